@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Where a data service reads and writes; the order is part of the design.
+enum class ProviderTypes { config, local, remote, cloud, gantro };
+
+// The member's name, as sent on the wire ("local").
+QString providerTypeName(ProviderTypes type);
+// "ProviderTypes." followed by the name.
+QString providerTypeEnumToString(ProviderTypes type);
+std::optional<ProviderTypes> providerTypeFromName(const QString &name);
