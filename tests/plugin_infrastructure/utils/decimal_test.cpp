@@ -3,6 +3,8 @@
 #include "common/pos_error.h"
 #include "utils/decimal.h"
 
+#include "support/failure_of.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,16 +24,6 @@ Int128 pow10(int exponent) {
     for (int i = 0; i < exponent; ++i)
         value *= 10;
     return value;
-}
-
-// The failure text of a call that must fail, or "no failure".
-template<typename F> std::string failureOf(F &&call) {
-    try {
-        call();
-    } catch (const PosError &e) {
-        return e.message().toStdString();
-    }
-    return "no failure";
 }
 
 TEST(DecimalTest, ReadsTextsExactlyWithTheirScale) {

@@ -2,6 +2,8 @@
 #include "common/pos_error.h"
 #include "utils/number_extensions.h"
 
+#include "support/failure_of.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,15 +16,6 @@ const std::optional<double> kAbsent;
 
 std::string s(const QString &text) {
     return text.toStdString();
-}
-
-template<typename F> std::string failureOf(F &&call) {
-    try {
-        call();
-    } catch (const PosError &e) {
-        return e.message().toStdString();
-    }
-    return "no failure";
 }
 
 // Every test leaves the hook as a fresh start finds it.
