@@ -49,5 +49,5 @@ const RecordSchema<DbVersion> &DbVersion::schema() {
 
 namespace {
 // Built at start-up so that its secret marks are known before any log line.
-[[maybe_unused]] const auto &s_schema = DbVersion::schema();
+[[maybe_unused]] const auto &s_dbVersionSchema = DbVersion::schema();
 } // namespace
