@@ -161,9 +161,10 @@ TEST(ListFilterTest, RefusesWhatDoesNotFitTheTable) {
             isOrder ? void(c.filter.buildOrderBy()) : void(c.filter.buildWhereConditions());
         });
         EXPECT_EQ(conditionsFailure.toStdString(), c.message) << c.name;
-        if (!isOrder)
+        if (!isOrder) {
             EXPECT_EQ(failureOf([&] { c.filter.buildWhereArgs(); }).toStdString(), c.message)
                 << c.name;
+        }
     }
 }
 
