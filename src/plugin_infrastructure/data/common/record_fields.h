@@ -80,6 +80,10 @@ QString describeFound(const Json &value, bool secret);
 [[noreturn]] void failNested(const QString &recordName, const QString &key, const QString &inner);
 [[noreturn]] void failNotObject(const QString &recordName, const Json &value);
 [[noreturn]] void failDeclaration(const QString &recordName, const QString &problem);
+// Refuses a column whose SQLite type affinity would hand the field's values
+// back in a kind its reader refuses (an integer in a DOUBLE or text column).
+void checkColumnKind(const QString &recordName, const QString &key, FieldKind kind,
+                     const QString &sqlType);
 
 // Secret field names of every declared record (password forms, PINs), for the
 // server node's denied columns and the log redaction. A record registers its
@@ -377,6 +381,8 @@ template<typename R> void RecordSchema<R>::validate() const {
                                           QStringLiteral("key %1 has no codec").arg(f.key));
         if (f.secret)
             secrets.append(f.key);
+        if (f.columnDefine)
+            RecordFields::checkColumnKind(m_recordName, f.key, f.kind, f.columnDefine->columnType);
         if (!m_table && f.columnDefine)
             RecordFields::failDeclaration(
                 m_recordName,

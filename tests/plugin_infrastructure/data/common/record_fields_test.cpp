@@ -278,6 +278,36 @@ TEST(RecordFieldsTest, BadDeclarationsAreRefused) {
                  PosError);
 }
 
+TEST(RecordFieldsTest, ColumnTypesThatWouldChangeTheKindAreRefused) {
+    using F = Fields<Sample>;
+    const auto declare = [](FieldDef<Sample> field) {
+        std::vector<FieldDef<Sample>> fields;
+        fields.push_back(std::move(field));
+        RecordSchema<Sample>(QStringLiteral("Kinds"), StoredTable("kinds", "gy_kinds", 1.0),
+                             std::move(fields));
+    };
+    // SQLite gives 5 back as 5.0 from a DOUBLE column and as "5" from a text one.
+    EXPECT_THROW(declare(F::integer("pid", &Sample::pid).column("DOUBLE")), PosError);
+    EXPECT_THROW(declare(F::flag("active", &Sample::active).column("nvarchar(5)")), PosError);
+    EXPECT_THROW(declare(F::number("price", &Sample::price).column("TEXT")), PosError);
+    for (const char *type : {"INT", "INTEGER", "BIGINT", "TINYINT", "BOOLEAN"})
+        EXPECT_NO_THROW(declare(F::integer("pid", &Sample::pid).column(type))) << type;
+    EXPECT_NO_THROW(declare(F::number("price", &Sample::price).column("INT")));
+}
+
+TEST(RecordFieldsTest, TableWithoutKeysHasNoKeyClause) {
+    using F = Fields<Sample>;
+    const RecordSchema<Sample> schema(QStringLiteral("Keyless"),
+                                      StoredTable("keyless", "gy_keyless", 1.0),
+                                      {F::text("code", &Sample::code).column("nvarchar(50)"),
+                                       F::text("note", &Sample::note).column("TEXT")});
+    const TableDefine define = schema.tableDefine();
+    EXPECT_TRUE(define.generateCreateSql().contains("code nvarchar(50) null ,note TEXT null \n"));
+    EXPECT_FALSE(define.generateCreateSql().contains("primary key"));
+    EXPECT_FALSE(define.getColumnParanetId().has_value());
+    EXPECT_THROW(define.getColumnId(), PosError);
+}
+
 TEST(RecordFieldsTest, HooksOverrideOnlyTheirRule) {
     using F = Fields<Sample>;
     // An extension read from either of two keys, the rest from the table.
