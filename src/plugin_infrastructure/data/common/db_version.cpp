@@ -4,6 +4,8 @@
 
 template class RecordSchema<DbVersion>;
 
+static_assert(TableRecord<DbVersion>, "the provider reads and writes DbVersion rows");
+
 namespace {
 
 // Stands in for the shared date-text helper until it lands: ISO 8601 read,
