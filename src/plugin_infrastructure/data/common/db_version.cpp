@@ -1,5 +1,8 @@
 #include "db_version.h"
 
+#include "utils/brannix_date_time.h"
+#include "utils/time_text.h"
+
 #include <QDateTime>
 
 template class RecordSchema<DbVersion>;
@@ -8,17 +11,15 @@ static_assert(TableRecord<DbVersion>, "the provider reads and writes DbVersion r
 
 namespace {
 
-// Stands in for the shared date-text helper until it lands: ISO 8601 read,
-// a text without zone taken as UTC, shown in local time.
-QString secondDetailText(const std::optional<QString> &iso) {
+// The cloud's times without a zone are UTC; the mark is shown in local time.
+QString secondDetailText(const std::optional<QString> &iso)
+{
     if (!iso || iso->trimmed().isEmpty())
         return QStringLiteral("/");
-    QDateTime instant = QDateTime::fromString(iso->trimmed(), Qt::ISODateWithMs);
-    if (!instant.isValid())
+    const auto instant = TimeText::tryParse(iso->trimmed(), TimeText::Zoneless::Utc);
+    if (!instant)
         return *iso;
-    if (instant.timeSpec() == Qt::LocalTime)
-        instant.setTimeSpec(Qt::UTC);
-    return instant.toLocalTime().toString(QStringLiteral("d/M/yyyy HH:mm:ss"));
+    return BrannixDateTime::getSecondDetailString(instant->toLocalTime());
 }
 
 } // namespace
