@@ -1,5 +1,7 @@
 #include "record_fields.h"
 
+#include "utils/log_redaction.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -98,6 +100,8 @@ void registerSecretFields(const QString &recordName, const QStringList &keys) {
     auto &registry = secretRegistry();
     const QMutexLocker lock(&registry.mutex);
     registry.byRecord[recordName] = keys;
+    // A secret field of any record is masked wherever a body is logged.
+    LogRedaction::addSecretKeys(keys);
 }
 
 QStringList secretFieldNames() {

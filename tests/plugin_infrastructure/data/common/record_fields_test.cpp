@@ -1,5 +1,6 @@
 #include "data/common/db_version.h"
 #include "data/common/record_fields.h"
+#include "utils/log_redaction.h"
 #include "dataservices/model/condition_request.h"
 #include "dataservices/model/map_request.h"
 #include "provider/sqlite_row.h"
@@ -261,6 +262,10 @@ TEST(RecordFieldsTest, SecretMarksAreListed) {
     EXPECT_EQ(RecordFields::secretFieldsOf(QStringLiteral("Sample")), QStringList{"pin"});
     EXPECT_TRUE(RecordFields::secretFieldNames().contains("pin"));
     EXPECT_FALSE(RecordFields::secretFieldNames().contains("code"));
+    // The log redaction masks the marked field of any record.
+    const QString logged = LogRedaction::redactText(QStringLiteral(R"({"code":"A1","pin":"4321"})"));
+    EXPECT_FALSE(logged.contains("4321")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("A1"));
 }
 
 TEST(RecordFieldsTest, BadDeclarationsAreRefused) {
