@@ -1,5 +1,7 @@
 #include "record_fields.h"
 
+#include "utils/log_redaction.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -58,9 +60,14 @@ void failDeclaration(const QString &recordName, const QString &problem) {
 }
 
 void registerSecretFields(const QString &recordName, const QStringList &keys) {
-    auto &registry = secretRegistry();
-    const QMutexLocker lock(&registry.mutex);
-    registry.byRecord[recordName] = keys;
+    {
+        auto &registry = secretRegistry();
+        const QMutexLocker lock(&registry.mutex);
+        registry.byRecord[recordName] = keys;
+    }
+    // A secret field is masked in every log line from the moment its record
+    // is declared.
+    LogRedaction::addSecretKeys(keys);
 }
 
 QStringList secretFieldNames() {
