@@ -5,10 +5,12 @@ template class RecordSchema<TicketPrinter>;
 const RecordSchema<TicketPrinter> &TicketPrinter::schema()
 {
     using F = Fields<TicketPrinter>;
-    static const RecordSchema<TicketPrinter> s{QStringLiteral("TicketPrinter"),
-                                               {
-                                                   F::text("printerId", &TicketPrinter::printerId),
-                                               }};
+    static const RecordSchema<TicketPrinter> s{
+        QStringLiteral("TicketPrinter"),
+        {
+            F::text("printerId", &TicketPrinter::printerId),
+            F::text("deviceName", &TicketPrinter::deviceName),
+        }};
     return s;
 }
 

@@ -9,6 +9,7 @@ class TicketPrinter : public JsonRecord<TicketPrinter> {
 public:
     // Id in the application's printer list.
     std::optional<QString> printerId;
+    std::optional<QString> deviceName;
 
     static const RecordSchema<TicketPrinter> &schema();
 };
