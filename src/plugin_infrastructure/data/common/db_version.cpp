@@ -1,0 +1,53 @@
+#include "db_version.h"
+
+#include <QDateTime>
+
+template class RecordSchema<DbVersion>;
+
+namespace {
+
+// Stands in for the shared date-text helper until it lands: ISO 8601 read,
+// a text without zone taken as UTC, shown in local time.
+QString secondDetailText(const std::optional<QString> &iso) {
+    if (!iso || iso->trimmed().isEmpty())
+        return QStringLiteral("/");
+    QDateTime instant = QDateTime::fromString(iso->trimmed(), Qt::ISODateWithMs);
+    if (!instant.isValid())
+        return *iso;
+    if (instant.timeSpec() == Qt::LocalTime)
+        instant.setTimeSpec(Qt::UTC);
+    return instant.toLocalTime().toString(QStringLiteral("d/M/yyyy HH:mm:ss"));
+}
+
+} // namespace
+
+QString DbVersion::getLastEditAt() const {
+    return secondDetailText(lastEditAt);
+}
+QString DbVersion::getLastPullAt() const {
+    return secondDetailText(lastPullAt);
+}
+QString DbVersion::getLastPushAt() const {
+    return secondDetailText(lastPushAt);
+}
+
+const RecordSchema<DbVersion> &DbVersion::schema() {
+    using F = Fields<DbVersion>;
+    static const RecordSchema<DbVersion> s{
+        QStringLiteral("DbVersion"),
+        StoredTable(QStringLiteral("dbversion"), QStringLiteral("gy_dbversion"), 1.0),
+        {
+            F::text("id", &DbVersion::id).column("nvarchar(50)").primaryKey(),
+            F::number("version", &DbVersion::version).column("DOUBLE"),
+            F::text("lastEditAt", &DbVersion::lastEditAt).column("nvarchar(50)"),
+            F::text("lastPullAt", &DbVersion::lastPullAt).column("nvarchar(50)", 1.1),
+            F::text("lastPushAt", &DbVersion::lastPushAt).column("nvarchar(50)", 1.1),
+            F::text("reason", &DbVersion::reason).column("nvarchar(255)", 1.1),
+        }};
+    return s;
+}
+
+namespace {
+// Built at start-up so that its secret marks are known before any log line.
+[[maybe_unused]] const auto &s_schema = DbVersion::schema();
+} // namespace

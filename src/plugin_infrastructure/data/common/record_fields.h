@@ -1,0 +1,667 @@
+#pragma once
+
+// The one field table every record is declared with. A record lists each field
+// once (JSON key, member, kind, column attributes, marks); its reader, writer,
+// row mapping and table definition all come from that list.
+//
+// A record's header declares `static const RecordSchema<R> &schema();` and
+// `extern template class RecordSchema<R>;`; its .cpp builds the table with the
+// Fields<R> factories and instantiates RecordSchema<R> there, so the template
+// machinery is compiled once per record.
+
+#include "common/json.h"
+#include "common/pos_error.h"
+#include "data/common/record_base.h"
+#include "data/common/table_define.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <any>
+#include <concepts>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+template<typename T> using RecordReader = std::function<T(const Json &)>;
+
+enum class FieldKind {
+    text,
+    integer,
+    number,
+    flag,
+    triState,
+    enumeration,
+    textList,
+    valueList,
+    object,
+    jsonText,
+    record,
+    recordList,
+    lenientId,
+    custom,
+};
+
+// How a flag reads: true/false or an integer (1 is true, any other false); a
+// truth value only; or true/1 as true and anything else as false, never failing.
+enum class FlagRead { trueOrOne, booleanOnly, trueOrOneElseFalse };
+// Flags are written as 1/0 unless a record says true/false.
+enum class FlagWrite { oneZero, trueFalse };
+
+// What a read is given beyond the JSON: the reader of a generic record's
+// entity type (EntityRequest<T>, ListFilter<T>, PagerRecord<T>).
+struct ReadContext {
+    std::any entityReader;
+
+    template<typename T> static ReadContext withReader(RecordReader<T> reader) {
+        ReadContext context;
+        context.entityReader = std::move(reader);
+        return context;
+    }
+};
+
+namespace RecordFields {
+
+// Raised by a field codec; the schema turns it into a PosError that names the
+// record and the key.
+struct KindMismatch {
+    QString expected;
+    // Replaces the description of the value found (elements of lists).
+    QString found;
+};
+
+QString describeFound(const Json &value, bool secret);
+[[noreturn]] void failRead(const QString &recordName, const QString &key, const QString &expected,
+                           const QString &found);
+[[noreturn]] void failNested(const QString &recordName, const QString &key, const QString &inner);
+[[noreturn]] void failNotObject(const QString &recordName, const Json &value);
+[[noreturn]] void failDeclaration(const QString &recordName, const QString &problem);
+
+// Secret field names of every declared record (password forms, PINs), for the
+// server node's denied columns and the log redaction. A record registers its
+// own when its table is built; each record's source file builds it at start-up.
+void registerSecretFields(const QString &recordName, const QStringList &keys);
+QStringList secretFieldNames();
+QStringList secretFieldsOf(const QString &recordName);
+
+// Codecs shared by the field factories and the list helpers.
+QString readText(const Json &value);
+qint64 readInteger(const Json &value);
+double readNumber(const Json &value);
+bool readFlag(const Json &value, FlagRead form);
+Json writeFlag(bool value, FlagWrite form);
+QStringList readTextList(const Json &value);
+QList<Json> readValueList(const Json &value);
+Json writeValueList(const QList<Json> &values);
+Json readObject(const Json &value);
+Json readJsonText(const Json &value);
+QString readLenientId(const Json &value);
+// The array itself; each element must be an object.
+const Json &requireObjectList(const Json &value);
+
+} // namespace RecordFields
+
+template<typename M> struct FieldMember {
+    using Value = M;
+    static constexpr bool isOptional = false;
+};
+template<typename V> struct FieldMember<std::optional<V>> {
+    using Value = V;
+    static constexpr bool isOptional = true;
+};
+
+// One row of a record's field table.
+template<typename R> struct FieldDef {
+    QString key;
+    FieldKind kind = FieldKind::text;
+    // Present for a stored column; columnId is the key.
+    std::optional<TableColumnDefine> columnDefine;
+    // Travels in JSON but is no column of the record's table.
+    bool jsonOnly = false;
+    // Left out of the JSON when empty instead of written as null.
+    bool writtenWhenPresent = false;
+    bool secret = false;
+    // Names of JSON forms the field is kept out of (see RecordSchema::write).
+    QStringList omittedForms;
+
+    // Given a value that is neither absent nor null; throws KindMismatch.
+    std::function<void(R &, const Json &, const ReadContext &)> read;
+    // Leaves the field empty: absent and null read alike.
+    std::function<void(R &)> clear;
+    // Null when the field is empty.
+    std::function<Json(const R &)> write;
+
+    // Stored column with its SQL type text, copied unchanged into the create statement.
+    FieldDef column(QString sqlType, double columnVersion = 1) && {
+        TableColumnDefine define;
+        define.columnId = key;
+        define.columnType = std::move(sqlType);
+        define.version = columnVersion;
+        columnDefine = std::move(define);
+        return std::move(*this);
+    }
+    FieldDef primaryKey() && {
+        requireColumn("primaryKey");
+        columnDefine->isId = true;
+        return std::move(*this);
+    }
+    FieldDef parentKey() && {
+        requireColumn("parentKey");
+        columnDefine->isParentId = true;
+        return std::move(*this);
+    }
+    FieldDef query(QueryTypes type) && {
+        requireColumn("query");
+        columnDefine->queryType = type;
+        return std::move(*this);
+    }
+    FieldDef notColumn() && {
+        jsonOnly = true;
+        return std::move(*this);
+    }
+    FieldDef whenPresent() && {
+        writtenWhenPresent = true;
+        return std::move(*this);
+    }
+    FieldDef secretField() && {
+        secret = true;
+        return std::move(*this);
+    }
+    FieldDef omitIn(QString form) && {
+        omittedForms.append(std::move(form));
+        return std::move(*this);
+    }
+    // Per-field hook: replaces the read of this one field.
+    FieldDef readWith(std::function<void(R &, const Json &)> reader) && {
+        read = [reader = std::move(reader)](R &record, const Json &value, const ReadContext &) {
+            reader(record, value);
+        };
+        return std::move(*this);
+    }
+    // Per-field hook: replaces the write of this one field.
+    FieldDef writeWith(std::function<Json(const R &)> writer) && {
+        write = std::move(writer);
+        return std::move(*this);
+    }
+
+private:
+    void requireColumn(const char *what) const {
+        if (!columnDefine)
+            RecordFields::failDeclaration(
+                key, QStringLiteral("%1 needs a column type first").arg(QLatin1String(what)));
+    }
+};
+
+// Table attributes of a stored record. The entity key is the record's class
+// name in lower case, written out.
+struct StoredTable {
+    QString entityKey;
+    QString tableName;
+    double version = 1.0;
+    std::optional<QString> attachSql;
+    std::optional<QString> defaultOrderBy;
+    // Column order when it differs from the JSON order; empty = JSON order.
+    QStringList columnOrder;
+
+    StoredTable(QString entityKey_, QString tableName_, double version_)
+        : entityKey(std::move(entityKey_))
+        , tableName(std::move(tableName_))
+        , version(version_) {}
+    // Index statements separated by ";".
+    StoredTable indexes(QString sql) && {
+        attachSql = std::move(sql);
+        return std::move(*this);
+    }
+    StoredTable orderedBy(QString orderBy) && {
+        defaultOrderBy = std::move(orderBy);
+        return std::move(*this);
+    }
+    StoredTable columnsInOrder(QStringList keys) && {
+        columnOrder = std::move(keys);
+        return std::move(*this);
+    }
+};
+
+template<typename R> class RecordSchema {
+public:
+    // A record that only travels as JSON.
+    RecordSchema(QString recordName, std::vector<FieldDef<R>> fields)
+        : m_recordName(std::move(recordName))
+        , m_fields(std::move(fields)) {
+        validate();
+    }
+
+    // A record stored in a local table.
+    RecordSchema(QString recordName, StoredTable table, std::vector<FieldDef<R>> fields)
+        : m_recordName(std::move(recordName))
+        , m_table(std::move(table))
+        , m_fields(std::move(fields)) {
+        validate();
+    }
+
+    const QString &recordName() const { return m_recordName; }
+    bool isStored() const { return m_table.has_value(); }
+    QString entityKey() const { return m_table ? m_table->entityKey : QString(); }
+    const std::vector<FieldDef<R>> &fields() const { return m_fields; }
+    const FieldDef<R> *field(const QString &key) const;
+
+    // Per-record hooks, run after the table's own read and write.
+    std::function<void(R &, const Json &)> afterRead;
+    std::function<void(const R &, Json &)> afterWrite;
+
+    R read(const Json &json, const ReadContext &context = {}) const;
+    void readInto(R &record, const Json &json, const ReadContext &context = {}) const;
+    // Every key in the declared order, empty fields as null unless marked;
+    // `form` leaves out the fields kept out of that form.
+    Json write(const R &record, const QString &form = QString()) const;
+    // Built anew on each call.
+    TableDefine tableDefine() const;
+
+private:
+    void validate() const;
+
+    QString m_recordName;
+    std::optional<StoredTable> m_table;
+    std::vector<FieldDef<R>> m_fields;
+};
+
+template<typename R> const FieldDef<R> *RecordSchema<R>::field(const QString &key) const {
+    for (const auto &f : m_fields) {
+        if (f.key == key)
+            return &f;
+    }
+    return nullptr;
+}
+
+template<typename R> R RecordSchema<R>::read(const Json &json, const ReadContext &context) const {
+    R record{};
+    readInto(record, json, context);
+    return record;
+}
+
+template<typename R>
+void RecordSchema<R>::readInto(R &record, const Json &json, const ReadContext &context) const {
+    if (!json.is_object())
+        RecordFields::failNotObject(m_recordName, json);
+    for (const auto &f : m_fields) {
+        const auto it = json.find(f.key.toStdString());
+        if (it == json.end() || it->is_null()) {
+            f.clear(record);
+            continue;
+        }
+        try {
+            f.read(record, *it, context);
+        } catch (const RecordFields::KindMismatch &mismatch) {
+            RecordFields::failRead(m_recordName, f.key, mismatch.expected,
+                                   mismatch.found.isEmpty()
+                                       ? RecordFields::describeFound(*it, f.secret)
+                                       : mismatch.found);
+        } catch (const PosError &nested) {
+            RecordFields::failNested(m_recordName, f.key, nested.message());
+        }
+    }
+    if (afterRead)
+        afterRead(record, json);
+}
+
+template<typename R> Json RecordSchema<R>::write(const R &record, const QString &form) const {
+    Json json = Json::object();
+    for (const auto &f : m_fields) {
+        if (!form.isEmpty() && f.omittedForms.contains(form))
+            continue;
+        Json value = f.write(record);
+        if (value.is_null() && f.writtenWhenPresent)
+            continue;
+        json[f.key.toStdString()] = std::move(value);
+    }
+    if (afterWrite)
+        afterWrite(record, json);
+    return json;
+}
+
+template<typename R> TableDefine RecordSchema<R>::tableDefine() const {
+    if (!m_table)
+        throw PosError(QStringLiteral("%1 is not stored in a table").arg(m_recordName));
+    TableDefine define;
+    define.entityKey = m_table->entityKey;
+    define.tableName = m_table->tableName;
+    define.version = m_table->version;
+    define.attachSql = m_table->attachSql;
+    define.defaultOrderBy = m_table->defaultOrderBy;
+    if (m_table->columnOrder.isEmpty()) {
+        for (const auto &f : m_fields) {
+            if (f.columnDefine)
+                define.columns.push_back(*f.columnDefine);
+        }
+    } else {
+        for (const QString &key : m_table->columnOrder)
+            define.columns.push_back(*field(key)->columnDefine);
+    }
+    return define;
+}
+
+template<typename R> void RecordSchema<R>::validate() const {
+    QStringList keys;
+    QStringList secrets;
+    for (const auto &f : m_fields) {
+        if (keys.contains(f.key))
+            RecordFields::failDeclaration(m_recordName,
+                                          QStringLiteral("key %1 is declared twice").arg(f.key));
+        keys.append(f.key);
+        if (!f.read || !f.write || !f.clear)
+            RecordFields::failDeclaration(m_recordName,
+                                          QStringLiteral("key %1 has no codec").arg(f.key));
+        if (f.secret)
+            secrets.append(f.key);
+        if (!m_table && f.columnDefine)
+            RecordFields::failDeclaration(
+                m_recordName,
+                QStringLiteral("key %1 has a column but the record has no table").arg(f.key));
+        // A stored record states for every field whether it is a column.
+        if (m_table && !f.columnDefine && !f.jsonOnly)
+            RecordFields::failDeclaration(
+                m_recordName,
+                QStringLiteral("key %1 is neither a column nor marked notColumn").arg(f.key));
+        if (f.columnDefine && f.jsonOnly)
+            RecordFields::failDeclaration(
+                m_recordName, QStringLiteral("key %1 is both a column and notColumn").arg(f.key));
+    }
+    if (m_table && !m_table->columnOrder.isEmpty()) {
+        qsizetype columnCount = 0;
+        for (const auto &f : m_fields)
+            columnCount += f.columnDefine ? 1 : 0;
+        QStringList seen;
+        for (const QString &key : m_table->columnOrder) {
+            const FieldDef<R> *f = field(key);
+            if (!f || !f->columnDefine || seen.contains(key))
+                RecordFields::failDeclaration(
+                    m_recordName, QStringLiteral("column order names %1 wrongly").arg(key));
+            seen.append(key);
+        }
+        if (seen.size() != columnCount)
+            RecordFields::failDeclaration(m_recordName,
+                                          QStringLiteral("column order misses columns"));
+    }
+    if (!secrets.isEmpty())
+        RecordFields::registerSecretFields(m_recordName, secrets);
+}
+
+// Factories of field-table rows for record R. A member may be of R or of one
+// of its bases; an optional member is empty when absent and written as null,
+// a plain one reads as its default when absent and is always written.
+template<typename R> struct Fields {
+    template<typename M, typename C, typename Decode, typename Encode>
+    requires std::is_base_of_v<C, R>
+    static FieldDef<R> make(QString key, FieldKind kind, M C::*member, Decode decode,
+                            Encode encode) {
+        using Traits = FieldMember<M>;
+        M R::*m = member;
+        FieldDef<R> f;
+        f.key = std::move(key);
+        f.kind = kind;
+        f.read = [m, decode](R &record, const Json &value, const ReadContext &context) {
+            record.*m = decode(value, context);
+        };
+        f.clear = [m](R &record) { record.*m = M{}; };
+        f.write = [m, encode](const R &record) -> Json {
+            if constexpr (Traits::isOptional) {
+                const auto &value = record.*m;
+                return value ? Json(encode(*value)) : Json(nullptr);
+            } else {
+                return Json(encode(record.*m));
+            }
+        };
+        return f;
+    }
+
+    template<typename M, typename C> static FieldDef<R> text(QString key, M C::*member) {
+        static_assert(std::is_same_v<typename FieldMember<M>::Value, QString>,
+                      "text needs a QString member");
+        return make(
+            std::move(key), FieldKind::text, member,
+            [](const Json &v, const ReadContext &) { return RecordFields::readText(v); },
+            [](const QString &s) { return Json(s); });
+    }
+
+    // A whole JSON number only (1.0 fails), held exactly as qint64.
+    template<typename M, typename C> static FieldDef<R> integer(QString key, M C::*member) {
+        static_assert(std::is_same_v<typename FieldMember<M>::Value, qint64>,
+                      "integer needs a qint64 member");
+        return make(
+            std::move(key), FieldKind::integer, member,
+            [](const Json &v, const ReadContext &) { return RecordFields::readInteger(v); },
+            [](qint64 i) { return Json(i); });
+    }
+
+    // Integer or real, held and written as a real.
+    template<typename M, typename C> static FieldDef<R> number(QString key, M C::*member) {
+        static_assert(std::is_same_v<typename FieldMember<M>::Value, double>,
+                      "number needs a double member");
+        return make(
+            std::move(key), FieldKind::number, member,
+            [](const Json &v, const ReadContext &) { return RecordFields::readNumber(v); },
+            [](double d) { return Json(d); });
+    }
+
+    // Two-state: a plain bool, false when absent, always written.
+    template<typename C>
+    static FieldDef<R> flag(QString key, bool C::*member, FlagRead readForm = FlagRead::trueOrOne,
+                            FlagWrite writeForm = FlagWrite::oneZero) {
+        return make(
+            std::move(key), FieldKind::flag, member,
+            [readForm](const Json &v, const ReadContext &) {
+                return RecordFields::readFlag(v, readForm);
+            },
+            [writeForm](bool b) { return RecordFields::writeFlag(b, writeForm); });
+    }
+
+    // Empty stays empty and is written as null.
+    template<typename C>
+    static FieldDef<R> triState(QString key, std::optional<bool> C::*member,
+                                FlagRead readForm = FlagRead::trueOrOne,
+                                FlagWrite writeForm = FlagWrite::oneZero) {
+        return make(
+            std::move(key), FieldKind::triState, member,
+            [readForm](const Json &v, const ReadContext &) {
+                return RecordFields::readFlag(v, readForm);
+            },
+            [writeForm](bool b) { return RecordFields::writeFlag(b, writeForm); });
+    }
+
+    // Carried as its integer code; fromInt answers the member (or nothing for
+    // an unknown code, which fails the read).
+    template<typename M, typename C, typename FromInt>
+    static FieldDef<R> enumeration(QString key, M C::*member, FromInt fromInt) {
+        using E = typename FieldMember<M>::Value;
+        static_assert(std::is_enum_v<E>, "enumeration needs an enum member");
+        return make(
+            std::move(key), FieldKind::enumeration, member,
+            [fromInt](const Json &v, const ReadContext &) -> E {
+                const qint64 code = RecordFields::readInteger(v);
+                if constexpr (std::is_same_v<std::invoke_result_t<FromInt, qint64>,
+                                             std::optional<E>>) {
+                    const std::optional<E> e = fromInt(code);
+                    if (!e)
+                        throw RecordFields::KindMismatch{QStringLiteral("a known code"), {}};
+                    return *e;
+                } else {
+                    return fromInt(code);
+                }
+            },
+            [](E e) { return Json(static_cast<qint64>(e)); });
+    }
+
+    template<typename M, typename C> static FieldDef<R> textList(QString key, M C::*member) {
+        static_assert(std::is_same_v<typename FieldMember<M>::Value, QStringList>,
+                      "textList needs a QStringList member");
+        return make(
+            std::move(key), FieldKind::textList, member,
+            [](const Json &v, const ReadContext &) { return RecordFields::readTextList(v); },
+            [](const QStringList &list) { return Json(list); });
+    }
+
+    template<typename M, typename C> static FieldDef<R> valueList(QString key, M C::*member) {
+        static_assert(std::is_same_v<typename FieldMember<M>::Value, QList<Json>>,
+                      "valueList needs a QList<Json> member");
+        return make(
+            std::move(key), FieldKind::valueList, member,
+            [](const Json &v, const ReadContext &) { return RecordFields::readValueList(v); },
+            [](const QList<Json> &list) { return RecordFields::writeValueList(list); });
+    }
+
+    template<typename C> static FieldDef<R> object(QString key, std::optional<Json> C::*member) {
+        return make(
+            std::move(key), FieldKind::object, member,
+            [](const Json &v, const ReadContext &) { return RecordFields::readObject(v); },
+            [](const Json &j) { return j; });
+    }
+
+    // JSON kept as text in its column: a text holding JSON is parsed (an object
+    // or list given as such is taken too); written back as compact text.
+    template<typename C> static FieldDef<R> jsonText(QString key, std::optional<Json> C::*member) {
+        return make(
+            std::move(key), FieldKind::jsonText, member,
+            [](const Json &v, const ReadContext &) { return RecordFields::readJsonText(v); },
+            [](const Json &j) { return Json(PosJson::dump(j)); });
+    }
+
+    // Text or integer read, text written.
+    template<typename M, typename C> static FieldDef<R> lenientId(QString key, M C::*member) {
+        static_assert(std::is_same_v<typename FieldMember<M>::Value, QString>,
+                      "lenientId needs a QString member");
+        return make(
+            std::move(key), FieldKind::lenientId, member,
+            [](const Json &v, const ReadContext &) { return RecordFields::readLenientId(v); },
+            [](const QString &s) { return Json(s); });
+    }
+
+    // A nested record, read with the context's reader when it carries one for
+    // N, else with N::fromJson.
+    template<typename M, typename C> static FieldDef<R> record(QString key, M C::*member) {
+        using N = typename FieldMember<M>::Value;
+        return make(
+            std::move(key), FieldKind::record, member,
+            [](const Json &v, const ReadContext &context) -> N {
+                if (!v.is_object())
+                    throw RecordFields::KindMismatch{QStringLiteral("an object"), {}};
+                return readNested<N>(v, context);
+            },
+            [](const N &n) { return n.toJson(); });
+    }
+
+    template<typename M, typename C> static FieldDef<R> recordList(QString key, M C::*member) {
+        using L = typename FieldMember<M>::Value;
+        using N = typename L::value_type;
+        return make(
+            std::move(key), FieldKind::recordList, member,
+            [](const Json &v, const ReadContext &context) -> L {
+                L list;
+                for (const Json &element : RecordFields::requireObjectList(v))
+                    list.push_back(readNested<N>(element, context));
+                return list;
+            },
+            [](const L &list) {
+                Json array = Json::array();
+                for (const N &n : list)
+                    array.push_back(n.toJson());
+                return array;
+            });
+    }
+
+    // A field with its own read and write (a record's special rule).
+    static FieldDef<R> custom(QString key, std::function<void(R &, const Json &)> read,
+                              std::function<Json(const R &)> write,
+                              std::function<void(R &)> clear) {
+        FieldDef<R> f;
+        f.key = std::move(key);
+        f.kind = FieldKind::custom;
+        f.read = [read = std::move(read)](R &record, const Json &value, const ReadContext &) {
+            read(record, value);
+        };
+        f.write = std::move(write);
+        f.clear = std::move(clear);
+        return f;
+    }
+
+    // The fields of a base record, followed by the derived record's own.
+    template<typename B>
+    requires std::is_base_of_v<B, R>
+    static std::vector<FieldDef<R>> inherit(const RecordSchema<B> &base,
+                                            std::vector<FieldDef<R>> own) {
+        std::vector<FieldDef<R>> fields;
+        for (const FieldDef<B> &b : base.fields()) {
+            FieldDef<R> f;
+            f.key = b.key;
+            f.kind = b.kind;
+            f.columnDefine = b.columnDefine;
+            f.jsonOnly = b.jsonOnly;
+            f.writtenWhenPresent = b.writtenWhenPresent;
+            f.secret = b.secret;
+            f.omittedForms = b.omittedForms;
+            f.read = [r = b.read](R &record, const Json &value, const ReadContext &context) {
+                r(static_cast<B &>(record), value, context);
+            };
+            f.clear = [c = b.clear](R &record) { c(static_cast<B &>(record)); };
+            f.write = [w = b.write](const R &record) { return w(static_cast<const B &>(record)); };
+            fields.push_back(std::move(f));
+        }
+        for (auto &f : own)
+            fields.push_back(std::move(f));
+        return fields;
+    }
+
+private:
+    template<typename N> static N readNested(const Json &value, const ReadContext &context) {
+        if (const auto *reader = std::any_cast<RecordReader<N>>(&context.entityReader))
+            return (*reader)(value);
+        if constexpr (requires {
+                          { N::fromJson(value) } -> std::convertible_to<N>;
+                      })
+            return N::fromJson(value);
+        else
+            throw PosError(QStringLiteral("no reader given for the nested record"));
+    }
+};
+
+// Bases that give a record its toJson, fromJson and table definition from its
+// field table. Base lets a record derive from another record (LatestSearch
+// from LatestFilter).
+template<typename R, typename Base = ToJsonSerializable> class JsonRecord : public Base {
+public:
+    Json toJson() const override { return R::schema().write(static_cast<const R &>(*this)); }
+    // The JSON form without the fields kept out of `form`.
+    Json toJsonForm(const QString &form) const {
+        return R::schema().write(static_cast<const R &>(*this), form);
+    }
+    static R fromJson(const Json &json) { return R::schema().read(json); }
+};
+
+template<typename R, typename Base = TableEntityBase>
+class StoredRecord : public JsonRecord<R, Base> {
+public:
+    TableDefine getTableDefine() const override { return R::schema().tableDefine(); }
+    static TableDefine tableDefine() { return R::schema().tableDefine(); }
+    static QString entityKey() { return R::schema().entityKey(); }
+};
+
+namespace RecordRows {
+
+// The row of a record: the keys of its JSON form that are columns of `define`.
+Json filterColumns(const Json &json, const TableDefine &define);
+
+template<typename T>
+requires TableRecord<T> Json toRow(const T &record) {
+    return filterColumns(record.toJson(), T::tableDefine());
+}
+
+// A row (column name → integer, real, text or null) goes through the
+// record's own reader and its kind checks.
+template<typename T>
+requires TableRecord<T> T fromRow(const Json &row) {
+    return T::fromJson(row);
+}
+
+} // namespace RecordRows

@@ -1,0 +1,54 @@
+#include "sql_statement_builder.h"
+
+#include "common/pos_error.h"
+#include "data/common/sql_names.h"
+
+namespace SqlStatementBuilder {
+
+SqlStatement select(const TableDefine &define, const SelectParts &parts) {
+    SqlStatement statement;
+    QStringList columns;
+    for (const QString &column : parts.columns)
+        columns.append(SqlNames::requireColumn(define, column));
+
+    statement.sql = QStringLiteral("SELECT ") +
+                    (columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "))) +
+                    QStringLiteral(" FROM ") + define.tableName;
+    if (parts.condition) {
+        if (parts.condition->trimmed().isEmpty())
+            throw PosError(
+                QStringLiteral("the condition of a read of %1 is empty").arg(define.tableName));
+        statement.sql += QStringLiteral(" WHERE ") + *parts.condition;
+        statement.args = parts.conditionArgs;
+    } else if (!parts.conditionArgs.isEmpty()) {
+        throw PosError(QStringLiteral("arguments given for a read of %1 without condition")
+                           .arg(define.tableName));
+    }
+    if (parts.orderBy && !parts.orderBy->trimmed().isEmpty())
+        statement.sql +=
+            QStringLiteral(" ORDER BY ") + SqlNames::requireOrderBy(define, *parts.orderBy);
+    if (parts.limit) {
+        statement.sql += QStringLiteral(" LIMIT ?");
+        statement.args.append(Json(*parts.limit));
+    } else if (parts.offset) {
+        statement.sql += QStringLiteral(" LIMIT -1");
+    }
+    if (parts.offset) {
+        statement.sql += QStringLiteral(" OFFSET ?");
+        statement.args.append(Json(*parts.offset));
+    }
+    return statement;
+}
+
+std::optional<QString> joinConditions(const QStringList &conditions) {
+    QStringList kept;
+    for (const QString &condition : conditions) {
+        if (!condition.trimmed().isEmpty())
+            kept.append(condition);
+    }
+    if (kept.isEmpty())
+        return std::nullopt;
+    return kept.join(QStringLiteral(" AND "));
+}
+
+} // namespace SqlStatementBuilder

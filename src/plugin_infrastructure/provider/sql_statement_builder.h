@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/json.h"
+#include "data/common/table_define.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// SQL text with its bound values in placeholder order.
+struct SqlStatement {
+    QString sql;
+    QList<Json> args;
+};
+
+// The parts of one read. Column names and the order are checked against the
+// table's definition; the condition is the calling code's text with "?"
+// placeholders (it may end with its own ORDER BY).
+struct SelectParts {
+    // Empty selects *.
+    QStringList columns;
+    // Absent: no WHERE. Present but blank: an error, never " WHERE " alone.
+    std::optional<QString> condition;
+    QList<Json> conditionArgs;
+    std::optional<QString> orderBy;
+    // Bound as LIMIT ? OFFSET ?; an offset alone is bound after LIMIT -1.
+    std::optional<qint64> limit;
+    std::optional<qint64> offset;
+};
+
+namespace SqlStatementBuilder {
+
+// SELECT <columns|*> FROM <table> [WHERE <condition>] [ORDER BY <order>] [LIMIT ? [OFFSET ?]]
+SqlStatement select(const TableDefine &define, const SelectParts &parts);
+
+// Joins conditions with " AND ", skipping blank ones; nothing when none is left.
+std::optional<QString> joinConditions(const QStringList &conditions);
+
+} // namespace SqlStatementBuilder
