@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -124,7 +123,7 @@ QCoro::Task<> DbDataProvider::openDb() {
     const QString fileName = name + QStringLiteral(".db");
     const QString target = AppFolders::join(folder, fileName);
     const QString source = AppFolders::join(AppFolders::temporary(), fileName);
-    co_await runJob<void>([folder, target, source](DbWorker &worker) {
+    auto task = runJob<void>([folder, target, source](DbWorker &worker) {
         try {
             if (!QDir().mkpath(folder))
                 throw PosError(QStringLiteral("cannot create the folder %1").arg(folder));
@@ -135,46 +134,52 @@ QCoro::Task<> DbDataProvider::openDb() {
             logE(exceptionText(e));
         }
     });
+    co_await task;
 }
 
 QCoro::Task<int> DbDataProvider::clear(QString tableName, std::optional<QString> clearWhere,
                                        SqlArgs whereArgs) {
     DbOperations::requireConditionText(clearWhere);
-    co_return co_await runJob<int>([tableName = std::move(tableName),
-                                    clearWhere = std::move(clearWhere),
-                                    whereArgs = std::move(whereArgs)](DbWorker &worker) {
+    auto task = runJob<int>([tableName = std::move(tableName), clearWhere = std::move(clearWhere),
+                             whereArgs = std::move(whereArgs)](DbWorker &worker) {
         return DbOperations::deleteRows(worker.connection(), tableName, clearWhere, whereArgs);
     });
+    co_return co_await task;
 }
 
 QCoro::Task<QList<Json>> DbDataProvider::rawQuery(QString sql, SqlArgs whereArgs) {
-    co_return co_await selectList<Json>(std::move(sql), std::move(whereArgs),
-                                        [](const Json &row) { return row; });
+    auto task = selectList<Json>(SqlStatement{std::move(sql), std::move(whereArgs)},
+                                 [](const Json &row) { return row; });
+    co_return co_await task;
 }
 
 QCoro::Task<> DbDataProvider::executeSql(QString sql, SqlArgs values) {
-    co_await runJob<void>([sql = std::move(sql), values = std::move(values)](DbWorker &worker) {
+    auto task = runJob<void>([sql = std::move(sql), values = std::move(values)](DbWorker &worker) {
         worker.connection().execute(sql, values);
     });
+    co_await task;
 }
 
 QCoro::Task<bool> DbDataProvider::createTable(TableDefine define, bool dropFirst) {
-    co_return co_await runJob<bool>([define = std::move(define), dropFirst](DbWorker &worker) {
+    auto task = runJob<bool>([define = std::move(define), dropFirst](DbWorker &worker) {
         return DbOperations::createTable(worker.connection(), define, dropFirst);
     });
+    co_return co_await task;
 }
 
 QCoro::Task<bool> DbDataProvider::tableExists(QString tableName) {
-    co_return co_await runJob<bool>([tableName = std::move(tableName)](DbWorker &worker) {
+    auto task = runJob<bool>([tableName = std::move(tableName)](DbWorker &worker) {
         return DbOperations::tableExists(worker.connection(), tableName);
     });
+    co_return co_await task;
 }
 
 QCoro::Task<bool> DbDataProvider::columnExists(QString tableName, QString columnName) {
-    co_return co_await runJob<bool>(
+    auto task = runJob<bool>(
         [tableName = std::move(tableName), columnName = std::move(columnName)](DbWorker &worker) {
             return DbOperations::columnExists(worker.connection(), tableName, columnName);
         });
+    co_return co_await task;
 }
 
 Json DbDataProvider::filterColumns(const Json &row, const TableDefine &define) {
@@ -233,42 +238,4 @@ void DbDataProvider::resetForTests() {
     const std::lock_guard lock(provider.m_mutex);
     provider.m_defines.clear();
     provider.m_dbName = s_defaultDbName;
-}
-
-QStringList DbDataProvider::checkedColumns(const TableDefine &define,
-                                           const std::optional<QStringList> &columns) {
-    QStringList checked;
-    if (!columns)
-        return checked;
-    for (const QString &name : *columns) {
-        const auto *column = define.findColumnIgnoreCase(name.trimmed());
-        if (!column)
-            throw PosError(QStringLiteral("%1 is no column of %2").arg(name, define.tableName));
-        checked.append(column->columnId);
-    }
-    return checked;
-}
-
-QString DbDataProvider::selectSql(const TableDefine &define, const QStringList &columns,
-                                  const std::optional<QString> &where,
-                                  const std::optional<QString> &orderBy, bool paged) {
-    QString sql = QStringLiteral("SELECT ") +
-                  (columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "))) +
-                  QStringLiteral(" FROM ") + define.tableName;
-    if (where)
-        sql += QStringLiteral(" WHERE ") + *where;
-    if (orderBy && !orderBy->trimmed().isEmpty()) {
-        static const QRegularExpression term(QStringLiteral(R"(^\s*(\w+)(\s+(ASC|DESC))?\s*$)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-        for (const QString &part : orderBy->split(u',')) {
-            const auto match = term.match(part);
-            if (!match.hasMatch() || !define.findColumnIgnoreCase(match.captured(1)))
-                throw PosError(QStringLiteral("the order %1 does not name columns of %2")
-                                   .arg(*orderBy, define.tableName));
-        }
-        sql += QStringLiteral(" ORDER BY ") + *orderBy;
-    }
-    if (paged)
-        sql += QStringLiteral(" LIMIT ? OFFSET ?");
-    return sql;
 }

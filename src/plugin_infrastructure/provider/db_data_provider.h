@@ -3,10 +3,12 @@
 #include "common/json.h"
 #include "common/pos_error.h"
 #include "data/common/record_base.h"
+#include "data/common/sql_names.h"
 #include "data/common/table_define.h"
 #include "provider/conflict_algorithm.h"
 #include "provider/db_operations.h"
 #include "provider/db_worker.h"
+#include "provider/sql_statement_builder.h"
 #include "utils/log_util.h"
 
 #include <QFuture>
@@ -32,10 +34,10 @@ template<typename T> using Reader = std::function<T(const Json &)>;
 // queryListAsync<T>({.whereArgs = {...}, .whereSql = "code = ?"}).
 struct QueryListArgs {
     // Absent or empty selects *.
-    std::optional<QStringList> columns;
-    SqlArgs whereArgs;
+    std::optional<QStringList> columns = std::nullopt;
+    SqlArgs whereArgs = {};
     // Used unchanged after WHERE; it may end with its own ORDER BY.
-    std::optional<QString> whereSql;
+    std::optional<QString> whereSql = std::nullopt;
 };
 
 // The terminal's only access to its local SQLite database. One instance per
@@ -135,20 +137,16 @@ private:
     template<TableRecord T> std::optional<TableDefine> defineFor() const;
 
     // Queues work (R(DbWorker &)) on the worker and awaits its result or failure.
+    // Callers build the task in a statement of its own: GCC 12 destroys the
+    // captures of a lambda that is a temporary inside a co_await expression
+    // twice.
     template<typename R, typename F> QCoro::Task<R> runJob(F work);
 
+    template<typename T> QCoro::Task<QList<T>> selectList(SqlStatement statement, Reader<T> reader);
     template<typename T>
-    QCoro::Task<QList<T>> selectList(QString sql, SqlArgs args, Reader<T> reader);
-    template<typename T>
-    QCoro::Task<std::optional<T>> selectFirst(QString sql, SqlArgs args, Reader<T> reader);
+    QCoro::Task<std::optional<T>> selectFirst(SqlStatement statement, Reader<T> reader);
     // Answers empty once the connection is known to be open.
     template<typename R> QCoro::Task<R> nothingIfOpen();
-
-    static QString selectSql(const TableDefine &define, const QStringList &columns,
-                             const std::optional<QString> &where,
-                             const std::optional<QString> &orderBy, bool paged);
-    static QStringList checkedColumns(const TableDefine &define,
-                                      const std::optional<QStringList> &columns);
 
     mutable std::mutex m_mutex;
     std::vector<TableDefine> m_defines;
@@ -194,37 +192,42 @@ template<TableRecord T> std::optional<TableDefine> DbDataProvider::defineFor() c
 }
 
 template<typename R> QCoro::Task<R> DbDataProvider::nothingIfOpen() {
-    co_return co_await runJob<R>([](DbWorker &worker) {
+    auto task = runJob<R>([](DbWorker &worker) {
         worker.connection();
         return R{};
     });
+    co_return co_await task;
 }
 
 template<typename T>
-QCoro::Task<QList<T>> DbDataProvider::selectList(QString sql, SqlArgs args, Reader<T> reader) {
-    co_return co_await runJob<QList<T>>([sql = std::move(sql), args = std::move(args),
-                                         reader = std::move(reader)](DbWorker &worker) {
-        QList<T> records;
-        DbOperations::forEachRow(worker.connection(), sql, args, [&](Json &&row) {
-            records.append(reader(row));
-            return true;
+QCoro::Task<QList<T>> DbDataProvider::selectList(SqlStatement statement, Reader<T> reader) {
+    auto task = runJob<QList<T>>(
+        [statement = std::move(statement), reader = std::move(reader)](DbWorker &worker) {
+            QList<T> records;
+            DbOperations::forEachRow(worker.connection(), statement.sql, statement.args,
+                                     [&](Json &&row) {
+                                         records.append(reader(row));
+                                         return true;
+                                     });
+            return records;
         });
-        return records;
-    });
+    co_return co_await task;
 }
 
 template<typename T>
-QCoro::Task<std::optional<T>> DbDataProvider::selectFirst(QString sql, SqlArgs args,
+QCoro::Task<std::optional<T>> DbDataProvider::selectFirst(SqlStatement statement,
                                                           Reader<T> reader) {
-    co_return co_await runJob<std::optional<T>>([sql = std::move(sql), args = std::move(args),
-                                                 reader = std::move(reader)](DbWorker &worker) {
-        std::optional<T> record;
-        DbOperations::forEachRow(worker.connection(), sql, args, [&](Json &&row) {
-            record.emplace(reader(row));
-            return false;
+    auto task = runJob<std::optional<T>>(
+        [statement = std::move(statement), reader = std::move(reader)](DbWorker &worker) {
+            std::optional<T> record;
+            DbOperations::forEachRow(worker.connection(), statement.sql, statement.args,
+                                     [&](Json &&row) {
+                                         record.emplace(reader(row));
+                                         return false;
+                                     });
+            return record;
         });
-        return record;
-    });
+    co_return co_await task;
 }
 
 template<TableRecord T>
@@ -232,31 +235,32 @@ QCoro::Task<int> DbDataProvider::add(T record, ConflictAlgorithm conflictAlgorit
     const auto define = defineFor<T>();
     if (!define)
         co_return 0;
-    co_return co_await runJob<int>([record = std::move(record), table = define->tableName,
-                                    filter = DbOperations::ColumnFilter(*define),
-                                    conflictAlgorithm](DbWorker &worker) {
+    auto task = runJob<int>([record = std::move(record), table = define->tableName,
+                             filter = DbOperations::ColumnFilter(*define),
+                             conflictAlgorithm](DbWorker &worker) {
         SqliteConnection &connection = worker.connection();
         return DbOperations::insertRow(connection, table, filter.apply(record.toJson()),
                                        conflictAlgorithm);
     });
+    co_return co_await task;
 }
 
 template<TableRecord T> QCoro::Task<int> DbDataProvider::addList(QList<T> records) {
     const auto define = defineFor<T>();
     if (!define)
         co_return 0;
-    co_return co_await runJob<int>(
-        [records = std::move(records), table = define->tableName,
-         filter = DbOperations::ColumnFilter(*define)](DbWorker &worker) {
-            SqliteConnection &connection = worker.connection();
-            SqliteTransaction transaction(connection);
-            DbOperations::BatchInserter inserter(connection, table);
-            int written = 0;
-            for (const T &record : records)
-                written += inserter.insert(filter.apply(record.toJson())) ? 1 : 0;
-            transaction.commit();
-            return written;
-        });
+    auto task = runJob<int>([records = std::move(records), table = define->tableName,
+                             filter = DbOperations::ColumnFilter(*define)](DbWorker &worker) {
+        SqliteConnection &connection = worker.connection();
+        SqliteTransaction transaction(connection);
+        DbOperations::BatchInserter inserter(connection, table);
+        int written = 0;
+        for (const T &record : records)
+            written += inserter.insert(filter.apply(record.toJson())) ? 1 : 0;
+        transaction.commit();
+        return written;
+    });
+    co_return co_await task;
 }
 
 template<TableRecord T>
@@ -267,10 +271,10 @@ QCoro::Task<int> DbDataProvider::clearAndAddList(QList<T> records,
     if (!define)
         co_return 0;
     DbOperations::requireConditionText(clearWhere);
-    co_return co_await runJob<int>([records = std::move(records), table = define->tableName,
-                                    filter = DbOperations::ColumnFilter(*define),
-                                    clearWhere = std::move(clearWhere),
-                                    whereArgs = std::move(whereArgs)](DbWorker &worker) {
+    auto task = runJob<int>([records = std::move(records), table = define->tableName,
+                             filter = DbOperations::ColumnFilter(*define),
+                             clearWhere = std::move(clearWhere),
+                             whereArgs = std::move(whereArgs)](DbWorker &worker) {
         SqliteConnection &connection = worker.connection();
         SqliteTransaction transaction(connection);
         DbOperations::deleteRows(connection, table, clearWhere, whereArgs);
@@ -281,6 +285,7 @@ QCoro::Task<int> DbDataProvider::clearAndAddList(QList<T> records,
         transaction.commit();
         return written;
     });
+    co_return co_await task;
 }
 
 template<TableRecord T>
@@ -290,15 +295,16 @@ QCoro::Task<int> DbDataProvider::update(T record, QString id, std::optional<QStr
         co_return 0;
     // The key comes from the arguments, not from the record.
     DbOperations::Condition where = DbOperations::keyCondition(*define, id, parentId);
-    co_return co_await runJob<int>([record = std::move(record), table = define->tableName,
-                                    filter = DbOperations::ColumnFilter(*define),
-                                    where = std::move(where)](DbWorker &worker) {
+    auto task = runJob<int>([record = std::move(record), table = define->tableName,
+                             filter = DbOperations::ColumnFilter(*define),
+                             where = std::move(where)](DbWorker &worker) {
         SqliteConnection &connection = worker.connection();
         const Json row = filter.apply(record.toJson());
         if (row.empty())
             return 0;
         return DbOperations::updateRows(connection, table, row, where);
     });
+    co_return co_await task;
 }
 
 template<TableRecord T>
@@ -310,19 +316,15 @@ QCoro::Task<int> DbDataProvider::updateValues(Json values, QString whereSql, Sql
         throw PosError(QStringLiteral("updateValues needs at least one column to set"));
     // The keys may come from a network request: each must name a column.
     Json checked = Json::object();
-    for (auto &[key, value] : values.items()) {
-        const auto *column = define->findColumnIgnoreCase(QString::fromStdString(key));
-        if (!column) {
-            throw PosError(QStringLiteral("%1 is no column of %2")
-                               .arg(QString::fromStdString(key), define->tableName));
-        }
-        checked[column->columnId.toStdString()] = std::move(value);
-    }
+    for (auto &[key, value] : values.items())
+        checked[SqlNames::requireColumn(*define, QString::fromStdString(key)).toStdString()] =
+            std::move(value);
     DbOperations::Condition where{std::move(whereSql), std::move(whereArgs)};
-    co_return co_await runJob<int>([values = std::move(checked), table = define->tableName,
-                                    where = std::move(where)](DbWorker &worker) {
+    auto task = runJob<int>([values = std::move(checked), table = define->tableName,
+                             where = std::move(where)](DbWorker &worker) {
         return DbOperations::updateRows(worker.connection(), table, values, where);
     });
+    co_return co_await task;
 }
 
 template<TableRecord T>
@@ -331,10 +333,11 @@ QCoro::Task<int> DbDataProvider::removeById(QString id, std::optional<QString> p
     if (!define)
         co_return 0;
     DbOperations::Condition where = DbOperations::keyCondition(*define, id, parentId);
-    co_return co_await runJob<int>(
-        [table = define->tableName, where = std::move(where)](DbWorker &worker) {
+    auto task =
+        runJob<int>([table = define->tableName, where = std::move(where)](DbWorker &worker) {
             return DbOperations::deleteRows(worker.connection(), table, where.sql, where.args);
         });
+    co_return co_await task;
 }
 
 template<TableRecord T> QCoro::Task<int> DbDataProvider::removeByParentId(QString parentId) {
@@ -342,13 +345,16 @@ template<TableRecord T> QCoro::Task<int> DbDataProvider::removeByParentId(QStrin
     if (!define)
         co_return 0;
     const auto parentColumn = define->getColumnParanetId();
-    if (!parentColumn)
-        co_return co_await nothingIfOpen<int>();
-    co_return co_await runJob<int>([table = define->tableName,
-                                    where = *parentColumn + QStringLiteral(" = ?"),
-                                    parentId = std::move(parentId)](DbWorker &worker) {
-        return DbOperations::deleteRows(worker.connection(), table, where, {Json(parentId)});
-    });
+    if (!parentColumn) {
+        auto nothing = nothingIfOpen<int>();
+        co_return co_await nothing;
+    }
+    auto task =
+        runJob<int>([table = define->tableName, where = *parentColumn + QStringLiteral(" = ?"),
+                     parentId = std::move(parentId)](DbWorker &worker) {
+            return DbOperations::deleteRows(worker.connection(), table, where, {Json(parentId)});
+        });
+    co_return co_await task;
 }
 
 template<TableRecord T>
@@ -359,18 +365,20 @@ QCoro::Task<std::optional<T>> DbDataProvider::getById(QString id, std::optional<
         co_return std::nullopt;
     const QString idColumn = define->getColumnId();
     const auto parentColumn = define->getColumnParanetId();
-    const bool byParent = parentId && !parentId->isEmpty();
     // The argument, not the table, decides whether the parent key is matched.
-    if (byParent && !parentColumn)
-        co_return co_await nothingIfOpen<std::optional<T>>();
-    const QString where = byParent
-                              ? QStringLiteral("%1 = ? AND %2 = ?").arg(idColumn, *parentColumn)
-                              : idColumn + QStringLiteral(" = ?");
-    SqlArgs args{Json(id)};
+    const bool byParent = parentId && !parentId->isEmpty();
+    if (byParent && !parentColumn) {
+        auto nothing = nothingIfOpen<std::optional<T>>();
+        co_return co_await nothing;
+    }
+    SelectParts parts;
+    parts.condition = byParent ? QStringLiteral("%1 = ? AND %2 = ?").arg(idColumn, *parentColumn)
+                               : idColumn + QStringLiteral(" = ?");
+    parts.conditionArgs.append(Json(id));
     if (byParent)
-        args.append(Json(*parentId));
-    co_return co_await selectFirst<T>(selectSql(*define, {}, where, std::nullopt, false),
-                                      std::move(args), std::move(reader));
+        parts.conditionArgs.append(Json(*parentId));
+    auto task = selectFirst<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    co_return co_await task;
 }
 
 template<TableRecord T>
@@ -380,12 +388,12 @@ QCoro::Task<QList<T>> DbDataProvider::listByIds(QStringList ids, Reader<T> reade
         co_return QList<T>{};
     QStringList marks;
     marks.fill(QStringLiteral("?"), ids.size());
-    const QString where = define->getColumnId() + QStringLiteral(" IN (") + marks.join(u',') + u')';
-    SqlArgs args;
+    SelectParts parts;
+    parts.condition = define->getColumnId() + QStringLiteral(" IN (") + marks.join(u',') + u')';
     for (const QString &id : ids)
-        args.append(Json(id));
-    co_return co_await selectList<T>(selectSql(*define, {}, where, std::nullopt, false),
-                                     std::move(args), std::move(reader));
+        parts.conditionArgs.append(Json(id));
+    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    co_return co_await task;
 }
 
 template<TableRecord T>
@@ -394,11 +402,15 @@ QCoro::Task<QList<T>> DbDataProvider::listByParentId(QString parentId, Reader<T>
     if (!define)
         co_return QList<T>{};
     const auto parentColumn = define->getColumnParanetId();
-    if (!parentColumn)
-        co_return co_await nothingIfOpen<QList<T>>();
-    co_return co_await selectList<T>(
-        selectSql(*define, {}, *parentColumn + QStringLiteral(" = ?"), std::nullopt, false),
-        {Json(parentId)}, std::move(reader));
+    if (!parentColumn) {
+        auto nothing = nothingIfOpen<QList<T>>();
+        co_return co_await nothing;
+    }
+    SelectParts parts;
+    parts.condition = *parentColumn + QStringLiteral(" = ?");
+    parts.conditionArgs.append(Json(parentId));
+    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    co_return co_await task;
 }
 
 template<TableRecord T>
@@ -407,21 +419,22 @@ QCoro::Task<QList<T>> DbDataProvider::listByParentIds(QStringList parentIds, Rea
     if (!define)
         co_return QList<T>{};
     const auto parentColumn = define->getColumnParanetId();
-    if (!parentColumn)
-        co_return co_await nothingIfOpen<QList<T>>();
+    if (!parentColumn) {
+        auto nothing = nothingIfOpen<QList<T>>();
+        co_return co_await nothing;
+    }
     // An empty list matches the rows whose parent id is empty.
     if (parentIds.isEmpty())
         parentIds.append(QString());
     QStringList marks;
     marks.fill(QStringLiteral("?"), parentIds.size());
-    SqlArgs args;
+    SelectParts parts;
+    parts.condition =
+        *parentColumn + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
     for (const QString &id : parentIds)
-        args.append(Json(id));
-    co_return co_await selectList<T>(
-        selectSql(*define, {},
-                  *parentColumn + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')',
-                  std::nullopt, false),
-        std::move(args), std::move(reader));
+        parts.conditionArgs.append(Json(id));
+    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    co_return co_await task;
 }
 
 template<TableRecord T>
@@ -429,11 +442,12 @@ QCoro::Task<QList<T>> DbDataProvider::queryListAsync(QueryListArgs args, Reader<
     const auto define = defineFor<T>();
     if (!define)
         co_return QList<T>{};
-    DbOperations::requireConditionText(args.whereSql);
-    const QStringList columns = checkedColumns(*define, args.columns);
-    co_return co_await selectList<T>(
-        selectSql(*define, columns, args.whereSql, std::nullopt, false), std::move(args.whereArgs),
-        std::move(reader));
+    SelectParts parts;
+    parts.columns = args.columns.value_or(QStringList{});
+    parts.condition = std::move(args.whereSql);
+    parts.conditionArgs = std::move(args.whereArgs);
+    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    co_return co_await task;
 }
 
 template<TableRecord T>
@@ -446,16 +460,21 @@ DbDataProvider::queryPageAsync(std::optional<QStringList> columns, SqlArgs where
         co_return QList<T>{};
     if (pageIndex < 0 || pageSize < 0)
         throw PosError(QStringLiteral("page index and page size must not be negative"));
-    DbOperations::requireConditionText(whereSql);
-    const QStringList checked = checkedColumns(*define, columns);
-    whereArgs.append(Json(pageSize));
-    whereArgs.append(Json(pageIndex * pageSize));
-    co_return co_await selectList<T>(selectSql(*define, checked, whereSql, orderBy, true),
-                                     std::move(whereArgs), std::move(reader));
+    SelectParts parts;
+    parts.columns = columns.value_or(QStringList{});
+    parts.condition = std::move(whereSql);
+    parts.conditionArgs = std::move(whereArgs);
+    parts.orderBy = std::move(orderBy);
+    parts.limit = pageSize;
+    parts.offset = pageIndex * pageSize;
+    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    co_return co_await task;
 }
 
 template<typename T>
 QCoro::Task<QList<T>> DbDataProvider::rawQueryEntity(QString sql, SqlArgs whereArgs,
                                                      Reader<T> reader) {
-    co_return co_await selectList<T>(std::move(sql), std::move(whereArgs), std::move(reader));
+    auto task =
+        selectList<T>(SqlStatement{std::move(sql), std::move(whereArgs)}, std::move(reader));
+    co_return co_await task;
 }

@@ -1,6 +1,7 @@
 #include "sqlite_connection.h"
 
 #include "common/pos_error.h"
+#include "provider/sqlite_row.h"
 
 #include <QThread>
 
@@ -111,32 +112,11 @@ int SqliteStatement::columnCount() const {
 }
 
 Json SqliteStatement::column(int index) const {
-    sqlite3_stmt *stmt = m_stmt.get();
-    switch (sqlite3_column_type(stmt, index)) {
-    case SQLITE_INTEGER:
-        return Json(qint64(sqlite3_column_int64(stmt, index)));
-    case SQLITE_FLOAT:
-        return Json(sqlite3_column_double(stmt, index));
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
-        return Json(std::string(text, std::size_t(sqlite3_column_bytes(stmt, index))));
-    }
-    case SQLITE_BLOB: {
-        const auto *data = static_cast<const std::uint8_t *>(sqlite3_column_blob(stmt, index));
-        const auto size = std::size_t(sqlite3_column_bytes(stmt, index));
-        return Json::binary(std::vector<std::uint8_t>(data, data + size));
-    }
-    default:
-        return Json();
-    }
+    return SqliteRow::columnValue(m_stmt.get(), index);
 }
 
 Json SqliteStatement::row() const {
-    Json result = Json::object();
-    const int count = columnCount();
-    for (int i = 0; i < count; ++i)
-        result[sqlite3_column_name(m_stmt.get(), i)] = column(i);
-    return result;
+    return SqliteRow::toJson(m_stmt.get());
 }
 
 void SqliteConnection::Closer::operator()(sqlite3 *db) const {
