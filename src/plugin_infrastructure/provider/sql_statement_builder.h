@@ -20,14 +20,14 @@ struct SqlStatement {
 // placeholders (it may end with its own ORDER BY).
 struct SelectParts {
     // Empty selects *.
-    QStringList columns;
+    QStringList columns = {};
     // Absent: no WHERE. Present but blank: an error, never " WHERE " alone.
-    std::optional<QString> condition;
-    QList<Json> conditionArgs;
-    std::optional<QString> orderBy;
+    std::optional<QString> condition = {};
+    QList<Json> conditionArgs = {};
+    std::optional<QString> orderBy = {};
     // Bound as LIMIT ? OFFSET ?; an offset alone is bound after LIMIT -1.
-    std::optional<qint64> limit;
-    std::optional<qint64> offset;
+    std::optional<qint64> limit = {};
+    std::optional<qint64> offset = {};
 };
 
 namespace SqlStatementBuilder {

@@ -4,6 +4,8 @@
 
 template class RecordSchema<DbVersion>;
 
+static_assert(TableRecord<DbVersion>, "the provider reads and writes DbVersion rows");
+
 namespace {
 
 // Stands in for the shared date-text helper until it lands: ISO 8601 read,
@@ -49,5 +51,5 @@ const RecordSchema<DbVersion> &DbVersion::schema() {
 
 namespace {
 // Built at start-up so that its secret marks are known before any log line.
-[[maybe_unused]] const auto &s_schema = DbVersion::schema();
+[[maybe_unused]] const auto &s_dbVersionSchema = DbVersion::schema();
 } // namespace

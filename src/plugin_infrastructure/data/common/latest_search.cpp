@@ -21,3 +21,9 @@ const RecordSchema<LatestSearch> &LatestSearch::schema() {
                                            })};
     return s;
 }
+
+namespace {
+// Built at start-up so that its secret marks are known before any log line.
+[[maybe_unused]] const auto &s_latestFilterSchema = LatestFilter::schema();
+[[maybe_unused]] const auto &s_latestSearchSchema = LatestSearch::schema();
+} // namespace

@@ -26,7 +26,8 @@ class QueryCriteria : public ToJsonSerializable {};
 // its JSON form, its reader (which also reads a row map), its entity key and
 // its table definition, built anew on each call.
 template<typename T>
-concept TableRecord = std::derived_from<T, TableEntityBase> && requires(const T &record, const Json &json) {
+concept TableRecord = std::derived_from<T, TableEntityBase> &&
+    requires(const T &record, const Json &json) {
     { record.toJson() } -> std::same_as<Json>;
     { T::fromJson(json) } -> std::same_as<T>;
     { T::entityKey() } -> std::convertible_to<QString>;

@@ -57,6 +57,43 @@ void failDeclaration(const QString &recordName, const QString &problem) {
     throw PosError(QStringLiteral("field table of %1: %2").arg(recordName, problem));
 }
 
+void checkColumnKind(const QString &recordName, const QString &key, FieldKind kind,
+                     const QString &sqlType) {
+    // SQLite's rules for a column's type affinity.
+    const QString type = sqlType.toUpper();
+    const bool integerAffinity = type.contains(QLatin1String("INT"));
+    const bool textAffinity = !integerAffinity && (type.contains(QLatin1String("CHAR")) ||
+                                                   type.contains(QLatin1String("CLOB")) ||
+                                                   type.contains(QLatin1String("TEXT")));
+    const bool realAffinity =
+        !integerAffinity && !textAffinity &&
+        (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+         type.contains(QLatin1String("DOUB")));
+    switch (kind) {
+    case FieldKind::integer:
+    case FieldKind::flag:
+    case FieldKind::triState:
+    case FieldKind::enumeration:
+        if (realAffinity || textAffinity)
+            failDeclaration(
+                recordName,
+                QStringLiteral("key %1 holds whole numbers but its column type %2 "
+                               "would give them back as %3")
+                    .arg(key, sqlType,
+                         realAffinity ? QStringLiteral("reals") : QStringLiteral("texts")));
+        break;
+    case FieldKind::number:
+        if (textAffinity)
+            failDeclaration(recordName,
+                            QStringLiteral("key %1 holds numbers but its column type %2 "
+                                           "would give them back as texts")
+                                .arg(key, sqlType));
+        break;
+    default:
+        break;
+    }
+}
+
 void registerSecretFields(const QString &recordName, const QStringList &keys) {
     auto &registry = secretRegistry();
     const QMutexLocker lock(&registry.mutex);

@@ -22,6 +22,7 @@
 #include <concepts>
 #include <functional>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -79,6 +80,10 @@ QString describeFound(const Json &value, bool secret);
 [[noreturn]] void failNested(const QString &recordName, const QString &key, const QString &inner);
 [[noreturn]] void failNotObject(const QString &recordName, const Json &value);
 [[noreturn]] void failDeclaration(const QString &recordName, const QString &problem);
+// Refuses a column whose SQLite type affinity would hand the field's values
+// back in a kind its reader refuses (an integer in a DOUBLE or text column).
+void checkColumnKind(const QString &recordName, const QString &key, FieldKind kind,
+                     const QString &sqlType);
 
 // Secret field names of every declared record (password forms, PINs), for the
 // server node's denied columns and the log redaction. A record registers its
@@ -116,6 +121,8 @@ template<typename V> struct FieldMember<std::optional<V>> {
 // One row of a record's field table.
 template<typename R> struct FieldDef {
     QString key;
+    // The key as the JSON library holds it; set by the schema.
+    std::string jsonKey;
     FieldKind kind = FieldKind::text;
     // Present for a stored column; columnId is the key.
     std::optional<TableColumnDefine> columnDefine;
@@ -191,7 +198,8 @@ private:
     void requireColumn(const char *what) const {
         if (!columnDefine)
             RecordFields::failDeclaration(
-                key, QStringLiteral("%1 needs a column type first").arg(QLatin1String(what)));
+                QStringLiteral("key ") + key,
+                QStringLiteral("%1 needs a column type first").arg(QLatin1String(what)));
     }
 };
 
@@ -231,7 +239,7 @@ public:
     RecordSchema(QString recordName, std::vector<FieldDef<R>> fields)
         : m_recordName(std::move(recordName))
         , m_fields(std::move(fields)) {
-        validate();
+        prepare();
     }
 
     // A record stored in a local table.
@@ -239,7 +247,7 @@ public:
         : m_recordName(std::move(recordName))
         , m_table(std::move(table))
         , m_fields(std::move(fields)) {
-        validate();
+        prepare();
     }
 
     const QString &recordName() const { return m_recordName; }
@@ -261,6 +269,7 @@ public:
     TableDefine tableDefine() const;
 
 private:
+    void prepare();
     void validate() const;
 
     QString m_recordName;
@@ -286,8 +295,18 @@ template<typename R>
 void RecordSchema<R>::readInto(R &record, const Json &json, const ReadContext &context) const {
     if (!json.is_object())
         RecordFields::failNotObject(m_recordName, json);
+    // JSON written by a record and rows read in column order mostly follow
+    // the field order, so the next key is tried before a search.
+    auto cursor = json.begin();
     for (const auto &f : m_fields) {
-        const auto it = json.find(f.key.toStdString());
+        auto it = json.end();
+        if (cursor != json.end() && cursor.key() == f.jsonKey) {
+            it = cursor++;
+        } else {
+            it = json.find(f.jsonKey);
+            if (it != json.end())
+                cursor = std::next(it);
+        }
         if (it == json.end() || it->is_null()) {
             f.clear(record);
             continue;
@@ -315,7 +334,7 @@ template<typename R> Json RecordSchema<R>::write(const R &record, const QString 
         Json value = f.write(record);
         if (value.is_null() && f.writtenWhenPresent)
             continue;
-        json[f.key.toStdString()] = std::move(value);
+        json[f.jsonKey] = std::move(value);
     }
     if (afterWrite)
         afterWrite(record, json);
@@ -343,6 +362,12 @@ template<typename R> TableDefine RecordSchema<R>::tableDefine() const {
     return define;
 }
 
+template<typename R> void RecordSchema<R>::prepare() {
+    for (auto &f : m_fields)
+        f.jsonKey = f.key.toStdString();
+    validate();
+}
+
 template<typename R> void RecordSchema<R>::validate() const {
     QStringList keys;
     QStringList secrets;
@@ -356,6 +381,8 @@ template<typename R> void RecordSchema<R>::validate() const {
                                           QStringLiteral("key %1 has no codec").arg(f.key));
         if (f.secret)
             secrets.append(f.key);
+        if (f.columnDefine)
+            RecordFields::checkColumnKind(m_recordName, f.key, f.kind, f.columnDefine->columnType);
         if (!m_table && f.columnDefine)
             RecordFields::failDeclaration(
                 m_recordName,

@@ -2,8 +2,7 @@
 
 #include "common/pos_error.h"
 
-QString TableDefine::generateCreateSql() const
-{
+QString TableDefine::generateCreateSql() const {
     const TableColumnDefine *id = nullptr;
     const TableColumnDefine *parent = nullptr;
     for (const auto &column : columns) {
@@ -20,9 +19,10 @@ QString TableDefine::generateCreateSql() const
 
     QString body;
     for (const auto &column : columns) {
-        body += column.columnId + QLatin1Char(' ') + column.columnType
-            + ((column.isId || column.isParentId) ? QStringLiteral(" not null ") : QStringLiteral(" null "))
-            + QLatin1Char(',');
+        body += column.columnId + QLatin1Char(' ') + column.columnType +
+                ((column.isId || column.isParentId) ? QStringLiteral(" not null ")
+                                                    : QStringLiteral(" null ")) +
+                QLatin1Char(',');
     }
     if (keyClause.isEmpty())
         body.chop(1);
@@ -30,13 +30,12 @@ QString TableDefine::generateCreateSql() const
         body += QLatin1Char(' ') + keyClause;
 
     const QString twelve(12, QLatin1Char(' '));
-    return twelve + QStringLiteral("create table if not exists ") + tableName + QStringLiteral(" ( \n") + twelve
-        + body + QLatin1Char('\n') + QString(14, QLatin1Char(' ')) + QStringLiteral(")\n")
-        + QString(10, QLatin1Char(' '));
+    return twelve + QStringLiteral("create table if not exists ") + tableName +
+           QStringLiteral(" ( \n") + twelve + body + QLatin1Char('\n') +
+           QString(14, QLatin1Char(' ')) + QStringLiteral(")\n") + QString(10, QLatin1Char(' '));
 }
 
-QString TableDefine::getColumnId() const
-{
+QString TableDefine::getColumnId() const {
     for (const auto &column : columns) {
         if (column.isId)
             return column.columnId;
@@ -44,8 +43,7 @@ QString TableDefine::getColumnId() const
     throw PosError(QStringLiteral("table %1 has no identifier column").arg(tableName));
 }
 
-std::optional<QString> TableDefine::getColumnParanetId() const
-{
+std::optional<QString> TableDefine::getColumnParanetId() const {
     for (const auto &column : columns) {
         if (column.isParentId)
             return column.columnId;
@@ -53,8 +51,7 @@ std::optional<QString> TableDefine::getColumnParanetId() const
     return std::nullopt;
 }
 
-const TableColumnDefine *TableDefine::findColumn(const QString &columnId) const
-{
+const TableColumnDefine *TableDefine::findColumn(const QString &columnId) const {
     for (const auto &column : columns) {
         if (column.columnId == columnId)
             return &column;
@@ -62,8 +59,7 @@ const TableColumnDefine *TableDefine::findColumn(const QString &columnId) const
     return nullptr;
 }
 
-const TableColumnDefine *TableDefine::findColumnIgnoreCase(const QString &columnId) const
-{
+const TableColumnDefine *TableDefine::findColumnIgnoreCase(const QString &columnId) const {
     for (const auto &column : columns) {
         if (column.columnId.compare(columnId, Qt::CaseInsensitive) == 0)
             return &column;
