@@ -20,6 +20,7 @@
 #include <QCoroFuture>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
