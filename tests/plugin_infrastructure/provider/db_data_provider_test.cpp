@@ -1,4 +1,5 @@
 #include "provider_test_support.h"
+#include "support/log_capture.h"
 
 #include <gmock/gmock.h>
 
@@ -388,7 +389,7 @@ TEST_F(DbDataProviderTest, ColumnExistsMatchesWholeNames) {
 
 TEST_F(DbDataProviderTest, UnregisteredTypeLogsAndLeavesTheFileAlone) {
     StatementRecorder recorder;
-    testing::internal::CaptureStderr();
+    const LogCapture capture;
     TestUnregistered record;
     record.id = QStringLiteral("u");
     EXPECT_EQ(awaitTask(provider().add(record)), 0);
@@ -397,7 +398,7 @@ TEST_F(DbDataProviderTest, UnregisteredTypeLogsAndLeavesTheFileAlone) {
     EXPECT_EQ(awaitTask(provider().removeById<TestUnregistered>("u")), 0);
     EXPECT_FALSE(awaitTask(provider().getById<TestUnregistered>("u")));
     EXPECT_TRUE(awaitTask(provider().queryListAsync<TestUnregistered>()).isEmpty());
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.text();
     EXPECT_THAT(log, HasSubstr("table not intialized.table name:testunregistered"));
     EXPECT_TRUE(recorder.statements().isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "provider_test_support.h"
+#include "support/log_capture.h"
 
 #include <gmock/gmock.h>
 
@@ -33,9 +34,9 @@ protected:
 
     // Opens and answers what was logged meanwhile.
     std::string openDbLogged() {
-        testing::internal::CaptureStderr();
+        const LogCapture capture;
         awaitTask(provider().openDb());
-        return testing::internal::GetCapturedStderr();
+        return capture.text();
     }
 
     bool targetHasOldTable() const {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/await_task.h"
+#include "support/sqlite_cli.h"
+
 // Records, fixture and the sqlite3 oracle shared by the provider's test
 // programs. Each program includes this once.
 
@@ -132,57 +135,6 @@ public:
     }
 };
 
-namespace detail {
-template<typename T>
-QCoro::Task<> captureTask(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error,
-                          bool *done, QEventLoop *loop) {
-    try {
-        result->emplace(co_await std::move(task));
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-
-inline QCoro::Task<> captureVoidTask(QCoro::Task<> task, std::exception_ptr *error, bool *done,
-                                     QEventLoop *loop) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    *done = true;
-    loop->quit();
-}
-} // namespace detail
-
-// Runs a nested loop until the task ends and hands back its result or
-// rethrows its failure (QCoro::waitFor would lose the failure and hang).
-template<typename T> T awaitTask(QCoro::Task<T> task) {
-    QEventLoop loop;
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = detail::captureTask(std::move(task), &result, &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-inline void awaitTask(QCoro::Task<> task) {
-    QEventLoop loop;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = detail::captureVoidTask(std::move(task), &error, &done, &loop);
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-}
-
 // The failure text of a task that must fail.
 template<typename Task> QString failureOf(Task task) {
     try {
@@ -192,21 +144,6 @@ template<typename Task> QString failureOf(Task task) {
     }
     ADD_FAILURE() << "the task did not fail";
     return QString();
-}
-
-// What SQLite stores, asked of the sqlite3 tool: the rows as JSON objects.
-inline Json sqliteCli(const QString &file, const QString &sql) {
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-json"), file, sql});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    const QByteArray out = process.readAllStandardOutput().trimmed();
-    return out.isEmpty() ? Json::array() : PosJson::parse(out);
-}
-
-inline qint64 sqliteCount(const QString &file, const QString &table) {
-    const Json rows = sqliteCli(file, QStringLiteral("SELECT count(*) AS n FROM ") + table);
-    return rows.at(0).at("n").get<qint64>();
 }
 
 // Records every statement prepared while it lives, with whether it was
