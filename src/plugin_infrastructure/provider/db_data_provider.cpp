@@ -1,5 +1,7 @@
 #include "db_data_provider.h"
 
+#include "data/common/record_fields.h"
+
 #include "common/app_folders.h"
 
 #include <QDir>
@@ -183,7 +185,7 @@ QCoro::Task<bool> DbDataProvider::columnExists(QString tableName, QString column
 }
 
 Json DbDataProvider::filterColumns(const Json &row, const TableDefine &define) {
-    return DbOperations::ColumnFilter(define).apply(row);
+    return RecordRows::filterColumns(row, define);
 }
 
 void DbDataProvider::migrateDbIfNeeded(const QString &source, const QString &target) {
