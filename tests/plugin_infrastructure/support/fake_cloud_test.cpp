@@ -1,5 +1,6 @@
 #include "common/service_locator.h"
 #include "provider/network_access.h"
+#include "support/await_task.h"
 #include "support/event_loop_wait.h"
 #include "support/fake_clock.h"
 #include "support/fake_cloud/fake_cloud.h"
@@ -37,7 +38,7 @@ protected:
 
     RawHttpReply exchange(QByteArray method, const QString &path)
     {
-        return QCoro::waitFor(send(std::move(method), path));
+        return awaitTask(send(std::move(method), path));
     }
 
     FakeCloud m_cloud;
@@ -47,9 +48,9 @@ TEST_F(FakeCloudTest, RecordsEveryPartOfARequestAndAnswersSuccessByDefault)
 {
     Json body = Json::object();
     body["billId"] = 1700000000000123457LL;
-    const RawHttpReply reply = QCoro::waitFor(
-        send("POST", QStringLiteral("/api/gy-customer/data-service?page=2&name=a%20b"), body,
-             {{QStringLiteral("X-Probe"), QStringLiteral("one")}}));
+    const RawHttpReply reply =
+        awaitTask(send("POST", QStringLiteral("/api/gy-customer/data-service?page=2&name=a%20b"),
+                       body, {{QStringLiteral("X-Probe"), QStringLiteral("one")}}));
 
     ASSERT_EQ(m_cloud.requests().size(), 1);
     const RecordedRequest &request = m_cloud.lastRequest();
@@ -128,7 +129,7 @@ TEST_F(FakeCloudTest, EchoesTheRequestBodyByteForByte)
     m_cloud.on("POST", QStringLiteral("/echo"), FakeReply::echoBody());
     Json body = Json::object();
     body["id"] = 1700000000000123457LL;
-    const RawHttpReply reply = QCoro::waitFor(send("POST", QStringLiteral("/echo"), body));
+    const RawHttpReply reply = awaitTask(send("POST", QStringLiteral("/echo"), body));
     ASSERT_TRUE(reply.bodyText);
     EXPECT_EQ(
         *reply.bodyText,
@@ -156,7 +157,7 @@ TEST_F(FakeCloudTest, HoldsAReplyUntilTheTestReleasesIt)
 
     EXPECT_TRUE(m_cloud.release());
     ASSERT_TRUE(spinUntil([&task] { return task.isReady(); }));
-    const RawHttpReply reply = QCoro::waitFor(task);
+    const RawHttpReply reply = awaitTask(std::move(task));
     EXPECT_EQ(reply.statusCode, 200);
     EXPECT_EQ(PosJson::parse(*reply.bodyText)["data"], "late");
     EXPECT_FALSE(m_cloud.release());
@@ -173,7 +174,7 @@ TEST_F(FakeCloudTest, DelaysAReplyOnTheProcessClock)
 
     clock->advance(1);
     ASSERT_TRUE(spinUntil([&task] { return task.isReady(); }));
-    EXPECT_EQ(PosJson::parse(*QCoro::waitFor(task).bodyText)["data"], "slow");
+    EXPECT_EQ(PosJson::parse(*awaitTask(std::move(task)).bodyText)["data"], "slow");
 }
 
 TEST_F(FakeCloudTest, ServesTlsWithACertificateOfTheTestAuthority)
@@ -185,7 +186,7 @@ TEST_F(FakeCloudTest, ServesTlsWithACertificateOfTheTestAuthority)
     EXPECT_TRUE(secure.baseUrl().startsWith(QStringLiteral("https://127.0.0.1:")));
     NetworkAccess::shared()->addTrustedCertificates({certificates.caCertificate()});
 
-    const RawHttpReply reply = QCoro::waitFor(NetworkAccess::shared()->send(HttpRequestSpec{
+    const RawHttpReply reply = awaitTask(NetworkAccess::shared()->send(HttpRequestSpec{
         "GET", QUrl(secure.baseUrl() + QStringLiteral("/Status/Version")), {}, std::nullopt, 0}));
     EXPECT_EQ(reply.statusCode, 200);
     ASSERT_EQ(secure.requests().size(), 1);
