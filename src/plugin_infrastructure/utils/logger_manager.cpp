@@ -52,6 +52,16 @@ void LoggerManager::initLogger() {
     }
 }
 
+namespace {
+LoggerManager::Observer s_observer;
+} // namespace
+
+void LoggerManager::setObserverForTests(Observer observer)
+{
+    QMutexLocker lock(&instance().m_mutex);
+    s_observer = std::move(observer);
+}
+
 __attribute__((noinline)) void LoggerManager::record(LogLevel level, const QString &text,
                                                      const std::optional<QString> &error,
                                                      const QStringList &stackTrace) {
@@ -70,6 +80,8 @@ __attribute__((noinline)) void LoggerManager::record(LogLevel level, const QStri
         }
         entry.time = Clock::instance().nowLocal();
         QMutexLocker lock(&m_mutex);
+        if (s_observer)
+            s_observer(level, text);
         if (m_logger)
             m_logger->log(entry);
     } catch (...) {

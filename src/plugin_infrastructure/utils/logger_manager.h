@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,10 @@ public:
 
     // Drops the instance so the next use makes a fresh one, as a new process would.
     static void resetForTests();
+    // Sees the text of every record that passes the level filter, from any
+    // thread; an empty function removes it.
+    using Observer = std::function<void(LogLevel level, const QString &text)>;
+    static void setObserverForTests(Observer observer);
 
     // The one entry of every record, for the operations above and the log_util
     // functions. It must be called straight from the function the caller

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs the benchmarks: `scripts/bench.sh NAME` runs bench/NAME/ (program
+# NAME_bench), no name runs them all. Builds first when needed. Extra
+# arguments go to the benchmark program(s).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${POS_BUILD_DIR:-$root/build}
+
+names=()
+if (($# > 0)) && [[ "$1" != -* ]]; then
+  names=("$1")
+  shift
+  if [[ ! -d "$root/bench/${names[0]}" ]]; then
+    echo "bench.sh: no benchmark bench/${names[0]}/" >&2
+    exit 2
+  fi
+else
+  for dir in "$root"/bench/*/; do
+    names+=("$(basename "$dir")")
+  done
+fi
+
+# Timings mean little from a build without optimisation.
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+targets=()
+for name in "${names[@]}"; do
+  targets+=("${name}_bench")
+done
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+
+for name in "${names[@]}"; do
+  echo "== $name"
+  "$build/bench/${name}_bench" "$@"
+done

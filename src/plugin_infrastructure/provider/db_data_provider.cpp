@@ -1,0 +1,243 @@
+#include "db_data_provider.h"
+
+#include "data/common/record_fields.h"
+
+#include "common/app_folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString s_defaultDbName = QStringLiteral("tesvar");
+
+QString errnoText() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Closes a file descriptor on every path out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Why a migration source must not be taken over, or nothing when it may.
+std::optional<QString> unsafeSourceReason(const struct stat &info) {
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("it is a symbolic link");
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("it is not a regular file");
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("it is owned by another user (uid %1)").arg(info.st_uid);
+    return std::nullopt;
+}
+
+void copyFile(int from, const QString &target) {
+    // O_EXCL: never write through a file or link that appeared meanwhile.
+    FileDescriptor to(::open(QFile::encodeName(target).constData(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (to.get() < 0)
+        throw PosError(QStringLiteral("%1: %2").arg(target, errnoText()));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw PosError(errnoText());
+        }
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t written = ::write(to.get(), buffer + done, std::size_t(n - done));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw PosError(errnoText());
+            }
+            done += written;
+        }
+    }
+    if (::fsync(to.get()) != 0)
+        throw PosError(errnoText());
+}
+
+} // namespace
+
+DbDataProvider::DbDataProvider()
+    : m_dbName(s_defaultDbName)
+    , m_worker(std::make_unique<DbWorker>()) {}
+
+DbDataProvider &DbDataProvider::instance() {
+    static DbDataProvider provider;
+    return provider;
+}
+
+void DbDataProvider::setDbName(const QString &dbName) {
+    const std::lock_guard lock(m_mutex);
+    m_dbName = dbName.isEmpty() ? s_defaultDbName : dbName;
+}
+
+QString DbDataProvider::dbName() const {
+    const std::lock_guard lock(m_mutex);
+    return m_dbName;
+}
+
+bool DbDataProvider::isOpen() const {
+    return m_worker->isOpen();
+}
+
+void DbDataProvider::addDefine(const TableDefine &define) {
+    const std::lock_guard lock(m_mutex);
+    for (const auto &known : m_defines) {
+        if (known.tableName == define.tableName)
+            return;
+    }
+    m_defines.push_back(define);
+}
+
+std::vector<TableDefine> DbDataProvider::defines() const {
+    const std::lock_guard lock(m_mutex);
+    return m_defines;
+}
+
+QCoro::Task<> DbDataProvider::openDb() {
+    const QString name = dbName();
+    const QString folder =
+        AppFolders::join(AppFolders::localApplicationData(), name, QStringLiteral("Database"));
+    const QString fileName = name + QStringLiteral(".db");
+    const QString target = AppFolders::join(folder, fileName);
+    const QString source = AppFolders::join(AppFolders::temporary(), fileName);
+    auto task = runJob<void>([folder, target, source](DbWorker &worker) {
+        try {
+            if (!QDir().mkpath(folder))
+                throw PosError(QStringLiteral("cannot create the folder %1").arg(folder));
+            migrateDbIfNeeded(source, target);
+            if (!worker.hasConnection())
+                worker.setConnection(SqliteConnection::open(target));
+        } catch (const std::exception &e) {
+            logE(exceptionText(e));
+        }
+    });
+    co_await task;
+}
+
+QCoro::Task<int> DbDataProvider::clear(QString tableName, std::optional<QString> clearWhere,
+                                       SqlArgs whereArgs) {
+    DbOperations::requireConditionText(clearWhere);
+    auto task = runJob<int>([tableName = std::move(tableName), clearWhere = std::move(clearWhere),
+                             whereArgs = std::move(whereArgs)](DbWorker &worker) {
+        return DbOperations::deleteRows(worker.connection(), tableName, clearWhere, whereArgs);
+    });
+    co_return co_await task;
+}
+
+QCoro::Task<QList<Json>> DbDataProvider::rawQuery(QString sql, SqlArgs whereArgs) {
+    auto task = selectList<Json>(SqlStatement{std::move(sql), std::move(whereArgs)},
+                                 [](const Json &row) { return row; });
+    co_return co_await task;
+}
+
+QCoro::Task<> DbDataProvider::executeSql(QString sql, SqlArgs values) {
+    auto task = runJob<void>([sql = std::move(sql), values = std::move(values)](DbWorker &worker) {
+        worker.connection().execute(sql, values);
+    });
+    co_await task;
+}
+
+QCoro::Task<bool> DbDataProvider::createTable(TableDefine define, bool dropFirst) {
+    auto task = runJob<bool>([define = std::move(define), dropFirst](DbWorker &worker) {
+        return DbOperations::createTable(worker.connection(), define, dropFirst);
+    });
+    co_return co_await task;
+}
+
+QCoro::Task<bool> DbDataProvider::tableExists(QString tableName) {
+    auto task = runJob<bool>([tableName = std::move(tableName)](DbWorker &worker) {
+        return DbOperations::tableExists(worker.connection(), tableName);
+    });
+    co_return co_await task;
+}
+
+QCoro::Task<bool> DbDataProvider::columnExists(QString tableName, QString columnName) {
+    auto task = runJob<bool>(
+        [tableName = std::move(tableName), columnName = std::move(columnName)](DbWorker &worker) {
+            return DbOperations::columnExists(worker.connection(), tableName, columnName);
+        });
+    co_return co_await task;
+}
+
+Json DbDataProvider::filterColumns(const Json &row, const TableDefine &define) {
+    return RecordRows::filterColumns(row, define);
+}
+
+void DbDataProvider::migrateDbIfNeeded(const QString &source, const QString &target) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(target).constData(), &info) == 0)
+        return;
+    if (::lstat(QFile::encodeName(source).constData(), &info) != 0)
+        return;
+    // The temporary folder is shared by every local account, so a file there
+    // is taken over only when it is plainly our own.
+    if (const auto reason = unsafeSourceReason(info)) {
+        logE(QStringLiteral("database migration skipped for %1: %2").arg(source, *reason));
+        return;
+    }
+
+    logE(QStringLiteral("开始迁移数据库从 ") + source + QStringLiteral(" 到 ") + target);
+    try {
+        // O_NOFOLLOW and the second check close the gap after lstat.
+        FileDescriptor from(
+            ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (from.get() < 0)
+            throw PosError(QStringLiteral("%1: %2").arg(source, errnoText()));
+        struct stat opened {};
+        if (::fstat(from.get(), &opened) != 0)
+            throw PosError(errnoText());
+        if (const auto reason = unsafeSourceReason(opened))
+            throw PosError(QStringLiteral("%1: %2").arg(source, *reason));
+        copyFile(from.get(), target);
+
+        const QFileInfo copied(target);
+        if (!copied.exists())
+            throw PosError(QStringLiteral("数据库复制失败"));
+        if (copied.size() != qint64(opened.st_size)) {
+            logE(QStringLiteral("数据库迁移验证失败：文件大小不匹配"));
+            throw PosError(QStringLiteral("数据库迁移验证失败"));
+        }
+        logI(QStringLiteral("数据库迁移成功，文件大小：") + QString::number(copied.size()) +
+             QStringLiteral(" 字节"));
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("数据库迁移失败：") + exceptionText(e));
+        QFile::remove(target);
+        throw;
+    }
+}
+
+void DbDataProvider::resetForTests() {
+    DbDataProvider &provider = instance();
+    // The old worker runs what is queued, closes the connection on its own
+    // thread and joins before the new one starts.
+    provider.m_worker.reset();
+    provider.m_worker = std::make_unique<DbWorker>();
+    const std::lock_guard lock(provider.m_mutex);
+    provider.m_defines.clear();
+    provider.m_dbName = s_defaultDbName;
+}

@@ -1,0 +1,481 @@
+#pragma once
+
+#include "common/json.h"
+#include "common/pos_error.h"
+#include "data/common/record_base.h"
+#include "data/common/sql_names.h"
+#include "data/common/table_define.h"
+#include "provider/conflict_algorithm.h"
+#include "provider/db_operations.h"
+#include "provider/db_worker.h"
+#include "provider/sql_statement_builder.h"
+#include "utils/log_util.h"
+
+#include <QFuture>
+#include <QList>
+#include <QPromise>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroFuture>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+// Turns a row map (column name → value) into a record. Readers run on the
+// provider's worker thread, so they must not touch shared state.
+template<typename T> using Reader = std::function<T(const Json &)>;
+
+// The optional parts of queryListAsync, named at the call site:
+// queryListAsync<T>({.whereArgs = {...}, .whereSql = "code = ?"}).
+struct QueryListArgs {
+    // Absent or empty selects *.
+    std::optional<QStringList> columns = std::nullopt;
+    SqlArgs whereArgs = {};
+    // Used unchanged after WHERE; it may end with its own ORDER BY.
+    std::optional<QString> whereSql = std::nullopt;
+};
+
+// The terminal's only access to its local SQLite database. One instance per
+// process; one connection, owned by a worker thread of its own. Every call
+// queues one job there, in issue order, and answers when it has run; callers
+// may issue more before earlier ones complete. Failures are raised as
+// PosError.
+class DbDataProvider {
+public:
+    static DbDataProvider &instance();
+
+    DbDataProvider(const DbDataProvider &) = delete;
+    DbDataProvider &operator=(const DbDataProvider &) = delete;
+
+    // "tesvar" when never set or set empty.
+    void setDbName(const QString &dbName);
+    QString dbName() const;
+
+    // Migrates in a database left in the temporary folder, then opens (or
+    // creates) <local app data>/<dbName>/Database/<dbName>.db. Failures are
+    // logged, not raised; the provider then stays closed.
+    QCoro::Task<> openDb();
+    bool isOpen() const;
+
+    // Keeps the first definition registered for a table name.
+    void addDefine(const TableDefine &define);
+    std::vector<TableDefine> defines() const;
+
+    template<TableRecord T>
+    QCoro::Task<int> add(T record,
+                         ConflictAlgorithm conflictAlgorithm = ConflictAlgorithm::replace);
+    // One transaction; answers the number of rows written.
+    template<TableRecord T> QCoro::Task<int> addList(QList<T> records);
+    template<TableRecord T>
+    QCoro::Task<int> update(T record, QString id, std::optional<QString> parentId = std::nullopt);
+    // The keys of values must be columns of T's table.
+    template<TableRecord T>
+    QCoro::Task<int> updateValues(Json values, QString whereSql, SqlArgs whereArgs = {});
+    template<TableRecord T>
+    QCoro::Task<int> removeById(QString id, std::optional<QString> parentId = std::nullopt);
+    template<TableRecord T> QCoro::Task<int> removeByParentId(QString parentId);
+    // tableName must come from the code's own definitions.
+    QCoro::Task<int> clear(QString tableName, std::optional<QString> clearWhere = std::nullopt,
+                           SqlArgs whereArgs = {});
+    // The delete and the inserts in one transaction: all or nothing.
+    template<TableRecord T>
+    QCoro::Task<int> clearAndAddList(QList<T> records, std::optional<QString> clearWhere,
+                                     SqlArgs whereArgs = {});
+
+    template<TableRecord T>
+    QCoro::Task<std::optional<T>> getById(QString id,
+                                          std::optional<QString> parentId = std::nullopt,
+                                          Reader<T> reader = &T::fromJson);
+    template<TableRecord T>
+    QCoro::Task<QList<T>> listByIds(QStringList ids, Reader<T> reader = &T::fromJson);
+    template<TableRecord T>
+    QCoro::Task<QList<T>> listByParentId(QString parentId, Reader<T> reader = &T::fromJson);
+    template<TableRecord T>
+    QCoro::Task<QList<T>> listByParentIds(QStringList parentIds, Reader<T> reader = &T::fromJson);
+    template<TableRecord T>
+    QCoro::Task<QList<T>> queryListAsync(QueryListArgs args = {}, Reader<T> reader = &T::fromJson);
+    // Rows pageIndex × pageSize on, at most pageSize of them; both bound.
+    template<TableRecord T>
+    QCoro::Task<QList<T>> queryPageAsync(std::optional<QStringList> columns, SqlArgs whereArgs,
+                                         std::optional<QString> whereSql, qint64 pageIndex,
+                                         qint64 pageSize, std::optional<QString> orderBy,
+                                         Reader<T> reader = &T::fromJson);
+
+    // SQL text of the calling code, values bound.
+    QCoro::Task<QList<Json>> rawQuery(QString sql, SqlArgs whereArgs = {});
+    template<typename T>
+    QCoro::Task<QList<T>> rawQueryEntity(QString sql, SqlArgs whereArgs, Reader<T> reader);
+    QCoro::Task<> executeSql(QString sql, SqlArgs values = {});
+    // False when the table existed and was kept.
+    QCoro::Task<bool> createTable(TableDefine define, bool dropFirst = false);
+    QCoro::Task<bool> tableExists(QString tableName);
+    // Exact, case-insensitive match of a column name.
+    QCoro::Task<bool> columnExists(QString tableName, QString columnName);
+
+    // The row without the keys that are no column of define.
+    static Json filterColumns(const Json &row, const TableDefine &define);
+
+    // Takes over a database file left at source when target does not exist
+    // yet. The source must be a regular file of the current user; anything
+    // else is skipped and logged. A failed copy removes the target and raises.
+    static void migrateDbIfNeeded(const QString &source, const QString &target);
+
+    // Closes the connection, forgets the definitions and the name, and starts
+    // a fresh worker; tests in one process share the instance.
+    static void resetForTests();
+    QThread *workerThreadForTests() const { return m_worker.get(); }
+
+private:
+    DbDataProvider();
+
+    // T's registered definition; logs and answers nothing when there is none.
+    template<TableRecord T> std::optional<TableDefine> defineFor() const;
+
+    // Queues work (R(DbWorker &)) on the worker and awaits its result or failure.
+    // Callers build the task in a statement of its own: GCC 12 destroys the
+    // captures of a lambda that is a temporary inside a co_await expression
+    // twice.
+    template<typename R, typename F> QCoro::Task<R> runJob(F work);
+
+    template<typename T> QCoro::Task<QList<T>> selectList(SqlStatement statement, Reader<T> reader);
+    template<typename T>
+    QCoro::Task<std::optional<T>> selectFirst(SqlStatement statement, Reader<T> reader);
+    // Answers empty once the connection is known to be open.
+    template<typename R> QCoro::Task<R> nothingIfOpen();
+
+    mutable std::mutex m_mutex;
+    std::vector<TableDefine> m_defines;
+    QString m_dbName;
+    std::unique_ptr<DbWorker> m_worker;
+};
+
+template<typename R, typename F> QCoro::Task<R> DbDataProvider::runJob(F work) {
+    // The result travels beside a QFuture<void> so that large lists are moved
+    // out, never copied, and failures are rethrown where the caller awaits.
+    auto promise = std::make_shared<QPromise<void>>();
+    auto result = std::make_shared<std::conditional_t<std::is_void_v<R>, bool, std::optional<R>>>();
+    QFuture<void> done = promise->future();
+    promise->start();
+    m_worker->post([promise, result, work = std::move(work)](DbWorker &worker) mutable {
+        try {
+            if constexpr (std::is_void_v<R>)
+                work(worker);
+            else
+                result->emplace(work(worker));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    co_await done;
+    if constexpr (!std::is_void_v<R>)
+        co_return std::move(**result);
+}
+
+template<TableRecord T> std::optional<TableDefine> DbDataProvider::defineFor() const {
+    const QString key = T::entityKey().toLower();
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto &define : m_defines) {
+            if (define.entityKey == key)
+                return define;
+        }
+    }
+    // The design's spelling of this line is kept.
+    logE(QStringLiteral("table not intialized.table name:") + key);
+    return std::nullopt;
+}
+
+template<typename R> QCoro::Task<R> DbDataProvider::nothingIfOpen() {
+    auto task = runJob<R>([](DbWorker &worker) {
+        worker.connection();
+        return R{};
+    });
+    co_return co_await task;
+}
+
+template<typename T>
+QCoro::Task<QList<T>> DbDataProvider::selectList(SqlStatement statement, Reader<T> reader) {
+    auto task = runJob<QList<T>>(
+        [statement = std::move(statement), reader = std::move(reader)](DbWorker &worker) {
+            QList<T> records;
+            DbOperations::forEachRow(worker.connection(), statement.sql, statement.args,
+                                     [&](Json &&row) {
+                                         records.append(reader(row));
+                                         return true;
+                                     });
+            return records;
+        });
+    co_return co_await task;
+}
+
+template<typename T>
+QCoro::Task<std::optional<T>> DbDataProvider::selectFirst(SqlStatement statement,
+                                                          Reader<T> reader) {
+    auto task = runJob<std::optional<T>>(
+        [statement = std::move(statement), reader = std::move(reader)](DbWorker &worker) {
+            std::optional<T> record;
+            DbOperations::forEachRow(worker.connection(), statement.sql, statement.args,
+                                     [&](Json &&row) {
+                                         record.emplace(reader(row));
+                                         return false;
+                                     });
+            return record;
+        });
+    co_return co_await task;
+}
+
+template<TableRecord T>
+QCoro::Task<int> DbDataProvider::add(T record, ConflictAlgorithm conflictAlgorithm) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return 0;
+    auto task = runJob<int>([record = std::move(record), table = define->tableName,
+                             filter = DbOperations::ColumnFilter(*define),
+                             conflictAlgorithm](DbWorker &worker) {
+        SqliteConnection &connection = worker.connection();
+        return DbOperations::insertRow(connection, table, filter.apply(record.toJson()),
+                                       conflictAlgorithm);
+    });
+    co_return co_await task;
+}
+
+template<TableRecord T> QCoro::Task<int> DbDataProvider::addList(QList<T> records) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return 0;
+    auto task = runJob<int>([records = std::move(records), table = define->tableName,
+                             filter = DbOperations::ColumnFilter(*define)](DbWorker &worker) {
+        SqliteConnection &connection = worker.connection();
+        SqliteTransaction transaction(connection);
+        DbOperations::BatchInserter inserter(connection, table);
+        int written = 0;
+        for (const T &record : records)
+            written += inserter.insert(filter.apply(record.toJson())) ? 1 : 0;
+        transaction.commit();
+        return written;
+    });
+    co_return co_await task;
+}
+
+template<TableRecord T>
+QCoro::Task<int> DbDataProvider::clearAndAddList(QList<T> records,
+                                                 std::optional<QString> clearWhere,
+                                                 SqlArgs whereArgs) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return 0;
+    DbOperations::requireConditionText(clearWhere);
+    auto task = runJob<int>([records = std::move(records), table = define->tableName,
+                             filter = DbOperations::ColumnFilter(*define),
+                             clearWhere = std::move(clearWhere),
+                             whereArgs = std::move(whereArgs)](DbWorker &worker) {
+        SqliteConnection &connection = worker.connection();
+        SqliteTransaction transaction(connection);
+        DbOperations::deleteRows(connection, table, clearWhere, whereArgs);
+        DbOperations::BatchInserter inserter(connection, table);
+        int written = 0;
+        for (const T &record : records)
+            written += inserter.insert(filter.apply(record.toJson())) ? 1 : 0;
+        transaction.commit();
+        return written;
+    });
+    co_return co_await task;
+}
+
+template<TableRecord T>
+QCoro::Task<int> DbDataProvider::update(T record, QString id, std::optional<QString> parentId) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return 0;
+    // The key comes from the arguments, not from the record.
+    DbOperations::Condition where = DbOperations::keyCondition(*define, id, parentId);
+    auto task = runJob<int>([record = std::move(record), table = define->tableName,
+                             filter = DbOperations::ColumnFilter(*define),
+                             where = std::move(where)](DbWorker &worker) {
+        SqliteConnection &connection = worker.connection();
+        const Json row = filter.apply(record.toJson());
+        if (row.empty())
+            return 0;
+        return DbOperations::updateRows(connection, table, row, where);
+    });
+    co_return co_await task;
+}
+
+template<TableRecord T>
+QCoro::Task<int> DbDataProvider::updateValues(Json values, QString whereSql, SqlArgs whereArgs) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return 0;
+    if (!values.is_object() || values.empty())
+        throw PosError(QStringLiteral("updateValues needs at least one column to set"));
+    // The keys may come from a network request: each must name a column.
+    Json checked = Json::object();
+    for (auto &[key, value] : values.items())
+        checked[SqlNames::requireColumn(*define, QString::fromStdString(key)).toStdString()] =
+            std::move(value);
+    DbOperations::Condition where{std::move(whereSql), std::move(whereArgs)};
+    auto task = runJob<int>([values = std::move(checked), table = define->tableName,
+                             where = std::move(where)](DbWorker &worker) {
+        return DbOperations::updateRows(worker.connection(), table, values, where);
+    });
+    co_return co_await task;
+}
+
+template<TableRecord T>
+QCoro::Task<int> DbDataProvider::removeById(QString id, std::optional<QString> parentId) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return 0;
+    DbOperations::Condition where = DbOperations::keyCondition(*define, id, parentId);
+    auto task =
+        runJob<int>([table = define->tableName, where = std::move(where)](DbWorker &worker) {
+            return DbOperations::deleteRows(worker.connection(), table, where.sql, where.args);
+        });
+    co_return co_await task;
+}
+
+template<TableRecord T> QCoro::Task<int> DbDataProvider::removeByParentId(QString parentId) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return 0;
+    const auto parentColumn = define->getColumnParanetId();
+    if (!parentColumn) {
+        auto nothing = nothingIfOpen<int>();
+        co_return co_await nothing;
+    }
+    auto task =
+        runJob<int>([table = define->tableName, where = *parentColumn + QStringLiteral(" = ?"),
+                     parentId = std::move(parentId)](DbWorker &worker) {
+            return DbOperations::deleteRows(worker.connection(), table, where, {Json(parentId)});
+        });
+    co_return co_await task;
+}
+
+template<TableRecord T>
+QCoro::Task<std::optional<T>> DbDataProvider::getById(QString id, std::optional<QString> parentId,
+                                                      Reader<T> reader) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return std::nullopt;
+    const QString idColumn = define->getColumnId();
+    const auto parentColumn = define->getColumnParanetId();
+    // The argument, not the table, decides whether the parent key is matched.
+    const bool byParent = parentId && !parentId->isEmpty();
+    if (byParent && !parentColumn) {
+        auto nothing = nothingIfOpen<std::optional<T>>();
+        co_return co_await nothing;
+    }
+    SelectParts parts;
+    parts.condition = byParent ? QStringLiteral("%1 = ? AND %2 = ?").arg(idColumn, *parentColumn)
+                               : idColumn + QStringLiteral(" = ?");
+    parts.conditionArgs.append(Json(id));
+    if (byParent)
+        parts.conditionArgs.append(Json(*parentId));
+    auto task = selectFirst<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    co_return co_await task;
+}
+
+template<TableRecord T>
+QCoro::Task<QList<T>> DbDataProvider::listByIds(QStringList ids, Reader<T> reader) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return QList<T>{};
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), ids.size());
+    SelectParts parts;
+    parts.condition = define->getColumnId() + QStringLiteral(" IN (") + marks.join(u',') + u')';
+    for (const QString &id : ids)
+        parts.conditionArgs.append(Json(id));
+    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    co_return co_await task;
+}
+
+template<TableRecord T>
+QCoro::Task<QList<T>> DbDataProvider::listByParentId(QString parentId, Reader<T> reader) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return QList<T>{};
+    const auto parentColumn = define->getColumnParanetId();
+    if (!parentColumn) {
+        auto nothing = nothingIfOpen<QList<T>>();
+        co_return co_await nothing;
+    }
+    SelectParts parts;
+    parts.condition = *parentColumn + QStringLiteral(" = ?");
+    parts.conditionArgs.append(Json(parentId));
+    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    co_return co_await task;
+}
+
+template<TableRecord T>
+QCoro::Task<QList<T>> DbDataProvider::listByParentIds(QStringList parentIds, Reader<T> reader) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return QList<T>{};
+    const auto parentColumn = define->getColumnParanetId();
+    if (!parentColumn) {
+        auto nothing = nothingIfOpen<QList<T>>();
+        co_return co_await nothing;
+    }
+    // An empty list matches the rows whose parent id is empty.
+    if (parentIds.isEmpty())
+        parentIds.append(QString());
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), parentIds.size());
+    SelectParts parts;
+    parts.condition =
+        *parentColumn + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
+    for (const QString &id : parentIds)
+        parts.conditionArgs.append(Json(id));
+    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    co_return co_await task;
+}
+
+template<TableRecord T>
+QCoro::Task<QList<T>> DbDataProvider::queryListAsync(QueryListArgs args, Reader<T> reader) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return QList<T>{};
+    SelectParts parts;
+    parts.columns = args.columns.value_or(QStringList{});
+    parts.condition = std::move(args.whereSql);
+    parts.conditionArgs = std::move(args.whereArgs);
+    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    co_return co_await task;
+}
+
+template<TableRecord T>
+QCoro::Task<QList<T>>
+DbDataProvider::queryPageAsync(std::optional<QStringList> columns, SqlArgs whereArgs,
+                               std::optional<QString> whereSql, qint64 pageIndex, qint64 pageSize,
+                               std::optional<QString> orderBy, Reader<T> reader) {
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return QList<T>{};
+    if (pageIndex < 0 || pageSize < 0)
+        throw PosError(QStringLiteral("page index and page size must not be negative"));
+    SelectParts parts;
+    parts.columns = columns.value_or(QStringList{});
+    parts.condition = std::move(whereSql);
+    parts.conditionArgs = std::move(whereArgs);
+    parts.orderBy = std::move(orderBy);
+    parts.limit = pageSize;
+    parts.offset = pageIndex * pageSize;
+    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    co_return co_await task;
+}
+
+template<typename T>
+QCoro::Task<QList<T>> DbDataProvider::rawQueryEntity(QString sql, SqlArgs whereArgs,
+                                                     Reader<T> reader) {
+    auto task =
+        selectList<T>(SqlStatement{std::move(sql), std::move(whereArgs)}, std::move(reader));
+    co_return co_await task;
+}

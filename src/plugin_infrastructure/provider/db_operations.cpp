@@ -1,0 +1,178 @@
+#include "db_operations.h"
+
+#include "common/pos_error.h"
+
+namespace DbOperations {
+
+ColumnFilter::ColumnFilter(const TableDefine &define) {
+    for (const auto &column : define.columns)
+        m_columns.insert(column.columnId.toStdString());
+}
+
+Json ColumnFilter::apply(Json row) const {
+    Json result = Json::object();
+    if (!row.is_object())
+        return result;
+    for (auto &[key, value] : row.items()) {
+        if (m_columns.contains(key))
+            result[key] = std::move(value);
+    }
+    return result;
+}
+
+QStringList keysOf(const Json &row) {
+    QStringList keys;
+    keys.reserve(qsizetype(row.size()));
+    for (const auto &[key, value] : row.items())
+        keys.append(QString::fromStdString(key));
+    return keys;
+}
+
+SqlArgs valuesOf(const Json &row) {
+    SqlArgs values;
+    values.reserve(qsizetype(row.size()));
+    for (const auto &[key, value] : row.items())
+        values.append(value);
+    return values;
+}
+
+QString insertSql(const QString &table, const QStringList &keys, ConflictAlgorithm conflict) {
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), keys.size());
+    return QStringLiteral("INSERT OR %1 INTO %2 (%3) VALUES (%4)")
+        .arg(conflictAlgorithmSql(conflict), table, keys.join(QStringLiteral(", ")),
+             marks.join(QStringLiteral(", ")));
+}
+
+int insertRow(SqliteConnection &connection, const QString &table, const Json &row,
+              ConflictAlgorithm conflict) {
+    if (row.empty())
+        return 0;
+    SqliteStatement statement = connection.prepare(insertSql(table, keysOf(row), conflict));
+    const SqlArgs values = valuesOf(row);
+    statement.bindAll(values);
+    statement.run();
+    // A row dropped by IGNORE leaves the last row id of an earlier insert in
+    // place, so the change count is what tells whether this one was written.
+    return connection.changes() > 0 ? 1 : 0;
+}
+
+BatchInserter::BatchInserter(SqliteConnection &connection, QString table)
+    : m_connection(connection)
+    , m_table(std::move(table)) {}
+
+bool BatchInserter::insert(const Json &row) {
+    if (row.empty())
+        return false;
+    std::string signature;
+    for (const auto &[key, value] : row.items()) {
+        signature += key;
+        signature += ',';
+    }
+    auto it = m_statements.find(signature);
+    if (it == m_statements.end()) {
+        SqliteStatement statement =
+            m_connection.prepare(insertSql(m_table, keysOf(row), ConflictAlgorithm::replace));
+        it = m_statements.emplace(std::move(signature), std::move(statement)).first;
+    }
+    SqliteStatement &statement = it->second;
+    int index = 1;
+    for (const auto &[key, value] : row.items())
+        statement.bind(index++, value);
+    statement.run();
+    statement.reset();
+    return true;
+}
+
+Condition keyCondition(const TableDefine &define, const QString &id,
+                       const std::optional<QString> &parentId) {
+    const QString idColumn = define.getColumnId();
+    if (const auto parentColumn = define.getColumnParanetId()) {
+        return Condition{QStringLiteral("%1 = ? AND %2 = ?").arg(idColumn, *parentColumn),
+                         {Json(id), parentId ? Json(*parentId) : Json()}};
+    }
+    return Condition{idColumn + QStringLiteral(" = ?"), {Json(id)}};
+}
+
+int updateRows(SqliteConnection &connection, const QString &table, const Json &values,
+               const Condition &where) {
+    QStringList assignments;
+    SqlArgs args;
+    for (const auto &[key, value] : values.items()) {
+        const QString column = QString::fromStdString(key);
+        if (value.is_null()) {
+            assignments.append(column + QStringLiteral(" = NULL"));
+        } else {
+            assignments.append(column + QStringLiteral(" = ?"));
+            args.append(value);
+        }
+    }
+    args.append(where.args);
+    SqliteStatement statement =
+        connection.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(table, assignments.join(QStringLiteral(", ")), where.sql));
+    statement.bindAll(args);
+    statement.run();
+    return int(connection.changes());
+}
+
+int deleteRows(SqliteConnection &connection, const QString &table,
+               const std::optional<QString> &where, const SqlArgs &args) {
+    requireConditionText(where);
+    QString sql = QStringLiteral("DELETE FROM ") + table;
+    if (where)
+        sql += QStringLiteral(" WHERE ") + *where;
+    connection.execute(sql, args);
+    return int(connection.changes());
+}
+
+void forEachRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
+                const std::function<bool(Json &&)> &onRow) {
+    SqliteStatement statement = connection.prepare(sql);
+    statement.bindAll(args);
+    while (statement.step()) {
+        if (!onRow(statement.row()))
+            break;
+    }
+}
+
+bool tableExists(SqliteConnection &connection, const QString &tableName) {
+    SqliteStatement statement = connection.prepare(
+        QStringLiteral("SELECT * FROM sqlite_master where type = 'table' and name = ?"));
+    const SqlArgs args{Json(tableName)};
+    statement.bindAll(args);
+    return statement.step();
+}
+
+bool columnExists(SqliteConnection &connection, const QString &tableName,
+                  const QString &columnName) {
+    // The table-valued form takes the table name as a bound value.
+    SqliteStatement statement =
+        connection.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    const SqlArgs args{Json(tableName)};
+    statement.bindAll(args);
+    while (statement.step()) {
+        const Json name = statement.column(0);
+        if (name.is_string() && QString::fromStdString(name.get<std::string>())
+                                        .compare(columnName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool createTable(SqliteConnection &connection, const TableDefine &define, bool dropFirst) {
+    if (dropFirst)
+        connection.execute(QStringLiteral("drop table if exists ") + define.tableName +
+                           QStringLiteral(";"));
+    else if (tableExists(connection, define.tableName))
+        return false;
+    connection.execute(define.generateCreateSql());
+    return true;
+}
+
+void requireConditionText(const std::optional<QString> &condition) {
+    if (condition && condition->trimmed().isEmpty())
+        throw PosError(QStringLiteral("the condition text is empty"));
+}
+
+} // namespace DbOperations

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "data/common/table_define.h"
+#include "provider/conflict_algorithm.h"
+#include "provider/sqlite_connection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+// The provider's statements, run on its worker against the connection. Table
+// and column names reaching these come from the code's table definitions, or
+// have been checked against them.
+namespace DbOperations {
+
+// Keeps only the keys that are a column id of a definition (exact match).
+class ColumnFilter {
+public:
+    explicit ColumnFilter(const TableDefine &define);
+    Json apply(Json row) const;
+
+private:
+    std::unordered_set<std::string> m_columns;
+};
+
+// INSERT OR <conflict> INTO table (keys) VALUES (?, ...)
+QString insertSql(const QString &table, const QStringList &keys, ConflictAlgorithm conflict);
+// Keys of a JSON object in their order.
+QStringList keysOf(const Json &row);
+// The values of a JSON object in key order.
+SqlArgs valuesOf(const Json &row);
+
+// 1 when the row was written, 0 when it is empty or the conflict rule
+// dropped it.
+int insertRow(SqliteConnection &connection, const QString &table, const Json &row,
+              ConflictAlgorithm conflict);
+
+// Inserts the rows of one batch, reusing one prepared INSERT OR REPLACE per
+// distinct set of keys. The caller holds the transaction.
+class BatchInserter {
+public:
+    BatchInserter(SqliteConnection &connection, QString table);
+    // False when the row is empty and was skipped.
+    bool insert(const Json &row);
+
+private:
+    SqliteConnection &m_connection;
+    QString m_table;
+    std::map<std::string, SqliteStatement> m_statements;
+};
+
+// A condition text with its arguments in placeholder order.
+struct Condition {
+    QString sql;
+    SqlArgs args;
+};
+
+// id = ? [AND parent = ?]: compound whenever the table has a parent column,
+// so update and removeById always name both keys.
+Condition keyCondition(const TableDefine &define, const QString &id,
+                       const std::optional<QString> &parentId);
+
+// UPDATE table SET k = ?, ... WHERE condition. A null value is written as
+// = NULL. Answers the number of rows changed.
+int updateRows(SqliteConnection &connection, const QString &table, const Json &values,
+               const Condition &where);
+
+// DELETE FROM table [WHERE condition]; answers the number of rows deleted.
+int deleteRows(SqliteConnection &connection, const QString &table,
+               const std::optional<QString> &where, const SqlArgs &args);
+
+// Steps the statement and hands each row, keyed by column name, to onRow;
+// onRow answers false to stop early.
+void forEachRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
+                const std::function<bool(Json &&row)> &onRow);
+
+bool tableExists(SqliteConnection &connection, const QString &tableName);
+// Exact, case-insensitive name match over the table's columns.
+bool columnExists(SqliteConnection &connection, const QString &tableName,
+                  const QString &columnName);
+// False when the table existed and was kept.
+bool createTable(SqliteConnection &connection, const TableDefine &define, bool dropFirst);
+
+// A condition text that is present must say something: " WHERE " alone is
+// refused before it reaches SQLite.
+void requireConditionText(const std::optional<QString> &condition);
+
+} // namespace DbOperations

@@ -1,0 +1,223 @@
+#include "sqlite_connection.h"
+
+#include "common/pos_error.h"
+#include "provider/sqlite_row.h"
+
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <mutex>
+
+namespace {
+
+std::mutex s_observerMutex;
+std::function<void(const QString &)> s_observer;
+
+void notifyObserver(const QString &sql) {
+    const std::lock_guard lock(s_observerMutex);
+    if (s_observer)
+        s_observer(sql);
+}
+
+} // namespace
+
+QString sqliteErrorText(sqlite3 *db) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database connection");
+}
+
+void SqliteStatement::Finalizer::operator()(sqlite3_stmt *stmt) const {
+    sqlite3_finalize(stmt);
+}
+
+SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt)
+    : m_db(db)
+    , m_stmt(stmt) {}
+
+void SqliteStatement::bind(int index, const Json &value) {
+    sqlite3_stmt *stmt = m_stmt.get();
+    int rc = SQLITE_OK;
+    switch (value.type()) {
+    case Json::value_t::null:
+        rc = sqlite3_bind_null(stmt, index);
+        break;
+    case Json::value_t::boolean:
+        rc = sqlite3_bind_int64(stmt, index, value.get<bool>() ? 1 : 0);
+        break;
+    case Json::value_t::number_integer:
+        rc = sqlite3_bind_int64(stmt, index, value.get<qint64>());
+        break;
+    case Json::value_t::number_unsigned: {
+        const auto u = value.get<std::uint64_t>();
+        if (u > std::uint64_t(std::numeric_limits<qint64>::max()))
+            throw PosError(QStringLiteral("the integer %1 is too large for the database").arg(u));
+        rc = sqlite3_bind_int64(stmt, index, qint64(u));
+        break;
+    }
+    case Json::value_t::number_float:
+        rc = sqlite3_bind_double(stmt, index, value.get<double>());
+        break;
+    case Json::value_t::string: {
+        const auto &s = value.get_ref<const std::string &>();
+        rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+        break;
+    }
+    case Json::value_t::binary: {
+        const auto &b = value.get_binary();
+        rc = sqlite3_bind_blob64(stmt, index, b.data(), b.size(), SQLITE_STATIC);
+        break;
+    }
+    default:
+        throw PosError(QStringLiteral("a value of kind %1 cannot be bound to a statement")
+                           .arg(PosJson::kindName(value)));
+    }
+    if (rc != SQLITE_OK)
+        throw PosError(sqliteErrorText(m_db));
+}
+
+void SqliteStatement::bindAll(const SqlArgs &values) {
+    sqlite3_clear_bindings(m_stmt.get());
+    const int expected = sqlite3_bind_parameter_count(m_stmt.get());
+    if (int(values.size()) != expected) {
+        throw PosError(QStringLiteral("the statement takes %1 values, %2 were given")
+                           .arg(expected)
+                           .arg(values.size()));
+    }
+    for (int i = 0; i < int(values.size()); ++i)
+        bind(i + 1, values[i]);
+}
+
+bool SqliteStatement::step() {
+    const int rc = sqlite3_step(m_stmt.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw PosError(sqliteErrorText(m_db));
+}
+
+void SqliteStatement::run() {
+    while (step()) {
+    }
+}
+
+void SqliteStatement::reset() {
+    // The outcome of the last step was reported by step already.
+    sqlite3_reset(m_stmt.get());
+}
+
+int SqliteStatement::columnCount() const {
+    return sqlite3_column_count(m_stmt.get());
+}
+
+Json SqliteStatement::column(int index) const {
+    return SqliteRow::columnValue(m_stmt.get(), index);
+}
+
+Json SqliteStatement::row() const {
+    return SqliteRow::toJson(m_stmt.get());
+}
+
+void SqliteConnection::Closer::operator()(sqlite3 *db) const {
+    sqlite3_close_v2(db);
+}
+
+SqliteConnection::SqliteConnection(sqlite3 *db, QThread *owner)
+    : m_db(db)
+    , m_owner(owner) {}
+
+const QStringList &SqliteConnection::settingsStatements() {
+    static const QStringList statements{QStringLiteral("PRAGMA journal_mode=WAL"),
+                                        QStringLiteral("PRAGMA synchronous=FULL")};
+    return statements;
+}
+
+SqliteConnection SqliteConnection::open(const QString &path) {
+    sqlite3 *raw = nullptr;
+    // Only the provider's own thread uses the handle, so SQLite's mutexes
+    // would only cost time.
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqliteConnection connection(raw, QThread::currentThread());
+    if (rc != SQLITE_OK) {
+        throw PosError(
+            QStringLiteral("cannot open the database %1: %2").arg(path, sqliteErrorText(raw)));
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 5000);
+    for (const QString &sql : settingsStatements())
+        connection.execute(sql);
+    return connection;
+}
+
+SqliteStatement SqliteConnection::prepare(const QString &sql) {
+    if (QThread::currentThread() != m_owner)
+        throw PosError(QStringLiteral("the database connection was used off its own thread"));
+    notifyObserver(sql);
+
+    const QByteArray text = sql.toUtf8();
+    const char *begin = text.constData();
+    const char *end = begin + text.size();
+    sqlite3_stmt *raw = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v3(m_db.get(), begin, int(text.size()), 0, &raw, &tail) != SQLITE_OK)
+        throw PosError(sqliteErrorText(m_db.get()));
+    SqliteStatement statement(m_db.get(), raw);
+    if (!raw)
+        throw PosError(QStringLiteral("the SQL text holds no statement"));
+
+    // What follows the first statement may only be blanks, ";" or comments.
+    while (tail && tail < end) {
+        sqlite3_stmt *next = nullptr;
+        const char *nextTail = nullptr;
+        if (sqlite3_prepare_v3(m_db.get(), tail, int(end - tail), 0, &next, &nextTail) != SQLITE_OK)
+            throw PosError(sqliteErrorText(m_db.get()));
+        if (next) {
+            sqlite3_finalize(next);
+            throw PosError(QStringLiteral("the SQL text holds more than one statement"));
+        }
+        if (nextTail == tail)
+            break;
+        tail = nextTail;
+    }
+    return statement;
+}
+
+void SqliteConnection::execute(const QString &sql, const SqlArgs &values) {
+    SqliteStatement statement = prepare(sql);
+    statement.bindAll(values);
+    statement.run();
+}
+
+qint64 SqliteConnection::changes() const {
+    return sqlite3_changes64(m_db.get());
+}
+
+void SqliteConnection::setStatementObserverForTests(std::function<void(const QString &)> observer) {
+    const std::lock_guard lock(s_observerMutex);
+    s_observer = std::move(observer);
+}
+
+SqliteTransaction::SqliteTransaction(SqliteConnection &connection)
+    : m_connection(connection) {
+    // IMMEDIATE takes the write lock up front, so a batch cannot fail half
+    // way for want of it.
+    m_connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+SqliteTransaction::~SqliteTransaction() {
+    if (m_done)
+        return;
+    try {
+        m_connection.execute(QStringLiteral("ROLLBACK"));
+    } catch (const PosError &) {
+        // SQLite may have rolled back on its own already (e.g. on SQLITE_FULL).
+    }
+}
+
+void SqliteTransaction::commit() {
+    m_connection.execute(QStringLiteral("COMMIT"));
+    m_done = true;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "common/json.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class QThread;
+
+// Values bound to a statement's "?" placeholders, in placeholder order:
+// null, integers, reals, texts, booleans (bound as 1/0) and binary values.
+using SqlArgs = QList<Json>;
+
+// One prepared statement. Bound texts are not copied by SQLite, so the
+// values handed to bind must outlive the steps that use them.
+class SqliteStatement {
+public:
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt);
+
+    void bind(int index, const Json &value);
+    // Clears earlier bindings first; index 1 is the first value.
+    void bindAll(const SqlArgs &values);
+    // True while a row is ready; false once the statement is done.
+    bool step();
+    // Steps until done, discarding rows.
+    void run();
+    void reset();
+
+    int columnCount() const;
+    // SQLite's INTEGER, REAL, TEXT, BLOB and NULL as integer, real, text,
+    // binary and null; integers are read as 64-bit values, never as doubles.
+    Json column(int index) const;
+    // The current row as an object keyed by column name.
+    Json row() const;
+
+private:
+    struct Finalizer {
+        void operator()(sqlite3_stmt *stmt) const;
+    };
+    sqlite3 *m_db;
+    std::unique_ptr<sqlite3_stmt, Finalizer> m_stmt;
+};
+
+// The connection. It remembers the thread that opened it and refuses to
+// prepare on any other.
+class SqliteConnection {
+public:
+    // Opens (creating when absent) the file at path; throws PosError.
+    static SqliteConnection open(const QString &path);
+    // WAL with synchronous=FULL: every commit is synced to the log before it
+    // returns, so a committed write survives a power cut, and readers in
+    // other processes (the sqlite3 tool) do not block the writer.
+    static const QStringList &settingsStatements();
+
+    // The one place where statements are prepared. Exactly one statement per
+    // text: a second statement after the first is refused, not ignored.
+    SqliteStatement prepare(const QString &sql);
+    void execute(const QString &sql, const SqlArgs &values = {});
+    qint64 changes() const;
+
+    // Called with every text about to be prepared, on the preparing thread.
+    static void setStatementObserverForTests(std::function<void(const QString &sql)> observer);
+
+private:
+    struct Closer {
+        void operator()(sqlite3 *db) const;
+    };
+    SqliteConnection(sqlite3 *db, QThread *owner);
+
+    std::unique_ptr<sqlite3, Closer> m_db;
+    QThread *m_owner;
+};
+
+// Rolls back on destruction unless committed, so a failing batch leaves the
+// file as it was.
+class SqliteTransaction {
+public:
+    explicit SqliteTransaction(SqliteConnection &connection);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction &) = delete;
+    SqliteTransaction &operator=(const SqliteTransaction &) = delete;
+
+    void commit();
+
+private:
+    SqliteConnection &m_connection;
+    bool m_done = false;
+};
+
+// The database's own text for its last failure on db.
+QString sqliteErrorText(sqlite3 *db);
