@@ -11,7 +11,8 @@
 #include "data/basic/ware_house_brief.h"
 #include "utils/log_redaction.h"
 
-#include <QProcess>
+#include "support/sqlite_cli.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,15 +22,6 @@ namespace {
 Json parse(const char *text)
 {
     return PosJson::parse(QByteArray(text));
-}
-
-QString runSqlite(const QString &file, const QString &sql)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file, sql});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
 struct FlagCase {
@@ -52,14 +44,15 @@ TEST(DeptUserBriefTest, AUserCodeIsOneRowPerDepartmentAndAPersonCodeOneRow)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("people.db"));
-    runSqlite(file, DeptUserBrief::tableDefine().generateCreateSql() + ';' +
-                        PersonBrief::tableDefine().generateCreateSql() + ';');
-    EXPECT_EQ(runSqlite(file, "insert or replace into gy_deptuser (userCode, deptCode) values "
-                              "('U1', 'D1'), ('U1', 'D2'); select count(*) from gy_deptuser;"),
-              "2");
-    EXPECT_EQ(runSqlite(file, "insert or replace into gy_person (personCode, deptCode) values "
-                              "('P1', 'D1'), ('P1', 'D2'); select deptCode from gy_person;"),
-              "D2");
+    sqliteCli(file, DeptUserBrief::tableDefine().generateCreateSql() + ';' +
+                        PersonBrief::tableDefine().generateCreateSql() + ';' +
+                        "insert or replace into gy_deptuser (userCode, deptCode) values "
+                        "('U1', 'D1'), ('U1', 'D2');"
+                        "insert or replace into gy_person (personCode, deptCode) values "
+                        "('P1', 'D1'), ('P1', 'D2');");
+    EXPECT_EQ(sqliteCount(file, "gy_deptuser"), 2);
+    EXPECT_EQ(sqliteCli(file, "select deptCode from gy_person"),
+              Json::parse(R"([{"deptCode":"D2"}])"));
 }
 
 TEST(PersonBriefTest, TheAddressIsCheckedAndDropped)

@@ -26,18 +26,18 @@
 #include "data/printer/printer_location_brief.h"
 #include "data/printer/printer_location_category_brief.h"
 #include "data/printer/printer_location_product_brief.h"
-#include "provider/sqlite_row.h"
+#include "provider/db_data_provider.h"
 
+#include "support/await_task.h"
 #include "support/failure_of.h"
+#include "support/sqlite_cli.h"
+#include "support/temp_folder_fixture.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -50,7 +50,9 @@ struct RecordCase {
     // Stored records only.
     std::function<TableDefine()> define;
     std::function<Json(const Json &)> row;
-    std::function<Json(const Json &)> fromRow;
+    // Stores the record of a JSON form through the local provider and answers
+    // the JSON forms of the rows read back.
+    std::function<std::vector<Json>(const Json &)> storeAndRead;
 };
 
 template<typename R> RecordCase jsonOnly(const char *record, const char *full)
@@ -69,7 +71,14 @@ template<typename R> RecordCase stored(const char *record, const char *full)
     RecordCase c = jsonOnly<R>(record, full);
     c.define = [] { return R::tableDefine(); };
     c.row = [](const Json &json) { return RecordRows::toRow(R::fromJson(json)); };
-    c.fromRow = [](const Json &row) { return RecordRows::fromRow<R>(row).toJson(); };
+    c.storeAndRead = [](const Json &json) {
+        DbDataProvider &db = DbDataProvider::instance();
+        awaitTask(db.add(R::fromJson(json)));
+        std::vector<Json> read;
+        for (const R &record : awaitTask(db.queryListAsync<R>()))
+            read.push_back(record.toJson());
+        return read;
+    };
     return c;
 }
 
@@ -257,102 +266,41 @@ TEST(MasterRecordTablesTest, FullFormComesBackWithItsKeysInOrder)
     }
 }
 
-struct SqliteCloser {
-    void operator()(sqlite3 *db) const { sqlite3_close(db); }
-};
-struct StatementCloser {
-    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
-class SqliteFile {
-public:
-    explicit SqliteFile(const QString &path)
+class MasterRecordStoreTest : public TempFolderFixture {
+protected:
+    void SetUp() override
     {
-        sqlite3 *raw = nullptr;
-        const int rc = sqlite3_open(path.toUtf8().constData(), &raw);
-        m_db.reset(raw);
-        if (rc != SQLITE_OK)
-            throw PosError(QStringLiteral("cannot open %1").arg(path));
+        TempFolderFixture::SetUp();
+        DbDataProvider::resetForTests();
     }
-
-    void exec(const QString &sql)
+    void TearDown() override
     {
-        char *error = nullptr;
-        if (sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, &error) !=
-            SQLITE_OK) {
-            const QString message = QString::fromUtf8(error);
-            sqlite3_free(error);
-            throw PosError(message);
-        }
+        DbDataProvider::resetForTests();
+        TempFolderFixture::TearDown();
     }
-
-    void insert(const QString &table, const Json &row)
-    {
-        QStringList names;
-        for (auto it = row.begin(); it != row.end(); ++it)
-            names.append(QString::fromStdString(it.key()));
-        const Statement statement = prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                .arg(table, names.join(QLatin1Char(',')),
-                                                     QStringList(names.size(), "?").join(',')));
-        int index = 1;
-        for (auto it = row.begin(); it != row.end(); ++it, ++index) {
-            const Json &v = it.value();
-            if (v.is_null())
-                sqlite3_bind_null(statement.get(), index);
-            else if (v.is_number_integer())
-                sqlite3_bind_int64(statement.get(), index, v.get<sqlite3_int64>());
-            else if (v.is_number_float())
-                sqlite3_bind_double(statement.get(), index, v.get<double>());
-            else
-                sqlite3_bind_text(statement.get(), index, v.get<std::string>().c_str(), -1,
-                                  SQLITE_TRANSIENT);
-        }
-        if (sqlite3_step(statement.get()) != SQLITE_DONE)
-            throw PosError(QString::fromUtf8(sqlite3_errmsg(m_db.get())));
-    }
-
-    std::vector<Json> rows(const QString &sql)
-    {
-        const Statement statement = prepare(sql);
-        std::vector<Json> result;
-        while (sqlite3_step(statement.get()) == SQLITE_ROW)
-            result.push_back(SqliteRow::toJson(statement.get()));
-        return result;
-    }
-
-private:
-    Statement prepare(const QString &sql)
-    {
-        sqlite3_stmt *raw = nullptr;
-        if (sqlite3_prepare_v2(m_db.get(), sql.toUtf8().constData(), -1, &raw, nullptr) !=
-            SQLITE_OK)
-            throw PosError(QString::fromUtf8(sqlite3_errmsg(m_db.get())));
-        return Statement(raw);
-    }
-
-    std::unique_ptr<sqlite3, SqliteCloser> m_db;
 };
 
-TEST(MasterRecordTablesTest, StoredRowReadsBackWithKeysThatAreNoColumnsEmpty)
+TEST_F(MasterRecordStoreTest, StoredRowReadsBackWithKeysThatAreNoColumnsEmpty)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    SqliteFile db(dir.filePath(QStringLiteral("master.db")));
+    DbDataProvider &db = DbDataProvider::instance();
+    for (const RecordCase &c : recordCases()) {
+        if (c.define)
+            db.addDefine(c.define());
+    }
+    awaitTask(db.openDb());
+    ASSERT_TRUE(db.isOpen());
     for (const RecordCase &c : recordCases()) {
         if (!c.define)
             continue;
         SCOPED_TRACE(c.record);
         const TableDefine define = c.define();
-        db.exec(define.generateCreateSql());
+        ASSERT_TRUE(awaitTask(db.createTable(define)));
 
         const Json full = parse(c.full);
         const Json row = c.row(full);
         for (auto it = row.begin(); it != row.end(); ++it)
             EXPECT_TRUE(define.findColumn(QString::fromStdString(it.key()))) << it.key();
-        db.insert(define.tableName, row);
-        const std::vector<Json> read =
-            db.rows(QStringLiteral("SELECT * FROM %1").arg(define.tableName));
+        const std::vector<Json> read = c.storeAndRead(full);
         ASSERT_EQ(read.size(), 1u);
 
         Json expected = full;
@@ -361,7 +309,7 @@ TEST(MasterRecordTablesTest, StoredRowReadsBackWithKeysThatAreNoColumnsEmpty)
             if (!define.findColumn(QString::fromStdString(it.key())))
                 expected[it.key()] = empty[it.key()];
         }
-        EXPECT_EQ(PosJson::dump(c.fromRow(read.front())), PosJson::dump(expected));
+        EXPECT_EQ(PosJson::dump(read.front()), PosJson::dump(expected));
     }
 }
 
@@ -493,15 +441,6 @@ std::function<TableDefine()> defineOf(const char *record)
     return {};
 }
 
-QString runSqlite(const QString &file, const QString &sql)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file, sql});
-    EXPECT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 TEST(MasterRecordTablesTest, DefinitionsGiveTheTablesTheSqliteShellCreates)
 {
     QTemporaryDir dir;
@@ -518,7 +457,7 @@ TEST(MasterRecordTablesTest, DefinitionsGiveTheTablesTheSqliteShellCreates)
 
         const std::vector<ExpectedColumn> columns = expectedColumns(t.columns);
         ASSERT_EQ(table.columns.size(), columns.size());
-        QString pragma;
+        Json pragma = Json::array();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const ExpectedColumn &e = columns[i];
             const TableColumnDefine &column = table.columns[i];
@@ -530,29 +469,29 @@ TEST(MasterRecordTablesTest, DefinitionsGiveTheTablesTheSqliteShellCreates)
             EXPECT_EQ(column.queryType == QueryTypes::exactOrEmpty, e.exactOrEmpty)
                 << e.name.toStdString();
             EXPECT_TRUE(!column.queryType || e.exactOrEmpty) << e.name.toStdString();
-            // name|type|not null|place in the primary key
-            pragma += QStringLiteral("%1|%2|%3|%4\n")
-                          .arg(e.name, e.type)
-                          .arg(e.isId || e.isParentId ? 1 : 0)
-                          .arg(e.isId ? 1 : (e.isParentId ? 2 : 0));
+            // The key clause names the identifier first, then the parent key.
+            pragma.push_back(Json{{"name", e.name},
+                                  {"type", e.type},
+                                  {"notnull", e.isId || e.isParentId ? 1 : 0},
+                                  {"pk", e.isId ? 1 : (e.isParentId ? 2 : 0)}});
         }
 
         QString script = table.generateCreateSql() + QLatin1Char(';');
         if (table.attachSql)
             script += *table.attachSql;
-        runSqlite(file, script);
-        EXPECT_EQ(runSqlite(file, QStringLiteral("select name, type, \"notnull\", pk from "
-                                                 "pragma_table_info('%1');")
-                                      .arg(table.tableName))
-                      .toStdString(),
-                  pragma.toStdString());
+        sqliteCli(file, script);
+        EXPECT_EQ(PosJson::dump(sqliteCli(file, QStringLiteral("select name, type, \"notnull\", pk "
+                                                               "from pragma_table_info('%1');")
+                                                    .arg(table.tableName))),
+                  PosJson::dump(pragma));
     }
-    EXPECT_EQ(runSqlite(file, QStringLiteral("select name, tbl_name from sqlite_master where "
-                                             "type = 'index' and sql is not null order by name;"))
-                  .toStdString(),
-              "ix_customer_cus|gy_customer\n"
-              "ix_customer_person_relation_cus|gy_customer_person_relation\n"
-              "ix_printdevice_location|gy_printer_device\n");
+    EXPECT_EQ(
+        PosJson::dump(sqliteCli(file, QStringLiteral("select name, tbl_name from sqlite_master "
+                                                     "where type = 'index' and sql is not "
+                                                     "null order by name;"))),
+        R"([{"name":"ix_customer_cus","tbl_name":"gy_customer"},)"
+        R"({"name":"ix_customer_person_relation_cus","tbl_name":"gy_customer_person_relation"},)"
+        R"({"name":"ix_printdevice_location","tbl_name":"gy_printer_device"}])");
 }
 
 TEST(MasterRecordTablesTest, TableTextsAreKeptAsTheyAre)
