@@ -405,10 +405,11 @@ struct ExpectedColumn {
     bool exactOrEmpty = false;
 };
 
-std::vector<ExpectedColumn> expectedColumns(const char *spec)
+std::vector<ExpectedColumn> expectedColumns(const char *described)
 {
     std::vector<ExpectedColumn> columns;
-    for (QString token : QString::fromLatin1(spec).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (QString token :
+         QString::fromLatin1(described).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         ExpectedColumn column;
         if (token.endsWith(QLatin1Char('~'))) {
             column.exactOrEmpty = true;
