@@ -96,3 +96,31 @@ TEST(ParameterSettings, BuildPrintParametersIsAbsentUnlessBothCallbacksAnswer)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParameterSettings, BuildPrintParametersGivesTheDepartmentSwitchesUnderTheAccount)
+{
+    InfrastructureParameterSettings settings;
+    // The department leaves the merchant receipt to the account and prints no
+    // customer copy of its own accord.
+    settings.department = []() -> QCoro::Task<std::optional<DeptBriefDTO>> {
+        DeptBriefDTO dept;
+        dept.eftposNotPrintCustomerCopy = 1;
+        dept.eftposMerchantReceipt = 0;
+        dept.eftposDeclinedPrint = 2;
+        co_return dept;
+    };
+    settings.accInformation = [] {
+        AccInformationSetting acc;
+        acc.eFTPOSMerchantReceipt = 1;
+        acc.eFTPOSDeclinedPrint = 1;
+        return std::optional<AccInformationSetting>(acc);
+    };
+    const std::optional<PrintParameters> parameters =
+        QCoro::waitFor(settings.buildPrintParameters());
+    ASSERT_TRUE(parameters);
+    EXPECT_EQ(*parameters, (PrintParameters{false, true, false}));
+}
+
+} // namespace

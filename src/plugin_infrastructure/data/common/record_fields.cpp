@@ -55,6 +55,12 @@ void failNotObject(const QString &recordName, const Json &value) {
                        .arg(recordName, PosJson::kindName(value)));
 }
 
+void failMissing(const QString &recordName, const QString &key, bool present) {
+    throw PosError(QStringLiteral("%1: key \"%2\" is required, found %3")
+                       .arg(recordName, key,
+                            present ? QStringLiteral("null") : QStringLiteral("nothing")));
+}
+
 void failDeclaration(const QString &recordName, const QString &problem) {
     throw PosError(QStringLiteral("field table of %1: %2").arg(recordName, problem));
 }

@@ -79,6 +79,8 @@ QString describeFound(const Json &value, bool secret);
                            const QString &found);
 [[noreturn]] void failNested(const QString &recordName, const QString &key, const QString &inner);
 [[noreturn]] void failNotObject(const QString &recordName, const Json &value);
+// A required key that is absent (present = false) or null.
+[[noreturn]] void failMissing(const QString &recordName, const QString &key, bool present);
 [[noreturn]] void failDeclaration(const QString &recordName, const QString &problem);
 // Refuses a column whose SQLite type affinity would hand the field's values
 // back in a kind its reader refuses (an integer in a DOUBLE or text column).
@@ -131,6 +133,8 @@ template<typename R> struct FieldDef {
     // Left out of the JSON when empty instead of written as null.
     bool writtenWhenPresent = false;
     bool secret = false;
+    // An absent key or null fails the read instead of leaving the field empty.
+    bool required = false;
     // Names of JSON forms the field is kept out of (see RecordSchema::write).
     QStringList omittedForms;
 
@@ -177,6 +181,10 @@ template<typename R> struct FieldDef {
         secret = true;
         return std::move(*this);
     }
+    FieldDef requiredKey() && {
+        required = true;
+        return std::move(*this);
+    }
     FieldDef omitIn(QString form) && {
         omittedForms.append(std::move(form));
         return std::move(*this);
@@ -191,6 +199,11 @@ template<typename R> struct FieldDef {
     // Per-field hook: replaces the write of this one field.
     FieldDef writeWith(std::function<Json(const R &)> writer) && {
         write = std::move(writer);
+        return std::move(*this);
+    }
+    // Per-field hook: what an absent key or null leaves in the field.
+    FieldDef clearWith(std::function<void(R &)> clearer) && {
+        clear = std::move(clearer);
         return std::move(*this);
     }
 
@@ -308,6 +321,8 @@ void RecordSchema<R>::readInto(R &record, const Json &json, const ReadContext &c
                 cursor = std::next(it);
         }
         if (it == json.end() || it->is_null()) {
+            if (f.required)
+                RecordFields::failMissing(m_recordName, f.key, it != json.end());
             f.clear(record);
             continue;
         }
@@ -613,6 +628,19 @@ template<typename R> struct Fields {
         return f;
     }
 
+    // A key the record holds no value for: whatever arrives under it is not
+    // read, and it is written as null (or left out, with whenPresent). As a
+    // column it stays empty in every row the record writes.
+    static FieldDef<R> placeholder(QString key) {
+        FieldDef<R> f;
+        f.key = std::move(key);
+        f.kind = FieldKind::custom;
+        f.read = [](R &, const Json &, const ReadContext &) {};
+        f.write = [](const R &) { return Json(nullptr); };
+        f.clear = [](R &) {};
+        return f;
+    }
+
     // The fields of a base record, followed by the derived record's own.
     template<typename B>
     requires std::is_base_of_v<B, R>
@@ -627,6 +655,7 @@ template<typename R> struct Fields {
             f.jsonOnly = b.jsonOnly;
             f.writtenWhenPresent = b.writtenWhenPresent;
             f.secret = b.secret;
+            f.required = b.required;
             f.omittedForms = b.omittedForms;
             f.read = [r = b.read](R &record, const Json &value, const ReadContext &context) {
                 r(static_cast<B &>(record), value, context);
