@@ -3,10 +3,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
 // The four logging functions every subsystem calls. They return at once and
 // never raise a failure into the caller. Texts that may carry request or reply
-// bodies must pass through the redaction helper first.
+// bodies must pass through the redaction helper (log_redaction.h) first.
+// An empty error means "no error".
 void logV(const QString &text);
 void logD(const QString &text);
 void logI(const QString &text, const QString &error = QString());
-void logE(const QString &text, const QString &error = QString(), const QStringList &stackTrace = {});
+void logI(const QString &text, const std::exception &error);
+// Adds the current call stack to the text; stackTrace (see currentStackTrace
+// in stack_trace.h) is the error's own, of which the record shows 8 frames.
+void logE(const QString &text, const QString &error = QString(),
+          const QStringList &stackTrace = {});
+void logE(const QString &text, const std::exception &error, const QStringList &stackTrace = {});

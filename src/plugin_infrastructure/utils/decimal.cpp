@@ -1,0 +1,483 @@
+#include "decimal.h"
+
+#include "common/pos_error.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using UInt128 = unsigned __int128;
+
+constexpr std::array<Int128, 39> makePowers() {
+    std::array<Int128, 39> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 10;
+    return powers;
+}
+
+constexpr std::array<Int128, 39> kPow10 = makePowers();
+constexpr Int128 kMaxMantissa = kPow10[Decimal::kMaxDigits] - 1;
+
+std::string int128Digits(UInt128 value) {
+    char buf[40];
+    char *end = buf + sizeof buf;
+    char *p = end;
+    do {
+        *--p = char('0' + int(value % 10));
+        value /= 10;
+    } while (value != 0);
+    return std::string(p, end);
+}
+
+UInt128 magnitude(Int128 value) {
+    return value < 0 ? UInt128(0) - UInt128(value) : UInt128(value);
+}
+
+std::string plainText(Int128 mantissa, int scale) {
+    std::string digits = int128Digits(magnitude(mantissa));
+    if (scale > 0) {
+        if (int(digits.size()) <= scale)
+            digits.insert(0, std::size_t(scale + 1 - int(digits.size())), '0');
+        digits.insert(digits.size() - std::size_t(scale), 1, '.');
+    }
+    if (mantissa < 0)
+        digits.insert(0, 1, '-');
+    return digits;
+}
+
+[[noreturn]] void throwRange(const std::string &what) {
+    throw PosError(QStringLiteral("%1 is outside the decimal range of %2 digits")
+                       .arg(QString::fromStdString(what))
+                       .arg(Decimal::kMaxDigits));
+}
+
+[[noreturn]] void throwFormat(std::string_view text) {
+    throw PosError(QStringLiteral("%1 is not a valid format")
+                       .arg(QString::fromUtf8(text.data(), qsizetype(text.size()))));
+}
+
+bool inRange(Int128 value) {
+    return value >= -kMaxMantissa && value <= kMaxMantissa;
+}
+
+// value × 10^exponent, or false when that leaves the range.
+bool scaleUp(Int128 value, int exponent, Int128 &result) {
+    if (value == 0) {
+        result = 0;
+        return true;
+    }
+    if (exponent > Decimal::kMaxDigits)
+        return false;
+    return !__builtin_mul_overflow(value, kPow10[exponent], &result) && inRange(result);
+}
+
+// An unsigned integer of any size, just enough for an exact quotient.
+class BigUInt {
+public:
+    explicit BigUInt(UInt128 value) {
+        while (value != 0) {
+            m_limbs.push_back(std::uint32_t(value));
+            value >>= 32;
+        }
+    }
+
+    bool isZero() const { return m_limbs.empty(); }
+
+    int bitLength() const {
+        if (m_limbs.empty())
+            return 0;
+        return int(m_limbs.size() - 1) * 32 + (32 - __builtin_clz(m_limbs.back()));
+    }
+
+    void multiply(std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (auto &limb : m_limbs) {
+            const std::uint64_t product = std::uint64_t(limb) * factor + carry;
+            limb = std::uint32_t(product);
+            carry = product >> 32;
+        }
+        if (carry != 0)
+            m_limbs.push_back(std::uint32_t(carry));
+    }
+
+    void multiplyPow10(int exponent) {
+        for (; exponent >= 9; exponent -= 9)
+            multiply(1000000000u);
+        for (; exponent > 0; --exponent)
+            multiply(10u);
+    }
+
+    void shiftLeft(int bits) {
+        if (m_limbs.empty() || bits == 0)
+            return;
+        const std::size_t words = std::size_t(bits / 32);
+        const int rest = bits % 32;
+        m_limbs.insert(m_limbs.begin(), words, 0u);
+        if (rest != 0) {
+            std::uint32_t carry = 0;
+            for (std::size_t i = words; i < m_limbs.size(); ++i) {
+                const std::uint32_t limb = m_limbs[i];
+                m_limbs[i] = (limb << rest) | carry;
+                carry = limb >> (32 - rest);
+            }
+            if (carry != 0)
+                m_limbs.push_back(carry);
+        }
+    }
+
+    int compare(const BigUInt &other) const {
+        if (m_limbs.size() != other.m_limbs.size())
+            return m_limbs.size() < other.m_limbs.size() ? -1 : 1;
+        for (std::size_t i = m_limbs.size(); i-- > 0;) {
+            if (m_limbs[i] != other.m_limbs[i])
+                return m_limbs[i] < other.m_limbs[i] ? -1 : 1;
+        }
+        return 0;
+    }
+
+    // Requires *this >= other.
+    void subtract(const BigUInt &other) {
+        std::int64_t borrow = 0;
+        for (std::size_t i = 0; i < m_limbs.size(); ++i) {
+            std::int64_t d = std::int64_t(m_limbs[i]) - borrow -
+                             (i < other.m_limbs.size() ? std::int64_t(other.m_limbs[i]) : 0);
+            borrow = d < 0 ? 1 : 0;
+            if (d < 0)
+                d += std::int64_t(1) << 32;
+            m_limbs[i] = std::uint32_t(d);
+        }
+        while (!m_limbs.empty() && m_limbs.back() == 0)
+            m_limbs.pop_back();
+    }
+
+private:
+    std::vector<std::uint32_t> m_limbs; // least significant first
+};
+
+// numerator ÷ denominator as the nearest double (ties to even, subnormals
+// rounded once); a quotient beyond the double range throws.
+double nearestDouble(BigUInt numerator, BigUInt denominator, bool negative) {
+    if (numerator.isZero())
+        return 0.0;
+    // Scale so that the integer quotient has 56 or 57 bits.
+    const int shift = 56 - (numerator.bitLength() - denominator.bitLength());
+    if (shift > 0)
+        numerator.shiftLeft(shift);
+    else
+        denominator.shiftLeft(-shift);
+    std::uint64_t quotient = 0;
+    for (int bit = 57; bit >= 0; --bit) {
+        BigUInt part = denominator;
+        part.shiftLeft(bit);
+        if (numerator.compare(part) >= 0) {
+            numerator.subtract(part);
+            quotient |= std::uint64_t(1) << bit;
+        }
+    }
+    const bool sticky = !numerator.isZero();
+    const int length = 64 - __builtin_clzll(quotient);
+    const int exponent = length - 1 - shift; // value lies in [2^exponent, 2^(exponent + 1))
+    int precision = 53;
+    if (exponent < -1022)
+        precision = 53 - (-1022 - exponent);
+    double result = 0.0; // below half of the smallest subnormal
+    if (precision >= 0) {
+        const int drop = length - precision;
+        std::uint64_t top = quotient >> drop;
+        const std::uint64_t rest = quotient & ((std::uint64_t(1) << drop) - 1);
+        const std::uint64_t half = std::uint64_t(1) << (drop - 1);
+        if (rest > half || (rest == half && (sticky || (top & 1) != 0)))
+            ++top;
+        result = std::ldexp(double(top), drop - shift);
+    }
+    if (std::isinf(result))
+        throw PosError(QStringLiteral("decimal quotient is outside the range of a double"));
+    return negative ? -result : result;
+}
+
+// The shortest round-trip digits of a finite double and the position of its
+// point: value = 0.digits × 10^point.
+struct ShortestDigits {
+    bool negative = false;
+    std::string digits;
+    int point = 0;
+};
+
+ShortestDigits shortestDigits(double value) {
+    char buf[64];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string_view text(buf, std::size_t(end - buf));
+    ShortestDigits result;
+    std::size_t i = 0;
+    if (text[0] == '-') {
+        result.negative = true;
+        ++i;
+    }
+    const std::size_t e = text.find('e');
+    for (; i < e; ++i) {
+        if (text[i] != '.')
+            result.digits.push_back(text[i]);
+    }
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                    exponent);
+    result.point = exponent + 1;
+    return result;
+}
+
+std::string shortestText(double value) {
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-Infinity" : "Infinity";
+    const ShortestDigits s = shortestDigits(value);
+    const int k = int(s.digits.size());
+    const int n = s.point;
+    std::string text = s.negative ? "-" : "";
+    if (value == 0.0) {
+        text += "0.0";
+    } else if (k <= n && n <= 21) {
+        text += s.digits + std::string(std::size_t(n - k), '0') + ".0";
+    } else if (0 < n && n <= 21) {
+        text += s.digits.substr(0, std::size_t(n)) + '.' + s.digits.substr(std::size_t(n));
+    } else if (-6 < n && n <= 0) {
+        text += "0." + std::string(std::size_t(-n), '0') + s.digits;
+    } else {
+        text += s.digits.substr(0, 1);
+        if (k > 1)
+            text += '.' + s.digits.substr(1);
+        text += n - 1 < 0 ? "e-" : "e+";
+        text += std::to_string(std::abs(n - 1));
+    }
+    return text;
+}
+
+Decimal parseText(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    Int128 mantissa = 0;
+    int digits = 0;   // significant digits taken into the mantissa
+    int decimals = 0; // digits after the point
+    int seen = 0;     // digits of any kind
+    bool overflow = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            break;
+        ++seen;
+        if (point)
+            ++decimals;
+        if (mantissa == 0 && c == '0')
+            continue;
+        if (++digits > Decimal::kMaxDigits)
+            overflow = true;
+        else
+            mantissa = mantissa * 10 + (c - '0');
+    }
+    if (seen == 0)
+        throwFormat(text);
+    long long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        const std::size_t start = i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            if (exponent < 100000)
+                exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (i == start)
+            throwFormat(text);
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (i != text.size())
+        throwFormat(text);
+    if (overflow)
+        throwRange(std::string(text));
+    if (negative)
+        mantissa = -mantissa;
+    const long long scale = decimals - exponent;
+    if (scale > Decimal::kMaxScale) {
+        if (mantissa == 0)
+            return Decimal::fromMantissa(0, Decimal::kMaxScale);
+        throwRange(std::string(text));
+    }
+    if (scale < 0) {
+        Int128 scaled = 0;
+        if (!scaleUp(mantissa, int(std::min<long long>(-scale, 1000)), scaled))
+            throwRange(std::string(text));
+        return Decimal::fromMantissa(scaled, 0);
+    }
+    return Decimal::fromMantissa(mantissa, int(scale));
+}
+
+// Both mantissas at the larger scale; fails when one of them leaves the range.
+int alignScales(const Decimal &a, const Decimal &b, Int128 &ma, Int128 &mb) {
+    const int scale = std::max(a.scale(), b.scale());
+    if (!scaleUp(a.mantissa(), scale - a.scale(), ma) ||
+        !scaleUp(b.mantissa(), scale - b.scale(), mb))
+        return -1;
+    return scale;
+}
+
+[[noreturn]] void throwOperation(const Decimal &a, const char *op, const Decimal &b) {
+    throwRange(plainText(a.mantissa(), a.scale()) + ' ' + op + ' ' +
+               plainText(b.mantissa(), b.scale()));
+}
+
+} // namespace
+
+QString numberText(double value) {
+    return QString::fromLatin1(shortestText(value));
+}
+
+Decimal::Decimal(qint64 mantissa, int scale) {
+    *this = fromMantissa(mantissa, scale);
+}
+
+Decimal Decimal::fromMantissa(Int128 mantissa, int scale) {
+    if (!inRange(mantissa))
+        throwRange(mantissa < 0 ? "-" + int128Digits(magnitude(mantissa))
+                                : int128Digits(magnitude(mantissa)));
+    if (scale < 0 || scale > kMaxScale)
+        throw PosError(
+            QStringLiteral("decimal scale %1 is outside 0 to %2").arg(scale).arg(kMaxScale));
+    Decimal d;
+    d.m_mantissa = mantissa;
+    d.m_scale = scale;
+    return d;
+}
+
+Decimal Decimal::parse(QStringView text) {
+    return parseText(text.toString().toStdString());
+}
+
+Decimal Decimal::fromDouble(double value) {
+    return parseText(shortestText(value));
+}
+
+Decimal Decimal::operator-() const {
+    return fromMantissa(-m_mantissa, m_scale);
+}
+
+Decimal operator+(const Decimal &a, const Decimal &b) {
+    Int128 ma = 0;
+    Int128 mb = 0;
+    Int128 sum = 0;
+    const int scale = alignScales(a, b, ma, mb);
+    if (scale < 0 || __builtin_add_overflow(ma, mb, &sum) || !inRange(sum))
+        throwOperation(a, "+", b);
+    return Decimal::fromMantissa(sum, scale);
+}
+
+Decimal operator-(const Decimal &a, const Decimal &b) {
+    Int128 ma = 0;
+    Int128 mb = 0;
+    Int128 difference = 0;
+    const int scale = alignScales(a, b, ma, mb);
+    if (scale < 0 || __builtin_sub_overflow(ma, mb, &difference) || !inRange(difference))
+        throwOperation(a, "-", b);
+    return Decimal::fromMantissa(difference, scale);
+}
+
+Decimal operator*(const Decimal &a, const Decimal &b) {
+    Int128 product = 0;
+    const int scale = a.scale() + b.scale();
+    if (__builtin_mul_overflow(a.mantissa(), b.mantissa(), &product) || !inRange(product) ||
+        scale > Decimal::kMaxScale)
+        throwOperation(a, "×", b);
+    return Decimal::fromMantissa(product, scale);
+}
+
+double operator/(const Decimal &a, const Decimal &b) {
+    if (b.isZero())
+        throw PosError(QStringLiteral("decimal division by zero"));
+    BigUInt numerator(magnitude(a.mantissa()));
+    BigUInt denominator(magnitude(b.mantissa()));
+    numerator.multiplyPow10(b.scale());
+    denominator.multiplyPow10(a.scale());
+    return nearestDouble(std::move(numerator), std::move(denominator),
+                         (a.sign() < 0) != (b.sign() < 0));
+}
+
+std::strong_ordering operator<=>(const Decimal &a, const Decimal &b) {
+    if (a.sign() != b.sign())
+        return a.sign() <=> b.sign();
+    Int128 ma = 0;
+    Int128 mb = 0;
+    if (alignScales(a, b, ma, mb) >= 0)
+        return ma <=> mb;
+    // The side that cannot be raised to the other's scale is the larger
+    // in magnitude: its mantissa alone would exceed 38 digits there.
+    Int128 unused = 0;
+    const bool aLarger = a.scale() < b.scale()
+                             ? !scaleUp(a.mantissa(), b.scale() - a.scale(), unused)
+                             : scaleUp(b.mantissa(), a.scale() - b.scale(), unused);
+    const bool larger = a.sign() > 0 ? aLarger : !aLarger;
+    return larger ? std::strong_ordering::greater : std::strong_ordering::less;
+}
+
+Decimal Decimal::rounded(int places) const {
+    if (places < 0 || places > kMaxScale)
+        throw PosError(QStringLiteral("cannot round to %1 decimal places").arg(places));
+    if (places >= m_scale) {
+        Int128 scaled = 0;
+        if (!scaleUp(m_mantissa, places - m_scale, scaled))
+            throwRange(plainText(m_mantissa, m_scale) + " at " + std::to_string(places) +
+                       " places");
+        return fromMantissa(scaled, places);
+    }
+    const int drop = m_scale - places;
+    // A mantissa of at most 38 digits is below half of 10^39.
+    if (drop > kMaxDigits)
+        return fromMantissa(0, places);
+    const Int128 divisor = kPow10[drop];
+    Int128 quotient = m_mantissa / divisor;
+    const UInt128 rest = magnitude(m_mantissa % divisor);
+    if (rest * 2 >= UInt128(divisor))
+        quotient += m_mantissa < 0 ? -1 : 1;
+    return fromMantissa(quotient, places);
+}
+
+QString Decimal::toString() const {
+    return QString::fromLatin1(plainText(m_mantissa, m_scale));
+}
+
+qint64 Decimal::toMinorUnits(int places) const {
+    const Int128 units = rounded(places).mantissa();
+    if (units < Int128(std::numeric_limits<qint64>::min()) ||
+        units > Int128(std::numeric_limits<qint64>::max()))
+        throw PosError(
+            QStringLiteral("%1 is outside the range of whole minor units").arg(toString()));
+    return qint64(units);
+}
+
+double Decimal::toDouble() const {
+    BigUInt numerator(magnitude(m_mantissa));
+    BigUInt denominator(1);
+    denominator.multiplyPow10(m_scale);
+    return nearestDouble(std::move(numerator), std::move(denominator), m_mantissa < 0);
+}

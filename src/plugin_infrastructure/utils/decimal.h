@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <compare>
+
+using Int128 = __int128;
+
+// The shortest text that reads back as the same number: an integer value with
+// ".0", exponent form below 0.000001 and from 1e21 on ("1e-7", "1.5e+21"),
+// "NaN", "Infinity" and "-Infinity" for the values that are no numbers.
+QString numberText(double value);
+
+// An exact decimal: a signed mantissa of at most 38 digits and a scale (the
+// count of decimals, 0 to 1000). Sums, differences and products are exact and
+// keep the scale of their operands (the larger one for sums, their total for
+// products); a result beyond 38 digits throws a PosError instead of wrapping.
+// Money is rounded and turned into cents only through this type.
+class Decimal {
+public:
+    static constexpr int kMaxDigits = 38;
+    static constexpr int kMaxScale = 1000;
+
+    Decimal() = default;
+    explicit Decimal(qint64 mantissa, int scale = 0);
+    // A double has no exact decimal of its own: read it with fromDouble.
+    Decimal(double) = delete;
+
+    static Decimal fromMantissa(Int128 mantissa, int scale);
+    // Decimal text with an optional sign, point and exponent ("-1.25", "1e-7").
+    // Any other text fails with "<text> is not a valid format".
+    static Decimal parse(QStringView text);
+    // The exact value of the number's shortest text, so 2.675 is 2.675 here.
+    static Decimal fromDouble(double value);
+
+    Int128 mantissa() const { return m_mantissa; }
+    int scale() const { return m_scale; }
+    bool isZero() const { return m_mantissa == 0; }
+    int sign() const { return m_mantissa < 0 ? -1 : (m_mantissa > 0 ? 1 : 0); }
+
+    Decimal operator-() const;
+    Decimal &operator+=(const Decimal &other) { return *this = *this + other; }
+    Decimal &operator-=(const Decimal &other) { return *this = *this - other; }
+    Decimal &operator*=(const Decimal &other) { return *this = *this * other; }
+
+    friend Decimal operator+(const Decimal &a, const Decimal &b);
+    friend Decimal operator-(const Decimal &a, const Decimal &b);
+    friend Decimal operator*(const Decimal &a, const Decimal &b);
+    // The exact quotient as the nearest double; a zero divisor throws.
+    friend double operator/(const Decimal &a, const Decimal &b);
+
+    friend std::strong_ordering operator<=>(const Decimal &a, const Decimal &b);
+    friend bool operator==(const Decimal &a, const Decimal &b) { return (a <=> b) == 0; }
+
+    // Rounded to the given count of decimals, halves away from zero; the
+    // result has exactly that scale.
+    Decimal rounded(int places) const;
+    // All decimals of the scale, "-" only in front of a value that is not zero.
+    QString toString() const;
+    // Rounded as above and written with exactly that many decimals.
+    QString toFixedString(int places) const { return rounded(places).toString(); }
+    // Whole minor units (cents for 2 places) after rounding to that many places.
+    qint64 toMinorUnits(int places = 2) const;
+    // The nearest double.
+    double toDouble() const;
+
+private:
+    Int128 m_mantissa = 0;
+    int m_scale = 0;
+};

@@ -1,0 +1,186 @@
+#include "log_redaction.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+
+namespace LogRedaction {
+namespace {
+
+QStringList builtInKeys() {
+    return {QStringLiteral("auth_token"),
+            QStringLiteral("refresh_token"),
+            QStringLiteral("refresh_hash"),
+            QStringLiteral("token"),
+            QStringLiteral("password"),
+            QStringLiteral("passcode"),
+            QStringLiteral("pinPassWord"),
+            QStringLiteral("attendancePwd"),
+            QStringLiteral("qivBranchToken"),
+            QStringLiteral("Authorization"),
+            nodeCredentialHeader};
+}
+
+struct KeyList {
+    QMutex mutex;
+    QStringList keys = builtInKeys();
+    // Lower-case copies for matching.
+    QSet<QString> folded;
+    QRegularExpression pairPattern;
+
+    KeyList() { rebuild(); }
+
+    void rebuild() {
+        folded.clear();
+        QStringList alternatives;
+        for (const QString &key : std::as_const(keys)) {
+            folded.insert(key.toLower());
+            alternatives.append(QRegularExpression::escape(key));
+        }
+        // key, optionally quoted (also as escaped JSON inside a text), then = or
+        // :, then a quoted value or the rest up to a separator. The key must not
+        // be the tail of a longer name.
+        pairPattern =
+            QRegularExpression(QStringLiteral(R"((?<![A-Za-z0-9_])(\\?["']?)(%1)\1(\s*[:=]\s*))"
+                                              R"((\\"(?:[^\\]|\\(?!"))*(?:\\")?|"(?:[^"\\]|\\.)*"?)"
+                                              R"(|'(?:[^'\\]|\\.)*'?|[^&,;"'}\]\r\n]*))")
+                                   .arg(alternatives.join(QLatin1Char('|'))),
+                               QRegularExpression::CaseInsensitiveOption);
+    }
+};
+
+KeyList &keyList() {
+    static KeyList list;
+    return list;
+}
+
+Json redactValue(const Json &value, int depth);
+
+Json redactEmbedded(const Json &value, int depth) {
+    if (!value.is_string() || depth > 16)
+        return value;
+    const auto &text = value.get_ref<const std::string &>();
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || (text[first] != '{' && text[first] != '['))
+        return value;
+    const Json inner = Json::parse(text, nullptr, false);
+    if (inner.is_discarded())
+        return value;
+    return redactValue(inner, depth + 1).dump();
+}
+
+Json redactValue(const Json &value, int depth) {
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (isSecretKey(QString::fromStdString(it.key())))
+                out[it.key()] = mask;
+            else
+                out[it.key()] = redactValue(it.value(), depth);
+        }
+        return out;
+    }
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const Json &element : value)
+            out.push_back(redactValue(element, depth));
+        return out;
+    }
+    return redactEmbedded(value, depth);
+}
+
+QString quoteOf(const QString &value) {
+    for (const QString &quote :
+         {QStringLiteral("\\\""), QStringLiteral("\""), QStringLiteral("'")}) {
+        if (value.startsWith(quote))
+            return quote;
+    }
+    return QString();
+}
+
+QString redactPairs(const QString &text) {
+    KeyList &list = keyList();
+    QRegularExpression pattern;
+    {
+        QMutexLocker lock(&list.mutex);
+        pattern = list.pairPattern;
+    }
+    QString out;
+    qsizetype last = 0;
+    auto it = pattern.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QString value = match.captured(4);
+        if (value.isEmpty())
+            continue;
+        out += QStringView(text).mid(last, match.capturedStart(4) - last);
+        const QString quote = quoteOf(value);
+        out += quote + mask + quote;
+        last = match.capturedEnd(4);
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+} // namespace
+
+QStringList secretKeys() {
+    KeyList &list = keyList();
+    QMutexLocker lock(&list.mutex);
+    return list.keys;
+}
+
+bool isSecretKey(const QString &key) {
+    KeyList &list = keyList();
+    QMutexLocker lock(&list.mutex);
+    return list.folded.contains(key.trimmed().toLower());
+}
+
+void addSecretKeys(const QStringList &keys) {
+    KeyList &list = keyList();
+    QMutexLocker lock(&list.mutex);
+    for (const QString &key : keys) {
+        if (!key.isEmpty() && !list.folded.contains(key.toLower()))
+            list.keys.append(key);
+    }
+    list.rebuild();
+}
+
+void resetForTests() {
+    KeyList &list = keyList();
+    QMutexLocker lock(&list.mutex);
+    list.keys = builtInKeys();
+    list.rebuild();
+}
+
+Json redact(const Json &value) {
+    return redactValue(value, 0);
+}
+
+QString redactText(const QString &text) {
+    const QByteArray bytes = text.toUtf8();
+    if (const auto json = PosJson::tryParse(bytes); json && (json->is_object() || json->is_array()))
+        return PosJson::dump(redact(*json));
+    return redactPairs(text);
+}
+
+QByteArray redactBody(const QByteArray &body) {
+    return redactText(QString::fromUtf8(body)).toUtf8();
+}
+
+QMap<QString, QString> redactHeaders(const QMap<QString, QString> &headers) {
+    QMap<QString, QString> out;
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        out.insert(it.key(), isSecretKey(it.key()) ? mask : it.value());
+    return out;
+}
+
+QList<std::pair<QByteArray, QByteArray>>
+redactHeaders(const QList<std::pair<QByteArray, QByteArray>> &headers) {
+    QList<std::pair<QByteArray, QByteArray>> out;
+    out.reserve(headers.size());
+    for (const auto &[name, value] : headers)
+        out.append({name, isSecretKey(QString::fromUtf8(name)) ? mask.toUtf8() : value});
+    return out;
+}
+
+} // namespace LogRedaction

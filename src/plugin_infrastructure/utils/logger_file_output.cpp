@@ -1,0 +1,61 @@
+#include "logger_file_output.h"
+
+#include "common/app_folders.h"
+#include "common/clock.h"
+#include "logger_manager.h"
+
+namespace {
+const QString s_dayFormat = QStringLiteral("yyyy-MM-dd");
+} // namespace
+
+LoggerFileOutput::LoggerFileOutput(QStringConverter::Encoding encoding)
+    : m_encoding(encoding) {}
+
+LoggerFileOutput::~LoggerFileOutput() = default;
+
+void LoggerFileOutput::init() {
+    getDirectoryForLogRecord(getCurrentDay());
+}
+
+QString LoggerFileOutput::getCurrentDay() {
+    return Clock::instance().nowLocal().toString(s_dayFormat);
+}
+
+bool LoggerFileOutput::getDirectoryForLogRecord(const QString &day) {
+    if (m_currentDay == day)
+        return m_sink != nullptr;
+    m_sink.reset();
+    m_file.reset();
+    m_currentDay.reset();
+
+    auto file = std::make_unique<QFile>(
+        AppFolders::join(createLogDirectory(), day + QStringLiteral(".log")));
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+        return false; // retried at the next record; until then the console has it
+    m_file = std::move(file);
+    m_sink = std::make_unique<QTextStream>(m_file.get());
+    m_sink->setEncoding(m_encoding);
+    m_currentDay = day;
+    return true;
+}
+
+void LoggerFileOutput::output(const LogOutputEvent &event) {
+    const QDateTime now = Clock::instance().nowLocal();
+    if (!getDirectoryForLogRecord(now.toString(s_dayFormat)))
+        return;
+    switch (event.level) {
+    case LogLevel::info:
+    case LogLevel::warning:
+    case LogLevel::error:
+    case LogLevel::fatal:
+        break;
+    case LogLevel::trace:
+    case LogLevel::debug:
+        return;
+    }
+    // One stamp for all lines of a record.
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss zzz "));
+    for (const QString &line : event.lines)
+        *m_sink << stamp << line << '\n';
+    m_sink->flush();
+}

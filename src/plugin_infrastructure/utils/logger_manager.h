@@ -1,0 +1,61 @@
+#pragma once
+
+#include "log_record.h"
+
+#include <QMutex>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class Logger;
+
+// The process-wide logger. Made at its first use, which also deletes the log
+// folder's old day files and support archives. Logging never throws into the
+// caller: a failure of the file only leaves the record on the console.
+class LoggerManager {
+public:
+    static LoggerManager &instance();
+    ~LoggerManager();
+
+    void verbose(const QString &text);
+    void debug(const QString &text);
+    void info(const QString &text, const std::optional<QString> &error = std::nullopt);
+    void error(const QString &text, const std::optional<QString> &error,
+               const QStringList &stackTrace);
+
+    // Replaces the logger with a new one (level filter, printer, the day-file
+    // output and the console); the new file output opens the day's file.
+    void initLogger();
+    // Deletes the day files six or more calendar days old and every ".zip"
+    // archive of the log folder.
+    void deleteLogsOfBefore5Day();
+
+    // Records below this level are dropped.
+    static constexpr LogLevel minimumLevel = LogLevel::info;
+
+    // Drops the instance so the next use makes a fresh one, as a new process would.
+    static void resetForTests();
+
+    // The one entry of every record, for the operations above and the log_util
+    // functions. It must be called straight from the function the caller
+    // called: the frames shown start right above that function.
+    void record(LogLevel level, const QString &text, const std::optional<QString> &error,
+                const QStringList &stackTrace);
+
+private:
+    LoggerManager() = default;
+
+    QMutex m_mutex;
+    std::unique_ptr<Logger> m_logger;
+};
+
+// Name of the log folder under the documents folder; "tesvar" until set.
+void setLogFileFolder(const QString &name);
+QString logFileFolder();
+
+// The log folder's path, created when missing; a failure prints
+// "createDirectory error" and the path is answered all the same.
+QString createLogDirectory();
+// The day files (".log") of the log folder, oldest name first.
+QStringList listLogFiles();

@@ -1,0 +1,160 @@
+#include "storage.h"
+
+#include "common/app_folders.h"
+#include "common/pos_error.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<Storage> s_instance;
+
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Writes the whole file through a temporary one, owner-only from the start.
+bool writeOwnerOnly(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Applies to the temporary file, so the renamed result is never wider.
+    file.setPermissions(ownerOnly);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+Storage &Storage::instance() {
+    if (!s_instance)
+        s_instance.reset(new Storage);
+    return *s_instance;
+}
+
+void Storage::resetForTests() {
+    s_instance.reset();
+}
+
+QString Storage::storeFileName() {
+    return QStringLiteral("preferences.json");
+}
+
+QString Storage::backupFileName() {
+    return QStringLiteral("preferences_backup.json");
+}
+
+QString Storage::storeFilePath() {
+    return AppFolders::join(AppFolders::applicationSupport(), storeFileName());
+}
+
+QString Storage::backupFilePath() {
+    return AppFolders::join(AppFolders::applicationSupport(), backupFileName());
+}
+
+std::optional<Json> Storage::_openStore() {
+    QFile file(storeFilePath());
+    if (!file.exists())
+        return Json::object();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    auto value = PosJson::tryParse(file.readAll());
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return value;
+}
+
+void Storage::_backupPreferences() {
+    QFile store(storeFilePath());
+    if (!store.exists() || !store.open(QIODevice::ReadOnly))
+        return;
+    // Overwritten in one step rather than deleted first, so there is always a backup.
+    writeOwnerOnly(backupFilePath(), store.readAll());
+}
+
+void Storage::_restorePreferencesFromBackup() {
+    QFile::remove(storeFilePath());
+    QFile backup(backupFilePath());
+    if (!backup.exists() || !backup.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = backup.readAll();
+    const QString text = QString::fromUtf8(bytes);
+    static const QRegularExpression letter(QStringLiteral("[A-z]"));
+    if (!text.contains(QLatin1Char('"')) || !text.contains(letter))
+        return;
+    // A backup that is damaged itself would fail the second open for good.
+    const auto value = PosJson::tryParse(bytes);
+    if (!value || !value->is_object())
+        return;
+    writeOwnerOnly(storeFilePath(), bytes);
+}
+
+Json &Storage::_getPreferences() {
+    if (m_preferences)
+        return *m_preferences;
+    if (auto opened = _openStore()) {
+        _backupPreferences();
+        m_preferences = std::move(opened);
+        return *m_preferences;
+    }
+    _restorePreferencesFromBackup();
+    auto reopened = _openStore();
+    if (!reopened)
+        throw PosError(
+            QStringLiteral("The preferences file %1 cannot be read").arg(storeFilePath()));
+    m_preferences = std::move(reopened);
+    return *m_preferences;
+}
+
+void Storage::_write(const std::string &key, Json value) {
+    Json next = _getPreferences();
+    next[key] = std::move(value);
+    if (!writeOwnerOnly(storeFilePath(), PosJson::dumpUtf8(next)))
+        throw PosError(
+            QStringLiteral("The preferences file %1 cannot be written").arg(storeFilePath()));
+    *m_preferences = std::move(next);
+}
+
+QCoro::Task<std::optional<QString>> Storage::getString(QString key) {
+    const Json &preferences = _getPreferences();
+    const auto it = preferences.find(key.toStdString());
+    if (it == preferences.end() || !it->is_string())
+        co_return std::nullopt;
+    co_return it->get<QString>();
+}
+
+QCoro::Task<std::optional<qint64>> Storage::getInt(QString key) {
+    const Json &preferences = _getPreferences();
+    const auto it = preferences.find(key.toStdString());
+    if (it == preferences.end())
+        co_return std::nullopt;
+    co_return PosJson::toInt64(*it);
+}
+
+QCoro::Task<std::optional<bool>> Storage::getBool(QString key) {
+    const Json &preferences = _getPreferences();
+    const auto it = preferences.find(key.toStdString());
+    if (it == preferences.end() || !it->is_boolean())
+        co_return std::nullopt;
+    co_return it->get<bool>();
+}
+
+QCoro::Task<> Storage::setString(QString key, QString value) {
+    _write(key.toStdString(), Json(value));
+    co_return;
+}
+
+QCoro::Task<> Storage::setInt(QString key, qint64 value) {
+    _write(key.toStdString(), Json(value));
+    co_return;
+}
+
+QCoro::Task<> Storage::setBool(QString key, bool value) {
+    _write(key.toStdString(), Json(value));
+    co_return;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+bool isEmptyStr(const std::optional<QString> &text);
+
+namespace StringUtil {
+bool isNotEmptyString(const std::optional<QString> &text);
+} // namespace StringUtil
+
+// The first 10 characters; empty for an absent text.
+QString getSubStr(const std::optional<QString> &text);
+
+// Cuts a decimal text after `places` decimals without rounding ("12.3456", 2
+// gives "12.34"); a text with no more decimals than that, or places below 1,
+// stays as it is.
+std::optional<QString> simplifyDecimal(const std::optional<QString> &text, int places);
+
+namespace StringExtensions {
+// Compares two record fields: absent and empty are alike, and surrounding
+// white space does not count; letter case does.
+bool equalsField(const std::optional<QString> &self, const std::optional<QString> &other);
+} // namespace StringExtensions
+
+// The cloud resource of a tag's image list, "customfile-relation/tag/{0}/images",
+// with "{i}" replaced by args[i].
+QString format(const QStringList &args);

@@ -1,0 +1,299 @@
+#include "python_oracle.h"
+
+#include "common/pos_error.h"
+#include "utils/decimal.h"
+
+#include "support/failure_of.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+Decimal d(const char *text) {
+    return Decimal::parse(QString::fromLatin1(text));
+}
+
+Int128 pow10(int exponent) {
+    Int128 value = 1;
+    for (int i = 0; i < exponent; ++i)
+        value *= 10;
+    return value;
+}
+
+TEST(DecimalTest, ReadsTextsExactlyWithTheirScale) {
+    struct Case {
+        const char *text;
+        const char *written;
+        int scale;
+    };
+    const Case cases[] = {
+        {"2.675", "2.675", 3},
+        {"-2.675", "-2.675", 3},
+        {"1e-7", "0.0000001", 7},
+        {"1.5e-7", "0.00000015", 8},
+        {"1.5e+21", "1500000000000000000000", 0},
+        {"1E3", "1000", 0},
+        {"100.0", "100.0", 1},
+        {"+3", "3", 0},
+        {"-0.0", "0.0", 1},
+        {"0.000123", "0.000123", 6},
+        {".5", "0.5", 1},
+        {"12.", "12", 0},
+        {"99999999999999999999999999999999999999", "99999999999999999999999999999999999999", 0},
+        {"0000000000000000000000000000000000000000001.5", "1.5", 1},
+    };
+    for (const Case &c : cases) {
+        const Decimal value = d(c.text);
+        EXPECT_EQ(value.toString().toStdString(), c.written) << c.text;
+        EXPECT_EQ(value.scale(), c.scale) << c.text;
+    }
+}
+
+TEST(DecimalTest, RefusesTextsThatAreNoDecimals) {
+    for (const char *text :
+         {"", "-", ".", "1e", "1e+", "abc", "1.2.3", "NaN", "Infinity", "1 2", "0x10", "1,5"}) {
+        EXPECT_EQ(failureOf([&] { d(text); }), std::string(text) + " is not a valid format");
+    }
+}
+
+TEST(DecimalTest, ReadsADoubleThroughItsShortestText) {
+    EXPECT_EQ(Decimal::fromDouble(2.675).toString(), "2.675");
+    EXPECT_EQ(Decimal::fromDouble(0.1 + 0.2).toString(), "0.30000000000000004");
+    EXPECT_EQ(Decimal::fromDouble(3.0).toString(), "3.0");
+    EXPECT_EQ(Decimal::fromDouble(1e-7).toString(), "0.0000001");
+    EXPECT_EQ(Decimal::fromDouble(1e21).toString(), "1000000000000000000000");
+    EXPECT_EQ(Decimal::fromDouble(-0.0).toString(), "0.0");
+    EXPECT_EQ(failureOf([] { Decimal::fromDouble(std::nan("")); }), "NaN is not a valid format");
+    EXPECT_EQ(failureOf([] { Decimal::fromDouble(-INFINITY); }), "-Infinity is not a valid format");
+}
+
+TEST(DecimalTest, NumberTextIsShortestWithPointAndExponentForms) {
+    const std::pair<double, const char *> cases[] = {
+        {3.0, "3.0"},           {12, "12.0"},
+        {-12.5, "-12.5"},       {0.1 + 0.2, "0.30000000000000004"},
+        {0.000001, "0.000001"}, {1e-7, "1e-7"},
+        {1.5e-7, "1.5e-7"},     {1e20, "100000000000000000000.0"},
+        {1e21, "1e+21"},        {-1.25e22, "-1.25e+22"},
+        {5e-324, "5e-324"},     {0.0, "0.0"},
+        {-0.0, "-0.0"},         {std::nan(""), "NaN"},
+        {INFINITY, "Infinity"}, {-INFINITY, "-Infinity"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(numberText(value).toStdString(), text);
+}
+
+TEST(DecimalTest, RoundsHalvesAwayFromZeroToExactlyThatScale) {
+    struct Case {
+        const char *text;
+        int places;
+        const char *rounded;
+    };
+    const Case cases[] = {
+        {"2.675", 2, "2.68"},   {"-2.675", 2, "-2.68"}, {"1.005", 2, "1.01"},
+        {"2.665", 2, "2.67"},   {"-0.004", 2, "0.00"},  {"-0.005", 2, "-0.01"},
+        {"0.5", 0, "1"},        {"-0.5", 0, "-1"},      {"0.49999", 0, "0"},
+        {"1.25", 5, "1.25000"}, {"9.995", 2, "10.00"},  {"-99.99995", 4, "-100.0000"},
+        {"1e-7", 2, "0.00"},    {"12", 3, "12.000"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(d(c.text).toFixedString(c.places).toStdString(), c.rounded)
+            << c.text << " at " << c.places;
+    // A mantissa far below the last kept place rounds to zero, never past it.
+    EXPECT_EQ(Decimal::fromMantissa(pow10(38) - 1, 1000).rounded(2).toString(), "0.00");
+    EXPECT_EQ(Decimal::fromMantissa(-5 * pow10(37), 39).rounded(1).toString(), "-0.1");
+}
+
+TEST(DecimalTest, GivesWholeMinorUnits) {
+    EXPECT_EQ(d("12.345").toMinorUnits(), 1235);
+    EXPECT_EQ(d("-0.005").toMinorUnits(), -1);
+    EXPECT_EQ(d("1234.5").toMinorUnits(), 123450);
+    EXPECT_EQ(d("-2.5").toMinorUnits(0), -3);
+    EXPECT_EQ(d("92233720368547758.07").toMinorUnits(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(failureOf([] { d("92233720368547758.08").toMinorUnits(); }),
+              "92233720368547758.08 is outside the range of whole minor units");
+}
+
+TEST(DecimalTest, SumsDifferencesAndProductsAreExactAndKeepTheirScale) {
+    struct Case {
+        const char *a;
+        const char *b;
+        const char *sum;
+        const char *difference;
+        const char *product;
+    };
+    const Case cases[] = {
+        {"0.1", "0.2", "0.3", "-0.1", "0.02"},
+        {"1.2345", "2.125", "3.3595", "-0.8905", "2.6233125"},
+        {"1.50", "1.5", "3.00", "0.00", "2.250"},
+        {"-12.5", "0.0004", "-12.4996", "-12.5004", "-0.00500"},
+        {"99999999999999999999.99", "0.01", "100000000000000000000.00", "99999999999999999999.98",
+         "999999999999999999.9999"},
+        {"1e-30", "1e7", "10000000.000000000000000000000000000001",
+         "-9999999.999999999999999999999999999999", "0.000000000000000000000010000000"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ((d(c.a) + d(c.b)).toString().toStdString(), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ((d(c.a) - d(c.b)).toString().toStdString(), c.difference) << c.a << " - " << c.b;
+        EXPECT_EQ((d(c.a) * d(c.b)).toString().toStdString(), c.product) << c.a << " x " << c.b;
+    }
+    Decimal total;
+    for (int i = 0; i < 10; ++i)
+        total += d("0.1");
+    EXPECT_EQ(total, d("1"));
+    EXPECT_EQ((-d("2.50")).toString(), "-2.50");
+}
+
+TEST(DecimalTest, ComparesByValueAcrossScales) {
+    EXPECT_EQ(d("1.50"), d("1.5"));
+    EXPECT_EQ(d("-0.00"), Decimal());
+    EXPECT_LT(d("-1.0001"), d("-1"));
+    EXPECT_GT(d("0.00001"), d("0"));
+    // Scales too far apart to line up in 38 digits still compare correctly.
+    const Decimal large = Decimal::fromMantissa(pow10(37), 0);
+    const Decimal tiny = Decimal::fromMantissa(1, 1000);
+    EXPECT_GT(large, tiny);
+    EXPECT_LT(-large, -tiny);
+    EXPECT_LT(tiny, Decimal::fromMantissa(1, 999));
+    EXPECT_GT(tiny, Decimal());
+    EXPECT_LT(Decimal::fromMantissa(5, 0), Decimal::fromMantissa(pow10(38) - 1, 37));
+}
+
+TEST(DecimalTest, QuotientIsTheNearestDouble) {
+    // Small integers are exact doubles, so IEEE division is the nearest value.
+    EXPECT_EQ(d("1") / d("3"), 1.0 / 3.0);
+    EXPECT_EQ(d("0.1") / d("0.3"), 1.0 / 3.0); // binary 0.1 / 0.3 is 0.33333333333333337
+    EXPECT_EQ(d("-2") / d("3"), -2.0 / 3.0);
+    EXPECT_EQ(d("10") / d("4"), 2.5);
+    EXPECT_EQ(d("0") / d("-7"), 0.0);
+    // Exact ties go to the even neighbour; anything past the tie goes up.
+    EXPECT_EQ(d("9007199254740993") / d("1"), 9007199254740992.0);
+    EXPECT_EQ(d("9007199254740995") / d("1"), 9007199254740996.0);
+    EXPECT_EQ(d("9007199254740993.0000001") / d("1"), 9007199254740994.0);
+    // Subnormal results are rounded once, at their own precision.
+    EXPECT_EQ(d("2.5e-324").toDouble(), 5e-324);
+    EXPECT_EQ(d("2.4703282292062327e-324").toDouble(), 0.0);
+    EXPECT_EQ(d("2.4703282292062328e-324").toDouble(), 5e-324);
+    EXPECT_EQ(d("2.2250738585072011e-308").toDouble(), 2.2250738585072009e-308);
+    EXPECT_EQ(failureOf([] { (void)(d("1") / d("0.00")); }), "decimal division by zero");
+    EXPECT_EQ(failureOf([] {
+                  (void)(Decimal::fromMantissa(pow10(37), 0) / Decimal::fromMantissa(1, 1000));
+              }),
+              "decimal quotient is outside the range of a double");
+}
+
+TEST(DecimalTest, OutOfRangeFailsInsteadOfWrapping) {
+    const std::string max = "99999999999999999999999999999999999999";
+    EXPECT_EQ(failureOf([&] { d((max + "9").c_str()); }),
+              max + "9 is outside the decimal range of 38 digits");
+    EXPECT_EQ(failureOf([] { Decimal::fromDouble(1e38); }),
+              "1e+38 is outside the decimal range of 38 digits");
+    EXPECT_EQ(failureOf([] { Decimal::fromDouble(1.7976931348623157e308); }),
+              "1.7976931348623157e+308 is outside the decimal range of 38 digits");
+    EXPECT_EQ(failureOf([&] { (void)(d(max.c_str()) + d("1")); }),
+              max + " + 1 is outside the decimal range of 38 digits");
+    EXPECT_EQ(failureOf([&] { (void)(-d(max.c_str()) - d("1")); }),
+              "-" + max + " - 1 is outside the decimal range of 38 digits");
+    EXPECT_EQ(failureOf([] { (void)(d("1e20") * d("-1e20")); }),
+              "100000000000000000000 × -100000000000000000000 is outside the decimal range of 38 "
+              "digits");
+    // Lining up the scales would need more than 38 digits.
+    EXPECT_EQ(failureOf([] { (void)(d("1e30") + d("0.000000001")); }),
+              "1000000000000000000000000000000 + 0.000000001 is outside the decimal range of 38 "
+              "digits");
+    EXPECT_EQ(
+        failureOf([] { d("1e36").rounded(4); }),
+        "1000000000000000000000000000000000000 at 4 places is outside the decimal range of 38 "
+        "digits");
+    EXPECT_EQ(failureOf([] { d("1e-1001"); }), "1e-1001 is outside the decimal range of 38 digits");
+    EXPECT_EQ(failureOf([] { (void)(d("1e-600") * d("1e-600")); }),
+              "0." + std::string(599, '0') + "1 × 0." + std::string(599, '0') +
+                  "1 is outside the decimal range of 38 digits");
+}
+
+// Python's decimal module with a wide context is exact for these operands, and
+// Fraction's float() is the correctly rounded quotient.
+const QByteArray kArithmeticScript = R"PY(
+import sys
+from decimal import Decimal, ROUND_HALF_UP, getcontext
+from fractions import Fraction
+getcontext().prec = 200
+
+def plain(d):
+    s = format(d, 'f')
+    return s[1:] if d == 0 and s.startswith('-') else s
+
+out = []
+for line in sys.stdin:
+    a, b = (Decimal(t) for t in line.split())
+    q = repr(float(Fraction(a) / Fraction(b))) if b != 0 else '-'
+    fields = [plain(a + b), plain(a - b), plain(a * b), q, repr(float(a)),
+              str((a > b) - (a < b))]
+    fields += [plain(a.quantize(Decimal(1).scaleb(-n), rounding=ROUND_HALF_UP)) for n in range(5)]
+    out.append('\t'.join(fields))
+print('\n'.join(out))
+)PY";
+
+TEST(DecimalTest, AgreesWithPythonOverSeededOperands) {
+    std::mt19937_64 rng(424242);
+    auto randomText = [&] {
+        const int digits = int(rng() % 18) + 1;
+        std::string text = std::to_string(rng() % 9 + 1);
+        for (int i = 1; i < digits; ++i)
+            text += char('0' + rng() % 10);
+        const int scale = int(rng() % 13);
+        if (int(text.size()) <= scale)
+            text.insert(0, std::size_t(scale + 1 - int(text.size())), '0');
+        if (scale > 0)
+            text.insert(text.size() - std::size_t(scale), 1, '.');
+        if (rng() % 7 == 0)
+            text = "0";
+        return (rng() % 2 ? "-" : "") + text;
+    };
+    std::vector<std::pair<std::string, std::string>> pairs;
+    QByteArray input;
+    for (int i = 0; i < 2000; ++i) {
+        pairs.emplace_back(randomText(), randomText());
+        input += QByteArray::fromStdString(pairs.back().first + ' ' + pairs.back().second + '\n');
+    }
+    const QList<QByteArray> lines = runPythonOracle(kArithmeticScript, input);
+    ASSERT_EQ(lines.size(), qsizetype(pairs.size()));
+    int mismatches = 0;
+    auto check = [&](const std::string &what, const std::string &ours, const QByteArray &oracle) {
+        if (ours != oracle.toStdString() && ++mismatches <= 25)
+            ADD_FAILURE() << what << ": ours " << ours << ", oracle " << oracle.toStdString();
+    };
+    auto doubleText = [](double value) {
+        return value == 0 ? std::string("0.0") : roundTripText(value);
+    };
+    auto oracleDouble = [](const QByteArray &text) {
+        const double value = text.toDouble();
+        return value == 0 ? std::string("0.0") : roundTripText(value);
+    };
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const auto &[ta, tb] = pairs[i];
+        const Decimal a = d(ta.c_str());
+        const Decimal b = d(tb.c_str());
+        const QList<QByteArray> f = lines[qsizetype(i)].split('\t');
+        ASSERT_EQ(f.size(), 11);
+        const std::string op = ta + " ? " + tb;
+        check(op + " sum", (a + b).toString().toStdString(), f[0]);
+        check(op + " difference", (a - b).toString().toStdString(), f[1]);
+        check(op + " product", (a * b).toString().toStdString(), f[2]);
+        if (!b.isZero())
+            check(op + " quotient", doubleText(a / b), oracleDouble(f[3]).c_str());
+        check(ta + " toDouble", doubleText(a.toDouble()), oracleDouble(f[4]).c_str());
+        const int order = a < b ? -1 : (a > b ? 1 : 0);
+        check(op + " order", std::to_string(order), f[5]);
+        for (int n = 0; n < 5; ++n)
+            check(ta + " rounded " + std::to_string(n), a.toFixedString(n).toStdString(), f[6 + n]);
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+} // namespace

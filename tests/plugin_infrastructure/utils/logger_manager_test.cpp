@@ -1,0 +1,321 @@
+#include "common/pos_error.h"
+#include "support/fake_clock.h"
+#include "support/temp_folder_fixture.h"
+#include "utils/log_util.h"
+#include "utils/logger_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <optional>
+
+namespace {
+
+const QString s_top = QStringLiteral("┌") + QString(119, QChar(0x2500));
+const QString s_bottom = QStringLiteral("└") + QString(119, QChar(0x2500));
+const QString s_divider = QStringLiteral("├") + QString(119, QChar(0x2504));
+const QRegularExpression s_stamp(QStringLiteral(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \d{3} )"));
+
+QString withoutColour(QString line) {
+    static const QRegularExpression ansi(QStringLiteral("\033\\[[0-9;]*m"));
+    return line.remove(ansi);
+}
+
+// Offset of a code address inside its module, as the frame texts give it.
+quintptr moduleOffset(const void *address) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0)
+        return 0;
+    return quintptr(address) - quintptr(info.dli_fbase);
+}
+
+std::optional<quintptr> frameOffset(const QString &frame) {
+    static const QRegularExpression offset(QStringLiteral(R"(\+0x([0-9a-f]+)\)$)"));
+    const auto match = offset.match(frame);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toULongLong(nullptr, 16);
+}
+
+// True when frame points into function, which is assumed shorter than 1 KiB.
+bool frameIsIn(const QString &frame, const void *function) {
+    const auto offset = frameOffset(frame);
+    const quintptr start = moduleOffset(function);
+    return offset && *offset > start && *offset < start + 1024;
+}
+
+__attribute__((noinline)) void logStartFromProbe() {
+    logI("Infrastructure start begin...");
+}
+
+__attribute__((noinline)) void logErrorFromProbe(const QStringList &trace) {
+    logE("payment failed", "socket closed\nby peer", trace);
+}
+
+class LoggerManagerTest : public TempFolderFixture {
+protected:
+    void SetUp() override {
+        TempFolderFixture::SetUp();
+        LoggerManager::resetForTests();
+        setLogFileFolder(QStringLiteral("tesvar"));
+    }
+
+    void TearDown() override {
+        LoggerManager::resetForTests();
+        m_clock.reset();
+        TempFolderFixture::TearDown();
+    }
+
+    FakeClock &startClock(const QDate &date, const QTime &time) {
+        m_clock.emplace(QDateTime(date, time, Qt::LocalTime));
+        return m_clock->clock();
+    }
+
+    QString logFolder() const { return path(QStringLiteral("documents/tesvar")); }
+    QString dayFile(const QString &day) const { return logFolder() + '/' + day + ".log"; }
+
+    static QByteArray readAll(const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static QStringList fileLines(const QString &file) {
+        QStringList lines = QString::fromUtf8(readAll(file)).split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    // The printed lines without stamps and colours.
+    static QStringList content(const QStringList &lines) {
+        QStringList out;
+        for (const QString &line : lines)
+            out.append(withoutColour(QString(line).remove(s_stamp)));
+        return out;
+    }
+
+    std::optional<ScopedFakeClock> m_clock;
+};
+
+TEST_F(LoggerManagerTest, InfoWritesTheBoxedRecordIntoTodaysFileAndTheConsole) {
+    startClock(QDate(2024, 3, 5), QTime(10, 20, 30, 45));
+    LoggerManager::instance();
+
+    testing::internal::CaptureStdout();
+    logStartFromProbe();
+    const QString console = QString::fromStdString(testing::internal::GetCapturedStdout());
+
+    const QByteArray bytes = readAll(dayFile("2024-03-05"));
+    ASSERT_TRUE(bytes.endsWith('\n'));
+    const QStringList lines = fileLines(dayFile("2024-03-05"));
+    ASSERT_EQ(lines.size(), 9);
+    for (const QString &line : lines) {
+        EXPECT_TRUE(line.startsWith("2024-03-05 10:20:30 045 ")) << line.toStdString();
+        EXPECT_TRUE(line.mid(24).startsWith("\033[")) << "no colour: " << line.toStdString();
+    }
+    const QStringList box = content(lines);
+    EXPECT_EQ(box[0], s_top);
+    EXPECT_TRUE(box[1].startsWith("│ #0   ")) << box[1].toStdString();
+    EXPECT_TRUE(frameIsIn(box[1], reinterpret_cast<const void *>(&logStartFromProbe)))
+        << "first frame is not the caller of logI: " << box[1].toStdString();
+    EXPECT_TRUE(box[2].startsWith("│ #1   "));
+    EXPECT_EQ(box[3], s_divider);
+    EXPECT_EQ(box[4], "│ 10:20:30.045 (+0:00:00.000)");
+    EXPECT_EQ(box[5], s_divider);
+    EXPECT_EQ(box[6], "│ logI :: Infrastructure start begin...");
+    EXPECT_EQ(box[7], "│ ");
+    EXPECT_EQ(box[8], s_bottom);
+
+    QStringList printed = console.split('\n');
+    printed.removeLast();
+    EXPECT_EQ(printed, QStringList(lines).replaceInStrings(s_stamp, QString()));
+}
+
+TEST_F(LoggerManagerTest, FileSwitchesAtTheFirstRecordAfterMidnight) {
+    FakeClock &clock = startClock(QDate(2024, 12, 19), QTime(23, 59, 59, 999));
+    logI("last of the day");
+    clock.advance(1);
+    logI("first of the next");
+
+    const QStringList old = fileLines(dayFile("2024-12-19"));
+    const QStringList next = fileLines(dayFile("2024-12-20"));
+    EXPECT_TRUE(content(old).contains("│ logI :: last of the day"));
+    EXPECT_FALSE(content(old).contains("│ logI :: first of the next"));
+    EXPECT_TRUE(content(next).contains("│ logI :: first of the next"));
+    EXPECT_FALSE(content(next).contains("│ logI :: last of the day"));
+    ASSERT_FALSE(old.isEmpty());
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_TRUE(old.first().startsWith("2024-12-19 23:59:59 999 "));
+    EXPECT_TRUE(next.first().startsWith("2024-12-20 00:00:00 000 "));
+    EXPECT_TRUE(content(next).contains("│ 00:00:00.000 (+0:00:00.001)"));
+}
+
+TEST_F(LoggerManagerTest, AppendsRecordsInOrderAfterWhatEarlierProcessesWrote) {
+    FakeClock &clock = startClock(QDate(2024, 3, 5), QTime(8, 0));
+    QDir().mkpath(logFolder());
+    {
+        QFile earlier(dayFile("2024-03-05"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("written by an earlier start\n");
+    }
+    for (int i = 0; i < 5; ++i) {
+        logI(QStringLiteral("record %1").arg(i));
+        clock.advance(10);
+    }
+
+    const QStringList lines = fileLines(dayFile("2024-03-05"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), "written by an earlier start");
+    QStringList messages;
+    for (const QString &line : content(lines))
+        if (line.startsWith("│ logI :: "))
+            messages.append(line.mid(10));
+    EXPECT_EQ(messages, (QStringList{"record 0", "record 1", "record 2", "record 3", "record 4"}));
+}
+
+TEST_F(LoggerManagerTest, DebugAndVerboseWriteNothingAnywhere) {
+    startClock(QDate(2024, 3, 5), QTime(8, 0));
+    LoggerManager::instance();
+
+    testing::internal::CaptureStdout();
+    logD("debug text");
+    logV("verbose text");
+    LoggerManager::instance().debug("debug text");
+    LoggerManager::instance().verbose("verbose text");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(readAll(dayFile("2024-03-05")), QByteArray());
+}
+
+TEST_F(LoggerManagerTest, ErrorShowsItsTextEightFramesOfItsTraceAndTheCallStack) {
+    startClock(QDate(2024, 3, 5), QTime(8, 0));
+    QStringList trace;
+    for (int i = 0; i < 12; ++i)
+        trace.append(QStringLiteral("frame-%1").arg(i));
+    logErrorFromProbe(trace);
+
+    const QStringList box = content(fileLines(dayFile("2024-03-05")));
+    ASSERT_GE(box.size(), 20);
+    EXPECT_EQ(box[0], s_top);
+    EXPECT_EQ(box[1], "│ socket closed");
+    EXPECT_EQ(box[2], "│ by peer");
+    EXPECT_EQ(box[3], s_divider);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(box[4 + i], QStringLiteral("│ frame-%1").arg(i));
+    EXPECT_EQ(box[12], s_divider);
+    EXPECT_FALSE(box.contains("│ frame-8"));
+    EXPECT_EQ(box[13], "│ 08:00:00.000 (+0:00:00.000)");
+    EXPECT_EQ(box[14], s_divider);
+    EXPECT_EQ(box[15], "│ logE :: payment failed");
+    EXPECT_EQ(box[16], "│ Call Stack:");
+    EXPECT_TRUE(frameIsIn(box[17].mid(2), reinterpret_cast<const void *>(&logErrorFromProbe)))
+        << "call stack does not start at the caller of logE: " << box[17].toStdString();
+    EXPECT_EQ(box[box.size() - 2], "│ ");
+    EXPECT_EQ(box.last(), s_bottom);
+
+    logE("lookup failed", PosError("no such product"));
+    EXPECT_TRUE(content(fileLines(dayFile("2024-03-05"))).contains("│ no such product"));
+}
+
+struct DeletionCase {
+    const char *name;
+    QDateTime now;
+    QStringList kept;
+    QStringList deleted;
+};
+
+void PrintTo(const DeletionCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class LogDeletionTest : public LoggerManagerTest,
+                        public testing::WithParamInterface<DeletionCase> {};
+
+TEST_P(LogDeletionTest, FirstUseDeletesOldDayFilesAndArchivesOnce) {
+    const DeletionCase &c = GetParam();
+    startClock(c.now.date(), c.now.time());
+    QDir().mkpath(logFolder());
+    QDir().mkpath(logFolder() + "/image");
+    for (const QStringList *names : {&c.kept, &c.deleted}) {
+        for (const QString &name : *names) {
+            QFile file(logFolder() + '/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x\n");
+        }
+    }
+
+    testing::internal::CaptureStdout();
+    logI("first record");
+    const QString console = QString::fromStdString(testing::internal::GetCapturedStdout());
+
+    for (const QString &name : c.kept)
+        EXPECT_TRUE(QFile::exists(logFolder() + '/' + name)) << "deleted " << name.toStdString();
+    for (const QString &name : c.deleted)
+        EXPECT_FALSE(QFile::exists(logFolder() + '/' + name)) << "kept " << name.toStdString();
+    EXPECT_TRUE(QDir(logFolder() + "/image").exists());
+    EXPECT_TRUE(
+        console.contains(QStringLiteral("deleteLogsOfBefore7Day logDate:%1, currentDate:%2, "
+                                        "difference:6")
+                             .arg(c.now.date().addDays(-6).toString("yyyy-MM-dd"),
+                                  c.now.toString("yyyy-MM-dd HH:mm:ss.zzz"))))
+        << console.toStdString();
+
+    // Only the first use of the process deletes.
+    const QString lateArrival = logFolder() + "/2000-01-01.log";
+    QFile(lateArrival).open(QIODevice::WriteOnly);
+    logI("second record");
+    EXPECT_TRUE(QFile::exists(lateArrival));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogDeletionTest,
+    testing::Values(DeletionCase{"Winter",
+                                 QDateTime(QDate(2024, 12, 20), QTime(0, 0, 1), Qt::LocalTime),
+                                 {"2024-12-15.log", "2024-12-19.log", "2024-12-20.log",
+                                  "2024-12-21.log", "notes.txt", "2024-12-01.txt"},
+                                 {"2024-12-14.log", "2024-12-13.log", "2023-01-01.log",
+                                  "2024-12-01", "support.zip", "2024-12-19.log.zip"}},
+                    // Summer time began on 31 March: still whole calendar days.
+                    DeletionCase{"AcrossSummerTime",
+                                 QDateTime(QDate(2024, 4, 1), QTime(0, 0, 1), Qt::LocalTime),
+                                 {"2024-03-27.log"},
+                                 {"2024-03-26.log"}}),
+    [](const testing::TestParamInfo<DeletionCase> &info) { return std::string(info.param.name); });
+
+TEST_F(LoggerManagerTest, FolderThatCannotBeMadeLeavesRecordsOnTheConsole) {
+    startClock(QDate(2024, 3, 5), QTime(8, 0));
+    QDir().mkpath(path("documents"));
+    {
+        QFile blocker(logFolder()); // a file where the folder should be
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+
+    testing::internal::CaptureStdout();
+    logI("still reaches the console");
+    const QString console = QString::fromStdString(testing::internal::GetCapturedStdout());
+
+    EXPECT_TRUE(console.contains("createDirectory error"));
+    EXPECT_TRUE(withoutColour(console).contains("│ logI :: still reaches the console"));
+    EXPECT_FALSE(QFile::exists(dayFile("2024-03-05")));
+}
+
+TEST_F(LoggerManagerTest, WritesIntoTheConfiguredFolderAndListsItsDayFiles) {
+    FakeClock &clock = startClock(QDate(2024, 3, 5), QTime(23, 0));
+    setLogFileFolder(QStringLiteral("shopfolder"));
+    const QString folder = path("documents/shopfolder");
+    logI("one");
+    clock.advance(2 * 3600 * 1000);
+    logI("two");
+    QFile(folder + "/notes.txt").open(QIODevice::WriteOnly);
+
+    EXPECT_EQ(createLogDirectory(), folder);
+    EXPECT_EQ(listLogFiles(),
+              (QStringList{folder + "/2024-03-05.log", folder + "/2024-03-06.log"}));
+    EXPECT_FALSE(QDir(logFolder()).exists());
+}
+
+} // namespace

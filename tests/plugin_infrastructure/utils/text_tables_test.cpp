@@ -1,0 +1,121 @@
+#include "common/pos_error.h"
+#include "utils/text_tables.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string str(const QString &text) {
+    return text.toStdString();
+}
+
+Texts::TextTables fixtureTables() {
+    return Texts::TextTables({
+        {"en", {{"ok", "OK"}, {"credit", "Credit"}, {"app_title", "QivPOS Retail "}}},
+        {"ja", {{"ok", "確定"}, {"app_title", "QivPOS リテール"}}},
+        {"zh", {{"ok", "确定"}, {"down_payment_payment", "预付款支付"}}},
+    });
+}
+
+TEST(TextTablesTest, LooksUpTheLocaleThenEnglishThenTheKey) {
+    const Texts::TextTables tables = fixtureTables();
+    struct Case {
+        const char *locale;
+        const char *key;
+        const char *expected;
+    } cases[] = {
+        {"zh", "ok", "确定"},
+        {"zh", "credit", "Credit"},
+        {"zh_CN", "down_payment_payment", "预付款支付"},
+        {"en", "down_payment_payment", "down_payment_payment"},
+        {"ja", "ok", "確定"},
+        {"ja_JP", "ok", "確定"},
+        {"ja-JP", "credit", "Credit"},
+        {"JA", "ok", "確定"},
+        {"en_US", "app_title", "QivPOS Retail "},
+        {"de", "ok", "OK"},
+        {"", "ok", "OK"},
+        {"ja", "no_such_key", "no_such_key"},
+        {"en", "", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(str(tables.lookup(QString::fromUtf8(c.key), QString::fromUtf8(c.locale))),
+                  c.expected)
+            << c.locale << " " << c.key;
+    }
+}
+
+TEST(TextTablesTest, ReadsTableFilesStrictly) {
+    const Texts::Table table =
+        Texts::TextTables::readTable(R"({"a":"A","b":"","c":"line\nbreak"})");
+    EXPECT_EQ(table.value("a"), "A");
+    EXPECT_TRUE(table.contains("b"));
+    EXPECT_EQ(table.value("c"), "line\nbreak");
+    EXPECT_THROW(Texts::TextTables::readTable(R"(["a"])"), PosError);
+    EXPECT_THROW(Texts::TextTables::readTable(R"({"a":1})"), PosError);
+    EXPECT_THROW(Texts::TextTables::readTable("{"), PosError);
+}
+
+// The tables are resources of a static library; this also proves they are
+// registered without the caller doing anything.
+TEST(TextTablesTest, ShippedTablesHoldEveryEnglishKey) {
+    const Texts::TextTables &tables = Texts::TextTables::standard();
+    EXPECT_EQ(str(tables.lookup("data_not_exist", "en")), "Data not exists.");
+    EXPECT_EQ(str(tables.lookup("email_send_successfully_message", "en")),
+              "Email successfully sent.");
+    for (const char *key :
+         {"success", "fail", "finished", "data_not_exist", "email_send_successfully_message"}) {
+        const QString english = tables.lookup(key, "en");
+        EXPECT_NE(str(english), key);
+        for (const char *locale : {"ja", "zh"}) {
+            const QString text = tables.lookup(key, locale);
+            EXPECT_FALSE(text.isEmpty()) << locale << " " << key;
+            EXPECT_NE(text, english) << locale << " " << key << " falls back to English";
+        }
+    }
+    EXPECT_EQ(str(tables.lookup("data_not_exist", "ja")), "データが存在しません。");
+    EXPECT_EQ(str(tables.lookup("data_not_exist", "zh_CN")), "数据不存在");
+}
+
+TEST(TextTablesTest, CurrentLocaleDrivesTheLookup) {
+    EXPECT_EQ(str(Texts::currentLocale()), "en");
+    EXPECT_EQ(str(Texts::lookup("data_not_exist")), "Data not exists.");
+    Texts::setCurrentLocale("ja_JP");
+    EXPECT_EQ(str(Texts::currentLocale()), "ja_JP");
+    EXPECT_EQ(str(Texts::lookup("data_not_exist")), "データが存在しません。");
+    EXPECT_EQ(str(Texts::lookup("unknown_key")), "unknown_key");
+    Texts::setCurrentLocale("en");
+}
+
+TEST(TextTablesTest, FillsNamedPlaceholders) {
+    struct Case {
+        const char *text;
+        QMap<QString, QString> values;
+        const char *expected;
+    } cases[] = {
+        {"Available deposit:@deposit", {{"deposit", "$12.00"}}, "Available deposit:$12.00"},
+        {"Total @total points, equivalent of @equivalent, \nMin use @minUse and redeemable "
+         "@redeemable on current order",
+         {{"total", "500"}, {"equivalent", "$5.00"}, {"minUse", "100"}, {"redeemable", "400"}},
+         "Total 500 points, equivalent of $5.00, \nMin use 100 and redeemable 400 on current "
+         "order"},
+        {"Redeem Rule:@baseCurrency=@redeemAmount.",
+         {{"baseCurrency", "1"}, {"redeemAmount", "$0.01"}},
+         "Redeem Rule:1=$0.01."},
+        {"@a and @a", {{"a", "x"}}, "x and x"},
+        // The longest name wins, whatever the order of the values.
+        {"@min/@minUse", {{"min", "1"}, {"minUse", "2"}}, "1/2"},
+        // A filled-in value is not searched again.
+        {"@name", {{"name", "@other"}, {"other", "no"}}, "@other"},
+        {"mail me @ home or @unknown", {{"name", "x"}}, "mail me @ home or @unknown"},
+        {"ends with @", {{"x", "y"}}, "ends with @"},
+        {"no placeholders", {}, "no placeholders"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(str(Texts::fillNamed(QString::fromUtf8(c.text), c.values)), c.expected) << c.text;
+
+    // A key no table holds is shown as itself, and filled as well.
+    EXPECT_EQ(str(Texts::lookup("Total @total", {{"total", "5"}})), "Total 5");
+}
+
+} // namespace
