@@ -14,7 +14,7 @@
 // column is marked as a copy of "jsonContent".
 namespace DocumentRow {
 
-inline const QString jsonColumn = QStringLiteral("jsonContent");
+inline constexpr QLatin1String jsonColumn{"jsonContent"};
 
 // A new row: the header columns from the same-named keys of the document's
 // JSON form, `jsonContent` the text of that form. The row's own fields (its
