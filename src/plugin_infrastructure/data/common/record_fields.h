@@ -44,6 +44,8 @@ enum class FieldKind {
     recordList,
     lenientId,
     custom,
+    // An integer also read from a text of digits (a text column's row).
+    integerOrText,
 };
 
 // How a flag reads: true/false or an integer (1 is true, any other false); a
@@ -526,7 +528,7 @@ template<typename R> struct Fields {
         static_assert(std::is_same_v<typename FieldMember<M>::Value, qint64>,
                       "integerOrText needs a qint64 member");
         return make(
-            std::move(key), FieldKind::integer, member,
+            std::move(key), FieldKind::integerOrText, member,
             [](const Json &v, const ReadContext &) { return RecordFields::readIntegerOrText(v); },
             [writeForm](qint64 i) {
                 return writeForm == IntegerWrite::decimalText ? Json(QString::number(i)) : Json(i);
