@@ -166,6 +166,8 @@ bool readFlag(const Json &value, FlagRead form) {
         if (value.is_boolean())
             return value.get<bool>();
         return PosJson::toInt64(value) == qint64(1);
+    case FlagRead::oneOnly:
+        return PosJson::toInt64(value) == qint64(1);
     }
     return false;
 }
@@ -230,6 +232,32 @@ QString readLenientId(const Json &value) {
     if (const auto i = PosJson::toInt64(value))
         return QString::number(*i);
     throw KindMismatch{QStringLiteral("a text or an integer"), {}};
+}
+
+qint64 readIntegerOrText(const Json &value) {
+    if (const auto i = PosJson::toInt64(value))
+        return *i;
+    if (value.is_string()) {
+        const QString text = value.get<QString>();
+        // Decimal digits with an optional sign only: no blanks, no fraction.
+        bool ok = !text.isEmpty();
+        for (qsizetype i = 0; ok && i < text.size(); ++i)
+            ok = text[i].isDigit() || (i == 0 && text.size() > 1 && text[i] == QLatin1Char('-'));
+        const qint64 parsed = ok ? text.toLongLong(&ok) : 0;
+        if (ok)
+            return parsed;
+    }
+    throw KindMismatch{QStringLiteral("an integer or a text holding one"), {}};
+}
+
+Json pick(const Json &object, const QStringList &keys) {
+    Json picked = Json::object();
+    for (const QString &key : keys) {
+        const auto it = object.find(key.toStdString());
+        if (it != object.end())
+            picked[it.key()] = it.value();
+    }
+    return picked;
 }
 
 const Json &requireObjectList(const Json &value) {

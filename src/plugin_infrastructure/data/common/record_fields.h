@@ -11,6 +11,7 @@
 
 #include "common/json.h"
 #include "common/pos_error.h"
+#include "data/common/json_number.h"
 #include "data/common/record_base.h"
 #include "data/common/table_define.h"
 
@@ -44,13 +45,20 @@ enum class FieldKind {
     recordList,
     lenientId,
     custom,
+    // An integer also read from a text of digits (a text column's row).
+    integerOrText,
 };
 
 // How a flag reads: true/false or an integer (1 is true, any other false); a
-// truth value only; or true/1 as true and anything else as false, never failing.
-enum class FlagRead { trueOrOne, booleanOnly, trueOrOneElseFalse };
+// truth value only; true/1 as true and anything else as false, never failing;
+// or only the integer 1 as true and anything else (true included) as false.
+enum class FlagRead { trueOrOne, booleanOnly, trueOrOneElseFalse, oneOnly };
 // Flags are written as 1/0 unless a record says true/false.
 enum class FlagWrite { oneZero, trueFalse };
+// What an enumeration code that names no member does to the read.
+enum class UnknownCode { fails, readsEmpty };
+// How an integer read from an integer or a numeric text is written.
+enum class IntegerWrite { integer, decimalText };
 
 // What a read is given beyond the JSON: the reader of a generic record's
 // entity type (EntityRequest<T>, ListFilter<T>, PagerRecord<T>).
@@ -106,6 +114,10 @@ Json writeValueList(const QList<Json> &values);
 Json readObject(const Json &value);
 Json readJsonText(const Json &value);
 QString readLenientId(const Json &value);
+// An integer, or a text holding one in decimal digits (a row of a text column).
+qint64 readIntegerOrText(const Json &value);
+// The given keys of an object, in the given order, absent ones left out.
+Json pick(const Json &object, const QStringList &keys);
 // The array itself; each element must be an object.
 const Json &requireObjectList(const Json &value);
 
@@ -137,6 +149,10 @@ template<typename R> struct FieldDef {
     bool required = false;
     // Names of JSON forms the field is kept out of (see RecordSchema::write).
     QStringList omittedForms;
+    // Read from this key when the field's own key is absent or null.
+    QString fallbackKey;
+    // Read (and checked) but never written: columns without a field.
+    bool neverWritten = false;
 
     // Given a value that is neither absent nor null; throws KindMismatch.
     std::function<void(R &, const Json &, const ReadContext &)> read;
@@ -187,6 +203,32 @@ template<typename R> struct FieldDef {
     }
     FieldDef omitIn(QString form) && {
         omittedForms.append(std::move(form));
+        return std::move(*this);
+    }
+    // A second key accepted on read; the field is written under its own key.
+    FieldDef orKey(QString key2) && {
+        fallbackKey = std::move(key2);
+        return std::move(*this);
+    }
+    // An absent or null key reads as this value, through the field's read as
+    // it stands (so give it after readWith).
+    FieldDef absentAs(Json value) && {
+        clear = [r = read, value = std::move(value)](R &record) { r(record, value, {}); };
+        return std::move(*this);
+    }
+    // An empty field is written as this value instead of null.
+    FieldDef emptyAs(Json value) && {
+        write = [w = write, value = std::move(value)](const R &record) {
+            Json written = w(record);
+            return written.is_null() ? value : written;
+        };
+        return std::move(*this);
+    }
+    // The column copies the same-named key of the JSON document held in
+    // `jsonColumn`, so that an upgrade adding it can fill it from there.
+    FieldDef headerCopyIn(QString jsonColumn) && {
+        requireColumn("headerCopyIn");
+        columnDefine->jsonCopySource = std::move(jsonColumn);
         return std::move(*this);
     }
     // Per-field hook: replaces the read of this one field.
@@ -268,6 +310,9 @@ public:
     QString entityKey() const { return m_table ? m_table->entityKey : QString(); }
     const std::vector<FieldDef<R>> &fields() const { return m_fields; }
     const FieldDef<R> *field(const QString &key) const;
+    // Keys of the columns marked as copies of the document in `jsonColumn`,
+    // in field order.
+    QStringList headerCopyKeys(const QString &jsonColumn) const;
 
     // Per-record hooks, run after the table's own read and write.
     std::function<void(R &, const Json &)> afterRead;
@@ -298,6 +343,16 @@ template<typename R> const FieldDef<R> *RecordSchema<R>::field(const QString &ke
     return nullptr;
 }
 
+template<typename R>
+QStringList RecordSchema<R>::headerCopyKeys(const QString &jsonColumn) const {
+    QStringList keys;
+    for (const auto &f : m_fields) {
+        if (f.columnDefine && f.columnDefine->jsonCopySource == jsonColumn)
+            keys.append(f.key);
+    }
+    return keys;
+}
+
 template<typename R> R RecordSchema<R>::read(const Json &json, const ReadContext &context) const {
     R record{};
     readInto(record, json, context);
@@ -320,6 +375,11 @@ void RecordSchema<R>::readInto(R &record, const Json &json, const ReadContext &c
             if (it != json.end())
                 cursor = std::next(it);
         }
+        const QString *key = &f.key;
+        if ((it == json.end() || it->is_null()) && !f.fallbackKey.isEmpty()) {
+            it = json.find(f.fallbackKey.toStdString());
+            key = &f.fallbackKey;
+        }
         if (it == json.end() || it->is_null()) {
             if (f.required)
                 RecordFields::failMissing(m_recordName, f.key, it != json.end());
@@ -329,12 +389,12 @@ void RecordSchema<R>::readInto(R &record, const Json &json, const ReadContext &c
         try {
             f.read(record, *it, context);
         } catch (const RecordFields::KindMismatch &mismatch) {
-            RecordFields::failRead(m_recordName, f.key, mismatch.expected,
+            RecordFields::failRead(m_recordName, *key, mismatch.expected,
                                    mismatch.found.isEmpty()
                                        ? RecordFields::describeFound(*it, f.secret)
                                        : mismatch.found);
         } catch (const PosError &nested) {
-            RecordFields::failNested(m_recordName, f.key, nested.message());
+            RecordFields::failNested(m_recordName, *key, nested.message());
         }
     }
     if (afterRead)
@@ -344,7 +404,7 @@ void RecordSchema<R>::readInto(R &record, const Json &json, const ReadContext &c
 template<typename R> Json RecordSchema<R>::write(const R &record, const QString &form) const {
     Json json = Json::object();
     for (const auto &f : m_fields) {
-        if (!form.isEmpty() && f.omittedForms.contains(form))
+        if (f.neverWritten || (!form.isEmpty() && f.omittedForms.contains(form)))
             continue;
         Json value = f.write(record);
         if (value.is_null() && f.writtenWhenPresent)
@@ -478,14 +538,43 @@ template<typename R> struct Fields {
             [](qint64 i) { return Json(i); });
     }
 
-    // Integer or real, held and written as a real.
+    // Integer or real. A double member holds and writes it as a real; a
+    // JsonNumber member keeps the form it arrived in (12 stays 12, 12.0 stays 12.0).
     template<typename M, typename C> static FieldDef<R> number(QString key, M C::*member) {
-        static_assert(std::is_same_v<typename FieldMember<M>::Value, double>,
-                      "number needs a double member");
+        using V = typename FieldMember<M>::Value;
+        static_assert(std::is_same_v<V, double> || std::is_same_v<V, JsonNumber>,
+                      "number needs a double or JsonNumber member");
+        if constexpr (std::is_same_v<V, JsonNumber>) {
+            return make(
+                std::move(key), FieldKind::number, member,
+                [](const Json &v, const ReadContext &) {
+                    const std::optional<JsonNumber> n = JsonNumber::fromJson(v);
+                    if (!n)
+                        throw RecordFields::KindMismatch{QStringLiteral("a number"), {}};
+                    return *n;
+                },
+                [](const JsonNumber &n) { return n.toJson(); });
+        } else {
+            return make(
+                std::move(key), FieldKind::number, member,
+                [](const Json &v, const ReadContext &) { return RecordFields::readNumber(v); },
+                [](double d) { return Json(d); });
+        }
+    }
+
+    // An exact integer, also read from a text of decimal digits (a row of a
+    // text column holds it so); written as an integer or as its decimal text.
+    template<typename M, typename C>
+    static FieldDef<R> integerOrText(QString key, M C::*member,
+                                     IntegerWrite writeForm = IntegerWrite::integer) {
+        static_assert(std::is_same_v<typename FieldMember<M>::Value, qint64>,
+                      "integerOrText needs a qint64 member");
         return make(
-            std::move(key), FieldKind::number, member,
-            [](const Json &v, const ReadContext &) { return RecordFields::readNumber(v); },
-            [](double d) { return Json(d); });
+            std::move(key), FieldKind::integerOrText, member,
+            [](const Json &v, const ReadContext &) { return RecordFields::readIntegerOrText(v); },
+            [writeForm](qint64 i) {
+                return writeForm == IntegerWrite::decimalText ? Json(QString::number(i)) : Json(i);
+            });
     }
 
     // Two-state: a plain bool, false when absent, always written.
@@ -513,18 +602,21 @@ template<typename R> struct Fields {
             [writeForm](bool b) { return RecordFields::writeFlag(b, writeForm); });
     }
 
-    // Carried as its integer code; fromInt answers the member (or nothing for
-    // an unknown code, which fails the read).
+    // Carried as its integer code; fromInt answers the member, or nothing for
+    // an unknown code, which fails the read unless the record lets such a code
+    // read as empty.
     template<typename M, typename C, typename FromInt>
-    static FieldDef<R> enumeration(QString key, M C::*member, FromInt fromInt) {
+    static FieldDef<R> enumeration(QString key, M C::*member, FromInt fromInt,
+                                   UnknownCode unknown = UnknownCode::fails) {
         using E = typename FieldMember<M>::Value;
         static_assert(std::is_enum_v<E>, "enumeration needs an enum member");
-        return make(
+        constexpr bool answersOptional =
+            std::is_same_v<std::invoke_result_t<FromInt, qint64>, std::optional<E>>;
+        FieldDef<R> f = make(
             std::move(key), FieldKind::enumeration, member,
             [fromInt](const Json &v, const ReadContext &) -> E {
                 const qint64 code = RecordFields::readInteger(v);
-                if constexpr (std::is_same_v<std::invoke_result_t<FromInt, qint64>,
-                                             std::optional<E>>) {
+                if constexpr (answersOptional) {
                     const std::optional<E> e = fromInt(code);
                     if (!e)
                         throw RecordFields::KindMismatch{QStringLiteral("a known code"), {}};
@@ -534,6 +626,19 @@ template<typename R> struct Fields {
                 }
             },
             [](E e) { return Json(static_cast<qint64>(e)); });
+        if (unknown == UnknownCode::readsEmpty) {
+            if constexpr (FieldMember<M>::isOptional && answersOptional) {
+                M R::*m = member;
+                f.read = [m, fromInt](R &record, const Json &v, const ReadContext &) {
+                    record.*m = fromInt(RecordFields::readInteger(v));
+                };
+            } else {
+                RecordFields::failDeclaration(
+                    f.key, QStringLiteral("an unknown code reads as empty only into an "
+                                          "optional member through an optional fromInt"));
+            }
+        }
+        return f;
     }
 
     template<typename M, typename C> static FieldDef<R> textList(QString key, M C::*member) {
@@ -551,6 +656,18 @@ template<typename R> struct Fields {
         return make(
             std::move(key), FieldKind::valueList, member,
             [](const Json &v, const ReadContext &) { return RecordFields::readValueList(v); },
+            [](const QList<Json> &list) { return RecordFields::writeValueList(list); });
+    }
+
+    // A list whose elements must be objects, each kept as it came.
+    template<typename M, typename C> static FieldDef<R> objectList(QString key, M C::*member) {
+        static_assert(std::is_same_v<typename FieldMember<M>::Value, QList<Json>>,
+                      "objectList needs a QList<Json> member");
+        return make(
+            std::move(key), FieldKind::valueList, member,
+            [](const Json &v, const ReadContext &) {
+                return RecordFields::readValueList(RecordFields::requireObjectList(v));
+            },
             [](const QList<Json> &list) { return RecordFields::writeValueList(list); });
     }
 
@@ -641,6 +758,27 @@ template<typename R> struct Fields {
         return f;
     }
 
+    // A column of the table that no field holds: never read, never written,
+    // so rows written through the record leave it NULL.
+    static FieldDef<R> columnOnly(QString key) {
+        FieldDef<R> f;
+        f.key = std::move(key);
+        f.kind = FieldKind::custom;
+        f.neverWritten = true;
+        f.read = [](R &, const Json &, const ReadContext &) {};
+        f.clear = [](R &) {};
+        f.write = [](const R &) { return Json(nullptr); };
+        return f;
+    }
+
+    // A key read and checked as a text, whose value is not kept; never written.
+    static FieldDef<R> droppedText(QString key) {
+        FieldDef<R> f = columnOnly(std::move(key));
+        f.kind = FieldKind::text;
+        f.read = [](R &, const Json &v, const ReadContext &) { RecordFields::readText(v); };
+        return f;
+    }
+
     // The fields of a base record, followed by the derived record's own.
     template<typename B>
     requires std::is_base_of_v<B, R>
@@ -657,6 +795,8 @@ template<typename R> struct Fields {
             f.secret = b.secret;
             f.required = b.required;
             f.omittedForms = b.omittedForms;
+            f.fallbackKey = b.fallbackKey;
+            f.neverWritten = b.neverWritten;
             f.read = [r = b.read](R &record, const Json &value, const ReadContext &context) {
                 r(static_cast<B &>(record), value, context);
             };

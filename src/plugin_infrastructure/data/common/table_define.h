@@ -18,6 +18,10 @@ struct TableColumnDefine {
     bool isParentId = false;
     double version = 1;
     std::optional<QueryTypes> queryType;
+    // Set on a header column of a document row: the name of the column that
+    // holds the document's JSON text, whose same-named key this column copies.
+    // An upgrade that adds such a column fills it from that text.
+    std::optional<QString> jsonCopySource;
 };
 
 struct TableDefine {

@@ -1,0 +1,13 @@
+#include "infra_error_codes.h"
+
+#include "utils/text_tables.h"
+
+namespace InfraErrorCodes {
+
+const QString &gst()
+{
+    static const QString text = Texts::lookup(QStringLiteral("gst"));
+    return text;
+}
+
+} // namespace InfraErrorCodes
