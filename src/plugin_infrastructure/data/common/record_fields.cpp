@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <map>
 
 namespace RecordFields {
@@ -224,6 +225,26 @@ QString readLenientId(const Json &value) {
     if (const auto i = PosJson::toInt64(value))
         return QString::number(*i);
     throw KindMismatch{QStringLiteral("a text or an integer"), {}};
+}
+
+qint64 readLenientInteger(const Json &value) {
+    static const QString expected = QStringLiteral("an integer or a text of its digits");
+    if (const auto i = PosJson::toInt64(value))
+        return *i;
+    if (!value.is_string())
+        throw KindMismatch{expected, {}};
+    const std::string &text = value.get_ref<const std::string &>();
+    const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
+    const bool digits = text.size() > first && std::all_of(text.begin() + std::ptrdiff_t(first),
+                                                           text.end(), [](char c) {
+                                                               return c >= '0' && c <= '9';
+                                                           });
+    bool ok = false;
+    // toLongLong refuses a value beyond 64 bits.
+    const qint64 parsed = digits ? QByteArray::fromStdString(text).toLongLong(&ok) : 0;
+    if (!ok)
+        throw KindMismatch{expected, {}};
+    return parsed;
 }
 
 const Json &requireObjectList(const Json &value) {

@@ -46,6 +46,10 @@ enum class FieldKind {
     custom,
 };
 
+// What an enumeration field does with a code no member has: fail the read, or
+// leave the field empty.
+enum class UnknownCode { fails, empty };
+
 // How a flag reads: true/false or an integer (1 is true, any other false); a
 // truth value only; or true/1 as true and anything else as false, never failing.
 enum class FlagRead { trueOrOne, booleanOnly, trueOrOneElseFalse };
@@ -104,6 +108,9 @@ Json writeValueList(const QList<Json> &values);
 Json readObject(const Json &value);
 Json readJsonText(const Json &value);
 QString readLenientId(const Json &value);
+// A whole number, or a text of its decimal digits (an optional "-" first),
+// held exactly; a real, another text or a value beyond 64 bits fails.
+qint64 readLenientInteger(const Json &value);
 // The array itself; each element must be an object.
 const Json &requireObjectList(const Json &value);
 
@@ -133,6 +140,8 @@ template<typename R> struct FieldDef {
     bool secret = false;
     // Names of JSON forms the field is kept out of (see RecordSchema::write).
     QStringList omittedForms;
+    // Forms in which the field is written by its own writer (see writeInForm).
+    std::vector<std::pair<QString, std::function<Json(const R &)>>> formWriters;
 
     // Given a value that is neither absent nor null; throws KindMismatch.
     std::function<void(R &, const Json &, const ReadContext &)> read;
@@ -191,6 +200,18 @@ template<typename R> struct FieldDef {
     // Per-field hook: replaces the write of this one field.
     FieldDef writeWith(std::function<Json(const R &)> writer) && {
         write = std::move(writer);
+        return std::move(*this);
+    }
+    // Per-field hook: what an absent or null value leaves (a default other
+    // than the member's empty value).
+    FieldDef clearWith(std::function<void(R &)> clearer) && {
+        clear = std::move(clearer);
+        return std::move(*this);
+    }
+    // Per-field hook: the field's value in one named form only (a list kept
+    // as JSON text in its column, for the row form).
+    FieldDef writeInForm(QString form, std::function<Json(const R &)> writer) && {
+        formWriters.emplace_back(std::move(form), std::move(writer));
         return std::move(*this);
     }
 
@@ -271,6 +292,7 @@ public:
 private:
     void prepare();
     void validate() const;
+    static Json writeField(const FieldDef<R> &f, const R &record, const QString &form);
 
     QString m_recordName;
     std::optional<StoredTable> m_table;
@@ -331,7 +353,7 @@ template<typename R> Json RecordSchema<R>::write(const R &record, const QString 
     for (const auto &f : m_fields) {
         if (!form.isEmpty() && f.omittedForms.contains(form))
             continue;
-        Json value = f.write(record);
+        Json value = writeField(f, record, form);
         if (value.is_null() && f.writtenWhenPresent)
             continue;
         json[f.jsonKey] = std::move(value);
@@ -339,6 +361,17 @@ template<typename R> Json RecordSchema<R>::write(const R &record, const QString 
     if (afterWrite)
         afterWrite(record, json);
     return json;
+}
+
+template<typename R>
+Json RecordSchema<R>::writeField(const FieldDef<R> &f, const R &record, const QString &form) {
+    if (!form.isEmpty()) {
+        for (const auto &[name, writer] : f.formWriters) {
+            if (name == form)
+                return writer(record);
+        }
+    }
+    return f.write(record);
 }
 
 template<typename R> TableDefine RecordSchema<R>::tableDefine() const {
@@ -499,17 +532,34 @@ template<typename R> struct Fields {
     }
 
     // Carried as its integer code; fromInt answers the member (or nothing for
-    // an unknown code, which fails the read).
+    // an unknown code, which fails the read or, with UnknownCode::empty,
+    // leaves an optional member empty).
     template<typename M, typename C, typename FromInt>
-    static FieldDef<R> enumeration(QString key, M C::*member, FromInt fromInt) {
+    static FieldDef<R> enumeration(QString key, M C::*member, FromInt fromInt,
+                                   UnknownCode unknown = UnknownCode::fails) {
         using E = typename FieldMember<M>::Value;
         static_assert(std::is_enum_v<E>, "enumeration needs an enum member");
+        constexpr bool answersOptional =
+            std::is_same_v<std::invoke_result_t<FromInt, qint64>, std::optional<E>>;
+        if constexpr (answersOptional && FieldMember<M>::isOptional) {
+            if (unknown == UnknownCode::empty) {
+                return make(
+                    std::move(key), FieldKind::enumeration, member,
+                    [fromInt](const Json &v, const ReadContext &) -> std::optional<E> {
+                        return fromInt(RecordFields::readInteger(v));
+                    },
+                    [](E e) { return Json(static_cast<qint64>(e)); });
+            }
+        }
+        if (unknown == UnknownCode::empty)
+            RecordFields::failDeclaration(
+                QStringLiteral("key ") + key,
+                QStringLiteral("an unknown code can only leave an optional member empty"));
         return make(
             std::move(key), FieldKind::enumeration, member,
             [fromInt](const Json &v, const ReadContext &) -> E {
                 const qint64 code = RecordFields::readInteger(v);
-                if constexpr (std::is_same_v<std::invoke_result_t<FromInt, qint64>,
-                                             std::optional<E>>) {
+                if constexpr (answersOptional) {
                     const std::optional<E> e = fromInt(code);
                     if (!e)
                         throw RecordFields::KindMismatch{QStringLiteral("a known code"), {}};
@@ -563,6 +613,17 @@ template<typename R> struct Fields {
             std::move(key), FieldKind::lenientId, member,
             [](const Json &v, const ReadContext &) { return RecordFields::readLenientId(v); },
             [](const QString &s) { return Json(s); });
+    }
+
+    // An integer id read from a whole number or a text of its digits and
+    // written as its decimal text, so that wide ids never pass through a double.
+    template<typename M, typename C> static FieldDef<R> lenientInteger(QString key, M C::*member) {
+        static_assert(std::is_same_v<typename FieldMember<M>::Value, qint64>,
+                      "lenientInteger needs a qint64 member");
+        return make(
+            std::move(key), FieldKind::lenientId, member,
+            [](const Json &v, const ReadContext &) { return RecordFields::readLenientInteger(v); },
+            [](qint64 i) { return Json(QString::number(i)); });
     }
 
     // A nested record, read with the context's reader when it carries one for
@@ -628,6 +689,10 @@ template<typename R> struct Fields {
             f.writtenWhenPresent = b.writtenWhenPresent;
             f.secret = b.secret;
             f.omittedForms = b.omittedForms;
+            for (const auto &[name, writer] : b.formWriters)
+                f.formWriters.emplace_back(name, [w = writer](const R &record) {
+                    return w(static_cast<const B &>(record));
+                });
             f.read = [r = b.read](R &record, const Json &value, const ReadContext &context) {
                 r(static_cast<B &>(record), value, context);
             };
@@ -676,12 +741,20 @@ public:
 
 namespace RecordRows {
 
+// Name of the JSON form a record is stored in; a field that its column holds
+// in another shape than JSON carries (a list kept as JSON text) writes that
+// shape there. The local provider stores this form.
+inline const QString rowForm = QStringLiteral("row");
+
 // The row of a record: the keys of its JSON form that are columns of `define`.
 Json filterColumns(const Json &json, const TableDefine &define);
 
 template<typename T>
 requires TableRecord<T> Json toRow(const T &record) {
-    return filterColumns(record.toJson(), T::tableDefine());
+    if constexpr (requires { record.toJsonForm(rowForm); })
+        return filterColumns(record.toJsonForm(rowForm), T::tableDefine());
+    else
+        return filterColumns(record.toJson(), T::tableDefine());
 }
 
 // A row (column name → integer, real, text or null) goes through the
