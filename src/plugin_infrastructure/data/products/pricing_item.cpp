@@ -123,7 +123,7 @@ bool PricingItem::isAvailable(const QString &offerDate, std::optional<double> li
         if (isFilled(effectEndDate) &&
             RuleDates::compareDates(RuleDates::read(*effectEndDate), offer) < 0)
             return false;
-        if (!BrannixDateTime::weekAvailable(offer, weekCodes))
+        if (!BrannixDateTime::weekAvailable(offer.toLocalTime(), weekCodes))
             return false;
         return quantity.has_value() && NumberCompare::greaterThanOrEqualTo(lineQuantity, quantity);
     });

@@ -38,7 +38,7 @@ bool ProductPromotionItemDTO::isAvailable(const QString &offerDate,
         if (RuleDates::isFilled(effectEndDate) &&
             RuleDates::compareDates(RuleDates::read(*effectEndDate), offer) < 0)
             return false;
-        if (!BrannixDateTime::weekAvailable(offer, weekCodes))
+        if (!BrannixDateTime::weekAvailable(offer.toLocalTime(), weekCodes))
             return false;
         if (!matInCodes || matInCodes->isEmpty())
             return true;
