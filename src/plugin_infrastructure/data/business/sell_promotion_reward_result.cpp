@@ -15,7 +15,7 @@ QList<qint64> splitRowIds(const std::optional<QString> &text, const char *key)
         return ids;
     for (const QString &piece : text->split(QLatin1Char(','))) {
         try {
-            ids.append(RecordFields::readIntegerOrText(Json(piece)));
+            ids.append(RecordFields::readLenientInteger(Json(piece)));
         } catch (const RecordFields::KindMismatch &) {
             RecordFields::failRead(QStringLiteral("SellPromotionRewardItemDTO"), QLatin1String(key),
                                    QStringLiteral("row ids joined by \",\""),
@@ -77,9 +77,9 @@ const RecordSchema<SellPromotionRewardItemDTO> &SellPromotionRewardItemDTO::sche
                 F::integer("sellPromotionID", &R::sellPromotionID),
                 F::integer("rewardBuzId", &R::rewardBuzId),
                 F::enumeration("rewardType", &R::rewardType, RewardType::fromInt,
-                               UnknownCode::readsEmpty),
+                               UnknownCode::empty),
                 F::enumeration("sellOperateType", &R::sellOperateType, SellOperateType::fromInt,
-                               UnknownCode::readsEmpty),
+                               UnknownCode::empty),
                 F::text("sellPromotionName", &R::sellPromotionName),
                 F::text("descriptionOnOrder", &R::descriptionOnOrder),
                 amount("amountDiscounted", &R::amountDiscounted),

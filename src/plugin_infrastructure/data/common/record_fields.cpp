@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <map>
 
 namespace RecordFields {
@@ -234,20 +235,24 @@ QString readLenientId(const Json &value) {
     throw KindMismatch{QStringLiteral("a text or an integer"), {}};
 }
 
-qint64 readIntegerOrText(const Json &value) {
+qint64 readLenientInteger(const Json &value) {
+    static const QString expected = QStringLiteral("an integer or a text of its digits");
     if (const auto i = PosJson::toInt64(value))
         return *i;
-    if (value.is_string()) {
-        const QString text = value.get<QString>();
-        // Decimal digits with an optional sign only: no blanks, no fraction.
-        bool ok = !text.isEmpty();
-        for (qsizetype i = 0; ok && i < text.size(); ++i)
-            ok = text[i].isDigit() || (i == 0 && text.size() > 1 && text[i] == QLatin1Char('-'));
-        const qint64 parsed = ok ? text.toLongLong(&ok) : 0;
-        if (ok)
-            return parsed;
-    }
-    throw KindMismatch{QStringLiteral("an integer or a text holding one"), {}};
+    if (!value.is_string())
+        throw KindMismatch{expected, {}};
+    const std::string &text = value.get_ref<const std::string &>();
+    const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
+    const bool digits = text.size() > first && std::all_of(text.begin() + std::ptrdiff_t(first),
+                                                           text.end(), [](char c) {
+                                                               return c >= '0' && c <= '9';
+                                                           });
+    bool ok = false;
+    // toLongLong refuses a value beyond 64 bits.
+    const qint64 parsed = digits ? QByteArray::fromStdString(text).toLongLong(&ok) : 0;
+    if (!ok)
+        throw KindMismatch{expected, {}};
+    return parsed;
 }
 
 Json pick(const Json &object, const QStringList &keys) {

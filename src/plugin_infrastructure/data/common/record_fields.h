@@ -49,14 +49,16 @@ enum class FieldKind {
     integerOrText,
 };
 
+// What an enumeration field does with a code no member has: fail the read, or
+// leave the field empty.
+enum class UnknownCode { fails, empty };
+
 // How a flag reads: true/false or an integer (1 is true, any other false); a
 // truth value only; true/1 as true and anything else as false, never failing;
 // or only the integer 1 as true and anything else (true included) as false.
 enum class FlagRead { trueOrOne, booleanOnly, trueOrOneElseFalse, oneOnly };
 // Flags are written as 1/0 unless a record says true/false.
 enum class FlagWrite { oneZero, trueFalse };
-// What an enumeration code that names no member does to the read.
-enum class UnknownCode { fails, readsEmpty };
 // How an integer read from an integer or a numeric text is written.
 enum class IntegerWrite { integer, decimalText };
 
@@ -114,8 +116,9 @@ Json writeValueList(const QList<Json> &values);
 Json readObject(const Json &value);
 Json readJsonText(const Json &value);
 QString readLenientId(const Json &value);
-// An integer, or a text holding one in decimal digits (a row of a text column).
-qint64 readIntegerOrText(const Json &value);
+// A whole number, or a text of its decimal digits (an optional "-" first),
+// held exactly; a real, another text or a value beyond 64 bits fails.
+qint64 readLenientInteger(const Json &value);
 // The given keys of an object, in the given order, absent ones left out.
 Json pick(const Json &object, const QStringList &keys);
 // The array itself; each element must be an object.
@@ -153,6 +156,8 @@ template<typename R> struct FieldDef {
     QString fallbackKey;
     // Read (and checked) but never written: columns without a field.
     bool neverWritten = false;
+    // Forms in which the field is written by its own writer (see writeInForm).
+    std::vector<std::pair<QString, std::function<Json(const R &)>>> formWriters;
 
     // Given a value that is neither absent nor null; throws KindMismatch.
     std::function<void(R &, const Json &, const ReadContext &)> read;
@@ -248,6 +253,12 @@ template<typename R> struct FieldDef {
         clear = std::move(clearer);
         return std::move(*this);
     }
+    // Per-field hook: the field's value in one named form only (a list kept
+    // as JSON text in its column, for the row form).
+    FieldDef writeInForm(QString form, std::function<Json(const R &)> writer) && {
+        formWriters.emplace_back(std::move(form), std::move(writer));
+        return std::move(*this);
+    }
 
 private:
     void requireColumn(const char *what) const {
@@ -329,6 +340,7 @@ public:
 private:
     void prepare();
     void validate() const;
+    static Json writeField(const FieldDef<R> &f, const R &record, const QString &form);
 
     QString m_recordName;
     std::optional<StoredTable> m_table;
@@ -406,7 +418,7 @@ template<typename R> Json RecordSchema<R>::write(const R &record, const QString 
     for (const auto &f : m_fields) {
         if (f.neverWritten || (!form.isEmpty() && f.omittedForms.contains(form)))
             continue;
-        Json value = f.write(record);
+        Json value = writeField(f, record, form);
         if (value.is_null() && f.writtenWhenPresent)
             continue;
         json[f.jsonKey] = std::move(value);
@@ -414,6 +426,17 @@ template<typename R> Json RecordSchema<R>::write(const R &record, const QString 
     if (afterWrite)
         afterWrite(record, json);
     return json;
+}
+
+template<typename R>
+Json RecordSchema<R>::writeField(const FieldDef<R> &f, const R &record, const QString &form) {
+    if (!form.isEmpty()) {
+        for (const auto &[name, writer] : f.formWriters) {
+            if (name == form)
+                return writer(record);
+        }
+    }
+    return f.write(record);
 }
 
 template<typename R> TableDefine RecordSchema<R>::tableDefine() const {
@@ -571,7 +594,7 @@ template<typename R> struct Fields {
                       "integerOrText needs a qint64 member");
         return make(
             std::move(key), FieldKind::integerOrText, member,
-            [](const Json &v, const ReadContext &) { return RecordFields::readIntegerOrText(v); },
+            [](const Json &v, const ReadContext &) { return RecordFields::readLenientInteger(v); },
             [writeForm](qint64 i) {
                 return writeForm == IntegerWrite::decimalText ? Json(QString::number(i)) : Json(i);
             });
@@ -626,7 +649,7 @@ template<typename R> struct Fields {
                 }
             },
             [](E e) { return Json(static_cast<qint64>(e)); });
-        if (unknown == UnknownCode::readsEmpty) {
+        if (unknown == UnknownCode::empty) {
             if constexpr (FieldMember<M>::isOptional && answersOptional) {
                 M R::*m = member;
                 f.read = [m, fromInt](R &record, const Json &v, const ReadContext &) {
@@ -695,6 +718,17 @@ template<typename R> struct Fields {
             std::move(key), FieldKind::lenientId, member,
             [](const Json &v, const ReadContext &) { return RecordFields::readLenientId(v); },
             [](const QString &s) { return Json(s); });
+    }
+
+    // An integer id read from a whole number or a text of its digits and
+    // written as its decimal text, so that wide ids never pass through a double.
+    template<typename M, typename C> static FieldDef<R> lenientInteger(QString key, M C::*member) {
+        static_assert(std::is_same_v<typename FieldMember<M>::Value, qint64>,
+                      "lenientInteger needs a qint64 member");
+        return make(
+            std::move(key), FieldKind::lenientId, member,
+            [](const Json &v, const ReadContext &) { return RecordFields::readLenientInteger(v); },
+            [](qint64 i) { return Json(QString::number(i)); });
     }
 
     // A nested record, read with the context's reader when it carries one for
@@ -797,6 +831,10 @@ template<typename R> struct Fields {
             f.omittedForms = b.omittedForms;
             f.fallbackKey = b.fallbackKey;
             f.neverWritten = b.neverWritten;
+            for (const auto &[name, writer] : b.formWriters)
+                f.formWriters.emplace_back(name, [w = writer](const R &record) {
+                    return w(static_cast<const B &>(record));
+                });
             f.read = [r = b.read](R &record, const Json &value, const ReadContext &context) {
                 r(static_cast<B &>(record), value, context);
             };
@@ -845,12 +883,20 @@ public:
 
 namespace RecordRows {
 
+// Name of the JSON form a record is stored in; a field that its column holds
+// in another shape than JSON carries (a list kept as JSON text) writes that
+// shape there. The local provider stores this form.
+inline const QString rowForm = QStringLiteral("row");
+
 // The row of a record: the keys of its JSON form that are columns of `define`.
 Json filterColumns(const Json &json, const TableDefine &define);
 
 template<typename T>
 requires TableRecord<T> Json toRow(const T &record) {
-    return filterColumns(record.toJson(), T::tableDefine());
+    if constexpr (requires { record.toJsonForm(rowForm); })
+        return filterColumns(record.toJsonForm(rowForm), T::tableDefine());
+    else
+        return filterColumns(record.toJson(), T::tableDefine());
 }
 
 // A row (column name → integer, real, text or null) goes through the

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "data/products/sell_price_item_material_brief.h"
+#include "data/products/sell_promotion_enums.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The one form in which the pricing engine sees a rule, made from a
+// price-list line or a family promotion for one calculation. A rule whose
+// dates cannot be read is logged once and counts as not valid, not matched
+// and not available, so the other rules go on.
+class PricingItem {
+public:
+    // The line's priceID, or the family promotion's promotionID.
+    std::optional<qint64> priceID;
+    // The line's priceSubID, naming the rule in the log; empty for a family.
+    std::optional<qint64> priceSubID;
+    std::optional<qint64> baseOnType;
+    // 1 all, 3 a category tree, 5 an auxiliary category, 7 listed products,
+    // 9 listed variants; any other code applies to every product.
+    std::optional<qint64> applyOnType;
+    std::optional<qint64> baseOnPriceID;
+    std::optional<QString> effectStartDate;
+    std::optional<QString> effectEndDate;
+    std::optional<QString> weekCodes;
+    std::optional<double> quantity;
+    std::optional<qint64> priceType;
+    std::optional<SellOperateTypeEnum> sellOperateType;
+    qint64 priceApply = 0;
+    std::optional<double> priceValue;
+    std::optional<double> extendValue;
+    std::optional<qint64> roudingType;
+    bool keepWhenExceed = false;
+    std::optional<QString> publishTime;
+    bool invalid = false;
+    std::optional<QString> auxSortCode;
+    std::optional<qint64> rowId;
+    bool isFamilyPromotion = false;
+    std::optional<QString> materialSortCode;
+    std::optional<QString> materialSortTreeCode;
+    // Shared with the line it was made from.
+    std::optional<QList<SellPriceItemMaterialBrief>> materials;
+
+    // Whether the rule is consistent at all.
+    bool validate() const;
+    // Whether the rule applies to one order line. The department is given
+    // but not tested: the item carries none.
+    bool isMatched(const std::optional<QString> &deptCode,
+                   std::optional<SellOperateTypeEnum> sellOperateType, std::optional<qint64> rowId,
+                   const std::optional<QString> &materialSortTreeCode,
+                   const std::optional<QString> &materialCode,
+                   const std::optional<QString> &matInCode,
+                   const std::optional<QStringList> &auxSortCodes) const;
+    // Whether the rule is in force on the offer date for the line's quantity.
+    bool isAvailable(const QString &offerDate, std::optional<double> lineQuantity) const;
+
+    // "priceID 12, priceSubID 3", or "promotionID 7" for a family promotion.
+    QString ruleName() const;
+};

@@ -1,0 +1,43 @@
+#include "rule_dates.h"
+
+#include "common/clock.h"
+#include "utils/brannix_date_time.h"
+#include "utils/log_util.h"
+#include "utils/time_text.h"
+
+namespace RuleDates {
+
+bool isFilled(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+QDateTime read(const QString &text)
+{
+    const std::optional<QDateTime> value = TimeText::tryParse(text, TimeText::Zoneless::Local);
+    if (!value)
+        throw UnreadableDate{text};
+    return *value;
+}
+
+QDateTime now()
+{
+    return Clock::instance().nowLocal();
+}
+
+int compareDates(const QDateTime &value, const QDateTime &other)
+{
+    return BrannixDateTime::ignoreZoneCompareTo(value, other, true);
+}
+
+int compareTimes(const QDateTime &value, const QDateTime &other)
+{
+    return BrannixDateTime::ignoreZoneCompareTo(value, other);
+}
+
+void logUnreadable(const QString &rule, const UnreadableDate &failure)
+{
+    logE(QStringLiteral("%1 skipped: unreadable date \"%2\"").arg(rule, failure.text));
+}
+
+} // namespace RuleDates

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Date tests shared by the pricing and promotion rules. A date text that
+// cannot be read raises UnreadableDate, which the rule turns into "no" and
+// one log line naming itself, so one bad rule from the cloud never ends a
+// whole price calculation.
+namespace RuleDates {
+
+struct UnreadableDate {
+    QString text;
+};
+
+bool isFilled(const std::optional<QString> &text);
+// A date or date and time as the date parser reads it; a text without a zone
+// is local time.
+QDateTime read(const QString &text);
+// The process clock's local time.
+QDateTime now();
+// Compared by year, month and day only, after turning UTC into local time.
+int compareDates(const QDateTime &value, const QDateTime &other);
+// The whole instants compared.
+int compareTimes(const QDateTime &value, const QDateTime &other);
+
+// Logs "<rule> skipped: unreadable date "<text>"".
+void logUnreadable(const QString &rule, const UnreadableDate &failure);
+
+} // namespace RuleDates
