@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "common/pos_error.h"
 #include "data/common/record_base.h"
+#include "data/common/record_fields.h"
 #include "data/common/sql_names.h"
 #include "data/common/table_define.h"
 #include "provider/conflict_algorithm.h"
@@ -240,7 +241,7 @@ QCoro::Task<int> DbDataProvider::add(T record, ConflictAlgorithm conflictAlgorit
                              filter = DbOperations::ColumnFilter(*define),
                              conflictAlgorithm](DbWorker &worker) {
         SqliteConnection &connection = worker.connection();
-        return DbOperations::insertRow(connection, table, filter.apply(record.toJson()),
+        return DbOperations::insertRow(connection, table, filter.apply(RecordRows::rowJson(record)),
                                        conflictAlgorithm);
     });
     co_return co_await task;
@@ -257,7 +258,7 @@ template<TableRecord T> QCoro::Task<int> DbDataProvider::addList(QList<T> record
         DbOperations::BatchInserter inserter(connection, table);
         int written = 0;
         for (const T &record : records)
-            written += inserter.insert(filter.apply(record.toJson())) ? 1 : 0;
+            written += inserter.insert(filter.apply(RecordRows::rowJson(record))) ? 1 : 0;
         transaction.commit();
         return written;
     });
@@ -282,7 +283,7 @@ QCoro::Task<int> DbDataProvider::clearAndAddList(QList<T> records,
         DbOperations::BatchInserter inserter(connection, table);
         int written = 0;
         for (const T &record : records)
-            written += inserter.insert(filter.apply(record.toJson())) ? 1 : 0;
+            written += inserter.insert(filter.apply(RecordRows::rowJson(record))) ? 1 : 0;
         transaction.commit();
         return written;
     });
@@ -300,7 +301,7 @@ QCoro::Task<int> DbDataProvider::update(T record, QString id, std::optional<QStr
                              filter = DbOperations::ColumnFilter(*define),
                              where = std::move(where)](DbWorker &worker) {
         SqliteConnection &connection = worker.connection();
-        const Json row = filter.apply(record.toJson());
+        const Json row = filter.apply(RecordRows::rowJson(record));
         if (row.empty())
             return 0;
         return DbOperations::updateRows(connection, table, row, where);

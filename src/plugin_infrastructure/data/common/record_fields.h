@@ -891,12 +891,18 @@ inline const QString rowForm = QStringLiteral("row");
 // The row of a record: the keys of its JSON form that are columns of `define`.
 Json filterColumns(const Json &json, const TableDefine &define);
 
+// The record's JSON in the row form, before the non-column keys are dropped.
+template<typename T>
+requires TableRecord<T> Json rowJson(const T &record) {
+    if constexpr (requires { record.toJsonForm(rowForm); })
+        return record.toJsonForm(rowForm);
+    else
+        return record.toJson();
+}
+
 template<typename T>
 requires TableRecord<T> Json toRow(const T &record) {
-    if constexpr (requires { record.toJsonForm(rowForm); })
-        return filterColumns(record.toJsonForm(rowForm), T::tableDefine());
-    else
-        return filterColumns(record.toJson(), T::tableDefine());
+    return filterColumns(rowJson(record), T::tableDefine());
 }
 
 // A row (column name → integer, real, text or null) goes through the
