@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev nlohmann-json3-dev qcoro-qt6-dev
+  qt6-base-dev qt6-httpserver-dev nlohmann-json3-dev qcoro-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
-  python3 python3-croniter tzdata
+  python3 python3-croniter tzdata openssl
 )
 
 missing=()

@@ -14,6 +14,9 @@ namespace {
 QMutex s_instanceMutex;
 std::unique_ptr<LoggerManager> s_instance;
 
+QMutex s_observerMutex;
+std::function<void(LogLevel, const QString &)> s_observer;
+
 QMutex s_folderMutex;
 QString s_fileFolder = QStringLiteral("tesvar");
 
@@ -39,6 +42,11 @@ void LoggerManager::resetForTests() {
     s_instance.reset();
 }
 
+void LoggerManager::setObserverForTests(std::function<void(LogLevel, const QString &)> observer) {
+    QMutexLocker lock(&s_observerMutex);
+    s_observer = std::move(observer);
+}
+
 void LoggerManager::initLogger() {
     try {
         std::vector<std::unique_ptr<LogOutput>> outputs;
@@ -52,19 +60,14 @@ void LoggerManager::initLogger() {
     }
 }
 
-namespace {
-LoggerManager::Observer s_observer;
-} // namespace
-
-void LoggerManager::setObserverForTests(Observer observer)
-{
-    QMutexLocker lock(&instance().m_mutex);
-    s_observer = std::move(observer);
-}
-
 __attribute__((noinline)) void LoggerManager::record(LogLevel level, const QString &text,
                                                      const std::optional<QString> &error,
                                                      const QStringList &stackTrace) {
+    {
+        QMutexLocker lock(&s_observerMutex);
+        if (s_observer)
+            s_observer(level, text);
+    }
     if (level < minimumLevel)
         return;
     try {
@@ -80,8 +83,6 @@ __attribute__((noinline)) void LoggerManager::record(LogLevel level, const QStri
         }
         entry.time = Clock::instance().nowLocal();
         QMutexLocker lock(&m_mutex);
-        if (s_observer)
-            s_observer(level, text);
         if (m_logger)
             m_logger->log(entry);
     } catch (...) {

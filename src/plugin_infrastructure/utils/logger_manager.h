@@ -37,10 +37,9 @@ public:
 
     // Drops the instance so the next use makes a fresh one, as a new process would.
     static void resetForTests();
-    // Sees the text of every record that passes the level filter, from any
-    // thread; an empty function removes it.
-    using Observer = std::function<void(LogLevel level, const QString &text)>;
-    static void setObserverForTests(Observer observer);
+    // Sees the text of every record before the level filter, so that tests can
+    // read the lines the day file never keeps; an empty function stops it.
+    static void setObserverForTests(std::function<void(LogLevel, const QString &)> observer);
 
     // The one entry of every record, for the operations above and the log_util
     // functions. It must be called straight from the function the caller
