@@ -33,6 +33,16 @@ public:
         return texts;
     }
 
+    // Every record followed by a line break.
+    std::string text() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        QString all;
+        for (const auto &record : m_records)
+            all += record.second + QLatin1Char('\n');
+        return all.toStdString();
+    }
+
     QString joined() const
     {
         const QMutexLocker lock(&m_mutex);
@@ -41,8 +51,6 @@ public:
             texts.append(record.second);
         return texts.join(QLatin1Char('\n'));
     }
-
-    std::string text() const { return joined().toStdString(); }
 
 private:
     mutable QMutex m_mutex;

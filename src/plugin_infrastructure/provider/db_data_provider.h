@@ -40,6 +40,11 @@ struct QueryListArgs {
     SqlArgs whereArgs = {};
     // Used unchanged after WHERE; it may end with its own ORDER BY.
     std::optional<QString> whereSql = std::nullopt;
+    // Checked against the table's columns; not beside an ORDER BY in whereSql.
+    std::optional<QString> orderBy = std::nullopt;
+    // Bound as LIMIT ? OFFSET ?.
+    std::optional<qint64> limit = std::nullopt;
+    std::optional<qint64> offset = std::nullopt;
 };
 
 // The terminal's only access to its local SQLite database. One instance per
@@ -448,6 +453,9 @@ QCoro::Task<QList<T>> DbDataProvider::queryListAsync(QueryListArgs args, Reader<
     parts.columns = args.columns.value_or(QStringList{});
     parts.condition = std::move(args.whereSql);
     parts.conditionArgs = std::move(args.whereArgs);
+    parts.orderBy = std::move(args.orderBy);
+    parts.limit = args.limit;
+    parts.offset = args.offset;
     auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
     co_return co_await task;
 }

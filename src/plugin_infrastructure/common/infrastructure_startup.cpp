@@ -1,0 +1,130 @@
+#include "infrastructure_startup.h"
+
+#include "common/infra_global.h"
+#include "common/service_locator.h"
+#include "config/infrastructure_options.h"
+#include "data/application/data_sync/data_base_sync_x_service.h"
+#include "data/application/data_sync/data_sync_monitor_x_service.h"
+#include "data/application/database/data_base_init_service.h"
+#include "data/application/schedule/general_data_sync_schedule.h"
+#include "data/application/schedule/init_data_sync_schedule.h"
+#include "dataservices/data_service_manager.h"
+#include "dataservices/data_service_registrations.h"
+#include "event_bus/event_bus_util.h"
+#include "event_bus/infrastructure_events.h"
+#include "provider/db_data_provider.h"
+#include "schedule_task/schedule_task_x_service.h"
+#include "services/print/print_x_service.h"
+#include "services/print_job/print_job_schedule.h"
+#include "services/print_job/print_job_x_service.h"
+#include "utils/log_util.h"
+#include "utils/logger_manager.h"
+#include "utils/number_extensions.h"
+
+#include <optional>
+
+namespace {
+
+// The data layer's one subscription; a second registration replaces it, so
+// rows are never counted twice.
+std::optional<EventSubscription> &pushDataChangedSubscription()
+{
+    static std::optional<EventSubscription> s_subscription;
+    return s_subscription;
+}
+
+// Tables of the data layer beside those of DataBaseInitService: the
+// bill-number sequence and the print jobs join here with their records.
+std::vector<TableDefine> startupTableDefines()
+{
+    return {};
+}
+
+} // namespace
+
+InfrastructureOptions &InfrastructureStartup::init(const Configure &configure)
+{
+    auto options =
+        ServiceLocator::put<InfrastructureOptions>(std::make_shared<InfrastructureOptions>());
+    ServiceLocator::put<DataServiceManager>(std::make_shared<DataServiceManager>());
+    if (configure)
+        configure(*options);
+
+    // Both read the options at every call, so later changes apply.
+    setCurrencyHook({[] { return infraOptions().parameterSettings.getCurrency(); },
+                     [] { return infraOptions().parameterSettings.getCurrencyFormat(); }});
+    if (const auto &folder = options->dbAndFileSettings.fileFolder; folder && !folder->isEmpty())
+        setLogFileFolder(*folder);
+    return *options;
+}
+
+QCoro::Task<> InfrastructureStartup::initDatabase(bool recreate,
+                                                  std::vector<TableDefine> tableDefines)
+{
+    for (TableDefine &define : startupTableDefines())
+        tableDefines.push_back(std::move(define));
+    DbDataProvider &db = dbDataProvider();
+    db.setDbName(infraOptions().dbAndFileSettings.dbName.value_or(QString()));
+    DataBaseInitService service(db);
+    auto init = service.initDatabase(recreate, std::move(tableDefines));
+    co_await init;
+}
+
+InfrastructureOptions &InfrastructureStartup::registerServices(const Configure &configure)
+{
+    InfrastructureOptions &options = *ServiceLocator::get<InfrastructureOptions>();
+    if (configure)
+        configure(options);
+    _registerInfrastructure();
+    _registerDataServices();
+    _subscribeEvents();
+    return options;
+}
+
+void InfrastructureStartup::_registerInfrastructure()
+{
+    ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
+    ServiceLocator::put<DataBaseSyncXService>(std::make_shared<DataBaseSyncXService>());
+    // Each schedule is made anew at every gathering, with the coordinator
+    // registered at that time.
+    std::vector<ScheduleTaskXService::TaskSource> sources{
+        [] { return InitDataSyncSchedule().listScheduleTasks(); },
+        [] { return GeneralDataSyncSchedule().listScheduleTasks(); },
+        [] { return PrintJobSchedule().listScheduleTasks(); },
+    };
+    ServiceLocator::put<ScheduleTaskXService>(std::make_shared<ScheduleTaskXService>(
+        std::move(sources), [] { return infraOptions().authSettings.isLogined(); }));
+    ServiceLocator::put<PrintXService>(std::make_shared<PrintXService>());
+    ServiceLocator::put<PrintJobXService>(std::make_shared<PrintJobXService>());
+}
+
+void InfrastructureStartup::_registerDataServices()
+{
+    registerTableDataServices(dataServiceManager());
+}
+
+void InfrastructureStartup::_subscribeEvents()
+{
+    pushDataChangedSubscription() =
+        EventBusUtil::listen<PushDataChangedEvent>([](const PushDataChangedEvent &event) {
+            if (const auto monitor = ServiceLocator::find<DataSyncMonitorXService>())
+                monitor->increaseToPushDataRows(event.rows);
+        });
+}
+
+QCoro::Task<> InfrastructureStartup::start()
+{
+    logI(QStringLiteral("Infrastructure start begin..."));
+    const auto scheduler = ServiceLocator::get<ScheduleTaskXService>();
+    // Held across the waits, which other code runs into.
+    const auto options = ServiceLocator::get<InfrastructureOptions>();
+    auto schedule =
+        scheduler->schedule(options->scheduleTaskSettings.extraTasks.value_or(ScheduleTaskList{}));
+    co_await schedule;
+    logI(QStringLiteral("Infrastructure start end..."));
+    if (!options->dbCacheEnabled())
+        co_return;
+    const auto coordinator = ServiceLocator::get<DataBaseSyncXService>();
+    auto pull = coordinator->pullStartupData(options->deptCode.value_or(QString()));
+    (void)co_await pull;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/common/table_define.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <vector>
+
+class InfrastructureOptions;
+
+// Brings up the data layer, in this order: init, initDatabase,
+// registerServices, then start at every application of the configuration.
+class InfrastructureStartup {
+public:
+    using Configure = std::function<void(InfrastructureOptions &)>;
+
+    // Makes the options with their defaults and the data-service registry,
+    // registers both, hands the options to `configure`, and connects the
+    // number texts and the log folder to them.
+    static InfrastructureOptions &init(const Configure &configure);
+
+    // Opens (creating what is missing) the local database named by the
+    // options, with the data layer's tables and `tableDefines`.
+    static QCoro::Task<> initDatabase(bool recreate, std::vector<TableDefine> tableDefines);
+
+    // Hands the options to `configure`, then registers the long-lived
+    // services and the table data services and subscribes to the pushed-rows
+    // event.
+    static InfrastructureOptions &registerServices(const Configure &configure);
+
+    // Schedules the recurring tasks and, on a terminal that keeps its own
+    // copy, pulls the start-up data. Overlapping calls are serialised by the
+    // scheduler, so each task name stays scheduled once.
+    static QCoro::Task<> start();
+
+private:
+    static void _registerInfrastructure();
+    static void _registerDataServices();
+    static void _subscribeEvents();
+};

@@ -1,0 +1,11 @@
+#include "data_service_base.h"
+
+#include "common/infra_global.h"
+#include "config/infrastructure_options.h"
+
+ProviderTypes DataServiceBase::getProviderType(std::optional<ProviderTypes> providerType)
+{
+    if (providerType && *providerType != ProviderTypes::config)
+        return *providerType;
+    return infraOptions().providerType;
+}

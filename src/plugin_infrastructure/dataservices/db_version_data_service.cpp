@@ -1,0 +1,3 @@
+#include "db_version_data_service.h"
+
+template class GenericDataProvider<DbVersion>;
