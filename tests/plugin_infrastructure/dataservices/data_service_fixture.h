@@ -43,7 +43,9 @@ protected:
         if (registerTestTable)
             dataServiceManager().registerDataService<SyncTestRow>(s_syncTestTable, m_service,
                                                                   &SyncTestRow::fromJson);
-        awaitTask(InfrastructureStartup::initDatabase(false, {SyncTestRow::tableDefine()}));
+        std::vector<TableDefine> defines{SyncTestRow::tableDefine()};
+        defines.insert(defines.end(), moreTableDefines.begin(), moreTableDefines.end());
+        awaitTask(InfrastructureStartup::initDatabase(false, std::move(defines)));
         m_events = EventBusUtil::listen<PushDataChangedEvent>(
             [this](const PushDataChangedEvent &event) { m_pushedRows.append(event.rows); });
     }
@@ -77,6 +79,8 @@ protected:
     static InfrastructureOptions &options() { return infraOptions(); }
 
     bool registerTestTable = true;
+    // Tables a test needs beside the test table, set before SetUp.
+    std::vector<TableDefine> moreTableDefines;
     FakeCloud m_cloud;
     std::shared_ptr<SyncTestRowDataService> m_service = std::make_shared<SyncTestRowDataService>();
     EventSubscription m_events;

@@ -62,6 +62,7 @@ public:
     std::optional<qint64> coreSubID;
     std::optional<qint64> referNeedBillSubID;
     std::optional<JsonNumber> eRefundQuantity;
+    // The wire name is spelled so.
     std::optional<QString> customeMaterialName;
     std::optional<QString> imagePathUrl;
     std::optional<QList<SalesSerialSubDTO>> serialItems;
@@ -98,6 +99,7 @@ public:
     std::optional<QString> submitTime;
     std::optional<QString> rejectedBy;
     std::optional<QString> rejectTime;
+    // The wire name is spelled so.
     std::optional<QString> rejecteReason;
     std::optional<QString> checker;
     std::optional<QString> checkTime;

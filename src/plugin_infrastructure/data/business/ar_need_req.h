@@ -35,6 +35,7 @@ public:
     std::optional<qint64> referSubID;
     std::optional<qint64> coreSubID;
     std::optional<qint64> referNeedBillSubID;
+    // The wire name is spelled so.
     std::optional<QString> customeMaterialName;
     bool scalable = false;
     bool weightChanged = false;

@@ -15,6 +15,7 @@ public:
     std::optional<QString> submitTime;
     std::optional<QString> rejectedBy;
     std::optional<QString> rejectTime;
+    // The wire name is spelled so.
     std::optional<QString> rejecteReason;
     std::optional<QString> checker;
     std::optional<QString> checkTime;

@@ -81,6 +81,7 @@ public:
     std::optional<qint64> wholesaleFamilyPromotionID;
     std::optional<qint64> promotionPriceID;
     std::optional<QString> imagePathUrl;
+    // The wire name is spelled so.
     std::optional<QString> customeMaterialName;
     std::optional<JsonNumber> costPrice;
     std::optional<QList<SalesSerialSubDTO>> serialItems;
@@ -141,6 +142,7 @@ public:
     std::optional<QString> submitTime;
     std::optional<QString> rejectedBy;
     std::optional<QString> rejectTime;
+    // The wire name is spelled so.
     std::optional<QString> rejecteReason;
     std::optional<QString> checker;
     std::optional<QString> checkTime;

@@ -43,6 +43,7 @@ public:
     std::optional<qint64> referSubID;
     std::optional<QString> warehouseCode;
     std::optional<qint64> serialNumberCount;
+    // The wire name is spelled so.
     std::optional<QString> customeMaterialName;
     // Always written, an empty list when the line has no serial entries.
     QList<SalesSerialSubReq> serialItems;
@@ -146,6 +147,7 @@ public:
     std::optional<QString> submitTime;
     std::optional<QString> rejectedBy;
     std::optional<QString> rejectTime;
+    // The wire name is spelled so.
     std::optional<QString> rejecteReason;
     std::optional<QString> checker;
     std::optional<QString> checkTime;

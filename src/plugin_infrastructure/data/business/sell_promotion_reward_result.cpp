@@ -76,9 +76,8 @@ const RecordSchema<SellPromotionRewardItemDTO> &SellPromotionRewardItemDTO::sche
             {
                 F::integer("sellPromotionID", &R::sellPromotionID),
                 F::integer("rewardBuzId", &R::rewardBuzId),
-                F::enumeration("rewardType", &R::rewardType, RewardType::fromInt,
-                               UnknownCode::empty),
-                F::enumeration("sellOperateType", &R::sellOperateType, SellOperateType::fromInt,
+                F::enumeration("rewardType", &R::rewardType, rewardTypeFromInt, UnknownCode::empty),
+                F::enumeration("sellOperateType", &R::sellOperateType, sellOperateTypeFromInt,
                                UnknownCode::empty),
                 F::text("sellPromotionName", &R::sellPromotionName),
                 F::text("descriptionOnOrder", &R::descriptionOnOrder),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/common/record_fields.h"
-#include "data/products/promotion_enums.h"
+#include "data/products/sell_promotion_enums.h"
 
 #include <QList>
 

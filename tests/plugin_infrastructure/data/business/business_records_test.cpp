@@ -2,7 +2,7 @@
 
 #include "data/business/ar_need_bill_dto.h"
 #include "data/business/ar_need_bill_local.h"
-#include "data/business/ar_need_qc.h"
+#include "data/business/ar_need_sync_qc.h"
 #include "data/business/ar_need_req.h"
 #include "data/business/ar_pay_activity_brief.h"
 #include "data/business/attendance_brief.h"
@@ -66,7 +66,7 @@ TEST(BusinessRecordsTest, FixturesReadAndWriteBackToTheSameText)
         {"ar_need_bill_dto.json", roundTrip<ArNeedBillDTO>},
         {"ar_need_bill_item_dto.json", roundTrip<ArNeedBillItemDTO>},
         {"ar_need_bill_local.json", roundTrip<ArNeedBillLocal>},
-        {"ar_need_qc.json", roundTrip<BusinessSync::ArNeedQC>},
+        {"ar_need_sync_qc.json", roundTrip<ArNeedSyncQC>},
         {"ar_need_req.json", roundTrip<ArNeedReq>},
         {"ar_need_bill_item_req.json", roundTrip<ArNeedBillItemReq>},
         {"payment_bill_req.json", roundTrip<PaymentBillReq>},

@@ -2,7 +2,7 @@
 
 #include "data/business/ar_need_bill_dto.h"
 #include "data/business/ar_need_bill_local.h"
-#include "data/business/ar_need_qc.h"
+#include "data/business/ar_need_sync_qc.h"
 #include "data/business/ar_need_req.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +198,7 @@ TEST(ReceivableRecordsTest, StoredBillReadsBackWithTheHeaderFirst)
 
 TEST(ReceivableRecordsTest, PushFilterWritesBothKeys)
 {
-    BusinessSync::ArNeedQC filter;
+    ArNeedSyncQC filter;
     EXPECT_EQ(PosJson::dump(filter.toJson()), R"({"deptCode":null,"syncStatus":null})");
     filter.deptCode = "D01";
     filter.syncStatus = 1;

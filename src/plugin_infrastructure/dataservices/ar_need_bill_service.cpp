@@ -1,0 +1,3 @@
+#include "ar_need_bill_service.h"
+
+template class GenericDataProvider<ArNeedBillLocal>;

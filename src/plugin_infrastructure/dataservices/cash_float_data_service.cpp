@@ -1,0 +1,3 @@
+#include "cash_float_data_service.h"
+
+template class GenericDataProvider<CashFloatReq>;

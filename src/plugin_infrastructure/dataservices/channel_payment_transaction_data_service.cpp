@@ -1,0 +1,3 @@
+#include "channel_payment_transaction_data_service.h"
+
+template class GenericDataProvider<ChannelPaymentTransaction>;

@@ -1,0 +1,3 @@
+#include "finalise_taking_data_service.h"
+
+template class GenericDataProvider<FinaliseTakingBillBrief>;

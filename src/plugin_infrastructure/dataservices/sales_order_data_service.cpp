@@ -1,0 +1,3 @@
+#include "sales_order_data_service.h"
+
+template class GenericDataProvider<SalesOrderLocal>;
