@@ -35,33 +35,34 @@ QByteArray jsonEncodeApiResponse(const ApiResponse<Json> &response)
     return jsonEncode(response.toJson([](const Json &data) { return data; }));
 }
 
-HttpReply buildApiResponse(const ApiResponse<Json> &response)
+ServerReply buildApiResponse(const ApiResponse<Json> &response)
 {
-    return HttpReply{200, s_jsonHeaders, jsonEncodeApiResponse(response)};
+    return ServerReply{200, s_jsonHeaders, jsonEncodeApiResponse(response)};
 }
 
-HttpReply buildApiErrorResponse(const QString &message)
+ServerReply buildApiErrorResponse(const QString &message)
 {
     return buildApiResponse(ApiResponse<Json>::failure(message));
 }
 
-HttpReply buildStringResponse(const QString &text)
+ServerReply buildStringResponse(const QString &text)
 {
-    return HttpReply{200, s_jsonHeaders, text.toUtf8()};
+    return ServerReply{200, s_jsonHeaders, text.toUtf8()};
 }
 
-HttpReply notFound(const HttpRequest &request)
+ServerReply notFound(const ServerRequest &request)
 {
-    HttpReply reply = buildApiResponse(ApiResponse<Json>::failure(
+    ServerReply reply = buildApiResponse(ApiResponse<Json>::failure(
         QStringLiteral("NOT FOUND,Url:") + QString::fromLatin1(request.method) + QLatin1Char(' ') +
         request.relativeUrl()));
     reply.status = 404;
+    reply.routerNotFound = true;
     return reply;
 }
 
 namespace RequestExtensions {
 
-ProviderTypes providerType(const HttpRequest &request)
+ProviderTypes providerType(const ServerRequest &request)
 {
     if (!request.hasHeader("ProviderType"))
         return ProviderTypes::config;
@@ -69,7 +70,7 @@ ProviderTypes providerType(const HttpRequest &request)
         .value_or(ProviderTypes::config);
 }
 
-std::optional<Json> getBodyJson(const HttpRequest &request)
+std::optional<Json> getBodyJson(const ServerRequest &request)
 {
     if (request.body.isEmpty())
         return std::nullopt;

@@ -22,34 +22,34 @@ Json jsonDecode(const QByteArray &text);
 // "data" holds the data's JSON form, or null.
 QByteArray jsonEncodeApiResponse(const ApiResponse<Json> &response);
 
-HttpReply buildApiResponse(const ApiResponse<Json> &response);
+ServerReply buildApiResponse(const ApiResponse<Json> &response);
 template<typename T>
-HttpReply buildApiResponse(const ApiResponse<T> &response,
-                           const std::function<Json(const T &)> &writer)
+ServerReply buildApiResponse(const ApiResponse<T> &response,
+                             const std::function<Json(const T &)> &writer)
 {
     ApiResponse<Json> json{response.code, response.message, std::nullopt};
     if (response.data)
         json.data = writer(*response.data);
     return buildApiResponse(json);
 }
-HttpReply buildApiErrorResponse(const QString &message);
+ServerReply buildApiErrorResponse(const QString &message);
 // The text as it is, although the content type says JSON.
-HttpReply buildStringResponse(const QString &text);
+ServerReply buildStringResponse(const QString &text);
 // 404 naming the method and the URL below the "/api" mount point.
-HttpReply notFound(const HttpRequest &request);
+ServerReply notFound(const ServerRequest &request);
 
 namespace RequestExtensions {
 
 // The "ProviderType" header when it names a provider type exactly; else config.
-ProviderTypes providerType(const HttpRequest &request);
+ProviderTypes providerType(const ServerRequest &request);
 
 // The body's JSON object, read by the body's character set (UTF-8 when none
 // is given). Nothing for an empty body, null, a value that is not an object
 // or text that is not JSON; the last two are logged.
-std::optional<Json> getBodyJson(const HttpRequest &request);
+std::optional<Json> getBodyJson(const ServerRequest &request);
 
 template<typename T>
-std::optional<T> getBodyParam(const HttpRequest &request,
+std::optional<T> getBodyParam(const ServerRequest &request,
                               const std::function<T(const Json &)> &fromJson)
 {
     const std::optional<Json> json = getBodyJson(request);

@@ -7,7 +7,7 @@
 namespace {
 
 // config, local and remote all run on the node's own database.
-ProviderTypes effectiveProviderType(const HttpRequest &request)
+ProviderTypes effectiveProviderType(const ServerRequest &request)
 {
     const ProviderTypes type = RequestExtensions::providerType(request);
     if (type == ProviderTypes::cloud || type == ProviderTypes::gantro)
@@ -17,7 +17,7 @@ ProviderTypes effectiveProviderType(const HttpRequest &request)
 
 // The request's headers, one value per name; the node credential stays on
 // the node, so it never travels on to the cloud.
-RequestHeaders forwardedHeaders(const HttpRequest &request)
+RequestHeaders forwardedHeaders(const ServerRequest &request)
 {
     RequestHeaders headers;
     QStringList seen;
@@ -41,7 +41,7 @@ struct RouteShape {
     bool hasAction;
 };
 
-QCoro::Task<HttpReply> runRoute(RouteShape shape, HttpRequest request, QStringList parameters)
+QCoro::Task<ServerReply> runRoute(RouteShape shape, ServerRequest request, QStringList parameters)
 {
     const QString serviceName = parameters.value(0);
     const auto service = DataServiceApiHandler::getDataService(serviceName);
@@ -99,10 +99,10 @@ void DataServiceApiHandler::addRoute(HttpRouter &router)
          false, false, true},
     };
     for (const RouteShape &shape : shapes)
-        router.addRoute(
-            shape.method, QStringLiteral("/<serviceName>/data-service") + shape.tail,
-            [shape](const HttpRequest &request, QStringList parameters) -> QCoro::Task<HttpReply> {
-                auto task = runRoute(shape, request, std::move(parameters));
-                co_return co_await task;
-            });
+        router.addRoute(shape.method, QStringLiteral("/<serviceName>/data-service") + shape.tail,
+                        [shape](const ServerRequest &request,
+                                QStringList parameters) -> QCoro::Task<ServerReply> {
+                            auto task = runRoute(shape, request, std::move(parameters));
+                            co_return co_await task;
+                        });
 }

@@ -1,6 +1,8 @@
 #include "http_router.h"
 
-QByteArray HttpRequest::header(const QByteArray &name) const
+#include "common/pos_error.h"
+
+QByteArray ServerRequest::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -8,7 +10,7 @@ QByteArray HttpRequest::header(const QByteArray &name) const
     return {};
 }
 
-bool HttpRequest::hasHeader(const QByteArray &name) const
+bool ServerRequest::hasHeader(const QByteArray &name) const
 {
     for (const auto &entry : headers)
         if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
@@ -16,7 +18,7 @@ bool HttpRequest::hasHeader(const QByteArray &name) const
     return false;
 }
 
-QString HttpRequest::relativeUrl() const
+QString ServerRequest::relativeUrl() const
 {
     QString text = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
     if (!query.isEmpty())
@@ -24,7 +26,7 @@ QString HttpRequest::relativeUrl() const
     return text;
 }
 
-void HttpReply::setHeader(const QByteArray &name, const QByteArray &value)
+void ServerReply::setHeader(const QByteArray &name, const QByteArray &value)
 {
     for (auto &entry : headers) {
         if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
@@ -35,7 +37,7 @@ void HttpReply::setHeader(const QByteArray &name, const QByteArray &value)
     headers.append({name, value});
 }
 
-QByteArray HttpReply::header(const QByteArray &name) const
+QByteArray ServerReply::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -44,8 +46,8 @@ QByteArray HttpReply::header(const QByteArray &name) const
 }
 
 HttpRouter::HttpRouter()
-    : m_notFound([](const HttpRequest &) {
-        HttpReply reply;
+    : m_notFound([](const ServerRequest &) {
+        ServerReply reply;
         reply.status = 404;
         reply.headers = {{"content-type", "text/plain"}};
         reply.body = "Route not found";
@@ -83,25 +85,25 @@ void HttpRouter::mount(const QString &prefix, std::shared_ptr<HttpRouter> router
     const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(prefix) +
                                      QStringLiteral("(/.*)?$"));
     m_routes.push_back({QByteArray(), pattern,
-                        [router = std::move(router)](const HttpRequest &request,
-                                                     QStringList rest) -> QCoro::Task<HttpReply> {
-                            HttpRequest relative = request;
+                        [router = std::move(router)](const ServerRequest &request,
+                                                     QStringList rest) -> QCoro::Task<ServerReply> {
+                            ServerRequest relative = request;
                             relative.path =
                                 rest.value(0).isEmpty() ? QStringLiteral("/") : rest.value(0);
                             auto task = router->route(std::move(relative));
                             // Everything under the mount point is answered there.
-                            HttpReply reply = co_await task;
+                            ServerReply reply = co_await task;
                             reply.routerNotFound = false;
                             co_return reply;
                         }});
 }
 
-void HttpRouter::setNotFound(std::function<HttpReply(const HttpRequest &)> notFound)
+void HttpRouter::setNotFound(std::function<ServerReply(const ServerRequest &)> notFound)
 {
     m_notFound = std::move(notFound);
 }
 
-QCoro::Task<HttpReply> HttpRouter::route(HttpRequest request) const
+QCoro::Task<ServerReply> HttpRouter::route(ServerRequest request) const
 {
     const QByteArray method = request.method == "HEAD" ? QByteArray("GET") : request.method;
     for (const Route &route : m_routes) {
@@ -111,12 +113,19 @@ QCoro::Task<HttpReply> HttpRouter::route(HttpRequest request) const
         if (!match.hasMatch())
             continue;
         QStringList parameters = match.capturedTexts().mid(1);
-        auto task = route.handler(request, std::move(parameters));
-        HttpReply reply = co_await task;
+        ServerReply reply;
+        // A failing handler ends here, so its failure crosses one frame only.
+        try {
+            auto task = route.handler(request, std::move(parameters));
+            reply = co_await task;
+        } catch (const std::exception &e) {
+            reply = ServerReply{500, {{"content-type", "text/plain"}}, "Internal Server Error"};
+            reply.failureText = exceptionText(e);
+        }
         if (!reply.routerNotFound)
             co_return reply;
     }
-    HttpReply reply = m_notFound(request);
+    ServerReply reply = m_notFound(request);
     reply.routerNotFound = true;
     co_return reply;
 }

@@ -16,7 +16,7 @@
 using HttpHeaderList = QList<std::pair<QByteArray, QByteArray>>;
 
 // One request as the routes see it, copied out of the socket layer.
-struct HttpRequest {
+struct ServerRequest {
     QByteArray method; // upper case
     QString path;      // decoded, with its leading "/"
     QString query;     // without the "?"
@@ -30,18 +30,28 @@ struct HttpRequest {
     QString relativeUrl() const;
 };
 
-struct HttpReply {
+struct ServerReply {
+    ServerReply() = default;
+    ServerReply(int status, HttpHeaderList headers, QByteArray body)
+        : status(status)
+        , headers(std::move(headers))
+        , body(std::move(body))
+    {
+    }
+
     int status = 200;
     HttpHeaderList headers;
     QByteArray body;
     // Set on a router's not-found reply, so that matching may go on.
     bool routerNotFound = false;
+    // Why a handler failed, for the log; its reply is the plain 500.
+    QString failureText;
 
     void setHeader(const QByteArray &name, const QByteArray &value);
     QByteArray header(const QByteArray &name) const;
 };
 
-using RouteHandler = std::function<QCoro::Task<HttpReply>(const HttpRequest &, QStringList)>;
+using RouteHandler = std::function<QCoro::Task<ServerReply>(const ServerRequest &, QStringList)>;
 
 // Routes tried in registration order. A pattern's "<name>" matches one path
 // segment, "<name|regex>" the expression; their texts reach the handler in
@@ -55,9 +65,9 @@ public:
     // Requests whose path is prefix or lies below it go to the sub-router,
     // their path made relative to prefix.
     void mount(const QString &prefix, std::shared_ptr<HttpRouter> router);
-    void setNotFound(std::function<HttpReply(const HttpRequest &)> notFound);
+    void setNotFound(std::function<ServerReply(const ServerRequest &)> notFound);
 
-    QCoro::Task<HttpReply> route(HttpRequest request) const;
+    QCoro::Task<ServerReply> route(ServerRequest request) const;
 
 private:
     struct Route {
@@ -68,5 +78,5 @@ private:
     static QRegularExpression compile(const QString &pattern);
 
     std::vector<Route> m_routes;
-    std::function<HttpReply(const HttpRequest &)> m_notFound;
+    std::function<ServerReply(const ServerRequest &)> m_notFound;
 };

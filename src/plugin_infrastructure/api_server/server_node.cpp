@@ -48,9 +48,9 @@ QString uptimeText(qint64 msecs)
         .arg((msecs % 1000) * 1000, 6, 10, QLatin1Char('0'));
 }
 
-HttpReply plainText(int status, const QByteArray &text)
+ServerReply plainText(int status, const QByteArray &text)
 {
-    return HttpReply{status, {{"content-type", "text/plain"}}, text};
+    return ServerReply{status, {{"content-type", "text/plain"}}, text};
 }
 
 } // namespace
@@ -67,7 +67,7 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
-        HttpRequest copy;
+        ServerRequest copy;
         copy.method = QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(
                                      int(request.method())))
                           .toUpper();
@@ -86,11 +86,11 @@ protected:
     }
 
 private:
-    static QCoro::Task<> answer(const ServerNode &node, HttpRequest request,
+    static QCoro::Task<> answer(const ServerNode &node, ServerRequest request,
                                 QHttpServerResponder responder)
     {
         auto task = node.serve(std::move(request));
-        const HttpReply reply = co_await task;
+        const ServerReply reply = co_await task;
         responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
         for (const auto &[name, value] : reply.headers)
             responder.writeHeader(name, value);
@@ -108,7 +108,7 @@ Api::Api(const std::vector<std::shared_ptr<BaseApiHandler>> &handlers)
     m_router->setNotFound(&notFound);
     addRoute(*m_router, handlers);
     m_router->addRoute(QByteArray(), QStringLiteral("/<ignored|.*>"),
-                       [](const HttpRequest &request, QStringList) -> QCoro::Task<HttpReply> {
+                       [](const ServerRequest &request, QStringList) -> QCoro::Task<ServerReply> {
                            co_return notFound(request);
                        });
 }
@@ -131,16 +131,17 @@ void ServerNode::registerHandlers(const std::vector<std::shared_ptr<BaseApiHandl
     if (handlers.empty() || m_server)
         return;
     try {
+        m_handlers = handlers;
         m_router = std::make_shared<HttpRouter>();
         m_router->addRoute("GET", QStringLiteral("/Status/Version"),
-                           [](const HttpRequest &, QStringList) -> QCoro::Task<HttpReply> {
+                           [](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
                                co_return plainText(200, (QStringLiteral("App server time:") +
                                                          BrannixDateTime::getDetailString(
                                                              Clock::instance().nowLocal()))
                                                             .toUtf8());
                            });
         m_router->addRoute("GET", QStringLiteral("/info.json"),
-                           [this](const HttpRequest &, QStringList) -> QCoro::Task<HttpReply> {
+                           [this](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
                                co_return infoReply();
                            });
         m_router->mount(QStringLiteral("/api"), Api(handlers).router());
@@ -174,24 +175,24 @@ quint16 ServerNode::port() const
     return m_port;
 }
 
-HttpReply ServerNode::infoReply() const
+ServerReply ServerNode::infoReply() const
 {
     ++m_infoRequestCount;
     Json info = Json::object();
     info["qtVersion"] = QString::fromLatin1(qVersion()).section(QLatin1Char(' '), 0, 0);
     info["uptime"] = uptimeText(Clock::instance().nowMsecsSinceEpoch() - m_listeningSinceMsecs);
     info["requestCount"] = m_infoRequestCount;
-    return HttpReply{200,
-                     {{"content-type", "application/json"}, {"Cache-Control", "no-store"}},
-                     jsonEncode(info)};
+    return ServerReply{200,
+                       {{"content-type", "application/json"}, {"Cache-Control", "no-store"}},
+                       jsonEncode(info)};
 }
 
-QCoro::Task<HttpReply> ServerNode::checkedReply(HttpRequest request) const
+QCoro::Task<ServerReply> ServerNode::checkedReply(ServerRequest request) const
 {
     if (isUnderApi(request.path)) {
         const QByteArray credential = request.header(LogRedaction::nodeCredentialHeader.toLatin1());
         if (!constantTimeEquals(credential, m_settings.nodeCredential.toUtf8())) {
-            HttpReply refused = buildApiErrorResponse(s_credentialMessage);
+            ServerReply refused = buildApiErrorResponse(s_credentialMessage);
             refused.status = 401;
             co_return refused;
         }
@@ -216,24 +217,30 @@ QCoro::Task<HttpReply> ServerNode::checkedReply(HttpRequest request) const
     co_return co_await task;
 }
 
-QCoro::Task<HttpReply> ServerNode::serve(HttpRequest request) const
+QCoro::Task<ServerReply> ServerNode::serve(ServerRequest request) const
 {
     const qint64 started = Clock::instance().nowMsecsSinceEpoch();
     const QByteArray method = request.method;
     const QString path = request.path;
     const QString query = request.query;
-    HttpReply reply;
+    ServerReply reply;
     try {
         auto task = checkedReply(std::move(request));
         reply = co_await task;
     } catch (const std::exception &e) {
-        logE(QStringLiteral("Request failed: %1 %2%3")
+        logE(QStringLiteral("Request failed: %1 %2%3: %4")
                  .arg(QString::fromLatin1(method), path,
                       query.isEmpty() ? QString()
-                                      : QStringLiteral("?") + LogRedaction::redactText(query)),
-             exceptionText(e));
+                                      : QStringLiteral("?") + LogRedaction::redactText(query),
+                      exceptionText(e)));
         reply = plainText(500, "Internal Server Error");
     }
+    if (!reply.failureText.isEmpty())
+        logE(QStringLiteral("Request failed: %1 %2%3: %4")
+                 .arg(QString::fromLatin1(method), path,
+                      query.isEmpty() ? QString()
+                                      : QStringLiteral("?") + LogRedaction::redactText(query),
+                      reply.failureText));
     if (method == "HEAD") {
         reply.setHeader("Content-Length", QByteArray::number(reply.body.size()));
         reply.body.clear();

@@ -47,13 +47,15 @@ public:
     quint16 port() const;
 
     // The filters and routes without the socket, as the socket layer runs them.
-    QCoro::Task<HttpReply> serve(HttpRequest request) const;
+    QCoro::Task<ServerReply> serve(ServerRequest request) const;
 
 private:
-    QCoro::Task<HttpReply> checkedReply(HttpRequest request) const;
-    HttpReply infoReply() const;
+    QCoro::Task<ServerReply> checkedReply(ServerRequest request) const;
+    ServerReply infoReply() const;
 
     ServerNodeSettings m_settings;
+    // The routes call into their handlers for as long as the node serves.
+    std::vector<std::shared_ptr<BaseApiHandler>> m_handlers;
     std::shared_ptr<HttpRouter> m_router;
     std::unique_ptr<NodeHttpServer> m_server;
     quint16 m_port = 0;

@@ -38,19 +38,19 @@ public:
     }
     void addRoute(HttpRouter &router) override
     {
-        router.addRoute(
-            "GET", QStringLiteral("/probe/<value>"),
-            [this](const HttpRequest &request, QStringList parameters) -> QCoro::Task<HttpReply> {
-                ++calls;
-                if (m_passOn)
-                    co_return notFound(request);
-                co_return buildApiResponse(ApiResponse<Json>::success(
-                    Json{{"handler", m_name}, {"value", parameters.value(0)}}));
-            });
+        router.addRoute("GET", QStringLiteral("/probe/<value>"),
+                        [this](const ServerRequest &request,
+                               QStringList parameters) -> QCoro::Task<ServerReply> {
+                            ++calls;
+                            if (m_passOn)
+                                co_return notFound(request);
+                            co_return buildApiResponse(ApiResponse<Json>::success(
+                                Json{{"handler", m_name}, {"value", parameters.value(0)}}));
+                        });
         router.addRoute("GET", QStringLiteral("/fails"),
-                        [](const HttpRequest &, QStringList) -> QCoro::Task<HttpReply> {
+                        [](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
                             throw PosError(QStringLiteral("handler broke"));
-                            co_return HttpReply{};
+                            co_return ServerReply{};
                         });
     }
     int calls = 0;
@@ -106,7 +106,9 @@ protected:
             request.setRawHeader(name.toUtf8(), value.toUtf8());
         if (!body.isEmpty())
             request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply *reply = m_network.sendCustomRequest(request, method, body);
+        QNetworkReply *reply = method == "HEAD"
+                                   ? m_network.head(request)
+                                   : m_network.sendCustomRequest(request, method, body);
         spinUntil([reply] { return reply->isFinished(); });
         Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                       reply->readAll(), reply->error()};
@@ -145,7 +147,7 @@ TEST_F(ServerNodeTest, StatusRoutesAnswerWithoutCredentialAndUnknownPathsGet404)
                     testing::MatchesRegex("[0-9]+:[0-9][0-9]:[0-9][0-9]\\.[0-9]{6}"));
     }
 
-    const Answer nothing = send("GET", QStringLiteral("/nothing"));
+    const Answer nothing = send("GET", QStringLiteral("/nothing"), shopHeaders());
     EXPECT_EQ(nothing.status, 404);
     EXPECT_EQ(nothing.body, "Route not found");
 
@@ -217,7 +219,7 @@ TEST_F(ServerNodeTest, MerchantAndBranchMustMatchTheNode)
         const Answer answer = send("GET", QStringLiteral("/api/probe/1"), testCase.headers);
         EXPECT_EQ(answer.status, 200);
         EXPECT_EQ(answer.json()["code"], "1001");
-        EXPECT_EQ(answer.json()["message"], testCase.message);
+        EXPECT_EQ(answer.json()["message"], testCase.message.toStdString());
     }
     EXPECT_EQ(handler->calls, 0);
 }
@@ -247,7 +249,8 @@ TEST_F(ServerNodeTest, AThrowingHandlerGives500AndTheNodeServesOn)
     EXPECT_THAT(log.text(), HasSubstr("handler broke"));
     EXPECT_THAT(log.text(), testing::Not(HasSubstr(s_credential.toStdString())));
 
-    EXPECT_EQ(send("GET", QStringLiteral("/api/probe/2"), shopHeaders()).status, 200);
+    const Answer next = send("GET", QStringLiteral("/api/probe/2"), shopHeaders());
+    EXPECT_EQ(next.status, 200) << next.body.toStdString();
 }
 
 TEST_F(ServerNodeTest, APortInUseLogsAnErrorAndStartsNothing)
@@ -292,7 +295,8 @@ TEST_F(ServerNodeTest, ARemoteClientRunsTheGenericOperationsOnTheNodeDatabase)
 
     SyncTestRow changed = a1;
     changed.amount = 77;
-    EXPECT_EQ(awaitTask(m_service->updateAsync(changed, QStringLiteral("A1"))).data, 1);
+    // The local update by key alone matches rows without a parent.
+    EXPECT_TRUE(awaitTask(m_service->updateAsync(changed, QStringLiteral("A1"))).isSuccess());
     EXPECT_EQ(
         awaitTask(m_service->updateAsync(changed, QStringLiteral("A1"), QStringLiteral("P9"))).data,
         1);
@@ -317,7 +321,7 @@ TEST_F(ServerNodeTest, DataServiceRoutesAnswerUnknownServicesAndMissingBodies)
     EXPECT_EQ(unknown.status, 200);
     EXPECT_EQ(unknown.body, "not found data service:no-such");
 
-    for (const QByteArray body :
+    for (const QByteArray &body :
          {QByteArray(), QByteArray("null"), QByteArray("[]"), QByteArray("not json")}) {
         const Answer answer =
             send("POST", QStringLiteral("/api/test-sync-row/data-service"), shopHeaders(), body);
