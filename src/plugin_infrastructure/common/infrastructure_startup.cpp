@@ -1,5 +1,7 @@
 #include "infrastructure_startup.h"
 
+#include "api_server/data_service_api_handler.h"
+#include "api_server/server_node.h"
 #include "common/infra_global.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
@@ -127,4 +129,31 @@ QCoro::Task<> InfrastructureStartup::start()
     const auto coordinator = ServiceLocator::get<DataBaseSyncXService>();
     auto pull = coordinator->pullStartupData(options->deptCode.value_or(QString()));
     (void)co_await pull;
+}
+
+namespace {
+
+bool s_serverNodeApiRegistered = false;
+std::unique_ptr<ServerNode> s_serverNode;
+
+} // namespace
+
+void InfrastructureStartup::registerServerNodeApi(const QString &nodeCredential, quint16 port)
+{
+    if (s_serverNodeApiRegistered || !infraOptions().deviceSettings.asServerNode)
+        return;
+    s_serverNode = std::make_unique<ServerNode>(ServerNodeSettings{port, nodeCredential});
+    s_serverNode->registerHandlers({std::make_shared<DataServiceApiHandler>()});
+    s_serverNodeApiRegistered = true;
+}
+
+bool InfrastructureStartup::serverNodeApiRegistered()
+{
+    return s_serverNodeApiRegistered;
+}
+
+void InfrastructureStartup::resetServerNodeForTests()
+{
+    s_serverNode.reset();
+    s_serverNodeApiRegistered = false;
 }

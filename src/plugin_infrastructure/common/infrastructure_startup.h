@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -33,6 +35,13 @@ public:
     // copy, pulls the start-up data. Overlapping calls are serialised by the
     // scheduler, so each task name stays scheduled once.
     static QCoro::Task<> start();
+
+    // Starts the server node once per process, on the first call on a
+    // terminal set up as the node; a failed start is not retried. Requests
+    // under "/api" must carry nodeCredential.
+    static void registerServerNodeApi(const QString &nodeCredential, quint16 port = 19527);
+    static bool serverNodeApiRegistered();
+    static void resetServerNodeForTests();
 
 private:
     static void _registerInfrastructure();

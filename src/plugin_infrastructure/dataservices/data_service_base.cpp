@@ -9,3 +9,8 @@ ProviderTypes DataServiceBase::getProviderType(std::optional<ProviderTypes> prov
         return *providerType;
     return infraOptions().providerType;
 }
+
+QCoro::Task<ApiResponse<Json>> DataServiceBase::serveNodeCallAsync(NodeCall, CallOptions)
+{
+    throw PosError(QStringLiteral("This data service takes no calls of other terminals"));
+}

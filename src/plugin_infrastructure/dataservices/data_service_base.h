@@ -1,7 +1,13 @@
 #pragma once
 
+#include "common/api_response.h"
+#include "common/json.h"
 #include "common/provider_types.h"
 #include "config/infrastructure_remote_access_settings.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 
@@ -14,10 +20,38 @@ struct CallOptions {
     std::optional<ProviderTypes> providerType = std::nullopt;
 };
 
+// The operations that the server node's routes run on a service found by name.
+enum class NodeOperation {
+    getById,
+    listByParentId,
+    listByIds,
+    listByParentIds,
+    add,
+    addList,
+    update,
+    removeById,
+    removeByParentId,
+    commonActionMap,
+    commonActionMapList,
+};
+
+struct NodeCall {
+    NodeOperation operation = NodeOperation::getById;
+    QString id;
+    std::optional<QString> parentId;
+    QString actionCode;
+    // The request body's JSON object.
+    std::optional<Json> body;
+};
+
 // Root of every data service.
 class DataServiceBase {
 public:
     virtual ~DataServiceBase() = default;
+
+    // Throws PosError when a required body or field is absent, before
+    // anything runs; the answer's data is in its JSON form.
+    virtual QCoro::Task<ApiResponse<Json>> serveNodeCallAsync(NodeCall call, CallOptions options);
 
     // The given type, unless it is absent or config: then the options' type.
     static ProviderTypes getProviderType(std::optional<ProviderTypes> providerType);

@@ -60,6 +60,16 @@ template<typename P> QCoro::Task<ApiResponse<P>> caught(QCoro::Task<ApiResponse<
     }
 }
 
+template<typename P>
+ApiResponse<Json> toJsonResponse(const ApiResponse<P> &answer,
+                                 const std::function<Json(const P &)> &writer)
+{
+    ApiResponse<Json> json{answer.code, answer.message, std::nullopt};
+    if (answer.data)
+        json.data = writer(*answer.data);
+    return json;
+}
+
 // Counts arrive wrapped as {"data": n}.
 int readCount(const Json &wrapped);
 Json sameJson(const Json &json);
@@ -141,6 +151,8 @@ public:
                                                         CallOptions call = {});
     QCoro::Task<ApiResponse<QList<Json>>>
     commonActionMapListAsync(QString actionName, MapRequest request, CallOptions call = {});
+
+    QCoro::Task<ApiResponse<Json>> serveNodeCallAsync(NodeCall call, CallOptions options) override;
 
     // The registered reader of T; throws PosError when there is none.
     RecordReader<T> getFromJsonMethod() const
@@ -234,6 +246,104 @@ private:
 };
 
 // ---- public operations: each answers its failures ----
+
+template<TableRecord T>
+QCoro::Task<ApiResponse<Json>> GenericDataProvider<T>::serveNodeCallAsync(NodeCall call,
+                                                                          CallOptions options)
+{
+    using GenericDataProviderDetail::toJsonResponse;
+    const std::function<Json(const T &)> recordJson = [](const T &record) {
+        return record.toJson();
+    };
+    const std::function<Json(const QList<T> &)> listJson = [](const QList<T> &records) {
+        return ListJson::toJson<T>(records);
+    };
+    const std::function<Json(const int &)> countJson = [](const int &count) { return Json(count); };
+    const std::function<Json(const Json &)> sameJson = [](const Json &json) { return json; };
+    const std::function<Json(const QList<Json> &)> jsonList = [](const QList<Json> &list) {
+        Json array = Json::array();
+        for (const Json &item : list)
+            array.push_back(item);
+        return array;
+    };
+    if (!call.body && call.operation != NodeOperation::getById &&
+        call.operation != NodeOperation::listByParentId &&
+        call.operation != NodeOperation::removeById &&
+        call.operation != NodeOperation::removeByParentId)
+        throw PosError(QStringLiteral("The request needs a body"));
+    const auto requiredIds = [&call]() {
+        const auto ids = IdsRequest::fromJson(*call.body).ids;
+        if (!ids)
+            throw PosError(QStringLiteral("The request needs \"ids\""));
+        return *ids;
+    };
+    switch (call.operation) {
+    case NodeOperation::getById: {
+        auto task = getByIdAsync(call.id, call.parentId, options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, recordJson);
+    }
+    case NodeOperation::listByParentId: {
+        auto task = listByParentIdAsync(call.id, options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, listJson);
+    }
+    case NodeOperation::listByIds: {
+        auto task = listByIdsAsync(requiredIds(), options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, listJson);
+    }
+    case NodeOperation::listByParentIds: {
+        auto task = listByParentIdsAsync(requiredIds(), options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, listJson);
+    }
+    case NodeOperation::add: {
+        auto request = EntityRequest<T>::fromJson(*call.body, getFromJsonMethod());
+        if (!request.entity)
+            throw PosError(QStringLiteral("The request needs \"entity\""));
+        auto task = addAsync(*request.entity, request.abortWhenExists, options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, countJson);
+    }
+    case NodeOperation::addList: {
+        auto request = EntityListRequest<T>::fromJson(*call.body, getFromJsonMethod());
+        if (!request.entityList)
+            throw PosError(QStringLiteral("The request needs \"entityList\""));
+        auto task = addListAsync(*request.entityList, options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, countJson);
+    }
+    case NodeOperation::update: {
+        T entity = getFromJsonMethod()(*call.body);
+        auto task = updateAsync(std::move(entity), call.id, call.parentId, options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, countJson);
+    }
+    case NodeOperation::removeById: {
+        auto task = removeByIdAsync(call.id, call.parentId, options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, countJson);
+    }
+    case NodeOperation::removeByParentId: {
+        auto task = removeByParentIdAsync(call.id, options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, countJson);
+    }
+    case NodeOperation::commonActionMap: {
+        auto task = commonActionMapAsync(call.actionCode, MapRequest::fromJson(*call.body), options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, sameJson);
+    }
+    case NodeOperation::commonActionMapList: {
+        auto task =
+            commonActionMapListAsync(call.actionCode, MapRequest::fromJson(*call.body), options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, jsonList);
+    }
+    }
+    throw PosError(QStringLiteral("Unknown node operation"));
+}
 
 template<TableRecord T>
 QCoro::Task<ApiResponse<int>> GenericDataProvider<T>::addAsync(T entity, bool abortWhenExists,

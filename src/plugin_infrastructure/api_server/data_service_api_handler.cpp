@@ -1,0 +1,108 @@
+#include "data_service_api_handler.h"
+
+#include "common/infra_global.h"
+#include "dataservices/data_service_manager.h"
+#include "utils/log_redaction.h"
+
+namespace {
+
+// config, local and remote all run on the node's own database.
+ProviderTypes effectiveProviderType(const ServerRequest &request)
+{
+    const ProviderTypes type = RequestExtensions::providerType(request);
+    if (type == ProviderTypes::cloud || type == ProviderTypes::gantro)
+        return type;
+    return ProviderTypes::local;
+}
+
+// The request's headers, one value per name; the node credential stays on
+// the node, so it never travels on to the cloud.
+RequestHeaders forwardedHeaders(const ServerRequest &request)
+{
+    RequestHeaders headers;
+    QStringList seen;
+    for (const auto &[name, value] : request.headers) {
+        const QString key = QString::fromLatin1(name);
+        if (key.compare(LogRedaction::nodeCredentialHeader, Qt::CaseInsensitive) == 0 ||
+            seen.contains(key, Qt::CaseInsensitive))
+            continue;
+        seen.append(key);
+        headers.append({key, QString::fromUtf8(value)});
+    }
+    return headers;
+}
+
+struct RouteShape {
+    QByteArray method;
+    QString tail; // after "/<serviceName>/data-service"
+    NodeOperation operation;
+    bool hasParent;
+    bool hasId;
+    bool hasAction;
+};
+
+QCoro::Task<ServerReply> runRoute(RouteShape shape, ServerRequest request, QStringList parameters)
+{
+    const QString serviceName = parameters.value(0);
+    const auto service = DataServiceApiHandler::getDataService(serviceName);
+    if (!service)
+        co_return buildStringResponse(QStringLiteral("not found data service:") + serviceName);
+    NodeCall call;
+    call.operation = shape.operation;
+    qsizetype next = 1;
+    if (shape.hasParent)
+        call.parentId = parameters.value(next++);
+    if (shape.hasId)
+        call.id = parameters.value(next++);
+    if (shape.hasAction)
+        call.actionCode = parameters.value(next++);
+    // A route keyed by its parent alone takes the parent as its key.
+    if (shape.hasParent && !shape.hasId) {
+        call.id = *call.parentId;
+        call.parentId.reset();
+    }
+    call.body = RequestExtensions::getBodyJson(request);
+    auto task = service->serveNodeCallAsync(
+        std::move(call), CallOptions{.headers = forwardedHeaders(request),
+                                     .providerType = effectiveProviderType(request)});
+    const ApiResponse<Json> answer = co_await task;
+    co_return buildApiResponse(answer);
+}
+
+} // namespace
+
+std::shared_ptr<DataServiceBase> DataServiceApiHandler::getDataService(const QString &serviceName)
+{
+    return dataServiceManager().getRegisteredDataService(serviceName);
+}
+
+void DataServiceApiHandler::addRoute(HttpRouter &router)
+{
+    using Op = NodeOperation;
+    const QList<RouteShape> shapes = {
+        {"GET", QStringLiteral("/parents/<parentId>/<id>"), Op::getById, true, true, false},
+        {"GET", QStringLiteral("/<id>"), Op::getById, false, true, false},
+        {"GET", QStringLiteral("/parents/<parentId>"), Op::listByParentId, true, false, false},
+        {"POST", QStringLiteral("/list/query-list"), Op::listByIds, false, false, false},
+        {"POST", QStringLiteral("/parents-list/query-list"), Op::listByParentIds, false, false,
+         false},
+        {"POST", QString(), Op::add, false, false, false},
+        {"POST", QStringLiteral("/list"), Op::addList, false, false, false},
+        {"PUT", QStringLiteral("/<id>"), Op::update, false, true, false},
+        {"PUT", QStringLiteral("/parents/<parentId>/<id>"), Op::update, true, true, false},
+        {"DELETE", QStringLiteral("/<id>"), Op::removeById, false, true, false},
+        {"DELETE", QStringLiteral("/parents/<parentId>/<id>"), Op::removeById, true, true, false},
+        {"DELETE", QStringLiteral("/parents/<parentId>"), Op::removeByParentId, true, false, false},
+        {"POST", QStringLiteral("/common-actions/<actionCode>"), Op::commonActionMap, false, false,
+         true},
+        {"POST", QStringLiteral("/common-action-lists/<actionCode>"), Op::commonActionMapList,
+         false, false, true},
+    };
+    for (const RouteShape &shape : shapes)
+        router.addRoute(shape.method, QStringLiteral("/<serviceName>/data-service") + shape.tail,
+                        [shape](const ServerRequest &request,
+                                QStringList parameters) -> QCoro::Task<ServerReply> {
+                            auto task = runRoute(shape, request, std::move(parameters));
+                            co_return co_await task;
+                        });
+}
