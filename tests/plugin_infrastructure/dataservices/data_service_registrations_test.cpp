@@ -25,7 +25,11 @@ TEST_F(DataServiceRegistrationsTest, StartUpRegistersEveryRowFoundByTypeAndByNam
         ASSERT_NE(service, nullptr);
         EXPECT_EQ(std::type_index(typeid(*service)), row.serviceType);
     }
-    EXPECT_EQ(tables, QStringList{"gy_dbversion"});
+    EXPECT_EQ(tables,
+              (QStringList{"gy_dbversion", "gy_custype", "gy_loginlog", "gy_paycon", "gy_printlog",
+                           "gy_return_reason", "gy_settlement", "gy_texttemplate", "gy_warehouse",
+                           "gy_printer_location", "gy_printer_location_category",
+                           "gy_printer_location_product", "gy_printer_device"}));
 
     // The application's own services join the same registry beside them.
     EXPECT_NE(manager.getRegisteredDataService(QStringLiteral("test-sync-row")), nullptr);
