@@ -40,13 +40,14 @@ protected:
     void SetUp() override
     {
         DataServiceFixture::SetUp();
+        InfrastructureStartup::registerServices({});
         IdGenerator::setInstance(&m_ids);
-        for (const TableDefine &define :
-             {PrintLogBrief::tableDefine(), LoginLogBrief::tableDefine(),
-              PrinterDeviceBrief::tableDefine(), PrinterLocationBrief::tableDefine(),
-              PrinterLocationProductBrief::tableDefine(),
-              PrinterLocationCategoryBrief::tableDefine(), TextTemplateBrief::tableDefine()})
-            ASSERT_TRUE(awaitTask(dbDataProvider().createTable(define)));
+        awaitTask(InfrastructureStartup::initDatabase(
+            false,
+            {SyncTestRow::tableDefine(), PrintLogBrief::tableDefine(), LoginLogBrief::tableDefine(),
+             PrinterDeviceBrief::tableDefine(), PrinterLocationBrief::tableDefine(),
+             PrinterLocationProductBrief::tableDefine(),
+             PrinterLocationCategoryBrief::tableDefine(), TextTemplateBrief::tableDefine()}));
     }
 
     void TearDown() override
@@ -79,7 +80,7 @@ protected:
 TEST_F(LogPrinterDataServicesTest, PrintingADocumentTwiceCountsTwoPrintsOnOneRow)
 {
     const auto first = awaitTask(m_printLogs.savePrintLog(printRequest(1)));
-    ASSERT_TRUE(first.hasSuccessData());
+    ASSERT_TRUE(first.hasSuccessData()) << first.message.toStdString();
     const QString id = first.data->clientAttID.value_or(QString());
     EXPECT_EQ(id.size(), 36);
     EXPECT_EQ(id.at(14), u'4');
