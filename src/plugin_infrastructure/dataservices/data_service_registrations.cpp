@@ -6,9 +6,21 @@
 #include "dataservices/cash_float_data_service.h"
 #include "dataservices/channel_payment_activity_data_service.h"
 #include "dataservices/channel_payment_transaction_data_service.h"
+#include "dataservices/cus_type_data_service.h"
 #include "dataservices/db_version_data_service.h"
 #include "dataservices/finalise_taking_data_service.h"
+#include "dataservices/login_log_data_service.h"
+#include "dataservices/pay_con_data_service.h"
+#include "dataservices/print_log_data_service.h"
+#include "dataservices/printer_device_data_service.h"
+#include "dataservices/printer_location_category_data_service.h"
+#include "dataservices/printer_location_data_service.h"
+#include "dataservices/printer_location_product_data_service.h"
+#include "dataservices/return_reason_data_service.h"
 #include "dataservices/sales_order_data_service.h"
+#include "dataservices/settlement_data_service.h"
+#include "dataservices/text_template_data_service.h"
+#include "dataservices/ware_house_data_service.h"
 
 const std::vector<DataServiceRegistration> &dataServiceRegistrations()
 {
@@ -24,7 +36,22 @@ const std::vector<DataServiceRegistration> &dataServiceRegistrations()
             QStringLiteral("eft_channel_payment_activity")),
         R::of<ChannelPaymentTransaction, ChannelPaymentTransactionDataService>(
             QStringLiteral("eft_channel_payment_transaction")),
+        R::of<CustypeBrief, CusTypeDataService>(QStringLiteral("gy_custype")),
+        R::of<LoginLogBrief, LoginLogDataService>(QStringLiteral("gy_loginlog")),
+        R::of<PayConBrief, PayConDataService>(QStringLiteral("gy_paycon")),
+        R::of<PrintLogBrief, PrintLogDataService>(QStringLiteral("gy_printlog")),
+        R::of<ReturnReasonBrief, ReturnReasonDataService>(QStringLiteral("gy_return_reason")),
         R::of<SalesOrderLocal, SalesOrderDataService>(QStringLiteral("xs_order")),
+        R::of<SettlementBrief, SettlementDataService>(QStringLiteral("gy_settlement")),
+        R::of<TextTemplateBrief, TextTemplateDataService>(QStringLiteral("gy_texttemplate")),
+        R::of<WareHouseBrief, WareHouseDataService>(QStringLiteral("gy_warehouse")),
+        R::of<PrinterLocationBrief, PrinterLocationDataService>(
+            QStringLiteral("gy_printer_location")),
+        R::of<PrinterLocationCategoryBrief, PrinterLocationCategoryDataService>(
+            QStringLiteral("gy_printer_location_category")),
+        R::of<PrinterLocationProductBrief, PrinterLocationProductDataService>(
+            QStringLiteral("gy_printer_location_product")),
+        R::of<PrinterDeviceBrief, PrinterDeviceDataService>(QStringLiteral("gy_printer_device")),
         R::of<FinaliseTakingBillBrief, FinaliseTakingDataService>(QStringLiteral("ar_takingsbill")),
     };
     return s_registrations;

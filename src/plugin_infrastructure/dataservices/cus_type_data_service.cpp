@@ -1,0 +1,3 @@
+#include "cus_type_data_service.h"
+
+template class GenericDataProvider<CustypeBrief>;

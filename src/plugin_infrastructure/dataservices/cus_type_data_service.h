@@ -1,0 +1,9 @@
+#pragma once
+
+#include "data/basic/custype_brief.h"
+#include "dataservices/generic_data_provider.h"
+
+// The data service of the customer types.
+class CusTypeDataService : public GenericDataProvider<CustypeBrief> {};
+
+extern template class GenericDataProvider<CustypeBrief>;

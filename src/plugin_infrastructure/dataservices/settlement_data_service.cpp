@@ -1,0 +1,3 @@
+#include "settlement_data_service.h"
+
+template class GenericDataProvider<SettlementBrief>;
