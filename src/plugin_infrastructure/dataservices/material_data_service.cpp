@@ -11,10 +11,12 @@ const QString s_attachAction = QStringLiteral("getMaterialAttach");
 
 } // namespace
 
-QCoro::Task<ApiResponse<MaterialAttach>> MaterialDataService::getMaterialAttach(MaterialAttachQuery query)
+QCoro::Task<ApiResponse<MaterialAttach>>
+MaterialDataService::getMaterialAttach(MaterialAttachQuery query)
 {
     try {
-        auto task = commonActionAsync<MaterialAttach>(s_attachAction, query, &MaterialAttach::fromJson);
+        auto task =
+            commonActionAsync<MaterialAttach>(s_attachAction, query, &MaterialAttach::fromJson);
         co_return co_await task;
     } catch (const std::exception &e) {
         co_return ApiResponse<MaterialAttach>::failure(e);
@@ -25,7 +27,9 @@ QList<CustomActionHandler> MaterialDataService::registerServerNodeActionHandlers
 {
     return {CustomActionHandler::make<MaterialAttachQuery>(
         s_attachAction,
-        [this](MaterialAttachQuery query) { return _serverNodeGetMaterialAttach(std::move(query)); },
+        [this](MaterialAttachQuery query) {
+            return _serverNodeGetMaterialAttach(std::move(query));
+        },
         &MaterialAttachQuery::fromJson)};
 }
 
@@ -63,7 +67,8 @@ MaterialDataService::_serverNodeGetMaterialAttach(MaterialAttachQuery query)
     co_return Answer::success(ActionData::of(std::move(attach)));
 }
 
-QCoro::Task<ApiResponse<QList<MaterialBrief>>> MaterialDataService::searchMaterialSKUList(QString text)
+QCoro::Task<ApiResponse<QList<MaterialBrief>>>
+MaterialDataService::searchMaterialSKUList(QString text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())

@@ -59,7 +59,8 @@ QStringList amongCodes(const std::optional<ProductAmongDTO> &among, ProductAmong
 
 } // namespace
 
-std::optional<SqlStatement> MaterialInfoDataService::buildAmongCondition(const MaterialInfoFilter &filter)
+std::optional<SqlStatement>
+MaterialInfoDataService::buildAmongCondition(const MaterialInfoFilter &filter)
 {
     using Type = ProductAmongTypeEnum;
     SqlStatement statement;
@@ -77,8 +78,8 @@ std::optional<SqlStatement> MaterialInfoDataService::buildAmongCondition(const M
                                        "X.materialCode = A.materialCode AND X.auxSortCode IN (%1))")
                             .arg(placeholders(inAux, statement.args)));
     if (!inProducts.isEmpty())
-        included.append(QStringLiteral("A.materialCode IN (%1)")
-                            .arg(placeholders(inProducts, statement.args)));
+        included.append(
+            QStringLiteral("A.materialCode IN (%1)").arg(placeholders(inProducts, statement.args)));
     if (!included.isEmpty())
         parts.append(QStringLiteral("(") + included.join(QStringLiteral(" OR ")) +
                      QStringLiteral(")"));
@@ -201,7 +202,8 @@ SqlStatement MaterialInfoDataService::buildBarCodeStatement(const QString &code,
         statement.sql += QStringLiteral(" AND A.useDeptCode = ?");
         args.append(Json(*query.deptCode));
     }
-    statement.sql += QStringLiteral(" ORDER BY A.identityCode, E.unitRatio, E.unitName, D.colorName");
+    statement.sql +=
+        QStringLiteral(" ORDER BY A.identityCode, E.unitRatio, E.unitName, D.colorName");
     return statement;
 }
 

@@ -11,7 +11,8 @@
 class MaterialInfoDataService : public GenericDataProvider<MaterialInfoBrief> {
 public:
     // One page of the product search; the filter's empty page size becomes 100.
-    QCoro::Task<ApiResponse<QList<MaterialInfoBrief>>> queryMaterialInfos(MaterialInfoFilter filter);
+    QCoro::Task<ApiResponse<QList<MaterialInfoBrief>>>
+    queryMaterialInfos(MaterialInfoFilter filter);
     // Success without data when the code is blank or nothing matches.
     QCoro::Task<ApiResponse<MaterialInfoBrief>> queryUniqueMaterialInfo(QString code);
     // Runs here on a local terminal, on the server node for its clients.
@@ -27,7 +28,8 @@ public:
     // The range part of the search; nothing when the filter has no range.
     static std::optional<SqlStatement> buildAmongCondition(const MaterialInfoFilter &filter);
     // `code` is the lookup's code without blanks.
-    static SqlStatement buildBarCodeStatement(const QString &code, const MaterialBarcodeQuery &query);
+    static SqlStatement buildBarCodeStatement(const QString &code,
+                                              const MaterialBarcodeQuery &query);
 
 protected:
     QList<CustomActionHandler> registerServerNodeActionHandlers() override;

@@ -11,7 +11,8 @@ MaterialSortDataService::queryMaterialSorts(MaterialSortFilter filter)
 {
     using Answer = ApiResponse<QList<MaterialSortBrief>>;
     try {
-        auto sortsTask = queryListAsync({.whereSql = QStringLiteral("isDeleted = 0 OR isDeleted IS NULL")});
+        auto sortsTask =
+            queryListAsync({.whereSql = QStringLiteral("isDeleted = 0 OR isDeleted IS NULL")});
         const Answer sorts = co_await sortsTask;
         if (!sorts.data || sorts.data->isEmpty())
             co_return Answer::success(QList<MaterialSortBrief>());
@@ -29,11 +30,11 @@ MaterialSortDataService::queryMaterialSorts(MaterialSortFilter filter)
         for (const MaterialSortBrief &sort : *sorts.data) {
             const QString code = sort.materialSortCode.value_or(QString());
             // Only the first relation of a category decides.
-            const auto first = std::find_if(
-                relations.data->cbegin(), relations.data->cend(),
-                [&code](const DeptProductSalesChannelBrief &relation) {
-                    return relation.relationCode.value_or(QString()) == code;
-                });
+            const auto first =
+                std::find_if(relations.data->cbegin(), relations.data->cend(),
+                             [&code](const DeptProductSalesChannelBrief &relation) {
+                                 return relation.relationCode.value_or(QString()) == code;
+                             });
             if (first != relations.data->cend() && !first->stopFlag && first->showOnDisplay)
                 kept.append(sort);
         }

@@ -65,7 +65,8 @@ MaterialUnitPriceDataService::queryVariantUnitPrices(MaterialSkuUnitPriceQuery q
         }
         auto pricesTask = rawQueryListAsync(sql, args);
         const Answer prices = co_await pricesTask;
-        const QList<MaterialUnitPriceBrief> rows = prices.data.value_or(QList<MaterialUnitPriceBrief>());
+        const QList<MaterialUnitPriceBrief> rows =
+            prices.data.value_or(QList<MaterialUnitPriceBrief>());
 
         QList<MaterialUnitPriceBrief> entries;
         const bool priced = !rows.isEmpty() && !query.deptCode.value_or(QString()).isEmpty();

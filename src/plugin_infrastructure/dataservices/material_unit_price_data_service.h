@@ -13,7 +13,8 @@ public:
     QCoro::Task<ApiResponse<QList<MaterialUnitPriceBrief>>>
     queryVariantUnitPrices(MaterialSkuUnitPriceQuery query);
     // The cloud first; once it accepted, the local rows, each write awaited.
-    QCoro::Task<ApiResponse<BooleanResult>> updateMaterialUnitPrice(MaterialPriceChangeRequest request);
+    QCoro::Task<ApiResponse<BooleanResult>>
+    updateMaterialUnitPrice(MaterialPriceChangeRequest request);
 
     // Milliseconds since 1970 × 1,000,000 plus a random 0–999,999.
     static qint64 newPid();

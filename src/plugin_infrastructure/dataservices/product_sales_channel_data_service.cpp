@@ -25,9 +25,11 @@ ProductSalesChannelDataService::listValidAsync(QStringList materialSortCodes,
     QueryListArgs args;
     QStringList conditions{QStringLiteral("relationType = 1")};
     if (!materialSortCodes.isEmpty())
-        conditions.append(QStringLiteral("relationCode IN ") + inList(materialSortCodes, args.whereArgs));
+        conditions.append(QStringLiteral("relationCode IN ") +
+                          inList(materialSortCodes, args.whereArgs));
     if (salesChannels && !salesChannels->isEmpty()) {
-        conditions.append(QStringLiteral("channelCode IN ") + inList(*salesChannels, args.whereArgs));
+        conditions.append(QStringLiteral("channelCode IN ") +
+                          inList(*salesChannels, args.whereArgs));
     } else {
         conditions.append(QStringLiteral("channelIdentityCode = ?"));
         args.whereArgs.append(Json(QStringLiteral("POS-SALE")));

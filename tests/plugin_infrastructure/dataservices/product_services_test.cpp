@@ -1,5 +1,6 @@
 #include "data_service_fixture.h"
 
+#include "dataservices/data_service_registrations.h"
 #include "dataservices/material_data_service.h"
 #include "dataservices/material_info_data_service.h"
 #include "dataservices/material_sort_data_service.h"
@@ -20,13 +21,16 @@ protected:
     void SetUp() override
     {
         DataServiceFixture::SetUp();
-        for (const TableDefine &define : ProductCatalogue::tableDefines()) {
-            ASSERT_TRUE(awaitTask(dbDataProvider().createTable(define)));
-            if (define.attachSql)
-                for (const QString &index : define.attachSql->split(QLatin1Char(';')))
-                    if (!index.trimmed().isEmpty())
-                        awaitTask(dbDataProvider().executeSql(index));
-        }
+        std::vector<TableDefine> defines = ProductCatalogue::tableDefines();
+        defines.push_back(SyncTestRow::tableDefine());
+        awaitTask(InfrastructureStartup::initDatabase(false, defines));
+        // Table creation here does not run the index statements yet.
+        for (const TableDefine &define : defines)
+            for (const QString &index :
+                 define.attachSql.value_or(QString()).split(QLatin1Char(';')))
+                if (!index.trimmed().isEmpty())
+                    awaitTask(dbDataProvider().executeSql(index));
+        registerTableDataServices(dataServiceManager());
         ProductCatalogue::seed();
     }
 
@@ -76,9 +80,12 @@ TEST_F(ProductServicesTest, SearchAnswersEachFilterShapeInPinyinOrder)
         {"channel identity join", {{"channelIdentityCodes", {"POS-SALE"}}}, {"M1", "M2"}},
         {"inclusion range",
          {{"productAmong",
-           {{"items", {{{"amongCode", "S1"}, {"amongType", 3}}, {{"amongCode", "M1"}, {"amongType", 1}}}}}}},
+           {{"items",
+             {{{"amongCode", "S1"}, {"amongType", 3}}, {{"amongCode", "M1"}, {"amongType", 1}}}}}}},
          {"M1", "M5"}},
-        {"auxiliary range", {{"productAmong", {{"items", {{{"amongCode", "AUX1"}, {"amongType", 4}}}}}}}, {"M5"}},
+        {"auxiliary range",
+         {{"productAmong", {{"items", {{{"amongCode", "AUX1"}, {"amongType", 4}}}}}}},
+         {"M5"}},
         {"exclusion range",
          {{"productAmong", {{"items", {{{"amongCode", "S2"}, {"amongType", 3}}}}}},
           {"exceptProductAmong", {{"items", {{{"amongCode", "M1"}, {"amongType", 1}}}}}}},
@@ -127,22 +134,28 @@ struct BarCodeCase {
 TEST_F(ProductServicesTest, BarCodeLookupExpandsByUnitAndVariant)
 {
     const std::vector<BarCodeCase> cases{
-        {"unit barcode of a product with three variants", {{"barCode", "2000000000028"}},
+        {"unit barcode of a product with three variants",
+         {{"barCode", "2000000000028"}},
          {"M2/EA/Blue", "M2/EA/Green", "M2/EA/Red"}},
         {"own barcode with two units by ratio", {{"barCode", "p0001"}}, {"M1/EA/", "M1/BOX/"}},
-        {"identity code in another case", {{"barCode", "mug1"}, {"deptCode", "D1"}},
+        {"identity code in another case",
+         {{"barCode", "mug1"}, {"deptCode", "D1"}},
          {"M2/EA/Blue", "M2/EA/Green", "M2/EA/Red"}},
         {"blank inside the code", {{"barCode", "2000000 000011"}}, {"M1/EA/"}},
-        {"further code of the department with its unit", {{"barCode", "EXT-D1"}, {"deptCode", "D1"}},
+        {"further code of the department with its unit",
+         {{"barCode", "EXT-D1"}, {"deptCode", "D1"}},
          {"M1/BOX/"}},
         {"further code of another department", {{"barCode", "EXT-D2"}, {"deptCode", "D1"}}, {}},
         {"further code for all departments with its variant",
-         {{"barCode", "ext-all"}, {"deptCode", "D1"}}, {"M2/EA/Green"}},
+         {{"barCode", "ext-all"}, {"deptCode", "D1"}},
+         {"M2/EA/Green"}},
         {"12 digits found on the retry", {{"barCode", "123456789012"}}, {"M1/BOX/"}},
         {"13-character miss", {{"barCode", "9999999999999"}}, {}},
         {"other department's products", {{"barCode", "p0001"}, {"deptCode", "D9"}}, {}},
         {"channel limit", {{"barCode", "2000000000035"}, {"salesChannels", {"C1"}}}, {}},
-        {"channel limit met", {{"barCode", "p0001"}, {"salesChannels", {"C1"}}}, {"M1/EA/", "M1/BOX/"}},
+        {"channel limit met",
+         {{"barCode", "p0001"}, {"salesChannels", {"C1"}}},
+         {"M1/EA/", "M1/BOX/"}},
         {"stopped product", {{"barCode", "BR1"}}, {}},
     };
     for (const BarCodeCase &c : cases) {
@@ -177,7 +190,8 @@ TEST_F(ProductServicesTest, CodeLookupsReadEveryProductTableThroughAnIndex)
     query.barCode = QStringLiteral("2000000000028");
     query.deptCode = QStringLiteral("D1");
     query.salesChannels = QStringList{QStringLiteral("C1")};
-    const SqlStatement barCode = MaterialInfoDataService::buildBarCodeStatement(*query.barCode, query);
+    const SqlStatement barCode =
+        MaterialInfoDataService::buildBarCodeStatement(*query.barCode, query);
     const std::vector<SqlStatement> statements{
         barCode,
         {QStringLiteral("SELECT * FROM gy_materialinfo WHERE identityCode = ? COLLATE NOCASE"),
@@ -185,15 +199,16 @@ TEST_F(ProductServicesTest, CodeLookupsReadEveryProductTableThroughAnIndex)
     };
     for (const SqlStatement &statement : statements) {
         SCOPED_TRACE(statement.sql.toStdString());
-        const QList<Json> plan = awaitTask(
-            dbDataProvider().rawQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql,
-                                      statement.args));
+        const QList<Json> plan = awaitTask(dbDataProvider().rawQuery(
+            QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql, statement.args));
         ASSERT_FALSE(plan.empty());
         for (const Json &step : plan) {
             const std::string detail = step.at("detail").get<std::string>();
-            for (const char *table : {"gy_materialinfo", "gy_material_unit", "gy_encoding_relation"})
-                if (detail.find(table) != std::string::npos)
+            for (const char *table :
+                 {"gy_materialinfo", "gy_material_unit", "gy_encoding_relation"})
+                if (detail.find(table) != std::string::npos) {
                     EXPECT_EQ(detail.rfind("SCAN", 0), std::string::npos) << detail;
+                }
         }
     }
 }
