@@ -120,7 +120,11 @@ MaterialUnitPriceDataService::updateMaterialUnitPrice(MaterialPriceChangeRequest
             args.whereArgs = {Json(request.materialCode.value_or(QString())),
                               Json(item.unitCode.value_or(QString())),
                               Json(request.deptCode.value_or(QString()))};
-            if (!itemVariant.isEmpty() && itemVariant != item.materialCode.value_or(QString())) {
+            // The product's own code as variant means the row without one; a
+            // new row is stored the same way, so the next change finds it.
+            const bool ofVariant =
+                !itemVariant.isEmpty() && itemVariant != item.materialCode.value_or(QString());
+            if (ofVariant) {
                 where += QStringLiteral(" AND matInCode = ?");
                 args.whereArgs.append(Json(itemVariant));
             } else {
@@ -145,7 +149,8 @@ MaterialUnitPriceDataService::updateMaterialUnitPrice(MaterialPriceChangeRequest
                 row.pid = newPid();
                 row.materialCode = request.materialCode;
                 row.deptCode = request.deptCode;
-                row.matInCode = item.matInCode;
+                if (ofVariant)
+                    row.matInCode = itemVariant;
                 row.unitCode = item.unitCode;
                 row.consultSalePrice = item.consultSalePrice;
                 row.wholeSalePrice = item.wholeSalePrice;

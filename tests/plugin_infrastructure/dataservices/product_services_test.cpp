@@ -7,7 +7,11 @@
 #include "dataservices/material_unit_price_data_service.h"
 #include "support/product_catalogue.h"
 
+#include "common/id_generator.h"
+
 #include <gmock/gmock.h>
+
+#include <map>
 
 namespace {
 
@@ -261,6 +265,122 @@ TEST_F(ProductServicesTest, CategoriesKeepTheFirstRelationAndSortByCodeUnits)
     const auto c2 = awaitTask(sorts.queryMaterialSorts(filter));
     ASSERT_EQ(c2.data->size(), 1);
     EXPECT_EQ(c2.data->first().materialSortCode, QStringLiteral("S2"));
+}
+
+class UnitPriceTest : public ProductServicesTest {
+protected:
+    void storePrice(const Json &row)
+    {
+        const auto written = awaitTask(m_prices.addAsync(MaterialUnitPriceBrief::fromJson(row)));
+        ASSERT_TRUE(written.isSuccess()) << written.message.toStdString();
+    }
+
+    MaterialPriceChangeRequest change(const char *unitCode, const char *matInCode) const
+    {
+        return MaterialPriceChangeRequest::fromJson({{"materialCode", "M1"},
+                                                     {"deptCode", "D1"},
+                                                     {"items",
+                                                      {{{"materialCode", "M1"},
+                                                        {"matInCode", matInCode},
+                                                        {"unitCode", unitCode},
+                                                        {"consultSalePrice", 7.5},
+                                                        {"wholeSalePrice", 6.0},
+                                                        {"unitRatio", 1.0}}}}});
+    }
+
+    static const QString s_route;
+    MaterialUnitPriceDataService m_prices;
+};
+
+const QString UnitPriceTest::s_route = QStringLiteral("/api/pub/material-price-change");
+
+TEST_F(UnitPriceTest, DepartmentRowFallsBackToTheGeneralRow)
+{
+    storePrice({{"pid", 1},
+                {"materialCode", "M1"},
+                {"unitCode", "EA"},
+                {"consultSalePrice", 10.0},
+                {"wholeSalePrice", 8.0}});
+    storePrice({{"pid", 2},
+                {"materialCode", "M1"},
+                {"unitCode", "EA"},
+                {"deptCode", "D1"},
+                {"consultSalePrice", 0.0},
+                {"wholeSalePrice", 9.0}});
+    storePrice({{"pid", 3},
+                {"materialCode", "M1"},
+                {"unitCode", "BOX"},
+                {"deptCode", "D1"},
+                {"consultSalePrice", 12.0}});
+    MaterialSkuUnitPriceQuery query;
+    query.materialCode = QStringLiteral("M1");
+    query.deptCode = QStringLiteral("D1");
+    const auto answer = awaitTask(m_prices.queryVariantUnitPrices(query));
+    ASSERT_TRUE(answer.isSuccess()) << answer.message.toStdString();
+    ASSERT_EQ(answer.data->size(), 2);
+    std::map<QString, std::pair<double, double>> prices;
+    for (const MaterialUnitPriceBrief &entry : *answer.data)
+        prices[entry.unitCode.value_or(QString())] = {entry.consultSalePrice.value_or(-1),
+                                                      entry.wholeSalePrice.value_or(-1)};
+    EXPECT_EQ(prices[QStringLiteral("EA")], std::make_pair(10.0, 9.0));
+    EXPECT_EQ(prices[QStringLiteral("BOX")], std::make_pair(12.0, 0.0));
+}
+
+TEST_F(UnitPriceTest, RefusedChangeWritesNothing)
+{
+    m_cloud.on("POST", s_route,
+               FakeReply::envelope(Json{{"code", "1001"}, {"message", "price locked"}}));
+    const auto answer = awaitTask(m_prices.updateMaterialUnitPrice(change("EA", "")));
+    EXPECT_EQ(answer.code, QStringLiteral("1001"));
+    EXPECT_THAT(answer.message.toStdString(), HasSubstr("price locked"));
+    const auto rows = awaitTask(m_prices.queryListAsync());
+    EXPECT_THAT(rows.data.value_or(QList<MaterialUnitPriceBrief>()), IsEmpty());
+}
+
+TEST_F(UnitPriceTest, AcceptedChangeAddsThenUpdatesWithAnExactPid)
+{
+    ScopedFakeClock clock(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+    SeededIdGenerator ids(7);
+    IdGenerator::setInstance(&ids);
+    m_cloud.on("POST", s_route, FakeReply::success(Json{{"result", true}}));
+
+    const auto added = awaitTask(m_prices.updateMaterialUnitPrice(change("EA", "M1")));
+    ASSERT_TRUE(added.isSuccess()) << added.message.toStdString();
+    EXPECT_EQ(added.data->result, true);
+    const Json body = m_cloud.requests().back().json();
+    EXPECT_EQ(body.at("items").at(0).at("unitCode"), "EA");
+
+    const Json stored =
+        sqliteCli(dbFile(), QStringLiteral("SELECT pid, matInCode, consultSalePrice "
+                                           "FROM gy_materialunit_price"));
+    ASSERT_EQ(stored.size(), 1u);
+    const qint64 pid = stored.at(0).at("pid").get<qint64>();
+    const qint64 millis = Clock::instance().nowMsecsSinceEpoch();
+    EXPECT_GE(pid, millis * 1000000);
+    EXPECT_LT(pid, millis * 1000000 + 1000000);
+    EXPECT_GT(pid, qint64(1) << 53);
+    EXPECT_TRUE(stored.at(0).at("matInCode").is_null());
+
+    // The product code as variant means the row without variant: updated in place.
+    MaterialPriceChangeRequest again = change("EA", "M1");
+    again.items.first().consultSalePrice = 8.25;
+    const auto updated = awaitTask(m_prices.updateMaterialUnitPrice(again));
+    ASSERT_TRUE(updated.isSuccess()) << updated.message.toStdString();
+    const Json after = sqliteCli(dbFile(), QStringLiteral("SELECT pid, consultSalePrice FROM "
+                                                          "gy_materialunit_price"));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.at(0).at("pid").get<qint64>(), pid);
+    EXPECT_EQ(after.at(0).at("consultSalePrice").get<double>(), 8.25);
+    IdGenerator::setInstance(nullptr);
+}
+
+TEST_F(UnitPriceTest, FailedLocalWriteAfterAcceptanceIsReported)
+{
+    m_cloud.on("POST", s_route, FakeReply::success(Json{{"result", true}}));
+    awaitTask(dbDataProvider().executeSql(QStringLiteral("DROP TABLE gy_materialunit_price")));
+    const auto answer = awaitTask(m_prices.updateMaterialUnitPrice(change("EA", "")));
+    EXPECT_EQ(answer.code, QStringLiteral("1001"));
+    EXPECT_THAT(answer.message.toStdString(), HasSubstr("cloud holds the price change"));
 }
 
 } // namespace
