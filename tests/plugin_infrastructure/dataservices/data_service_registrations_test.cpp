@@ -25,7 +25,9 @@ TEST_F(DataServiceRegistrationsTest, StartUpRegistersEveryRowFoundByTypeAndByNam
         ASSERT_NE(service, nullptr);
         EXPECT_EQ(std::type_index(typeid(*service)), row.serviceType);
     }
-    EXPECT_EQ(tables, QStringList{"gy_dbversion"});
+    EXPECT_EQ(tables, (QStringList{"gy_dbversion", "gy_material", "gy_material_dimensions",
+                                   "gy_materialinfo", "gy_materialsort", "gy_material_unit",
+                                   "gy_materialunit_price", "gy_dept_product_channel"}));
 
     // The application's own services join the same registry beside them.
     EXPECT_NE(manager.getRegisteredDataService(QStringLiteral("test-sync-row")), nullptr);
