@@ -4,6 +4,7 @@
 #include "data/products/dept_product_sales_channel_brief.h"
 #include "data/products/encoding_relation_brief.h"
 #include "data/products/material_brief.h"
+#include "data/products/material_dimensions_brief.h"
 #include "data/products/material_info_aux_sort_brief.h"
 #include "data/products/material_info_brief.h"
 #include "data/products/material_sort_brief.h"
@@ -25,7 +26,8 @@ std::vector<TableDefine> tableDefines()
             EncodingRelationBrief::tableDefine(),
             DeptProductSalesChannelBrief::tableDefine(),
             MaterialInfoAuxSortBrief::tableDefine(),
-            MaterialUnitPriceBrief::tableDefine()};
+            MaterialUnitPriceBrief::tableDefine(),
+            MaterialDimensionsBrief::tableDefine()};
 }
 
 namespace {

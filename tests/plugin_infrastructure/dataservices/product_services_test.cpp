@@ -188,6 +188,33 @@ TEST_F(ProductServicesTest, BarCodeLookupReportsFailures)
     EXPECT_THAT(failed.message.toStdString(), HasSubstr("no such table: gy_material"));
 }
 
+TEST_F(ProductServicesTest, NodeActionsAnswerTheJsonFormOfTheLocalRows)
+{
+    // What the node sends its clients: the action dispatch by name, the
+    // request read from its map and the rows in their JSON form.
+    MaterialBarcodeQuery query;
+    query.barCode = QStringLiteral("2000000000028");
+    const auto local = awaitTask(m_products.queryMaterialChooseByBarCode(query));
+    ASSERT_TRUE(local.isSuccess());
+    MapRequest request;
+    request.map = query.toJson();
+    const auto remote = awaitTask(
+        m_products.commonActionMapListAsync(QStringLiteral("getMaterialInfoByBarCode"), request));
+    ASSERT_TRUE(remote.isSuccess()) << remote.message.toStdString();
+    ASSERT_EQ(remote.data->size(), local.data->size());
+    for (qsizetype i = 0; i < local.data->size(); ++i)
+        EXPECT_EQ(MaterialChooseInfoDTO::fromJson(remote.data->at(i)).toJson(),
+                  local.data->at(i).toJson());
+
+    MaterialDataService variants;
+    MapRequest attachRequest;
+    attachRequest.map = Json{{"materialCode", "M2"}, {"deptCode", "D1"}};
+    const auto attach = awaitTask(
+        variants.commonActionMapAsync(QStringLiteral("getMaterialAttach"), attachRequest));
+    ASSERT_TRUE(attach.isSuccess()) << attach.message.toStdString();
+    EXPECT_EQ(MaterialAttach::fromJson(*attach.data).materials->size(), 3);
+}
+
 TEST_F(ProductServicesTest, CodeLookupsReadEveryProductTableThroughAnIndex)
 {
     MaterialBarcodeQuery query;
