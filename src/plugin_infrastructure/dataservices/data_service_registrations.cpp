@@ -10,12 +10,19 @@
 #include "dataservices/db_version_data_service.h"
 #include "dataservices/finalise_taking_data_service.h"
 #include "dataservices/login_log_data_service.h"
+#include "dataservices/material_data_service.h"
+#include "dataservices/material_dimensions_data_service.h"
+#include "dataservices/material_info_data_service.h"
+#include "dataservices/material_sort_data_service.h"
+#include "dataservices/material_unit_data_service.h"
+#include "dataservices/material_unit_price_data_service.h"
 #include "dataservices/pay_con_data_service.h"
 #include "dataservices/print_log_data_service.h"
 #include "dataservices/printer_device_data_service.h"
 #include "dataservices/printer_location_category_data_service.h"
 #include "dataservices/printer_location_data_service.h"
 #include "dataservices/printer_location_product_data_service.h"
+#include "dataservices/product_sales_channel_data_service.h"
 #include "dataservices/return_reason_data_service.h"
 #include "dataservices/sales_order_data_service.h"
 #include "dataservices/settlement_data_service.h"
@@ -38,8 +45,18 @@ const std::vector<DataServiceRegistration> &dataServiceRegistrations()
             QStringLiteral("eft_channel_payment_transaction")),
         R::of<CustypeBrief, CusTypeDataService>(QStringLiteral("gy_custype")),
         R::of<LoginLogBrief, LoginLogDataService>(QStringLiteral("gy_loginlog")),
+        R::of<MaterialBrief, MaterialDataService>(QStringLiteral("gy_material")),
+        R::of<MaterialDimensionsBrief, MaterialDimensionsDataService>(
+            QStringLiteral("gy_material_dimensions")),
+        R::of<MaterialInfoBrief, MaterialInfoDataService>(QStringLiteral("gy_materialinfo")),
+        R::of<MaterialSortBrief, MaterialSortDataService>(QStringLiteral("gy_materialsort")),
+        R::of<MaterialUnitBrief, MaterialUnitDataService>(QStringLiteral("gy_material_unit")),
+        R::of<MaterialUnitPriceBrief, MaterialUnitPriceDataService>(
+            QStringLiteral("gy_materialunit_price")),
         R::of<PayConBrief, PayConDataService>(QStringLiteral("gy_paycon")),
         R::of<PrintLogBrief, PrintLogDataService>(QStringLiteral("gy_printlog")),
+        R::of<DeptProductSalesChannelBrief, ProductSalesChannelDataService>(
+            QStringLiteral("gy_dept_product_channel")),
         R::of<ReturnReasonBrief, ReturnReasonDataService>(QStringLiteral("gy_return_reason")),
         R::of<SalesOrderLocal, SalesOrderDataService>(QStringLiteral("xs_order")),
         R::of<SettlementBrief, SettlementDataService>(QStringLiteral("gy_settlement")),

@@ -10,4 +10,10 @@ const QString &gst()
     return text;
 }
 
+const QString &dataNotExists()
+{
+    static const QString text = Texts::lookup(QStringLiteral("data_not_exist"));
+    return text;
+}
+
 } // namespace InfraErrorCodes

@@ -9,4 +9,7 @@ namespace InfraErrorCodes {
 // Label of the tax figure in an order line's second line ("gst").
 const QString &gst();
 
+// A lookup given nothing to look up ("data_not_exist").
+const QString &dataNotExists();
+
 } // namespace InfraErrorCodes

@@ -1,0 +1,3 @@
+#include "material_dimensions_data_service.h"
+
+template class GenericDataProvider<MaterialDimensionsBrief>;

@@ -1,0 +1,288 @@
+#include "material_info_data_service.h"
+
+#include "dataservices/infra_error_codes.h"
+
+template class GenericDataProvider<MaterialInfoBrief>;
+
+namespace {
+
+const QString s_barCodeAction = QStringLiteral("getMaterialInfoByBarCode");
+
+// "?, ?, ?" for n values; an empty list stands as one empty value.
+QString placeholders(const QStringList &values, QList<Json> &args)
+{
+    const QStringList bound = values.isEmpty() ? QStringList{QString()} : values;
+    QStringList marks;
+    for (const QString &value : bound) {
+        marks.append(QStringLiteral("?"));
+        args.append(Json(value));
+    }
+    return marks.join(QStringLiteral(", "));
+}
+
+Json textOrNull(const std::optional<QString> &text)
+{
+    return text ? Json(*text) : Json(nullptr);
+}
+
+// The channel join of both lookups; an empty text when there is none.
+QString channelJoin(const std::optional<QStringList> &salesChannels,
+                    const std::optional<QStringList> &channelIdentityCodes, bool showOnPos,
+                    QList<Json> &args)
+{
+    QString join;
+    if (salesChannels) {
+        join = QStringLiteral(" INNER JOIN gy_dept_product_channel F ON F.relationCode = "
+                              "A.materialCode AND F.channelCode IN (%1) AND F.stopFlag = 0")
+                   .arg(placeholders(*salesChannels, args));
+    } else if (channelIdentityCodes && !channelIdentityCodes->isEmpty()) {
+        join = QStringLiteral(" INNER JOIN gy_dept_product_channel F ON F.relationType = 2 AND "
+                              "F.relationCode = A.materialCode AND F.channelIdentityCode IN (%1) "
+                              "AND F.stopFlag = 0")
+                   .arg(placeholders(*channelIdentityCodes, args));
+    }
+    if (!join.isEmpty() && showOnPos)
+        join += QStringLiteral(" AND (F.showOnDisplay IS NULL OR F.showOnDisplay = 1)");
+    return join;
+}
+
+QStringList amongCodes(const std::optional<ProductAmongDTO> &among, ProductAmongTypeEnum type)
+{
+    QStringList codes;
+    if (!among || !among->items)
+        return codes;
+    for (const SellPromotionAmongItemDTO &item : *among->items)
+        if (item.amongType == type)
+            codes.append(item.amongCode.value_or(QString()));
+    return codes;
+}
+
+} // namespace
+
+std::optional<SqlStatement>
+MaterialInfoDataService::buildAmongCondition(const MaterialInfoFilter &filter)
+{
+    using Type = ProductAmongTypeEnum;
+    SqlStatement statement;
+    QStringList parts;
+
+    QStringList included;
+    const QStringList inSorts = amongCodes(filter.productAmong, Type::materialSort);
+    const QStringList inAux = amongCodes(filter.productAmong, Type::auxSort);
+    const QStringList inProducts = amongCodes(filter.productAmong, Type::materialInfo);
+    if (!inSorts.isEmpty())
+        included.append(QStringLiteral("A.materialSortCode IN (%1)")
+                            .arg(placeholders(inSorts, statement.args)));
+    if (!inAux.isEmpty())
+        included.append(QStringLiteral("EXISTS (SELECT 1 FROM gy_materialinfo_auxsort X WHERE "
+                                       "X.materialCode = A.materialCode AND X.auxSortCode IN (%1))")
+                            .arg(placeholders(inAux, statement.args)));
+    if (!inProducts.isEmpty())
+        included.append(
+            QStringLiteral("A.materialCode IN (%1)").arg(placeholders(inProducts, statement.args)));
+    if (!included.isEmpty())
+        parts.append(QStringLiteral("(") + included.join(QStringLiteral(" OR ")) +
+                     QStringLiteral(")"));
+
+    const QStringList exSorts = amongCodes(filter.exceptProductAmong, Type::materialSort);
+    const QStringList exAux = amongCodes(filter.exceptProductAmong, Type::auxSort);
+    const QStringList exProducts = amongCodes(filter.exceptProductAmong, Type::materialInfo);
+    if (!exSorts.isEmpty())
+        parts.append(QStringLiteral("A.materialSortCode NOT IN (%1)")
+                         .arg(placeholders(exSorts, statement.args)));
+    if (!exAux.isEmpty())
+        parts.append(QStringLiteral("NOT EXISTS (SELECT 1 FROM gy_materialinfo_auxsort X WHERE "
+                                    "X.materialCode = A.materialCode AND X.auxSortCode IN (%1))")
+                         .arg(placeholders(exAux, statement.args)));
+    if (!exProducts.isEmpty())
+        parts.append(QStringLiteral("A.materialCode NOT IN (%1)")
+                         .arg(placeholders(exProducts, statement.args)));
+
+    const std::optional<QString> condition = SqlStatementBuilder::joinConditions(parts);
+    if (!condition)
+        return std::nullopt;
+    statement.sql = *condition;
+    return statement;
+}
+
+SqlStatement MaterialInfoDataService::buildMaterialInfosStatement(MaterialInfoFilter &filter)
+{
+    if (!filter.pageSize)
+        filter.pageSize = 100;
+    SqlStatement statement;
+    QList<Json> &args = statement.args;
+    statement.sql = QStringLiteral("SELECT A.*, B.treeCode AS materialSortTreeCode, "
+                                   "B.materialSortName FROM gy_materialinfo A INNER JOIN "
+                                   "gy_materialsort B ON A.materialSortCode = B.materialSortCode");
+    statement.sql += channelJoin(filter.salesChannels, filter.channelIdentityCodes,
+                                 filter.showOnPos.value_or(false), args);
+
+    QStringList conditions{QStringLiteral("A.isDeleted = 0")};
+    if (!filter.stopFlag.value_or(false))
+        conditions.append(QStringLiteral("A.stopFlag = 0"));
+    const QString deptCode = filter.deptCode.value_or(QString());
+    if (!deptCode.isEmpty()) {
+        conditions.append(QStringLiteral("A.useDeptCode = ?"));
+        args.append(Json(deptCode));
+    }
+    const QString treeCode = filter.materialSortTreeCode.value_or(QString());
+    if (!treeCode.isEmpty()) {
+        conditions.append(QStringLiteral("B.treeCode LIKE ?"));
+        args.append(Json(treeCode + QStringLiteral("%")));
+    }
+    const QString searchText = filter.searchText.value_or(QString());
+    if (!searchText.isEmpty()) {
+        QStringList words;
+        for (const QString &piece : searchText.split(QLatin1Char(' '))) {
+            words.append(QStringLiteral(
+                "(A.materialName LIKE ? OR A.materialName2 LIKE ? OR A.materialName3 LIKE ? OR "
+                "A.materialName4 LIKE ? OR A.firstPinYinChar LIKE ?)"));
+            const QString pattern = QStringLiteral("%") + piece + QStringLiteral("%");
+            for (int i = 0; i < 5; ++i)
+                args.append(Json(pattern));
+        }
+        conditions.append(
+            QStringLiteral("((") + words.join(QStringLiteral(" AND ")) +
+            QStringLiteral(") OR A.identityCode = ? COLLATE NOCASE OR A.barCode = ? COLLATE NOCASE"
+                           " OR EXISTS (SELECT 1 FROM gy_encoding_relation R WHERE R.materialCode "
+                           "= A.materialCode AND R.relationCode = ? COLLATE NOCASE AND "
+                           "(R.deptCode = ? OR R.deptCode IS NULL) AND (R.stopFlag = 0 OR "
+                           "R.stopFlag IS NULL)) OR EXISTS (SELECT 1 FROM gy_material_unit U "
+                           "WHERE U.materialCode = A.materialCode AND U.barCode = ? COLLATE "
+                           "NOCASE))"));
+        args.append(Json(searchText));
+        args.append(Json(searchText));
+        args.append(Json(searchText));
+        args.append(textOrNull(filter.deptCode));
+        args.append(Json(searchText));
+    }
+    if (filter.materialCodes && !filter.materialCodes->isEmpty())
+        conditions.append(QStringLiteral("A.materialCode IN (%1)")
+                              .arg(placeholders(*filter.materialCodes, args)));
+    if (const std::optional<SqlStatement> among = buildAmongCondition(filter)) {
+        conditions.append(among->sql);
+        args.append(among->args);
+    }
+    statement.sql += QStringLiteral(" WHERE ") + *SqlStatementBuilder::joinConditions(conditions);
+    statement.sql += QStringLiteral(" ORDER BY A.firstPinYinName, A.identityCode LIMIT ? OFFSET ?");
+    args.append(Json(*filter.pageSize * filter.fetchPageCount));
+    args.append(Json(*filter.pageSize * filter.pageIndex));
+    return statement;
+}
+
+SqlStatement MaterialInfoDataService::buildBarCodeStatement(const QString &code,
+                                                            const MaterialBarcodeQuery &query)
+{
+    SqlStatement statement;
+    QList<Json> &args = statement.args;
+    // The sources: further codes, unit barcodes and the products' own codes.
+    statement.sql = QStringLiteral(
+        "SELECT DISTINCT A.materialCode, A.materialName, A.materialName2, A.materialName3, "
+        "A.materialName4, A.identityCode, A.gstRate, A.model, A.isColor, A.includeGST, "
+        "A.openPrice, A.allowDiscount, A.isShelfLife, A.trackingType, A.itemDiscountRate, "
+        "A.defaultSalesQty, E.unitCode, E.unitName, E.unitRatio, D.colorCode, D.colorName, "
+        "D.matInCode, A.allowCustomeName, A.hsUnitCode, A.hsUnitRatio FROM ("
+        "SELECT materialCode, unitCode, matInCode FROM gy_encoding_relation WHERE relationCode = ? "
+        "COLLATE NOCASE AND (deptCode = ? OR deptCode IS NULL) AND (stopFlag = 0 OR stopFlag IS "
+        "NULL) UNION SELECT materialCode, unitCode, NULL FROM gy_material_unit WHERE barCode = ? "
+        "COLLATE NOCASE UNION SELECT materialCode, NULL, NULL FROM gy_materialinfo WHERE barCode = "
+        "? COLLATE NOCASE OR identityCode = ? COLLATE NOCASE) S INNER JOIN gy_materialinfo A ON "
+        "A.materialCode = S.materialCode LEFT JOIN gy_material D ON D.materialCode = "
+        "A.materialCode AND (IFNULL(S.matInCode, '') = '' OR D.matInCode = S.matInCode) INNER "
+        "JOIN gy_material_unit E ON E.materialCode = A.materialCode AND (IFNULL(S.unitCode, '') = "
+        "'' OR E.unitCode = S.unitCode)");
+    args.append(Json(code));
+    args.append(textOrNull(query.deptCode));
+    args.append(Json(code));
+    args.append(Json(code));
+    args.append(Json(code));
+    statement.sql += channelJoin(query.salesChannels, query.channelIdentityCodes, false, args);
+    statement.sql += QStringLiteral(" WHERE A.stopFlag = 0 AND A.isDeleted = 0");
+    if (!query.deptCode.value_or(QString()).isEmpty()) {
+        statement.sql += QStringLiteral(" AND A.useDeptCode = ?");
+        args.append(Json(*query.deptCode));
+    }
+    statement.sql +=
+        QStringLiteral(" ORDER BY A.identityCode, E.unitRatio, E.unitName, D.colorName");
+    return statement;
+}
+
+QCoro::Task<ApiResponse<QList<MaterialInfoBrief>>>
+MaterialInfoDataService::queryMaterialInfos(MaterialInfoFilter filter)
+{
+    try {
+        const SqlStatement statement = buildMaterialInfosStatement(filter);
+        auto task = rawQueryListAsync(statement.sql, statement.args);
+        co_return co_await task;
+    } catch (const std::exception &e) {
+        co_return ApiResponse<QList<MaterialInfoBrief>>::failure(e);
+    }
+}
+
+QCoro::Task<ApiResponse<MaterialInfoBrief>>
+MaterialInfoDataService::queryUniqueMaterialInfo(QString code)
+{
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty())
+        co_return ApiResponse<MaterialInfoBrief>::success();
+    auto task = queryOneAsync(QStringLiteral("identityCode = ? COLLATE NOCASE"), std::nullopt,
+                              {Json(trimmed)});
+    co_return co_await task;
+}
+
+QCoro::Task<ApiResponse<QList<MaterialChooseInfoDTO>>>
+MaterialInfoDataService::queryMaterialChooseByBarCode(MaterialBarcodeQuery query)
+{
+    try {
+        auto task = commonActionListAsync<MaterialChooseInfoDTO>(s_barCodeAction, query,
+                                                                 &MaterialChooseInfoDTO::fromJson);
+        co_return co_await task;
+    } catch (const std::exception &e) {
+        co_return ApiResponse<QList<MaterialChooseInfoDTO>>::failure(e);
+    }
+}
+
+QList<CustomActionHandler> MaterialInfoDataService::registerServerNodeActionHandlers()
+{
+    return {CustomActionHandler::make<MaterialBarcodeQuery>(
+        s_barCodeAction,
+        [this](MaterialBarcodeQuery query) {
+            return _serverNodeQueryMaterialChooseByBarCode(std::move(query));
+        },
+        &MaterialBarcodeQuery::fromJson)};
+}
+
+QCoro::Task<ApiResponse<ActionData>>
+MaterialInfoDataService::_serverNodeQueryMaterialChooseByBarCode(MaterialBarcodeQuery query)
+{
+    QString code = query.barCode.value_or(QString());
+    code.remove(QLatin1Char(' '));
+    query.barCode = code;
+    auto task = lookUpBarCode(code, query);
+    const ApiResponse<QList<MaterialChooseInfoDTO>> rows = co_await task;
+    if (!rows.isSuccess())
+        co_return ApiResponse<ActionData>::failure(rows.message);
+    co_return ApiResponse<ActionData>::success(
+        ActionData::ofList(rows.data.value_or(QList<MaterialChooseInfoDTO>())));
+}
+
+QCoro::Task<ApiResponse<QList<MaterialChooseInfoDTO>>>
+MaterialInfoDataService::lookUpBarCode(QString code, MaterialBarcodeQuery query)
+{
+    using Answer = ApiResponse<QList<MaterialChooseInfoDTO>>;
+    if (code.isEmpty())
+        co_return Answer::failure(InfraErrorCodes::dataNotExists());
+    const SqlStatement statement = buildBarCodeStatement(code, query);
+    auto task = rawQueryDataListAsync<MaterialChooseInfoDTO>(statement.sql, statement.args,
+                                                             &MaterialChooseInfoDTO::fromJson);
+    Answer rows = co_await task;
+    // A failing statement is a failure, never "not found"; only an empty
+    // answer earns the retry of a 12-digit scan with its lost leading zero.
+    if (!rows.isSuccess())
+        co_return rows;
+    if ((!rows.data || rows.data->isEmpty()) && code.size() == 12) {
+        auto retry = lookUpBarCode(QStringLiteral("0") + code, query);
+        co_return co_await retry;
+    }
+    co_return Answer::success(rows.data.value_or(QList<MaterialChooseInfoDTO>()));
+}

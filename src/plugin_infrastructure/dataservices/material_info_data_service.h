@@ -1,0 +1,42 @@
+#pragma once
+
+#include "data/products/material_info_brief.h"
+#include "dataservices/generic_data_provider.h"
+#include "dataservices/model/material_barcode_query.h"
+#include "dataservices/model/material_choose_info_dto.h"
+#include "dataservices/model/material_info_filter.h"
+#include "provider/sql_statement_builder.h"
+
+// The data service of the products, with the lookups every sale runs through.
+class MaterialInfoDataService : public GenericDataProvider<MaterialInfoBrief> {
+public:
+    // One page of the product search; the filter's empty page size becomes 100.
+    QCoro::Task<ApiResponse<QList<MaterialInfoBrief>>>
+    queryMaterialInfos(MaterialInfoFilter filter);
+    // Success without data when the code is blank or nothing matches.
+    QCoro::Task<ApiResponse<MaterialInfoBrief>> queryUniqueMaterialInfo(QString code);
+    // Runs here on a local terminal, on the server node for its clients.
+    QCoro::Task<ApiResponse<QList<MaterialChooseInfoDTO>>>
+    queryMaterialChooseByBarCode(MaterialBarcodeQuery query);
+
+    QCoro::Task<ApiResponse<ActionData>>
+    _serverNodeQueryMaterialChooseByBarCode(MaterialBarcodeQuery query);
+
+    // The statements, text and values in placeholder order. The filter's
+    // empty page size is set to 100.
+    static SqlStatement buildMaterialInfosStatement(MaterialInfoFilter &filter);
+    // The range part of the search; nothing when the filter has no range.
+    static std::optional<SqlStatement> buildAmongCondition(const MaterialInfoFilter &filter);
+    // `code` is the lookup's code without blanks.
+    static SqlStatement buildBarCodeStatement(const QString &code,
+                                              const MaterialBarcodeQuery &query);
+
+protected:
+    QList<CustomActionHandler> registerServerNodeActionHandlers() override;
+
+private:
+    QCoro::Task<ApiResponse<QList<MaterialChooseInfoDTO>>>
+    lookUpBarCode(QString code, MaterialBarcodeQuery query);
+};
+
+extern template class GenericDataProvider<MaterialInfoBrief>;

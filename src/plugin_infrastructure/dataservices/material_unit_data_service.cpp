@@ -1,0 +1,3 @@
+#include "material_unit_data_service.h"
+
+template class GenericDataProvider<MaterialUnitBrief>;

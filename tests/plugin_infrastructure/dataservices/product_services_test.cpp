@@ -1,0 +1,413 @@
+#include "data_service_fixture.h"
+
+#include "dataservices/data_service_registrations.h"
+#include "dataservices/material_data_service.h"
+#include "dataservices/material_info_data_service.h"
+#include "dataservices/material_sort_data_service.h"
+#include "dataservices/material_unit_price_data_service.h"
+#include "support/product_catalogue.h"
+
+#include "common/id_generator.h"
+
+#include <gmock/gmock.h>
+
+#include <map>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class ProductServicesTest : public DataServiceFixture {
+protected:
+    void SetUp() override
+    {
+        DataServiceFixture::SetUp();
+        std::vector<TableDefine> defines = ProductCatalogue::tableDefines();
+        defines.push_back(SyncTestRow::tableDefine());
+        awaitTask(InfrastructureStartup::initDatabase(false, defines));
+        // Table creation here does not run the index statements yet.
+        for (const TableDefine &define : defines)
+            for (const QString &index :
+                 define.attachSql.value_or(QString()).split(QLatin1Char(';')))
+                if (!index.trimmed().isEmpty())
+                    awaitTask(dbDataProvider().executeSql(index));
+        registerTableDataServices(dataServiceManager());
+        ProductCatalogue::seed();
+    }
+
+    static QStringList codesOf(const QList<MaterialInfoBrief> &rows)
+    {
+        QStringList codes;
+        for (const MaterialInfoBrief &row : rows)
+            codes.append(row.materialCode.value_or(QString()));
+        return codes;
+    }
+
+    static QStringList chooseRows(const QList<MaterialChooseInfoDTO> &rows)
+    {
+        QStringList texts;
+        for (const MaterialChooseInfoDTO &row : rows)
+            texts.append(row.materialCode.value_or(QString()) + QLatin1Char('/') +
+                         row.unitCode.value_or(QString()) + QLatin1Char('/') +
+                         row.colorName.value_or(QString()));
+        return texts;
+    }
+
+    MaterialInfoDataService m_products;
+};
+
+struct SearchCase {
+    const char *name;
+    Json filter;
+    QStringList codes;
+};
+
+TEST_F(ProductServicesTest, SearchAnswersEachFilterShapeInPinyinOrder)
+{
+    const std::vector<SearchCase> cases{
+        {"words across name slots", {{"searchText", "red cup"}}, {"M1"}},
+        {"words not all matched", {{"searchText", "red mug"}}, {"M2"}},
+        {"two blanks match every named product", {{"searchText", "red  "}}, {"M1", "M2"}},
+        {"whole code ignoring case", {{"searchText", "ab12"}}, {"M1"}},
+        {"product barcode", {{"searchText", "p0001"}}, {"M1"}},
+        {"further code of the department", {{"searchText", "EXT-D1"}, {"deptCode", "D1"}}, {"M1"}},
+        {"further code of another department", {{"searchText", "EXT-D2"}, {"deptCode", "D1"}}, {}},
+        {"unit barcode", {{"searchText", "2000000000028"}}, {"M2"}},
+        {"category subtree", {{"materialSortTreeCode", "01"}}, {"M1", "M2", "M5"}},
+        {"stopped included", {{"stopFlag", true}, {"materialSortTreeCode", "02"}}, {"M3"}},
+        {"channel join", {{"salesChannels", {"C1"}}}, {"M1", "M2"}},
+        {"channel join shown only", {{"salesChannels", {"C1"}}, {"showOnPos", true}}, {"M1"}},
+        {"empty channel list", {{"salesChannels", Json::array()}}, {}},
+        {"channel identity join", {{"channelIdentityCodes", {"POS-SALE"}}}, {"M1", "M2"}},
+        {"inclusion range",
+         {{"productAmong",
+           {{"items",
+             {{{"amongCode", "S1"}, {"amongType", 3}}, {{"amongCode", "M1"}, {"amongType", 1}}}}}}},
+         {"M1", "M5"}},
+        {"auxiliary range",
+         {{"productAmong", {{"items", {{{"amongCode", "AUX1"}, {"amongType", 4}}}}}}},
+         {"M5"}},
+        {"exclusion range",
+         {{"productAmong", {{"items", {{{"amongCode", "S2"}, {"amongType", 3}}}}}},
+          {"exceptProductAmong", {{"items", {{{"amongCode", "M1"}, {"amongType", 1}}}}}}},
+         {"M2"}},
+        {"paging", {{"pageIndex", 1}, {"pageSize", 2}}, {"M5"}},
+    };
+    for (const SearchCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        MaterialInfoFilter filter = MaterialInfoFilter::fromJson(c.filter);
+        MaterialInfoFilter built = filter;
+        const SqlStatement statement = MaterialInfoDataService::buildMaterialInfosStatement(built);
+        EXPECT_EQ(statement.sql.count(QLatin1Char('?')), statement.args.size());
+        const auto answer = awaitTask(m_products.queryMaterialInfos(filter));
+        ASSERT_TRUE(answer.isSuccess()) << answer.message.toStdString();
+        EXPECT_EQ(codesOf(answer.data.value_or(QList<MaterialInfoBrief>())), c.codes);
+    }
+}
+
+TEST_F(ProductServicesTest, EmptyPageSizeBecomesOneHundred)
+{
+    MaterialInfoFilter filter;
+    filter.pageIndex = 2;
+    const SqlStatement statement = MaterialInfoDataService::buildMaterialInfosStatement(filter);
+    EXPECT_EQ(filter.pageSize, 100);
+    EXPECT_EQ(statement.args.at(statement.args.size() - 2), Json(100));
+    EXPECT_EQ(statement.args.back(), Json(200));
+}
+
+TEST_F(ProductServicesTest, UniqueLookupTrimsAndIgnoresCase)
+{
+    const auto found = awaitTask(m_products.queryUniqueMaterialInfo(QStringLiteral(" ab12 ")));
+    ASSERT_TRUE(found.isSuccess());
+    ASSERT_TRUE(found.data);
+    EXPECT_EQ(found.data->materialCode, QStringLiteral("M1"));
+    const auto blank = awaitTask(m_products.queryUniqueMaterialInfo(QStringLiteral("   ")));
+    EXPECT_TRUE(blank.isSuccess());
+    EXPECT_FALSE(blank.data);
+}
+
+struct BarCodeCase {
+    const char *name;
+    Json query;
+    QStringList rows;
+};
+
+TEST_F(ProductServicesTest, BarCodeLookupExpandsByUnitAndVariant)
+{
+    const std::vector<BarCodeCase> cases{
+        {"unit barcode of a product with three variants",
+         {{"barCode", "2000000000028"}},
+         {"M2/EA/Blue", "M2/EA/Green", "M2/EA/Red"}},
+        {"own barcode with two units by ratio", {{"barCode", "p0001"}}, {"M1/EA/", "M1/BOX/"}},
+        {"identity code in another case",
+         {{"barCode", "mug1"}, {"deptCode", "D1"}},
+         {"M2/EA/Blue", "M2/EA/Green", "M2/EA/Red"}},
+        {"blank inside the code", {{"barCode", "2000000 000011"}}, {"M1/EA/"}},
+        {"further code of the department with its unit",
+         {{"barCode", "EXT-D1"}, {"deptCode", "D1"}},
+         {"M1/BOX/"}},
+        {"further code of another department", {{"barCode", "EXT-D2"}, {"deptCode", "D1"}}, {}},
+        {"further code for all departments with its variant",
+         {{"barCode", "ext-all"}, {"deptCode", "D1"}},
+         {"M2/EA/Green"}},
+        {"12 digits found on the retry", {{"barCode", "123456789012"}}, {"M1/BOX/"}},
+        {"13-character miss", {{"barCode", "9999999999999"}}, {}},
+        {"other department's products", {{"barCode", "p0001"}, {"deptCode", "D9"}}, {}},
+        {"channel limit", {{"barCode", "2000000000035"}, {"salesChannels", {"C1"}}}, {}},
+        {"channel limit met",
+         {{"barCode", "p0001"}, {"salesChannels", {"C1"}}},
+         {"M1/EA/", "M1/BOX/"}},
+        {"stopped product", {{"barCode", "BR1"}}, {}},
+    };
+    for (const BarCodeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = awaitTask(
+            m_products.queryMaterialChooseByBarCode(MaterialBarcodeQuery::fromJson(c.query)));
+        ASSERT_TRUE(answer.isSuccess()) << answer.message.toStdString();
+        EXPECT_EQ(chooseRows(answer.data.value_or(QList<MaterialChooseInfoDTO>())), c.rows);
+    }
+}
+
+TEST_F(ProductServicesTest, BarCodeLookupReportsFailures)
+{
+    MaterialBarcodeQuery empty;
+    empty.barCode = QStringLiteral("  ");
+    const auto blank = awaitTask(m_products.queryMaterialChooseByBarCode(empty));
+    EXPECT_EQ(blank.code, QStringLiteral("1001"));
+    EXPECT_EQ(blank.message, QStringLiteral("Data not exists."));
+
+    // A database fault must not pass for "not found", nor start the retry.
+    awaitTask(dbDataProvider().executeSql(QStringLiteral("DROP TABLE gy_material")));
+    MaterialBarcodeQuery query;
+    query.barCode = QStringLiteral("123456789012");
+    const auto failed = awaitTask(m_products.queryMaterialChooseByBarCode(query));
+    EXPECT_EQ(failed.code, QStringLiteral("1001"));
+    EXPECT_THAT(failed.message.toStdString(), HasSubstr("no such table: gy_material"));
+}
+
+TEST_F(ProductServicesTest, NodeActionsAnswerTheJsonFormOfTheLocalRows)
+{
+    // What the node sends its clients: the action dispatch by name, the
+    // request read from its map and the rows in their JSON form.
+    MaterialBarcodeQuery query;
+    query.barCode = QStringLiteral("2000000000028");
+    const auto local = awaitTask(m_products.queryMaterialChooseByBarCode(query));
+    ASSERT_TRUE(local.isSuccess());
+    MapRequest request;
+    request.map = query.toJson();
+    const auto remote = awaitTask(
+        m_products.commonActionMapListAsync(QStringLiteral("getMaterialInfoByBarCode"), request));
+    ASSERT_TRUE(remote.isSuccess()) << remote.message.toStdString();
+    ASSERT_EQ(remote.data->size(), local.data->size());
+    for (qsizetype i = 0; i < local.data->size(); ++i)
+        EXPECT_EQ(MaterialChooseInfoDTO::fromJson(remote.data->at(i)).toJson(),
+                  local.data->at(i).toJson());
+
+    MaterialDataService variants;
+    MapRequest attachRequest;
+    attachRequest.map = Json{{"materialCode", "M2"}, {"deptCode", "D1"}};
+    const auto attach = awaitTask(
+        variants.commonActionMapAsync(QStringLiteral("getMaterialAttach"), attachRequest));
+    ASSERT_TRUE(attach.isSuccess()) << attach.message.toStdString();
+    EXPECT_EQ(MaterialAttach::fromJson(*attach.data).materials->size(), 3);
+}
+
+TEST_F(ProductServicesTest, CodeLookupsReadEveryProductTableThroughAnIndex)
+{
+    MaterialBarcodeQuery query;
+    query.barCode = QStringLiteral("2000000000028");
+    query.deptCode = QStringLiteral("D1");
+    query.salesChannels = QStringList{QStringLiteral("C1")};
+    const SqlStatement barCode =
+        MaterialInfoDataService::buildBarCodeStatement(*query.barCode, query);
+    const std::vector<SqlStatement> statements{
+        barCode,
+        {QStringLiteral("SELECT * FROM gy_materialinfo WHERE identityCode = ? COLLATE NOCASE"),
+         {Json("AB12")}},
+    };
+    for (const SqlStatement &statement : statements) {
+        SCOPED_TRACE(statement.sql.toStdString());
+        const QList<Json> plan = awaitTask(dbDataProvider().rawQuery(
+            QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql, statement.args));
+        ASSERT_FALSE(plan.empty());
+        for (const Json &step : plan) {
+            const std::string detail = step.at("detail").get<std::string>();
+            for (const char *table :
+                 {"gy_materialinfo", "gy_material_unit", "gy_encoding_relation"})
+                if (detail.find(table) != std::string::npos) {
+                    EXPECT_EQ(detail.rfind("SCAN", 0), std::string::npos) << detail;
+                }
+        }
+    }
+}
+
+TEST_F(ProductServicesTest, AttachmentAnswersLocallyAndWithoutUnits)
+{
+    MaterialDataService variants;
+    MaterialAttachQuery query;
+    query.materialCode = QStringLiteral("M2");
+    query.deptCode = QStringLiteral("D1");
+    const auto attach = awaitTask(variants.getMaterialAttach(query));
+    ASSERT_TRUE(attach.isSuccess()) << attach.message.toStdString();
+    ASSERT_TRUE(attach.data);
+    EXPECT_EQ(attach.data->materials->size(), 3);
+    EXPECT_EQ(attach.data->materialUnits->size(), 1);
+    ASSERT_TRUE(attach.data->materialDimensions);
+    EXPECT_THAT(*attach.data->materialDimensions, IsEmpty());
+
+    query.materialCode = QStringLiteral("M1"); // units but no variants
+    const auto none = awaitTask(variants.getMaterialAttach(query));
+    EXPECT_TRUE(none.isSuccess());
+    EXPECT_FALSE(none.data);
+}
+
+TEST_F(ProductServicesTest, SkuSearchRanksCodeThenPrefixThenContains)
+{
+    MaterialDataService variants;
+    const auto ranked = awaitTask(variants.searchMaterialSKUList(QStringLiteral(" mug1 ")));
+    ASSERT_TRUE(ranked.isSuccess()) << ranked.message.toStdString();
+    ASSERT_EQ(ranked.data->size(), 3);
+    EXPECT_EQ(ranked.data->first().materialCode, QStringLiteral("M2"));
+    const auto blank = awaitTask(variants.searchMaterialSKUList(QStringLiteral("  ")));
+    ASSERT_TRUE(blank.data);
+    EXPECT_THAT(*blank.data, IsEmpty());
+}
+
+TEST_F(ProductServicesTest, CategoriesKeepTheFirstRelationAndSortByCodeUnits)
+{
+    MaterialSortDataService sorts;
+    const auto shown = awaitTask(sorts.queryMaterialSorts({}));
+    ASSERT_TRUE(shown.isSuccess()) << shown.message.toStdString();
+    QStringList names;
+    for (const MaterialSortBrief &sort : shown.data.value_or(QList<MaterialSortBrief>()))
+        names.append(sort.materialSortName.value_or(QString()));
+    // S2's first relation is stopped: left out although C2 shows it.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Bread"), QStringLiteral("apple")}));
+
+    MaterialSortFilter filter;
+    filter.salesChannels = QStringList{QStringLiteral("C2")};
+    const auto c2 = awaitTask(sorts.queryMaterialSorts(filter));
+    ASSERT_EQ(c2.data->size(), 1);
+    EXPECT_EQ(c2.data->first().materialSortCode, QStringLiteral("S2"));
+}
+
+class UnitPriceTest : public ProductServicesTest {
+protected:
+    void storePrice(const Json &row)
+    {
+        const auto written = awaitTask(m_prices.addAsync(MaterialUnitPriceBrief::fromJson(row)));
+        ASSERT_TRUE(written.isSuccess()) << written.message.toStdString();
+    }
+
+    MaterialPriceChangeRequest change(const char *unitCode, const char *matInCode) const
+    {
+        return MaterialPriceChangeRequest::fromJson({{"materialCode", "M1"},
+                                                     {"deptCode", "D1"},
+                                                     {"items",
+                                                      {{{"materialCode", "M1"},
+                                                        {"matInCode", matInCode},
+                                                        {"unitCode", unitCode},
+                                                        {"consultSalePrice", 7.5},
+                                                        {"wholeSalePrice", 6.0},
+                                                        {"unitRatio", 1.0}}}}});
+    }
+
+    static const QString s_route;
+    MaterialUnitPriceDataService m_prices;
+};
+
+const QString UnitPriceTest::s_route = QStringLiteral("/api/pub/material-price-change");
+
+TEST_F(UnitPriceTest, DepartmentRowFallsBackToTheGeneralRow)
+{
+    storePrice({{"pid", 1},
+                {"materialCode", "M1"},
+                {"unitCode", "EA"},
+                {"consultSalePrice", 10.0},
+                {"wholeSalePrice", 8.0}});
+    storePrice({{"pid", 2},
+                {"materialCode", "M1"},
+                {"unitCode", "EA"},
+                {"deptCode", "D1"},
+                {"consultSalePrice", 0.0},
+                {"wholeSalePrice", 9.0}});
+    storePrice({{"pid", 3},
+                {"materialCode", "M1"},
+                {"unitCode", "BOX"},
+                {"deptCode", "D1"},
+                {"consultSalePrice", 12.0}});
+    MaterialSkuUnitPriceQuery query;
+    query.materialCode = QStringLiteral("M1");
+    query.deptCode = QStringLiteral("D1");
+    const auto answer = awaitTask(m_prices.queryVariantUnitPrices(query));
+    ASSERT_TRUE(answer.isSuccess()) << answer.message.toStdString();
+    ASSERT_EQ(answer.data->size(), 2);
+    std::map<QString, std::pair<double, double>> prices;
+    for (const MaterialUnitPriceBrief &entry : *answer.data)
+        prices[entry.unitCode.value_or(QString())] = {entry.consultSalePrice.value_or(-1),
+                                                      entry.wholeSalePrice.value_or(-1)};
+    EXPECT_EQ(prices[QStringLiteral("EA")], std::make_pair(10.0, 9.0));
+    EXPECT_EQ(prices[QStringLiteral("BOX")], std::make_pair(12.0, 0.0));
+}
+
+TEST_F(UnitPriceTest, RefusedChangeWritesNothing)
+{
+    m_cloud.on("POST", s_route,
+               FakeReply::envelope(Json{{"code", "1001"}, {"message", "price locked"}}));
+    const auto answer = awaitTask(m_prices.updateMaterialUnitPrice(change("EA", "")));
+    EXPECT_EQ(answer.code, QStringLiteral("1001"));
+    EXPECT_THAT(answer.message.toStdString(), HasSubstr("price locked"));
+    const auto rows = awaitTask(m_prices.queryListAsync());
+    EXPECT_THAT(rows.data.value_or(QList<MaterialUnitPriceBrief>()), IsEmpty());
+}
+
+TEST_F(UnitPriceTest, AcceptedChangeAddsThenUpdatesWithAnExactPid)
+{
+    ScopedFakeClock clock(QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+    SeededIdGenerator ids(7);
+    IdGenerator::setInstance(&ids);
+    m_cloud.on("POST", s_route, FakeReply::success(Json{{"result", true}}));
+
+    const auto added = awaitTask(m_prices.updateMaterialUnitPrice(change("EA", "M1")));
+    ASSERT_TRUE(added.isSuccess()) << added.message.toStdString();
+    EXPECT_EQ(added.data->result, true);
+    const Json body = m_cloud.requests().back().json();
+    EXPECT_EQ(body.at("items").at(0).at("unitCode"), "EA");
+
+    const Json stored =
+        sqliteCli(dbFile(), QStringLiteral("SELECT pid, matInCode, consultSalePrice "
+                                           "FROM gy_materialunit_price"));
+    ASSERT_EQ(stored.size(), 1u);
+    const qint64 pid = stored.at(0).at("pid").get<qint64>();
+    const qint64 millis = Clock::instance().nowMsecsSinceEpoch();
+    EXPECT_GE(pid, millis * 1000000);
+    EXPECT_LT(pid, millis * 1000000 + 1000000);
+    EXPECT_GT(pid, qint64(1) << 53);
+    EXPECT_TRUE(stored.at(0).at("matInCode").is_null());
+
+    // The product code as variant means the row without variant: updated in place.
+    MaterialPriceChangeRequest again = change("EA", "M1");
+    again.items.first().consultSalePrice = 8.25;
+    const auto updated = awaitTask(m_prices.updateMaterialUnitPrice(again));
+    ASSERT_TRUE(updated.isSuccess()) << updated.message.toStdString();
+    const Json after = sqliteCli(dbFile(), QStringLiteral("SELECT pid, consultSalePrice FROM "
+                                                          "gy_materialunit_price"));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.at(0).at("pid").get<qint64>(), pid);
+    EXPECT_EQ(after.at(0).at("consultSalePrice").get<double>(), 8.25);
+    IdGenerator::setInstance(nullptr);
+}
+
+TEST_F(UnitPriceTest, FailedLocalWriteAfterAcceptanceIsReported)
+{
+    m_cloud.on("POST", s_route, FakeReply::success(Json{{"result", true}}));
+    awaitTask(dbDataProvider().executeSql(QStringLiteral("DROP TABLE gy_materialunit_price")));
+    const auto answer = awaitTask(m_prices.updateMaterialUnitPrice(change("EA", "")));
+    EXPECT_EQ(answer.code, QStringLiteral("1001"));
+    EXPECT_THAT(answer.message.toStdString(), HasSubstr("cloud holds the price change"));
+}
+
+} // namespace
