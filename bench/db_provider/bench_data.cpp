@@ -6,7 +6,8 @@ namespace BenchData {
 
 namespace {
 
-QString randomText(std::mt19937_64 &random, int minLength, int maxLength) {
+QString randomText(std::mt19937_64 &random, int minLength, int maxLength)
+{
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
     std::uniform_int_distribution<int> length(minLength, maxLength);
     std::uniform_int_distribution<int> letter(0, int(sizeof letters) - 2);
@@ -20,11 +21,13 @@ QString randomText(std::mt19937_64 &random, int minLength, int maxLength) {
 
 } // namespace
 
-QString keyOf(int index) {
+QString keyOf(int index)
+{
     return QStringLiteral("K%1").arg(index, 6, 10, QLatin1Char('0'));
 }
 
-QList<BenchItem> generate(int count, quint64 seed) {
+QList<BenchItem> generate(int count, quint64 seed)
+{
     std::mt19937_64 random(seed);
     std::uniform_int_distribution<qint64> smallInt(0, 10000);
     std::uniform_real_distribution<double> real(0.01, 999.99);

@@ -4,7 +4,8 @@ template class RecordSchema<BenchItem>;
 
 static_assert(TableRecord<BenchItem>);
 
-const RecordSchema<BenchItem> &BenchItem::schema() {
+const RecordSchema<BenchItem> &BenchItem::schema()
+{
     using F = Fields<BenchItem>;
     const auto text = [](const char *key, std::optional<QString> BenchItem::*member) {
         return F::text(key, member).column("nvarchar(255)");

@@ -26,13 +26,15 @@ using Clock = std::chrono::steady_clock;
 // Runs a nested loop until the task ends: what an awaiting caller on the
 // event loop sees, thread hop included.
 template<typename T>
-QCoro::Task<> finish(QCoro::Task<T> task, std::optional<T> *result, bool *done, QEventLoop *loop) {
+QCoro::Task<> finish(QCoro::Task<T> task, std::optional<T> *result, bool *done, QEventLoop *loop)
+{
     result->emplace(co_await task);
     *done = true;
     loop->quit();
 }
 
-template<typename T> T runOnLoop(QCoro::Task<T> task) {
+template<typename T> T runOnLoop(QCoro::Task<T> task)
+{
     QEventLoop loop;
     std::optional<T> result;
     bool done = false;
@@ -42,12 +44,14 @@ template<typename T> T runOnLoop(QCoro::Task<T> task) {
     return std::move(*result);
 }
 
-QCoro::Task<bool> finishVoid(QCoro::Task<> task) {
+QCoro::Task<bool> finishVoid(QCoro::Task<> task)
+{
     co_await task;
     co_return true;
 }
 
-void runOnLoop(QCoro::Task<> task) {
+void runOnLoop(QCoro::Task<> task)
+{
     runOnLoop(finishVoid(std::move(task)));
 }
 
@@ -59,7 +63,8 @@ struct Measure {
 };
 std::map<std::string, std::pair<Measure, Measure>> s_measures;
 
-void note(const std::string &name, bool ours, Clock::duration elapsed, qint64 operations) {
+void note(const std::string &name, bool ours, Clock::duration elapsed, qint64 operations)
+{
     Measure &m = ours ? s_measures[name].first : s_measures[name].second;
     m.seconds += std::chrono::duration<double>(elapsed).count();
     m.operations += operations;
@@ -68,14 +73,16 @@ void note(const std::string &name, bool ours, Clock::duration elapsed, qint64 op
 QList<BenchItem> s_items;
 TableDefine s_define;
 
-DbDataProvider &provider() {
+DbDataProvider &provider()
+{
     return DbDataProvider::instance();
 }
 
 // The baseline: a plain connection, statements written for this one table.
 class RawDb {
 public:
-    void open(const QString &path) {
+    void open(const QString &path)
+    {
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
@@ -96,18 +103,21 @@ public:
         m_one = prepare(QStringLiteral("SELECT 1"));
     }
 
-    ~RawDb() {
+    ~RawDb()
+    {
         for (sqlite3_stmt *stmt : {m_insert, m_byId, m_byGroup, m_all, m_one})
             sqlite3_finalize(stmt);
         sqlite3_close_v2(m_db);
     }
 
-    void exec(const QString &sql) {
+    void exec(const QString &sql)
+    {
         if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             fail("exec");
     }
 
-    int addList(const QList<BenchItem> &items) {
+    int addList(const QList<BenchItem> &items)
+    {
         exec(QStringLiteral("BEGIN IMMEDIATE"));
         for (const BenchItem &item : items) {
             bind(item);
@@ -119,7 +129,8 @@ public:
         return int(items.size());
     }
 
-    std::optional<BenchItem> getById(const QString &key) {
+    std::optional<BenchItem> getById(const QString &key)
+    {
         const QByteArray text = key.toUtf8();
         sqlite3_bind_text(m_byId, 1, text.constData(), int(text.size()), SQLITE_STATIC);
         std::optional<BenchItem> item;
@@ -129,33 +140,38 @@ public:
         return item;
     }
 
-    QList<BenchItem> byGroup(qint64 group) {
+    QList<BenchItem> byGroup(qint64 group)
+    {
         sqlite3_bind_int64(m_byGroup, 1, group);
         return readAll(m_byGroup);
     }
 
     QList<BenchItem> all() { return readAll(m_all); }
 
-    int one() {
+    int one()
+    {
         const int value = sqlite3_step(m_one) == SQLITE_ROW ? sqlite3_column_int(m_one, 0) : 0;
         sqlite3_reset(m_one);
         return value;
     }
 
 private:
-    [[noreturn]] void fail(const char *what) {
+    [[noreturn]] void fail(const char *what)
+    {
         std::fprintf(stderr, "raw %s failed: %s\n", what, sqlite3_errmsg(m_db));
         std::exit(1);
     }
 
-    sqlite3_stmt *prepare(const QString &sql) {
+    sqlite3_stmt *prepare(const QString &sql)
+    {
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
             fail("prepare");
         return stmt;
     }
 
-    void bind(const BenchItem &item) {
+    void bind(const BenchItem &item)
+    {
         int index = 1;
         std::vector<QByteArray> texts;
         texts.reserve(13);
@@ -193,7 +209,8 @@ private:
             sqlite3_bind_int64(m_insert, index++, value ? 1 : 0);
     }
 
-    static BenchItem read(sqlite3_stmt *stmt) {
+    static BenchItem read(sqlite3_stmt *stmt)
+    {
         BenchItem item;
         int index = 0;
         const auto text = [&](std::optional<QString> &value) {
@@ -229,7 +246,8 @@ private:
         return item;
     }
 
-    static QList<BenchItem> readAll(sqlite3_stmt *stmt) {
+    static QList<BenchItem> readAll(sqlite3_stmt *stmt)
+    {
         QList<BenchItem> items;
         while (sqlite3_step(stmt) == SQLITE_ROW)
             items.append(read(stmt));
@@ -250,7 +268,8 @@ RawDb s_raw;
 constexpr int lookupsPerIteration = 1000;
 constexpr int queriesPerIteration = 100;
 
-std::vector<QString> randomKeys(quint64 seed) {
+std::vector<QString> randomKeys(quint64 seed)
+{
     std::mt19937_64 random(seed);
     std::uniform_int_distribution<int> index(0, BenchData::rowCount - 1);
     std::vector<QString> keys;
@@ -259,7 +278,8 @@ std::vector<QString> randomKeys(quint64 seed) {
     return keys;
 }
 
-std::vector<qint64> randomGroups(quint64 seed) {
+std::vector<qint64> randomGroups(quint64 seed)
+{
     std::mt19937_64 random(seed);
     std::uniform_int_distribution<qint64> group(0,
                                                 BenchData::rowCount / BenchData::rowsPerGroup - 1);
@@ -269,7 +289,8 @@ std::vector<qint64> randomGroups(quint64 seed) {
     return groups;
 }
 
-void addListProvider(benchmark::State &state) {
+void addListProvider(benchmark::State &state)
+{
     for (auto _ : state) {
         state.PauseTiming();
         runOnLoop(provider().clear(s_define.tableName));
@@ -283,7 +304,8 @@ void addListProvider(benchmark::State &state) {
                                                   benchmark::Counter::kIsRate);
 }
 
-void addListRaw(benchmark::State &state) {
+void addListRaw(benchmark::State &state)
+{
     for (auto _ : state) {
         state.PauseTiming();
         s_raw.exec(QStringLiteral("DELETE FROM bench_item"));
@@ -297,7 +319,8 @@ void addListRaw(benchmark::State &state) {
                                                   benchmark::Counter::kIsRate);
 }
 
-QCoro::Task<int> lookUp(std::vector<QString> keys) {
+QCoro::Task<int> lookUp(std::vector<QString> keys)
+{
     int found = 0;
     for (const QString &key : keys) {
         auto task = provider().getById<BenchItem>(key);
@@ -306,7 +329,8 @@ QCoro::Task<int> lookUp(std::vector<QString> keys) {
     co_return found;
 }
 
-void getByIdProvider(benchmark::State &state) {
+void getByIdProvider(benchmark::State &state)
+{
     quint64 seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -320,7 +344,8 @@ void getByIdProvider(benchmark::State &state) {
     }
 }
 
-void getByIdRaw(benchmark::State &state) {
+void getByIdRaw(benchmark::State &state)
+{
     quint64 seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -336,7 +361,8 @@ void getByIdRaw(benchmark::State &state) {
     }
 }
 
-QCoro::Task<qsizetype> queryGroups(std::vector<qint64> groups) {
+QCoro::Task<qsizetype> queryGroups(std::vector<qint64> groups)
+{
     qsizetype rows = 0;
     for (qint64 group : groups) {
         auto task = provider().queryListAsync<BenchItem>(
@@ -346,7 +372,8 @@ QCoro::Task<qsizetype> queryGroups(std::vector<qint64> groups) {
     co_return rows;
 }
 
-void queryIndexedProvider(benchmark::State &state) {
+void queryIndexedProvider(benchmark::State &state)
+{
     quint64 seed = 7;
     for (auto _ : state) {
         state.PauseTiming();
@@ -360,7 +387,8 @@ void queryIndexedProvider(benchmark::State &state) {
     }
 }
 
-void queryIndexedRaw(benchmark::State &state) {
+void queryIndexedRaw(benchmark::State &state)
+{
     quint64 seed = 7;
     for (auto _ : state) {
         state.PauseTiming();
@@ -376,7 +404,8 @@ void queryIndexedRaw(benchmark::State &state) {
     }
 }
 
-void queryAllProvider(benchmark::State &state) {
+void queryAllProvider(benchmark::State &state)
+{
     for (auto _ : state) {
         const auto start = Clock::now();
         const QList<BenchItem> items = runOnLoop(provider().queryListAsync<BenchItem>());
@@ -386,7 +415,8 @@ void queryAllProvider(benchmark::State &state) {
     }
 }
 
-void queryAllRaw(benchmark::State &state) {
+void queryAllRaw(benchmark::State &state)
+{
     for (auto _ : state) {
         const auto start = Clock::now();
         const QList<BenchItem> items = s_raw.all();
@@ -396,7 +426,8 @@ void queryAllRaw(benchmark::State &state) {
     }
 }
 
-QCoro::Task<int> selectOnes() {
+QCoro::Task<int> selectOnes()
+{
     int sum = 0;
     for (int i = 0; i < lookupsPerIteration; ++i) {
         auto task = provider().rawQuery(QStringLiteral("SELECT 1"));
@@ -406,7 +437,8 @@ QCoro::Task<int> selectOnes() {
 }
 
 // What one queued job costs beyond SQLite's own work.
-void threadHopProvider(benchmark::State &state) {
+void threadHopProvider(benchmark::State &state)
+{
     for (auto _ : state) {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(runOnLoop(selectOnes()));
@@ -414,7 +446,8 @@ void threadHopProvider(benchmark::State &state) {
     }
 }
 
-void threadHopRaw(benchmark::State &state) {
+void threadHopRaw(benchmark::State &state)
+{
     for (auto _ : state) {
         const auto start = Clock::now();
         int sum = 0;
@@ -478,7 +511,8 @@ BENCHMARK(threadHopRaw)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 

@@ -10,7 +10,8 @@
 namespace detail {
 template<typename T>
 QCoro::Task<> captureTask(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error,
-                          bool *done, QEventLoop *loop) {
+                          bool *done, QEventLoop *loop)
+{
     try {
         result->emplace(co_await std::move(task));
     } catch (...) {
@@ -21,7 +22,8 @@ QCoro::Task<> captureTask(QCoro::Task<T> task, std::optional<T> *result, std::ex
 }
 
 inline QCoro::Task<> captureVoidTask(QCoro::Task<> task, std::exception_ptr *error, bool *done,
-                                     QEventLoop *loop) {
+                                     QEventLoop *loop)
+{
     try {
         co_await std::move(task);
     } catch (...) {
@@ -34,7 +36,8 @@ inline QCoro::Task<> captureVoidTask(QCoro::Task<> task, std::exception_ptr *err
 
 // Runs a nested loop until the task ends and hands back its result or
 // rethrows its failure (QCoro::waitFor would lose the failure and hang).
-template<typename T> T awaitTask(QCoro::Task<T> task) {
+template<typename T> T awaitTask(QCoro::Task<T> task)
+{
     QEventLoop loop;
     std::optional<T> result;
     std::exception_ptr error;
@@ -47,7 +50,8 @@ template<typename T> T awaitTask(QCoro::Task<T> task) {
     return std::move(*result);
 }
 
-inline void awaitTask(QCoro::Task<> task) {
+inline void awaitTask(QCoro::Task<> task)
+{
     QEventLoop loop;
     std::exception_ptr error;
     bool done = false;
@@ -57,4 +61,3 @@ inline void awaitTask(QCoro::Task<> task) {
     if (error)
         std::rethrow_exception(error);
 }
-

@@ -5,8 +5,7 @@
 #include <string>
 
 // The PosError text of a call that must fail, or "no failure".
-template<typename F>
-std::string failureOf(F &&call)
+template<typename F> std::string failureOf(F &&call)
 {
     try {
         call();

@@ -6,7 +6,8 @@
 
 FakeClock::FakeClock(QDateTime startUtc)
     : m_now(startUtc.toUTC())
-{}
+{
+}
 
 FakeClock::~FakeClock() = default;
 
@@ -28,7 +29,10 @@ void FakeClock::cancelTimer(TimerId id)
     m_dueById.erase(it);
 }
 
-void FakeClock::advance(qint64 ms) { advanceTo(m_now.addMSecs(ms)); }
+void FakeClock::advance(qint64 ms)
+{
+    advanceTo(m_now.addMSecs(ms));
+}
 
 void FakeClock::advanceTo(const QDateTime &instant)
 {

@@ -36,7 +36,8 @@ private:
 // Installs a FakeClock as the process clock for the scope of a test.
 class ScopedFakeClock {
 public:
-    explicit ScopedFakeClock(QDateTime startUtc = QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC))
+    explicit ScopedFakeClock(QDateTime startUtc = QDateTime(QDate(2024, 3, 1), QTime(9, 0),
+                                                            Qt::UTC))
         : m_clock(startUtc)
     {
         Clock::setInstance(&m_clock);

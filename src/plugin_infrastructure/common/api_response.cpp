@@ -15,7 +15,8 @@ QString codeFromJson(const Json &json)
         return QString::fromStdString(it->dump());
     if (it->is_boolean())
         return it->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    throw PosError(QStringLiteral("envelope code of kind %1 cannot be read").arg(PosJson::kindName(*it)));
+    throw PosError(
+        QStringLiteral("envelope code of kind %1 cannot be read").arg(PosJson::kindName(*it)));
 }
 
 QString messageFromJson(const Json &json)
@@ -24,7 +25,8 @@ QString messageFromJson(const Json &json)
     if (it == json.end() || it->is_null())
         return QString();
     if (!it->is_string())
-        throw PosError(QStringLiteral("envelope message must be text, found %1").arg(PosJson::kindName(*it)));
+        throw PosError(
+            QStringLiteral("envelope message must be text, found %1").arg(PosJson::kindName(*it)));
     return it->get<QString>();
 }
 

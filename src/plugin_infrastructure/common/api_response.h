@@ -15,8 +15,7 @@ inline const QString httpFailure = QStringLiteral("10001");
 } // namespace ApiCodes
 
 // The result of every service call; no exception crosses a service boundary.
-template<typename T>
-struct [[nodiscard]] ApiResponse {
+template<typename T> struct [[nodiscard]] ApiResponse {
     using Reader = std::function<T(const Json &)>;
     using Writer = std::function<Json(const T &)>;
 
@@ -40,8 +39,7 @@ struct [[nodiscard]] ApiResponse {
     static ApiResponse failure(const std::exception &e) { return failure(exceptionText(e)); }
 
     // Same outcome carried over to another payload type, without the data.
-    template<typename U>
-    ApiResponse<U> withoutData() const
+    template<typename U> ApiResponse<U> withoutData() const
     {
         return ApiResponse<U>{code, message, std::nullopt};
     }
@@ -56,7 +54,8 @@ namespace ApiEnvelope {
 // Objects reach the reader as they are; lists, integers, texts and booleans
 // arrive wrapped as {"data": value}. Null gives nothing and skips the reader.
 template<typename T>
-std::optional<T> nullableGenericFromJson(const Json &value, const std::function<T(const Json &)> &reader)
+std::optional<T> nullableGenericFromJson(const Json &value,
+                                         const std::function<T(const Json &)> &reader)
 {
     if (value.is_null())
         return std::nullopt;
@@ -67,11 +66,13 @@ std::optional<T> nullableGenericFromJson(const Json &value, const std::function<
         wrapped["data"] = value;
         return reader(wrapped);
     }
-    throw PosError(QStringLiteral("envelope data of kind %1 cannot be read").arg(PosJson::kindName(value)));
+    throw PosError(
+        QStringLiteral("envelope data of kind %1 cannot be read").arg(PosJson::kindName(value)));
 }
 
 template<typename T>
-Json nullableGenericToJson(const std::optional<T> &value, const std::function<Json(const T &)> &writer)
+Json nullableGenericToJson(const std::optional<T> &value,
+                           const std::function<Json(const T &)> &writer)
 {
     return value ? writer(*value) : Json(nullptr);
 }
@@ -85,7 +86,8 @@ template<typename T>
 ApiResponse<T> apiResponseFromJson(const Json &json, const std::function<T(const Json &)> &reader)
 {
     if (!json.is_object())
-        throw PosError(QStringLiteral("envelope must be a JSON object, found %1").arg(PosJson::kindName(json)));
+        throw PosError(QStringLiteral("envelope must be a JSON object, found %1")
+                           .arg(PosJson::kindName(json)));
     ApiResponse<T> response;
     response.code = codeFromJson(json);
     response.message = messageFromJson(json);
@@ -107,8 +109,7 @@ Json apiResponseToJson(const ApiResponse<T> &response, const std::function<Json(
 
 } // namespace ApiEnvelope
 
-template<typename T>
-Json ApiResponse<T>::toJson(const Writer &writer) const
+template<typename T> Json ApiResponse<T>::toJson(const Writer &writer) const
 {
     return ApiEnvelope::apiResponseToJson<T>(*this, writer);
 }
@@ -116,12 +117,11 @@ Json ApiResponse<T>::toJson(const Writer &writer) const
 template<typename T>
 QString ApiResponse<T>::toString(const std::function<QString(const T &)> &text) const
 {
-    return QStringLiteral("code : ") + code + QStringLiteral(" \n Message : ") + message
-        + QStringLiteral(" \n Data : ") + (data ? text(*data) : QStringLiteral("null"));
+    return QStringLiteral("code : ") + code + QStringLiteral(" \n Message : ") + message +
+           QStringLiteral(" \n Data : ") + (data ? text(*data) : QStringLiteral("null"));
 }
 
-template<typename T>
-ApiResponse<T> ApiResponse<T>::fromJson(const Json &json, const Reader &reader)
+template<typename T> ApiResponse<T> ApiResponse<T>::fromJson(const Json &json, const Reader &reader)
 {
     return ApiEnvelope::apiResponseFromJson<T>(json, reader);
 }

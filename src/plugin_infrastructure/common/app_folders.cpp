@@ -55,4 +55,7 @@ QString AppFolders::join(const QString &base, const QString &a, const QString &b
     return join(join(base, a), b);
 }
 
-void AppFolders::setRootForTests(const QString &root) { s_testRoot = root; }
+void AppFolders::setRootForTests(const QString &root)
+{
+    s_testRoot = root;
+}

@@ -25,11 +25,20 @@ struct DelayAwaiter {
 };
 } // namespace
 
-Clock &Clock::instance() { return s_clock ? *s_clock : systemClock(); }
+Clock &Clock::instance()
+{
+    return s_clock ? *s_clock : systemClock();
+}
 
-void Clock::setInstance(Clock *clock) { s_clock = clock; }
+void Clock::setInstance(Clock *clock)
+{
+    s_clock = clock;
+}
 
-QCoro::Task<> clockDelay(qint64 delayMs) { co_await DelayAwaiter{delayMs}; }
+QCoro::Task<> clockDelay(qint64 delayMs)
+{
+    co_await DelayAwaiter{delayMs};
+}
 
 void ClockTimer::start(qint64 delayMs, std::function<void()> callback)
 {
@@ -52,7 +61,10 @@ void ClockTimer::stop()
     m_active = false;
 }
 
-QDateTime SystemClock::nowUtc() const { return QDateTime::currentDateTimeUtc(); }
+QDateTime SystemClock::nowUtc() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
 
 Clock::TimerId SystemClock::startTimer(qint64 delayMs, std::function<void()> callback)
 {

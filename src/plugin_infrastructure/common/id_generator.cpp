@@ -15,9 +15,15 @@ IdGenerator &IdGenerator::instance()
     return s_generator ? *s_generator : system;
 }
 
-void IdGenerator::setInstance(IdGenerator *generator) { s_generator = generator; }
+void IdGenerator::setInstance(IdGenerator *generator)
+{
+    s_generator = generator;
+}
 
-QString SystemIdGenerator::uuidV4() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString SystemIdGenerator::uuidV4()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 quint64 SystemIdGenerator::randomInt(quint64 bound)
 {

@@ -30,7 +30,8 @@ class SeededIdGenerator final : public IdGenerator {
 public:
     explicit SeededIdGenerator(quint64 seed)
         : m_engine(seed)
-    {}
+    {
+    }
     QString uuidV4() override;
     quint64 randomInt(quint64 bound) override;
 

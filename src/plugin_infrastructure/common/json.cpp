@@ -13,7 +13,10 @@ Json parse(const QByteArray &text)
     }
 }
 
-Json parse(const QString &text) { return parse(text.toUtf8()); }
+Json parse(const QString &text)
+{
+    return parse(text.toUtf8());
+}
 
 std::optional<Json> tryParse(const QByteArray &text)
 {
@@ -23,7 +26,10 @@ std::optional<Json> tryParse(const QByteArray &text)
     return value;
 }
 
-QString dump(const Json &value, int indent) { return QString::fromUtf8(dumpUtf8(value, indent)); }
+QString dump(const Json &value, int indent)
+{
+    return QString::fromUtf8(dumpUtf8(value, indent));
+}
 
 QByteArray dumpUtf8(const Json &value, int indent)
 {

@@ -14,8 +14,7 @@ using Json = nlohmann::ordered_json;
 
 // Conversions between Qt types and Json: QString as UTF-8 text.
 namespace nlohmann {
-template<>
-struct adl_serializer<QString> {
+template<> struct adl_serializer<QString> {
     static void to_json(ordered_json &j, const QString &s) { j = s.toStdString(); }
     static void from_json(const ordered_json &j, QString &s)
     {
@@ -23,8 +22,7 @@ struct adl_serializer<QString> {
     }
 };
 
-template<>
-struct adl_serializer<QByteArray> {
+template<> struct adl_serializer<QByteArray> {
     static void to_json(ordered_json &j, const QByteArray &b) { j = b.toStdString(); }
     static void from_json(const ordered_json &j, QByteArray &b)
     {
@@ -33,8 +31,7 @@ struct adl_serializer<QByteArray> {
     }
 };
 
-template<>
-struct adl_serializer<QStringList> {
+template<> struct adl_serializer<QStringList> {
     static void to_json(ordered_json &j, const QStringList &list)
     {
         j = ordered_json::array();
@@ -67,6 +64,9 @@ QString kindName(const Json &value);
 // A whole JSON number read exactly; nullopt for reals, texts and the rest.
 std::optional<qint64> toInt64(const Json &value);
 
-inline QString toQString(const Json &value) { return value.get<QString>(); }
+inline QString toQString(const Json &value)
+{
+    return value.get<QString>();
+}
 
 } // namespace PosJson

@@ -6,7 +6,10 @@ namespace {
 constexpr std::array<const char *, 5> s_names{"config", "local", "remote", "cloud", "gantro"};
 }
 
-QString providerTypeName(ProviderTypes type) { return QString::fromLatin1(s_names.at(size_t(type))); }
+QString providerTypeName(ProviderTypes type)
+{
+    return QString::fromLatin1(s_names.at(size_t(type)));
+}
 
 QString providerTypeEnumToString(ProviderTypes type)
 {

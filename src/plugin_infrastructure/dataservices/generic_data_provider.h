@@ -331,7 +331,8 @@ QCoro::Task<ApiResponse<Json>> GenericDataProvider<T>::serveNodeCallAsync(NodeCa
         co_return toJsonResponse(answer, countJson);
     }
     case NodeOperation::commonActionMap: {
-        auto task = commonActionMapAsync(call.actionCode, MapRequest::fromJson(*call.body), options);
+        auto task =
+            commonActionMapAsync(call.actionCode, MapRequest::fromJson(*call.body), options);
         const auto answer = co_await task;
         co_return toJsonResponse(answer, sameJson);
     }

@@ -16,7 +16,8 @@ struct Listener {
     // Events that arrived while paused, or behind ones that did.
     std::deque<std::shared_ptr<const EventBase>> held;
 
-    void offer(const std::shared_ptr<const EventBase> &event) {
+    void offer(const std::shared_ptr<const EventBase> &event)
+    {
         if (cancelled || !accepts(*event))
             return;
         if (paused || !held.empty()) {
@@ -26,7 +27,8 @@ struct Listener {
         onEvent(*event);
     }
 
-    void flush() {
+    void flush()
+    {
         flushQueued = false;
         while (!cancelled && !paused && !held.empty()) {
             const auto event = std::move(held.front());
@@ -41,16 +43,22 @@ struct Listener {
 using event_bus_detail::Listener;
 
 EventSubscription::EventSubscription(std::shared_ptr<Listener> listener)
-    : m_listener(std::move(listener)) {}
+    : m_listener(std::move(listener))
+{
+}
 
-EventSubscription::~EventSubscription() {
+EventSubscription::~EventSubscription()
+{
     cancel();
 }
 
 EventSubscription::EventSubscription(EventSubscription &&other) noexcept
-    : m_listener(std::move(other.m_listener)) {}
+    : m_listener(std::move(other.m_listener))
+{
+}
 
-EventSubscription &EventSubscription::operator=(EventSubscription &&other) noexcept {
+EventSubscription &EventSubscription::operator=(EventSubscription &&other) noexcept
+{
     if (this != &other) {
         cancel();
         m_listener = std::move(other.m_listener);
@@ -58,7 +66,8 @@ EventSubscription &EventSubscription::operator=(EventSubscription &&other) noexc
     return *this;
 }
 
-void EventSubscription::cancel() {
+void EventSubscription::cancel()
+{
     if (!m_listener)
         return;
     m_listener->cancelled = true;
@@ -66,12 +75,14 @@ void EventSubscription::cancel() {
     m_listener.reset();
 }
 
-void EventSubscription::pause() {
+void EventSubscription::pause()
+{
     if (m_listener)
         m_listener->paused = true;
 }
 
-void EventSubscription::resume() {
+void EventSubscription::resume()
+{
     if (!m_listener || !m_listener->paused)
         return;
     m_listener->paused = false;
@@ -89,14 +100,16 @@ void EventSubscription::resume() {
         Qt::QueuedConnection);
 }
 
-bool EventSubscription::isPaused() const {
+bool EventSubscription::isPaused() const
+{
     return m_listener && m_listener->paused;
 }
 
 EventBus::EventBus() = default;
 EventBus::~EventBus() = default;
 
-EventSubscription EventBus::subscribe(Filter accepts, Handler onEvent) {
+EventSubscription EventBus::subscribe(Filter accepts, Handler onEvent)
+{
     auto listener = std::make_shared<Listener>();
     listener->context = &m_context;
     listener->accepts = std::move(accepts);
@@ -106,7 +119,8 @@ EventSubscription EventBus::subscribe(Filter accepts, Handler onEvent) {
     return EventSubscription(std::move(listener));
 }
 
-void EventBus::fire(std::shared_ptr<const EventBase> event) {
+void EventBus::fire(std::shared_ptr<const EventBase> event)
+{
     if (!event)
         return;
     std::erase_if(m_listeners, [](const auto &weak) { return weak.expired(); });
@@ -122,7 +136,8 @@ void EventBus::fire(std::shared_ptr<const EventBase> event) {
         Qt::QueuedConnection);
 }
 
-EventBus &EventBusUtil::getInstance() {
+EventBus &EventBusUtil::getInstance()
+{
     static EventBus bus;
     return bus;
 }

@@ -65,7 +65,8 @@ public:
 
     // A listener of T also receives every subtype of T.
     template<typename T = EventBase>
-    static EventSubscription listen(std::type_identity_t<std::function<void(const T &)>> onEvent) {
+    static EventSubscription listen(std::type_identity_t<std::function<void(const T &)>> onEvent)
+    {
         static_assert(std::is_base_of_v<EventBase, T>, "events derive from EventBase");
         return getInstance().subscribe(
             [](const EventBase &event) {
@@ -81,11 +82,13 @@ public:
 
     template<typename E>
     requires std::is_base_of_v<EventBase, std::decay_t<E>>
-    static void fire(E &&event) {
+    static void fire(E &&event)
+    {
         getInstance().fire(std::make_shared<const std::decay_t<E>>(std::forward<E>(event)));
     }
 
-    static void fire(std::shared_ptr<const EventBase> event) {
+    static void fire(std::shared_ptr<const EventBase> event)
+    {
         getInstance().fire(std::move(event));
     }
 };

@@ -9,12 +9,14 @@ namespace {
 
 // Plain timer ids, not ClockTimer objects: this map lives until process exit,
 // after the clocks it would otherwise have to call back into.
-std::map<QString, Clock::TimerId> &wrappers() {
+std::map<QString, Clock::TimerId> &wrappers()
+{
     static std::map<QString, Clock::TimerId> s_wrappers;
     return s_wrappers;
 }
 
-void cancelWrapper(const QString &key) {
+void cancelWrapper(const QString &key)
+{
     auto &map = wrappers();
     const auto it = map.find(key);
     if (it == map.end())
@@ -26,18 +28,21 @@ void cancelWrapper(const QString &key) {
 } // namespace
 
 std::function<void()> EventFilter::debounce(std::function<void()> action, QString key,
-                                            qint64 periodMs) {
+                                            qint64 periodMs)
+{
     return [action = std::move(action), key = std::move(key), periodMs] {
         execute(action, key, periodMs);
     };
 }
 
-void EventFilter::execute(std::function<void()> action, const QString &key, qint64 periodMs) {
+void EventFilter::execute(std::function<void()> action, const QString &key, qint64 periodMs)
+{
     cancelWrapper(key);
     initWrappers(std::move(action), key, periodMs);
 }
 
-void EventFilter::initWrappers(std::function<void()> action, const QString &key, qint64 periodMs) {
+void EventFilter::initWrappers(std::function<void()> action, const QString &key, qint64 periodMs)
+{
     // A timer left under the key would later remove the new one's entry.
     cancelWrapper(key);
     auto ownId = std::make_shared<Clock::TimerId>(0);

@@ -10,7 +10,9 @@
 class PushDataChangedEvent : public EventBase {
 public:
     explicit PushDataChangedEvent(int rows)
-        : rows(rows) {}
+        : rows(rows)
+    {
+    }
 
     int rows = 0;
 };
@@ -19,7 +21,9 @@ public:
 class QivScanTextEvent : public EventBase {
 public:
     explicit QivScanTextEvent(QString text)
-        : text(std::move(text)) {}
+        : text(std::move(text))
+    {
+    }
 
     QString text;
 };
@@ -34,7 +38,9 @@ class AccInformationSyncEvent : public EventBase {};
 class CurrentDeptSyncEvent : public EventBase {
 public:
     explicit CurrentDeptSyncEvent(DeptBriefDTO dept)
-        : dept(std::move(dept)) {}
+        : dept(std::move(dept))
+    {
+    }
 
     DeptBriefDTO dept;
 };
@@ -44,7 +50,9 @@ class DefaultCustomerSyncEvent : public EventBase {
 public:
     DefaultCustomerSyncEvent(QString code, CustomerBrief customer)
         : code(std::move(code))
-        , customer(std::move(customer)) {}
+        , customer(std::move(customer))
+    {
+    }
 
     QString code;
     CustomerBrief customer;

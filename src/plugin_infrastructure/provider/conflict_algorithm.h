@@ -5,7 +5,8 @@
 // The word after INSERT OR: what SQLite does when a row's key is taken.
 enum class ConflictAlgorithm { rollback, abort, fail, ignore, replace };
 
-inline QString conflictAlgorithmSql(ConflictAlgorithm algorithm) {
+inline QString conflictAlgorithmSql(ConflictAlgorithm algorithm)
+{
     switch (algorithm) {
     case ConflictAlgorithm::rollback:
         return QStringLiteral("ROLLBACK");

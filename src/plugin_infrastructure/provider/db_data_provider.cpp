@@ -17,7 +17,8 @@ namespace {
 
 const QString s_defaultDbName = QStringLiteral("tesvar");
 
-QString errnoText() {
+QString errnoText()
+{
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
@@ -25,8 +26,11 @@ QString errnoText() {
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd)
-        : m_fd(fd) {}
-    ~FileDescriptor() {
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
         if (m_fd >= 0)
             ::close(m_fd);
     }
@@ -39,7 +43,8 @@ private:
 };
 
 // Why a migration source must not be taken over, or nothing when it may.
-std::optional<QString> unsafeSourceReason(const struct stat &info) {
+std::optional<QString> unsafeSourceReason(const struct stat &info)
+{
     if (S_ISLNK(info.st_mode))
         return QStringLiteral("it is a symbolic link");
     if (!S_ISREG(info.st_mode))
@@ -49,7 +54,8 @@ std::optional<QString> unsafeSourceReason(const struct stat &info) {
     return std::nullopt;
 }
 
-void copyFile(int from, const QString &target) {
+void copyFile(int from, const QString &target)
+{
     // O_EXCL: never write through a file or link that appeared meanwhile.
     FileDescriptor to(::open(QFile::encodeName(target).constData(),
                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
@@ -83,28 +89,35 @@ void copyFile(int from, const QString &target) {
 
 DbDataProvider::DbDataProvider()
     : m_dbName(s_defaultDbName)
-    , m_worker(std::make_unique<DbWorker>()) {}
+    , m_worker(std::make_unique<DbWorker>())
+{
+}
 
-DbDataProvider &DbDataProvider::instance() {
+DbDataProvider &DbDataProvider::instance()
+{
     static DbDataProvider provider;
     return provider;
 }
 
-void DbDataProvider::setDbName(const QString &dbName) {
+void DbDataProvider::setDbName(const QString &dbName)
+{
     const std::lock_guard lock(m_mutex);
     m_dbName = dbName.isEmpty() ? s_defaultDbName : dbName;
 }
 
-QString DbDataProvider::dbName() const {
+QString DbDataProvider::dbName() const
+{
     const std::lock_guard lock(m_mutex);
     return m_dbName;
 }
 
-bool DbDataProvider::isOpen() const {
+bool DbDataProvider::isOpen() const
+{
     return m_worker->isOpen();
 }
 
-void DbDataProvider::addDefine(const TableDefine &define) {
+void DbDataProvider::addDefine(const TableDefine &define)
+{
     const std::lock_guard lock(m_mutex);
     for (const auto &known : m_defines) {
         if (known.tableName == define.tableName)
@@ -113,12 +126,14 @@ void DbDataProvider::addDefine(const TableDefine &define) {
     m_defines.push_back(define);
 }
 
-std::vector<TableDefine> DbDataProvider::defines() const {
+std::vector<TableDefine> DbDataProvider::defines() const
+{
     const std::lock_guard lock(m_mutex);
     return m_defines;
 }
 
-QCoro::Task<> DbDataProvider::openDb() {
+QCoro::Task<> DbDataProvider::openDb()
+{
     const QString name = dbName();
     const QString folder =
         AppFolders::join(AppFolders::localApplicationData(), name, QStringLiteral("Database"));
@@ -140,7 +155,8 @@ QCoro::Task<> DbDataProvider::openDb() {
 }
 
 QCoro::Task<int> DbDataProvider::clear(QString tableName, std::optional<QString> clearWhere,
-                                       SqlArgs whereArgs) {
+                                       SqlArgs whereArgs)
+{
     DbOperations::requireConditionText(clearWhere);
     auto task = runJob<int>([tableName = std::move(tableName), clearWhere = std::move(clearWhere),
                              whereArgs = std::move(whereArgs)](DbWorker &worker) {
@@ -149,34 +165,39 @@ QCoro::Task<int> DbDataProvider::clear(QString tableName, std::optional<QString>
     co_return co_await task;
 }
 
-QCoro::Task<QList<Json>> DbDataProvider::rawQuery(QString sql, SqlArgs whereArgs) {
+QCoro::Task<QList<Json>> DbDataProvider::rawQuery(QString sql, SqlArgs whereArgs)
+{
     auto task = selectList<Json>(SqlStatement{std::move(sql), std::move(whereArgs)},
                                  [](const Json &row) { return row; });
     co_return co_await task;
 }
 
-QCoro::Task<> DbDataProvider::executeSql(QString sql, SqlArgs values) {
+QCoro::Task<> DbDataProvider::executeSql(QString sql, SqlArgs values)
+{
     auto task = runJob<void>([sql = std::move(sql), values = std::move(values)](DbWorker &worker) {
         worker.connection().execute(sql, values);
     });
     co_await task;
 }
 
-QCoro::Task<bool> DbDataProvider::createTable(TableDefine define, bool dropFirst) {
+QCoro::Task<bool> DbDataProvider::createTable(TableDefine define, bool dropFirst)
+{
     auto task = runJob<bool>([define = std::move(define), dropFirst](DbWorker &worker) {
         return DbOperations::createTable(worker.connection(), define, dropFirst);
     });
     co_return co_await task;
 }
 
-QCoro::Task<bool> DbDataProvider::tableExists(QString tableName) {
+QCoro::Task<bool> DbDataProvider::tableExists(QString tableName)
+{
     auto task = runJob<bool>([tableName = std::move(tableName)](DbWorker &worker) {
         return DbOperations::tableExists(worker.connection(), tableName);
     });
     co_return co_await task;
 }
 
-QCoro::Task<bool> DbDataProvider::columnExists(QString tableName, QString columnName) {
+QCoro::Task<bool> DbDataProvider::columnExists(QString tableName, QString columnName)
+{
     auto task = runJob<bool>(
         [tableName = std::move(tableName), columnName = std::move(columnName)](DbWorker &worker) {
             return DbOperations::columnExists(worker.connection(), tableName, columnName);
@@ -184,11 +205,13 @@ QCoro::Task<bool> DbDataProvider::columnExists(QString tableName, QString column
     co_return co_await task;
 }
 
-Json DbDataProvider::filterColumns(const Json &row, const TableDefine &define) {
+Json DbDataProvider::filterColumns(const Json &row, const TableDefine &define)
+{
     return RecordRows::filterColumns(row, define);
 }
 
-void DbDataProvider::migrateDbIfNeeded(const QString &source, const QString &target) {
+void DbDataProvider::migrateDbIfNeeded(const QString &source, const QString &target)
+{
     struct stat info {};
     if (::lstat(QFile::encodeName(target).constData(), &info) == 0)
         return;
@@ -231,7 +254,8 @@ void DbDataProvider::migrateDbIfNeeded(const QString &source, const QString &tar
     }
 }
 
-void DbDataProvider::resetForTests() {
+void DbDataProvider::resetForTests()
+{
     DbDataProvider &provider = instance();
     // The old worker runs what is queued, closes the connection on its own
     // thread and joins before the new one starts.

@@ -161,7 +161,8 @@ private:
     std::unique_ptr<DbWorker> m_worker;
 };
 
-template<typename R, typename F> QCoro::Task<R> DbDataProvider::runJob(F work) {
+template<typename R, typename F> QCoro::Task<R> DbDataProvider::runJob(F work)
+{
     // The result travels beside a QFuture<void> so that large lists are moved
     // out, never copied, and failures are rethrown where the caller awaits.
     auto promise = std::make_shared<QPromise<void>>();
@@ -184,7 +185,8 @@ template<typename R, typename F> QCoro::Task<R> DbDataProvider::runJob(F work) {
         co_return std::move(**result);
 }
 
-template<TableRecord T> std::optional<TableDefine> DbDataProvider::defineFor() const {
+template<TableRecord T> std::optional<TableDefine> DbDataProvider::defineFor() const
+{
     const QString key = T::entityKey().toLower();
     {
         const std::lock_guard lock(m_mutex);
@@ -198,7 +200,8 @@ template<TableRecord T> std::optional<TableDefine> DbDataProvider::defineFor() c
     return std::nullopt;
 }
 
-template<typename R> QCoro::Task<R> DbDataProvider::nothingIfOpen() {
+template<typename R> QCoro::Task<R> DbDataProvider::nothingIfOpen()
+{
     auto task = runJob<R>([](DbWorker &worker) {
         worker.connection();
         return R{};
@@ -207,7 +210,8 @@ template<typename R> QCoro::Task<R> DbDataProvider::nothingIfOpen() {
 }
 
 template<typename T>
-QCoro::Task<QList<T>> DbDataProvider::selectList(SqlStatement statement, Reader<T> reader) {
+QCoro::Task<QList<T>> DbDataProvider::selectList(SqlStatement statement, Reader<T> reader)
+{
     auto task = runJob<QList<T>>(
         [statement = std::move(statement), reader = std::move(reader)](DbWorker &worker) {
             QList<T> records;
@@ -222,8 +226,8 @@ QCoro::Task<QList<T>> DbDataProvider::selectList(SqlStatement statement, Reader<
 }
 
 template<typename T>
-QCoro::Task<std::optional<T>> DbDataProvider::selectFirst(SqlStatement statement,
-                                                          Reader<T> reader) {
+QCoro::Task<std::optional<T>> DbDataProvider::selectFirst(SqlStatement statement, Reader<T> reader)
+{
     auto task = runJob<std::optional<T>>(
         [statement = std::move(statement), reader = std::move(reader)](DbWorker &worker) {
             std::optional<T> record;
@@ -238,7 +242,8 @@ QCoro::Task<std::optional<T>> DbDataProvider::selectFirst(SqlStatement statement
 }
 
 template<TableRecord T>
-QCoro::Task<int> DbDataProvider::add(T record, ConflictAlgorithm conflictAlgorithm) {
+QCoro::Task<int> DbDataProvider::add(T record, ConflictAlgorithm conflictAlgorithm)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return 0;
@@ -252,7 +257,8 @@ QCoro::Task<int> DbDataProvider::add(T record, ConflictAlgorithm conflictAlgorit
     co_return co_await task;
 }
 
-template<TableRecord T> QCoro::Task<int> DbDataProvider::addList(QList<T> records) {
+template<TableRecord T> QCoro::Task<int> DbDataProvider::addList(QList<T> records)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return 0;
@@ -273,7 +279,8 @@ template<TableRecord T> QCoro::Task<int> DbDataProvider::addList(QList<T> record
 template<TableRecord T>
 QCoro::Task<int> DbDataProvider::clearAndAddList(QList<T> records,
                                                  std::optional<QString> clearWhere,
-                                                 SqlArgs whereArgs) {
+                                                 SqlArgs whereArgs)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return 0;
@@ -296,7 +303,8 @@ QCoro::Task<int> DbDataProvider::clearAndAddList(QList<T> records,
 }
 
 template<TableRecord T>
-QCoro::Task<int> DbDataProvider::update(T record, QString id, std::optional<QString> parentId) {
+QCoro::Task<int> DbDataProvider::update(T record, QString id, std::optional<QString> parentId)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return 0;
@@ -315,7 +323,8 @@ QCoro::Task<int> DbDataProvider::update(T record, QString id, std::optional<QStr
 }
 
 template<TableRecord T>
-QCoro::Task<int> DbDataProvider::updateValues(Json values, QString whereSql, SqlArgs whereArgs) {
+QCoro::Task<int> DbDataProvider::updateValues(Json values, QString whereSql, SqlArgs whereArgs)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return 0;
@@ -335,7 +344,8 @@ QCoro::Task<int> DbDataProvider::updateValues(Json values, QString whereSql, Sql
 }
 
 template<TableRecord T>
-QCoro::Task<int> DbDataProvider::removeById(QString id, std::optional<QString> parentId) {
+QCoro::Task<int> DbDataProvider::removeById(QString id, std::optional<QString> parentId)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return 0;
@@ -347,7 +357,8 @@ QCoro::Task<int> DbDataProvider::removeById(QString id, std::optional<QString> p
     co_return co_await task;
 }
 
-template<TableRecord T> QCoro::Task<int> DbDataProvider::removeByParentId(QString parentId) {
+template<TableRecord T> QCoro::Task<int> DbDataProvider::removeByParentId(QString parentId)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return 0;
@@ -366,7 +377,8 @@ template<TableRecord T> QCoro::Task<int> DbDataProvider::removeByParentId(QStrin
 
 template<TableRecord T>
 QCoro::Task<std::optional<T>> DbDataProvider::getById(QString id, std::optional<QString> parentId,
-                                                      Reader<T> reader) {
+                                                      Reader<T> reader)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return std::nullopt;
@@ -389,7 +401,8 @@ QCoro::Task<std::optional<T>> DbDataProvider::getById(QString id, std::optional<
 }
 
 template<TableRecord T>
-QCoro::Task<QList<T>> DbDataProvider::listByIds(QStringList ids, Reader<T> reader) {
+QCoro::Task<QList<T>> DbDataProvider::listByIds(QStringList ids, Reader<T> reader)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return QList<T>{};
@@ -404,7 +417,8 @@ QCoro::Task<QList<T>> DbDataProvider::listByIds(QStringList ids, Reader<T> reade
 }
 
 template<TableRecord T>
-QCoro::Task<QList<T>> DbDataProvider::listByParentId(QString parentId, Reader<T> reader) {
+QCoro::Task<QList<T>> DbDataProvider::listByParentId(QString parentId, Reader<T> reader)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return QList<T>{};
@@ -421,7 +435,8 @@ QCoro::Task<QList<T>> DbDataProvider::listByParentId(QString parentId, Reader<T>
 }
 
 template<TableRecord T>
-QCoro::Task<QList<T>> DbDataProvider::listByParentIds(QStringList parentIds, Reader<T> reader) {
+QCoro::Task<QList<T>> DbDataProvider::listByParentIds(QStringList parentIds, Reader<T> reader)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return QList<T>{};
@@ -445,7 +460,8 @@ QCoro::Task<QList<T>> DbDataProvider::listByParentIds(QStringList parentIds, Rea
 }
 
 template<TableRecord T>
-QCoro::Task<QList<T>> DbDataProvider::queryListAsync(QueryListArgs args, Reader<T> reader) {
+QCoro::Task<QList<T>> DbDataProvider::queryListAsync(QueryListArgs args, Reader<T> reader)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return QList<T>{};
@@ -464,7 +480,8 @@ template<TableRecord T>
 QCoro::Task<QList<T>>
 DbDataProvider::queryPageAsync(std::optional<QStringList> columns, SqlArgs whereArgs,
                                std::optional<QString> whereSql, qint64 pageIndex, qint64 pageSize,
-                               std::optional<QString> orderBy, Reader<T> reader) {
+                               std::optional<QString> orderBy, Reader<T> reader)
+{
     const auto define = defineFor<T>();
     if (!define)
         co_return QList<T>{};
@@ -483,7 +500,8 @@ DbDataProvider::queryPageAsync(std::optional<QStringList> columns, SqlArgs where
 
 template<typename T>
 QCoro::Task<QList<T>> DbDataProvider::rawQueryEntity(QString sql, SqlArgs whereArgs,
-                                                     Reader<T> reader) {
+                                                     Reader<T> reader)
+{
     auto task =
         selectList<T>(SqlStatement{std::move(sql), std::move(whereArgs)}, std::move(reader));
     co_return co_await task;

@@ -4,12 +4,14 @@
 
 namespace DbOperations {
 
-ColumnFilter::ColumnFilter(const TableDefine &define) {
+ColumnFilter::ColumnFilter(const TableDefine &define)
+{
     for (const auto &column : define.columns)
         m_columns.insert(column.columnId.toStdString());
 }
 
-Json ColumnFilter::apply(Json row) const {
+Json ColumnFilter::apply(Json row) const
+{
     Json result = Json::object();
     if (!row.is_object())
         return result;
@@ -20,7 +22,8 @@ Json ColumnFilter::apply(Json row) const {
     return result;
 }
 
-QStringList keysOf(const Json &row) {
+QStringList keysOf(const Json &row)
+{
     QStringList keys;
     keys.reserve(qsizetype(row.size()));
     for (const auto &[key, value] : row.items())
@@ -28,7 +31,8 @@ QStringList keysOf(const Json &row) {
     return keys;
 }
 
-SqlArgs valuesOf(const Json &row) {
+SqlArgs valuesOf(const Json &row)
+{
     SqlArgs values;
     values.reserve(qsizetype(row.size()));
     for (const auto &[key, value] : row.items())
@@ -36,7 +40,8 @@ SqlArgs valuesOf(const Json &row) {
     return values;
 }
 
-QString insertSql(const QString &table, const QStringList &keys, ConflictAlgorithm conflict) {
+QString insertSql(const QString &table, const QStringList &keys, ConflictAlgorithm conflict)
+{
     QStringList marks;
     marks.fill(QStringLiteral("?"), keys.size());
     return QStringLiteral("INSERT OR %1 INTO %2 (%3) VALUES (%4)")
@@ -45,7 +50,8 @@ QString insertSql(const QString &table, const QStringList &keys, ConflictAlgorit
 }
 
 int insertRow(SqliteConnection &connection, const QString &table, const Json &row,
-              ConflictAlgorithm conflict) {
+              ConflictAlgorithm conflict)
+{
     if (row.empty())
         return 0;
     SqliteStatement statement = connection.prepare(insertSql(table, keysOf(row), conflict));
@@ -59,9 +65,12 @@ int insertRow(SqliteConnection &connection, const QString &table, const Json &ro
 
 BatchInserter::BatchInserter(SqliteConnection &connection, QString table)
     : m_connection(connection)
-    , m_table(std::move(table)) {}
+    , m_table(std::move(table))
+{
+}
 
-bool BatchInserter::insert(const Json &row) {
+bool BatchInserter::insert(const Json &row)
+{
     if (row.empty())
         return false;
     std::string signature;
@@ -85,7 +94,8 @@ bool BatchInserter::insert(const Json &row) {
 }
 
 Condition keyCondition(const TableDefine &define, const QString &id,
-                       const std::optional<QString> &parentId) {
+                       const std::optional<QString> &parentId)
+{
     const QString idColumn = define.getColumnId();
     if (const auto parentColumn = define.getColumnParanetId()) {
         return Condition{QStringLiteral("%1 = ? AND %2 = ?").arg(idColumn, *parentColumn),
@@ -95,7 +105,8 @@ Condition keyCondition(const TableDefine &define, const QString &id,
 }
 
 int updateRows(SqliteConnection &connection, const QString &table, const Json &values,
-               const Condition &where) {
+               const Condition &where)
+{
     QStringList assignments;
     SqlArgs args;
     for (const auto &[key, value] : values.items()) {
@@ -117,7 +128,8 @@ int updateRows(SqliteConnection &connection, const QString &table, const Json &v
 }
 
 int deleteRows(SqliteConnection &connection, const QString &table,
-               const std::optional<QString> &where, const SqlArgs &args) {
+               const std::optional<QString> &where, const SqlArgs &args)
+{
     requireConditionText(where);
     QString sql = QStringLiteral("DELETE FROM ") + table;
     if (where)
@@ -127,7 +139,8 @@ int deleteRows(SqliteConnection &connection, const QString &table,
 }
 
 void forEachRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
-                const std::function<bool(Json &&)> &onRow) {
+                const std::function<bool(Json &&)> &onRow)
+{
     SqliteStatement statement = connection.prepare(sql);
     statement.bindAll(args);
     while (statement.step()) {
@@ -136,7 +149,8 @@ void forEachRow(SqliteConnection &connection, const QString &sql, const SqlArgs 
     }
 }
 
-bool tableExists(SqliteConnection &connection, const QString &tableName) {
+bool tableExists(SqliteConnection &connection, const QString &tableName)
+{
     SqliteStatement statement = connection.prepare(
         QStringLiteral("SELECT * FROM sqlite_master where type = 'table' and name = ?"));
     const SqlArgs args{Json(tableName)};
@@ -144,8 +158,8 @@ bool tableExists(SqliteConnection &connection, const QString &tableName) {
     return statement.step();
 }
 
-bool columnExists(SqliteConnection &connection, const QString &tableName,
-                  const QString &columnName) {
+bool columnExists(SqliteConnection &connection, const QString &tableName, const QString &columnName)
+{
     // The table-valued form takes the table name as a bound value.
     SqliteStatement statement =
         connection.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
@@ -160,7 +174,8 @@ bool columnExists(SqliteConnection &connection, const QString &tableName,
     return false;
 }
 
-bool createTable(SqliteConnection &connection, const TableDefine &define, bool dropFirst) {
+bool createTable(SqliteConnection &connection, const TableDefine &define, bool dropFirst)
+{
     if (dropFirst)
         connection.execute(QStringLiteral("drop table if exists ") + define.tableName +
                            QStringLiteral(";"));
@@ -170,7 +185,8 @@ bool createTable(SqliteConnection &connection, const TableDefine &define, bool d
     return true;
 }
 
-void requireConditionText(const std::optional<QString> &condition) {
+void requireConditionText(const std::optional<QString> &condition)
+{
     if (condition && condition->trimmed().isEmpty())
         throw PosError(QStringLiteral("the condition text is empty"));
 }

@@ -3,12 +3,14 @@
 #include "common/pos_error.h"
 #include "utils/log_util.h"
 
-DbWorker::DbWorker() {
+DbWorker::DbWorker()
+{
     setObjectName(QStringLiteral("DbWorker"));
     start();
 }
 
-DbWorker::~DbWorker() {
+DbWorker::~DbWorker()
+{
     {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -17,7 +19,8 @@ DbWorker::~DbWorker() {
     wait();
 }
 
-void DbWorker::post(Job job) {
+void DbWorker::post(Job job)
+{
     {
         const std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
@@ -25,18 +28,21 @@ void DbWorker::post(Job job) {
     m_wake.notify_one();
 }
 
-SqliteConnection &DbWorker::connection() {
+SqliteConnection &DbWorker::connection()
+{
     if (!m_connection)
         throw PosError(QStringLiteral("the local database is not open"));
     return *m_connection;
 }
 
-void DbWorker::setConnection(SqliteConnection connection) {
+void DbWorker::setConnection(SqliteConnection connection)
+{
     m_connection.emplace(std::move(connection));
     m_open = true;
 }
 
-void DbWorker::run() {
+void DbWorker::run()
+{
     for (;;) {
         Job job;
         {

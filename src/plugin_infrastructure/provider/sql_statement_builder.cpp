@@ -5,7 +5,8 @@
 
 namespace SqlStatementBuilder {
 
-SqlStatement select(const TableDefine &define, const SelectParts &parts) {
+SqlStatement select(const TableDefine &define, const SelectParts &parts)
+{
     SqlStatement statement;
     QStringList columns;
     for (const QString &column : parts.columns)
@@ -40,7 +41,8 @@ SqlStatement select(const TableDefine &define, const SelectParts &parts) {
     return statement;
 }
 
-std::optional<QString> joinConditions(const QStringList &conditions) {
+std::optional<QString> joinConditions(const QStringList &conditions)
+{
     QStringList kept;
     for (const QString &condition : conditions) {
         if (!condition.trimmed().isEmpty())

@@ -15,7 +15,8 @@ namespace {
 std::mutex s_observerMutex;
 std::function<void(const QString &)> s_observer;
 
-void notifyObserver(const QString &sql) {
+void notifyObserver(const QString &sql)
+{
     const std::lock_guard lock(s_observerMutex);
     if (s_observer)
         s_observer(sql);
@@ -23,19 +24,24 @@ void notifyObserver(const QString &sql) {
 
 } // namespace
 
-QString sqliteErrorText(sqlite3 *db) {
+QString sqliteErrorText(sqlite3 *db)
+{
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database connection");
 }
 
-void SqliteStatement::Finalizer::operator()(sqlite3_stmt *stmt) const {
+void SqliteStatement::Finalizer::operator()(sqlite3_stmt *stmt) const
+{
     sqlite3_finalize(stmt);
 }
 
 SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt)
     : m_db(db)
-    , m_stmt(stmt) {}
+    , m_stmt(stmt)
+{
+}
 
-void SqliteStatement::bind(int index, const Json &value) {
+void SqliteStatement::bind(int index, const Json &value)
+{
     sqlite3_stmt *stmt = m_stmt.get();
     int rc = SQLITE_OK;
     switch (value.type()) {
@@ -76,7 +82,8 @@ void SqliteStatement::bind(int index, const Json &value) {
         throw PosError(sqliteErrorText(m_db));
 }
 
-void SqliteStatement::bindAll(const SqlArgs &values) {
+void SqliteStatement::bindAll(const SqlArgs &values)
+{
     sqlite3_clear_bindings(m_stmt.get());
     const int expected = sqlite3_bind_parameter_count(m_stmt.get());
     if (int(values.size()) != expected) {
@@ -88,7 +95,8 @@ void SqliteStatement::bindAll(const SqlArgs &values) {
         bind(i + 1, values[i]);
 }
 
-bool SqliteStatement::step() {
+bool SqliteStatement::step()
+{
     const int rc = sqlite3_step(m_stmt.get());
     if (rc == SQLITE_ROW)
         return true;
@@ -97,43 +105,53 @@ bool SqliteStatement::step() {
     throw PosError(sqliteErrorText(m_db));
 }
 
-void SqliteStatement::run() {
+void SqliteStatement::run()
+{
     while (step()) {
     }
 }
 
-void SqliteStatement::reset() {
+void SqliteStatement::reset()
+{
     // The outcome of the last step was reported by step already.
     sqlite3_reset(m_stmt.get());
 }
 
-int SqliteStatement::columnCount() const {
+int SqliteStatement::columnCount() const
+{
     return sqlite3_column_count(m_stmt.get());
 }
 
-Json SqliteStatement::column(int index) const {
+Json SqliteStatement::column(int index) const
+{
     return SqliteRow::columnValue(m_stmt.get(), index);
 }
 
-Json SqliteStatement::row() const {
+Json SqliteStatement::row() const
+{
     return SqliteRow::toJson(m_stmt.get());
 }
 
-void SqliteConnection::Closer::operator()(sqlite3 *db) const {
+void SqliteConnection::Closer::operator()(sqlite3 *db) const
+{
     sqlite3_close_v2(db);
 }
 
 SqliteConnection::SqliteConnection(sqlite3 *db, QThread *owner)
     : m_db(db)
-    , m_owner(owner) {}
+    , m_owner(owner)
+{
+}
 
-const QStringList &SqliteConnection::settingsStatements() {
+const QStringList &SqliteConnection::settingsStatements()
+{
     static const QStringList statements{QStringLiteral("PRAGMA journal_mode=WAL"),
                                         QStringLiteral("PRAGMA synchronous=FULL")};
     return statements;
 }
 
-SqliteConnection SqliteConnection::open(const QString &path) {
+SqliteConnection SqliteConnection::open(const QString &path)
+{
     sqlite3 *raw = nullptr;
     // Only the provider's own thread uses the handle, so SQLite's mutexes
     // would only cost time.
@@ -152,7 +170,8 @@ SqliteConnection SqliteConnection::open(const QString &path) {
     return connection;
 }
 
-SqliteStatement SqliteConnection::prepare(const QString &sql) {
+SqliteStatement SqliteConnection::prepare(const QString &sql)
+{
     if (QThread::currentThread() != m_owner)
         throw PosError(QStringLiteral("the database connection was used off its own thread"));
     notifyObserver(sql);
@@ -185,29 +204,34 @@ SqliteStatement SqliteConnection::prepare(const QString &sql) {
     return statement;
 }
 
-void SqliteConnection::execute(const QString &sql, const SqlArgs &values) {
+void SqliteConnection::execute(const QString &sql, const SqlArgs &values)
+{
     SqliteStatement statement = prepare(sql);
     statement.bindAll(values);
     statement.run();
 }
 
-qint64 SqliteConnection::changes() const {
+qint64 SqliteConnection::changes() const
+{
     return sqlite3_changes64(m_db.get());
 }
 
-void SqliteConnection::setStatementObserverForTests(std::function<void(const QString &)> observer) {
+void SqliteConnection::setStatementObserverForTests(std::function<void(const QString &)> observer)
+{
     const std::lock_guard lock(s_observerMutex);
     s_observer = std::move(observer);
 }
 
 SqliteTransaction::SqliteTransaction(SqliteConnection &connection)
-    : m_connection(connection) {
+    : m_connection(connection)
+{
     // IMMEDIATE takes the write lock up front, so a batch cannot fail half
     // way for want of it.
     m_connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
-SqliteTransaction::~SqliteTransaction() {
+SqliteTransaction::~SqliteTransaction()
+{
     if (m_done)
         return;
     try {
@@ -217,7 +241,8 @@ SqliteTransaction::~SqliteTransaction() {
     }
 }
 
-void SqliteTransaction::commit() {
+void SqliteTransaction::commit()
+{
     m_connection.execute(QStringLiteral("COMMIT"));
     m_done = true;
 }

@@ -7,7 +7,8 @@
 
 namespace SqliteRow {
 
-Json columnValue(sqlite3_stmt *statement, int column) {
+Json columnValue(sqlite3_stmt *statement, int column)
+{
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
         return Json(static_cast<std::int64_t>(sqlite3_column_int64(statement, column)));
@@ -29,7 +30,8 @@ Json columnValue(sqlite3_stmt *statement, int column) {
     }
 }
 
-Json toJson(sqlite3_stmt *statement) {
+Json toJson(sqlite3_stmt *statement)
+{
     Json row = Json::object();
     const int count = sqlite3_column_count(statement);
     for (int i = 0; i < count; ++i)

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 AsyncLockTimeout::AsyncLockTimeout(std::chrono::milliseconds timeout)
-    : PosError(QStringLiteral("lock wait timed out after %1 ms").arg(timeout.count())) {}
+    : PosError(QStringLiteral("lock wait timed out after %1 ms").arg(timeout.count()))
+{
+}
 
-AsyncMutex::Guard &AsyncMutex::Guard::operator=(Guard &&other) noexcept {
+AsyncMutex::Guard &AsyncMutex::Guard::operator=(Guard &&other) noexcept
+{
     if (this != &other) {
         unlock();
         m_mutex = std::exchange(other.m_mutex, nullptr);
@@ -13,7 +16,8 @@ AsyncMutex::Guard &AsyncMutex::Guard::operator=(Guard &&other) noexcept {
     return *this;
 }
 
-void AsyncMutex::Guard::unlock() {
+void AsyncMutex::Guard::unlock()
+{
     if (auto *mutex = std::exchange(m_mutex, nullptr))
         mutex->release();
 }
@@ -24,7 +28,8 @@ struct AsyncMutex::WaitAwaiter {
     std::optional<std::chrono::milliseconds> timeout;
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) {
+    void await_suspend(std::coroutine_handle<> handle)
+    {
         waiter->handle = handle;
         mutex->m_waiters.push_back(waiter);
         if (!timeout)
@@ -38,16 +43,18 @@ struct AsyncMutex::WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-QCoro::Task<AsyncMutex::Guard> AsyncMutex::lock() {
+QCoro::Task<AsyncMutex::Guard> AsyncMutex::lock()
+{
     return acquire(std::nullopt);
 }
 
-QCoro::Task<AsyncMutex::Guard> AsyncMutex::lock(std::chrono::milliseconds timeout) {
+QCoro::Task<AsyncMutex::Guard> AsyncMutex::lock(std::chrono::milliseconds timeout)
+{
     return acquire(timeout);
 }
 
-QCoro::Task<AsyncMutex::Guard>
-AsyncMutex::acquire(std::optional<std::chrono::milliseconds> timeout) {
+QCoro::Task<AsyncMutex::Guard> AsyncMutex::acquire(std::optional<std::chrono::milliseconds> timeout)
+{
     if (!m_locked) {
         m_locked = true;
         co_return Guard(this);
@@ -60,7 +67,8 @@ AsyncMutex::acquire(std::optional<std::chrono::milliseconds> timeout) {
     co_return Guard(this);
 }
 
-void AsyncMutex::release() {
+void AsyncMutex::release()
+{
     if (m_waiters.empty()) {
         m_locked = false;
         return;

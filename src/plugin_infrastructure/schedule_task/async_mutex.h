@@ -27,7 +27,9 @@ public:
         Guard() = default;
         ~Guard() { unlock(); }
         Guard(Guard &&other) noexcept
-            : m_mutex(std::exchange(other.m_mutex, nullptr)) {}
+            : m_mutex(std::exchange(other.m_mutex, nullptr))
+        {
+        }
         Guard &operator=(Guard &&other) noexcept;
         Guard(const Guard &) = delete;
         Guard &operator=(const Guard &) = delete;
@@ -38,7 +40,9 @@ public:
     private:
         friend class AsyncMutex;
         explicit Guard(AsyncMutex *mutex)
-            : m_mutex(mutex) {}
+            : m_mutex(mutex)
+        {
+        }
         AsyncMutex *m_mutex = nullptr;
     };
 

@@ -29,18 +29,21 @@ constexpr int kDayOfWeekField = 5;
 // Far enough to reach a 29 February across a skipped leap year (2096 to 2104).
 constexpr int kSearchYears = 10;
 
-std::uint64_t rangeMask(int from, int to) {
+std::uint64_t rangeMask(int from, int to)
+{
     std::uint64_t mask = 0;
     for (int v = from; v <= to; ++v)
         mask |= std::uint64_t(1) << v;
     return mask;
 }
 
-[[noreturn]] void refuse(const QString &expression, const QString &reason) {
+[[noreturn]] void refuse(const QString &expression, const QString &reason)
+{
     throw PosError(QStringLiteral("bad cron expression \"%1\": %2").arg(expression, reason));
 }
 
-int parseNumber(const QString &expression, const FieldSpec &field, const QString &text) {
+int parseNumber(const QString &expression, const FieldSpec &field, const QString &text)
+{
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
     if (!digits.match(text).hasMatch())
         refuse(expression,
@@ -55,7 +58,8 @@ int parseNumber(const QString &expression, const FieldSpec &field, const QString
     return value;
 }
 
-int parseStep(const QString &expression, const FieldSpec &field, const QString &text) {
+int parseStep(const QString &expression, const FieldSpec &field, const QString &text)
+{
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
     if (!digits.match(text).hasMatch() || text.toInt() == 0)
         refuse(
@@ -64,7 +68,8 @@ int parseStep(const QString &expression, const FieldSpec &field, const QString &
     return text.toInt();
 }
 
-std::uint64_t parseField(const QString &expression, const FieldSpec &field, const QString &text) {
+std::uint64_t parseField(const QString &expression, const FieldSpec &field, const QString &text)
+{
     std::uint64_t mask = 0;
     for (const QString &item : text.split(QLatin1Char(','))) {
         if (item.isEmpty())
@@ -103,20 +108,23 @@ std::uint64_t parseField(const QString &expression, const FieldSpec &field, cons
 }
 
 // The lowest value in the mask at or above from, or -1.
-int nextValue(std::uint64_t mask, int from) {
+int nextValue(std::uint64_t mask, int from)
+{
     if (from >= 64)
         return -1;
     const std::uint64_t rest = mask & (~std::uint64_t(0) << from);
     return rest ? std::countr_zero(rest) : -1;
 }
 
-int daysInMonthAnyYear(int month) {
+int daysInMonthAnyYear(int month)
+{
     return month == 2 ? 29 : QDate(2023, month, 1).daysInMonth();
 }
 
 } // namespace
 
-CronExpression CronExpression::parse(const QString &expression) {
+CronExpression CronExpression::parse(const QString &expression)
+{
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList fields = expression.trimmed().split(blanks, Qt::SkipEmptyParts);
     if (fields.size() != 6)
@@ -155,7 +163,8 @@ CronExpression CronExpression::parse(const QString &expression) {
     return cron;
 }
 
-bool CronExpression::dayMatches(const QDate &date) const {
+bool CronExpression::dayMatches(const QDate &date) const
+{
     const bool dom = m_daysOfMonth & (std::uint64_t(1) << date.day());
     const bool dow = m_daysOfWeek & (std::uint64_t(1) << (date.dayOfWeek() % 7));
     if (m_domRestricted && m_dowRestricted)
@@ -164,7 +173,8 @@ bool CronExpression::dayMatches(const QDate &date) const {
 }
 
 std::optional<QDateTime> CronExpression::nextWallClockAtOrAfter(QDate date, int hour, int minute,
-                                                                int second) const {
+                                                                int second) const
+{
     if (m_seconds == 0)
         return std::nullopt;
     const int lastYear = date.year() + kSearchYears;
@@ -212,7 +222,8 @@ std::optional<QDateTime> CronExpression::nextWallClockAtOrAfter(QDate date, int 
     return std::nullopt;
 }
 
-std::optional<QDateTime> CronExpression::nextWallClockAfter(const QDateTime &wallClock) const {
+std::optional<QDateTime> CronExpression::nextWallClockAfter(const QDateTime &wallClock) const
+{
     // Read the fields as they stand, whatever zone the value carries.
     const QTime time = wallClock.time();
     QDateTime start(wallClock.date(), QTime(time.hour(), time.minute(), time.second()), Qt::UTC);
@@ -222,7 +233,8 @@ std::optional<QDateTime> CronExpression::nextWallClockAfter(const QDateTime &wal
 }
 
 std::optional<QDateTime> CronExpression::nextFireAfter(const QDateTime &instant,
-                                                       const QTimeZone &zone) const {
+                                                       const QTimeZone &zone) const
+{
     // The first whole second after the instant.
     qint64 t = instant.toMSecsSinceEpoch();
     t = t - ((t % 1000) + 1000) % 1000 + 1000;

@@ -11,7 +11,8 @@ struct CronScheduler::Job : std::enable_shared_from_this<Job> {
     bool tickWaiting = false;
     bool closed = false;
 
-    void armAfter(qint64 afterMs) {
+    void armAfter(qint64 afterMs)
+    {
         const auto next =
             expression.nextFireAfter(QDateTime::fromMSecsSinceEpoch(afterMs, Qt::UTC));
         if (!next)
@@ -20,7 +21,8 @@ struct CronScheduler::Job : std::enable_shared_from_this<Job> {
         startTimer();
     }
 
-    void startTimer() {
+    void startTimer()
+    {
         const qint64 delay = dueMs - Clock::instance().nowMsecsSinceEpoch();
         timer.start(std::max<qint64>(delay, 0), [weak = weak_from_this()] {
             if (const auto self = weak.lock())
@@ -28,7 +30,8 @@ struct CronScheduler::Job : std::enable_shared_from_this<Job> {
         });
     }
 
-    void onTimer() {
+    void onTimer()
+    {
         if (closed)
             return;
         const qint64 now = Clock::instance().nowMsecsSinceEpoch();
@@ -47,7 +50,8 @@ struct CronScheduler::Job : std::enable_shared_from_this<Job> {
         run(shared_from_this());
     }
 
-    static QCoro::Task<> run(std::shared_ptr<Job> self) {
+    static QCoro::Task<> run(std::shared_ptr<Job> self)
+    {
         self->running = true;
         do {
             self->tickWaiting = false;
@@ -62,11 +66,13 @@ struct CronScheduler::Job : std::enable_shared_from_this<Job> {
     }
 };
 
-CronScheduler::~CronScheduler() {
+CronScheduler::~CronScheduler()
+{
     close();
 }
 
-void CronScheduler::schedule(const CronExpression &expression, Callback callback) {
+void CronScheduler::schedule(const CronExpression &expression, Callback callback)
+{
     if (m_closed)
         return;
     auto job = std::make_shared<Job>();
@@ -76,7 +82,8 @@ void CronScheduler::schedule(const CronExpression &expression, Callback callback
     m_jobs.push_back(std::move(job));
 }
 
-void CronScheduler::close() {
+void CronScheduler::close()
+{
     m_closed = true;
     for (const auto &job : m_jobs) {
         job->closed = true;

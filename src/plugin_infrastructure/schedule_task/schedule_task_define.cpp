@@ -1,7 +1,8 @@
 #include "schedule_task_define.h"
 
 ScheduleTaskDefine makeScheduleTask(QString name, QString expression, bool needLogin,
-                                    std::function<QCoro::Task<>()> action) {
+                                    std::function<QCoro::Task<>()> action)
+{
     ScheduleTaskDefine task;
     task.name = std::move(name);
     task.expression = std::move(expression);

@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kAddLockTimeout{30000};
 
-void defaultLog(ScheduleLogLevel level, const QString &text) {
+void defaultLog(ScheduleLogLevel level, const QString &text)
+{
     switch (level) {
     case ScheduleLogLevel::Debug:
         logD(text);
@@ -23,7 +24,8 @@ void defaultLog(ScheduleLogLevel level, const QString &text) {
     }
 }
 
-QString failureText(std::exception_ptr failure) {
+QString failureText(std::exception_ptr failure)
+{
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception &e) {
@@ -33,7 +35,8 @@ QString failureText(std::exception_ptr failure) {
     }
 }
 
-QCoro::Task<> finished() {
+QCoro::Task<> finished()
+{
     co_return;
 }
 
@@ -43,9 +46,12 @@ ScheduleTaskXService::ScheduleTaskXService(std::vector<TaskSource> taskSources, 
                                            LogSink log)
     : m_taskSources(std::move(taskSources))
     , m_isLogined(isLogined ? std::move(isLogined) : LoginTest([] { return false; }))
-    , m_log(log ? std::move(log) : LogSink(defaultLog)) {}
+    , m_log(log ? std::move(log) : LogSink(defaultLog))
+{
+}
 
-ScheduleTaskXService::~ScheduleTaskXService() {
+ScheduleTaskXService::~ScheduleTaskXService()
+{
     // Scheduler callbacks refer to this service; none may tick after it.
     for (const auto &task : m_tasks)
         task->cron->close();
@@ -53,7 +59,8 @@ ScheduleTaskXService::~ScheduleTaskXService() {
         task->cron->close();
 }
 
-QCoro::Task<> ScheduleTaskXService::schedule(ScheduleTaskList extraTasks) {
+QCoro::Task<> ScheduleTaskXService::schedule(ScheduleTaskList extraTasks)
+{
     // Held across cancel, build and add, so that two calls cannot leave the
     // tasks of both scheduled.
     const auto guard = co_await m_scheduleLock.lock();
@@ -75,7 +82,8 @@ QCoro::Task<> ScheduleTaskXService::schedule(ScheduleTaskList extraTasks) {
     }
 }
 
-ScheduleTaskList ScheduleTaskXService::listInfrastructureTasks() const {
+ScheduleTaskList ScheduleTaskXService::listInfrastructureTasks() const
+{
     ScheduleTaskList tasks;
     for (const auto &source : m_taskSources) {
         for (auto &task : source())
@@ -84,7 +92,8 @@ ScheduleTaskList ScheduleTaskXService::listInfrastructureTasks() const {
     return tasks;
 }
 
-QCoro::Task<> ScheduleTaskXService::addScheduleTask(ScheduleTaskDefine task) {
+QCoro::Task<> ScheduleTaskXService::addScheduleTask(ScheduleTaskDefine task)
+{
     const QString name = task.name;
     m_log(ScheduleLogLevel::Info, QStringLiteral("add schedule task:") + name);
 
@@ -122,7 +131,8 @@ QCoro::Task<> ScheduleTaskXService::addScheduleTask(ScheduleTaskDefine task) {
           QStringLiteral("add schedule task:") + name + QStringLiteral(" end"));
 }
 
-QCoro::Task<> ScheduleTaskXService::cancelSchedule() {
+QCoro::Task<> ScheduleTaskXService::cancelSchedule()
+{
     for (const auto &task : m_tasks) {
         task->cancelled = true;
         m_retired.push_back(task);
@@ -131,12 +141,14 @@ QCoro::Task<> ScheduleTaskXService::cancelSchedule() {
     co_return;
 }
 
-QCoro::Task<> ScheduleTaskXService::onClose() {
+QCoro::Task<> ScheduleTaskXService::onClose()
+{
     m_log(ScheduleLogLevel::Debug, QStringLiteral("schedule on close execute"));
     co_await cancelSchedule();
 }
 
-QStringList ScheduleTaskXService::scheduledTaskNames() const {
+QStringList ScheduleTaskXService::scheduledTaskNames() const
+{
     QStringList names;
     for (const auto &task : m_tasks)
         names << task->name;
@@ -145,7 +157,8 @@ QStringList ScheduleTaskXService::scheduledTaskNames() const {
 
 // Not a coroutine: it touches the service only before returning the run,
 // which carries copies of all it needs.
-QCoro::Task<> ScheduleTaskXService::tick(const std::weak_ptr<ScheduleTaskDefine> &weakTask) {
+QCoro::Task<> ScheduleTaskXService::tick(const std::weak_ptr<ScheduleTaskDefine> &weakTask)
+{
     const TaskPtr task = weakTask.lock();
     if (!task)
         return finished();
@@ -163,7 +176,8 @@ QCoro::Task<> ScheduleTaskXService::tick(const std::weak_ptr<ScheduleTaskDefine>
 }
 
 QCoro::Task<> ScheduleTaskXService::runTask(TaskPtr task, std::shared_ptr<AsyncMutex> taskLock,
-                                            LoginTest isLogined, LogSink log) {
+                                            LoginTest isLogined, LogSink log)
+{
     std::exception_ptr failure;
     try {
         log(ScheduleLogLevel::Debug, QStringLiteral("schedule start:") + task->name);

@@ -19,25 +19,29 @@ constexpr std::array<const char *, 12> s_months = {"January",   "February", "Mar
                                                    "May",       "June",     "July",     "August",
                                                    "September", "October",  "November", "December"};
 
-QString pad(int value, int width) {
+QString pad(int value, int width)
+{
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
-QString weekdayName(const QDate &date, bool full) {
+QString weekdayName(const QDate &date, bool full)
+{
     const int day = date.dayOfWeek(); // 0 for an invalid date
     if (day < 1)
         return QString();
     return QString::fromLatin1(full ? s_weekdays[day - 1] : s_shortWeekdays[day - 1]);
 }
 
-QString monthName(int month, bool full) {
+QString monthName(int month, bool full)
+{
     if (month < 1 || month > 12)
         return QString();
     return QString::fromLatin1(full ? s_months[month - 1] : s_shortMonths[month - 1]);
 }
 
 // One run of a pattern letter, e.g. "yyyy" or "MMM".
-QString formatField(const QDateTime &value, QChar letter, int count) {
+QString formatField(const QDateTime &value, QChar letter, int count)
+{
     const QDate d = value.date();
     const QTime t = value.time();
     switch (letter.unicode()) {
@@ -81,7 +85,8 @@ QString formatField(const QDateTime &value, QChar letter, int count) {
 }
 
 // The display tokens: "d" and "m" unpadded, "nn" minutes, "D" short weekday.
-QString formatTokens(const QDateTime &value, const QStringList &tokens) {
+QString formatTokens(const QDateTime &value, const QStringList &tokens)
+{
     const QDate d = value.date();
     const QTime t = value.time();
     QString out;
@@ -106,26 +111,31 @@ QString formatTokens(const QDateTime &value, const QStringList &tokens) {
     return out;
 }
 
-const QStringList &dateTokens() {
+const QStringList &dateTokens()
+{
     static const QStringList tokens{"d", "/", "m", "/", "yyyy"};
     return tokens;
 }
 
-const QStringList &minuteTokens() {
+const QStringList &minuteTokens()
+{
     static const QStringList tokens = dateTokens() + QStringList{" ", "HH", ":", "nn"};
     return tokens;
 }
 
-const QStringList &secondTokens() {
+const QStringList &secondTokens()
+{
     static const QStringList tokens = minuteTokens() + QStringList{":", "ss"};
     return tokens;
 }
 
-QDateTime localAt(const QDate &date, const QTime &time) {
+QDateTime localAt(const QDate &date, const QTime &time)
+{
     return TimeText::localDateTime(date, time);
 }
 
-int sign(qint64 v) {
+int sign(qint64 v)
+{
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
@@ -133,28 +143,34 @@ int sign(qint64 v) {
 
 namespace BrannixDateTime {
 
-QDateTime date(const QDateTime &value) {
+QDateTime date(const QDateTime &value)
+{
     return localAt(value.date(), QTime(0, 0));
 }
 
-QDateTime toDayStartDate(const QDateTime &value) {
+QDateTime toDayStartDate(const QDateTime &value)
+{
     return localAt(value.date(), QTime(0, 0));
 }
 
-QDateTime toDayEndDate(const QDateTime &value) {
+QDateTime toDayEndDate(const QDateTime &value)
+{
     return localAt(value.date(), QTime(23, 59, 59));
 }
 
-QDateTime toDayEndDateWithMillisecond(const QDateTime &value) {
+QDateTime toDayEndDateWithMillisecond(const QDateTime &value)
+{
     return localAt(value.date(), QTime(23, 59, 59, 999));
 }
 
-QDateTime toMonthStartDate(const QDateTime &value) {
+QDateTime toMonthStartDate(const QDateTime &value)
+{
     const QDate d = value.date();
     return localAt(QDate(d.year(), d.month(), 1), QTime(0, 0));
 }
 
-QDateTime toMonthEndDate(const QDateTime &value) {
+QDateTime toMonthEndDate(const QDateTime &value)
+{
     // The last calendar day, not "next month's first midnight minus 86,400 s":
     // that is 23:00 of the day before when summer time starts on the last day
     // of the month (31 March 2024 in Europe).
@@ -162,7 +178,8 @@ QDateTime toMonthEndDate(const QDateTime &value) {
     return localAt(QDate(d.year(), d.month(), d.daysInMonth()), QTime(0, 0));
 }
 
-QDateTime addMonth(const QDateTime &value, int months) {
+QDateTime addMonth(const QDateTime &value, int months)
+{
     const QDate d = value.date();
     // Counted in whole months so that the year carries in both directions.
     const int total = d.year() * 12 + (d.month() - 1) + months;
@@ -172,7 +189,8 @@ QDateTime addMonth(const QDateTime &value, int months) {
     return localAt(QDate(year, month, std::min(d.day(), first.daysInMonth())), QTime(0, 0));
 }
 
-QString formatString(const QDateTime &value, const QString &pattern) {
+QString formatString(const QDateTime &value, const QString &pattern)
+{
     QString out;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern.at(i);
@@ -212,27 +230,33 @@ QString formatString(const QDateTime &value, const QString &pattern) {
     return out;
 }
 
-QString getDateString(const QDateTime &value) {
+QString getDateString(const QDateTime &value)
+{
     return formatTokens(value, dateTokens());
 }
 
-QString getDetailString(const QDateTime &value) {
+QString getDetailString(const QDateTime &value)
+{
     return formatTokens(value, minuteTokens());
 }
 
-QString getSecondDetailString(const QDateTime &value) {
+QString getSecondDetailString(const QDateTime &value)
+{
     return formatTokens(value, secondTokens());
 }
 
-QString getWeekDateString(const QDateTime &value) {
+QString getWeekDateString(const QDateTime &value)
+{
     return formatTokens(value, QStringList{"D", " "} + dateTokens());
 }
 
-QString getWeekSecondDetailString(const QDateTime &value) {
+QString getWeekSecondDetailString(const QDateTime &value)
+{
     return formatTokens(value, QStringList{"D", " "} + secondTokens());
 }
 
-bool weekAvailable(const QDateTime &value, const std::optional<QString> &weekCodes) {
+bool weekAvailable(const QDateTime &value, const std::optional<QString> &weekCodes)
+{
     if (!weekCodes || weekCodes->isEmpty())
         return true;
     const int day = value.date().dayOfWeek();
@@ -240,7 +264,8 @@ bool weekAvailable(const QDateTime &value, const std::optional<QString> &weekCod
     return weekCodes->split(QLatin1Char(',')).contains(code);
 }
 
-int ignoreZoneCompareTo(const QDateTime &value, const QDateTime &other, bool onlyDate) {
+int ignoreZoneCompareTo(const QDateTime &value, const QDateTime &other, bool onlyDate)
+{
     const QDateTime a = value.toLocalTime();
     const QDateTime b = other.toLocalTime();
     if (!onlyDate)

@@ -1,7 +1,8 @@
 #include "code_utils.h"
 
 CodesCondition getCodesValue(const QStringList &codes, const QString &column, bool notIn,
-                             bool withAnd) {
+                             bool withAnd)
+{
     if (codes.isEmpty())
         return {};
     QStringList marks;

@@ -5,16 +5,19 @@
 
 #include <QRegularExpression>
 
-QDateTime parseDateTimeString(const QString &text) {
+QDateTime parseDateTimeString(const QString &text)
+{
     return TimeText::parse(text, TimeText::Zoneless::Local);
 }
 
-bool isTimeStringWithTimeZone(const QString &text) {
+bool isTimeStringWithTimeZone(const QString &text)
+{
     static const QRegularExpression offset(QStringLiteral("[+-][0-9]{2}:?[0-9]{2}$"));
     return text.endsWith(QLatin1Char('Z')) || offset.match(text).hasMatch();
 }
 
-QDateTime parseDateTimeToUtc(const QString &text) {
+QDateTime parseDateTimeToUtc(const QString &text)
+{
     QString normalised = text;
     normalised.replace(QLatin1Char(' '), QLatin1Char('T'));
     if (!normalised.contains(QLatin1Char(':'))) {
@@ -30,30 +33,35 @@ QDateTime parseDateTimeToUtc(const QString &text) {
     return parseDateTimeString(normalised).toUTC();
 }
 
-QDateTime parseDateTimeToLocal(const QString &text) {
+QDateTime parseDateTimeToLocal(const QString &text)
+{
     return parseDateTimeToUtc(text).toLocalTime();
 }
 
-QDateTime parseIso8601DateIgnoreTimeZone(const QString &text) {
+QDateTime parseIso8601DateIgnoreTimeZone(const QString &text)
+{
     static const QRegularExpression start(
         QStringLiteral("^([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2})"));
     const QRegularExpressionMatch m = start.match(text);
     return parseDateTimeString(m.hasMatch() ? m.captured(1) : text);
 }
 
-QString dateString(const QString &text) {
+QString dateString(const QString &text)
+{
     const auto value = TimeText::tryParse(text, TimeText::Zoneless::Local);
     return value ? BrannixDateTime::getDateString(*value) : text;
 }
 
-QString dateTimeString(const std::optional<QString> &text) {
+QString dateTimeString(const std::optional<QString> &text)
+{
     if (!text || text->isEmpty())
         return QString();
     const auto value = TimeText::tryParse(*text, TimeText::Zoneless::Local);
     return value ? BrannixDateTime::getDetailString(*value) : QString();
 }
 
-QString getDateByString(const std::optional<QString> &text, const QString &pattern) {
+QString getDateByString(const std::optional<QString> &text, const QString &pattern)
+{
     if (!text || text->isEmpty())
         return QString();
     return BrannixDateTime::formatString(parseDateTimeString(*text), pattern);

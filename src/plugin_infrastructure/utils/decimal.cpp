@@ -16,7 +16,8 @@ namespace {
 
 using UInt128 = unsigned __int128;
 
-constexpr std::array<Int128, 39> makePowers() {
+constexpr std::array<Int128, 39> makePowers()
+{
     std::array<Int128, 39> powers{};
     powers[0] = 1;
     for (std::size_t i = 1; i < powers.size(); ++i)
@@ -27,7 +28,8 @@ constexpr std::array<Int128, 39> makePowers() {
 constexpr std::array<Int128, 39> kPow10 = makePowers();
 constexpr Int128 kMaxMantissa = kPow10[Decimal::kMaxDigits] - 1;
 
-std::string int128Digits(UInt128 value) {
+std::string int128Digits(UInt128 value)
+{
     char buf[40];
     char *end = buf + sizeof buf;
     char *p = end;
@@ -38,11 +40,13 @@ std::string int128Digits(UInt128 value) {
     return std::string(p, end);
 }
 
-UInt128 magnitude(Int128 value) {
+UInt128 magnitude(Int128 value)
+{
     return value < 0 ? UInt128(0) - UInt128(value) : UInt128(value);
 }
 
-std::string plainText(Int128 mantissa, int scale) {
+std::string plainText(Int128 mantissa, int scale)
+{
     std::string digits = int128Digits(magnitude(mantissa));
     if (scale > 0) {
         if (int(digits.size()) <= scale)
@@ -54,23 +58,27 @@ std::string plainText(Int128 mantissa, int scale) {
     return digits;
 }
 
-[[noreturn]] void throwRange(const std::string &what) {
+[[noreturn]] void throwRange(const std::string &what)
+{
     throw PosError(QStringLiteral("%1 is outside the decimal range of %2 digits")
                        .arg(QString::fromStdString(what))
                        .arg(Decimal::kMaxDigits));
 }
 
-[[noreturn]] void throwFormat(std::string_view text) {
+[[noreturn]] void throwFormat(std::string_view text)
+{
     throw PosError(QStringLiteral("%1 is not a valid format")
                        .arg(QString::fromUtf8(text.data(), qsizetype(text.size()))));
 }
 
-bool inRange(Int128 value) {
+bool inRange(Int128 value)
+{
     return value >= -kMaxMantissa && value <= kMaxMantissa;
 }
 
 // value × 10^exponent, or false when that leaves the range.
-bool scaleUp(Int128 value, int exponent, Int128 &result) {
+bool scaleUp(Int128 value, int exponent, Int128 &result)
+{
     if (value == 0) {
         result = 0;
         return true;
@@ -83,7 +91,8 @@ bool scaleUp(Int128 value, int exponent, Int128 &result) {
 // An unsigned integer of any size, just enough for an exact quotient.
 class BigUInt {
 public:
-    explicit BigUInt(UInt128 value) {
+    explicit BigUInt(UInt128 value)
+    {
         while (value != 0) {
             m_limbs.push_back(std::uint32_t(value));
             value >>= 32;
@@ -92,13 +101,15 @@ public:
 
     bool isZero() const { return m_limbs.empty(); }
 
-    int bitLength() const {
+    int bitLength() const
+    {
         if (m_limbs.empty())
             return 0;
         return int(m_limbs.size() - 1) * 32 + (32 - __builtin_clz(m_limbs.back()));
     }
 
-    void multiply(std::uint32_t factor) {
+    void multiply(std::uint32_t factor)
+    {
         std::uint64_t carry = 0;
         for (auto &limb : m_limbs) {
             const std::uint64_t product = std::uint64_t(limb) * factor + carry;
@@ -109,14 +120,16 @@ public:
             m_limbs.push_back(std::uint32_t(carry));
     }
 
-    void multiplyPow10(int exponent) {
+    void multiplyPow10(int exponent)
+    {
         for (; exponent >= 9; exponent -= 9)
             multiply(1000000000u);
         for (; exponent > 0; --exponent)
             multiply(10u);
     }
 
-    void shiftLeft(int bits) {
+    void shiftLeft(int bits)
+    {
         if (m_limbs.empty() || bits == 0)
             return;
         const std::size_t words = std::size_t(bits / 32);
@@ -134,7 +147,8 @@ public:
         }
     }
 
-    int compare(const BigUInt &other) const {
+    int compare(const BigUInt &other) const
+    {
         if (m_limbs.size() != other.m_limbs.size())
             return m_limbs.size() < other.m_limbs.size() ? -1 : 1;
         for (std::size_t i = m_limbs.size(); i-- > 0;) {
@@ -145,7 +159,8 @@ public:
     }
 
     // Requires *this >= other.
-    void subtract(const BigUInt &other) {
+    void subtract(const BigUInt &other)
+    {
         std::int64_t borrow = 0;
         for (std::size_t i = 0; i < m_limbs.size(); ++i) {
             std::int64_t d = std::int64_t(m_limbs[i]) - borrow -
@@ -165,7 +180,8 @@ private:
 
 // numerator ÷ denominator as the nearest double (ties to even, subnormals
 // rounded once); a quotient beyond the double range throws.
-double nearestDouble(BigUInt numerator, BigUInt denominator, bool negative) {
+double nearestDouble(BigUInt numerator, BigUInt denominator, bool negative)
+{
     if (numerator.isZero())
         return 0.0;
     // Scale so that the integer quotient has 56 or 57 bits.
@@ -212,7 +228,8 @@ struct ShortestDigits {
     int point = 0;
 };
 
-ShortestDigits shortestDigits(double value) {
+ShortestDigits shortestDigits(double value)
+{
     char buf[64];
     const auto [end, ec] =
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
@@ -235,7 +252,8 @@ ShortestDigits shortestDigits(double value) {
     return result;
 }
 
-std::string shortestText(double value) {
+std::string shortestText(double value)
+{
     if (std::isnan(value))
         return "NaN";
     if (std::isinf(value))
@@ -262,7 +280,8 @@ std::string shortestText(double value) {
     return text;
 }
 
-Decimal parseText(std::string_view text) {
+Decimal parseText(std::string_view text)
+{
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -335,7 +354,8 @@ Decimal parseText(std::string_view text) {
 }
 
 // Both mantissas at the larger scale; fails when one of them leaves the range.
-int alignScales(const Decimal &a, const Decimal &b, Int128 &ma, Int128 &mb) {
+int alignScales(const Decimal &a, const Decimal &b, Int128 &ma, Int128 &mb)
+{
     const int scale = std::max(a.scale(), b.scale());
     if (!scaleUp(a.mantissa(), scale - a.scale(), ma) ||
         !scaleUp(b.mantissa(), scale - b.scale(), mb))
@@ -343,22 +363,26 @@ int alignScales(const Decimal &a, const Decimal &b, Int128 &ma, Int128 &mb) {
     return scale;
 }
 
-[[noreturn]] void throwOperation(const Decimal &a, const char *op, const Decimal &b) {
+[[noreturn]] void throwOperation(const Decimal &a, const char *op, const Decimal &b)
+{
     throwRange(plainText(a.mantissa(), a.scale()) + ' ' + op + ' ' +
                plainText(b.mantissa(), b.scale()));
 }
 
 } // namespace
 
-QString numberText(double value) {
+QString numberText(double value)
+{
     return QString::fromLatin1(shortestText(value));
 }
 
-Decimal::Decimal(qint64 mantissa, int scale) {
+Decimal::Decimal(qint64 mantissa, int scale)
+{
     *this = fromMantissa(mantissa, scale);
 }
 
-Decimal Decimal::fromMantissa(Int128 mantissa, int scale) {
+Decimal Decimal::fromMantissa(Int128 mantissa, int scale)
+{
     if (!inRange(mantissa))
         throwRange(mantissa < 0 ? "-" + int128Digits(magnitude(mantissa))
                                 : int128Digits(magnitude(mantissa)));
@@ -371,19 +395,23 @@ Decimal Decimal::fromMantissa(Int128 mantissa, int scale) {
     return d;
 }
 
-Decimal Decimal::parse(QStringView text) {
+Decimal Decimal::parse(QStringView text)
+{
     return parseText(text.toString().toStdString());
 }
 
-Decimal Decimal::fromDouble(double value) {
+Decimal Decimal::fromDouble(double value)
+{
     return parseText(shortestText(value));
 }
 
-Decimal Decimal::operator-() const {
+Decimal Decimal::operator-() const
+{
     return fromMantissa(-m_mantissa, m_scale);
 }
 
-Decimal operator+(const Decimal &a, const Decimal &b) {
+Decimal operator+(const Decimal &a, const Decimal &b)
+{
     Int128 ma = 0;
     Int128 mb = 0;
     Int128 sum = 0;
@@ -393,7 +421,8 @@ Decimal operator+(const Decimal &a, const Decimal &b) {
     return Decimal::fromMantissa(sum, scale);
 }
 
-Decimal operator-(const Decimal &a, const Decimal &b) {
+Decimal operator-(const Decimal &a, const Decimal &b)
+{
     Int128 ma = 0;
     Int128 mb = 0;
     Int128 difference = 0;
@@ -403,7 +432,8 @@ Decimal operator-(const Decimal &a, const Decimal &b) {
     return Decimal::fromMantissa(difference, scale);
 }
 
-Decimal operator*(const Decimal &a, const Decimal &b) {
+Decimal operator*(const Decimal &a, const Decimal &b)
+{
     Int128 product = 0;
     const int scale = a.scale() + b.scale();
     if (__builtin_mul_overflow(a.mantissa(), b.mantissa(), &product) || !inRange(product) ||
@@ -412,7 +442,8 @@ Decimal operator*(const Decimal &a, const Decimal &b) {
     return Decimal::fromMantissa(product, scale);
 }
 
-double operator/(const Decimal &a, const Decimal &b) {
+double operator/(const Decimal &a, const Decimal &b)
+{
     if (b.isZero())
         throw PosError(QStringLiteral("decimal division by zero"));
     BigUInt numerator(magnitude(a.mantissa()));
@@ -423,7 +454,8 @@ double operator/(const Decimal &a, const Decimal &b) {
                          (a.sign() < 0) != (b.sign() < 0));
 }
 
-std::strong_ordering operator<=>(const Decimal &a, const Decimal &b) {
+std::strong_ordering operator<=>(const Decimal &a, const Decimal &b)
+{
     if (a.sign() != b.sign())
         return a.sign() <=> b.sign();
     Int128 ma = 0;
@@ -440,7 +472,8 @@ std::strong_ordering operator<=>(const Decimal &a, const Decimal &b) {
     return larger ? std::strong_ordering::greater : std::strong_ordering::less;
 }
 
-Decimal Decimal::rounded(int places) const {
+Decimal Decimal::rounded(int places) const
+{
     if (places < 0 || places > kMaxScale)
         throw PosError(QStringLiteral("cannot round to %1 decimal places").arg(places));
     if (places >= m_scale) {
@@ -462,11 +495,13 @@ Decimal Decimal::rounded(int places) const {
     return fromMantissa(quotient, places);
 }
 
-QString Decimal::toString() const {
+QString Decimal::toString() const
+{
     return QString::fromLatin1(plainText(m_mantissa, m_scale));
 }
 
-qint64 Decimal::toMinorUnits(int places) const {
+qint64 Decimal::toMinorUnits(int places) const
+{
     const Int128 units = rounded(places).mantissa();
     if (units < Int128(std::numeric_limits<qint64>::min()) ||
         units > Int128(std::numeric_limits<qint64>::max()))
@@ -475,7 +510,8 @@ qint64 Decimal::toMinorUnits(int places) const {
     return qint64(units);
 }
 
-double Decimal::toDouble() const {
+double Decimal::toDouble() const
+{
     BigUInt numerator(magnitude(m_mantissa));
     BigUInt denominator(1);
     denominator.multiplyPow10(m_scale);

@@ -4,7 +4,8 @@
 
 #include <cctype>
 
-HexColor HexColor::fromHex(const QString &text) {
+HexColor HexColor::fromHex(const QString &text)
+{
     if (text.isEmpty())
         return {};
     QString digits = text;

@@ -10,7 +10,8 @@ struct HexColor {
     quint8 green = 0;
     quint8 blue = 0;
 
-    quint32 argb() const {
+    quint32 argb() const
+    {
         return quint32(alpha) << 24 | quint32(red) << 16 | quint32(green) << 8 | blue;
     }
     double alphaF() const { return alpha / 255.0; }

@@ -2,11 +2,13 @@
 
 namespace {
 
-QString rule(QChar corner, QChar fill) {
+QString rule(QChar corner, QChar fill)
+{
     return QString(corner) + QString(PrettyLogPrinter::lineLength - 1, fill);
 }
 
-QString elapsedText(qint64 ms) {
+QString elapsedText(qint64 ms)
+{
     if (ms < 0)
         ms = 0;
     const qint64 hours = ms / 3'600'000;
@@ -21,7 +23,8 @@ QString elapsedText(qint64 ms) {
 
 } // namespace
 
-QString levelColour(LogLevel level) {
+QString levelColour(LogLevel level)
+{
     switch (level) {
     case LogLevel::trace:
         return QStringLiteral("\033[38;5;244m");
@@ -39,7 +42,8 @@ QString levelColour(LogLevel level) {
     return QString();
 }
 
-QString levelLabel(LogLevel level) {
+QString levelLabel(LogLevel level)
+{
     switch (level) {
     case LogLevel::trace:
         return QStringLiteral("[V]");
@@ -58,9 +62,12 @@ QString levelLabel(LogLevel level) {
 }
 
 PrettyLogPrinter::PrettyLogPrinter(QDateTime startTime)
-    : m_startTime(std::move(startTime)) {}
+    : m_startTime(std::move(startTime))
+{
+}
 
-QStringList PrettyLogPrinter::log(const LogRecord &record) const {
+QStringList PrettyLogPrinter::log(const LogRecord &record) const
+{
     const QString colour = levelColour(record.level);
     const QString reset = colour.isEmpty() ? QString() : ansiReset;
     const QString divider = colour + rule(QChar(0x251C), QChar(0x2504)) + reset;
@@ -97,7 +104,8 @@ QStringList PrettyLogPrinter::log(const LogRecord &record) const {
     return lines;
 }
 
-QStringList SimpleLogPrinter::log(const LogRecord &record) {
+QStringList SimpleLogPrinter::log(const LogRecord &record)
+{
     const QString colour = levelColour(record.level);
     const QString label =
         colour.isEmpty() ? levelLabel(record.level) : colour + levelLabel(record.level) + ansiReset;

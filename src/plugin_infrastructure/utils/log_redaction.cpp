@@ -6,7 +6,8 @@
 namespace LogRedaction {
 namespace {
 
-QStringList builtInKeys() {
+QStringList builtInKeys()
+{
     return {QStringLiteral("auth_token"),
             QStringLiteral("refresh_token"),
             QStringLiteral("refresh_hash"),
@@ -29,7 +30,8 @@ struct KeyList {
 
     KeyList() { rebuild(); }
 
-    void rebuild() {
+    void rebuild()
+    {
         folded.clear();
         QStringList alternatives;
         for (const QString &key : std::as_const(keys)) {
@@ -48,14 +50,16 @@ struct KeyList {
     }
 };
 
-KeyList &keyList() {
+KeyList &keyList()
+{
     static KeyList list;
     return list;
 }
 
 Json redactValue(const Json &value, int depth);
 
-Json redactEmbedded(const Json &value, int depth) {
+Json redactEmbedded(const Json &value, int depth)
+{
     if (!value.is_string() || depth > 16)
         return value;
     const auto &text = value.get_ref<const std::string &>();
@@ -68,7 +72,8 @@ Json redactEmbedded(const Json &value, int depth) {
     return redactValue(inner, depth + 1).dump();
 }
 
-Json redactValue(const Json &value, int depth) {
+Json redactValue(const Json &value, int depth)
+{
     if (value.is_object()) {
         Json out = Json::object();
         for (auto it = value.begin(); it != value.end(); ++it) {
@@ -88,7 +93,8 @@ Json redactValue(const Json &value, int depth) {
     return redactEmbedded(value, depth);
 }
 
-QString quoteOf(const QString &value) {
+QString quoteOf(const QString &value)
+{
     for (const QString &quote :
          {QStringLiteral("\\\""), QStringLiteral("\""), QStringLiteral("'")}) {
         if (value.startsWith(quote))
@@ -97,7 +103,8 @@ QString quoteOf(const QString &value) {
     return QString();
 }
 
-QString redactPairs(const QString &text) {
+QString redactPairs(const QString &text)
+{
     KeyList &list = keyList();
     QRegularExpression pattern;
     {
@@ -123,19 +130,22 @@ QString redactPairs(const QString &text) {
 
 } // namespace
 
-QStringList secretKeys() {
+QStringList secretKeys()
+{
     KeyList &list = keyList();
     QMutexLocker lock(&list.mutex);
     return list.keys;
 }
 
-bool isSecretKey(const QString &key) {
+bool isSecretKey(const QString &key)
+{
     KeyList &list = keyList();
     QMutexLocker lock(&list.mutex);
     return list.folded.contains(key.trimmed().toLower());
 }
 
-void addSecretKeys(const QStringList &keys) {
+void addSecretKeys(const QStringList &keys)
+{
     KeyList &list = keyList();
     QMutexLocker lock(&list.mutex);
     for (const QString &key : keys) {
@@ -145,29 +155,34 @@ void addSecretKeys(const QStringList &keys) {
     list.rebuild();
 }
 
-void resetForTests() {
+void resetForTests()
+{
     KeyList &list = keyList();
     QMutexLocker lock(&list.mutex);
     list.keys = builtInKeys();
     list.rebuild();
 }
 
-Json redact(const Json &value) {
+Json redact(const Json &value)
+{
     return redactValue(value, 0);
 }
 
-QString redactText(const QString &text) {
+QString redactText(const QString &text)
+{
     const QByteArray bytes = text.toUtf8();
     if (const auto json = PosJson::tryParse(bytes); json && (json->is_object() || json->is_array()))
         return PosJson::dump(redact(*json));
     return redactPairs(text);
 }
 
-QByteArray redactBody(const QByteArray &body) {
+QByteArray redactBody(const QByteArray &body)
+{
     return redactText(QString::fromUtf8(body)).toUtf8();
 }
 
-QMap<QString, QString> redactHeaders(const QMap<QString, QString> &headers) {
+QMap<QString, QString> redactHeaders(const QMap<QString, QString> &headers)
+{
     QMap<QString, QString> out;
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         out.insert(it.key(), isSecretKey(it.key()) ? mask : it.value());
@@ -175,7 +190,8 @@ QMap<QString, QString> redactHeaders(const QMap<QString, QString> &headers) {
 }
 
 QList<std::pair<QByteArray, QByteArray>>
-redactHeaders(const QList<std::pair<QByteArray, QByteArray>> &headers) {
+redactHeaders(const QList<std::pair<QByteArray, QByteArray>> &headers)
+{
     QList<std::pair<QByteArray, QByteArray>> out;
     out.reserve(headers.size());
     for (const auto &[name, value] : headers)

@@ -8,13 +8,15 @@
 
 namespace {
 
-std::optional<QString> errorOf(const QString &error) {
+std::optional<QString> errorOf(const QString &error)
+{
     if (error.isEmpty())
         return std::nullopt;
     return error;
 }
 
-__attribute__((noinline)) QString withCallStack(const QString &text) {
+__attribute__((noinline)) QString withCallStack(const QString &text)
+{
     // Frames: currentStackTrace, this helper, logE, then the caller's own.
     return QStringLiteral("logE :: ") + text + QStringLiteral("\nCall Stack:\n") +
            currentStackTrace(2).join(QLatin1Char('\n'));
@@ -25,7 +27,8 @@ __attribute__((noinline)) QString withCallStack(const QString &text) {
 // Each calls LoggerManager::record itself (never through another logging
 // function), so that the frames shown start at the caller.
 
-__attribute__((noinline)) void logV(const QString &text) {
+__attribute__((noinline)) void logV(const QString &text)
+{
     try {
         LoggerManager::instance().record(LogLevel::trace, QStringLiteral("logV :: ") + text,
                                          std::nullopt, {});
@@ -33,7 +36,8 @@ __attribute__((noinline)) void logV(const QString &text) {
     }
 }
 
-__attribute__((noinline)) void logD(const QString &text) {
+__attribute__((noinline)) void logD(const QString &text)
+{
     try {
         LoggerManager::instance().record(LogLevel::debug, QStringLiteral("logD :: ") + text,
                                          std::nullopt, {});
@@ -41,7 +45,8 @@ __attribute__((noinline)) void logD(const QString &text) {
     }
 }
 
-__attribute__((noinline)) void logI(const QString &text, const QString &error) {
+__attribute__((noinline)) void logI(const QString &text, const QString &error)
+{
     try {
         LoggerManager::instance().record(LogLevel::info, QStringLiteral("logI :: ") + text,
                                          errorOf(error), {});
@@ -49,7 +54,8 @@ __attribute__((noinline)) void logI(const QString &text, const QString &error) {
     }
 }
 
-__attribute__((noinline)) void logI(const QString &text, const std::exception &error) {
+__attribute__((noinline)) void logI(const QString &text, const std::exception &error)
+{
     try {
         LoggerManager::instance().record(LogLevel::info, QStringLiteral("logI :: ") + text,
                                          errorOf(exceptionText(error)), {});
@@ -58,7 +64,8 @@ __attribute__((noinline)) void logI(const QString &text, const std::exception &e
 }
 
 __attribute__((noinline)) void logE(const QString &text, const QString &error,
-                                    const QStringList &stackTrace) {
+                                    const QStringList &stackTrace)
+{
     try {
         LoggerManager::instance().record(LogLevel::error, withCallStack(text), errorOf(error),
                                          stackTrace);
@@ -67,7 +74,8 @@ __attribute__((noinline)) void logE(const QString &text, const QString &error,
 }
 
 __attribute__((noinline)) void logE(const QString &text, const std::exception &error,
-                                    const QStringList &stackTrace) {
+                                    const QStringList &stackTrace)
+{
     try {
         LoggerManager::instance().record(LogLevel::error, withCallStack(text),
                                          errorOf(exceptionText(error)), stackTrace);

@@ -7,12 +7,14 @@
 Logger::Logger(LogLevel minimumLevel, std::vector<std::unique_ptr<LogOutput>> outputs)
     : m_minimumLevel(minimumLevel)
     , m_printer(Clock::instance().nowLocal())
-    , m_outputs(std::move(outputs)) {
+    , m_outputs(std::move(outputs))
+{
     for (const auto &output : m_outputs)
         output->init();
 }
 
-void Logger::log(const LogRecord &record) {
+void Logger::log(const LogRecord &record)
+{
     if (!accepts(record.level))
         return;
     // Debug records are one line; the rest get the box.
@@ -23,7 +25,8 @@ void Logger::log(const LogRecord &record) {
         output->output(event);
 }
 
-void ConsoleLogOutput::output(const LogOutputEvent &event) {
+void ConsoleLogOutput::output(const LogOutputEvent &event)
+{
     QByteArray text;
     for (const QString &line : event.lines) {
         text += line.toUtf8();
@@ -33,7 +36,8 @@ void ConsoleLogOutput::output(const LogOutputEvent &event) {
     std::fflush(stdout);
 }
 
-void printToConsole(const QString &text) {
+void printToConsole(const QString &text)
+{
     const QByteArray bytes = text.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);

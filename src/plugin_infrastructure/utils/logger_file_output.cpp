@@ -9,19 +9,24 @@ const QString s_dayFormat = QStringLiteral("yyyy-MM-dd");
 } // namespace
 
 LoggerFileOutput::LoggerFileOutput(QStringConverter::Encoding encoding)
-    : m_encoding(encoding) {}
+    : m_encoding(encoding)
+{
+}
 
 LoggerFileOutput::~LoggerFileOutput() = default;
 
-void LoggerFileOutput::init() {
+void LoggerFileOutput::init()
+{
     getDirectoryForLogRecord(getCurrentDay());
 }
 
-QString LoggerFileOutput::getCurrentDay() {
+QString LoggerFileOutput::getCurrentDay()
+{
     return Clock::instance().nowLocal().toString(s_dayFormat);
 }
 
-bool LoggerFileOutput::getDirectoryForLogRecord(const QString &day) {
+bool LoggerFileOutput::getDirectoryForLogRecord(const QString &day)
+{
     if (m_currentDay == day)
         return m_sink != nullptr;
     m_sink.reset();
@@ -39,7 +44,8 @@ bool LoggerFileOutput::getDirectoryForLogRecord(const QString &day) {
     return true;
 }
 
-void LoggerFileOutput::output(const LogOutputEvent &event) {
+void LoggerFileOutput::output(const LogOutputEvent &event)
+{
     const QDateTime now = Clock::instance().nowLocal();
     if (!getDirectoryForLogRecord(now.toString(s_dayFormat)))
         return;

@@ -22,7 +22,8 @@ QString s_fileFolder = QStringLiteral("tesvar");
 
 } // namespace
 
-LoggerManager &LoggerManager::instance() {
+LoggerManager &LoggerManager::instance()
+{
     QMutexLocker lock(&s_instanceMutex);
     if (s_instance)
         return *s_instance;
@@ -37,17 +38,20 @@ LoggerManager &LoggerManager::instance() {
 
 LoggerManager::~LoggerManager() = default;
 
-void LoggerManager::resetForTests() {
+void LoggerManager::resetForTests()
+{
     QMutexLocker lock(&s_instanceMutex);
     s_instance.reset();
 }
 
-void LoggerManager::setObserverForTests(std::function<void(LogLevel, const QString &)> observer) {
+void LoggerManager::setObserverForTests(std::function<void(LogLevel, const QString &)> observer)
+{
     QMutexLocker lock(&s_observerMutex);
     s_observer = std::move(observer);
 }
 
-void LoggerManager::initLogger() {
+void LoggerManager::initLogger()
+{
     try {
         std::vector<std::unique_ptr<LogOutput>> outputs;
         outputs.push_back(std::make_unique<LoggerFileOutput>(QStringConverter::Utf8));
@@ -62,7 +66,8 @@ void LoggerManager::initLogger() {
 
 __attribute__((noinline)) void LoggerManager::record(LogLevel level, const QString &text,
                                                      const std::optional<QString> &error,
-                                                     const QStringList &stackTrace) {
+                                                     const QStringList &stackTrace)
+{
     {
         QMutexLocker lock(&s_observerMutex);
         if (s_observer)
@@ -89,14 +94,16 @@ __attribute__((noinline)) void LoggerManager::record(LogLevel level, const QStri
     }
 }
 
-__attribute__((noinline)) void LoggerManager::verbose(const QString &text) {
+__attribute__((noinline)) void LoggerManager::verbose(const QString &text)
+{
     try {
         record(LogLevel::trace, text, std::nullopt, {});
     } catch (...) {
     }
 }
 
-__attribute__((noinline)) void LoggerManager::debug(const QString &text) {
+__attribute__((noinline)) void LoggerManager::debug(const QString &text)
+{
     try {
         record(LogLevel::debug, text, std::nullopt, {});
     } catch (...) {
@@ -104,7 +111,8 @@ __attribute__((noinline)) void LoggerManager::debug(const QString &text) {
 }
 
 __attribute__((noinline)) void LoggerManager::info(const QString &text,
-                                                   const std::optional<QString> &error) {
+                                                   const std::optional<QString> &error)
+{
     try {
         record(LogLevel::info, text, error, {});
     } catch (...) {
@@ -113,14 +121,16 @@ __attribute__((noinline)) void LoggerManager::info(const QString &text,
 
 __attribute__((noinline)) void LoggerManager::error(const QString &text,
                                                     const std::optional<QString> &error,
-                                                    const QStringList &stackTrace) {
+                                                    const QStringList &stackTrace)
+{
     try {
         record(LogLevel::error, text, error, stackTrace);
     } catch (...) {
     }
 }
 
-void LoggerManager::deleteLogsOfBefore5Day() {
+void LoggerManager::deleteLogsOfBefore5Day()
+{
     try {
         const QDir folder(createLogDirectory());
         const QDateTime now = Clock::instance().nowLocal();
@@ -150,24 +160,28 @@ void LoggerManager::deleteLogsOfBefore5Day() {
     }
 }
 
-void setLogFileFolder(const QString &name) {
+void setLogFileFolder(const QString &name)
+{
     QMutexLocker lock(&s_folderMutex);
     s_fileFolder = name;
 }
 
-QString logFileFolder() {
+QString logFileFolder()
+{
     QMutexLocker lock(&s_folderMutex);
     return s_fileFolder;
 }
 
-QString createLogDirectory() {
+QString createLogDirectory()
+{
     const QString path = AppFolders::join(AppFolders::documents(), logFileFolder());
     if (!QDir().mkpath(path))
         printToConsole(QStringLiteral("createDirectory error"));
     return path;
 }
 
-QStringList listLogFiles() {
+QStringList listLogFiles()
+{
     const QDir folder(createLogDirectory());
     QStringList files;
     for (const QFileInfo &entry :

@@ -2,7 +2,8 @@
 
 #include <QCryptographicHash>
 
-QString generateMd5(const QString &text) {
+QString generateMd5(const QString &text)
+{
     return QString::fromLatin1(
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }

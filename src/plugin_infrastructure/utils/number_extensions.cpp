@@ -12,22 +12,26 @@
 
 namespace {
 
-CurrencyHook &currencyHook() {
+CurrencyHook &currencyHook()
+{
     static CurrencyHook s_hook;
     return s_hook;
 }
 
-int currentCurrency() {
+int currentCurrency()
+{
     const CurrencyHook &hook = currencyHook();
     return hook.getCurrency ? hook.getCurrency() : 0;
 }
 
-int currentCurrencyFormat() {
+int currentCurrencyFormat()
+{
     const CurrencyHook &hook = currencyHook();
     return hook.getCurrencyFormat ? hook.getCurrencyFormat() : 0;
 }
 
-QString currencySymbol(int currency) {
+QString currencySymbol(int currency)
+{
     switch (currency) {
     case 1:
         return QStringLiteral("\uFFE5");
@@ -38,7 +42,8 @@ QString currencySymbol(int currency) {
     }
 }
 
-QString withCurrency(const QString &amount) {
+QString withCurrency(const QString &amount)
+{
     const QString symbol = currencySymbol(currentCurrency());
     switch (currentCurrencyFormat()) {
     case 0:
@@ -56,19 +61,22 @@ QString withCurrency(const QString &amount) {
 }
 
 // Exact decimal digits of a whole double, without grouping.
-std::string wholeDigits(double whole) {
+std::string wholeDigits(double whole)
+{
     char buf[400];
     const auto result = std::to_chars(buf, buf + sizeof buf, whole, std::chars_format::fixed, 0);
     return std::string(buf, result.ptr);
 }
 
-void checkPlaces(int places, int most) {
+void checkPlaces(int places, int most)
+{
     if (places < 0 || places > most)
         throw PosError(QStringLiteral("cannot format with %1 decimal places").arg(places));
 }
 
 // "-0", "-0.00" and the like lose their sign.
-QString withoutNegativeZero(QString text) {
+QString withoutNegativeZero(QString text)
+{
     if (!text.startsWith(QLatin1Char('-')))
         return text;
     for (qsizetype i = 1; i < text.size(); ++i) {
@@ -78,7 +86,8 @@ QString withoutNegativeZero(QString text) {
     return text.mid(1);
 }
 
-QString trimZeroDecimals(QString text) {
+QString trimZeroDecimals(QString text)
+{
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))
@@ -86,7 +95,8 @@ QString trimZeroDecimals(QString text) {
     return text;
 }
 
-Decimal atFourPlaces(std::optional<double> value) {
+Decimal atFourPlaces(std::optional<double> value)
+{
     return value ? Decimal::fromDouble(*value).rounded(4) : Decimal();
 }
 
@@ -100,7 +110,8 @@ constexpr std::array<const char *, 9> kScales = {
     "",           "thousand",  "million", "billion", "trillion", "quadrillion", "quintillion",
     "sextillion", "septillion"};
 
-void appendBelowHundred(QStringList &words, int value) {
+void appendBelowHundred(QStringList &words, int value)
+{
     if (value < 20) {
         words << QLatin1String(kUnits[std::size_t(value)]);
         return;
@@ -110,7 +121,8 @@ void appendBelowHundred(QStringList &words, int value) {
         words << QLatin1String(kUnits[std::size_t(value % 10)]);
 }
 
-QString wholeNumberWords(unsigned __int128 value) {
+QString wholeNumberWords(unsigned __int128 value)
+{
     if (value == 0)
         return QStringLiteral("zero");
     std::array<int, kScales.size()> groups{};
@@ -143,17 +155,20 @@ QString wholeNumberWords(unsigned __int128 value) {
 
 } // namespace
 
-void setCurrencyHook(CurrencyHook hook) {
+void setCurrencyHook(CurrencyHook hook)
+{
     currencyHook() = std::move(hook);
 }
 
 namespace NumberRules {
 
-QString decimalTextRounding(double value, int places) {
+QString decimalTextRounding(double value, int places)
+{
     return Decimal::fromDouble(value).toFixedString(places);
 }
 
-QString groupedFormatting(double value, int places) {
+QString groupedFormatting(double value, int places)
+{
     checkPlaces(places, 17);
     if (!std::isfinite(value))
         return numberText(value);
@@ -181,7 +196,8 @@ QString groupedFormatting(double value, int places) {
     return QString::fromLatin1(text);
 }
 
-QString standardFixed(double value, int places) {
+QString standardFixed(double value, int places)
+{
     checkPlaces(places, 100);
     if (!std::isfinite(value))
         return numberText(value);
@@ -225,27 +241,32 @@ QString standardFixed(double value, int places) {
 
 } // namespace NumberRules
 
-bool consideredAsZero(double value) {
+bool consideredAsZero(double value)
+{
     return value > -0.00001 && value < 0.00001;
 }
 
 namespace NumberRounding {
 
-double toPrecision(std::optional<double> value, int places) {
+double toPrecision(std::optional<double> value, int places)
+{
     if (!value)
         return 0.0;
     return Decimal::fromDouble(*value).rounded(places).toDouble();
 }
 
-double toMoney(std::optional<double> value) {
+double toMoney(std::optional<double> value)
+{
     return toPrecision(value, 2);
 }
 
-double toPrice(std::optional<double> value) {
+double toPrice(std::optional<double> value)
+{
     return toPrecision(value, 4);
 }
 
-QString toPrecisionStr(double value) {
+QString toPrecisionStr(double value)
+{
     return NumberRules::decimalTextRounding(value, 2);
 }
 
@@ -253,19 +274,23 @@ QString toPrecisionStr(double value) {
 
 namespace NumberCompare {
 
-bool greaterThan(std::optional<double> left, std::optional<double> right) {
+bool greaterThan(std::optional<double> left, std::optional<double> right)
+{
     return atFourPlaces(left) > atFourPlaces(right);
 }
 
-bool greaterThanOrEqualTo(std::optional<double> left, std::optional<double> right) {
+bool greaterThanOrEqualTo(std::optional<double> left, std::optional<double> right)
+{
     return atFourPlaces(left) >= atFourPlaces(right);
 }
 
-bool lessThan(std::optional<double> left, std::optional<double> right) {
+bool lessThan(std::optional<double> left, std::optional<double> right)
+{
     return !greaterThanOrEqualTo(left, right);
 }
 
-bool lessThanOrEqualTo(std::optional<double> left, std::optional<double> right) {
+bool lessThanOrEqualTo(std::optional<double> left, std::optional<double> right)
+{
     return !greaterThan(left, right);
 }
 
@@ -273,11 +298,13 @@ bool lessThanOrEqualTo(std::optional<double> left, std::optional<double> right) 
 
 namespace BrannixNum {
 
-Decimal toDigitDecimal(double value) {
+Decimal toDigitDecimal(double value)
+{
     return Decimal::fromDouble(value);
 }
 
-double toGST(double amount, double rate) {
+double toGST(double amount, double rate)
+{
     return NumberRounding::toMoney(amount * (1 - 1 / (rate / 100 + 1)));
 }
 
@@ -285,11 +312,13 @@ double toGST(double amount, double rate) {
 
 namespace NumberDisplay {
 
-QString toPrecisionString(double value) {
+QString toPrecisionString(double value)
+{
     return NumberRules::decimalTextRounding(value, 4);
 }
 
-QString toDecimal(std::optional<double> value, int count, bool dynamic) {
+QString toDecimal(std::optional<double> value, int count, bool dynamic)
+{
     QString text = NumberRules::groupedFormatting(value.value_or(0.0), count);
     if (dynamic && count > 0 && text.contains(QLatin1Char('.'))) {
         for (int i = 0; i < count && text.endsWith(QLatin1Char('0')); ++i)
@@ -300,27 +329,32 @@ QString toDecimal(std::optional<double> value, int count, bool dynamic) {
     return withoutNegativeZero(text);
 }
 
-QString toMoneyString(std::optional<double> value) {
+QString toMoneyString(std::optional<double> value)
+{
     return withCurrency(toDecimal(value, 2));
 }
 
-QString toQuantityString(std::optional<double> value) {
+QString toQuantityString(std::optional<double> value)
+{
     return toDecimal(value, 2, true);
 }
 
-QString toPercentString(std::optional<double> value) {
+QString toPercentString(std::optional<double> value)
+{
     if (!value)
         return QStringLiteral("0.00%");
     return NumberRules::decimalTextRounding(*value, 2) + QLatin1Char('%');
 }
 
-QString toPercentStringAlt(std::optional<double> value) {
+QString toPercentStringAlt(std::optional<double> value)
+{
     if (!value)
         return QStringLiteral("--%");
     return toPercentString(value);
 }
 
-QString toRealPrecisionString(std::optional<double> value) {
+QString toRealPrecisionString(std::optional<double> value)
+{
     if (!value)
         return QStringLiteral("0");
     const double v = *value;
@@ -331,17 +365,20 @@ QString toRealPrecisionString(std::optional<double> value) {
     return NumberRules::standardFixed(v, 2);
 }
 
-int getDecimalPlaces(double value) {
+int getDecimalPlaces(double value)
+{
     const QString text = numberText(value);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     return point < 0 ? 0 : int(text.size() - point - 1);
 }
 
-int getDecimalPlaces(std::optional<double> value) {
+int getDecimalPlaces(std::optional<double> value)
+{
     return value ? getDecimalPlaces(*value) : 0;
 }
 
-QString toRealPricePrecisionString(std::optional<double> value) {
+QString toRealPricePrecisionString(std::optional<double> value)
+{
     const double v = value.value_or(0.0);
     if (getDecimalPlaces(v) < 3)
         return NumberRules::standardFixed(v, 2);
@@ -352,12 +389,14 @@ QString toRealPricePrecisionString(std::optional<double> value) {
     return withoutNegativeZero(text);
 }
 
-QString toRealPriceMoneyString(std::optional<double> value) {
+QString toRealPriceMoneyString(std::optional<double> value)
+{
     return withCurrency(toRealPricePrecisionString(value));
 }
 
 QString toRealPrecisionDecimal(std::optional<double> value, int maxPlaces,
-                               std::optional<int> minPrecision) {
+                               std::optional<int> minPrecision)
+{
     const double v = value.value_or(0.0);
     const QString text = numberText(v);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
@@ -371,15 +410,18 @@ QString toRealPrecisionDecimal(std::optional<double> value, int maxPlaces,
     return toDecimal(v, *minPrecision);
 }
 
-QString toRealPrecisionPriceString(std::optional<double> value) {
+QString toRealPrecisionPriceString(std::optional<double> value)
+{
     return toRealPrecisionDecimal(value, 4, 2);
 }
 
-QString toRealPrecisionQuantityString(std::optional<double> value) {
+QString toRealPrecisionQuantityString(std::optional<double> value)
+{
     return toRealPrecisionDecimal(value, 3);
 }
 
-QString toEnglishString(double value) {
+QString toEnglishString(double value)
+{
     // Split the money amount, not the raw value, so the cents stay 0 to 99
     // (0.995 reads "one").
     const Decimal amount = Decimal::fromDouble(value).rounded(2);
@@ -402,23 +444,28 @@ QString toEnglishString(double value) {
 
 namespace DoubleDisplay {
 
-QString toPrecisionString(double value) {
+QString toPrecisionString(double value)
+{
     return NumberRules::decimalTextRounding(value, 2);
 }
 
-QString toQuantityString(double value) {
+QString toQuantityString(double value)
+{
     return toPrecisionString(value);
 }
 
-QString toMoneyString(double value) {
+QString toMoneyString(double value)
+{
     return NumberDisplay::toMoneyString(value);
 }
 
-QString toPercentString(double value) {
+QString toPercentString(double value)
+{
     return NumberRules::decimalTextRounding(value * 100, 2) + QLatin1Char('%');
 }
 
-qint64 toPercentInt(double value) {
+qint64 toPercentInt(double value)
+{
     const double percent = std::round(value * 100);
     // 2^63 is exact as a double; everything below it converts safely.
     if (!std::isfinite(percent) || percent >= 9223372036854775808.0 ||

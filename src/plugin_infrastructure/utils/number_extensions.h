@@ -77,7 +77,8 @@ QString toRealPrecisionString(std::optional<double> value);
 // Characters after the "." of the number's text: 3.0 gives 1, 12 gives 0.
 int getDecimalPlaces(double value);
 int getDecimalPlaces(std::optional<double> value);
-template<std::integral T> int getDecimalPlaces(T) {
+template<std::integral T> int getDecimalPlaces(T)
+{
     return 0;
 }
 

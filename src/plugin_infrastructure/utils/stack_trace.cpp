@@ -12,7 +12,8 @@
 
 namespace {
 
-QString functionName(const char *symbol) {
+QString functionName(const char *symbol)
+{
     if (!symbol)
         return QStringLiteral("??");
     int status = 0;
@@ -21,7 +22,8 @@ QString functionName(const char *symbol) {
     return QString::fromUtf8(status == 0 && demangled ? demangled.get() : symbol);
 }
 
-QString frameText(int index, void *address) {
+QString frameText(int index, void *address)
+{
     Dl_info info{};
     QString function = QStringLiteral("??");
     QString module = QStringLiteral("??");
@@ -39,7 +41,8 @@ QString frameText(int index, void *address) {
 
 } // namespace
 
-__attribute__((noinline)) QStringList currentStackTrace(int skip, int maxFrames) {
+__attribute__((noinline)) QStringList currentStackTrace(int skip, int maxFrames)
+{
     // Frame 0 is this function.
     const int first = 1 + std::max(skip, 0);
     constexpr int capacity = 128;

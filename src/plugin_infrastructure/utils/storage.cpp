@@ -16,7 +16,8 @@ std::unique_ptr<Storage> s_instance;
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Writes the whole file through a temporary one, owner-only from the start.
-bool writeOwnerOnly(const QString &path, const QByteArray &bytes) {
+bool writeOwnerOnly(const QString &path, const QByteArray &bytes)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -31,33 +32,40 @@ bool writeOwnerOnly(const QString &path, const QByteArray &bytes) {
 
 } // namespace
 
-Storage &Storage::instance() {
+Storage &Storage::instance()
+{
     if (!s_instance)
         s_instance.reset(new Storage);
     return *s_instance;
 }
 
-void Storage::resetForTests() {
+void Storage::resetForTests()
+{
     s_instance.reset();
 }
 
-QString Storage::storeFileName() {
+QString Storage::storeFileName()
+{
     return QStringLiteral("preferences.json");
 }
 
-QString Storage::backupFileName() {
+QString Storage::backupFileName()
+{
     return QStringLiteral("preferences_backup.json");
 }
 
-QString Storage::storeFilePath() {
+QString Storage::storeFilePath()
+{
     return AppFolders::join(AppFolders::applicationSupport(), storeFileName());
 }
 
-QString Storage::backupFilePath() {
+QString Storage::backupFilePath()
+{
     return AppFolders::join(AppFolders::applicationSupport(), backupFileName());
 }
 
-std::optional<Json> Storage::_openStore() {
+std::optional<Json> Storage::_openStore()
+{
     QFile file(storeFilePath());
     if (!file.exists())
         return Json::object();
@@ -69,7 +77,8 @@ std::optional<Json> Storage::_openStore() {
     return value;
 }
 
-void Storage::_backupPreferences() {
+void Storage::_backupPreferences()
+{
     QFile store(storeFilePath());
     if (!store.exists() || !store.open(QIODevice::ReadOnly))
         return;
@@ -77,7 +86,8 @@ void Storage::_backupPreferences() {
     writeOwnerOnly(backupFilePath(), store.readAll());
 }
 
-void Storage::_restorePreferencesFromBackup() {
+void Storage::_restorePreferencesFromBackup()
+{
     QFile::remove(storeFilePath());
     QFile backup(backupFilePath());
     if (!backup.exists() || !backup.open(QIODevice::ReadOnly))
@@ -94,7 +104,8 @@ void Storage::_restorePreferencesFromBackup() {
     writeOwnerOnly(storeFilePath(), bytes);
 }
 
-Json &Storage::_getPreferences() {
+Json &Storage::_getPreferences()
+{
     if (m_preferences)
         return *m_preferences;
     if (auto opened = _openStore()) {
@@ -111,7 +122,8 @@ Json &Storage::_getPreferences() {
     return *m_preferences;
 }
 
-void Storage::_write(const std::string &key, Json value) {
+void Storage::_write(const std::string &key, Json value)
+{
     Json next = _getPreferences();
     next[key] = std::move(value);
     if (!writeOwnerOnly(storeFilePath(), PosJson::dumpUtf8(next)))
@@ -120,7 +132,8 @@ void Storage::_write(const std::string &key, Json value) {
     *m_preferences = std::move(next);
 }
 
-QCoro::Task<std::optional<QString>> Storage::getString(QString key) {
+QCoro::Task<std::optional<QString>> Storage::getString(QString key)
+{
     const Json &preferences = _getPreferences();
     const auto it = preferences.find(key.toStdString());
     if (it == preferences.end() || !it->is_string())
@@ -128,7 +141,8 @@ QCoro::Task<std::optional<QString>> Storage::getString(QString key) {
     co_return it->get<QString>();
 }
 
-QCoro::Task<std::optional<qint64>> Storage::getInt(QString key) {
+QCoro::Task<std::optional<qint64>> Storage::getInt(QString key)
+{
     const Json &preferences = _getPreferences();
     const auto it = preferences.find(key.toStdString());
     if (it == preferences.end())
@@ -136,7 +150,8 @@ QCoro::Task<std::optional<qint64>> Storage::getInt(QString key) {
     co_return PosJson::toInt64(*it);
 }
 
-QCoro::Task<std::optional<bool>> Storage::getBool(QString key) {
+QCoro::Task<std::optional<bool>> Storage::getBool(QString key)
+{
     const Json &preferences = _getPreferences();
     const auto it = preferences.find(key.toStdString());
     if (it == preferences.end() || !it->is_boolean())
@@ -144,17 +159,20 @@ QCoro::Task<std::optional<bool>> Storage::getBool(QString key) {
     co_return it->get<bool>();
 }
 
-QCoro::Task<> Storage::setString(QString key, QString value) {
+QCoro::Task<> Storage::setString(QString key, QString value)
+{
     _write(key.toStdString(), Json(value));
     co_return;
 }
 
-QCoro::Task<> Storage::setInt(QString key, qint64 value) {
+QCoro::Task<> Storage::setInt(QString key, qint64 value)
+{
     _write(key.toStdString(), Json(value));
     co_return;
 }
 
-QCoro::Task<> Storage::setBool(QString key, bool value) {
+QCoro::Task<> Storage::setBool(QString key, bool value)
+{
     _write(key.toStdString(), Json(value));
     co_return;
 }

@@ -1,20 +1,24 @@
 #include "string_util.h"
 
-bool isEmptyStr(const std::optional<QString> &text) {
+bool isEmptyStr(const std::optional<QString> &text)
+{
     return !text || text->isEmpty();
 }
 
 namespace StringUtil {
-bool isNotEmptyString(const std::optional<QString> &text) {
+bool isNotEmptyString(const std::optional<QString> &text)
+{
     return text && !text->isEmpty();
 }
 } // namespace StringUtil
 
-QString getSubStr(const std::optional<QString> &text) {
+QString getSubStr(const std::optional<QString> &text)
+{
     return text ? text->left(10) : QString();
 }
 
-std::optional<QString> simplifyDecimal(const std::optional<QString> &text, int places) {
+std::optional<QString> simplifyDecimal(const std::optional<QString> &text, int places)
+{
     if (!text)
         return std::nullopt;
     const QStringList parts = text->split(QLatin1Char('.'));
@@ -24,7 +28,8 @@ std::optional<QString> simplifyDecimal(const std::optional<QString> &text, int p
 }
 
 namespace StringExtensions {
-bool equalsField(const std::optional<QString> &self, const std::optional<QString> &other) {
+bool equalsField(const std::optional<QString> &self, const std::optional<QString> &other)
+{
     if (isEmptyStr(self) && isEmptyStr(other))
         return true;
     if (!self || !other)
@@ -33,7 +38,8 @@ bool equalsField(const std::optional<QString> &self, const std::optional<QString
 }
 } // namespace StringExtensions
 
-QString format(const QStringList &args) {
+QString format(const QStringList &args)
+{
     QString path = QStringLiteral("customfile-relation/tag/{0}/images");
     for (qsizetype i = 0; i < args.size(); ++i)
         path.replace(QLatin1Char('{') + QString::number(i) + QLatin1Char('}'), args.at(i));

@@ -11,7 +11,8 @@
 // The tables are compiled into this static library; its resources are only
 // linked and registered when something asks for them by name. Must stand
 // outside any namespace.
-static void initTextTableResources() {
+static void initTextTableResources()
+{
     Q_INIT_RESOURCE(text_tables);
 }
 
@@ -22,7 +23,8 @@ const QString s_fallbackLanguage = QStringLiteral("en");
 QMutex s_localeMutex;
 QString s_locale = QStringLiteral("en");
 
-QString languageOf(const QString &locale) {
+QString languageOf(const QString &locale)
+{
     qsizetype cut = 0;
     while (cut < locale.size() && locale.at(cut) != QLatin1Char('_') &&
            locale.at(cut) != QLatin1Char('-'))
@@ -30,7 +32,8 @@ QString languageOf(const QString &locale) {
     return locale.left(cut).toLower();
 }
 
-Texts::Table loadResourceTable(const QString &language) {
+Texts::Table loadResourceTable(const QString &language)
+{
     const QString path = QStringLiteral(":/text_tables/%1.json").arg(language);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -50,9 +53,12 @@ Texts::Table loadResourceTable(const QString &language) {
 namespace Texts {
 
 TextTables::TextTables(QHash<QString, Table> tablesByLanguage)
-    : m_tables(std::move(tablesByLanguage)) {}
+    : m_tables(std::move(tablesByLanguage))
+{
+}
 
-QString TextTables::lookup(const QString &key, const QString &locale) const {
+QString TextTables::lookup(const QString &key, const QString &locale) const
+{
     for (const QString &language : {languageOf(locale), s_fallbackLanguage}) {
         const auto table = m_tables.constFind(language);
         if (table == m_tables.cend())
@@ -64,7 +70,8 @@ QString TextTables::lookup(const QString &key, const QString &locale) const {
     return key;
 }
 
-Table TextTables::readTable(const QByteArray &json) {
+Table TextTables::readTable(const QByteArray &json)
+{
     const Json object = PosJson::parse(json);
     if (!object.is_object())
         throw PosError(QStringLiteral("a text table must be a JSON object, found ") +
@@ -79,7 +86,8 @@ Table TextTables::readTable(const QByteArray &json) {
     return table;
 }
 
-const TextTables &TextTables::standard() {
+const TextTables &TextTables::standard()
+{
     static const TextTables tables = [] {
         initTextTableResources();
         QHash<QString, Table> byLanguage;
@@ -91,25 +99,30 @@ const TextTables &TextTables::standard() {
     return tables;
 }
 
-void setCurrentLocale(const QString &locale) {
+void setCurrentLocale(const QString &locale)
+{
     const QMutexLocker lock(&s_localeMutex);
     s_locale = locale;
 }
 
-QString currentLocale() {
+QString currentLocale()
+{
     const QMutexLocker lock(&s_localeMutex);
     return s_locale;
 }
 
-QString lookup(const QString &key) {
+QString lookup(const QString &key)
+{
     return TextTables::standard().lookup(key, currentLocale());
 }
 
-QString lookup(const QString &key, const QMap<QString, QString> &values) {
+QString lookup(const QString &key, const QMap<QString, QString> &values)
+{
     return fillNamed(lookup(key), values);
 }
 
-QString fillNamed(const QString &text, const QMap<QString, QString> &values) {
+QString fillNamed(const QString &text, const QMap<QString, QString> &values)
+{
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {

@@ -9,12 +9,14 @@
 
 namespace {
 
-QString pad(int value, int width) {
+QString pad(int value, int width)
+{
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
 // Digits as written, independent of the process locale.
-QString wallClockText(const QDateTime &value) {
+QString wallClockText(const QDateTime &value)
+{
     const QDate d = value.date();
     const QTime t = value.time();
     return pad(d.year(), 4) + QLatin1Char('-') + pad(d.month(), 2) + QLatin1Char('-') +
@@ -23,7 +25,8 @@ QString wallClockText(const QDateTime &value) {
            pad(t.msec(), 3);
 }
 
-const QRegularExpression &isoPattern() {
+const QRegularExpression &isoPattern()
+{
     // Date (extended or basic), optional time with optional minutes, seconds
     // and fraction, optional zone; [0-9] because \d also matches non-ASCII digits.
     static const QRegularExpression pattern(
@@ -37,23 +40,28 @@ const QRegularExpression &isoPattern() {
 
 namespace TimeText {
 
-QString utcText(const QDateTime &instant) {
+QString utcText(const QDateTime &instant)
+{
     return wallClockText(instant.toUTC()) + QLatin1Char('Z');
 }
 
-QString localText(const QDateTime &instant) {
+QString localText(const QDateTime &instant)
+{
     return wallClockText(instant.toLocalTime());
 }
 
-QString nowUtcText() {
+QString nowUtcText()
+{
     return utcText(Clock::instance().nowUtc());
 }
 
-QString nowLocalText() {
+QString nowLocalText()
+{
     return localText(Clock::instance().nowUtc());
 }
 
-std::optional<QDateTime> tryParse(const QString &text, Zoneless zoneless) {
+std::optional<QDateTime> tryParse(const QString &text, Zoneless zoneless)
+{
     const QRegularExpressionMatch m = isoPattern().match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -90,19 +98,22 @@ std::optional<QDateTime> tryParse(const QString &text, Zoneless zoneless) {
     return QDateTime(date, time, Qt::UTC).addSecs(-offsetSecs);
 }
 
-QDateTime parse(const QString &text, Zoneless zoneless) {
+QDateTime parse(const QString &text, Zoneless zoneless)
+{
     if (auto value = tryParse(text, zoneless))
         return *value;
     throw PosError(QStringLiteral("Invalid date format: ") + text);
 }
 
-int compare(const QString &a, const QString &b, Zoneless zoneless) {
+int compare(const QString &a, const QString &b, Zoneless zoneless)
+{
     const qint64 left = parse(a, zoneless).toMSecsSinceEpoch();
     const qint64 right = parse(b, zoneless).toMSecsSinceEpoch();
     return left < right ? -1 : (left > right ? 1 : 0);
 }
 
-QDateTime localDateTime(const QDate &date, const QTime &time) {
+QDateTime localDateTime(const QDate &date, const QTime &time)
+{
     if (!date.isValid() || !time.isValid())
         return QDateTime(date, time, Qt::LocalTime);
     // Resolved here rather than by QDateTime's own constructor: for a repeated

@@ -6,7 +6,10 @@
 namespace {
 
 // A payload reader that keeps what it was given, to see the wrapping rule.
-Json identity(const Json &j) { return j; }
+Json identity(const Json &j)
+{
+    return j;
+}
 
 ApiResponse<Json> read(const char *text)
 {
@@ -75,7 +78,8 @@ TEST(ApiResponseTest, RejectsMessageThatIsNotText)
 TEST(ApiResponseTest, WritesKeysInOrderWithNullData)
 {
     const auto empty = ApiResponse<Json>::failure(QStringLiteral("boom"));
-    EXPECT_EQ(PosJson::dump(empty.toJson(identity)), R"({"code":"1001","message":"boom","data":null})");
+    EXPECT_EQ(PosJson::dump(empty.toJson(identity)),
+              R"({"code":"1001","message":"boom","data":null})");
     const auto full = ApiResponse<int>::success(12);
     EXPECT_EQ(PosJson::dump(full.toJson([](const int &v) { return Json(v); })),
               R"({"code":"1000","message":"success","data":12})");
@@ -94,14 +98,27 @@ TEST(DataProviderBaseTest, ResultAndErrorOverReplies)
         const char *code;
         const char *message;
     } cases[] = {
-        {"2xx gives the body", {200, "OK", "{}", envelope(R"({"code":"1000","message":"fine"})")}, "1000", "fine"},
-        {"2xx passes a peer code on", {299, "OK", "{}", envelope(R"({"code":"2002","message":"m"})")}, "2002", "m"},
-        {"500 with message", {500, "Internal Server Error", "{}", envelope(R"({"message":"db down"})")},
-         "10001", "db down"},
+        {"2xx gives the body",
+         {200, "OK", "{}", envelope(R"({"code":"1000","message":"fine"})")},
+         "1000",
+         "fine"},
+        {"2xx passes a peer code on",
+         {299, "OK", "{}", envelope(R"({"code":"2002","message":"m"})")},
+         "2002",
+         "m"},
+        {"500 with message",
+         {500, "Internal Server Error", "{}", envelope(R"({"message":"db down"})")},
+         "10001",
+         "db down"},
         {"404 empty body", {404, "Not Found", std::nullopt, std::nullopt}, "10001", "Not Found"},
-        {"no reply", {std::nullopt, "Connection refused", std::nullopt, std::nullopt}, "10001",
+        {"no reply",
+         {std::nullopt, "Connection refused", std::nullopt, std::nullopt},
+         "10001",
          "Connection refused"},
-        {"300 is not success", {300, "Multiple Choices", std::nullopt, std::nullopt}, "10001", "Multiple Choices"},
+        {"300 is not success",
+         {300, "Multiple Choices", std::nullopt, std::nullopt},
+         "10001",
+         "Multiple Choices"},
     };
     for (const auto &c : cases) {
         const auto response = DataProviderBase::result(c.reply);
@@ -111,7 +128,9 @@ TEST(DataProviderBaseTest, ResultAndErrorOverReplies)
             EXPECT_FALSE(response.data) << c.name;
         }
     }
-    EXPECT_THROW((void)DataProviderBase::result(HttpReply<Json>{200, "OK", std::nullopt, std::nullopt}), PosError);
+    EXPECT_THROW(
+        (void)DataProviderBase::result(HttpReply<Json>{200, "OK", std::nullopt, std::nullopt}),
+        PosError);
 }
 
 } // namespace

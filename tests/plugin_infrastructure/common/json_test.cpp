@@ -7,7 +7,8 @@ namespace {
 
 TEST(JsonTest, KeepsOrderRealsAndWideIntegers)
 {
-    const QByteArray text = R"({"z":1,"a":12.0,"pid":1700000000000123457,"neg":-9223372036854775807})";
+    const QByteArray text =
+        R"({"z":1,"a":12.0,"pid":1700000000000123457,"neg":-9223372036854775807})";
     const Json value = PosJson::parse(text);
     EXPECT_EQ(PosJson::dumpUtf8(value), text);
     EXPECT_EQ(PosJson::toInt64(value["pid"]), 1700000000000123457LL);

@@ -12,15 +12,19 @@ class LabelledScanEvent : public QivScanTextEvent {
 public:
     LabelledScanEvent(QString text, QString label)
         : QivScanTextEvent(std::move(text))
-        , label(std::move(label)) {}
+        , label(std::move(label))
+    {
+    }
     QString label;
 };
 
-void deliver() {
+void deliver()
+{
     FakeClock::drainEvents();
 }
 
-TEST(EventBusUtilTest, DeliversLaterInFireOrderWithSubtypes) {
+TEST(EventBusUtilTest, DeliversLaterInFireOrderWithSubtypes)
+{
     QStringList all;
     QStringList scans;
     QStringList labelled;
@@ -53,7 +57,8 @@ TEST(EventBusUtilTest, DeliversLaterInFireOrderWithSubtypes) {
     EXPECT_EQ(labelled, QStringList{"tag"});
 }
 
-TEST(EventBusUtilTest, EveryListenerOfTheTypeGetsOneFiring) {
+TEST(EventBusUtilTest, EveryListenerOfTheTypeGetsOneFiring)
+{
     int first = 0;
     int second = 0;
     const auto a = EventBusUtil::listen<InfraOptionRelateChangedEvent>(
@@ -66,7 +71,8 @@ TEST(EventBusUtilTest, EveryListenerOfTheTypeGetsOneFiring) {
     EXPECT_EQ(second, 1);
 }
 
-TEST(EventBusUtilTest, ReceiversAreThoseSubscribedAtFire) {
+TEST(EventBusUtilTest, ReceiversAreThoseSubscribedAtFire)
+{
     EventBusUtil::fire(AccInformationSyncEvent()); // nobody listens yet
     int early = 0;
     const auto earlySub =
@@ -86,7 +92,8 @@ TEST(EventBusUtilTest, ReceiversAreThoseSubscribedAtFire) {
     EXPECT_EQ(late, 1);
 }
 
-TEST(EventBusUtilTest, CancelledSubscriptionGetsNothingMoreNotEvenQueuedEvents) {
+TEST(EventBusUtilTest, CancelledSubscriptionGetsNothingMoreNotEvenQueuedEvents)
+{
     QStringList got;
     auto sub = EventBusUtil::listen<QivScanTextEvent>(
         [&](const QivScanTextEvent &event) { got << event.text; });
@@ -101,7 +108,8 @@ TEST(EventBusUtilTest, CancelledSubscriptionGetsNothingMoreNotEvenQueuedEvents) 
     EXPECT_EQ(got, QStringList{"before"});
 }
 
-TEST(EventBusUtilTest, DroppingTheSubscriptionCancelsIt) {
+TEST(EventBusUtilTest, DroppingTheSubscriptionCancelsIt)
+{
     int count = 0;
     {
         const auto sub =
@@ -112,7 +120,8 @@ TEST(EventBusUtilTest, DroppingTheSubscriptionCancelsIt) {
     EXPECT_EQ(count, 0);
 }
 
-TEST(EventBusUtilTest, ResubscribingFromInsideAListenerTakesEffectForLaterFires) {
+TEST(EventBusUtilTest, ResubscribingFromInsideAListenerTakesEffectForLaterFires)
+{
     // The scanner screen cancels its subscription and subscribes again.
     QStringList got;
     EventSubscription sub;
@@ -133,7 +142,8 @@ TEST(EventBusUtilTest, ResubscribingFromInsideAListenerTakesEffectForLaterFires)
     EXPECT_EQ(got, (QStringList{"1", "3"}));
 }
 
-TEST(EventBusUtilTest, PausedSubscriptionKeepsEventsInOrderUntilResumed) {
+TEST(EventBusUtilTest, PausedSubscriptionKeepsEventsInOrderUntilResumed)
+{
     QStringList got;
     auto sub = EventBusUtil::listen<QivScanTextEvent>(
         [&](const QivScanTextEvent &event) { got << event.text; });

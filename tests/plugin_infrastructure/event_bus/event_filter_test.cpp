@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(EventFilterTest, BurstRunsOnce380MsAfterTheLastCall) {
+TEST(EventFilterTest, BurstRunsOnce380MsAfterTheLastCall)
+{
     ScopedFakeClock clock;
     int runs = 0;
     const auto refresh = EventFilter::debounce([&] { ++runs; });
@@ -30,7 +31,8 @@ TEST(EventFilterTest, BurstRunsOnce380MsAfterTheLastCall) {
     EXPECT_EQ(runs, 2);
 }
 
-TEST(EventFilterTest, KeysAreIndependentAndTheActionMayDebounceAgain) {
+TEST(EventFilterTest, KeysAreIndependentAndTheActionMayDebounceAgain)
+{
     ScopedFakeClock clock;
     QStringList order;
     std::function<void()> again;

@@ -13,7 +13,8 @@ class DbDataProviderTest : public ProviderFixture {};
 template<typename T>
 void expectRoundTrip(
     const QString &file, const QList<T> &records,
-    const std::function<std::pair<QString, std::optional<QString>>(const T &)> &keyOf) {
+    const std::function<std::pair<QString, std::optional<QString>>(const T &)> &keyOf)
+{
     DbDataProvider &db = DbDataProvider::instance();
     ASSERT_EQ(awaitTask(db.addList(records)), records.size());
     EXPECT_EQ(sqliteCount(file, T::tableDefine().tableName), records.size());
@@ -29,7 +30,8 @@ void expectRoundTrip(
     }
 }
 
-TEST_F(DbDataProviderTest, RecordsRoundTripThroughTheFile) {
+TEST_F(DbDataProviderTest, RecordsRoundTripThroughTheFile)
+{
     {
         SCOPED_TRACE("DbVersion");
         DbVersion full;
@@ -86,7 +88,8 @@ TEST_F(DbDataProviderTest, RecordsRoundTripThroughTheFile) {
     EXPECT_EQ(version.at(0).at("t"), "real");
 }
 
-TEST_F(DbDataProviderTest, WideIntegersStayExactOnEveryPath) {
+TEST_F(DbDataProviderTest, WideIntegersStayExactOnEveryPath)
+{
     const qint64 pid = 1700000000000123457LL;
     TestItem item = TestItem::make(QStringLiteral("P"));
     item.pid = pid;
@@ -106,7 +109,8 @@ TEST_F(DbDataProviderTest, WideIntegersStayExactOnEveryPath) {
         1);
 }
 
-TEST_F(DbDataProviderTest, AddFollowsTheConflictRule) {
+TEST_F(DbDataProviderTest, AddFollowsTheConflictRule)
+{
     ASSERT_EQ(awaitTask(provider().add(TestItem::make("K", 1))), 1);
 
     const QString text =
@@ -120,7 +124,8 @@ TEST_F(DbDataProviderTest, AddFollowsTheConflictRule) {
     EXPECT_EQ(sqliteCount(dbFile(), "t_item"), 1);
 }
 
-TEST_F(DbDataProviderTest, OnlyColumnKeysAreWritten) {
+TEST_F(DbDataProviderTest, OnlyColumnKeysAreWritten)
+{
     // No column key at all: nothing written, 0.
     EXPECT_EQ(awaitTask(provider().add(TestSparse())), 0);
     EXPECT_EQ(awaitTask(provider().addList(QList<TestSparse>{TestSparse(), TestSparse()})), 0);
@@ -139,7 +144,8 @@ TEST_F(DbDataProviderTest, OnlyColumnKeysAreWritten) {
     EXPECT_EQ(DbDataProvider::filterColumns(row, TestSparse::tableDefine()), (Json{{"key", "x"}}));
 }
 
-TEST_F(DbDataProviderTest, BatchesAreAllOrNothing) {
+TEST_F(DbDataProviderTest, BatchesAreAllOrNothing)
+{
     ASSERT_EQ(awaitTask(provider().addList(
                   QList<TestItem>{TestItem::make("OLD1"), TestItem::make("OLD2")})),
               2);
@@ -184,7 +190,8 @@ TEST_F(DbDataProviderTest, BatchesAreAllOrNothing) {
     EXPECT_EQ(sqliteCli(dbFile(), "SELECT code FROM t_item"), (Json::array({{{"code", "Z"}}})));
 }
 
-TEST_F(DbDataProviderTest, ParentKeyTable) {
+TEST_F(DbDataProviderTest, ParentKeyTable)
+{
     ASSERT_EQ(awaitTask(provider().addList(QList<TestLine>{TestLine::make("L1", "B1", 1),
                                                            TestLine::make("L2", "B1", 2),
                                                            TestLine::make("L3", "", 3)})),
@@ -216,7 +223,8 @@ TEST_F(DbDataProviderTest, ParentKeyTable) {
     EXPECT_EQ(sqliteCount(dbFile(), "t_line"), 1);
 }
 
-TEST_F(DbDataProviderTest, TableWithoutParentKey) {
+TEST_F(DbDataProviderTest, TableWithoutParentKey)
+{
     ASSERT_EQ(
         awaitTask(provider().addList(QList<TestItem>{TestItem::make("A"), TestItem::make("B")})),
         2);
@@ -229,7 +237,8 @@ TEST_F(DbDataProviderTest, TableWithoutParentKey) {
     EXPECT_EQ(sqliteCount(dbFile(), "t_item"), 1);
 }
 
-TEST_F(DbDataProviderTest, UpdatesWriteNullsAndCheckTheirKeys) {
+TEST_F(DbDataProviderTest, UpdatesWriteNullsAndCheckTheirKeys)
+{
     TestItem item = TestItem::make("U", 5);
     item.pid = 42;
     ASSERT_EQ(awaitTask(provider().add(item)), 1);
@@ -250,7 +259,8 @@ TEST_F(DbDataProviderTest, UpdatesWriteNullsAndCheckTheirKeys) {
             .isEmpty());
 }
 
-TEST_F(DbDataProviderTest, NamesFromOutsideAreCheckedBeforeAnyStatement) {
+TEST_F(DbDataProviderTest, NamesFromOutsideAreCheckedBeforeAnyStatement)
+{
     StatementRecorder recorder;
     const std::vector<std::pair<const char *, std::function<QCoro::Task<QList<TestItem>>()>>> reads{
         {"column",
@@ -280,7 +290,8 @@ TEST_F(DbDataProviderTest, NamesFromOutsideAreCheckedBeforeAnyStatement) {
     EXPECT_TRUE(recorder.statements().isEmpty()) << recorder.statements().join(" | ").toStdString();
 }
 
-TEST_F(DbDataProviderTest, QueryListAndPage) {
+TEST_F(DbDataProviderTest, QueryListAndPage)
+{
     QList<TestItem> items;
     for (int i = 0; i < 25; ++i)
         items.append(TestItem::make(QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), i));
@@ -311,7 +322,8 @@ TEST_F(DbDataProviderTest, QueryListAndPage) {
     EXPECT_EQ(awaitTask(provider().queryPageAsync<TestItem>({}, {}, {}, 3, 10, {})).size(), 0);
 }
 
-TEST_F(DbDataProviderTest, RawStatementsAndTables) {
+TEST_F(DbDataProviderTest, RawStatementsAndTables)
+{
     awaitTask(provider().executeSql(
         QStringLiteral("INSERT INTO t_item (code, qty, price) VALUES (?, ?, ?)"),
         {Json("R"), Json(3), Json(0.5)}));
@@ -358,7 +370,8 @@ TEST_F(DbDataProviderTest, RawStatementsAndTables) {
     EXPECT_EQ(awaitTask(provider().rawQuery("PRAGMA synchronous")).at(0).at("synchronous"), 2);
 }
 
-TEST_F(DbDataProviderTest, ColumnExistsMatchesWholeNames) {
+TEST_F(DbDataProviderTest, ColumnExistsMatchesWholeNames)
+{
     TableDefine customers;
     customers.entityKey = QStringLiteral("customer");
     customers.tableName = QStringLiteral("t_customer");
@@ -387,7 +400,8 @@ TEST_F(DbDataProviderTest, ColumnExistsMatchesWholeNames) {
     }
 }
 
-TEST_F(DbDataProviderTest, UnregisteredTypeLogsAndLeavesTheFileAlone) {
+TEST_F(DbDataProviderTest, UnregisteredTypeLogsAndLeavesTheFileAlone)
+{
     StatementRecorder recorder;
     const LogCapture capture;
     TestUnregistered record;
@@ -403,7 +417,8 @@ TEST_F(DbDataProviderTest, UnregisteredTypeLogsAndLeavesTheFileAlone) {
     EXPECT_TRUE(recorder.statements().isEmpty());
 }
 
-TEST_F(DbDataProviderTest, RegistrationKeepsTheFirstDefinition) {
+TEST_F(DbDataProviderTest, RegistrationKeepsTheFirstDefinition)
+{
     TableDefine other = TestItem::tableDefine();
     other.entityKey = QStringLiteral("other");
     provider().addDefine(other);
@@ -415,13 +430,15 @@ TEST_F(DbDataProviderTest, RegistrationKeepsTheFirstDefinition) {
 
 class ClosedProviderTest : public ProviderFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         openOnSetUp = false;
         ProviderFixture::SetUp();
     }
 };
 
-TEST_F(ClosedProviderTest, EveryOperationFailsWithoutAConnection) {
+TEST_F(ClosedProviderTest, EveryOperationFailsWithoutAConnection)
+{
     EXPECT_FALSE(provider().isOpen());
     const std::vector<std::pair<const char *, std::function<QString()>>> operations{
         {"add", [] { return failureOf(provider().add(TestItem::make("A"))); }},

@@ -18,35 +18,41 @@ using ::testing::HasSubstr;
 
 class DbOpenTest : public ProviderFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         openOnSetUp = false;
         ProviderFixture::SetUp();
     }
 
-    QString sourceFile() const {
+    QString sourceFile() const
+    {
         return AppFolders::join(AppFolders::temporary(), QStringLiteral("tesvar.db"));
     }
 
     // A small database of the user's own, as an earlier install left it.
-    void writeSource(const QString &file) const {
+    void writeSource(const QString &file) const
+    {
         sqliteCli(file, QStringLiteral("CREATE TABLE t_old (a); INSERT INTO t_old VALUES (7)"));
     }
 
     // Opens and answers what was logged meanwhile.
-    std::string openDbLogged() {
+    std::string openDbLogged()
+    {
         const LogCapture capture;
         awaitTask(provider().openDb());
         return capture.text();
     }
 
-    bool targetHasOldTable() const {
+    bool targetHasOldTable() const
+    {
         return sqliteCli(dbFile(),
                          QStringLiteral("SELECT name FROM sqlite_master WHERE name = 't_old'"))
                    .size() == 1;
     }
 };
 
-TEST_F(DbOpenTest, FolderFollowsTheEnvironment) {
+TEST_F(DbOpenTest, FolderFollowsTheEnvironment)
+{
     const QString appData = path(QStringLiteral("appdata"));
     struct Case {
         const char *name;
@@ -84,7 +90,8 @@ TEST_F(DbOpenTest, FolderFollowsTheEnvironment) {
     }
 }
 
-TEST_F(DbOpenTest, AFailedOpenIsLoggedAndLeavesTheProviderClosed) {
+TEST_F(DbOpenTest, AFailedOpenIsLoggedAndLeavesTheProviderClosed)
+{
     // The data folder cannot be created below a plain file.
     const QString blocker = path(QStringLiteral("blocker"));
     QFile file(blocker);
@@ -97,7 +104,8 @@ TEST_F(DbOpenTest, AFailedOpenIsLoggedAndLeavesTheProviderClosed) {
     EXPECT_EQ(failureOf(provider().tableExists("gy_dbversion")), "the local database is not open");
 }
 
-TEST_F(DbOpenTest, TakesOverTheUsersOwnDatabaseFromTheTemporaryFolder) {
+TEST_F(DbOpenTest, TakesOverTheUsersOwnDatabaseFromTheTemporaryFolder)
+{
     writeSource(sourceFile());
     const std::string log = openDbLogged();
     EXPECT_THAT(log,
@@ -111,7 +119,8 @@ TEST_F(DbOpenTest, TakesOverTheUsersOwnDatabaseFromTheTemporaryFolder) {
     EXPECT_EQ(QFileInfo(dbFile()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
 }
 
-TEST_F(DbOpenTest, AnExistingTargetIgnoresTheSource) {
+TEST_F(DbOpenTest, AnExistingTargetIgnoresTheSource)
+{
     QDir().mkpath(QFileInfo(dbFile()).path());
     sqliteCli(dbFile(), QStringLiteral("CREATE TABLE t_current (a)"));
     writeSource(sourceFile());
@@ -123,7 +132,8 @@ TEST_F(DbOpenTest, AnExistingTargetIgnoresTheSource) {
 }
 
 // A source that is not plainly the user's own file is never taken over.
-TEST_F(DbOpenTest, UnsafeSourcesAreSkipped) {
+TEST_F(DbOpenTest, UnsafeSourcesAreSkipped)
+{
     const QString planted = path(QStringLiteral("planted.db"));
     writeSource(planted);
     struct Case {
@@ -159,7 +169,8 @@ TEST_F(DbOpenTest, UnsafeSourcesAreSkipped) {
     }
 }
 
-TEST_F(DbOpenTest, ASourceOfAnotherUserIsSkipped) {
+TEST_F(DbOpenTest, ASourceOfAnotherUserIsSkipped)
+{
     writeSource(sourceFile());
     // Only root can hand a file to another user.
     if (::chown(QFile::encodeName(sourceFile()).constData(), 65534, 65534) != 0)
@@ -172,7 +183,8 @@ TEST_F(DbOpenTest, ASourceOfAnotherUserIsSkipped) {
     EXPECT_FALSE(targetHasOldTable());
 }
 
-TEST_F(DbOpenTest, AFailedCopyRemovesTheTargetAndOpensNothing) {
+TEST_F(DbOpenTest, AFailedCopyRemovesTheTargetAndOpensNothing)
+{
     writeSource(sourceFile());
     ASSERT_GT(QFileInfo(sourceFile()).size(), 1024);
     // A file size limit fails the copy's writes half way, even for root.

@@ -7,20 +7,23 @@ namespace {
 class DbWorkerTest : public ProviderFixture {};
 
 QCoro::Task<> noteCompletion(QCoro::Task<int> task, int index, std::vector<int> *order,
-                             std::vector<int> *results) {
+                             std::vector<int> *results)
+{
     const int result = co_await task;
     order->push_back(index);
     results->push_back(result);
 }
 
 QCoro::Task<> noteRead(QCoro::Task<std::optional<DbVersion>> task, int index,
-                       std::vector<int> *order, std::vector<int> *results) {
+                       std::vector<int> *order, std::vector<int> *results)
+{
     const std::optional<DbVersion> row = co_await task;
     order->push_back(index);
     results->push_back(row && row->version ? int(*row->version) : -1);
 }
 
-TEST_F(DbWorkerTest, EveryStatementAndEveryReaderRunsOnTheWorker) {
+TEST_F(DbWorkerTest, EveryStatementAndEveryReaderRunsOnTheWorker)
+{
     StatementRecorder recorder;
     QThread *worker = provider().workerThreadForTests();
     ASSERT_NE(worker, QThread::currentThread());
@@ -50,7 +53,8 @@ TEST_F(DbWorkerTest, EveryStatementAndEveryReaderRunsOnTheWorker) {
     EXPECT_TRUE(recorder.offWorker().isEmpty()) << recorder.offWorker().join(" | ").toStdString();
 }
 
-TEST_F(DbWorkerTest, OperationsIssuedWithoutAwaitingRunInIssueOrder) {
+TEST_F(DbWorkerTest, OperationsIssuedWithoutAwaitingRunInIssueOrder)
+{
     // Even calls write version i, odd calls read what the call before wrote.
     std::vector<int> order;
     std::vector<int> results;
@@ -73,7 +77,8 @@ TEST_F(DbWorkerTest, OperationsIssuedWithoutAwaitingRunInIssueOrder) {
     }
 }
 
-TEST_F(DbWorkerTest, TheLoopKeepsRunningWhileABigBatchCommits) {
+TEST_F(DbWorkerTest, TheLoopKeepsRunningWhileABigBatchCommits)
+{
     QList<TestItem> items;
     items.reserve(100000);
     for (int i = 0; i < 100000; ++i) {

@@ -35,7 +35,8 @@ public:
     // Travels in JSON only.
     std::optional<QString> note;
 
-    static const RecordSchema<TestItem> &schema() {
+    static const RecordSchema<TestItem> &schema()
+    {
         using F = Fields<TestItem>;
         static const RecordSchema<TestItem> s{
             QStringLiteral("TestItem"),
@@ -54,7 +55,8 @@ public:
         return s;
     }
 
-    static TestItem make(const QString &code, qint64 qty = 1) {
+    static TestItem make(const QString &code, qint64 qty = 1)
+    {
         TestItem item;
         item.code = code;
         item.name = QStringLiteral("item ") + code;
@@ -73,7 +75,8 @@ public:
     std::optional<QString> name;
     std::optional<double> amount;
 
-    static const RecordSchema<TestLine> &schema() {
+    static const RecordSchema<TestLine> &schema()
+    {
         using F = Fields<TestLine>;
         // The parent column comes first so the key clause order is visible.
         static const RecordSchema<TestLine> s{
@@ -88,7 +91,8 @@ public:
         return s;
     }
 
-    static TestLine make(const QString &id, const QString &billId, double amount = 1) {
+    static TestLine make(const QString &id, const QString &billId, double amount = 1)
+    {
         TestLine line;
         line.id = id;
         line.billId = billId;
@@ -106,7 +110,8 @@ public:
     std::optional<QString> label;
     std::optional<QString> remark;
 
-    static const RecordSchema<TestSparse> &schema() {
+    static const RecordSchema<TestSparse> &schema()
+    {
         using F = Fields<TestSparse>;
         static const RecordSchema<TestSparse> s{
             QStringLiteral("TestSparse"),
@@ -125,7 +130,8 @@ class TestUnregistered : public StoredRecord<TestUnregistered> {
 public:
     std::optional<QString> id;
 
-    static const RecordSchema<TestUnregistered> &schema() {
+    static const RecordSchema<TestUnregistered> &schema()
+    {
         using F = Fields<TestUnregistered>;
         static const RecordSchema<TestUnregistered> s{
             QStringLiteral("TestUnregistered"),
@@ -136,7 +142,8 @@ public:
 };
 
 // The failure text of a task that must fail.
-template<typename Task> QString failureOf(Task task) {
+template<typename Task> QString failureOf(Task task)
+{
     try {
         awaitTask(std::move(task));
     } catch (const PosError &e) {
@@ -150,7 +157,8 @@ template<typename Task> QString failureOf(Task task) {
 // prepared on the provider's worker.
 class StatementRecorder {
 public:
-    StatementRecorder() {
+    StatementRecorder()
+    {
         QThread *worker = DbDataProvider::instance().workerThreadForTests();
         SqliteConnection::setStatementObserverForTests([this, worker](const QString &sql) {
             const std::lock_guard lock(m_mutex);
@@ -161,11 +169,13 @@ public:
     }
     ~StatementRecorder() { SqliteConnection::setStatementObserverForTests(nullptr); }
 
-    QStringList statements() const {
+    QStringList statements() const
+    {
         const std::lock_guard lock(m_mutex);
         return m_statements;
     }
-    QStringList offWorker() const {
+    QStringList offWorker() const
+    {
         const std::lock_guard lock(m_mutex);
         return m_offWorker;
     }
@@ -180,7 +190,8 @@ private:
 // the test's own folder.
 class ProviderFixture : public TempFolderFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TempFolderFixture::SetUp();
         DbDataProvider::resetForTests();
         DbDataProvider &db = provider();
@@ -195,14 +206,16 @@ protected:
             awaitTask(db.createTable(define));
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         DbDataProvider::resetForTests();
         TempFolderFixture::TearDown();
     }
 
     static DbDataProvider &provider() { return DbDataProvider::instance(); }
 
-    QString dbFile() const {
+    QString dbFile() const
+    {
         return AppFolders::join(localAppData(), QStringLiteral("tesvar/Database/tesvar.db"));
     }
 

@@ -18,10 +18,12 @@ TEST_F(RowFormTest, ListFieldIsStoredAsItsRowTextAndReadBack)
     EXPECT_EQ(awaitTask(db.add(item)), 1);
     EXPECT_EQ(awaitTask(db.addList(QList<ProductPromotionItemDTO>{item})), 1);
 
-    const Json stored = sqliteCli(dbFile(), QStringLiteral("SELECT matInCodes FROM gy_product_promotionsub"));
+    const Json stored =
+        sqliteCli(dbFile(), QStringLiteral("SELECT matInCodes FROM gy_product_promotionsub"));
     EXPECT_EQ(stored.at(0).at("matInCodes"), Json(R"(["M1-R","M1-B"])"));
 
-    const auto back = awaitTask(db.getById<ProductPromotionItemDTO>(QStringLiteral("1"), QStringLiteral("7")));
+    const auto back =
+        awaitTask(db.getById<ProductPromotionItemDTO>(QStringLiteral("1"), QStringLiteral("7")));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->matInCodes, (QStringList{"M1-R", "M1-B"}));
 }

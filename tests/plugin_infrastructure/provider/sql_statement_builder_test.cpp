@@ -5,14 +5,16 @@
 
 namespace {
 
-QString dumpArgs(const QList<Json> &args) {
+QString dumpArgs(const QList<Json> &args)
+{
     Json array = Json::array();
     for (const Json &a : args)
         array.push_back(a);
     return PosJson::dump(array);
 }
 
-TEST(SqlStatementBuilderTest, BuildsEachPartOnlyWhenGiven) {
+TEST(SqlStatementBuilderTest, BuildsEachPartOnlyWhenGiven)
+{
     const TableDefine define = DbVersion::tableDefine();
     struct Case {
         const char *name;
@@ -54,7 +56,8 @@ TEST(SqlStatementBuilderTest, BuildsEachPartOnlyWhenGiven) {
     }
 }
 
-TEST(SqlStatementBuilderTest, RefusesBadPartsBeforeAnyStatement) {
+TEST(SqlStatementBuilderTest, RefusesBadPartsBeforeAnyStatement)
+{
     const TableDefine define = DbVersion::tableDefine();
     for (const SelectParts &parts : std::vector<SelectParts>{
              {.columns = {"id, (select 1)"}},
@@ -69,7 +72,8 @@ TEST(SqlStatementBuilderTest, RefusesBadPartsBeforeAnyStatement) {
     }
 }
 
-TEST(SqlStatementBuilderTest, JoinsOnlyRealConditions) {
+TEST(SqlStatementBuilderTest, JoinsOnlyRealConditions)
+{
     EXPECT_FALSE(SqlStatementBuilder::joinConditions({}).has_value());
     EXPECT_FALSE(SqlStatementBuilder::joinConditions({""}).has_value());
     EXPECT_EQ(SqlStatementBuilder::joinConditions({"a = ?", " ", "(b = ? OR b IS NULL)"}),

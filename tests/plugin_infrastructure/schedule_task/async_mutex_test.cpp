@@ -10,7 +10,8 @@ namespace {
 
 // Takes the lock, notes when it got it, holds it for holdMs, then notes the end.
 QCoro::Task<> holder(AsyncMutex *mutex, QString name, qint64 holdMs,
-                     std::optional<std::chrono::milliseconds> timeout, QStringList *log) {
+                     std::optional<std::chrono::milliseconds> timeout, QStringList *log)
+{
     try {
         AsyncMutex::Guard guard;
         if (timeout)
@@ -26,7 +27,8 @@ QCoro::Task<> holder(AsyncMutex *mutex, QString name, qint64 holdMs,
     }
 }
 
-TEST(AsyncMutexTest, WaitersAreServedInArrivalOrderOneAtATime) {
+TEST(AsyncMutexTest, WaitersAreServedInArrivalOrderOneAtATime)
+{
     ScopedFakeClock clock;
     AsyncMutex mutex;
     QStringList log;
@@ -45,7 +47,8 @@ TEST(AsyncMutexTest, WaitersAreServedInArrivalOrderOneAtATime) {
     EXPECT_EQ(clock->pendingTimers(), 0);
 }
 
-TEST(AsyncMutexTest, TimedOutWaiterFailsWithoutRunningAndLeavesTheQueue) {
+TEST(AsyncMutexTest, TimedOutWaiterFailsWithoutRunningAndLeavesTheQueue)
+{
     ScopedFakeClock clock;
     AsyncMutex mutex;
     QStringList log;
@@ -65,7 +68,8 @@ TEST(AsyncMutexTest, TimedOutWaiterFailsWithoutRunningAndLeavesTheQueue) {
     EXPECT_FALSE(mutex.isLocked());
 }
 
-TEST(AsyncMutexTest, FreeLockIsTakenWithoutWaiting) {
+TEST(AsyncMutexTest, FreeLockIsTakenWithoutWaiting)
+{
     ScopedFakeClock clock;
     AsyncMutex mutex;
     QStringList log;

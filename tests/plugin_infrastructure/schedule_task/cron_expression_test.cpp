@@ -10,16 +10,19 @@
 
 namespace {
 
-QDateTime wall(int y, int mo, int d, int h, int mi, int s) {
+QDateTime wall(int y, int mo, int d, int h, int mi, int s)
+{
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
 }
 
-QString text(const std::optional<QDateTime> &value) {
+QString text(const std::optional<QDateTime> &value)
+{
     return value ? value->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QStringLiteral("none");
 }
 
 // Successive wall-clock fire times after start.
-QStringList firesAfter(const QString &expression, QDateTime start, int count) {
+QStringList firesAfter(const QString &expression, QDateTime start, int count)
+{
     const auto cron = CronExpression::parse(expression);
     QStringList out;
     for (int i = 0; i < count; ++i) {
@@ -32,7 +35,8 @@ QStringList firesAfter(const QString &expression, QDateTime start, int count) {
     return out;
 }
 
-TEST(CronExpressionTest, SecondsFieldTable) {
+TEST(CronExpressionTest, SecondsFieldTable)
+{
     struct Case {
         const char *seconds;
         std::vector<int> fires; // within one minute
@@ -59,7 +63,8 @@ TEST(CronExpressionTest, SecondsFieldTable) {
     }
 }
 
-TEST(CronExpressionTest, BuiltInExpressionsFireWhereExpected) {
+TEST(CronExpressionTest, BuiltInExpressionsFireWhereExpected)
+{
     EXPECT_EQ(firesAfter("0 10 */3 * * *", wall(2024, 5, 6, 0, 0, 0), 9),
               (QStringList{"2024-05-06T00:10:00", "2024-05-06T03:10:00", "2024-05-06T06:10:00",
                            "2024-05-06T09:10:00", "2024-05-06T12:10:00", "2024-05-06T15:10:00",
@@ -75,7 +80,8 @@ TEST(CronExpressionTest, BuiltInExpressionsFireWhereExpected) {
               (QStringList{"2024-02-29T00:00:00", "2024-02-29T00:00:05"}));
 }
 
-TEST(CronExpressionTest, WeekdaySevenAndZeroAreSunday) {
+TEST(CronExpressionTest, WeekdaySevenAndZeroAreSunday)
+{
     // 4 May 2024 is a Saturday, 5 May a Sunday.
     struct Case {
         const char *expression;
@@ -92,7 +98,8 @@ TEST(CronExpressionTest, WeekdaySevenAndZeroAreSunday) {
             << c.expression;
 }
 
-TEST(CronExpressionTest, StarStepCountsFromZero) {
+TEST(CronExpressionTest, StarStepCountsFromZero)
+{
     // Multiples of n within the field: days 10, 20, 30 and months 4, 8, 12.
     EXPECT_EQ(firesAfter("0 0 0 */10 * *", wall(2024, 2, 1, 0, 0, 0), 4),
               (QStringList{"2024-02-10T00:00:00", "2024-02-20T00:00:00", "2024-03-10T00:00:00",
@@ -101,7 +108,8 @@ TEST(CronExpressionTest, StarStepCountsFromZero) {
               (QStringList{"2024-04-01T00:00:00", "2024-08-01T00:00:00", "2024-12-01T00:00:00"}));
 }
 
-TEST(CronExpressionTest, BadExpressionsAreRefusedWithAReason) {
+TEST(CronExpressionTest, BadExpressionsAreRefusedWithAReason)
+{
     struct Case {
         const char *expression;
         const char *reason;
@@ -145,7 +153,8 @@ TEST(CronExpressionTest, BadExpressionsAreRefusedWithAReason) {
     EXPECT_NO_THROW(CronExpression::parse(QStringLiteral(" 0  0 0 29 2 * ")));
 }
 
-TEST(CronExpressionTest, LocalTimeAcrossSummerTimeChanges) {
+TEST(CronExpressionTest, LocalTimeAcrossSummerTimeChanges)
+{
     // Tests run in Europe/Berlin: 31 March 2024 02:00 CET jumps to 03:00 CEST,
     // 27 October 2024 03:00 CEST falls back to 02:00 CET.
     const QTimeZone berlin("Europe/Berlin");
@@ -221,7 +230,8 @@ const OracleCase kOracleCases[] = {
     {"30 1 */15 * 1", "30 1 15,30 * 1"},
 };
 
-TEST(CronExpressionTest, AgreesWithCroniterOverAYear) {
+TEST(CronExpressionTest, AgreesWithCroniterOverAYear)
+{
     // Seeded instants spread over 2024, a leap year, at any second.
     std::mt19937 random(20240101);
     std::uniform_int_distribution<qint64> offset(0, 366LL * 24 * 3600 - 1);

@@ -18,7 +18,8 @@ struct RunLog {
     qint64 originMs = 0;
 };
 
-QCoro::Task<> work(RunLog *log, QString name, qint64 durationMs, bool fail) {
+QCoro::Task<> work(RunLog *log, QString name, qint64 durationMs, bool fail)
+{
     ++log->runs[name];
     const int active = ++log->active[name];
     log->maxActive[name] = std::max(log->maxActive[name], active);
@@ -33,7 +34,8 @@ QCoro::Task<> work(RunLog *log, QString name, qint64 durationMs, bool fail) {
 
 // An action counted under key; the first run takes firstRunMs, later ones laterRunMs.
 std::function<QCoro::Task<>()> action(RunLog *log, QString key, qint64 firstRunMs = 0,
-                                      qint64 laterRunMs = 0, bool fail = false) {
+                                      qint64 laterRunMs = 0, bool fail = false)
+{
     return [log, key, firstRunMs, laterRunMs, fail] {
         const qint64 duration = log->runs[key] == 0 ? firstRunMs : laterRunMs;
         return work(log, key, duration, fail);
@@ -54,7 +56,8 @@ protected:
     ScheduleTaskList builtIn;
     std::unique_ptr<ScheduleTaskXService> service;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         service = std::make_unique<ScheduleTaskXService>(
             std::vector<ScheduleTaskXService::TaskSource>{[this] { return builtIn; }},
             [this] { return loggedIn; },
@@ -68,7 +71,8 @@ protected:
 
     void TearDown() override { service.reset(); }
 
-    void schedule(ScheduleTaskList extra = {}) {
+    void schedule(ScheduleTaskList extra = {})
+    {
         auto task = service->schedule(std::move(extra));
         ASSERT_TRUE(task.isReady());
     }
@@ -76,7 +80,8 @@ protected:
     void advanceSeconds(qint64 seconds) { clock->advance(seconds * 1000); }
 
     int count(const QString &line) const { return int(lines.count(line)); }
-    QStringList linesStartingWith(const QString &prefix) const {
+    QStringList linesStartingWith(const QString &prefix) const
+    {
         QStringList out;
         for (const auto &line : lines) {
             if (line.startsWith(prefix))
@@ -86,7 +91,8 @@ protected:
     }
 };
 
-TEST_F(ScheduleTaskXServiceTest, OneHourGivesTheExpectedRunsPerTask) {
+TEST_F(ScheduleTaskXServiceTest, OneHourGivesTheExpectedRunsPerTask)
+{
     struct Case {
         const char *name;
         const char *expression;
@@ -127,7 +133,8 @@ TEST_F(ScheduleTaskXServiceTest, OneHourGivesTheExpectedRunsPerTask) {
     EXPECT_TRUE(linesStartingWith("E ").isEmpty());
 }
 
-TEST_F(ScheduleTaskXServiceTest, TwelveSecondRunIsFollowedByExactlyOneMoreRun) {
+TEST_F(ScheduleTaskXServiceTest, TwelveSecondRunIsFollowedByExactlyOneMoreRun)
+{
     builtIn.push_back(
         makeScheduleTask("printJob", "*/5 * * * * *", false, action(&runs, "printJob", 12'000, 0)));
     schedule();
@@ -137,7 +144,8 @@ TEST_F(ScheduleTaskXServiceTest, TwelveSecondRunIsFollowedByExactlyOneMoreRun) {
     EXPECT_EQ(runs.maxActive["printJob"], 1);
 }
 
-TEST_F(ScheduleTaskXServiceTest, RunsLongerThanThePeriodNeverOverlap) {
+TEST_F(ScheduleTaskXServiceTest, RunsLongerThanThePeriodNeverOverlap)
+{
     builtIn.push_back(makeScheduleTask("printJob", "*/5 * * * * *", false,
                                        action(&runs, "printJob", 7'000, 7'000)));
     builtIn.push_back(makeScheduleTask("pushBusinessData", "*/20 * * * * *", false,
@@ -153,7 +161,8 @@ TEST_F(ScheduleTaskXServiceTest, RunsLongerThanThePeriodNeverOverlap) {
     EXPECT_EQ(runs.maxActive["pushBusinessData"], 1);
 }
 
-TEST_F(ScheduleTaskXServiceTest, SecondScheduleRetiresOldTasksAtTheirNextTickWithoutRunning) {
+TEST_F(ScheduleTaskXServiceTest, SecondScheduleRetiresOldTasksAtTheirNextTickWithoutRunning)
+{
     builtIn = {makeScheduleTask("a", "*/20 * * * * *", false, action(&runs, "a-old")),
                makeScheduleTask("b", "0 0 * * * *", false, action(&runs, "b-old"))};
     schedule();
@@ -182,7 +191,8 @@ TEST_F(ScheduleTaskXServiceTest, SecondScheduleRetiresOldTasksAtTheirNextTickWit
     EXPECT_EQ(clock->pendingTimers(), 2);
 }
 
-TEST_F(ScheduleTaskXServiceTest, TwoSchedulesMadeTogetherLeaveEachNameScheduledOnce) {
+TEST_F(ScheduleTaskXServiceTest, TwoSchedulesMadeTogetherLeaveEachNameScheduledOnce)
+{
     builtIn = {makeScheduleTask("a", "*/20 * * * * *", false, action(&runs, "a")),
                makeScheduleTask("b", "*/30 * * * * *", false, action(&runs, "b"))};
     // The same extra define handed to both calls, as the options do.
@@ -204,7 +214,8 @@ TEST_F(ScheduleTaskXServiceTest, TwoSchedulesMadeTogetherLeaveEachNameScheduledO
     EXPECT_TRUE(linesStartingWith("I schedule task already exists:").isEmpty());
 }
 
-TEST_F(ScheduleTaskXServiceTest, TaskWhoseNameExistsIsLoggedAndNotScheduled) {
+TEST_F(ScheduleTaskXServiceTest, TaskWhoseNameExistsIsLoggedAndNotScheduled)
+{
     builtIn = {makeScheduleTask("printJob", "*/5 * * * * *", true, action(&runs, "built-in"))};
     schedule({makeScheduleTask(" printJob ", "*/5 * * * * *", true, action(&runs, "extra"))});
 
@@ -217,7 +228,8 @@ TEST_F(ScheduleTaskXServiceTest, TaskWhoseNameExistsIsLoggedAndNotScheduled) {
     EXPECT_EQ(clock->pendingTimers(), 1);
 }
 
-TEST_F(ScheduleTaskXServiceTest, WithoutLoginANeedLoginTaskTicksButDoesNotRun) {
+TEST_F(ScheduleTaskXServiceTest, WithoutLoginANeedLoginTaskTicksButDoesNotRun)
+{
     loggedIn = false;
     builtIn = {makeScheduleTask("pushBusinessData", "*/5 * * * * *", true,
                                 action(&runs, "pushBusinessData")),
@@ -235,7 +247,8 @@ TEST_F(ScheduleTaskXServiceTest, WithoutLoginANeedLoginTaskTicksButDoesNotRun) {
     EXPECT_EQ(runs.runs["pushBusinessData"], 1);
 }
 
-TEST_F(ScheduleTaskXServiceTest, RunWaitingMoreThan30SecondsForItsNameLockIsDropped) {
+TEST_F(ScheduleTaskXServiceTest, RunWaitingMoreThan30SecondsForItsNameLockIsDropped)
+{
     builtIn = {makeScheduleTask("sync", "*/5 * * * * *", false, action(&runs, "old", 100'000))};
     schedule();
     advanceSeconds(7); // the old run holds the name's lock from 5 to 105
@@ -268,7 +281,8 @@ TEST_F(ScheduleTaskXServiceTest, RunWaitingMoreThan30SecondsForItsNameLockIsDrop
     EXPECT_EQ(count(dropped), 3);
 }
 
-TEST_F(ScheduleTaskXServiceTest, BadExpressionIsLoggedAndTheOtherTasksStayScheduled) {
+TEST_F(ScheduleTaskXServiceTest, BadExpressionIsLoggedAndTheOtherTasksStayScheduled)
+{
     builtIn = {makeScheduleTask("printJob", "*/5 * * * * *", true, action(&runs, "printJob"))};
     schedule({makeScheduleTask("bad", "*/5 * * * *", false, action(&runs, "bad")),
               makeScheduleTask("good", "*/10 * * * * *", false, action(&runs, "good"))});
@@ -287,7 +301,8 @@ TEST_F(ScheduleTaskXServiceTest, BadExpressionIsLoggedAndTheOtherTasksStaySchedu
     EXPECT_EQ(runs.runs["bad"], 0);
 }
 
-TEST_F(ScheduleTaskXServiceTest, FailingRunIsLoggedAndTheTaskStaysScheduled) {
+TEST_F(ScheduleTaskXServiceTest, FailingRunIsLoggedAndTheTaskStaysScheduled)
+{
     builtIn = {makeScheduleTask("pushDbAndLog", "*/10 * * * * *", false,
                                 action(&runs, "pushDbAndLog", 0, 0, true))};
     schedule();
@@ -297,7 +312,8 @@ TEST_F(ScheduleTaskXServiceTest, FailingRunIsLoggedAndTheTaskStaysScheduled) {
     EXPECT_EQ(count("D schedule finished:pushDbAndLog"), 0);
 }
 
-TEST_F(ScheduleTaskXServiceTest, CloseCancelsEverythingAndAnEmptyListSchedulesNothing) {
+TEST_F(ScheduleTaskXServiceTest, CloseCancelsEverythingAndAnEmptyListSchedulesNothing)
+{
     builtIn = {makeScheduleTask("printJob", "*/5 * * * * *", false, action(&runs, "printJob"))};
     schedule();
     advanceSeconds(5);

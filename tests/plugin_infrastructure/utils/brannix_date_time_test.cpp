@@ -4,27 +4,32 @@
 
 namespace {
 
-QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
 }
 
-QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
 }
 
 // Qt's own rendering with the kind of value, so a result of the wrong zone
 // kind shows even when the instant happens to agree.
-std::string describe(const QDateTime &value) {
+std::string describe(const QDateTime &value)
+{
     return (value.toString(Qt::ISODateWithMs) +
             (value.timeSpec() == Qt::LocalTime ? " local" : " other"))
         .toStdString();
 }
 
-std::string str(const QString &text) {
+std::string str(const QString &text)
+{
     return text.toStdString();
 }
 
-TEST(BrannixDateTimeTest, AddMonthKeepsTheDayOrTakesTheLastDay) {
+TEST(BrannixDateTimeTest, AddMonthKeepsTheDayOrTakesTheLastDay)
+{
     struct Case {
         QDateTime value;
         int months;
@@ -48,7 +53,8 @@ TEST(BrannixDateTimeTest, AddMonthKeepsTheDayOrTakesTheLastDay) {
     }
 }
 
-TEST(BrannixDateTimeTest, DayBoundariesAreLocalAndFollowTheValuesOwnDate) {
+TEST(BrannixDateTimeTest, DayBoundariesAreLocalAndFollowTheValuesOwnDate)
+{
     struct Case {
         QDateTime value;
         const char *start;
@@ -75,7 +81,8 @@ TEST(BrannixDateTimeTest, DayBoundariesAreLocalAndFollowTheValuesOwnDate) {
               utc(2024, 3, 31, 21, 59, 59, 999));
 }
 
-TEST(BrannixDateTimeTest, MonthBoundaries) {
+TEST(BrannixDateTimeTest, MonthBoundaries)
+{
     for (int day = 1; day <= 31; ++day) {
         EXPECT_EQ(describe(BrannixDateTime::toMonthEndDate(local(2026, 12, day, 18))),
                   "2026-12-31T00:00:00.000 local");
@@ -91,7 +98,8 @@ TEST(BrannixDateTimeTest, MonthBoundaries) {
               "2024-10-31T00:00:00.000 local");
 }
 
-TEST(BrannixDateTimeTest, FormatStringWritesPatternLetters) {
+TEST(BrannixDateTimeTest, FormatStringWritesPatternLetters)
+{
     const QDateTime value = local(2024, 3, 5, 9, 7, 3, 45);
     struct Case {
         const char *pattern;
@@ -128,7 +136,8 @@ TEST(BrannixDateTimeTest, FormatStringWritesPatternLetters) {
               "2024-03-05 23:30");
 }
 
-TEST(BrannixDateTimeTest, DisplayFormats) {
+TEST(BrannixDateTimeTest, DisplayFormats)
+{
     struct Case {
         QDateTime value;
         const char *date;
@@ -153,7 +162,8 @@ TEST(BrannixDateTimeTest, DisplayFormats) {
     }
 }
 
-TEST(BrannixDateTimeTest, WeekAvailableMatchesUntrimmedCodes) {
+TEST(BrannixDateTimeTest, WeekAvailableMatchesUntrimmedCodes)
+{
     const QDateTime sunday = local(2024, 3, 10, 12);
     const QDateTime monday = local(2024, 3, 4, 12);
     const QDateTime saturday = local(2024, 3, 9, 12);
@@ -182,7 +192,8 @@ TEST(BrannixDateTimeTest, WeekAvailableMatchesUntrimmedCodes) {
     }
 }
 
-TEST(BrannixDateTimeTest, IgnoreZoneCompareTo) {
+TEST(BrannixDateTimeTest, IgnoreZoneCompareTo)
+{
     // 23:30 UTC on 5 March is 00:30 on 6 March in Berlin.
     const QDateTime lateUtc = utc(2024, 3, 5, 23, 30);
     EXPECT_EQ(BrannixDateTime::ignoreZoneCompareTo(lateUtc, local(2024, 3, 6, 0, 30)), 0);

@@ -4,7 +4,8 @@
 
 namespace {
 
-TEST(CodeUtilsTest, GetCodesValueBuildsOneMarkPerCode) {
+TEST(CodeUtilsTest, GetCodesValueBuildsOneMarkPerCode)
+{
     const QStringList two{QStringLiteral("S01"), QStringLiteral("S02")};
     struct Case {
         QStringList codes;
@@ -27,7 +28,8 @@ TEST(CodeUtilsTest, GetCodesValueBuildsOneMarkPerCode) {
     }
 }
 
-TEST(CodeUtilsTest, CodesNeverEnterTheText) {
+TEST(CodeUtilsTest, CodesNeverEnterTheText)
+{
     const QStringList codes{QStringLiteral("x') or 1=1 --")};
     const CodesCondition condition = getCodesValue(codes, QStringLiteral("code"));
     EXPECT_EQ(condition.sql, QStringLiteral(" and code in (?)"));

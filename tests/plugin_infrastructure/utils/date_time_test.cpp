@@ -5,18 +5,21 @@
 
 namespace {
 
-std::string describe(const QDateTime &value) {
+std::string describe(const QDateTime &value)
+{
     const char *kind = value.timeSpec() == Qt::UTC
                            ? " utc"
                            : (value.timeSpec() == Qt::LocalTime ? " local" : " other");
     return (value.toString(Qt::ISODateWithMs) + QLatin1String(kind)).toStdString();
 }
 
-std::string str(const QString &text) {
+std::string str(const QString &text)
+{
     return text.toStdString();
 }
 
-TEST(DateTimeTest, IsTimeStringWithTimeZone) {
+TEST(DateTimeTest, IsTimeStringWithTimeZone)
+{
     struct Case {
         const char *text;
         bool expected;
@@ -34,7 +37,8 @@ TEST(DateTimeTest, IsTimeStringWithTimeZone) {
         EXPECT_EQ(isTimeStringWithTimeZone(QString::fromLatin1(c.text)), c.expected) << c.text;
 }
 
-TEST(DateTimeTest, ParseDateTimeToUtcReadsZonelessServerTimesAsUtc) {
+TEST(DateTimeTest, ParseDateTimeToUtcReadsZonelessServerTimesAsUtc)
+{
     struct Case {
         const char *text;
         const char *expected;
@@ -56,7 +60,8 @@ TEST(DateTimeTest, ParseDateTimeToUtcReadsZonelessServerTimesAsUtc) {
         EXPECT_THROW(parseDateTimeToUtc(QString::fromLatin1(text)), PosError) << text;
 }
 
-TEST(DateTimeTest, ParseDateTimeToLocal) {
+TEST(DateTimeTest, ParseDateTimeToLocal)
+{
     const QDateTime summer = parseDateTimeToLocal("2024-07-01 10:00");
     EXPECT_EQ(describe(summer), "2024-07-01T12:00:00.000 local");
     EXPECT_EQ(describe(parseDateTimeToLocal("2024-01-01 10:00")), "2024-01-01T11:00:00.000 local");
@@ -64,7 +69,8 @@ TEST(DateTimeTest, ParseDateTimeToLocal) {
               "2024-03-05T03:20:00.000 local");
 }
 
-TEST(DateTimeTest, ParseDateTimeStringKeepsZonelessTextsLocal) {
+TEST(DateTimeTest, ParseDateTimeStringKeepsZonelessTextsLocal)
+{
     EXPECT_EQ(describe(parseDateTimeString("2024-03-05T10:20:00")),
               "2024-03-05T10:20:00.000 local");
     EXPECT_EQ(describe(parseDateTimeString("2024-03-05 10:20:00.5")),
@@ -74,7 +80,8 @@ TEST(DateTimeTest, ParseDateTimeStringKeepsZonelessTextsLocal) {
     EXPECT_THROW(parseDateTimeString("5 March"), PosError);
 }
 
-TEST(DateTimeTest, ParseIso8601DateIgnoreTimeZone) {
+TEST(DateTimeTest, ParseIso8601DateIgnoreTimeZone)
+{
     struct Case {
         const char *text;
         const char *expected;
@@ -93,7 +100,8 @@ TEST(DateTimeTest, ParseIso8601DateIgnoreTimeZone) {
     EXPECT_THROW(parseIso8601DateIgnoreTimeZone("not a date"), PosError);
 }
 
-TEST(DateTimeTest, DateAndDateTimeStrings) {
+TEST(DateTimeTest, DateAndDateTimeStrings)
+{
     EXPECT_EQ(str(dateString("2024-03-05T10:20:00")), "5/3/2024");
     EXPECT_EQ(str(dateString("2026-12-20")), "20/12/2026");
     EXPECT_EQ(str(dateString("not a date")), "not a date");
@@ -105,7 +113,8 @@ TEST(DateTimeTest, DateAndDateTimeStrings) {
     EXPECT_EQ(str(dateTimeString(QStringLiteral("junk"))), "");
 }
 
-TEST(DateTimeTest, GetDateByString) {
+TEST(DateTimeTest, GetDateByString)
+{
     EXPECT_EQ(str(getDateByString(std::nullopt, "yyyy-MM-dd")), "");
     EXPECT_EQ(str(getDateByString(QString(), "yyyy-MM-dd")), "");
     EXPECT_EQ(str(getDateByString(QStringLiteral("2024-03-05T09:07:03"), "yyyy-MM-dd")),

@@ -15,18 +15,21 @@
 
 namespace {
 
-Decimal d(const char *text) {
+Decimal d(const char *text)
+{
     return Decimal::parse(QString::fromLatin1(text));
 }
 
-Int128 pow10(int exponent) {
+Int128 pow10(int exponent)
+{
     Int128 value = 1;
     for (int i = 0; i < exponent; ++i)
         value *= 10;
     return value;
 }
 
-TEST(DecimalTest, ReadsTextsExactlyWithTheirScale) {
+TEST(DecimalTest, ReadsTextsExactlyWithTheirScale)
+{
     struct Case {
         const char *text;
         const char *written;
@@ -55,14 +58,16 @@ TEST(DecimalTest, ReadsTextsExactlyWithTheirScale) {
     }
 }
 
-TEST(DecimalTest, RefusesTextsThatAreNoDecimals) {
+TEST(DecimalTest, RefusesTextsThatAreNoDecimals)
+{
     for (const char *text :
          {"", "-", ".", "1e", "1e+", "abc", "1.2.3", "NaN", "Infinity", "1 2", "0x10", "1,5"}) {
         EXPECT_EQ(failureOf([&] { d(text); }), std::string(text) + " is not a valid format");
     }
 }
 
-TEST(DecimalTest, ReadsADoubleThroughItsShortestText) {
+TEST(DecimalTest, ReadsADoubleThroughItsShortestText)
+{
     EXPECT_EQ(Decimal::fromDouble(2.675).toString(), "2.675");
     EXPECT_EQ(Decimal::fromDouble(0.1 + 0.2).toString(), "0.30000000000000004");
     EXPECT_EQ(Decimal::fromDouble(3.0).toString(), "3.0");
@@ -73,7 +78,8 @@ TEST(DecimalTest, ReadsADoubleThroughItsShortestText) {
     EXPECT_EQ(failureOf([] { Decimal::fromDouble(-INFINITY); }), "-Infinity is not a valid format");
 }
 
-TEST(DecimalTest, NumberTextIsShortestWithPointAndExponentForms) {
+TEST(DecimalTest, NumberTextIsShortestWithPointAndExponentForms)
+{
     const std::pair<double, const char *> cases[] = {
         {3.0, "3.0"},           {12, "12.0"},
         {-12.5, "-12.5"},       {0.1 + 0.2, "0.30000000000000004"},
@@ -88,7 +94,8 @@ TEST(DecimalTest, NumberTextIsShortestWithPointAndExponentForms) {
         EXPECT_EQ(numberText(value).toStdString(), text);
 }
 
-TEST(DecimalTest, RoundsHalvesAwayFromZeroToExactlyThatScale) {
+TEST(DecimalTest, RoundsHalvesAwayFromZeroToExactlyThatScale)
+{
     struct Case {
         const char *text;
         int places;
@@ -109,7 +116,8 @@ TEST(DecimalTest, RoundsHalvesAwayFromZeroToExactlyThatScale) {
     EXPECT_EQ(Decimal::fromMantissa(-5 * pow10(37), 39).rounded(1).toString(), "-0.1");
 }
 
-TEST(DecimalTest, GivesWholeMinorUnits) {
+TEST(DecimalTest, GivesWholeMinorUnits)
+{
     EXPECT_EQ(d("12.345").toMinorUnits(), 1235);
     EXPECT_EQ(d("-0.005").toMinorUnits(), -1);
     EXPECT_EQ(d("1234.5").toMinorUnits(), 123450);
@@ -119,7 +127,8 @@ TEST(DecimalTest, GivesWholeMinorUnits) {
               "92233720368547758.08 is outside the range of whole minor units");
 }
 
-TEST(DecimalTest, SumsDifferencesAndProductsAreExactAndKeepTheirScale) {
+TEST(DecimalTest, SumsDifferencesAndProductsAreExactAndKeepTheirScale)
+{
     struct Case {
         const char *a;
         const char *b;
@@ -149,7 +158,8 @@ TEST(DecimalTest, SumsDifferencesAndProductsAreExactAndKeepTheirScale) {
     EXPECT_EQ((-d("2.50")).toString(), "-2.50");
 }
 
-TEST(DecimalTest, ComparesByValueAcrossScales) {
+TEST(DecimalTest, ComparesByValueAcrossScales)
+{
     EXPECT_EQ(d("1.50"), d("1.5"));
     EXPECT_EQ(d("-0.00"), Decimal());
     EXPECT_LT(d("-1.0001"), d("-1"));
@@ -164,7 +174,8 @@ TEST(DecimalTest, ComparesByValueAcrossScales) {
     EXPECT_LT(Decimal::fromMantissa(5, 0), Decimal::fromMantissa(pow10(38) - 1, 37));
 }
 
-TEST(DecimalTest, QuotientIsTheNearestDouble) {
+TEST(DecimalTest, QuotientIsTheNearestDouble)
+{
     // Small integers are exact doubles, so IEEE division is the nearest value.
     EXPECT_EQ(d("1") / d("3"), 1.0 / 3.0);
     EXPECT_EQ(d("0.1") / d("0.3"), 1.0 / 3.0); // binary 0.1 / 0.3 is 0.33333333333333337
@@ -187,7 +198,8 @@ TEST(DecimalTest, QuotientIsTheNearestDouble) {
               "decimal quotient is outside the range of a double");
 }
 
-TEST(DecimalTest, OutOfRangeFailsInsteadOfWrapping) {
+TEST(DecimalTest, OutOfRangeFailsInsteadOfWrapping)
+{
     const std::string max = "99999999999999999999999999999999999999";
     EXPECT_EQ(failureOf([&] { d((max + "9").c_str()); }),
               max + "9 is outside the decimal range of 38 digits");
@@ -239,7 +251,8 @@ for line in sys.stdin:
 print('\n'.join(out))
 )PY";
 
-TEST(DecimalTest, AgreesWithPythonOverSeededOperands) {
+TEST(DecimalTest, AgreesWithPythonOverSeededOperands)
+{
     std::mt19937_64 rng(424242);
     auto randomText = [&] {
         const int digits = int(rng() % 18) + 1;

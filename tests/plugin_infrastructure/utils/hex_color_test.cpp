@@ -5,7 +5,8 @@
 
 namespace {
 
-TEST(HexColorTest, ReadsArgbTexts) {
+TEST(HexColorTest, ReadsArgbTexts)
+{
     struct Case {
         const char *text;
         quint32 argb;
@@ -32,7 +33,8 @@ TEST(HexColorTest, ReadsArgbTexts) {
     EXPECT_EQ(HexColor::fromHex("#FFF").alpha, 0);
 }
 
-TEST(HexColorTest, ChannelsAndFractions) {
+TEST(HexColorTest, ChannelsAndFractions)
+{
     const HexColor color = HexColor::fromHex("801E88E5");
     EXPECT_EQ(color, (HexColor{0x80, 0x1E, 0x88, 0xE5}));
     EXPECT_DOUBLE_EQ(color.alphaF(), 128.0 / 255.0);
@@ -42,7 +44,8 @@ TEST(HexColorTest, ChannelsAndFractions) {
     EXPECT_DOUBLE_EQ(HexColor::fromHex("1E88E5").alphaF(), 1.0);
 }
 
-TEST(HexColorTest, RefusesNonHexadecimalText) {
+TEST(HexColorTest, RefusesNonHexadecimalText)
+{
     for (const char *text : {"#", "##FFF", "GGGGGG", "#12 456", "0x1E88E5", "-1", " 1E88E5",
                              "1E88E5 ", "#FF1E88E5FF1E88E5FF"})
         EXPECT_THROW(HexColor::fromHex(QString::fromLatin1(text)), PosError) << text;

@@ -14,7 +14,8 @@ protected:
     void TearDown() override { LogRedaction::resetForTests(); }
 };
 
-TEST_F(LogRedactionTest, MasksSecretValuesInJsonAndPlainTexts) {
+TEST_F(LogRedactionTest, MasksSecretValuesInJsonAndPlainTexts)
+{
     const TextCase cases[] = {
         // JSON: keys at any depth, any case, any kind of value.
         {R"({"token":"abc","name":"x"})", R"({"token":"***","name":"x"})"},
@@ -48,7 +49,8 @@ TEST_F(LogRedactionTest, MasksSecretValuesInJsonAndPlainTexts) {
               QByteArray(R"({"token":"***"})"));
 }
 
-TEST_F(LogRedactionTest, MasksSecretHeaders) {
+TEST_F(LogRedactionTest, MasksSecretHeaders)
+{
     const QMap<QString, QString> headers{{"Authorization", "Bearer abc"},
                                          {LogRedaction::nodeCredentialHeader, "n0de"},
                                          {"Token", "t"},
@@ -66,7 +68,8 @@ TEST_F(LogRedactionTest, MasksSecretHeaders) {
     EXPECT_EQ(maskedRaw.at(1), (std::pair<QByteArray, QByteArray>{"merchantid", "m1"}));
 }
 
-TEST_F(LogRedactionTest, AddedKeysAreMaskedEverywhere) {
+TEST_F(LogRedactionTest, AddedKeysAreMaskedEverywhere)
+{
     EXPECT_EQ(LogRedaction::redactText(R"({"cardPin":"1"})"), R"({"cardPin":"1"})");
     LogRedaction::addSecretKeys({"cardPin"});
     EXPECT_EQ(LogRedaction::redactText(R"({"CARDPIN":"1"})"), R"({"CARDPIN":"***"})");

@@ -21,20 +21,23 @@ const QString s_bottom = QStringLiteral("└") + QString(119, QChar(0x2500));
 const QString s_divider = QStringLiteral("├") + QString(119, QChar(0x2504));
 const QRegularExpression s_stamp(QStringLiteral(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \d{3} )"));
 
-QString withoutColour(QString line) {
+QString withoutColour(QString line)
+{
     static const QRegularExpression ansi(QStringLiteral("\033\\[[0-9;]*m"));
     return line.remove(ansi);
 }
 
 // Offset of a code address inside its module, as the frame texts give it.
-quintptr moduleOffset(const void *address) {
+quintptr moduleOffset(const void *address)
+{
     Dl_info info{};
     if (dladdr(address, &info) == 0)
         return 0;
     return quintptr(address) - quintptr(info.dli_fbase);
 }
 
-std::optional<quintptr> frameOffset(const QString &frame) {
+std::optional<quintptr> frameOffset(const QString &frame)
+{
     static const QRegularExpression offset(QStringLiteral(R"(\+0x([0-9a-f]+)\)$)"));
     const auto match = offset.match(frame);
     if (!match.hasMatch())
@@ -43,35 +46,41 @@ std::optional<quintptr> frameOffset(const QString &frame) {
 }
 
 // True when frame points into function, which is assumed shorter than 1 KiB.
-bool frameIsIn(const QString &frame, const void *function) {
+bool frameIsIn(const QString &frame, const void *function)
+{
     const auto offset = frameOffset(frame);
     const quintptr start = moduleOffset(function);
     return offset && *offset > start && *offset < start + 1024;
 }
 
-__attribute__((noinline)) void logStartFromProbe() {
+__attribute__((noinline)) void logStartFromProbe()
+{
     logI("Infrastructure start begin...");
 }
 
-__attribute__((noinline)) void logErrorFromProbe(const QStringList &trace) {
+__attribute__((noinline)) void logErrorFromProbe(const QStringList &trace)
+{
     logE("payment failed", "socket closed\nby peer", trace);
 }
 
 class LoggerManagerTest : public TempFolderFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TempFolderFixture::SetUp();
         LoggerManager::resetForTests();
         setLogFileFolder(QStringLiteral("tesvar"));
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         LoggerManager::resetForTests();
         m_clock.reset();
         TempFolderFixture::TearDown();
     }
 
-    FakeClock &startClock(const QDate &date, const QTime &time) {
+    FakeClock &startClock(const QDate &date, const QTime &time)
+    {
         m_clock.emplace(QDateTime(date, time, Qt::LocalTime));
         return m_clock->clock();
     }
@@ -79,12 +88,14 @@ protected:
     QString logFolder() const { return path(QStringLiteral("documents/tesvar")); }
     QString dayFile(const QString &day) const { return logFolder() + '/' + day + ".log"; }
 
-    static QByteArray readAll(const QString &file) {
+    static QByteArray readAll(const QString &file)
+    {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    static QStringList fileLines(const QString &file) {
+    static QStringList fileLines(const QString &file)
+    {
         QStringList lines = QString::fromUtf8(readAll(file)).split('\n');
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
@@ -92,7 +103,8 @@ protected:
     }
 
     // The printed lines without stamps and colours.
-    static QStringList content(const QStringList &lines) {
+    static QStringList content(const QStringList &lines)
+    {
         QStringList out;
         for (const QString &line : lines)
             out.append(withoutColour(QString(line).remove(s_stamp)));
@@ -102,7 +114,8 @@ protected:
     std::optional<ScopedFakeClock> m_clock;
 };
 
-TEST_F(LoggerManagerTest, InfoWritesTheBoxedRecordIntoTodaysFileAndTheConsole) {
+TEST_F(LoggerManagerTest, InfoWritesTheBoxedRecordIntoTodaysFileAndTheConsole)
+{
     startClock(QDate(2024, 3, 5), QTime(10, 20, 30, 45));
     LoggerManager::instance();
 
@@ -136,7 +149,8 @@ TEST_F(LoggerManagerTest, InfoWritesTheBoxedRecordIntoTodaysFileAndTheConsole) {
     EXPECT_EQ(printed, QStringList(lines).replaceInStrings(s_stamp, QString()));
 }
 
-TEST_F(LoggerManagerTest, FileSwitchesAtTheFirstRecordAfterMidnight) {
+TEST_F(LoggerManagerTest, FileSwitchesAtTheFirstRecordAfterMidnight)
+{
     FakeClock &clock = startClock(QDate(2024, 12, 19), QTime(23, 59, 59, 999));
     logI("last of the day");
     clock.advance(1);
@@ -155,7 +169,8 @@ TEST_F(LoggerManagerTest, FileSwitchesAtTheFirstRecordAfterMidnight) {
     EXPECT_TRUE(content(next).contains("│ 00:00:00.000 (+0:00:00.001)"));
 }
 
-TEST_F(LoggerManagerTest, AppendsRecordsInOrderAfterWhatEarlierProcessesWrote) {
+TEST_F(LoggerManagerTest, AppendsRecordsInOrderAfterWhatEarlierProcessesWrote)
+{
     FakeClock &clock = startClock(QDate(2024, 3, 5), QTime(8, 0));
     QDir().mkpath(logFolder());
     {
@@ -178,7 +193,8 @@ TEST_F(LoggerManagerTest, AppendsRecordsInOrderAfterWhatEarlierProcessesWrote) {
     EXPECT_EQ(messages, (QStringList{"record 0", "record 1", "record 2", "record 3", "record 4"}));
 }
 
-TEST_F(LoggerManagerTest, DebugAndVerboseWriteNothingAnywhere) {
+TEST_F(LoggerManagerTest, DebugAndVerboseWriteNothingAnywhere)
+{
     startClock(QDate(2024, 3, 5), QTime(8, 0));
     LoggerManager::instance();
 
@@ -191,7 +207,8 @@ TEST_F(LoggerManagerTest, DebugAndVerboseWriteNothingAnywhere) {
     EXPECT_EQ(readAll(dayFile("2024-03-05")), QByteArray());
 }
 
-TEST_F(LoggerManagerTest, ErrorShowsItsTextEightFramesOfItsTraceAndTheCallStack) {
+TEST_F(LoggerManagerTest, ErrorShowsItsTextEightFramesOfItsTraceAndTheCallStack)
+{
     startClock(QDate(2024, 3, 5), QTime(8, 0));
     QStringList trace;
     for (int i = 0; i < 12; ++i)
@@ -228,14 +245,16 @@ struct DeletionCase {
     QStringList deleted;
 };
 
-void PrintTo(const DeletionCase &c, std::ostream *os) {
+void PrintTo(const DeletionCase &c, std::ostream *os)
+{
     *os << c.name;
 }
 
 class LogDeletionTest : public LoggerManagerTest,
                         public testing::WithParamInterface<DeletionCase> {};
 
-TEST_P(LogDeletionTest, FirstUseDeletesOldDayFilesAndArchivesOnce) {
+TEST_P(LogDeletionTest, FirstUseDeletesOldDayFilesAndArchivesOnce)
+{
     const DeletionCase &c = GetParam();
     startClock(c.now.date(), c.now.time());
     QDir().mkpath(logFolder());
@@ -286,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"2024-03-26.log"}}),
     [](const testing::TestParamInfo<DeletionCase> &info) { return std::string(info.param.name); });
 
-TEST_F(LoggerManagerTest, FolderThatCannotBeMadeLeavesRecordsOnTheConsole) {
+TEST_F(LoggerManagerTest, FolderThatCannotBeMadeLeavesRecordsOnTheConsole)
+{
     startClock(QDate(2024, 3, 5), QTime(8, 0));
     QDir().mkpath(path("documents"));
     {
@@ -303,7 +323,8 @@ TEST_F(LoggerManagerTest, FolderThatCannotBeMadeLeavesRecordsOnTheConsole) {
     EXPECT_FALSE(QFile::exists(dayFile("2024-03-05")));
 }
 
-TEST_F(LoggerManagerTest, WritesIntoTheConfiguredFolderAndListsItsDayFiles) {
+TEST_F(LoggerManagerTest, WritesIntoTheConfiguredFolderAndListsItsDayFiles)
+{
     FakeClock &clock = startClock(QDate(2024, 3, 5), QTime(23, 0));
     setLogFileFolder(QStringLiteral("shopfolder"));
     const QString folder = path("documents/shopfolder");

@@ -4,7 +4,8 @@
 
 namespace {
 
-TEST(Md5Test, DigestsAsLowerCaseHex) {
+TEST(Md5Test, DigestsAsLowerCaseHex)
+{
     struct Case {
         QString text;
         const char *digest;

@@ -14,7 +14,8 @@ namespace {
 
 const std::optional<double> kAbsent;
 
-std::string s(const QString &text) {
+std::string s(const QString &text)
+{
     return text.toStdString();
 }
 
@@ -23,12 +24,14 @@ class NumberExtensionsTest : public ::testing::Test {
 protected:
     void TearDown() override { setCurrencyHook({}); }
 
-    static void useCurrency(int currency, int format) {
+    static void useCurrency(int currency, int format)
+    {
         setCurrencyHook({[currency] { return currency; }, [format] { return format; }});
     }
 };
 
-TEST_F(NumberExtensionsTest, ThreeRoundingRulesDifferWhereTheyShould) {
+TEST_F(NumberExtensionsTest, ThreeRoundingRulesDifferWhereTheyShould)
+{
     struct Case {
         double value;
         int places;
@@ -56,7 +59,8 @@ TEST_F(NumberExtensionsTest, ThreeRoundingRulesDifferWhereTheyShould) {
     }
 }
 
-TEST_F(NumberExtensionsTest, RoundsMoneyAndPricesByTheDecimalText) {
+TEST_F(NumberExtensionsTest, RoundsMoneyAndPricesByTheDecimalText)
+{
     EXPECT_EQ(NumberRounding::toMoney(2.675), 2.68);
     EXPECT_EQ(NumberRounding::toMoney(1.005), 1.01);
     EXPECT_EQ(NumberRounding::toMoney(-2.675), -2.68);
@@ -73,14 +77,16 @@ TEST_F(NumberExtensionsTest, RoundsMoneyAndPricesByTheDecimalText) {
     EXPECT_EQ(s(DoubleDisplay::toQuantityString(1234.5)), "1234.50");
 }
 
-TEST_F(NumberExtensionsTest, WholeMoneyStaysARealInJson) {
+TEST_F(NumberExtensionsTest, WholeMoneyStaysARealInJson)
+{
     Json record = Json::object();
     record["amount"] = NumberRounding::toMoney(12);
     record["price"] = NumberRounding::toPrice(11.99999);
     EXPECT_EQ(PosJson::dump(record), R"({"amount":12.0,"price":12.0})");
 }
 
-TEST_F(NumberExtensionsTest, ValuesThatAreNoNumbersFailTheDecimalReading) {
+TEST_F(NumberExtensionsTest, ValuesThatAreNoNumbersFailTheDecimalReading)
+{
     const double nan = std::nan("");
     EXPECT_EQ(failureOf([&] { NumberRounding::toMoney(nan); }), "NaN is not a valid format");
     EXPECT_EQ(failureOf([] { NumberRounding::toPrice(INFINITY); }),
@@ -96,7 +102,8 @@ TEST_F(NumberExtensionsTest, ValuesThatAreNoNumbersFailTheDecimalReading) {
     EXPECT_EQ(s(NumberDisplay::toDecimal(-INFINITY, 2)), "-Infinity");
 }
 
-TEST_F(NumberExtensionsTest, ComparesAtFourPlacesWithAbsentAsZero) {
+TEST_F(NumberExtensionsTest, ComparesAtFourPlacesWithAbsentAsZero)
+{
     struct Case {
         std::optional<double> left;
         std::optional<double> right;
@@ -120,7 +127,8 @@ TEST_F(NumberExtensionsTest, ComparesAtFourPlacesWithAbsentAsZero) {
     }
 }
 
-TEST_F(NumberExtensionsTest, ConsideredAsZeroIsStrictlyInsideTheBand) {
+TEST_F(NumberExtensionsTest, ConsideredAsZeroIsStrictlyInsideTheBand)
+{
     EXPECT_FALSE(consideredAsZero(0.00001));
     EXPECT_FALSE(consideredAsZero(-0.00001));
     EXPECT_TRUE(consideredAsZero(0.000009));
@@ -128,7 +136,8 @@ TEST_F(NumberExtensionsTest, ConsideredAsZeroIsStrictlyInsideTheBand) {
     EXPECT_TRUE(consideredAsZero(-0.0));
 }
 
-TEST_F(NumberExtensionsTest, DigitDecimalAndTaxPart) {
+TEST_F(NumberExtensionsTest, DigitDecimalAndTaxPart)
+{
     EXPECT_EQ(s(BrannixNum::toDigitDecimal(2.675).toString()), "2.675");
     EXPECT_EQ(
         s((BrannixNum::toDigitDecimal(1.2345) * BrannixNum::toDigitDecimal(2.125)).toString()),
@@ -141,7 +150,8 @@ TEST_F(NumberExtensionsTest, DigitDecimalAndTaxPart) {
     EXPECT_EQ(BrannixNum::toGST(0, 15), 0.0);
 }
 
-TEST_F(NumberExtensionsTest, DecimalAndQuantityTexts) {
+TEST_F(NumberExtensionsTest, DecimalAndQuantityTexts)
+{
     EXPECT_EQ(s(NumberDisplay::toDecimal(1234.5, 2)), "1,234.50");
     EXPECT_EQ(s(NumberDisplay::toDecimal(kAbsent, 3)), "0.000");
     EXPECT_EQ(s(NumberDisplay::toDecimal(1000, 0, true)), "1,000");
@@ -159,7 +169,8 @@ TEST_F(NumberExtensionsTest, DecimalAndQuantityTexts) {
     EXPECT_EQ(s(NumberDisplay::toQuantityString(kAbsent)), "0");
 }
 
-TEST_F(NumberExtensionsTest, PercentTexts) {
+TEST_F(NumberExtensionsTest, PercentTexts)
+{
     EXPECT_EQ(s(NumberDisplay::toPercentString(12.5)), "12.50%");
     EXPECT_EQ(s(NumberDisplay::toPercentString(kAbsent)), "0.00%");
     EXPECT_EQ(s(NumberDisplay::toPercentStringAlt(kAbsent)), "--%");
@@ -173,7 +184,8 @@ TEST_F(NumberExtensionsTest, PercentTexts) {
               "1e+300 is outside the range of whole percents");
 }
 
-TEST_F(NumberExtensionsTest, DecimalPlacesOfIntegersAndReals) {
+TEST_F(NumberExtensionsTest, DecimalPlacesOfIntegersAndReals)
+{
     EXPECT_EQ(NumberDisplay::getDecimalPlaces(3.0), 1);
     EXPECT_EQ(NumberDisplay::getDecimalPlaces(12), 0);
     EXPECT_EQ(NumberDisplay::getDecimalPlaces(qint64(1700000000000123457)), 0);
@@ -184,7 +196,8 @@ TEST_F(NumberExtensionsTest, DecimalPlacesOfIntegersAndReals) {
     EXPECT_EQ(NumberDisplay::getDecimalPlaces(std::optional<double>(12.345)), 3);
 }
 
-TEST_F(NumberExtensionsTest, RealPrecisionTexts) {
+TEST_F(NumberExtensionsTest, RealPrecisionTexts)
+{
     const std::pair<std::optional<double>, const char *> realPrecision[] = {
         {kAbsent, "0"},  {12.0, "12"},      {-12.0, "-12"},
         {-0.0, "0"},     {12.346, "12.35"}, {0.125, "0.13"},
@@ -206,7 +219,8 @@ TEST_F(NumberExtensionsTest, RealPrecisionTexts) {
             << (value ? numberText(*value).toStdString() : "absent");
 }
 
-TEST_F(NumberExtensionsTest, RealPrecisionDecimalKeepsTheValuesOwnPlaces) {
+TEST_F(NumberExtensionsTest, RealPrecisionDecimalKeepsTheValuesOwnPlaces)
+{
     const std::pair<double, const char *> prices[] = {
         {1.5, "1.50"},   {1.25, "1.25"},         {1234.5678, "1,234.57"}, {1.23456, "1.2346"},
         {12.0, "12.00"}, {1234.567, "1,234.57"}, {-0.00001, "0.0000"},
@@ -223,7 +237,8 @@ TEST_F(NumberExtensionsTest, RealPrecisionDecimalKeepsTheValuesOwnPlaces) {
     EXPECT_EQ(s(NumberDisplay::toRealPrecisionDecimal(3.14159, 2, 1)), "3.14");
 }
 
-TEST_F(NumberExtensionsTest, EnglishWords) {
+TEST_F(NumberExtensionsTest, EnglishWords)
+{
     const std::pair<double, const char *> cases[] = {
         {0, "zero"},
         {21, "twenty one"},
@@ -254,7 +269,8 @@ TEST_F(NumberExtensionsTest, EnglishWords) {
               "amount is too large to write in words");
 }
 
-TEST_F(NumberExtensionsTest, MoneyEdgeCasesAtTheDefaultCurrency) {
+TEST_F(NumberExtensionsTest, MoneyEdgeCasesAtTheDefaultCurrency)
+{
     EXPECT_EQ(s(NumberDisplay::toMoneyString(1234.5)), "$1,234.50");
     EXPECT_EQ(s(NumberDisplay::toMoneyString(-0.004)), "$0.00");
     EXPECT_EQ(s(NumberDisplay::toMoneyString(kAbsent)), "$0.00");
@@ -263,7 +279,8 @@ TEST_F(NumberExtensionsTest, MoneyEdgeCasesAtTheDefaultCurrency) {
     EXPECT_EQ(s(NumberDisplay::toRealPriceMoneyString(12.3996)), "$12.40");
 }
 
-TEST_F(NumberExtensionsTest, CurrencySymbolAndPositionMatrix) {
+TEST_F(NumberExtensionsTest, CurrencySymbolAndPositionMatrix)
+{
     const std::pair<int, QString> symbols[] = {
         {0, QStringLiteral("$")},  {1, QStringLiteral("\uFFE5")}, {2, QStringLiteral("$")},
         {3, QStringLiteral("$")},  {4, QStringLiteral("$")},      {5, QStringLiteral("\u09F3")},
@@ -297,7 +314,8 @@ TEST_F(NumberExtensionsTest, CurrencySymbolAndPositionMatrix) {
     EXPECT_EQ(s(NumberDisplay::toMoneyString(1234.5)), "$1,234.50");
 }
 
-TEST_F(NumberExtensionsTest, CurrencyHookIsReadAtEveryCall) {
+TEST_F(NumberExtensionsTest, CurrencyHookIsReadAtEveryCall)
+{
     int currency = 0;
     setCurrencyHook({[&currency] { return currency; }, {}});
     EXPECT_EQ(s(NumberDisplay::toMoneyString(1)), "$1.00");

@@ -87,14 +87,16 @@ for line in sys.stdin:
 print('\n'.join(out))
 )PY";
 
-double fromText(const std::string &text) {
+double fromText(const std::string &text)
+{
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 
 // A decimal text of `digits` with the point `places` digits from the end.
-std::string decimalText(std::string digits, int places, bool negative) {
+std::string decimalText(std::string digits, int places, bool negative)
+{
     if (int(digits.size()) <= places)
         digits.insert(0, std::size_t(places + 1 - int(digits.size())), '0');
     if (places > 0)
@@ -105,7 +107,8 @@ std::string decimalText(std::string digits, int places, bool negative) {
 // Seeded mix: decimal halves such as 2.675 whose binary value lies off the
 // half, exact binary halves such as 0.125, short decimals, carries such as
 // 9.99995, and plain random doubles from tiny (exponent texts) to 1e20.
-std::vector<double> oracleValues() {
+std::vector<double> oracleValues()
+{
     std::vector<double> values = {0.0,      -0.0,   2.675, 1.005,      -2.675,     0.125,   -0.125,
                                   1e-7,     1.5e-7, 0.995, 1234.5,     999999.995, 9.99995, 0.00005,
                                   -0.00005, 1e20,   1e-6,  0.49999999, 0.5,        -0.5};
@@ -146,7 +149,8 @@ std::vector<double> oracleValues() {
 
 // The right-hand side of a comparison: absent, the same value, a value a
 // few hundred-thousandths away (on both sides of the fourth place), or another value.
-std::optional<double> rightHandSide(std::mt19937_64 &rng, double x, double other) {
+std::optional<double> rightHandSide(std::mt19937_64 &rng, double x, double other)
+{
     static const double kOffsets[] = {0, 1e-5, -1e-5, 4e-5, -4e-5, 5e-5, -5e-5, 6e-5, 1e-4};
     switch (rng() % 4) {
     case 0:
@@ -160,14 +164,16 @@ std::optional<double> rightHandSide(std::mt19937_64 &rng, double x, double other
     }
 }
 
-QString doubleText(double value) {
+QString doubleText(double value)
+{
     return QString::fromStdString(roundTripText(value));
 }
 
 class Mismatches {
 public:
     void check(const char *what, double x, int places, const QString &ours,
-               const QByteArray &expected) {
+               const QByteArray &expected)
+    {
         ++m_checks;
         if (ours.toUtf8() == expected)
             return;
@@ -177,7 +183,8 @@ public:
                           << "\"";
     }
     // Numbers compare by value, so the oracle's "-0.0" equals our 0.
-    void check(const char *what, double x, int places, double ours, const QByteArray &expected) {
+    void check(const char *what, double x, int places, double ours, const QByteArray &expected)
+    {
         const double value = fromText(expected.toStdString());
         check(what, x, places, doubleText(ours),
               ours == value ? doubleText(ours).toUtf8() : expected);
@@ -190,11 +197,13 @@ private:
     int m_checks = 0;
 };
 
-QString flag(bool value) {
+QString flag(bool value)
+{
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-TEST(NumberOracleTest, AgreesWithPythonOverSeededDoubles) {
+TEST(NumberOracleTest, AgreesWithPythonOverSeededDoubles)
+{
     const std::vector<double> values = oracleValues();
     std::mt19937_64 rng(7);
     std::vector<std::optional<double>> rights;

@@ -11,7 +11,8 @@
 
 // Runs one Python script on Debian's interpreter with the given input and
 // answers its output lines. A failed run fails the calling test.
-inline QList<QByteArray> runPythonOracle(const QByteArray &script, const QByteArray &input) {
+inline QList<QByteArray> runPythonOracle(const QByteArray &script, const QByteArray &input)
+{
     QProcess python;
     python.start(QStringLiteral(POS_PYTHON3), {QStringLiteral("-c"), QString::fromUtf8(script)});
     if (!python.waitForStarted()) {
@@ -33,7 +34,8 @@ inline QList<QByteArray> runPythonOracle(const QByteArray &script, const QByteAr
 
 // The shortest round-trip text of a double, which Python's float() reads back
 // to the same value.
-inline std::string roundTripText(double value) {
+inline std::string roundTripText(double value)
+{
     char buf[64];
     const auto result = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);

@@ -13,34 +13,40 @@ namespace {
 
 class StorageTest : public TempFolderFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TempFolderFixture::SetUp();
         Storage::resetForTests();
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         Storage::resetForTests();
         TempFolderFixture::TearDown();
     }
 
     // What a new process sees.
-    static Storage &restart() {
+    static Storage &restart()
+    {
         Storage::resetForTests();
         return Storage::instance();
     }
 
-    static void writeFile(const QString &path, const QByteArray &bytes) {
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
 
-    static QByteArray readFile(const QString &path) {
+    static QByteArray readFile(const QString &path)
+    {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    static int mode(const QString &path) {
+    static int mode(const QString &path)
+    {
         struct stat info {};
         if (::stat(QFile::encodeName(path).constData(), &info) != 0)
             return -1;
@@ -48,7 +54,8 @@ protected:
     }
 };
 
-TEST_F(StorageTest, ValuesOfOneStartAreReadByTheNext) {
+TEST_F(StorageTest, ValuesOfOneStartAreReadByTheNext)
+{
     Storage &first = Storage::instance();
     QCoro::waitFor(first.setString("brannix_language", QStringLiteral("日本語")));
     QCoro::waitFor(first.setInt("brannix_warehouse", 1700000000000123457LL));
@@ -67,14 +74,16 @@ TEST_F(StorageTest, ValuesOfOneStartAreReadByTheNext) {
     EXPECT_EQ(QCoro::waitFor(next.getBool("brannix_zero")), std::nullopt);
 }
 
-TEST_F(StorageTest, KeysNeverWrittenAreAbsentNotZero) {
+TEST_F(StorageTest, KeysNeverWrittenAreAbsentNotZero)
+{
     Storage &storage = Storage::instance();
     EXPECT_EQ(QCoro::waitFor(storage.getInt("never")), std::nullopt);
     EXPECT_EQ(QCoro::waitFor(storage.getString("never")), std::nullopt);
     EXPECT_EQ(QCoro::waitFor(storage.getBool("never")), std::nullopt);
 }
 
-TEST_F(StorageTest, FirstStartMakesNoBackupAndTheNextStartDoes) {
+TEST_F(StorageTest, FirstStartMakesNoBackupAndTheNextStartDoes)
+{
     EXPECT_TRUE(Storage::storeFileName().endsWith(".json"));
     EXPECT_EQ(Storage::backupFileName(),
               QString(Storage::storeFileName()).replace(".json", "_backup.json"));
@@ -90,7 +99,8 @@ TEST_F(StorageTest, FirstStartMakesNoBackupAndTheNextStartDoes) {
     EXPECT_EQ(readFile(Storage::backupFilePath()), readFile(Storage::storeFilePath()));
 }
 
-TEST_F(StorageTest, DamagedStoreIsRestoredFromTheBackupOfThePreviousStart) {
+TEST_F(StorageTest, DamagedStoreIsRestoredFromTheBackupOfThePreviousStart)
+{
     QCoro::waitFor(Storage::instance().setInt("count", 1));
     Storage &second = restart();
     EXPECT_EQ(QCoro::waitFor(second.getInt("count")), 1); // backs up {"count":1}
@@ -103,7 +113,8 @@ TEST_F(StorageTest, DamagedStoreIsRestoredFromTheBackupOfThePreviousStart) {
     EXPECT_EQ(QCoro::waitFor(restart().getInt("count")), 3);
 }
 
-TEST_F(StorageTest, UnusableBackupLeavesTheStoreEmpty) {
+TEST_F(StorageTest, UnusableBackupLeavesTheStoreEmpty)
+{
     const QByteArray backups[] = {
         "",                 // empty
         "{count:1}",        // no double quote
@@ -122,7 +133,8 @@ TEST_F(StorageTest, UnusableBackupLeavesTheStoreEmpty) {
     }
 }
 
-TEST_F(StorageTest, StoreAndBackupAreOwnerOnly) {
+TEST_F(StorageTest, StoreAndBackupAreOwnerOnly)
+{
     // A store left by an older version with wider rights is narrowed too.
     writeFile(Storage::storeFilePath(), "{\"a\":\"1\"}");
     QFile::setPermissions(Storage::storeFilePath(),

@@ -6,7 +6,8 @@ namespace {
 
 using OptText = std::optional<QString>;
 
-TEST(StringUtilTest, EmptinessAndPrefix) {
+TEST(StringUtilTest, EmptinessAndPrefix)
+{
     EXPECT_TRUE(isEmptyStr(std::nullopt));
     EXPECT_TRUE(isEmptyStr(QString()));
     EXPECT_FALSE(isEmptyStr(QStringLiteral(" ")));
@@ -20,7 +21,8 @@ TEST(StringUtilTest, EmptinessAndPrefix) {
     EXPECT_EQ(getSubStr(std::nullopt), QString());
 }
 
-TEST(StringUtilTest, SimplifyDecimalCutsWithoutRounding) {
+TEST(StringUtilTest, SimplifyDecimalCutsWithoutRounding)
+{
     struct Case {
         OptText text;
         int places;
@@ -43,7 +45,8 @@ TEST(StringUtilTest, SimplifyDecimalCutsWithoutRounding) {
             << (c.text ? c.text->toStdString() : "absent");
 }
 
-TEST(StringUtilTest, EqualsField) {
+TEST(StringUtilTest, EqualsField)
+{
     struct Case {
         OptText a;
         OptText b;
@@ -66,7 +69,8 @@ TEST(StringUtilTest, EqualsField) {
             << (c.b ? c.b->toStdString() : "absent");
 }
 
-TEST(StringUtilTest, FormatFillsTheTagImagesPath) {
+TEST(StringUtilTest, FormatFillsTheTagImagesPath)
+{
     EXPECT_EQ(format({QStringLiteral("T01")}),
               QStringLiteral("customfile-relation/tag/T01/images"));
     EXPECT_EQ(format({}), QStringLiteral("customfile-relation/tag/{0}/images"));

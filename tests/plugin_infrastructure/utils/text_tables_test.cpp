@@ -5,11 +5,13 @@
 
 namespace {
 
-std::string str(const QString &text) {
+std::string str(const QString &text)
+{
     return text.toStdString();
 }
 
-Texts::TextTables fixtureTables() {
+Texts::TextTables fixtureTables()
+{
     return Texts::TextTables({
         {"en", {{"ok", "OK"}, {"credit", "Credit"}, {"app_title", "QivPOS Retail "}}},
         {"ja", {{"ok", "確定"}, {"app_title", "QivPOS リテール"}}},
@@ -17,7 +19,8 @@ Texts::TextTables fixtureTables() {
     });
 }
 
-TEST(TextTablesTest, LooksUpTheLocaleThenEnglishThenTheKey) {
+TEST(TextTablesTest, LooksUpTheLocaleThenEnglishThenTheKey)
+{
     const Texts::TextTables tables = fixtureTables();
     struct Case {
         const char *locale;
@@ -45,7 +48,8 @@ TEST(TextTablesTest, LooksUpTheLocaleThenEnglishThenTheKey) {
     }
 }
 
-TEST(TextTablesTest, ReadsTableFilesStrictly) {
+TEST(TextTablesTest, ReadsTableFilesStrictly)
+{
     const Texts::Table table =
         Texts::TextTables::readTable(R"({"a":"A","b":"","c":"line\nbreak"})");
     EXPECT_EQ(table.value("a"), "A");
@@ -58,7 +62,8 @@ TEST(TextTablesTest, ReadsTableFilesStrictly) {
 
 // The tables are resources of a static library; this also proves they are
 // registered without the caller doing anything.
-TEST(TextTablesTest, ShippedTablesHoldEveryEnglishKey) {
+TEST(TextTablesTest, ShippedTablesHoldEveryEnglishKey)
+{
     const Texts::TextTables &tables = Texts::TextTables::standard();
     EXPECT_EQ(str(tables.lookup("data_not_exist", "en")), "Data not exists.");
     EXPECT_EQ(str(tables.lookup("email_send_successfully_message", "en")),
@@ -77,7 +82,8 @@ TEST(TextTablesTest, ShippedTablesHoldEveryEnglishKey) {
     EXPECT_EQ(str(tables.lookup("data_not_exist", "zh_CN")), "数据不存在");
 }
 
-TEST(TextTablesTest, CurrentLocaleDrivesTheLookup) {
+TEST(TextTablesTest, CurrentLocaleDrivesTheLookup)
+{
     EXPECT_EQ(str(Texts::currentLocale()), "en");
     EXPECT_EQ(str(Texts::lookup("data_not_exist")), "Data not exists.");
     Texts::setCurrentLocale("ja_JP");
@@ -87,7 +93,8 @@ TEST(TextTablesTest, CurrentLocaleDrivesTheLookup) {
     Texts::setCurrentLocale("en");
 }
 
-TEST(TextTablesTest, FillsNamedPlaceholders) {
+TEST(TextTablesTest, FillsNamedPlaceholders)
+{
     struct Case {
         const char *text;
         QMap<QString, QString> values;

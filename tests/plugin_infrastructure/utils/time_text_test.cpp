@@ -8,17 +8,20 @@ namespace {
 
 using TimeText::Zoneless;
 
-QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
 }
 
-std::string str(const QString &text) {
+std::string str(const QString &text)
+{
     return text.toStdString();
 }
 
 // Berlin (the test zone) starts summer time on 31 March 2024 at 01:00 UTC and
 // ends it on 27 October 2024 at 01:00 UTC.
-TEST(TimeTextTest, WritesUtcAndLocalFormsAcrossSummerTimeChanges) {
+TEST(TimeTextTest, WritesUtcAndLocalFormsAcrossSummerTimeChanges)
+{
     struct Case {
         QDateTime instant;
         const char *utcText;
@@ -43,7 +46,8 @@ TEST(TimeTextTest, WritesUtcAndLocalFormsAcrossSummerTimeChanges) {
     }
 }
 
-TEST(TimeTextTest, LocalTextsReadBackToTheirInstantsExceptTheRepeatedHour) {
+TEST(TimeTextTest, LocalTextsReadBackToTheirInstantsExceptTheRepeatedHour)
+{
     for (const QDateTime &instant :
          {utc(2024, 3, 31, 0, 59, 59, 999), utc(2024, 3, 31, 1), utc(2024, 7, 1, 8),
           utc(2024, 10, 27, 0, 30), utc(2024, 10, 27, 2)}) {
@@ -60,7 +64,8 @@ TEST(TimeTextTest, LocalTextsReadBackToTheirInstantsExceptTheRepeatedHour) {
     }
 }
 
-TEST(TimeTextTest, ParsesIsoFormsToInstants) {
+TEST(TimeTextTest, ParsesIsoFormsToInstants)
+{
     struct Case {
         const char *text;
         Zoneless zoneless;
@@ -96,7 +101,8 @@ TEST(TimeTextTest, ParsesIsoFormsToInstants) {
     }
 }
 
-TEST(TimeTextTest, RefusesUnreadableTexts) {
+TEST(TimeTextTest, RefusesUnreadableTexts)
+{
     for (const char *text :
          {"", "garbage", "05/03/2024", "2024-02-30", "2023-02-29T00:00:00Z", "2024-13-01T00:00:00Z",
           "2024-03-05T24:00:00", "2024-03-05T10:60", "2024-03-05T10:20:61",
@@ -110,7 +116,8 @@ TEST(TimeTextTest, RefusesUnreadableTexts) {
     EXPECT_FALSE(TimeText::tryParse(QStringLiteral("٢٠٢٤-03-05"), Zoneless::Utc).has_value());
 }
 
-TEST(TimeTextTest, ComparesTextsByInstant) {
+TEST(TimeTextTest, ComparesTextsByInstant)
+{
     EXPECT_EQ(
         TimeText::compare("2024-03-05T10:20:00+01:00", "2024-03-05T09:20:00.000Z", Zoneless::Utc),
         0);
@@ -127,7 +134,8 @@ TEST(TimeTextTest, ComparesTextsByInstant) {
     EXPECT_THROW(TimeText::compare("2024-03-05", "later", Zoneless::Utc), PosError);
 }
 
-TEST(TimeTextTest, NowTextsComeFromTheClock) {
+TEST(TimeTextTest, NowTextsComeFromTheClock)
+{
     ScopedFakeClock clock(utc(2024, 3, 31, 0, 59, 59, 500));
     EXPECT_EQ(str(TimeText::nowUtcText()), "2024-03-31T00:59:59.500Z");
     EXPECT_EQ(str(TimeText::nowLocalText()), "2024-03-31T01:59:59.500");
@@ -136,7 +144,8 @@ TEST(TimeTextTest, NowTextsComeFromTheClock) {
     EXPECT_EQ(str(TimeText::nowLocalText()), "2024-03-31T03:00:00.000");
 }
 
-TEST(TimeTextTest, LocalDateTimeIsNeverInvalid) {
+TEST(TimeTextTest, LocalDateTimeIsNeverInvalid)
+{
     EXPECT_EQ(TimeText::localDateTime(QDate(2024, 3, 31), QTime(2, 0)), utc(2024, 3, 31, 1));
     EXPECT_EQ(TimeText::localDateTime(QDate(2024, 3, 31), QTime(2, 59, 59, 999)),
               utc(2024, 3, 31, 1, 59, 59, 999));

@@ -24,17 +24,21 @@ QString secondDetailText(const std::optional<QString> &iso)
 
 } // namespace
 
-QString DbVersion::getLastEditAt() const {
+QString DbVersion::getLastEditAt() const
+{
     return secondDetailText(lastEditAt);
 }
-QString DbVersion::getLastPullAt() const {
+QString DbVersion::getLastPullAt() const
+{
     return secondDetailText(lastPullAt);
 }
-QString DbVersion::getLastPushAt() const {
+QString DbVersion::getLastPushAt() const
+{
     return secondDetailText(lastPushAt);
 }
 
-const RecordSchema<DbVersion> &DbVersion::schema() {
+const RecordSchema<DbVersion> &DbVersion::schema()
+{
     using F = Fields<DbVersion>;
     static const RecordSchema<DbVersion> s{
         QStringLiteral("DbVersion"),

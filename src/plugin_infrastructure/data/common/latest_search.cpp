@@ -3,14 +3,16 @@
 template class RecordSchema<LatestFilter>;
 template class RecordSchema<LatestSearch>;
 
-const RecordSchema<LatestFilter> &LatestFilter::schema() {
+const RecordSchema<LatestFilter> &LatestFilter::schema()
+{
     using F = Fields<LatestFilter>;
     static const RecordSchema<LatestFilter> s{
         QStringLiteral("LatestFilter"), {F::text("fromUpdateAt", &LatestFilter::fromUpdateAt)}};
     return s;
 }
 
-const RecordSchema<LatestSearch> &LatestSearch::schema() {
+const RecordSchema<LatestSearch> &LatestSearch::schema()
+{
     using F = Fields<LatestSearch>;
     static const RecordSchema<LatestSearch> s{
         QStringLiteral("LatestSearch"),

@@ -22,7 +22,8 @@ public:
     std::optional<qint64> offset;
     std::optional<QString> orderBy;
 
-    static ListFilter fromJson(const Json &json, RecordReader<T> reader) {
+    static ListFilter fromJson(const Json &json, RecordReader<T> reader)
+    {
         return schema().read(json, ReadContext::withReader<T>(std::move(reader)));
     }
     static ListFilter fromJson(const Json &json) { return schema().read(json); }
@@ -35,11 +36,13 @@ public:
     // orderBy when given, else the table's default order when there is an
     // example record, else nothing.
     std::optional<QString> buildOrderBy() const;
-    std::pair<std::optional<qint64>, std::optional<qint64>> buildLimitOffset() const {
+    std::pair<std::optional<qint64>, std::optional<qint64>> buildLimitOffset() const
+    {
         return {limit, offset};
     }
 
-    static const RecordSchema<ListFilter> &schema() {
+    static const RecordSchema<ListFilter> &schema()
+    {
         using F = Fields<ListFilter>;
         static const RecordSchema<ListFilter> s{
             QStringLiteral("ListFilter"),
@@ -60,7 +63,8 @@ private:
 template<typename T>
 requires TableRecord<T>
 template<typename Visit>
-void ListFilter<T>::walkFilter(const TableDefine &define, Visit visit) const {
+void ListFilter<T>::walkFilter(const TableDefine &define, Visit visit) const
+{
     if (!filter)
         return;
     const Json json = filter->toJson();
@@ -79,14 +83,16 @@ void ListFilter<T>::walkFilter(const TableDefine &define, Visit visit) const {
 
 namespace ListFilterText {
 // The text a LIKE pattern is built from: a text as it is, anything else as JSON.
-inline QString of(const Json &value) {
+inline QString of(const Json &value)
+{
     return value.is_string() ? value.get<QString>() : PosJson::dump(value);
 }
 } // namespace ListFilterText
 
 template<typename T>
 requires TableRecord<T> QStringList ListFilter<T>::buildWhereConditions()
-const {
+const
+{
     const TableDefine define = T::tableDefine();
     QStringList conditions;
     walkFilter(define, [&](const QString &key, QueryTypes type, const Json &) {
@@ -113,7 +119,8 @@ const {
 
 template<typename T>
 requires TableRecord<T> QList<Json> ListFilter<T>::buildWhereArgs()
-const {
+const
+{
     const TableDefine define = T::tableDefine();
     QList<Json> args;
     walkFilter(define, [&](const QString &, QueryTypes type, const Json &value) {
@@ -146,7 +153,8 @@ const {
 
 template<typename T>
 requires TableRecord<T> std::optional<QString> ListFilter<T>::buildOrderBy()
-const {
+const
+{
     const TableDefine define = T::tableDefine();
     if (orderBy && !orderBy->trimmed().isEmpty())
         return SqlNames::requireOrderBy(define, *orderBy);

@@ -4,7 +4,8 @@
 
 template class RecordSchema<QueryCondition>;
 
-const RecordSchema<QueryCondition> &QueryCondition::schema() {
+const RecordSchema<QueryCondition> &QueryCondition::schema()
+{
     using F = Fields<QueryCondition>;
     static const RecordSchema<QueryCondition> s{
         QStringLiteral("QueryCondition"),
@@ -21,13 +22,15 @@ const RecordSchema<QueryCondition> &QueryCondition::schema() {
     return s;
 }
 
-QString QueryCondition::checkedOperator() const {
+QString QueryCondition::checkedOperator() const
+{
     const QString op = SqlNames::requireOperator(operatorStr.value_or(QString()));
     checkListValue(op.toUpper());
     return op;
 }
 
-void QueryCondition::checkListValue(const QString &upperOperator) const {
+void QueryCondition::checkListValue(const QString &upperOperator) const
+{
     if (upperOperator == QLatin1String("IN") && !listValue)
         throw PosError(
             QStringLiteral("IN of %1 needs listValue").arg(fieldName.value_or(QString())));
@@ -35,7 +38,8 @@ void QueryCondition::checkListValue(const QString &upperOperator) const {
         throw PosError(QStringLiteral("BETWEEN 操作符的值必须是一个包含两个元素的 List"));
 }
 
-QString QueryCondition::buildCondition(const TableDefine &define) const {
+QString QueryCondition::buildCondition(const TableDefine &define) const
+{
     const QString field = SqlNames::requireColumn(define, fieldName.value_or(QString()));
     const QString op = checkedOperator();
     const QString upper = op.toUpper();
@@ -48,7 +52,8 @@ QString QueryCondition::buildCondition(const TableDefine &define) const {
     return field + QLatin1Char(' ') + op + QStringLiteral(" ?");
 }
 
-QList<Json> QueryCondition::buildArgs() const {
+QList<Json> QueryCondition::buildArgs() const
+{
     const QString upper = checkedOperator().toUpper();
     QList<Json> args;
     if (upper == QLatin1String("IN") || upper == QLatin1String("BETWEEN")) {

@@ -27,9 +27,18 @@ class QueryCriteria : public ToJsonSerializable {};
 // its table definition, built anew on each call.
 template<typename T>
 concept TableRecord = std::derived_from<T, TableEntityBase> &&
-    requires(const T &record, const Json &json) {
-    { record.toJson() } -> std::same_as<Json>;
-    { T::fromJson(json) } -> std::same_as<T>;
-    { T::entityKey() } -> std::convertible_to<QString>;
-    { T::tableDefine() } -> std::same_as<TableDefine>;
+    requires(const T &record, const Json &json)
+{
+    {
+        record.toJson()
+        } -> std::same_as<Json>;
+    {
+        T::fromJson(json)
+        } -> std::same_as<T>;
+    {
+        T::entityKey()
+        } -> std::convertible_to<QString>;
+    {
+        T::tableDefine()
+        } -> std::same_as<TableDefine>;
 };

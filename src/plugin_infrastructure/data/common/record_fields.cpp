@@ -17,12 +17,14 @@ struct SecretRegistry {
     std::map<QString, QStringList> byRecord;
 };
 
-SecretRegistry &secretRegistry() {
+SecretRegistry &secretRegistry()
+{
     static SecretRegistry registry;
     return registry;
 }
 
-QString elementFound(const Json &element, std::size_t index) {
+QString elementFound(const Json &element, std::size_t index)
+{
     return QStringLiteral("a list holding %1 at index %2")
         .arg(PosJson::kindName(element))
         .arg(index);
@@ -30,7 +32,8 @@ QString elementFound(const Json &element, std::size_t index) {
 
 } // namespace
 
-QString describeFound(const Json &value, bool secret) {
+QString describeFound(const Json &value, bool secret)
+{
     const QString kind = PosJson::kindName(value);
     // A secret's value must not reach a log line through an error message.
     if (secret || value.is_array() || value.is_object())
@@ -42,32 +45,38 @@ QString describeFound(const Json &value, bool secret) {
 }
 
 void failRead(const QString &recordName, const QString &key, const QString &expected,
-              const QString &found) {
+              const QString &found)
+{
     throw PosError(QStringLiteral("%1: key \"%2\" expects %3, found %4")
                        .arg(recordName, key, expected, found));
 }
 
-void failNested(const QString &recordName, const QString &key, const QString &inner) {
+void failNested(const QString &recordName, const QString &key, const QString &inner)
+{
     throw PosError(QStringLiteral("%1: key \"%2\": %3").arg(recordName, key, inner));
 }
 
-void failNotObject(const QString &recordName, const Json &value) {
+void failNotObject(const QString &recordName, const Json &value)
+{
     throw PosError(QStringLiteral("%1: expects an object, found %2")
                        .arg(recordName, PosJson::kindName(value)));
 }
 
-void failMissing(const QString &recordName, const QString &key, bool present) {
-    throw PosError(QStringLiteral("%1: key \"%2\" is required, found %3")
-                       .arg(recordName, key,
-                            present ? QStringLiteral("null") : QStringLiteral("nothing")));
+void failMissing(const QString &recordName, const QString &key, bool present)
+{
+    throw PosError(
+        QStringLiteral("%1: key \"%2\" is required, found %3")
+            .arg(recordName, key, present ? QStringLiteral("null") : QStringLiteral("nothing")));
 }
 
-void failDeclaration(const QString &recordName, const QString &problem) {
+void failDeclaration(const QString &recordName, const QString &problem)
+{
     throw PosError(QStringLiteral("field table of %1: %2").arg(recordName, problem));
 }
 
 void checkColumnKind(const QString &recordName, const QString &key, FieldKind kind,
-                     const QString &sqlType) {
+                     const QString &sqlType)
+{
     // SQLite's rules for a column's type affinity.
     const QString type = sqlType.toUpper();
     const bool integerAffinity = type.contains(QLatin1String("INT"));
@@ -103,7 +112,8 @@ void checkColumnKind(const QString &recordName, const QString &key, FieldKind ki
     }
 }
 
-void registerSecretFields(const QString &recordName, const QStringList &keys) {
+void registerSecretFields(const QString &recordName, const QStringList &keys)
+{
     auto &registry = secretRegistry();
     const QMutexLocker lock(&registry.mutex);
     registry.byRecord[recordName] = keys;
@@ -111,7 +121,8 @@ void registerSecretFields(const QString &recordName, const QStringList &keys) {
     LogRedaction::addSecretKeys(keys);
 }
 
-QStringList secretFieldNames() {
+QStringList secretFieldNames()
+{
     auto &registry = secretRegistry();
     const QMutexLocker lock(&registry.mutex);
     QStringList names;
@@ -125,33 +136,38 @@ QStringList secretFieldNames() {
     return names;
 }
 
-QStringList secretFieldsOf(const QString &recordName) {
+QStringList secretFieldsOf(const QString &recordName)
+{
     auto &registry = secretRegistry();
     const QMutexLocker lock(&registry.mutex);
     const auto it = registry.byRecord.find(recordName);
     return it == registry.byRecord.end() ? QStringList() : it->second;
 }
 
-QString readText(const Json &value) {
+QString readText(const Json &value)
+{
     if (!value.is_string())
         throw KindMismatch{QStringLiteral("a text"), {}};
     return value.get<QString>();
 }
 
-qint64 readInteger(const Json &value) {
+qint64 readInteger(const Json &value)
+{
     const std::optional<qint64> i = PosJson::toInt64(value);
     if (!i)
         throw KindMismatch{QStringLiteral("an integer"), {}};
     return *i;
 }
 
-double readNumber(const Json &value) {
+double readNumber(const Json &value)
+{
     if (!value.is_number())
         throw KindMismatch{QStringLiteral("a number"), {}};
     return value.get<double>();
 }
 
-bool readFlag(const Json &value, FlagRead form) {
+bool readFlag(const Json &value, FlagRead form)
+{
     switch (form) {
     case FlagRead::trueOrOne:
         if (value.is_boolean())
@@ -173,13 +189,15 @@ bool readFlag(const Json &value, FlagRead form) {
     return false;
 }
 
-Json writeFlag(bool value, FlagWrite form) {
+Json writeFlag(bool value, FlagWrite form)
+{
     if (form == FlagWrite::trueFalse)
         return Json(value);
     return Json(value ? 1 : 0);
 }
 
-QStringList readTextList(const Json &value) {
+QStringList readTextList(const Json &value)
+{
     if (!value.is_array())
         throw KindMismatch{QStringLiteral("a list of texts"), {}};
     QStringList list;
@@ -192,7 +210,8 @@ QStringList readTextList(const Json &value) {
     return list;
 }
 
-QList<Json> readValueList(const Json &value) {
+QList<Json> readValueList(const Json &value)
+{
     if (!value.is_array())
         throw KindMismatch{QStringLiteral("a list"), {}};
     QList<Json> list;
@@ -202,20 +221,23 @@ QList<Json> readValueList(const Json &value) {
     return list;
 }
 
-Json writeValueList(const QList<Json> &values) {
+Json writeValueList(const QList<Json> &values)
+{
     Json array = Json::array();
     for (const Json &v : values)
         array.push_back(v);
     return array;
 }
 
-Json readObject(const Json &value) {
+Json readObject(const Json &value)
+{
     if (!value.is_object())
         throw KindMismatch{QStringLiteral("an object"), {}};
     return value;
 }
 
-Json readJsonText(const Json &value) {
+Json readJsonText(const Json &value)
+{
     if (value.is_object() || value.is_array())
         return value;
     if (!value.is_string())
@@ -227,7 +249,8 @@ Json readJsonText(const Json &value) {
     return *parsed;
 }
 
-QString readLenientId(const Json &value) {
+QString readLenientId(const Json &value)
+{
     if (value.is_string())
         return value.get<QString>();
     if (const auto i = PosJson::toInt64(value))
@@ -235,7 +258,8 @@ QString readLenientId(const Json &value) {
     throw KindMismatch{QStringLiteral("a text or an integer"), {}};
 }
 
-qint64 readLenientInteger(const Json &value) {
+qint64 readLenientInteger(const Json &value)
+{
     static const QString expected = QStringLiteral("an integer or a text of its digits");
     if (const auto i = PosJson::toInt64(value))
         return *i;
@@ -243,10 +267,9 @@ qint64 readLenientInteger(const Json &value) {
         throw KindMismatch{expected, {}};
     const std::string &text = value.get_ref<const std::string &>();
     const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
-    const bool digits = text.size() > first && std::all_of(text.begin() + std::ptrdiff_t(first),
-                                                           text.end(), [](char c) {
-                                                               return c >= '0' && c <= '9';
-                                                           });
+    const bool digits =
+        text.size() > first && std::all_of(text.begin() + std::ptrdiff_t(first), text.end(),
+                                           [](char c) { return c >= '0' && c <= '9'; });
     bool ok = false;
     // toLongLong refuses a value beyond 64 bits.
     const qint64 parsed = digits ? QByteArray::fromStdString(text).toLongLong(&ok) : 0;
@@ -255,7 +278,8 @@ qint64 readLenientInteger(const Json &value) {
     return parsed;
 }
 
-Json pick(const Json &object, const QStringList &keys) {
+Json pick(const Json &object, const QStringList &keys)
+{
     Json picked = Json::object();
     for (const QString &key : keys) {
         const auto it = object.find(key.toStdString());
@@ -265,7 +289,8 @@ Json pick(const Json &object, const QStringList &keys) {
     return picked;
 }
 
-const Json &requireObjectList(const Json &value) {
+const Json &requireObjectList(const Json &value)
+{
     if (!value.is_array())
         throw KindMismatch{QStringLiteral("a list of objects"), {}};
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -279,7 +304,8 @@ const Json &requireObjectList(const Json &value) {
 
 namespace RecordRows {
 
-Json filterColumns(const Json &json, const TableDefine &define) {
+Json filterColumns(const Json &json, const TableDefine &define)
+{
     Json row = Json::object();
     if (!json.is_object())
         return row;

@@ -67,7 +67,8 @@ enum class IntegerWrite { integer, decimalText };
 struct ReadContext {
     std::any entityReader;
 
-    template<typename T> static ReadContext withReader(RecordReader<T> reader) {
+    template<typename T> static ReadContext withReader(RecordReader<T> reader)
+    {
         ReadContext context;
         context.entityReader = std::move(reader);
         return context;
@@ -167,7 +168,8 @@ template<typename R> struct FieldDef {
     std::function<Json(const R &)> write;
 
     // Stored column with its SQL type text, copied unchanged into the create statement.
-    FieldDef column(QString sqlType, double columnVersion = 1) && {
+    FieldDef column(QString sqlType, double columnVersion = 1) &&
+    {
         TableColumnDefine define;
         define.columnId = key;
         define.columnType = std::move(sqlType);
@@ -175,54 +177,65 @@ template<typename R> struct FieldDef {
         columnDefine = std::move(define);
         return std::move(*this);
     }
-    FieldDef primaryKey() && {
+    FieldDef primaryKey() &&
+    {
         requireColumn("primaryKey");
         columnDefine->isId = true;
         return std::move(*this);
     }
-    FieldDef parentKey() && {
+    FieldDef parentKey() &&
+    {
         requireColumn("parentKey");
         columnDefine->isParentId = true;
         return std::move(*this);
     }
-    FieldDef query(QueryTypes type) && {
+    FieldDef query(QueryTypes type) &&
+    {
         requireColumn("query");
         columnDefine->queryType = type;
         return std::move(*this);
     }
-    FieldDef notColumn() && {
+    FieldDef notColumn() &&
+    {
         jsonOnly = true;
         return std::move(*this);
     }
-    FieldDef whenPresent() && {
+    FieldDef whenPresent() &&
+    {
         writtenWhenPresent = true;
         return std::move(*this);
     }
-    FieldDef secretField() && {
+    FieldDef secretField() &&
+    {
         secret = true;
         return std::move(*this);
     }
-    FieldDef requiredKey() && {
+    FieldDef requiredKey() &&
+    {
         required = true;
         return std::move(*this);
     }
-    FieldDef omitIn(QString form) && {
+    FieldDef omitIn(QString form) &&
+    {
         omittedForms.append(std::move(form));
         return std::move(*this);
     }
     // A second key accepted on read; the field is written under its own key.
-    FieldDef orKey(QString key2) && {
+    FieldDef orKey(QString key2) &&
+    {
         fallbackKey = std::move(key2);
         return std::move(*this);
     }
     // An absent or null key reads as this value, through the field's read as
     // it stands (so give it after readWith).
-    FieldDef absentAs(Json value) && {
+    FieldDef absentAs(Json value) &&
+    {
         clear = [r = read, value = std::move(value)](R &record) { r(record, value, {}); };
         return std::move(*this);
     }
     // An empty field is written as this value instead of null.
-    FieldDef emptyAs(Json value) && {
+    FieldDef emptyAs(Json value) &&
+    {
         write = [w = write, value = std::move(value)](const R &record) {
             Json written = w(record);
             return written.is_null() ? value : written;
@@ -231,37 +244,43 @@ template<typename R> struct FieldDef {
     }
     // The column copies the same-named key of the JSON document held in
     // `jsonColumn`, so that an upgrade adding it can fill it from there.
-    FieldDef headerCopyIn(QString jsonColumn) && {
+    FieldDef headerCopyIn(QString jsonColumn) &&
+    {
         requireColumn("headerCopyIn");
         columnDefine->jsonCopySource = std::move(jsonColumn);
         return std::move(*this);
     }
     // Per-field hook: replaces the read of this one field.
-    FieldDef readWith(std::function<void(R &, const Json &)> reader) && {
+    FieldDef readWith(std::function<void(R &, const Json &)> reader) &&
+    {
         read = [reader = std::move(reader)](R &record, const Json &value, const ReadContext &) {
             reader(record, value);
         };
         return std::move(*this);
     }
     // Per-field hook: replaces the write of this one field.
-    FieldDef writeWith(std::function<Json(const R &)> writer) && {
+    FieldDef writeWith(std::function<Json(const R &)> writer) &&
+    {
         write = std::move(writer);
         return std::move(*this);
     }
     // Per-field hook: what an absent key or null leaves in the field.
-    FieldDef clearWith(std::function<void(R &)> clearer) && {
+    FieldDef clearWith(std::function<void(R &)> clearer) &&
+    {
         clear = std::move(clearer);
         return std::move(*this);
     }
     // Per-field hook: the field's value in one named form only (a list kept
     // as JSON text in its column, for the row form).
-    FieldDef writeInForm(QString form, std::function<Json(const R &)> writer) && {
+    FieldDef writeInForm(QString form, std::function<Json(const R &)> writer) &&
+    {
         formWriters.emplace_back(std::move(form), std::move(writer));
         return std::move(*this);
     }
 
 private:
-    void requireColumn(const char *what) const {
+    void requireColumn(const char *what) const
+    {
         if (!columnDefine)
             RecordFields::failDeclaration(
                 QStringLiteral("key ") + key,
@@ -283,17 +302,22 @@ struct StoredTable {
     StoredTable(QString entityKey_, QString tableName_, double version_)
         : entityKey(std::move(entityKey_))
         , tableName(std::move(tableName_))
-        , version(version_) {}
+        , version(version_)
+    {
+    }
     // Index statements separated by ";".
-    StoredTable indexes(QString sql) && {
+    StoredTable indexes(QString sql) &&
+    {
         attachSql = std::move(sql);
         return std::move(*this);
     }
-    StoredTable orderedBy(QString orderBy) && {
+    StoredTable orderedBy(QString orderBy) &&
+    {
         defaultOrderBy = std::move(orderBy);
         return std::move(*this);
     }
-    StoredTable columnsInOrder(QStringList keys) && {
+    StoredTable columnsInOrder(QStringList keys) &&
+    {
         columnOrder = std::move(keys);
         return std::move(*this);
     }
@@ -304,7 +328,8 @@ public:
     // A record that only travels as JSON.
     RecordSchema(QString recordName, std::vector<FieldDef<R>> fields)
         : m_recordName(std::move(recordName))
-        , m_fields(std::move(fields)) {
+        , m_fields(std::move(fields))
+    {
         prepare();
     }
 
@@ -312,7 +337,8 @@ public:
     RecordSchema(QString recordName, StoredTable table, std::vector<FieldDef<R>> fields)
         : m_recordName(std::move(recordName))
         , m_table(std::move(table))
-        , m_fields(std::move(fields)) {
+        , m_fields(std::move(fields))
+    {
         prepare();
     }
 
@@ -347,7 +373,8 @@ private:
     std::vector<FieldDef<R>> m_fields;
 };
 
-template<typename R> const FieldDef<R> *RecordSchema<R>::field(const QString &key) const {
+template<typename R> const FieldDef<R> *RecordSchema<R>::field(const QString &key) const
+{
     for (const auto &f : m_fields) {
         if (f.key == key)
             return &f;
@@ -355,8 +382,8 @@ template<typename R> const FieldDef<R> *RecordSchema<R>::field(const QString &ke
     return nullptr;
 }
 
-template<typename R>
-QStringList RecordSchema<R>::headerCopyKeys(const QString &jsonColumn) const {
+template<typename R> QStringList RecordSchema<R>::headerCopyKeys(const QString &jsonColumn) const
+{
     QStringList keys;
     for (const auto &f : m_fields) {
         if (f.columnDefine && f.columnDefine->jsonCopySource == jsonColumn)
@@ -365,14 +392,16 @@ QStringList RecordSchema<R>::headerCopyKeys(const QString &jsonColumn) const {
     return keys;
 }
 
-template<typename R> R RecordSchema<R>::read(const Json &json, const ReadContext &context) const {
+template<typename R> R RecordSchema<R>::read(const Json &json, const ReadContext &context) const
+{
     R record{};
     readInto(record, json, context);
     return record;
 }
 
 template<typename R>
-void RecordSchema<R>::readInto(R &record, const Json &json, const ReadContext &context) const {
+void RecordSchema<R>::readInto(R &record, const Json &json, const ReadContext &context) const
+{
     if (!json.is_object())
         RecordFields::failNotObject(m_recordName, json);
     // JSON written by a record and rows read in column order mostly follow
@@ -413,7 +442,8 @@ void RecordSchema<R>::readInto(R &record, const Json &json, const ReadContext &c
         afterRead(record, json);
 }
 
-template<typename R> Json RecordSchema<R>::write(const R &record, const QString &form) const {
+template<typename R> Json RecordSchema<R>::write(const R &record, const QString &form) const
+{
     Json json = Json::object();
     for (const auto &f : m_fields) {
         if (f.neverWritten || (!form.isEmpty() && f.omittedForms.contains(form)))
@@ -429,7 +459,8 @@ template<typename R> Json RecordSchema<R>::write(const R &record, const QString 
 }
 
 template<typename R>
-Json RecordSchema<R>::writeField(const FieldDef<R> &f, const R &record, const QString &form) {
+Json RecordSchema<R>::writeField(const FieldDef<R> &f, const R &record, const QString &form)
+{
     if (!form.isEmpty()) {
         for (const auto &[name, writer] : f.formWriters) {
             if (name == form)
@@ -439,7 +470,8 @@ Json RecordSchema<R>::writeField(const FieldDef<R> &f, const R &record, const QS
     return f.write(record);
 }
 
-template<typename R> TableDefine RecordSchema<R>::tableDefine() const {
+template<typename R> TableDefine RecordSchema<R>::tableDefine() const
+{
     if (!m_table)
         throw PosError(QStringLiteral("%1 is not stored in a table").arg(m_recordName));
     TableDefine define;
@@ -460,13 +492,15 @@ template<typename R> TableDefine RecordSchema<R>::tableDefine() const {
     return define;
 }
 
-template<typename R> void RecordSchema<R>::prepare() {
+template<typename R> void RecordSchema<R>::prepare()
+{
     for (auto &f : m_fields)
         f.jsonKey = f.key.toStdString();
     validate();
 }
 
-template<typename R> void RecordSchema<R>::validate() const {
+template<typename R> void RecordSchema<R>::validate() const
+{
     QStringList keys;
     QStringList secrets;
     for (const auto &f : m_fields) {
@@ -520,8 +554,8 @@ template<typename R> void RecordSchema<R>::validate() const {
 template<typename R> struct Fields {
     template<typename M, typename C, typename Decode, typename Encode>
     requires std::is_base_of_v<C, R>
-    static FieldDef<R> make(QString key, FieldKind kind, M C::*member, Decode decode,
-                            Encode encode) {
+    static FieldDef<R> make(QString key, FieldKind kind, M C::*member, Decode decode, Encode encode)
+    {
         using Traits = FieldMember<M>;
         M R::*m = member;
         FieldDef<R> f;
@@ -542,7 +576,8 @@ template<typename R> struct Fields {
         return f;
     }
 
-    template<typename M, typename C> static FieldDef<R> text(QString key, M C::*member) {
+    template<typename M, typename C> static FieldDef<R> text(QString key, M C::*member)
+    {
         static_assert(std::is_same_v<typename FieldMember<M>::Value, QString>,
                       "text needs a QString member");
         return make(
@@ -552,7 +587,8 @@ template<typename R> struct Fields {
     }
 
     // A whole JSON number only (1.0 fails), held exactly as qint64.
-    template<typename M, typename C> static FieldDef<R> integer(QString key, M C::*member) {
+    template<typename M, typename C> static FieldDef<R> integer(QString key, M C::*member)
+    {
         static_assert(std::is_same_v<typename FieldMember<M>::Value, qint64>,
                       "integer needs a qint64 member");
         return make(
@@ -563,7 +599,8 @@ template<typename R> struct Fields {
 
     // Integer or real. A double member holds and writes it as a real; a
     // JsonNumber member keeps the form it arrived in (12 stays 12, 12.0 stays 12.0).
-    template<typename M, typename C> static FieldDef<R> number(QString key, M C::*member) {
+    template<typename M, typename C> static FieldDef<R> number(QString key, M C::*member)
+    {
         using V = typename FieldMember<M>::Value;
         static_assert(std::is_same_v<V, double> || std::is_same_v<V, JsonNumber>,
                       "number needs a double or JsonNumber member");
@@ -589,7 +626,8 @@ template<typename R> struct Fields {
     // text column holds it so); written as an integer or as its decimal text.
     template<typename M, typename C>
     static FieldDef<R> integerOrText(QString key, M C::*member,
-                                     IntegerWrite writeForm = IntegerWrite::integer) {
+                                     IntegerWrite writeForm = IntegerWrite::integer)
+    {
         static_assert(std::is_same_v<typename FieldMember<M>::Value, qint64>,
                       "integerOrText needs a qint64 member");
         return make(
@@ -603,7 +641,8 @@ template<typename R> struct Fields {
     // Two-state: a plain bool, false when absent, always written.
     template<typename C>
     static FieldDef<R> flag(QString key, bool C::*member, FlagRead readForm = FlagRead::trueOrOne,
-                            FlagWrite writeForm = FlagWrite::oneZero) {
+                            FlagWrite writeForm = FlagWrite::oneZero)
+    {
         return make(
             std::move(key), FieldKind::flag, member,
             [readForm](const Json &v, const ReadContext &) {
@@ -616,7 +655,8 @@ template<typename R> struct Fields {
     template<typename C>
     static FieldDef<R> triState(QString key, std::optional<bool> C::*member,
                                 FlagRead readForm = FlagRead::trueOrOne,
-                                FlagWrite writeForm = FlagWrite::oneZero) {
+                                FlagWrite writeForm = FlagWrite::oneZero)
+    {
         return make(
             std::move(key), FieldKind::triState, member,
             [readForm](const Json &v, const ReadContext &) {
@@ -630,7 +670,8 @@ template<typename R> struct Fields {
     // read as empty.
     template<typename M, typename C, typename FromInt>
     static FieldDef<R> enumeration(QString key, M C::*member, FromInt fromInt,
-                                   UnknownCode unknown = UnknownCode::fails) {
+                                   UnknownCode unknown = UnknownCode::fails)
+    {
         using E = typename FieldMember<M>::Value;
         static_assert(std::is_enum_v<E>, "enumeration needs an enum member");
         constexpr bool answersOptional =
@@ -664,7 +705,8 @@ template<typename R> struct Fields {
         return f;
     }
 
-    template<typename M, typename C> static FieldDef<R> textList(QString key, M C::*member) {
+    template<typename M, typename C> static FieldDef<R> textList(QString key, M C::*member)
+    {
         static_assert(std::is_same_v<typename FieldMember<M>::Value, QStringList>,
                       "textList needs a QStringList member");
         return make(
@@ -673,7 +715,8 @@ template<typename R> struct Fields {
             [](const QStringList &list) { return Json(list); });
     }
 
-    template<typename M, typename C> static FieldDef<R> valueList(QString key, M C::*member) {
+    template<typename M, typename C> static FieldDef<R> valueList(QString key, M C::*member)
+    {
         static_assert(std::is_same_v<typename FieldMember<M>::Value, QList<Json>>,
                       "valueList needs a QList<Json> member");
         return make(
@@ -683,7 +726,8 @@ template<typename R> struct Fields {
     }
 
     // A list whose elements must be objects, each kept as it came.
-    template<typename M, typename C> static FieldDef<R> objectList(QString key, M C::*member) {
+    template<typename M, typename C> static FieldDef<R> objectList(QString key, M C::*member)
+    {
         static_assert(std::is_same_v<typename FieldMember<M>::Value, QList<Json>>,
                       "objectList needs a QList<Json> member");
         return make(
@@ -694,7 +738,8 @@ template<typename R> struct Fields {
             [](const QList<Json> &list) { return RecordFields::writeValueList(list); });
     }
 
-    template<typename C> static FieldDef<R> object(QString key, std::optional<Json> C::*member) {
+    template<typename C> static FieldDef<R> object(QString key, std::optional<Json> C::*member)
+    {
         return make(
             std::move(key), FieldKind::object, member,
             [](const Json &v, const ReadContext &) { return RecordFields::readObject(v); },
@@ -703,7 +748,8 @@ template<typename R> struct Fields {
 
     // JSON kept as text in its column: a text holding JSON is parsed (an object
     // or list given as such is taken too); written back as compact text.
-    template<typename C> static FieldDef<R> jsonText(QString key, std::optional<Json> C::*member) {
+    template<typename C> static FieldDef<R> jsonText(QString key, std::optional<Json> C::*member)
+    {
         return make(
             std::move(key), FieldKind::jsonText, member,
             [](const Json &v, const ReadContext &) { return RecordFields::readJsonText(v); },
@@ -711,7 +757,8 @@ template<typename R> struct Fields {
     }
 
     // Text or integer read, text written.
-    template<typename M, typename C> static FieldDef<R> lenientId(QString key, M C::*member) {
+    template<typename M, typename C> static FieldDef<R> lenientId(QString key, M C::*member)
+    {
         static_assert(std::is_same_v<typename FieldMember<M>::Value, QString>,
                       "lenientId needs a QString member");
         return make(
@@ -722,7 +769,8 @@ template<typename R> struct Fields {
 
     // An integer id read from a whole number or a text of its digits and
     // written as its decimal text, so that wide ids never pass through a double.
-    template<typename M, typename C> static FieldDef<R> lenientInteger(QString key, M C::*member) {
+    template<typename M, typename C> static FieldDef<R> lenientInteger(QString key, M C::*member)
+    {
         static_assert(std::is_same_v<typename FieldMember<M>::Value, qint64>,
                       "lenientInteger needs a qint64 member");
         return make(
@@ -733,7 +781,8 @@ template<typename R> struct Fields {
 
     // A nested record, read with the context's reader when it carries one for
     // N, else with N::fromJson.
-    template<typename M, typename C> static FieldDef<R> record(QString key, M C::*member) {
+    template<typename M, typename C> static FieldDef<R> record(QString key, M C::*member)
+    {
         using N = typename FieldMember<M>::Value;
         return make(
             std::move(key), FieldKind::record, member,
@@ -745,7 +794,8 @@ template<typename R> struct Fields {
             [](const N &n) { return n.toJson(); });
     }
 
-    template<typename M, typename C> static FieldDef<R> recordList(QString key, M C::*member) {
+    template<typename M, typename C> static FieldDef<R> recordList(QString key, M C::*member)
+    {
         using L = typename FieldMember<M>::Value;
         using N = typename L::value_type;
         return make(
@@ -766,8 +816,8 @@ template<typename R> struct Fields {
 
     // A field with its own read and write (a record's special rule).
     static FieldDef<R> custom(QString key, std::function<void(R &, const Json &)> read,
-                              std::function<Json(const R &)> write,
-                              std::function<void(R &)> clear) {
+                              std::function<Json(const R &)> write, std::function<void(R &)> clear)
+    {
         FieldDef<R> f;
         f.key = std::move(key);
         f.kind = FieldKind::custom;
@@ -782,7 +832,8 @@ template<typename R> struct Fields {
     // A key the record holds no value for: whatever arrives under it is not
     // read, and it is written as null (or left out, with whenPresent). As a
     // column it stays empty in every row the record writes.
-    static FieldDef<R> placeholder(QString key) {
+    static FieldDef<R> placeholder(QString key)
+    {
         FieldDef<R> f;
         f.key = std::move(key);
         f.kind = FieldKind::custom;
@@ -794,7 +845,8 @@ template<typename R> struct Fields {
 
     // A column of the table that no field holds: never read, never written,
     // so rows written through the record leave it NULL.
-    static FieldDef<R> columnOnly(QString key) {
+    static FieldDef<R> columnOnly(QString key)
+    {
         FieldDef<R> f;
         f.key = std::move(key);
         f.kind = FieldKind::custom;
@@ -806,7 +858,8 @@ template<typename R> struct Fields {
     }
 
     // A key read and checked as a text, whose value is not kept; never written.
-    static FieldDef<R> droppedText(QString key) {
+    static FieldDef<R> droppedText(QString key)
+    {
         FieldDef<R> f = columnOnly(std::move(key));
         f.kind = FieldKind::text;
         f.read = [](R &, const Json &v, const ReadContext &) { RecordFields::readText(v); };
@@ -817,7 +870,8 @@ template<typename R> struct Fields {
     template<typename B>
     requires std::is_base_of_v<B, R>
     static std::vector<FieldDef<R>> inherit(const RecordSchema<B> &base,
-                                            std::vector<FieldDef<R>> own) {
+                                            std::vector<FieldDef<R>> own)
+    {
         std::vector<FieldDef<R>> fields;
         for (const FieldDef<B> &b : base.fields()) {
             FieldDef<R> f;
@@ -848,11 +902,14 @@ template<typename R> struct Fields {
     }
 
 private:
-    template<typename N> static N readNested(const Json &value, const ReadContext &context) {
+    template<typename N> static N readNested(const Json &value, const ReadContext &context)
+    {
         if (const auto *reader = std::any_cast<RecordReader<N>>(&context.entityReader))
             return (*reader)(value);
         if constexpr (requires {
-                          { N::fromJson(value) } -> std::convertible_to<N>;
+                          {
+                              N::fromJson(value)
+                              } -> std::convertible_to<N>;
                       })
             return N::fromJson(value);
         else
@@ -867,7 +924,8 @@ template<typename R, typename Base = ToJsonSerializable> class JsonRecord : publ
 public:
     Json toJson() const override { return R::schema().write(static_cast<const R &>(*this)); }
     // The JSON form without the fields kept out of `form`.
-    Json toJsonForm(const QString &form) const {
+    Json toJsonForm(const QString &form) const
+    {
         return R::schema().write(static_cast<const R &>(*this), form);
     }
     static R fromJson(const Json &json) { return R::schema().read(json); }
@@ -893,7 +951,8 @@ Json filterColumns(const Json &json, const TableDefine &define);
 
 // The record's JSON in the row form, before the non-column keys are dropped.
 template<typename T>
-requires TableRecord<T> Json rowJson(const T &record) {
+requires TableRecord<T> Json rowJson(const T &record)
+{
     if constexpr (requires { record.toJsonForm(rowForm); })
         return record.toJsonForm(rowForm);
     else
@@ -901,14 +960,16 @@ requires TableRecord<T> Json rowJson(const T &record) {
 }
 
 template<typename T>
-requires TableRecord<T> Json toRow(const T &record) {
+requires TableRecord<T> Json toRow(const T &record)
+{
     return filterColumns(rowJson(record), T::tableDefine());
 }
 
 // A row (column name → integer, real, text or null) goes through the
 // record's own reader and its kind checks.
 template<typename T>
-requires TableRecord<T> T fromRow(const Json &row) {
+requires TableRecord<T> T fromRow(const Json &row)
+{
     return T::fromJson(row);
 }
 

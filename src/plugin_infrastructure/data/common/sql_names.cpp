@@ -6,14 +6,16 @@
 
 namespace SqlNames {
 
-QString requireColumn(const TableDefine &define, const QString &name) {
+QString requireColumn(const TableDefine &define, const QString &name)
+{
     if (const TableColumnDefine *column = define.findColumnIgnoreCase(name.trimmed()))
         return column->columnId;
     throw PosError(
         QStringLiteral("\"%1\" is not a column of table %2").arg(name, define.tableName));
 }
 
-QString requireOrderBy(const TableDefine &define, const QString &orderBy) {
+QString requireOrderBy(const TableDefine &define, const QString &orderBy)
+{
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList terms = orderBy.split(QLatin1Char(','));
     for (const QString &term : terms) {
@@ -30,7 +32,8 @@ QString requireOrderBy(const TableDefine &define, const QString &orderBy) {
     return orderBy;
 }
 
-QString requireOperator(const QString &operatorText) {
+QString requireOperator(const QString &operatorText)
+{
     static const QStringList allowed{QStringLiteral("="),  QStringLiteral("<>"),
                                      QStringLiteral("!="), QStringLiteral("<"),
                                      QStringLiteral("<="), QStringLiteral(">"),

@@ -2,7 +2,8 @@
 
 #include "common/pos_error.h"
 
-QString TableDefine::generateCreateSql() const {
+QString TableDefine::generateCreateSql() const
+{
     const TableColumnDefine *id = nullptr;
     const TableColumnDefine *parent = nullptr;
     for (const auto &column : columns) {
@@ -35,7 +36,8 @@ QString TableDefine::generateCreateSql() const {
            QString(14, QLatin1Char(' ')) + QStringLiteral(")\n") + QString(10, QLatin1Char(' '));
 }
 
-QString TableDefine::getColumnId() const {
+QString TableDefine::getColumnId() const
+{
     for (const auto &column : columns) {
         if (column.isId)
             return column.columnId;
@@ -43,7 +45,8 @@ QString TableDefine::getColumnId() const {
     throw PosError(QStringLiteral("table %1 has no identifier column").arg(tableName));
 }
 
-std::optional<QString> TableDefine::getColumnParanetId() const {
+std::optional<QString> TableDefine::getColumnParanetId() const
+{
     for (const auto &column : columns) {
         if (column.isParentId)
             return column.columnId;
@@ -51,7 +54,8 @@ std::optional<QString> TableDefine::getColumnParanetId() const {
     return std::nullopt;
 }
 
-const TableColumnDefine *TableDefine::findColumn(const QString &columnId) const {
+const TableColumnDefine *TableDefine::findColumn(const QString &columnId) const
+{
     for (const auto &column : columns) {
         if (column.columnId == columnId)
             return &column;
@@ -59,7 +63,8 @@ const TableColumnDefine *TableDefine::findColumn(const QString &columnId) const 
     return nullptr;
 }
 
-const TableColumnDefine *TableDefine::findColumnIgnoreCase(const QString &columnId) const {
+const TableColumnDefine *TableDefine::findColumnIgnoreCase(const QString &columnId) const
+{
     for (const auto &column : columns) {
         if (column.columnId.compare(columnId, Qt::CaseInsensitive) == 0)
             return &column;

@@ -2,7 +2,8 @@
 
 template class RecordSchema<BillNumberResult>;
 
-const RecordSchema<BillNumberResult> &BillNumberResult::schema() {
+const RecordSchema<BillNumberResult> &BillNumberResult::schema()
+{
     using F = Fields<BillNumberResult>;
     static const RecordSchema<BillNumberResult> s{
         QStringLiteral("BillNumberResult"),

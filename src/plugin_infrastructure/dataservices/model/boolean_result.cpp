@@ -2,7 +2,8 @@
 
 template class RecordSchema<BooleanResult>;
 
-const RecordSchema<BooleanResult> &BooleanResult::schema() {
+const RecordSchema<BooleanResult> &BooleanResult::schema()
+{
     using F = Fields<BooleanResult>;
     static const RecordSchema<BooleanResult> s{
         QStringLiteral("BooleanResult"),

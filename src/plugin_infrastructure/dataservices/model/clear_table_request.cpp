@@ -2,7 +2,8 @@
 
 template class RecordSchema<ClearTableRequest>;
 
-const RecordSchema<ClearTableRequest> &ClearTableRequest::schema() {
+const RecordSchema<ClearTableRequest> &ClearTableRequest::schema()
+{
     using F = Fields<ClearTableRequest>;
     static const RecordSchema<ClearTableRequest> s{
         QStringLiteral("ClearTableRequest"),

@@ -2,7 +2,8 @@
 
 template class RecordSchema<CommonActionResult>;
 
-const RecordSchema<CommonActionResult> &CommonActionResult::schema() {
+const RecordSchema<CommonActionResult> &CommonActionResult::schema()
+{
     using F = Fields<CommonActionResult>;
     static const RecordSchema<CommonActionResult> s{
         QStringLiteral("CommonActionResult"),

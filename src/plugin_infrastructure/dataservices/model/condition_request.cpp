@@ -2,7 +2,8 @@
 
 template class RecordSchema<ConditionRequest>;
 
-const RecordSchema<ConditionRequest> &ConditionRequest::schema() {
+const RecordSchema<ConditionRequest> &ConditionRequest::schema()
+{
     using F = Fields<ConditionRequest>;
     static const RecordSchema<ConditionRequest> s{
         QStringLiteral("ConditionRequest"),

@@ -12,12 +12,14 @@ public:
     std::optional<QString> whereSql;
     std::optional<QList<Json>> whereArgs;
 
-    static EntityListRequest fromJson(const Json &json, RecordReader<T> reader) {
+    static EntityListRequest fromJson(const Json &json, RecordReader<T> reader)
+    {
         return schema().read(json, ReadContext::withReader<T>(std::move(reader)));
     }
     static EntityListRequest fromJson(const Json &json) { return schema().read(json); }
 
-    static const RecordSchema<EntityListRequest> &schema() {
+    static const RecordSchema<EntityListRequest> &schema()
+    {
         using F = Fields<EntityListRequest>;
         static const RecordSchema<EntityListRequest> s{
             QStringLiteral("EntityListRequest"),

@@ -11,12 +11,14 @@ public:
     bool abortWhenExists = false;
 
     // Reads the entity with the table's registered reader.
-    static EntityRequest fromJson(const Json &json, RecordReader<T> reader) {
+    static EntityRequest fromJson(const Json &json, RecordReader<T> reader)
+    {
         return schema().read(json, ReadContext::withReader<T>(std::move(reader)));
     }
     static EntityRequest fromJson(const Json &json) { return schema().read(json); }
 
-    static const RecordSchema<EntityRequest> &schema() {
+    static const RecordSchema<EntityRequest> &schema()
+    {
         using F = Fields<EntityRequest>;
         // Written as 1/0; read leniently, a text reads as false.
         static const RecordSchema<EntityRequest> s{

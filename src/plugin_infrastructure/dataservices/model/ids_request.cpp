@@ -2,7 +2,8 @@
 
 template class RecordSchema<IdsRequest>;
 
-const RecordSchema<IdsRequest> &IdsRequest::schema() {
+const RecordSchema<IdsRequest> &IdsRequest::schema()
+{
     using F = Fields<IdsRequest>;
     static const RecordSchema<IdsRequest> s{QStringLiteral("IdsRequest"),
                                             {

@@ -8,7 +8,8 @@
 struct ListJson {
     // The list under "data" (how a list reply reaches its reader): texts kept
     // as they are, anything else read element by element, each an object.
-    template<typename T> static QList<T> fromJson(const Json &json, const RecordReader<T> &reader) {
+    template<typename T> static QList<T> fromJson(const Json &json, const RecordReader<T> &reader)
+    {
         if (!json.is_object())
             RecordFields::failNotObject(QStringLiteral("ListJson"), json);
         const auto data = json.find("data");
@@ -29,7 +30,8 @@ struct ListJson {
     }
 
     template<typename T>
-    static QList<T> fromJsonList(const Json &list, const RecordReader<T> &reader) {
+    static QList<T> fromJsonList(const Json &list, const RecordReader<T> &reader)
+    {
         if (!list.is_array())
             RecordFields::failRead(QStringLiteral("ListJson"), QStringLiteral("list"),
                                    QStringLiteral("a list"),
@@ -41,7 +43,8 @@ struct ListJson {
         return records;
     }
 
-    template<typename T> static Json toJson(const QList<T> &records) {
+    template<typename T> static Json toJson(const QList<T> &records)
+    {
         Json array = Json::array();
         for (const T &record : records) {
             if constexpr (std::is_same_v<T, QString>)

@@ -2,7 +2,8 @@
 
 template class RecordSchema<MapRequest>;
 
-const RecordSchema<MapRequest> &MapRequest::schema() {
+const RecordSchema<MapRequest> &MapRequest::schema()
+{
     using F = Fields<MapRequest>;
     static const RecordSchema<MapRequest> s{QStringLiteral("MapRequest"),
                                             {

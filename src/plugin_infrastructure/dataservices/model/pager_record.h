@@ -13,7 +13,8 @@ template<typename T> struct PagerRecord {
 
     // The reply's "data" object carries the three keys; a reply without data
     // is an empty page.
-    static PagerRecord pageFromJson(const Json &reply, RecordReader<T> reader) {
+    static PagerRecord pageFromJson(const Json &reply, RecordReader<T> reader)
+    {
         if (!reply.is_object())
             RecordFields::failNotObject(QStringLiteral("PagerRecord"), reply);
         const auto data = reply.find("data");
@@ -26,7 +27,8 @@ template<typename T> struct PagerRecord {
         return schema().read(*data, ReadContext::withReader<T>(std::move(reader)));
     }
 
-    static const RecordSchema<PagerRecord> &schema() {
+    static const RecordSchema<PagerRecord> &schema()
+    {
         using F = Fields<PagerRecord>;
         static const RecordSchema<PagerRecord> s{
             QStringLiteral("PagerRecord"),

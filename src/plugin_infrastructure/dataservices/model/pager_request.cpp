@@ -2,7 +2,8 @@
 
 template class RecordSchema<PagerRequest>;
 
-const RecordSchema<PagerRequest> &PagerRequest::schema() {
+const RecordSchema<PagerRequest> &PagerRequest::schema()
+{
     using F = Fields<PagerRequest>;
     static const RecordSchema<PagerRequest> s{
         QStringLiteral("PagerRequest"),

@@ -2,7 +2,8 @@
 
 template class RecordSchema<SaveBillOperationResult>;
 
-const RecordSchema<SaveBillOperationResult> &SaveBillOperationResult::schema() {
+const RecordSchema<SaveBillOperationResult> &SaveBillOperationResult::schema()
+{
     using F = Fields<SaveBillOperationResult>;
     static const RecordSchema<SaveBillOperationResult> s{
         QStringLiteral("SaveBillOperationResult"),

@@ -2,7 +2,8 @@
 
 template class RecordSchema<SqlStatementRequest>;
 
-const RecordSchema<SqlStatementRequest> &SqlStatementRequest::schema() {
+const RecordSchema<SqlStatementRequest> &SqlStatementRequest::schema()
+{
     using F = Fields<SqlStatementRequest>;
     static const RecordSchema<SqlStatementRequest> s{
         QStringLiteral("SqlStatementRequest"),

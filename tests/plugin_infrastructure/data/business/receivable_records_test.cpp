@@ -2,8 +2,8 @@
 
 #include "data/business/ar_need_bill_dto.h"
 #include "data/business/ar_need_bill_local.h"
-#include "data/business/ar_need_sync_qc.h"
 #include "data/business/ar_need_req.h"
+#include "data/business/ar_need_sync_qc.h"
 
 #include <gtest/gtest.h>
 

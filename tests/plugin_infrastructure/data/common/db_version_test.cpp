@@ -15,7 +15,8 @@ const QString kDbVersionCreateSql =
     ",lastPushAt nvarchar(50) null ,reason nvarchar(255) null , primary key (id) " +
     "\n" + QString(14, ' ') + ")\n" + QString(10, ' ');
 
-QString runSqlite(const QString &file, const QString &sql) {
+QString runSqlite(const QString &file, const QString &sql)
+{
     QProcess process;
     process.start(QStringLiteral("sqlite3"), {file, sql});
     EXPECT_TRUE(process.waitForFinished(30000));
@@ -23,7 +24,8 @@ QString runSqlite(const QString &file, const QString &sql) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-TEST(DbVersionTest, DefinitionMatchesTheTable) {
+TEST(DbVersionTest, DefinitionMatchesTheTable)
+{
     const TableDefine define = DbVersion::tableDefine();
     EXPECT_EQ(define.entityKey, "dbversion");
     EXPECT_EQ(DbVersion::entityKey(), "dbversion");
@@ -39,7 +41,8 @@ TEST(DbVersionTest, DefinitionMatchesTheTable) {
     EXPECT_EQ(DbVersion().getTableDefine().generateCreateSql(), kDbVersionCreateSql);
 }
 
-TEST(DbVersionTest, SqliteAcceptsTheCreateStatement) {
+TEST(DbVersionTest, SqliteAcceptsTheCreateStatement)
+{
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("versions.db"));
@@ -51,7 +54,8 @@ TEST(DbVersionTest, SqliteAcceptsTheCreateStatement) {
                        "lastPushAt|nvarchar(50)|0\nreason|nvarchar(255)|0\n");
 }
 
-TEST(DbVersionTest, JsonFormKeepsOrderAndLeavesPageCountOut) {
+TEST(DbVersionTest, JsonFormKeepsOrderAndLeavesPageCountOut)
+{
     DbVersion row;
     row.id = QStringLiteral("gy_product");
     row.version = 1.0;
@@ -64,7 +68,8 @@ TEST(DbVersionTest, JsonFormKeepsOrderAndLeavesPageCountOut) {
     EXPECT_EQ(back.version, 1.0);
 }
 
-TEST(DbVersionTest, MarksAreShownInLocalTime) {
+TEST(DbVersionTest, MarksAreShownInLocalTime)
+{
     DbVersion row;
     EXPECT_EQ(row.getLastPullAt(), "/");
     row.lastPullAt = QString();
@@ -79,7 +84,8 @@ TEST(DbVersionTest, MarksAreShownInLocalTime) {
     EXPECT_EQ(row.getLastPushAt(), "1/7/2024 10:05:00");
 }
 
-TEST(LatestSearchTest, WritesEveryKeyInOrder) {
+TEST(LatestSearchTest, WritesEveryKeyInOrder)
+{
     LatestSearch search;
     search.fromUpdateAt = QStringLiteral("2024-01-01T00:00:00.000Z");
     EXPECT_EQ(

@@ -16,7 +16,8 @@ public:
     std::optional<qint64> sortIndex;
     std::optional<QString> locationName;
 
-    static const RecordSchema<PayConLike> &schema() {
+    static const RecordSchema<PayConLike> &schema()
+    {
         using F = Fields<PayConLike>;
         static const RecordSchema<PayConLike> s{
             QStringLiteral("PayConLike"),
@@ -46,7 +47,8 @@ public:
 using Filter = ListFilter<PayConLike>;
 
 QueryCondition condition(const char *field, const char *op, Json value,
-                         std::optional<QStringList> list = {}) {
+                         std::optional<QStringList> list = {})
+{
     QueryCondition c;
     c.fieldName = QString::fromUtf8(field);
     c.operatorStr = QString::fromUtf8(op);
@@ -56,14 +58,16 @@ QueryCondition condition(const char *field, const char *op, Json value,
     return c;
 }
 
-Json argsJson(const QList<Json> &args) {
+Json argsJson(const QList<Json> &args)
+{
     Json array = Json::array();
     for (const Json &a : args)
         array.push_back(a);
     return array;
 }
 
-QString failureOf(const std::function<void()> &build) {
+QString failureOf(const std::function<void()> &build)
+{
     try {
         build();
     } catch (const PosError &e) {
@@ -72,7 +76,8 @@ QString failureOf(const std::function<void()> &build) {
     return QStringLiteral("no failure");
 }
 
-TEST(ListFilterTest, ExampleRecordBecomesConditionsByQueryType) {
+TEST(ListFilterTest, ExampleRecordBecomesConditionsByQueryType)
+{
     Filter filter;
     filter.filter = PayConLike();
     filter.filter->deptCode = QStringLiteral("D1");
@@ -90,7 +95,8 @@ TEST(ListFilterTest, ExampleRecordBecomesConditionsByQueryType) {
     EXPECT_EQ(PosJson::dump(argsJson(filter.buildWhereArgs())), R"(["D1","%ab%","ab%","%ab",3])");
 }
 
-TEST(ListFilterTest, CustomConditionsApplyWithOrWithoutExampleRecord) {
+TEST(ListFilterTest, CustomConditionsApplyWithOrWithoutExampleRecord)
+{
     Filter filter;
     EXPECT_TRUE(filter.buildWhereConditions().isEmpty());
     EXPECT_TRUE(filter.buildWhereArgs().isEmpty());
@@ -111,7 +117,8 @@ TEST(ListFilterTest, CustomConditionsApplyWithOrWithoutExampleRecord) {
     EXPECT_EQ(PosJson::dump(argsJson(filter.buildWhereArgs())), R"(["D1",2,"a","b","c","1","9"])");
 }
 
-TEST(ListFilterTest, RefusesWhatDoesNotFitTheTable) {
+TEST(ListFilterTest, RefusesWhatDoesNotFitTheTable)
+{
     struct Case {
         const char *name;
         Filter filter;
@@ -168,7 +175,8 @@ TEST(ListFilterTest, RefusesWhatDoesNotFitTheTable) {
     }
 }
 
-TEST(ListFilterTest, OrderComesFromTheFilterOrTheTable) {
+TEST(ListFilterTest, OrderComesFromTheFilterOrTheTable)
+{
     Filter filter;
     EXPECT_FALSE(filter.buildOrderBy().has_value());
     filter.filter = PayConLike();
@@ -180,7 +188,8 @@ TEST(ListFilterTest, OrderComesFromTheFilterOrTheTable) {
               (std::pair<std::optional<qint64>, std::optional<qint64>>{10, std::nullopt}));
 }
 
-TEST(ListFilterTest, JsonFormWritesRecordAndConditionsOnlyWhenPresent) {
+TEST(ListFilterTest, JsonFormWritesRecordAndConditionsOnlyWhenPresent)
+{
     EXPECT_EQ(PosJson::dump(Filter().toJson()), R"({"limit":null,"offset":null,"orderBy":null})");
 
     const Json json = Json::parse(

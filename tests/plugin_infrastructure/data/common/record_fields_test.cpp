@@ -1,9 +1,9 @@
 #include "data/common/db_version.h"
 #include "data/common/record_fields.h"
-#include "utils/log_redaction.h"
 #include "dataservices/model/condition_request.h"
 #include "dataservices/model/map_request.h"
 #include "provider/sqlite_row.h"
+#include "utils/log_redaction.h"
 
 #include <QTemporaryDir>
 
@@ -15,7 +15,8 @@
 namespace {
 
 enum class Colour { red = 1, green = 2 };
-std::optional<Colour> colourFromInt(qint64 code) {
+std::optional<Colour> colourFromInt(qint64 code)
+{
     if (code == 1 || code == 2)
         return Colour(code);
     return std::nullopt;
@@ -24,7 +25,8 @@ std::optional<Colour> colourFromInt(qint64 code) {
 class Tag : public JsonRecord<Tag> {
 public:
     std::optional<QString> name;
-    static const RecordSchema<Tag> &schema() {
+    static const RecordSchema<Tag> &schema()
+    {
         using F = Fields<Tag>;
         static const RecordSchema<Tag> s{QStringLiteral("Tag"), {F::text("name", &Tag::name)}};
         return s;
@@ -54,7 +56,8 @@ public:
     std::optional<QString> locationName;
     std::optional<QString> note;
 
-    static const RecordSchema<Sample> &schema() {
+    static const RecordSchema<Sample> &schema()
+    {
         using F = Fields<Sample>;
         static const RecordSchema<Sample> s{
             QStringLiteral("Sample"),
@@ -92,7 +95,8 @@ public:
 // As every record's source file does, so that its secret marks are known at start-up.
 [[maybe_unused]] const auto &s_sampleSchema = Sample::schema();
 
-Json fullSample() {
+Json fullSample()
+{
     return PosJson::parse(QByteArray(
         R"({"code":"C1","parentCode":"P1","pid":1700000000000123457,"price":2.5,)"
         R"("active":1,"vip":0,"colour":2,"aliases":["a","b"],"values":["x",1,null,true],)"
@@ -101,7 +105,8 @@ Json fullSample() {
         R"("branchToken":"tok","locationName":"Kitchen","note":"n"})"));
 }
 
-TEST(RecordFieldsTest, WriterGivesEveryKeyInDeclaredOrder) {
+TEST(RecordFieldsTest, WriterGivesEveryKeyInDeclaredOrder)
+{
     const Json json = fullSample();
     EXPECT_EQ(Sample::fromJson(json).toJson(), json);
     EXPECT_EQ(PosJson::dump(Sample::fromJson(json).toJson()), PosJson::dump(json));
@@ -123,7 +128,8 @@ TEST(RecordFieldsTest, WriterGivesEveryKeyInDeclaredOrder) {
                                         "tags", "legacyId", "pin", "branchToken", "note"}));
 }
 
-TEST(RecordFieldsTest, FormLeavesOutItsFields) {
+TEST(RecordFieldsTest, FormLeavesOutItsFields)
+{
     const Sample sample = Sample::fromJson(fullSample());
     const Json stored = sample.toJsonForm(QStringLiteral("storedText"));
     EXPECT_FALSE(stored.contains("branchToken"));
@@ -131,7 +137,8 @@ TEST(RecordFieldsTest, FormLeavesOutItsFields) {
     EXPECT_TRUE(sample.toJson().contains("branchToken"));
 }
 
-TEST(RecordFieldsTest, AbsentAndNullReadAlike) {
+TEST(RecordFieldsTest, AbsentAndNullReadAlike)
+{
     const Json full = fullSample();
     for (auto it = full.begin(); it != full.end(); ++it) {
         Json withoutKey = full;
@@ -143,7 +150,8 @@ TEST(RecordFieldsTest, AbsentAndNullReadAlike) {
     }
 }
 
-TEST(RecordFieldsTest, ReadsFlagsIdsAndJsonTextInTheirForms) {
+TEST(RecordFieldsTest, ReadsFlagsIdsAndJsonTextInTheirForms)
+{
     Json json = Json::object();
     json["active"] = true;
     json["vip"] = 1;
@@ -166,7 +174,8 @@ TEST(RecordFieldsTest, ReadsFlagsIdsAndJsonTextInTheirForms) {
     EXPECT_EQ(Sample::fromJson(json).vip, false);
 }
 
-TEST(RecordFieldsTest, WideIntegerStaysExact) {
+TEST(RecordFieldsTest, WideIntegerStaysExact)
+{
     Sample sample;
     sample.pid = 1700000000000123457LL;
     const QByteArray text = PosJson::dumpUtf8(sample.toJson());
@@ -180,11 +189,13 @@ struct WrongKind {
     const char *message;
 };
 
-void readSample(const char *text) {
+void readSample(const char *text)
+{
     Sample::fromJson(PosJson::parse(QByteArray(text)));
 }
 
-TEST(RecordFieldsTest, WrongKindFailsNamingRecordKeyAndKind) {
+TEST(RecordFieldsTest, WrongKindFailsNamingRecordKeyAndKind)
+{
     const std::vector<WrongKind> cases{
         {"real version as text", [] { DbVersion::fromJson(Json::parse(R"({"version":"1.0"})")); },
          R"(DbVersion: key "version" expects a number, found text "1.0")"},
@@ -236,7 +247,8 @@ TEST(RecordFieldsTest, WrongKindFailsNamingRecordKeyAndKind) {
     }
 }
 
-TEST(RecordFieldsTest, TableDefinitionFollowsTheColumnOrder) {
+TEST(RecordFieldsTest, TableDefinitionFollowsTheColumnOrder)
+{
     const TableDefine define = Sample::tableDefine();
     EXPECT_EQ(define.entityKey, "sample");
     EXPECT_EQ(define.version, 1.2);
@@ -258,17 +270,20 @@ TEST(RecordFieldsTest, TableDefinitionFollowsTheColumnOrder) {
     EXPECT_EQ(Sample::tableDefine().columns.size(), 12u);
 }
 
-TEST(RecordFieldsTest, SecretMarksAreListed) {
+TEST(RecordFieldsTest, SecretMarksAreListed)
+{
     EXPECT_EQ(RecordFields::secretFieldsOf(QStringLiteral("Sample")), QStringList{"pin"});
     EXPECT_TRUE(RecordFields::secretFieldNames().contains("pin"));
     EXPECT_FALSE(RecordFields::secretFieldNames().contains("code"));
     // The log redaction masks the marked field of any record.
-    const QString logged = LogRedaction::redactText(QStringLiteral(R"({"code":"A1","pin":"4321"})"));
+    const QString logged =
+        LogRedaction::redactText(QStringLiteral(R"({"code":"A1","pin":"4321"})"));
     EXPECT_FALSE(logged.contains("4321")) << logged.toStdString();
     EXPECT_TRUE(logged.contains("A1"));
 }
 
-TEST(RecordFieldsTest, BadDeclarationsAreRefused) {
+TEST(RecordFieldsTest, BadDeclarationsAreRefused)
+{
     using F = Fields<Sample>;
     const auto declare = [](std::vector<FieldDef<Sample>> fields) {
         RecordSchema<Sample>(QStringLiteral("Broken"), StoredTable("broken", "gy_broken", 1.0),
@@ -283,7 +298,8 @@ TEST(RecordFieldsTest, BadDeclarationsAreRefused) {
                  PosError);
 }
 
-TEST(RecordFieldsTest, ColumnTypesThatWouldChangeTheKindAreRefused) {
+TEST(RecordFieldsTest, ColumnTypesThatWouldChangeTheKindAreRefused)
+{
     using F = Fields<Sample>;
     const auto declare = [](FieldDef<Sample> field) {
         std::vector<FieldDef<Sample>> fields;
@@ -300,7 +316,8 @@ TEST(RecordFieldsTest, ColumnTypesThatWouldChangeTheKindAreRefused) {
     EXPECT_NO_THROW(declare(F::number("price", &Sample::price).column("INT")));
 }
 
-TEST(RecordFieldsTest, TableWithoutKeysHasNoKeyClause) {
+TEST(RecordFieldsTest, TableWithoutKeysHasNoKeyClause)
+{
     using F = Fields<Sample>;
     const RecordSchema<Sample> schema(QStringLiteral("Keyless"),
                                       StoredTable("keyless", "gy_keyless", 1.0),
@@ -313,7 +330,8 @@ TEST(RecordFieldsTest, TableWithoutKeysHasNoKeyClause) {
     EXPECT_THROW(define.getColumnId(), PosError);
 }
 
-TEST(RecordFieldsTest, HooksOverrideOnlyTheirRule) {
+TEST(RecordFieldsTest, HooksOverrideOnlyTheirRule)
+{
     using F = Fields<Sample>;
     // An extension read from either of two keys, the rest from the table.
     auto schema = std::make_unique<RecordSchema<Sample>>(
@@ -339,7 +357,8 @@ struct SqliteCloser {
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
 };
 
-TEST(RecordFieldsTest, RowOfARealTableReadsThroughTheSameReader) {
+TEST(RecordFieldsTest, RowOfARealTableReadsThroughTheSameReader)
+{
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     sqlite3 *raw = nullptr;

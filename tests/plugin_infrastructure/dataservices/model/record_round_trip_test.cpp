@@ -27,12 +27,14 @@ struct RoundTrip {
     const char *full;
 };
 
-template<typename R> RoundTrip entry(const char *record, const char *full) {
+template<typename R> RoundTrip entry(const char *record, const char *full)
+{
     return {record, [](const Json &json) { return R::fromJson(json).toJson(); },
             [] { return R().toJson(); }, full};
 }
 
-const std::vector<RoundTrip> &roundTrips() {
+const std::vector<RoundTrip> &roundTrips()
+{
     static const std::vector<RoundTrip> trips{
         entry<DbVersion>(
             "DbVersion",
@@ -85,14 +87,16 @@ const std::vector<RoundTrip> &roundTrips() {
     return trips;
 }
 
-TEST(RecordRoundTripTest, FullFormComesBackUnchanged) {
+TEST(RecordRoundTripTest, FullFormComesBackUnchanged)
+{
     for (const RoundTrip &trip : roundTrips()) {
         const Json full = PosJson::parse(QByteArray(trip.full));
         EXPECT_EQ(PosJson::dump(trip.again(full)).toStdString(), trip.full) << trip.record;
     }
 }
 
-TEST(RecordRoundTripTest, EmptyRecordComesBackUnchanged) {
+TEST(RecordRoundTripTest, EmptyRecordComesBackUnchanged)
+{
     for (const RoundTrip &trip : roundTrips()) {
         const Json made = trip.made();
         EXPECT_EQ(trip.again(made), made) << trip.record;

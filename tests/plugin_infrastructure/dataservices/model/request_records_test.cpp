@@ -10,11 +10,13 @@
 
 namespace {
 
-Json parse(const char *text) {
+Json parse(const char *text)
+{
     return PosJson::parse(QByteArray(text));
 }
 
-QString failureOf(const std::function<void()> &read) {
+QString failureOf(const std::function<void()> &read)
+{
     try {
         read();
     } catch (const PosError &e) {
@@ -27,7 +29,8 @@ const RecordReader<DbVersion> dbVersionReader = [](const Json &json) {
     return DbVersion::fromJson(json);
 };
 
-TEST(EntityRequestTest, WritesTheFlagAsOneOrZeroAndReadsItLeniently) {
+TEST(EntityRequestTest, WritesTheFlagAsOneOrZeroAndReadsItLeniently)
+{
     EntityRequest<DbVersion> request;
     EXPECT_EQ(PosJson::dump(request.toJson()), R"({"abortWhenExists":0})");
     request.abortWhenExists = true;
@@ -52,7 +55,8 @@ TEST(EntityRequestTest, WritesTheFlagAsOneOrZeroAndReadsItLeniently) {
     }
 }
 
-TEST(EntityRequestTest, ReadsTheEntityWithTheGivenReader) {
+TEST(EntityRequestTest, ReadsTheEntityWithTheGivenReader)
+{
     int calls = 0;
     const RecordReader<DbVersion> counting = [&calls](const Json &json) {
         ++calls;
@@ -75,7 +79,8 @@ TEST(EntityRequestTest, ReadsTheEntityWithTheGivenReader) {
         R"(EntityRequest: key "entity": DbVersion: key "version" expects a number, found text "1.0")");
 }
 
-TEST(EntityListRequestTest, CarriesTheConditionOfClearAndAdd) {
+TEST(EntityListRequestTest, CarriesTheConditionOfClearAndAdd)
+{
     EntityListRequest<DbVersion> addList;
     addList.entityList = QList<DbVersion>{DbVersion::fromJson(parse(R"({"id":"a"})"))};
     const Json written = addList.toJson();
@@ -99,7 +104,8 @@ TEST(EntityListRequestTest, CarriesTheConditionOfClearAndAdd) {
         R"(EntityListRequest: key "entityList" expects a list of objects, found a list holding integer at index 1)");
 }
 
-TEST(ConditionRequestTest, WhereArgsMayMixKinds) {
+TEST(ConditionRequestTest, WhereArgsMayMixKinds)
+{
     const auto request = ConditionRequest::fromJson(
         parse(R"({"whereSql":"a = ? AND b = ?","whereArgs":["x",2.5,null,true]})"));
     ASSERT_TRUE(request.whereArgs.has_value());
@@ -110,7 +116,8 @@ TEST(ConditionRequestTest, WhereArgsMayMixKinds) {
               R"({"whereSql":"a = ? AND b = ?","columns":null,"whereArgs":["x",2.5,null,true]})");
 }
 
-TEST(PagerRequestTest, PageValuesBelongOnlyToARequestMadeInCode) {
+TEST(PagerRequestTest, PageValuesBelongOnlyToARequestMadeInCode)
+{
     const PagerRequest read = PagerRequest::fromJson(Json::object());
     EXPECT_FALSE(read.pageIndex.has_value());
     EXPECT_FALSE(read.pageItems.has_value());
@@ -122,7 +129,8 @@ TEST(PagerRequestTest, PageValuesBelongOnlyToARequestMadeInCode) {
         R"({"pageIndex":null,"pageItems":null,"whereSql":null,"columns":null,"whereArgs":null,"orderBy":null})");
 }
 
-TEST(PagerRecordTest, ReadsTheDataOfAPageReply) {
+TEST(PagerRecordTest, ReadsTheDataOfAPageReply)
+{
     const auto empty =
         PagerRecord<DbVersion>::pageFromJson(parse(R"({"code":"1000"})"), dbVersionReader);
     EXPECT_EQ(empty.itemCount, 0);
@@ -159,7 +167,8 @@ TEST(PagerRecordTest, ReadsTheDataOfAPageReply) {
               R"(PagerRecord: key "data" expects an object, found list)");
 }
 
-TEST(ListJsonTest, ReadsTextsAsTheyAreAndRecordsWithTheReader) {
+TEST(ListJsonTest, ReadsTextsAsTheyAreAndRecordsWithTheReader)
+{
     const RecordReader<QString> textReader = [](const Json &json) { return json.get<QString>(); };
     EXPECT_EQ(ListJson::fromJson<QString>(parse(R"({"data":["a","b"]})"), textReader),
               (QList<QString>{"a", "b"}));
