@@ -1,4 +1,5 @@
 #include "sqlite_table_file.h"
+#include "support/sqlite_cli.h"
 
 #include "data/business/ar_need_bill_dto.h"
 #include "data/business/ar_need_bill_local.h"
@@ -229,13 +230,8 @@ TEST(BusinessRecordsTest, DefinitionsCreateTheDocumentTables)
                   c.define.attachSql.value_or(QString()) + QLatin1Char('\n');
     }
     // The sqlite3 program takes every statement, as the database set-up gives them.
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file.path()});
-    ASSERT_TRUE(sqlite.waitForStarted());
-    sqlite.write(script.toUtf8());
-    sqlite.closeWriteChannel();
-    ASSERT_TRUE(sqlite.waitForFinished());
-    EXPECT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    const SqliteScriptResult created = sqliteScript(file.path(), script);
+    EXPECT_EQ(created.exitCode, 0) << created.err.toStdString();
 
     for (const TableCase &c : cases) {
         const QString table = c.define.tableName;

@@ -12,6 +12,7 @@
 #include "data/products/purchase_price_item_brief.h"
 #include "data/products/sell_price_main_brief.h"
 #include "data/products/sell_promotion_dto.h"
+#include "support/sqlite_cli.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -208,24 +209,6 @@ QString signatureOf(const TableDefine &define)
     return columns.join(QLatin1Char(' '));
 }
 
-struct CliResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliResult runSqlite(const QString &file, const QString &script)
-{
-    QProcess process;
-    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), file});
-    EXPECT_TRUE(process.waitForStarted(30000));
-    process.write(script.toUtf8());
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
 TEST(ProductTableDefineTest, DefinitionsHoldTheirColumnsKeysVersionsAndIndexes)
 {
     for (const TableCase &c : allTables()) {
@@ -271,12 +254,12 @@ TEST(ProductTableDefineTest, StatementsRunInSqliteAndCaseFreeLookupsUseAnIndex)
                 script += piece.trimmed() + QStringLiteral(";\n");
         }
     }
-    const CliResult created = runSqlite(file, script);
+    const SqliteScriptResult created = sqliteScript(file, script);
     ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
     EXPECT_TRUE(created.err.isEmpty()) << created.err.toStdString();
 
-    const CliResult tables =
-        runSqlite(file, "SELECT count(*) FROM sqlite_master WHERE type = 'table';\n");
+    const SqliteScriptResult tables =
+        sqliteScript(file, "SELECT count(*) FROM sqlite_master WHERE type = 'table';\n");
     EXPECT_EQ(tables.out.trimmed(), QString::number(allTables().size()));
 
     const struct {
@@ -294,8 +277,8 @@ TEST(ProductTableDefineTest, StatementsRunInSqliteAndCaseFreeLookupsUseAnIndex)
          "ix_encodingrelation_relatecode_nocase"},
     };
     for (const auto &l : lookups) {
-        const CliResult plan =
-            runSqlite(file, QStringLiteral("EXPLAIN QUERY PLAN %1;\n").arg(l.lookup));
+        const SqliteScriptResult plan =
+            sqliteScript(file, QStringLiteral("EXPLAIN QUERY PLAN %1;\n").arg(l.lookup));
         EXPECT_TRUE(plan.out.contains(QStringLiteral("INDEX %1 ").arg(l.index)))
             << l.lookup << "\n"
             << plan.out.toStdString();
