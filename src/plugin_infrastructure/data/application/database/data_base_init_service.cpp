@@ -216,17 +216,11 @@ QCoro::Task<> DataBaseInitService::_switchAutoVacuumMode()
                                 "switched once with a full VACUUM")
                      .arg(mode));
 
-        // A new file takes the mode before its first table.
-        auto setMode = m_db.executeSql(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
-        co_await setMode;
-        auto readAgain = autoVacuumMode(m_db);
-        const qint64 newMode = co_await readAgain;
-        if (newMode == s_incrementalMode)
-            co_return;
-        // Tables exist, or the WAL journal set at opening has already written
-        // the file's header: only a VACUUM makes the mode take effect.
-        auto vacuum = m_db.executeSql(QStringLiteral("VACUUM"));
-        co_await vacuum;
+        // A new file takes the mode before its first table. It needs the
+        // VACUUM as well: the WAL journal set at opening has already written
+        // the file's header, and the mode then only changes with a rebuild.
+        auto enable = enableAutoVacuumIncremental();
+        co_await enable;
     } catch (const std::exception &e) {
         logE(QStringLiteral("the database file could not be switched to incremental "
                             "auto-vacuum"),

@@ -320,6 +320,7 @@ TEST_F(OrderUpgradeTest, ARebuildKeepsTheRowsWaitingForUpload)
         if (c.layoutBelow)
             script(QStringLiteral("UPDATE gy_dbversion SET version = 1.0 WHERE id = 'db';"));
 
+        StatementLog rebuildLog;
         start(c.force);
 
         EXPECT_EQ(orders(), waitingRows());
@@ -332,6 +333,11 @@ TEST_F(OrderUpgradeTest, ARebuildKeepsTheRowsWaitingForUpload)
         EXPECT_DOUBLE_EQ(versionRow(QStringLiteral("db")).at("version").get<double>(), 1.1);
         if (!c.force && !c.layoutBelow) {
             EXPECT_EQ(sqliteCount(dbFile(), QStringLiteral("gy_department")), 1);
+            QStringList dropped;
+            for (const QString &drop : rebuildLog.startingWith(QStringLiteral("drop table")))
+                if (!drop.contains(QStringLiteral("temp.")))
+                    dropped.append(drop);
+            EXPECT_THAT(dropped, ElementsAre("drop table if exists xs_order;"));
         }
 
         // The next start has nothing left to rebuild.
