@@ -366,6 +366,26 @@ TEST_F(OrderUpgradeTest, AFailureDuringTheRebuildLeavesTheOldTableWithAllItsRows
         versionRow(QStringLiteral("gy_customer_person_relation")).at("version").get<double>(), 1.3);
 }
 
+TEST_F(DataBaseInitServiceTest, AnOldVersionTableGainsItsMarksBeforeAnyRowIsWritten)
+{
+    start(false);
+    script(
+        QStringLiteral("DROP TABLE gy_dbversion;"
+                       "CREATE TABLE gy_dbversion (id nvarchar(50) not null, version DOUBLE null, "
+                       "lastEditAt nvarchar(50) null, primary key (id));"
+                       "INSERT INTO gy_dbversion VALUES ('db', 1.1, ''), "
+                       "('xs_order', 1.1, '2024-01-01T00:00:00.000Z');"));
+
+    start(false);
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) AS n FROM pragma_table_info('gy_dbversion') "
+                                 "WHERE name IN ('lastPullAt', 'lastPushAt', 'reason')")),
+              (Json::array({Json{{"n", 3}}})));
+    const Json order = versionRow(QStringLiteral("xs_order"));
+    EXPECT_DOUBLE_EQ(order.at("version").get<double>(), 1.2);
+    EXPECT_EQ(order.at("lastEditAt"), "");
+    EXPECT_TRUE(validate());
+}
+
 TEST_F(DataBaseInitServiceTest, RowsThatLackANewKeyColumnKeepTheOldTableUntilTheyAreUploaded)
 {
     const TableDefine v1 =
