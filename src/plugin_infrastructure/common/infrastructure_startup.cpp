@@ -62,8 +62,7 @@ InfrastructureOptions &InfrastructureStartup::init(const Configure &configure)
     return *options;
 }
 
-QCoro::Task<> InfrastructureStartup::initDatabase(bool force,
-                                                  std::vector<TableDefine> tableDefines)
+QCoro::Task<> InfrastructureStartup::initDatabase(bool force, std::vector<TableDefine> tableDefines)
 {
     for (TableDefine &define : startupTableDefines())
         tableDefines.push_back(std::move(define));
