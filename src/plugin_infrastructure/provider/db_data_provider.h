@@ -124,6 +124,12 @@ public:
     // Exact, case-insensitive match of a column name.
     QCoro::Task<bool> columnExists(QString tableName, QString columnName);
 
+    // Runs work(SqliteConnection &) as one job on the database thread inside
+    // one transaction: committed when it returns, rolled back when it throws,
+    // and the failure reaches the caller. For steps that must not be seen half
+    // done (a table rebuilt with the rows it carries over).
+    template<typename R, typename F> QCoro::Task<R> runInTransaction(F work);
+
     // The row without the keys that are no column of define.
     static Json filterColumns(const Json &row, const TableDefine &define);
 
@@ -183,6 +189,23 @@ template<typename R, typename F> QCoro::Task<R> DbDataProvider::runJob(F work)
     co_await done;
     if constexpr (!std::is_void_v<R>)
         co_return std::move(**result);
+}
+
+template<typename R, typename F> QCoro::Task<R> DbDataProvider::runInTransaction(F work)
+{
+    auto task = runJob<R>([work = std::move(work)](DbWorker &worker) mutable {
+        SqliteConnection &connection = worker.connection();
+        SqliteTransaction transaction(connection);
+        if constexpr (std::is_void_v<R>) {
+            work(connection);
+            transaction.commit();
+        } else {
+            R result = work(connection);
+            transaction.commit();
+            return result;
+        }
+    });
+    co_return co_await task;
 }
 
 template<TableRecord T> std::optional<TableDefine> DbDataProvider::defineFor() const
