@@ -2,6 +2,8 @@
 
 #include "services/mail/mail_text.h"
 
+#include "common/secret_store.h"
+
 #include "support/await_task.h"
 #include "support/smtp_sink.h"
 #include "support/temp_folder_fixture.h"
@@ -193,6 +195,28 @@ TEST_F(MailServiceTest, ARelayWithACertificateOfAnotherAuthorityGetsNothing)
     EXPECT_TRUE(result.message.contains(QStringLiteral("certificate")))
         << result.message.toStdString();
     EXPECT_TRUE(sink.messages().isEmpty());
+}
+
+TEST_F(MailServiceTest, TheRelayComesFromTheSecretStore)
+{
+    FileSecretStore store(path(QStringLiteral("secrets.json")));
+    MailRelaySettings empty = MailRelaySettings::fromSecretStore(store);
+    EXPECT_TRUE(empty.host.isEmpty());
+    EXPECT_EQ(empty.port, 587);
+
+    store.write(QLatin1String(MailRelaySettings::hostKey), QStringLiteral("relay.example"));
+    store.write(QLatin1String(MailRelaySettings::portKey), QStringLiteral("2587"));
+    store.write(QLatin1String(MailRelaySettings::userKey), s_user);
+    store.write(QLatin1String(MailRelaySettings::passwordKey), s_password);
+    const MailRelaySettings relay = MailRelaySettings::fromSecretStore(store);
+    EXPECT_EQ(relay.host, QStringLiteral("relay.example"));
+    EXPECT_EQ(relay.port, 2587);
+    EXPECT_EQ(relay.user, s_user);
+    EXPECT_EQ(relay.password, s_password);
+    EXPECT_TRUE(relay.caFile.isEmpty());
+
+    store.write(QLatin1String(MailRelaySettings::portKey), QStringLiteral("99999"));
+    EXPECT_EQ(MailRelaySettings::fromSecretStore(store).port, 587);
 }
 
 TEST_F(MailServiceTest, NoRelayConfiguredIsNotSent)
