@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,14 @@ protected:
         ca.write(m_certificates->caCertificate().toPem());
     }
 
-    SmtpSink &startSink(const TestCertificates &authority)
+    SmtpSink &startSink(const TestCertificates &authority,
+                        const QStringList &altNames = {QStringLiteral("IP:127.0.0.1"),
+                                                       QStringLiteral("DNS:localhost")})
     {
         QDir().mkpath(path(QStringLiteral("sink")));
-        m_sink = std::make_unique<SmtpSink>(path(QStringLiteral("sink")),
-                                            authority.issueServer(QStringLiteral("relay")), s_user,
-                                            s_password);
+        m_sink = std::make_unique<SmtpSink>(
+            path(QStringLiteral("sink")), authority.issueServer(QStringLiteral("relay"), altNames),
+            s_user, s_password);
         return *m_sink;
     }
 
@@ -136,7 +139,7 @@ TEST_F(MailServiceTest, NonAsciiNamesAndAnotherMediaTypeArriveIntact)
 {
     SmtpSink &sink = startSink(*m_certificates);
     SendEmailOptions options;
-    options.htmlBody = QStringLiteral("<p>Logs</p>");
+    options.htmlBody = QStringLiteral("<p>Grüße, 東京</p>");
     options.attachmentType = QStringLiteral("application/zip");
     options.header = QMap<QString, QString>{
         {QStringLiteral("Reply-To"), QStringLiteral("shop@shop.example, owner@shop.example")}};
@@ -157,6 +160,7 @@ TEST_F(MailServiceTest, NonAsciiNamesAndAnotherMediaTypeArriveIntact)
     EXPECT_EQ(PosJson::toQString(mail["subject"]), subject);
     EXPECT_EQ(mail["replyTo"], "shop@shop.example, owner@shop.example");
     ASSERT_EQ(mail["parts"].size(), 2u);
+    EXPECT_EQ(bytesOf(mail["parts"][0]["data"]), options.htmlBody->toUtf8());
     EXPECT_EQ(mail["parts"][1]["contentType"], "application/zip");
     EXPECT_EQ(PosJson::toQString(mail["parts"][1]["filename"]), fileName);
     EXPECT_EQ(bytesOf(mail["parts"][1]["data"]), QByteArray("PK\x03\x04zip", 7));
@@ -195,6 +199,60 @@ TEST_F(MailServiceTest, ARelayWithACertificateOfAnotherAuthorityGetsNothing)
     EXPECT_TRUE(result.message.contains(QStringLiteral("certificate")))
         << result.message.toStdString();
     EXPECT_TRUE(sink.messages().isEmpty());
+}
+
+TEST_F(MailServiceTest, ARelayCertificateForAnotherHostGetsNothing)
+{
+    SmtpSink &sink = startSink(*m_certificates, {QStringLiteral("DNS:relay.elsewhere.test")});
+
+    const PrintResult result =
+        awaitTask(MailService(settings(sink.port()))
+                      .sendEmail(QStringLiteral("anna@customer.example"), std::nullopt, QString()));
+
+    EXPECT_FALSE(result.success);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Message not sent.")))
+        << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QStringLiteral("host name")))
+        << result.message.toStdString();
+    EXPECT_TRUE(sink.messages().isEmpty());
+}
+
+// A relay that offers no STARTTLS, as a man in the middle would: the account
+// must never log in over the clear connection.
+TEST_F(MailServiceTest, ARelayWithoutStartTlsNeverSeesTheLogIn)
+{
+    QTcpServer relay;
+    ASSERT_TRUE(relay.listen(QHostAddress::LocalHost));
+    QByteArrayList commands;
+    QObject::connect(&relay, &QTcpServer::newConnection, &relay, [&relay, &commands] {
+        QTcpSocket *client = relay.nextPendingConnection();
+        client->write("220 relay ESMTP\r\n");
+        QObject::connect(client, &QTcpSocket::readyRead, client, [client, &commands] {
+            while (client->canReadLine()) {
+                const QByteArray line = client->readLine().trimmed();
+                commands.append(line);
+                if (line.startsWith("EHLO"))
+                    client->write("250-relay\r\n250 AUTH PLAIN LOGIN\r\n");
+                else if (line.startsWith("QUIT"))
+                    client->write("221 bye\r\n");
+                else
+                    client->write("502 no\r\n");
+            }
+        });
+    });
+
+    const PrintResult result =
+        awaitTask(MailService(settings(relay.serverPort()))
+                      .sendEmail(QStringLiteral("anna@customer.example"), std::nullopt, QString()));
+
+    EXPECT_FALSE(result.success);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Message not sent.")))
+        << result.message.toStdString();
+    ASSERT_FALSE(commands.isEmpty());
+    for (const QByteArray &command : std::as_const(commands)) {
+        EXPECT_FALSE(command.startsWith("AUTH")) << command.toStdString();
+        EXPECT_FALSE(command.startsWith("MAIL")) << command.toStdString();
+    }
 }
 
 TEST_F(MailServiceTest, TheRelayComesFromTheSecretStore)
