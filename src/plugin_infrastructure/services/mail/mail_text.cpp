@@ -6,6 +6,9 @@ namespace MailText {
 
 namespace {
 
+// Longer ASCII texts are written as folded encoded words too.
+constexpr qsizetype s_longestPlainText = 200;
+
 // RFC 5322 atext.
 bool isAtext(QChar ch)
 {
@@ -76,7 +79,7 @@ std::optional<QString> headerTextFault(const QString &what, const QString &text)
 
 QByteArray encodeWords(const QString &text)
 {
-    if (isAscii(text))
+    if (isAscii(text) && text.size() <= s_longestPlainText)
         return text.toLatin1();
     // Each encoded word stays within 75 characters and never splits a
     // character: 45 bytes of UTF-8 give 60 of base64.
@@ -85,8 +88,9 @@ QByteArray encodeWords(const QString &text)
     const auto flush = [&] {
         if (chunk.isEmpty())
             return;
+        // Folded, so no header line comes near the SMTP line limit.
         if (!out.isEmpty())
-            out += ' ';
+            out += "\r\n ";
         out += "=?UTF-8?B?" + chunk.toBase64() + "?=";
         chunk.clear();
     };
@@ -104,7 +108,9 @@ QByteArray encodeWords(const QString &text)
 
 QByteArray mailbox(const QString &displayName, const QString &address)
 {
-    const QByteArray name = isAscii(displayName) ? quoted(displayName) : encodeWords(displayName);
+    const QByteArray name = isAscii(displayName) && displayName.size() <= s_longestPlainText
+                                ? quoted(displayName)
+                                : encodeWords(displayName);
     return name + " <" + address.toLatin1() + '>';
 }
 

@@ -18,8 +18,8 @@ bool isAddrSpec(const QString &address);
 // other control characters would end the header or start a new one.
 std::optional<QString> headerTextFault(const QString &what, const QString &text);
 
-// A phrase or unstructured text for a header: ASCII as it is, anything else
-// as RFC 2047 encoded words of UTF-8.
+// A phrase or unstructured text for a header: short ASCII as it is, anything
+// else as RFC 2047 encoded words of UTF-8, one per folded line.
 QByteArray encodeWords(const QString &text);
 
 // The display name and address of a From header.

@@ -410,16 +410,20 @@ TEST(MailTextTest, EncodedWordsStayShortAndWhole)
     const QString text = QStringLiteral("Grüße aus dem Süden, 東京の店舗より😀 ").repeated(3);
     const QByteArray encoded = MailText::encodeWords(text);
     QString decoded;
-    for (const QByteArray &word : encoded.split(' ')) {
+    for (const QString &word : QString::fromLatin1(encoded).split(QStringLiteral("\r\n "))) {
         ASSERT_LE(word.size(), 75);
-        ASSERT_TRUE(word.startsWith("=?UTF-8?B?") && word.endsWith("?=")) << word.toStdString();
+        ASSERT_TRUE(word.startsWith(QStringLiteral("=?UTF-8?B?")) &&
+                    word.endsWith(QStringLiteral("?=")))
+            << word.toStdString();
         // Every word must decode on its own, so no character is split.
-        const QByteArray bytes = QByteArray::fromBase64(word.mid(10, word.size() - 12));
+        const QByteArray bytes = QByteArray::fromBase64(word.mid(10, word.size() - 12).toLatin1());
         ASSERT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes);
         decoded += QString::fromUtf8(bytes);
     }
     EXPECT_EQ(decoded, text);
     EXPECT_EQ(MailText::encodeWords(QStringLiteral("Plain subject")), "Plain subject");
+    const QString longAscii = QStringLiteral("word ").repeated(300);
+    EXPECT_TRUE(MailText::encodeWords(longAscii).startsWith("=?UTF-8?B?"));
 }
 
 TEST(MailTextTest, AttachmentDispositions)
