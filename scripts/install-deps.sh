@@ -30,3 +30,18 @@ if ((${#missing[@]} > 0)); then
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The Liquid engine comes from npm, pinned by the committed lock file. It is
+# installed again only when the lock file is newer than what is installed.
+liquid_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/third_party/liquidjs"
+if [[ ! -d "$liquid_dir/node_modules" || "$liquid_dir/package-lock.json" -nt "$liquid_dir/node_modules" ]]; then
+  if ! command -v npm >/dev/null 2>&1; then
+    echo "install-deps: installing npm"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -q
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends npm
+  fi
+  echo "install-deps: installing liquidjs"
+  (cd "$liquid_dir" && npm ci --ignore-scripts --no-audit --no-fund)
+  touch "$liquid_dir/node_modules"
+fi

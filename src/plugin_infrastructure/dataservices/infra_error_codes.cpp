@@ -16,4 +16,10 @@ const QString &dataNotExists()
     return text;
 }
 
+const QString &emailSendSuccessfullyMessage()
+{
+    static const QString text = Texts::lookup(QStringLiteral("email_send_successfully_message"));
+    return text;
+}
+
 } // namespace InfraErrorCodes

@@ -12,4 +12,7 @@ const QString &gst();
 // A lookup given nothing to look up ("data_not_exist").
 const QString &dataNotExists();
 
+// A mail the relay accepted ("email_send_successfully_message").
+const QString &emailSendSuccessfullyMessage();
+
 } // namespace InfraErrorCodes
