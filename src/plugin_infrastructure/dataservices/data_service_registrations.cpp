@@ -1,13 +1,18 @@
 #include "data_service_registrations.h"
 
+#include "dataservices/acc_information_data_service.h"
 #include "dataservices/ar_need_bill_service.h"
 #include "dataservices/ar_pay_activity_service.h"
+#include "dataservices/attendance_data_service.h"
 #include "dataservices/cash_declaration_data_service.h"
 #include "dataservices/cash_float_data_service.h"
 #include "dataservices/channel_payment_activity_data_service.h"
 #include "dataservices/channel_payment_transaction_data_service.h"
 #include "dataservices/cus_type_data_service.h"
+#include "dataservices/customer_data_service.h"
 #include "dataservices/db_version_data_service.h"
+#include "dataservices/dept_data_service.h"
+#include "dataservices/dept_user_data_service.h"
 #include "dataservices/finalise_taking_data_service.h"
 #include "dataservices/login_log_data_service.h"
 #include "dataservices/material_data_service.h"
@@ -17,6 +22,7 @@
 #include "dataservices/material_unit_data_service.h"
 #include "dataservices/material_unit_price_data_service.h"
 #include "dataservices/pay_con_data_service.h"
+#include "dataservices/person_data_service.h"
 #include "dataservices/print_log_data_service.h"
 #include "dataservices/printer_device_data_service.h"
 #include "dataservices/printer_location_category_data_service.h"
@@ -26,6 +32,7 @@
 #include "dataservices/return_reason_data_service.h"
 #include "dataservices/sales_order_data_service.h"
 #include "dataservices/settlement_data_service.h"
+#include "dataservices/supplier_data_service.h"
 #include "dataservices/text_template_data_service.h"
 #include "dataservices/ware_house_data_service.h"
 
@@ -34,9 +41,13 @@ const std::vector<DataServiceRegistration> &dataServiceRegistrations()
     using R = DataServiceRegistration;
     static const std::vector<DataServiceRegistration> s_registrations{
         R::of<DbVersion, DbVersionDataService>(QStringLiteral("gy_dbversion")),
+        R::of<CustomerBrief, CustomerDataService>(QStringLiteral("gy_customer")),
+        R::of<SupplierBrief, SupplierDataService>(QStringLiteral("gy_supplier")),
+        R::of<AccInformationBrief, AccInformationDataService>(QStringLiteral("gy_accinformation")),
         R::of<ArNeedBillLocal, ArNeedBillService>(QStringLiteral("ar_needbill")),
         // The payment rows are served by the receivable payment service.
         R::of<SalesPaymentLocal, ArPayActivityService>(QStringLiteral("xs_payment_activity")),
+        R::of<AttendanceBrief, AttendanceDataService>(QStringLiteral("gy_attendance")),
         R::of<CashFloatReq, CashFloatDataService>(QStringLiteral("gy_cashfloat")),
         R::of<CashDeclarationReq, CashDeclarationDataService>(QStringLiteral("gy_cashdeclaration")),
         R::of<ChannelPaymentActivity, ChannelPaymentActivityDataService>(
@@ -44,6 +55,8 @@ const std::vector<DataServiceRegistration> &dataServiceRegistrations()
         R::of<ChannelPaymentTransaction, ChannelPaymentTransactionDataService>(
             QStringLiteral("eft_channel_payment_transaction")),
         R::of<CustypeBrief, CusTypeDataService>(QStringLiteral("gy_custype")),
+        R::of<DeptBrief, DeptDataService>(QStringLiteral("gy_department")),
+        R::of<DeptUserBrief, DeptUserDataService>(QStringLiteral("gy_deptuser")),
         R::of<LoginLogBrief, LoginLogDataService>(QStringLiteral("gy_loginlog")),
         R::of<MaterialBrief, MaterialDataService>(QStringLiteral("gy_material")),
         R::of<MaterialDimensionsBrief, MaterialDimensionsDataService>(
@@ -54,6 +67,7 @@ const std::vector<DataServiceRegistration> &dataServiceRegistrations()
         R::of<MaterialUnitPriceBrief, MaterialUnitPriceDataService>(
             QStringLiteral("gy_materialunit_price")),
         R::of<PayConBrief, PayConDataService>(QStringLiteral("gy_paycon")),
+        R::of<PersonBrief, PersonDataService>(QStringLiteral("gy_person")),
         R::of<PrintLogBrief, PrintLogDataService>(QStringLiteral("gy_printlog")),
         R::of<DeptProductSalesChannelBrief, ProductSalesChannelDataService>(
             QStringLiteral("gy_dept_product_channel")),

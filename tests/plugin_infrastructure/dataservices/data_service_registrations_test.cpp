@@ -1,16 +1,23 @@
 #include "data_service_fixture.h"
 
 #include "data/business/sales_order_local.h"
+#include "dataservices/acc_information_data_service.h"
 #include "dataservices/ar_need_bill_service.h"
 #include "dataservices/ar_pay_activity_service.h"
+#include "dataservices/attendance_data_service.h"
 #include "dataservices/cash_declaration_data_service.h"
 #include "dataservices/cash_float_data_service.h"
 #include "dataservices/channel_payment_activity_data_service.h"
 #include "dataservices/channel_payment_transaction_data_service.h"
+#include "dataservices/customer_data_service.h"
 #include "dataservices/data_service_registrations.h"
 #include "dataservices/db_version_data_service.h"
+#include "dataservices/dept_data_service.h"
+#include "dataservices/dept_user_data_service.h"
 #include "dataservices/finalise_taking_data_service.h"
+#include "dataservices/person_data_service.h"
 #include "dataservices/sales_order_data_service.h"
+#include "dataservices/supplier_data_service.h"
 
 #include <gtest/gtest.h>
 
@@ -64,14 +71,21 @@ struct ExpectedRow {
 // The rows whose records and services exist; each must be registered.
 const std::vector<ExpectedRow> s_expectedRows{
     {"gy_dbversion", typeid(DbVersion), typeid(DbVersionDataService)},
+    {"gy_customer", typeid(CustomerBrief), typeid(CustomerDataService)},
+    {"gy_supplier", typeid(SupplierBrief), typeid(SupplierDataService)},
+    {"gy_accinformation", typeid(AccInformationBrief), typeid(AccInformationDataService)},
     {"ar_needbill", typeid(ArNeedBillLocal), typeid(ArNeedBillService)},
     {"xs_payment_activity", typeid(SalesPaymentLocal), typeid(ArPayActivityService)},
+    {"gy_attendance", typeid(AttendanceBrief), typeid(AttendanceDataService)},
     {"gy_cashfloat", typeid(CashFloatReq), typeid(CashFloatDataService)},
     {"gy_cashdeclaration", typeid(CashDeclarationReq), typeid(CashDeclarationDataService)},
     {"eft_channel_payment_activity", typeid(ChannelPaymentActivity),
      typeid(ChannelPaymentActivityDataService)},
     {"eft_channel_payment_transaction", typeid(ChannelPaymentTransaction),
      typeid(ChannelPaymentTransactionDataService)},
+    {"gy_department", typeid(DeptBrief), typeid(DeptDataService)},
+    {"gy_deptuser", typeid(DeptUserBrief), typeid(DeptUserDataService)},
+    {"gy_person", typeid(PersonBrief), typeid(PersonDataService)},
     {"xs_order", typeid(SalesOrderLocal), typeid(SalesOrderDataService)},
     {"ar_takingsbill", typeid(FinaliseTakingBillBrief), typeid(FinaliseTakingDataService)},
 };

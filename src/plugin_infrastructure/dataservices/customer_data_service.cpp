@@ -1,0 +1,193 @@
+#include "customer_data_service.h"
+
+#include "common/id_generator.h"
+#include "config/infrastructure_options.h"
+#include "dataservices/cloud_list.h"
+#include "provider/sql_statement_builder.h"
+#include "utils/md5.h"
+
+#include <algorithm>
+#include <array>
+
+template class GenericDataProvider<CustomerBrief>;
+
+namespace {
+
+bool isSet(const std::optional<bool> &flag)
+{
+    return flag.value_or(false);
+}
+
+bool hasText(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+// By lower-case name in code-unit order; an empty name sorts as "".
+void sortByName(QList<CustomerBrief> &customers)
+{
+    std::stable_sort(customers.begin(), customers.end(),
+                     [](const CustomerBrief &a, const CustomerBrief &b) {
+                         return a.cusName.value_or(QString()).toLower() <
+                                b.cusName.value_or(QString()).toLower();
+                     });
+}
+
+ApiResponse<QList<CustomerBrief>> sortedByName(ApiResponse<QList<CustomerBrief>> answer)
+{
+    if (answer.data)
+        sortByName(*answer.data);
+    return answer;
+}
+
+} // namespace
+
+QString CustomerDataService::encrypt(const QString &text)
+{
+    return generateMd5(text);
+}
+
+QCoro::Task<ApiResponse<CustomerBrief>> CustomerDataService::firstOf(CustomerCondition condition)
+{
+    if (condition.whereSql)
+        co_return co_await queryOneAsync(std::move(*condition.whereSql), std::nullopt,
+                                         std::move(condition.whereArgs));
+    // A read with no condition at all: the local provider refuses an empty one.
+    co_return firstRowOf(co_await queryListAsync());
+}
+
+QCoro::Task<ApiResponse<CustomerBrief>>
+CustomerDataService::queryUniqueCustomer(CustomerUniqueQuery query)
+{
+    QStringList conditions;
+    CustomerCondition condition;
+    const auto require = [&](const char *column, const QString &value) {
+        conditions.append(QLatin1String(column) + QStringLiteral(" = ?"));
+        condition.whereArgs.append(Json(value));
+    };
+    const QString cusCode = query.cusCode.value_or(QString());
+    if (!cusCode.isEmpty() && cusCode != u"0")
+        require("cusCode", cusCode);
+    else if (hasText(query.clientCusID))
+        require("clientCusID", *query.clientCusID);
+    if (hasText(query.identityCode))
+        require("identityCode", *query.identityCode);
+    if (hasText(query.memberCode))
+        require("memberCode", *query.memberCode);
+    condition.whereSql = SqlStatementBuilder::joinConditions(conditions);
+    co_return co_await firstOf(std::move(condition));
+}
+
+CustomerCondition CustomerDataService::customerSearch(CustomerQuery &query)
+{
+    const QString text = query.searchText.value_or(QString());
+    if (text.isEmpty())
+        return {};
+    if (!isSet(query.byMobile) && !isSet(query.byEmail) && !isSet(query.byCustomeName)) {
+        query.byMobile = true;
+        query.byEmail = true;
+        query.byCustomeName = true;
+    }
+    QStringList columns{QStringLiteral("memberCode")};
+    if (isSet(query.byMobile))
+        columns << QStringLiteral("telephone") << QStringLiteral("fax")
+                << QStringLiteral("cellTel");
+    if (isSet(query.byEmail))
+        columns << QStringLiteral("email");
+    if (isSet(query.byCustomeName))
+        columns << QStringLiteral("identityCode") << QStringLiteral("cusName")
+                << QStringLiteral("contactName");
+    const Json pattern(u'%' + text.trimmed() + u'%');
+    CustomerCondition condition;
+    QStringList likes;
+    for (const QString &column : columns) {
+        likes.append(column + QStringLiteral(" like ?"));
+        condition.whereArgs.append(pattern);
+    }
+    condition.whereSql = likes.join(QStringLiteral(" OR "));
+    return condition;
+}
+
+QCoro::Task<ApiResponse<QList<CustomerBrief>>>
+CustomerDataService::queryCustomers(CustomerQuery query)
+{
+    CustomerCondition condition = customerSearch(query);
+    auto task = queryListAsync(
+        {.whereArgs = std::move(condition.whereArgs), .whereSql = std::move(condition.whereSql)});
+    co_return sortedByName(co_await task);
+}
+
+QCoro::Task<ApiResponse<QList<CustomerBrief>>>
+CustomerDataService::listCustomersByName(QString name)
+{
+    auto task = queryListAsync({.whereArgs = SqlArgs{Json(u'%' + name + u'%')},
+                                .whereSql = QStringLiteral("cusName LIKE ?")});
+    ApiResponse<QList<CustomerBrief>> rows = co_await task;
+    // A failed query is answered as such; its caller uses only a success.
+    if (!rows.isSuccess())
+        co_return rows.withoutData<QList<CustomerBrief>>();
+    co_return ApiResponse<QList<CustomerBrief>>::success(sortedByName(std::move(rows)).data);
+}
+
+QCoro::Task<ApiResponse<CustomerBrief>> CustomerDataService::saveCustomer(CustomerBrief customer)
+{
+    co_return co_await _insertOrUpdateAsync(std::move(customer));
+}
+
+QCoro::Task<ApiResponse<CustomerBrief>>
+CustomerDataService::_insertOrUpdateAsync(CustomerBrief customer)
+{
+    std::optional<CustomerBrief> stored;
+    if (hasText(customer.clientCusID)) {
+        const ApiResponse<CustomerBrief> byId = co_await getByIdAsync(*customer.clientCusID);
+        if (!byId.isSuccess())
+            co_return byId;
+        stored = byId.data;
+    }
+    // A mobile or e-mail matches only a customer that is not stopped; a code
+    // matches whatever the stop flag.
+    std::optional<CustomerCondition> byContact;
+    if (hasText(customer.cellTel))
+        byContact = CustomerCondition{QStringLiteral("cellTel = ? AND stopFlag = 0"),
+                                      SqlArgs{Json(*customer.cellTel)}};
+    else if (hasText(customer.email))
+        byContact = CustomerCondition{QStringLiteral("email = ? AND stopFlag = 0"),
+                                      SqlArgs{Json(*customer.email)}};
+    std::optional<CustomerCondition> byCode;
+    if (hasText(customer.cusCode))
+        byCode = CustomerCondition{QStringLiteral("cusCode = ?"), SqlArgs{Json(*customer.cusCode)}};
+    const std::array<std::optional<CustomerCondition> *, 2> lookUps{&byContact, &byCode};
+    for (std::optional<CustomerCondition> *condition : lookUps) {
+        if (stored || !*condition)
+            continue;
+        auto task = queryListAsync({.whereArgs = std::move((*condition)->whereArgs),
+                                    .whereSql = std::move((*condition)->whereSql)});
+        const ApiResponse<QList<CustomerBrief>> found = co_await task;
+        if (!found.isSuccess())
+            co_return found.withoutData<CustomerBrief>();
+        if (found.data && !found.data->isEmpty())
+            stored = found.data->first();
+    }
+
+    if (!stored) {
+        const QString merchantID = infraOptions().merchantID.value_or(QString());
+        // A member gets the same id on every terminal of the merchant.
+        if (hasText(customer.memberCode) && !merchantID.isEmpty())
+            customer.clientCusID = encrypt(*customer.memberCode + merchantID);
+        else
+            customer.clientCusID = IdGenerator::instance().uuidV4();
+        customer.syncStatus = 1;
+        const ApiResponse<int> written = co_await addAsync(customer);
+        if (!written.isSuccess())
+            co_return written.withoutData<CustomerBrief>();
+        co_return ApiResponse<CustomerBrief>::success(std::move(customer));
+    }
+
+    stored->resetCustomerLocal(customer);
+    stored->syncStatus = 1;
+    const QString id = stored->clientCusID.value_or(QString());
+    const ApiResponse<int> written = co_await updateAsync(*stored, id);
+    if (!written.isSuccess())
+        co_return written.withoutData<CustomerBrief>();
+    co_return ApiResponse<CustomerBrief>::success(std::move(*stored));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/basic/customer_brief.h"
+#include "dataservices/generic_data_provider.h"
+#include "dataservices/model/customer_query.h"
+#include "dataservices/model/customer_unique_query.h"
+
+#include <optional>
+
+// A condition text with its bound values; no text selects every row.
+struct CustomerCondition {
+    std::optional<QString> whereSql;
+    SqlArgs whereArgs;
+};
+
+// The data service of the customers.
+class CustomerDataService : public GenericDataProvider<CustomerBrief> {
+public:
+    // The first customer matching every field of the query that is not
+    // empty; success without data when none does.
+    QCoro::Task<ApiResponse<CustomerBrief>> queryUniqueCustomer(CustomerUniqueQuery query);
+    // The customers whose searched columns contain the text, by name.
+    QCoro::Task<ApiResponse<QList<CustomerBrief>>> queryCustomers(CustomerQuery query);
+    // The customers whose name contains the text, by name.
+    QCoro::Task<ApiResponse<QList<CustomerBrief>>> listCustomersByName(QString name);
+    // Stores the customer as new or merges it into the stored customer it
+    // matches, and answers the stored record.
+    QCoro::Task<ApiResponse<CustomerBrief>> saveCustomer(CustomerBrief customer);
+
+    // MD5 of the text's UTF-8 bytes, 32 lower-case hexadecimal digits.
+    static QString encrypt(const QString &text);
+
+    // The search condition of a query; without any of the three flags set,
+    // all three are set on the query first.
+    static CustomerCondition customerSearch(CustomerQuery &query);
+
+protected:
+    // Looks the stored customer up by id, then by a mobile or e-mail of a
+    // customer not stopped, then by code. A failed look-up answers "1001"
+    // and writes nothing: taken for "not found" it would add the customer a
+    // second time under a new id.
+    QCoro::Task<ApiResponse<CustomerBrief>> _insertOrUpdateAsync(CustomerBrief customer);
+
+private:
+    // The first row of the condition, or success without data.
+    QCoro::Task<ApiResponse<CustomerBrief>> firstOf(CustomerCondition condition);
+};
+
+extern template class GenericDataProvider<CustomerBrief>;
