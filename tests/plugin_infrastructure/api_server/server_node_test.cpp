@@ -2,6 +2,7 @@
 
 #include "api_server/data_service_api_handler.h"
 #include "api_server/server_node.h"
+#include "common/secret_store.h"
 #include "support/event_loop_wait.h"
 #include "support/log_capture.h"
 #include "support/loopback_node.h"
@@ -308,6 +309,10 @@ TEST_F(ServerNodeTest, OnlyATerminalSetUpAsTheNodeStartsItAndOnlyOnce)
     EXPECT_TRUE(InfrastructureStartup::serverNodeApiRegistered());
     InfrastructureStartup::registerServerNodeApi(0);
     EXPECT_EQ(log.joined().count(QStringLiteral("Server node serving")), 1);
+    // Its first start made the node's identity and keeps it as a secret.
+    const std::optional<NodeIdentity> identity = NodeIdentity::load(SecretStore::instance());
+    ASSERT_TRUE(identity.has_value());
+    EXPECT_THAT(log.text(), testing::Not(HasSubstr(identity->credential.toStdString())));
     InfrastructureStartup::resetServerNodeForTests();
 }
 
