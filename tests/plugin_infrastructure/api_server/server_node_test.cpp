@@ -140,6 +140,23 @@ TEST_F(ServerNodeTest, ApiRequestsWithoutTheShopCredentialGet401AndRunNothing)
     EXPECT_EQ(handler->calls, 1);
 }
 
+TEST_F(ServerNodeTest, AClearWithoutTheCredentialLeavesEveryRow)
+{
+    start({std::make_shared<DataServiceApiHandler>()});
+    EXPECT_EQ(awaitTask(m_service->addListAsync(
+                            {SyncTestRow::make(QStringLiteral("A1"), QStringLiteral("P9"), 1),
+                             SyncTestRow::make(QStringLiteral("A2"), QStringLiteral("P9"), 1)}))
+                  .data,
+              2);
+    const RequestHeaders merchant = {{QStringLiteral("MerchantId"), QStringLiteral("M1")},
+                                     {QStringLiteral("BranchId"), QStringLiteral("D1")}};
+    const Answer answer =
+        send("POST", QStringLiteral("/api/test-sync-row/data-service/clear"), merchant, "{}");
+    EXPECT_EQ(answer.status, 401);
+    EXPECT_EQ(answer.json()["code"], "1001");
+    EXPECT_EQ(storedRows().size(), 2u);
+}
+
 TEST_F(ServerNodeTest, MerchantAndBranchMustMatchTheNode)
 {
     const auto handler = std::make_shared<RecordingHandler>(QStringLiteral("one"));
