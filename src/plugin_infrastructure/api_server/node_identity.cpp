@@ -207,7 +207,10 @@ void NodeIdentity::importOnClient(const QString &exportText, SecretStore &client
                                   InfrastructureOptions &options)
 {
     const QString text = exportText.trimmed();
-    const QStringList parts = text.mid(s_exportPrefix.size()).split(QLatin1Char(':'));
+    QStringList parts = text.mid(s_exportPrefix.size()).split(QLatin1Char(':'));
+    // A pin typed off a screen may come in capitals.
+    if (!parts.isEmpty())
+        parts[0] = parts[0].toLower();
     if (!text.startsWith(s_exportPrefix) || parts.size() != 2 || !isFingerprint(parts[0]) ||
         !isCredential(parts[1]))
         throw PosError(QStringLiteral("the text is not a server node's access export"));

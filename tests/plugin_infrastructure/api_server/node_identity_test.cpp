@@ -86,8 +86,10 @@ TEST_F(NodeIdentityTest, AClientImportsThePinAndCredentialTheNodeExports)
 
     InfrastructureOptions options;
     EXPECT_FALSE(NodeIdentity::applyClientAccess(client, options));
-    NodeIdentity::importOnClient(QStringLiteral("  ") + text + QStringLiteral("\n"), client,
-                                 options);
+    // Blanks around it and a pin in capitals, as it may come off a screen.
+    const QString typed = QStringLiteral("  node1:") + identity.fingerprint().toUpper() +
+                          text.mid(QStringLiteral("node1:").size() + 64) + QStringLiteral("\n");
+    NodeIdentity::importOnClient(typed, client, options);
     EXPECT_EQ(options.remoteAccessSettings.nodePin, identity.fingerprint());
     EXPECT_EQ(options.remoteAccessSettings.nodeCredential, identity.credential);
 
@@ -107,7 +109,7 @@ TEST_F(NodeIdentityTest, ATextThatIsNoExportIsRefusedWithoutQuotingIt)
         QStringLiteral("node1:") + pin,
         QStringLiteral("node2:") + pin + QLatin1Char(':') + credential,
         QStringLiteral("node1:") + pin.left(63) + QLatin1Char(':') + credential,
-        QStringLiteral("node1:") + pin.toUpper() + QLatin1Char(':') + credential,
+        QStringLiteral("node1:") + pin.left(63) + QLatin1Char('g') + QLatin1Char(':') + credential,
         QStringLiteral("node1:") + pin + QLatin1Char(':') + credential.left(42),
         QStringLiteral("node1:") + pin + QLatin1Char(':') + credential + QStringLiteral(":x"),
     };
