@@ -240,8 +240,8 @@ void ServerNode::registerHandlers(const std::vector<std::shared_ptr<BaseApiHandl
 
         auto server = std::make_unique<NodeHttpServer>(*this);
         server->sslSetup(tls);
-        // Our own TLS listener rather than listen(), which would keep the
-        // socket's reason for a failed bind to itself.
+        // The listener is our own QSslServer with the same settings rather
+        // than listen(), which keeps the reason of a failed bind to itself.
         auto tcp = std::make_unique<QSslServer>();
         tcp->setSslConfiguration(tls);
         if (!tcp->listen(QHostAddress::AnyIPv4, m_settings.port))
