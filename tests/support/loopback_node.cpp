@@ -1,13 +1,29 @@
 #include "support/loopback_node.h"
 
 #include "config/infrastructure_options.h"
-#include "provider/data_header.h"
 #include "support/event_loop_wait.h"
 #include "utils/log_redaction.h"
 
 #include <QNetworkRequest>
+#include <QSslConfiguration>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// One identity for the whole test program: a key pair is quick to make, but
+// not free, and no test depends on its own.
+const NodeIdentity &testIdentity()
+{
+    static const NodeIdentity s_identity = [] {
+        NodeIdentity identity = NodeIdentity::generate();
+        identity.credential = LoopbackNode::credential();
+        return identity;
+    }();
+    return s_identity;
+}
+
+} // namespace
 
 QByteArray LoopbackNode::Answer::header(const QByteArray &name) const
 {
@@ -17,9 +33,14 @@ QByteArray LoopbackNode::Answer::header(const QByteArray &name) const
     return {};
 }
 
-LoopbackNode::LoopbackNode()
-    : m_node(std::make_unique<ServerNode>(ServerNodeSettings{0, credential()}))
+LoopbackNode::LoopbackNode(ServerNodeSettings settings)
+    : m_identity(testIdentity())
 {
+    settings.port = 0;
+    settings.nodeCredential = credential();
+    settings.certificate = m_identity.certificate;
+    settings.privateKey = m_identity.privateKey;
+    m_node = std::make_unique<ServerNode>(std::move(settings));
 }
 
 LoopbackNode::~LoopbackNode() = default;
@@ -37,7 +58,7 @@ void LoopbackNode::start(std::vector<std::shared_ptr<BaseApiHandler>> handlers)
 
 QString LoopbackNode::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_node->port());
+    return ServerNode::nodeAddress(QStringLiteral("127.0.0.1"), m_node->port());
 }
 
 RequestHeaders LoopbackNode::shopHeaders(const QString &merchant, const QString &dept)
@@ -55,8 +76,18 @@ LoopbackNode::Answer LoopbackNode::send(const QByteArray &method, const QString 
         request.setRawHeader(name.toUtf8(), value.toUtf8());
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    // Trusted by its fingerprint alone, as a client terminal trusts it.
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates({});
+    request.setSslConfiguration(tls);
     QNetworkReply *reply = method == "HEAD" ? m_network.head(request)
                                             : m_network.sendCustomRequest(request, method, body);
+    const QString pin = fingerprint();
+    QObject::connect(
+        reply, &QNetworkReply::sslErrors, reply, [reply, pin](const QList<QSslError> &errors) {
+            if (NodeIdentity::fingerprint(reply->sslConfiguration().peerCertificate()) == pin)
+                reply->ignoreSslErrors(errors);
+        });
     spinUntil([reply] { return reply->isFinished(); });
     Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                   reply->readAll(), reply->rawHeaderPairs(), reply->error(), reply->errorString()};
@@ -64,24 +95,11 @@ LoopbackNode::Answer LoopbackNode::send(const QByteArray &method, const QString 
     return answer;
 }
 
-namespace {
-
-QCoro::Task<RequestHeaders> nodeHeaders(ProviderTypes type)
-{
-    auto task = DataHeader::buildHeaders(type);
-    RequestHeaders headers = co_await task;
-    headers.append({LogRedaction::nodeCredentialHeader, LoopbackNode::credential()});
-    co_return headers;
-}
-
-} // namespace
-
 void LoopbackNode::useAsRemote(InfrastructureOptions &options) const
 {
     options.providerType = ProviderTypes::remote;
     options.serverNodeAddress = baseUrl();
     options.deviceSettings.connectToServerNode = true;
-    options.configRemoteAccessSettings([](InfrastructureRemoteAccessSettings &settings) {
-        settings.buildHeaders = [](ProviderTypes type) { return nodeHeaders(type); };
-    });
+    options.remoteAccessSettings.nodeCredential = credential();
+    options.remoteAccessSettings.nodePin = fingerprint();
 }

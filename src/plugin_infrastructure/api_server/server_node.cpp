@@ -1,5 +1,6 @@
 #include "server_node.h"
 
+#include "api_server/reply_compression.h"
 #include "common/clock.h"
 #include "common/infra_global.h"
 #include "config/infrastructure_options.h"
@@ -11,8 +12,12 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
-#include <QTcpServer>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpSocket>
+
+#include <map>
 
 namespace {
 
@@ -53,10 +58,46 @@ ServerReply plainText(int status, const QByteArray &text)
     return ServerReply{status, {{"content-type", "text/plain"}}, text};
 }
 
+// The cross-origin headers of an allowed origin: the origin itself, never
+// "*", since the requests carry credentials.
+HttpHeaderList corsHeaders(const QByteArray &origin)
+{
+    return {
+        {"Access-Control-Allow-Origin", origin},
+        {"Vary", "Origin"},
+        {"Access-Control-Allow-Credentials", "true"},
+        {"Access-Control-Allow-Headers",
+         "Access-Control-Allow-Origin,Origin, X-Requested-With, Content-Type, Accept, "
+         "Authorization,Content-Type,Accept-Language,SystemCode,Timestamp,MerchantId,Token,"
+         "UserCode,CurrentDeptCode,ProviderType,Sign,BranchId," +
+             LogRedaction::nodeCredentialHeader.toLatin1()},
+        {"Access-Control-Allow-Methods", "DELETE,GET,OPTIONS,PATCH,POST,PUT"},
+        {"Access-Control-Max-Age", "86400"},
+        {"Access-Control-Expose-Headers", ""},
+        {"Content-Type", "application/json;charset=utf-8"},
+    };
+}
+
+// The reply's own headers win over the cross-origin set.
+void overlayCors(ServerReply &reply, const QByteArray &origin)
+{
+    HttpHeaderList merged;
+    for (const auto &[name, value] : corsHeaders(origin)) {
+        bool own = false;
+        for (const auto &entry : std::as_const(reply.headers))
+            own = own || entry.first.compare(name, Qt::CaseInsensitive) == 0;
+        if (!own)
+            merged.append({name, value});
+    }
+    reply.headers = merged + reply.headers;
+}
+
 } // namespace
 
 // Qt's server is only the socket layer here: every request goes to
 // ServerNode::serve and its reply is written when the coroutine is done.
+// Qt hands on a connection's pipelined requests without waiting for the
+// earlier replies, so each connection keeps its replies in request order.
 class NodeHttpServer : public QAbstractHttpServer {
 public:
     explicit NodeHttpServer(const ServerNode &node)
@@ -76,7 +117,8 @@ protected:
         for (const auto &header : request.headers())
             copy.headers.append({header.first, header.second});
         copy.body = request.body();
-        answer(m_node, std::move(copy), makeResponder(request, socket));
+        answer(QPointer<NodeHttpServer>(this), socket, queueFor(socket).nextRequest++,
+               std::move(copy), makeResponder(request, socket));
         return true;
     }
 
@@ -86,11 +128,51 @@ protected:
     }
 
 private:
-    static QCoro::Task<> answer(const ServerNode &node, ServerRequest request,
+    struct Ready {
+        QHttpServerResponder responder;
+        ServerReply reply;
+    };
+    // The replies of one connection that wait for an earlier one.
+    struct ReplyQueue {
+        quint64 nextRequest = 0;
+        quint64 nextToWrite = 0;
+        std::map<quint64, Ready> ready;
+    };
+
+    ReplyQueue &queueFor(QTcpSocket *socket)
+    {
+        auto found = m_queues.find(socket);
+        if (found == m_queues.end()) {
+            found = m_queues.emplace(socket, ReplyQueue{}).first;
+            connect(socket, &QObject::destroyed, this, [this, socket] { m_queues.erase(socket); });
+        }
+        return found->second;
+    }
+
+    static QCoro::Task<> answer(QPointer<NodeHttpServer> server, QTcpSocket *socket,
+                                quint64 sequence, ServerRequest request,
                                 QHttpServerResponder responder)
     {
-        auto task = node.serve(std::move(request));
-        const ServerReply reply = co_await task;
+        auto task = server->m_node.serve(std::move(request));
+        ServerReply reply = co_await task;
+        if (!server)
+            co_return;
+        auto found = server->m_queues.find(socket);
+        // The client went away meanwhile; there is nowhere to write.
+        if (found == server->m_queues.end())
+            co_return;
+        ReplyQueue &queue = found->second;
+        queue.ready.emplace(sequence, Ready{std::move(responder), std::move(reply)});
+        for (auto next = queue.ready.find(queue.nextToWrite); next != queue.ready.end();
+             next = queue.ready.find(queue.nextToWrite)) {
+            write(next->second.responder, next->second.reply);
+            queue.ready.erase(next);
+            ++queue.nextToWrite;
+        }
+    }
+
+    static void write(QHttpServerResponder &responder, const ServerReply &reply)
+    {
         responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
         for (const auto &[name, value] : reply.headers)
             responder.writeHeader(name, value);
@@ -100,6 +182,7 @@ private:
     }
 
     const ServerNode &m_node;
+    std::map<QTcpSocket *, ReplyQueue> m_queues;
 };
 
 Api::Api(const std::vector<std::shared_ptr<BaseApiHandler>> &handlers)
@@ -146,8 +229,21 @@ void ServerNode::registerHandlers(const std::vector<std::shared_ptr<BaseApiHandl
                            });
         m_router->mount(QStringLiteral("/api"), Api(handlers).router());
 
+        if (m_settings.certificate.isNull() || m_settings.privateKey.isNull())
+            throw PosError(QStringLiteral("the node has no TLS identity; it serves TLS only"));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(m_settings.certificate);
+        tls.setPrivateKey(m_settings.privateKey);
+        tls.setProtocol(QSsl::TlsV1_2OrLater);
+        // Clients prove themselves by the credential, not by certificates.
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+
         auto server = std::make_unique<NodeHttpServer>(*this);
-        auto tcp = std::make_unique<QTcpServer>();
+        server->sslSetup(tls);
+        // The listener is our own QSslServer with the same settings rather
+        // than listen(), which keeps the reason of a failed bind to itself.
+        auto tcp = std::make_unique<QSslServer>();
+        tcp->setSslConfiguration(tls);
         if (!tcp->listen(QHostAddress::AnyIPv4, m_settings.port))
             throw PosError(QStringLiteral("cannot listen on port %1: %2")
                                .arg(m_settings.port)
@@ -156,7 +252,7 @@ void ServerNode::registerHandlers(const std::vector<std::shared_ptr<BaseApiHandl
         server->bind(tcp.release());
         m_server = std::move(server);
         m_listeningSinceMsecs = Clock::instance().nowMsecsSinceEpoch();
-        logD(QStringLiteral("Server node serving at 0.0.0.0:%1").arg(m_port));
+        logD(QStringLiteral("Server node serving TLS at 0.0.0.0:%1").arg(m_port));
         logI(QStringLiteral("Server node accepts only requests that carry this shop's node "
                             "credential and merchant and branch"));
     } catch (const std::exception &e) {
@@ -187,8 +283,25 @@ ServerReply ServerNode::infoReply() const
                        jsonEncode(info)};
 }
 
+QString ServerNode::nodeAddress(const QString &host, quint16 port)
+{
+    return QStringLiteral("https://%1:%2").arg(host).arg(port);
+}
+
+QByteArray ServerNode::allowedOrigin(const ServerRequest &request) const
+{
+    const QByteArray origin = request.header("Origin");
+    if (origin.isEmpty() || !m_settings.allowedOrigins.contains(QString::fromUtf8(origin)))
+        return {};
+    return origin;
+}
+
 QCoro::Task<ServerReply> ServerNode::checkedReply(ServerRequest request) const
 {
+    const QByteArray origin = allowedOrigin(request);
+    // A preflight of an allowed origin runs nothing, so it needs no credential.
+    if (!origin.isEmpty() && request.method == "OPTIONS")
+        co_return ServerReply{200, corsHeaders(origin), {}};
     if (isUnderApi(request.path)) {
         const QByteArray credential = request.header(LogRedaction::nodeCredentialHeader.toLatin1());
         if (!constantTimeEquals(credential, m_settings.nodeCredential.toUtf8())) {
@@ -214,7 +327,10 @@ QCoro::Task<ServerReply> ServerNode::checkedReply(ServerRequest request) const
             co_return buildApiErrorResponse(s_branchMessage);
     }
     auto task = m_router->route(std::move(request));
-    co_return co_await task;
+    ServerReply reply = co_await task;
+    if (!origin.isEmpty())
+        overlayCors(reply, origin);
+    co_return reply;
 }
 
 QCoro::Task<ServerReply> ServerNode::serve(ServerRequest request) const
@@ -223,6 +339,7 @@ QCoro::Task<ServerReply> ServerNode::serve(ServerRequest request) const
     const QByteArray method = request.method;
     const QString path = request.path;
     const QString query = request.query;
+    ServerRequest head{QByteArray(), QString(), QString(), request.headers, QByteArray()};
     ServerReply reply;
     try {
         auto task = checkedReply(std::move(request));
@@ -241,6 +358,11 @@ QCoro::Task<ServerReply> ServerNode::serve(ServerRequest request) const
                       query.isEmpty() ? QString()
                                       : QStringLiteral("?") + LogRedaction::redactText(query),
                       reply.failureText));
+    try {
+        ReplyCompression::apply(head, reply);
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("Reply not compressed"), exceptionText(e));
+    }
     if (method == "HEAD") {
         reply.setHeader("Content-Length", QByteArray::number(reply.body.size()));
         reply.body.clear();

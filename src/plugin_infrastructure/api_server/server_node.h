@@ -3,7 +3,10 @@
 #include "api_server/base_api_handler.h"
 #include "api_server/http_router.h"
 
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -11,10 +14,19 @@
 class NodeHttpServer;
 
 struct ServerNodeSettings {
-    quint16 port = 19527;
+    static constexpr quint16 defaultPort = 19527;
+
+    quint16 port = defaultPort;
     // The shop's node credential; every request under "/api" must carry it.
     // With none set, such requests are all refused.
-    QString nodeCredential;
+    QString nodeCredential = QString();
+    // The node's own TLS identity (NodeIdentity); without one the node does
+    // not start, since it serves TLS only.
+    QSslCertificate certificate = QSslCertificate();
+    QSslKey privateKey = QSslKey();
+    // Browser origins allowed to call the node; empty sends no cross-origin
+    // headers at all.
+    QStringList allowedOrigins = QStringList();
 };
 
 // Owns the "/api" router: the given handlers' routes in list order, then the
@@ -49,8 +61,13 @@ public:
     // The filters and routes without the socket, as the socket layer runs them.
     QCoro::Task<ServerReply> serve(ServerRequest request) const;
 
+    // The address a client terminal configures for a node at host.
+    static QString nodeAddress(const QString &host, quint16 port = ServerNodeSettings::defaultPort);
+
 private:
     QCoro::Task<ServerReply> checkedReply(ServerRequest request) const;
+    // The allowed origin of a request, or the empty text.
+    QByteArray allowedOrigin(const ServerRequest &request) const;
     ServerReply infoReply() const;
 
     ServerNodeSettings m_settings;

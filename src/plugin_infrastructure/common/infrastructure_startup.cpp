@@ -1,8 +1,10 @@
 #include "infrastructure_startup.h"
 
 #include "api_server/data_service_api_handler.h"
+#include "api_server/node_identity.h"
 #include "api_server/server_node.h"
 #include "common/infra_global.h"
+#include "common/secret_store.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
@@ -78,6 +80,15 @@ InfrastructureOptions &InfrastructureStartup::registerServices(const Configure &
     InfrastructureOptions &options = *ServiceLocator::get<InfrastructureOptions>();
     if (configure)
         configure(options);
+    // A client terminal's access to its node lives in the SecretStore, not
+    // in the configuration it was handed.
+    if (options.deviceSettings.connectToServerNode) {
+        try {
+            NodeIdentity::applyClientAccess(SecretStore::instance(), options);
+        } catch (const std::exception &e) {
+            logE(QStringLiteral("Server node access not read"), exceptionText(e));
+        }
+    }
     _registerInfrastructure();
     _registerDataServices();
     _subscribeEvents();
@@ -139,13 +150,26 @@ std::unique_ptr<ServerNode> s_serverNode;
 
 } // namespace
 
-void InfrastructureStartup::registerServerNodeApi(const QString &nodeCredential, quint16 port)
+void InfrastructureStartup::registerServerNodeApi(quint16 port)
 {
     if (s_serverNodeApiRegistered || !infraOptions().deviceSettings.asServerNode)
         return;
-    s_serverNode = std::make_unique<ServerNode>(ServerNodeSettings{port, nodeCredential});
-    s_serverNode->registerHandlers({std::make_shared<DataServiceApiHandler>()});
+    // The flag is set whatever happens below: a failed start is not retried.
     s_serverNodeApiRegistered = true;
+    ServerNodeSettings settings;
+    settings.port = port;
+    try {
+        // The first start as the node is its set-up: the identity is made then.
+        NodeIdentity identity = NodeIdentity::loadOrCreate(SecretStore::instance());
+        settings.nodeCredential = identity.credential;
+        settings.certificate = identity.certificate;
+        settings.privateKey = identity.privateKey;
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("Server node not started"), exceptionText(e));
+        return;
+    }
+    s_serverNode = std::make_unique<ServerNode>(std::move(settings));
+    s_serverNode->registerHandlers({std::make_shared<DataServiceApiHandler>()});
 }
 
 bool InfrastructureStartup::serverNodeApiRegistered()

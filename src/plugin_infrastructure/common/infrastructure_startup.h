@@ -38,9 +38,10 @@ public:
     static QCoro::Task<> start();
 
     // Starts the server node once per process, on the first call on a
-    // terminal set up as the node; a failed start is not retried. Requests
-    // under "/api" must carry nodeCredential.
-    static void registerServerNodeApi(const QString &nodeCredential, quint16 port = 19527);
+    // terminal set up as the node; a failed start is not retried. The node's
+    // TLS identity and credential come from the SecretStore, made there on
+    // the first start.
+    static void registerServerNodeApi(quint16 port = 19527);
     static bool serverNodeApiRegistered();
     static void resetServerNodeForTests();
 

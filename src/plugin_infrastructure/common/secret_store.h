@@ -23,8 +23,8 @@ public:
 };
 
 // Secrets kept in an owner-only (0600) JSON file, written whole and
-// atomically. It is the store wherever no keyring service runs; a keyring
-// backend would sit beside it behind the same interface.
+// atomically. It is the store wherever no keyring service runs; the
+// keyring's store (KeychainSecretStore) sits beside it.
 class FileSecretStore final : public SecretStore {
 public:
     explicit FileSecretStore(QString filePath);

@@ -17,4 +17,9 @@ using RequestHeaders = QList<std::pair<QString, QString>>;
 struct InfrastructureRemoteAccessSettings {
     std::function<QCoro::Task<RequestHeaders>(ProviderTypes)> buildHeaders;
     std::function<QString(ProviderTypes)> getBaseUrl;
+    // What a client terminal imported from its server node: the credential
+    // sent to the node only, and the SHA-256 fingerprint its certificate must
+    // show. Held in memory, filled from the SecretStore; never serialised.
+    QString nodeCredential;
+    QString nodePin;
 };

@@ -1,5 +1,8 @@
 #include "api_data_provider.h"
 
+#include "common/service_locator.h"
+#include "config/infrastructure_options.h"
+#include "provider/data_header.h"
 #include "utils/log_redaction.h"
 #include "utils/log_util.h"
 
@@ -51,8 +54,17 @@ QCoro::Task<HttpRequestSpec> ApiDataProvider::prepareRequest(ApiDataProvider pro
                                .arg(providerTypeName(provider.providerType)));
         headers = co_await provider.buildHeaders(provider.providerType);
     }
-    co_return provider.m_client.request(std::move(call.method), call.path, std::move(headers),
-                                        std::move(call.body), call.query);
+    HttpRequestSpec spec = provider.m_client.request(
+        std::move(call.method), call.path, std::move(headers), std::move(call.body), call.query);
+    // The node's rules follow the address, whatever the provider type, so
+    // that a probe of the node's status route is pinned too.
+    if (DataHeader::targetsServerNode(spec.url)) {
+        spec.headers = DataHeader::serverNodeHeaders(std::move(spec.headers));
+        spec.peerPin = ServiceLocator::get<InfrastructureOptions>()->remoteAccessSettings.nodePin;
+    } else {
+        spec.headers = DataHeader::withoutNodeCredential(std::move(spec.headers));
+    }
+    co_return spec;
 }
 
 QCoro::Task<RawHttpReply> ApiDataProvider::sendPrepared(ApiDataProvider provider, RestCall call)

@@ -2,6 +2,7 @@
 
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
+#include "utils/log_redaction.h"
 
 std::function<QCoro::Task<>()> DataHeader::beforeBuildHeaders;
 
@@ -9,6 +10,19 @@ namespace {
 std::shared_ptr<InfrastructureOptions> options()
 {
     return ServiceLocator::get<InfrastructureOptions>();
+}
+
+bool hasHeader(const RequestHeaders &headers, const QString &name)
+{
+    for (const auto &entry : headers)
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+int defaultPort(const QUrl &url)
+{
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
 }
 } // namespace
 
@@ -51,4 +65,35 @@ QString DataHeader::getBaseUrl(ProviderTypes providerType)
     if (!current->deviceSettings.connectToServerNode || providerType == ProviderTypes::cloud)
         return current->cloudServerAddress;
     return current->serverNodeAddress;
+}
+
+bool DataHeader::targetsServerNode(const QUrl &url)
+{
+    const auto current = ServiceLocator::find<InfrastructureOptions>();
+    if (!current || current->serverNodeAddress.trimmed().isEmpty())
+        return false;
+    const QUrl node(current->serverNodeAddress.trimmed());
+    return !url.host().isEmpty() && url.host().compare(node.host(), Qt::CaseInsensitive) == 0 &&
+           defaultPort(url) == defaultPort(node);
+}
+
+RequestHeaders DataHeader::serverNodeHeaders(RequestHeaders headers)
+{
+    const auto current = options();
+    headers = withoutNodeCredential(std::move(headers));
+    if (!hasHeader(headers, QStringLiteral("MerchantId")))
+        headers.append({QStringLiteral("MerchantId"), current->merchantID.value_or(QString())});
+    if (!hasHeader(headers, QStringLiteral("BranchId")))
+        headers.append({QStringLiteral("BranchId"), current->deptCode.value_or(QString())});
+    headers.append(
+        {LogRedaction::nodeCredentialHeader, current->remoteAccessSettings.nodeCredential});
+    return headers;
+}
+
+RequestHeaders DataHeader::withoutNodeCredential(RequestHeaders headers)
+{
+    headers.removeIf([](const std::pair<QString, QString> &entry) {
+        return entry.first.compare(LogRedaction::nodeCredentialHeader, Qt::CaseInsensitive) == 0;
+    });
+    return headers;
 }

@@ -5,6 +5,7 @@
 #include "utils/log_util.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -27,6 +28,34 @@ struct DeleteLater {
 bool isTransportError(QNetworkReply::NetworkError error)
 {
     return error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
+}
+
+QString fingerprintOf(const QSslCertificate &certificate)
+{
+    if (certificate.isNull())
+        return QString();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256).toHex());
+}
+
+QString shownUrl(const QUrl &url)
+{
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+}
+
+// Why a request to the server node is not sent at all.
+std::optional<QString> nodeRequestRefusal(const HttpRequestSpec &spec)
+{
+    if (!spec.peerPin)
+        return std::nullopt;
+    if (spec.url.scheme() != QLatin1String("https"))
+        return QStringLiteral("The server node is reached over https only; the request to %1 "
+                              "was not sent")
+            .arg(shownUrl(spec.url));
+    if (spec.peerPin->isEmpty())
+        return QStringLiteral("No certificate pin of the server node is configured; import the "
+                              "node's access text first");
+    return std::nullopt;
 }
 
 } // namespace
@@ -56,40 +85,66 @@ QNetworkAccessManager &NetworkAccess::manager()
     return *m_manager;
 }
 
-void NetworkAccess::applyTls(QNetworkRequest &request) const
+void NetworkAccess::applyTls(QNetworkRequest &request, bool pinned) const
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    // Adding to the default list would stop the on-demand loading of the
-    // system's roots, so the full list is given.
-    if (!m_trusted.isEmpty())
+    if (pinned) {
+        // No authority vouches for the node: only the pin does, so that a
+        // certificate any CA signed is still judged by its fingerprint.
+        tls.setCaCertificates({});
+    } else if (!m_trusted.isEmpty()) {
+        // Adding to the default list would stop the on-demand loading of the
+        // system's roots, so the full list is given.
         tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_trusted);
+    }
     request.setSslConfiguration(tls);
 }
 
-void NetworkAccess::checkPeer(QNetworkReply &reply, const QList<QSslError> &errors) const
+std::optional<QString> NetworkAccess::checkPeer(QNetworkReply &reply,
+                                                const QList<QSslError> &errors,
+                                                const std::optional<QString> &pin) const
 {
+    if (pin) {
+        const QString shown = fingerprintOf(reply.sslConfiguration().peerCertificate());
+        if (!shown.isEmpty() && shown == *pin) {
+            reply.ignoreSslErrors(errors);
+            return std::nullopt;
+        }
+        const QString reason =
+            QStringLiteral("The certificate of the server node at %1 does not match the pinned "
+                           "fingerprint (it shows %2); the node is refused")
+                .arg(shownUrl(reply.url()), shown.isEmpty() ? QStringLiteral("none") : shown);
+        logI(reason);
+        return reason;
+    }
     QStringList texts;
     for (const QSslError &error : errors)
         texts.append(error.errorString());
     logI(QStringLiteral("TLS peer of %1 refused: %2")
-             .arg(reply.url().toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery),
-                  texts.join(QStringLiteral("; "))));
+             .arg(shownUrl(reply.url()), texts.join(QStringLiteral("; "))));
+    return std::nullopt;
 }
 
 QCoro::Task<RawHttpReply> NetworkAccess::send(HttpRequestSpec spec)
 {
+    if (const std::optional<QString> refusal = nodeRequestRefusal(spec)) {
+        logI(*refusal);
+        co_return RawHttpReply{std::nullopt, *refusal, std::nullopt};
+    }
     QNetworkRequest request(spec.url);
     for (const auto &[name, value] : std::as_const(spec.headers))
         request.setRawHeader(name.toUtf8(), value.toUtf8());
-    applyTls(request);
+    applyTls(request, spec.peerPin.has_value());
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         spec.body ? manager().sendCustomRequest(request, spec.method, PosJson::dumpUtf8(*spec.body))
                   : manager().sendCustomRequest(request, spec.method));
+    std::optional<QString> peerRefusal;
     QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(),
-                     [this, target = reply.get()](const QList<QSslError> &errors) {
-                         checkPeer(*target, errors);
+                     [this, &peerRefusal, pin = spec.peerPin,
+                      target = reply.get()](const QList<QSslError> &errors) {
+                         peerRefusal = checkPeer(*target, errors, pin);
                      });
 
     bool timedOut = false;
@@ -106,7 +161,16 @@ QCoro::Task<RawHttpReply> NetworkAccess::send(HttpRequestSpec spec)
 
     RawHttpReply raw;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (timedOut) {
+    // A connection opened earlier is reused without a new handshake, so the
+    // pin is checked again on the certificate the reply came over.
+    if (!peerRefusal && spec.peerPin && reply->error() == QNetworkReply::NoError &&
+        fingerprintOf(reply->sslConfiguration().peerCertificate()) != *spec.peerPin)
+        peerRefusal = QStringLiteral("The certificate of the server node at %1 does not match the "
+                                     "pinned fingerprint; the reply is dropped")
+                          .arg(shownUrl(spec.url));
+    if (peerRefusal) {
+        raw.statusText = *peerRefusal;
+    } else if (timedOut) {
         raw.statusText = QStringLiteral("No reply within %1 ms").arg(spec.timeoutMs);
     } else if (!status.isValid() || isTransportError(reply->error())) {
         raw.statusText = reply->errorString();

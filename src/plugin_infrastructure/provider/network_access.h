@@ -29,6 +29,10 @@ struct HttpRequestSpec {
     std::optional<Json> body;
     // Zero waits for ever.
     qint64 timeoutMs = 0;
+    // Set for requests to the shop's server node: the SHA-256 fingerprint
+    // (lower-case hex, over DER) that its certificate must show. Such a
+    // request goes over https only; an empty pin refuses every peer.
+    std::optional<QString> peerPin = std::nullopt;
 };
 
 // A reply before any envelope is read from it. Without a reply at all there
@@ -71,10 +75,13 @@ public:
 
 private:
     QNetworkAccessManager &manager();
-    void applyTls(QNetworkRequest &request) const;
+    void applyTls(QNetworkRequest &request, bool pinned) const;
     // The one place where a TLS peer is judged; errors left unignored fail
-    // the request. Verification is never switched off.
-    void checkPeer(QNetworkReply &reply, const QList<QSslError> &errors) const;
+    // the request. Verification is never switched off: a pinned peer's
+    // errors are ignored only when its certificate is the pinned one. Gives
+    // the reason of a refusal.
+    std::optional<QString> checkPeer(QNetworkReply &reply, const QList<QSslError> &errors,
+                                     const std::optional<QString> &pin) const;
 
     qint64 m_requestTimeoutMs = defaultRequestTimeoutMs;
     QList<QSslCertificate> m_trusted;

@@ -2,6 +2,7 @@
 
 #include "api_server/data_service_api_handler.h"
 #include "api_server/server_node.h"
+#include "common/secret_store.h"
 #include "support/event_loop_wait.h"
 #include "support/log_capture.h"
 #include "support/loopback_node.h"
@@ -139,6 +140,23 @@ TEST_F(ServerNodeTest, ApiRequestsWithoutTheShopCredentialGet401AndRunNothing)
     EXPECT_EQ(handler->calls, 1);
 }
 
+TEST_F(ServerNodeTest, AClearWithoutTheCredentialLeavesEveryRow)
+{
+    start({std::make_shared<DataServiceApiHandler>()});
+    EXPECT_EQ(awaitTask(m_service->addListAsync(
+                            {SyncTestRow::make(QStringLiteral("A1"), QStringLiteral("P9"), 1),
+                             SyncTestRow::make(QStringLiteral("A2"), QStringLiteral("P9"), 1)}))
+                  .data,
+              2);
+    const RequestHeaders merchant = {{QStringLiteral("MerchantId"), QStringLiteral("M1")},
+                                     {QStringLiteral("BranchId"), QStringLiteral("D1")}};
+    const Answer answer =
+        send("POST", QStringLiteral("/api/test-sync-row/data-service/clear"), merchant, "{}");
+    EXPECT_EQ(answer.status, 401);
+    EXPECT_EQ(answer.json()["code"], "1001");
+    EXPECT_EQ(storedRows().size(), 2u);
+}
+
 TEST_F(ServerNodeTest, MerchantAndBranchMustMatchTheNode)
 {
     const auto handler = std::make_shared<RecordingHandler>(QStringLiteral("one"));
@@ -211,12 +229,15 @@ TEST_F(ServerNodeTest, APortInUseLogsAnErrorAndStartsNothing)
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress::AnyIPv4, 0));
     LogCapture log;
-    ServerNode node(ServerNodeSettings{taken.serverPort(), s_credential});
+    ServerNodeSettings settings{taken.serverPort(), s_credential};
+    settings.certificate = m_node.identity().certificate;
+    settings.privateKey = m_node.identity().privateKey;
+    ServerNode node(settings);
     node.registerHandlers({std::make_shared<RecordingHandler>(QStringLiteral("one"))});
     EXPECT_FALSE(node.isListening());
     EXPECT_THAT(log.joined().toStdString(), HasSubstr("Server node not started"));
 
-    ServerNode empty(ServerNodeSettings{0, s_credential});
+    ServerNode empty(settings);
     empty.registerHandlers({});
     EXPECT_FALSE(empty.isListening());
 }
@@ -296,16 +317,337 @@ TEST_F(ServerNodeTest, OnlyATerminalSetUpAsTheNodeStartsItAndOnlyOnce)
 {
     InfrastructureStartup::resetServerNodeForTests();
     options().deviceSettings.asServerNode = false;
-    InfrastructureStartup::registerServerNodeApi(s_credential, 0);
+    InfrastructureStartup::registerServerNodeApi(0);
     EXPECT_FALSE(InfrastructureStartup::serverNodeApiRegistered());
 
     options().deviceSettings.asServerNode = true;
     LogCapture log;
-    InfrastructureStartup::registerServerNodeApi(s_credential, 0);
+    InfrastructureStartup::registerServerNodeApi(0);
     EXPECT_TRUE(InfrastructureStartup::serverNodeApiRegistered());
-    InfrastructureStartup::registerServerNodeApi(s_credential, 0);
+    InfrastructureStartup::registerServerNodeApi(0);
     EXPECT_EQ(log.joined().count(QStringLiteral("Server node serving")), 1);
+    // Its first start made the node's identity and keeps it as a secret.
+    const std::optional<NodeIdentity> identity = NodeIdentity::load(SecretStore::instance());
+    ASSERT_TRUE(identity.has_value());
+    EXPECT_THAT(log.text(), testing::Not(HasSubstr(identity->credential.toStdString())));
     InfrastructureStartup::resetServerNodeForTests();
+}
+
+} // namespace
+
+#include <QSslSocket>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <zlib.h>
+
+namespace {
+
+QByteArray gunzip(const QByteArray &data)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return {};
+    QByteArray out;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        char chunk[4096];
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+TEST_F(ServerNodeTest, RepliesAreCompressedOnlyWhenTheClientAcceptsGzip)
+{
+    start({std::make_shared<RecordingHandler>(QStringLiteral("one"))});
+    const Answer plain = send("GET", QStringLiteral("/api/probe/1"), shopHeaders());
+    ASSERT_EQ(plain.status, 200);
+
+    const struct {
+        const char *acceptEncoding;
+        bool compressed;
+    } cases[] = {
+        {"gzip", true},        {"deflate, gzip;q=0.5", true}, {"*", true},
+        {"gzip;q=0", false},   {"identity", false},           {"*, gzip;q=0", false},
+        {"GZIP;Q=0.0", false},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.acceptEncoding);
+        RequestHeaders headers = shopHeaders();
+        headers.append(
+            {QStringLiteral("Accept-Encoding"), QString::fromLatin1(testCase.acceptEncoding)});
+        const Answer answer = send("GET", QStringLiteral("/api/probe/1"), headers);
+        ASSERT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.header("Vary"), "Accept-Encoding");
+        if (testCase.compressed) {
+            EXPECT_EQ(answer.header("Content-Encoding"), "gzip");
+            EXPECT_EQ(PosJson::parse(gunzip(answer.body)), plain.json());
+        } else {
+            EXPECT_EQ(answer.header("Content-Encoding"), "");
+            EXPECT_EQ(answer.json(), plain.json());
+        }
+    }
+}
+
+TEST_F(ServerNodeTest, HeadGivesTheStatusAndHeadersOfGetWithoutABody)
+{
+    start({std::make_shared<RecordingHandler>(QStringLiteral("one"))});
+    for (const QString &path : {QStringLiteral("/api/probe/1"), QStringLiteral("/nothing"),
+                                QStringLiteral("/Status/Version")}) {
+        SCOPED_TRACE(path.toStdString());
+        RequestHeaders headers = shopHeaders();
+        headers.append({QStringLiteral("Accept-Encoding"), QStringLiteral("gzip")});
+        const Answer get = send("GET", path, headers);
+        const Answer head = send("HEAD", path, headers);
+        EXPECT_EQ(head.status, get.status);
+        EXPECT_TRUE(head.body.isEmpty());
+        for (const QByteArray name :
+             {"content-type", "Content-Encoding", "Content-Length", "Cache-Control", "Vary"})
+            EXPECT_EQ(head.header(name), get.header(name)) << name.toStdString();
+    }
+}
+
+// The first request is held until the second has been served, or until a
+// short timer of the test handler ends it where the socket layer takes one
+// request at a time; either way only the order is checked.
+class PipelineHandler : public BaseApiHandler {
+public:
+    void addRoute(HttpRouter &router) override
+    {
+        m_release.setSingleShot(true);
+        router.addRoute("GET", QStringLiteral("/slow"),
+                        [this](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
+                            m_release.start(200);
+                            co_await &m_release;
+                            co_return buildStringResponse(QStringLiteral("slow"));
+                        });
+        router.addRoute("GET", QStringLiteral("/fast"),
+                        [this](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
+                            if (m_release.isActive())
+                                m_release.start(0);
+                            co_return buildStringResponse(QStringLiteral("fast"));
+                        });
+    }
+
+private:
+    QTimer m_release;
+};
+
+// Reads replies of known length off one connection, in the order they come.
+QList<QByteArray> readBodies(QSslSocket &socket, int count)
+{
+    QByteArray buffer;
+    QList<QByteArray> bodies;
+    spinUntil([&] {
+        buffer += socket.readAll();
+        for (;;) {
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                break;
+            qsizetype length = 0;
+            for (const QByteArray &line : buffer.left(end).split('\n'))
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            if (buffer.size() < end + 4 + length)
+                break;
+            bodies.append(buffer.mid(end + 4, length));
+            buffer.remove(0, end + 4 + length);
+        }
+        return bodies.size() >= count || socket.state() != QAbstractSocket::ConnectedState;
+    });
+    return bodies;
+}
+
+TEST_F(ServerNodeTest, PipelinedRequestsAreAnsweredInRequestOrder)
+{
+    start({std::make_shared<PipelineHandler>()});
+    QSslSocket socket;
+    const QString pin = m_node.fingerprint();
+    QObject::connect(&socket, &QSslSocket::sslErrors, &socket,
+                     [&socket, pin](const QList<QSslError> &errors) {
+                         if (NodeIdentity::fingerprint(socket.peerCertificate()) == pin)
+                             socket.ignoreSslErrors(errors);
+                     });
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_node.port());
+    ASSERT_TRUE(spinUntil([&] { return socket.isEncrypted(); }));
+
+    QByteArray requests;
+    for (const char *path : {"/api/slow", "/api/fast"}) {
+        requests += QByteArray("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        for (const auto &[name, value] : shopHeaders())
+            requests += name.toLatin1() + ": " + value.toLatin1() + "\r\n";
+        requests += "\r\n";
+    }
+    socket.write(requests);
+
+    EXPECT_EQ(readBodies(socket, 2), (QList<QByteArray>{"slow", "fast"}));
+}
+
+TEST_F(ServerNodeTest, ThePlainHttpOfAnOldClientGetsNoHttpReply)
+{
+    start({std::make_shared<RecordingHandler>(QStringLiteral("one"))});
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), m_node.port());
+    ASSERT_TRUE(spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    socket.write("GET /Status/Version HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray received;
+    spinUntil([&] {
+        received += socket.readAll();
+        return socket.state() != QAbstractSocket::ConnectedState;
+    });
+    EXPECT_FALSE(received.contains("HTTP/1.1"));
+    EXPECT_FALSE(received.contains("App server time"));
+}
+
+TEST_F(ServerNodeTest, AClientRefusesANodeWithAnotherPinOrOverPlainHttp)
+{
+    const auto handler = std::make_shared<RecordingHandler>(QStringLiteral("one"));
+    start({handler, std::make_shared<DataServiceApiHandler>()});
+    useNodeAsRemote();
+    const QString https = options().serverNodeAddress;
+    const struct {
+        const char *name;
+        QString address;
+        QString pin;
+        const char *message;
+    } cases[] = {
+        {"another pin", https, QString(64, QLatin1Char('a')), "does not match the pinned"},
+        {"no pin", https, QString(), "No certificate pin"},
+        {"plain http", QString(https).replace(QStringLiteral("https:"), QStringLiteral("http:")),
+         m_node.fingerprint(), "https only"},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        options().serverNodeAddress = testCase.address;
+        options().remoteAccessSettings.nodePin = testCase.pin;
+        const auto answer = awaitTask(m_service->listByParentIdAsync(QStringLiteral("P9")));
+        EXPECT_EQ(answer.code, "10001");
+        EXPECT_THAT(answer.message.toStdString(), HasSubstr(testCase.message));
+    }
+
+    // The right pin after a refused one is served, on a new connection or not.
+    options().serverNodeAddress = https;
+    options().remoteAccessSettings.nodePin = m_node.fingerprint();
+    EXPECT_TRUE(awaitTask(m_service->listByParentIdAsync(QStringLiteral("P9"))).isSuccess());
+    options().remoteAccessSettings.nodePin = QString(64, QLatin1Char('b'));
+    EXPECT_EQ(awaitTask(m_service->listByParentIdAsync(QStringLiteral("P9"))).code, "10001");
+}
+
+TEST_F(ServerNodeTest, NodeRequestsCarryCredentialAndShopHeadersEvenWithAToken)
+{
+    start({std::make_shared<DataServiceApiHandler>()});
+    useNodeAsRemote();
+    options().authSettings.token = QStringLiteral("user-token");
+    const SyncTestRow a1 = SyncTestRow::make(QStringLiteral("A1"), QStringLiteral("P9"), 1, 5);
+    const auto added = awaitTask(m_service->addAsync(a1));
+    EXPECT_EQ(added.data, 1) << added.message.toStdString();
+
+    // Towards the cloud the credential is never sent.
+    m_cloud.clearRequests();
+    (void)awaitTask(m_service->listByParentIdAsync(QStringLiteral("P9"),
+                                                   {.providerType = ProviderTypes::cloud}));
+    ASSERT_EQ(m_cloud.requests().size(), 1);
+    EXPECT_FALSE(m_cloud.lastRequest().header(LogRedaction::nodeCredentialHeader.toLatin1()));
+    EXPECT_EQ(m_cloud.lastRequest().header("token"), QByteArray("user-token"));
+}
+
+TEST_F(ServerNodeTest, TheProviderTypeHeaderChoosesTheNodeDatabaseOrTheCloudRelay)
+{
+    start({std::make_shared<DataServiceApiHandler>()});
+    const QString credential = LogRedaction::nodeCredentialHeader;
+    const Json entity = Json{
+        {"entity", SyncTestRow::make(QStringLiteral("A1"), QStringLiteral("P9"), 1, 5).toJson()},
+        {"abortWhenExists", 0}};
+    const struct {
+        std::optional<QString> providerType;
+        bool relayed;
+    } cases[] = {
+        {std::nullopt, false},
+        {QStringLiteral("remote"), false},
+        {QStringLiteral("Local"), false},
+        {QStringLiteral("cloud"), true},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.providerType.value_or(QStringLiteral("none")).toStdString());
+        (void)sqliteCli(dbFile(), QStringLiteral("DELETE FROM test_sync_row"));
+        m_cloud.clearRequests();
+        RequestHeaders headers = shopHeaders();
+        headers.append({QStringLiteral("X-Trace"), QStringLiteral("7")});
+        if (testCase.providerType)
+            headers.append({QStringLiteral("ProviderType"), *testCase.providerType});
+        const Answer answer = send("POST", QStringLiteral("/api/test-sync-row/data-service"),
+                                   headers, PosJson::dumpUtf8(entity));
+        EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+        EXPECT_EQ(storedRows().size(), testCase.relayed ? 0u : 1u);
+        ASSERT_EQ(m_cloud.requests().size(), testCase.relayed ? 1 : 0);
+        if (testCase.relayed) {
+            const RecordedRequest &relayed = m_cloud.lastRequest();
+            EXPECT_EQ(relayed.header("X-Trace"), QByteArray("7"));
+            EXPECT_EQ(relayed.header("MerchantId"), QByteArray("M1"));
+            EXPECT_FALSE(relayed.header(credential.toLatin1()));
+        }
+    }
+}
+
+class CorsTest : public ServerNodeTest {
+protected:
+    LoopbackNode m_listed{
+        ServerNodeSettings{.allowedOrigins = {QStringLiteral("https://pos.shop")}}};
+};
+
+TEST_F(CorsTest, OnlyAnAllowedOriginIsEchoedAndItsPreflightRunsNothing)
+{
+    const auto unlisted = std::make_shared<RecordingHandler>(QStringLiteral("one"));
+    const auto listed = std::make_shared<RecordingHandler>(QStringLiteral("two"));
+    m_node.start({unlisted});
+    m_listed.start({listed});
+    const RequestHeaders fromShop = {
+        {QStringLiteral("Origin"), QStringLiteral("https://pos.shop")}};
+    const RequestHeaders fromElsewhere = {
+        {QStringLiteral("Origin"), QStringLiteral("https://elsewhere.example")}};
+
+    // Without an allow-list a browser's preflight is an ordinary request.
+    const Answer noList = m_node.send("OPTIONS", QStringLiteral("/api/probe/1"), fromShop);
+    EXPECT_EQ(noList.status, 401);
+    EXPECT_EQ(noList.header("Access-Control-Allow-Origin"), "");
+
+    const Answer preflight = m_listed.send("OPTIONS", QStringLiteral("/api/probe/1"), fromShop);
+    EXPECT_EQ(preflight.status, 200);
+    EXPECT_TRUE(preflight.body.isEmpty());
+    EXPECT_EQ(preflight.header("Access-Control-Allow-Origin"), "https://pos.shop");
+    EXPECT_EQ(preflight.header("Access-Control-Allow-Credentials"), "true");
+    EXPECT_THAT(preflight.header("Access-Control-Allow-Headers").toStdString(),
+                HasSubstr(LogRedaction::nodeCredentialHeader.toStdString()));
+    EXPECT_EQ(listed->calls, 0);
+
+    const Answer otherPreflight =
+        m_listed.send("OPTIONS", QStringLiteral("/api/probe/1"), fromElsewhere);
+    EXPECT_EQ(otherPreflight.status, 401);
+    EXPECT_EQ(otherPreflight.header("Access-Control-Allow-Origin"), "");
+
+    RequestHeaders shopGet = shopHeaders();
+    shopGet += fromShop;
+    const Answer get = m_listed.send("GET", QStringLiteral("/api/probe/1"), shopGet);
+    EXPECT_EQ(get.status, 200);
+    EXPECT_EQ(get.header("Access-Control-Allow-Origin"), "https://pos.shop");
+    EXPECT_THAT(get.header("Vary").toStdString(), HasSubstr("Origin"));
+    EXPECT_EQ(get.header("content-type"), "application/json");
+
+    RequestHeaders otherGet = shopHeaders();
+    otherGet += fromElsewhere;
+    for (LoopbackNode *node : {&m_node, &m_listed}) {
+        const Answer answer = node->send("GET", QStringLiteral("/api/probe/1"), otherGet);
+        EXPECT_EQ(answer.status, 200);
+        for (const auto &[name, value] : answer.headers)
+            EXPECT_FALSE(name.toLower().startsWith("access-control-")) << name.toStdString();
+    }
 }
 
 } // namespace

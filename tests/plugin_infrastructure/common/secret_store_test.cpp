@@ -1,8 +1,10 @@
 #include "common/app_folders.h"
+#include "common/keychain_secret_store.h"
 #include "common/pos_error.h"
 #include "common/secret_store.h"
 #include "support/temp_folder_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +75,32 @@ TEST_F(SecretStoreTest, AFileOthersCanReadIsTightenedAndABrokenOneFailsClearly)
     }
     EXPECT_THROW(store.read(QStringLiteral("k")), PosError);
     EXPECT_THROW(store.write(QStringLiteral("k"), QStringLiteral("w")), PosError);
+}
+
+TEST_F(SecretStoreTest, TheKeyringStoreKeepsAndForgetsSecretsWhereAServiceRuns)
+{
+    // A service name of this process alone, so parallel tests never meet.
+    const QString service =
+        QStringLiteral("pos-terminal-test-%1").arg(QCoreApplication::applicationPid());
+    if (!KeychainSecretStore::isServiceRunning(service))
+        GTEST_SKIP() << "no keyring service runs in this session";
+    KeychainSecretStore store(service);
+    EXPECT_FALSE(store.read(QStringLiteral("a")).has_value());
+    store.write(QStringLiteral("a"), QStringLiteral("alpha"));
+    EXPECT_EQ(store.read(QStringLiteral("a")), QStringLiteral("alpha"));
+    store.remove(QStringLiteral("a"));
+    store.remove(QStringLiteral("a"));
+    EXPECT_FALSE(store.read(QStringLiteral("a")).has_value());
+}
+
+TEST_F(SecretStoreTest, WithoutAKeyringServiceTheFileStoreStays)
+{
+    if (KeychainSecretStore::isServiceRunning())
+        GTEST_SKIP() << "a keyring service runs in this session";
+    EXPECT_FALSE(KeychainSecretStore::installSystemStore());
+    SecretStore::instance().write(QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_EQ(FileSecretStore(FileSecretStore::defaultFilePath()).read(QStringLiteral("k")),
+              QStringLiteral("v"));
 }
 
 } // namespace

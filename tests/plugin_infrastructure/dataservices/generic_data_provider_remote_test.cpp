@@ -1,5 +1,8 @@
 #include "data_service_fixture.h"
 
+#include "api_server/node_identity.h"
+#include "utils/log_redaction.h"
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -49,7 +52,8 @@ Json success(const Json &data)
 const QString s_base = QStringLiteral("/api/test-sync-row/data-service");
 
 // A terminal that works through a server node: calls without a provider
-// type go to the node, "cloud" to the cloud and "gantro" to the back-end.
+// type go to the node (a fake one over TLS, pinned by its fingerprint),
+// "cloud" to the cloud and "gantro" to the back-end.
 class GenericDataProviderRemoteTest : public DataServiceFixture {
 protected:
     void SetUp() override
@@ -57,9 +61,13 @@ protected:
         DataServiceFixture::SetUp();
         ASSERT_TRUE(m_realCloud.start());
         ASSERT_TRUE(m_gantro.start());
+        const NodeIdentity identity = NodeIdentity::generate();
+        ASSERT_TRUE(m_node.startTls(identity.certificate, identity.privateKey));
         InfrastructureOptions &o = options();
         o.providerType = ProviderTypes::remote;
-        o.serverNodeAddress = m_cloud.baseUrl();
+        o.serverNodeAddress = m_node.baseUrl();
+        o.remoteAccessSettings.nodePin = identity.fingerprint();
+        o.remoteAccessSettings.nodeCredential = identity.credential;
         o.cloudServerAddress = m_realCloud.baseUrl();
         o.gantroServerAddress = m_gantro.baseUrl();
         o.deviceSettings.connectToServerNode = true;
@@ -71,7 +79,8 @@ protected:
                                  1700000000000123457LL);
     }
 
-    FakeCloud &node() { return m_cloud; }
+    FakeCloud &node() { return m_node; }
+    FakeCloud m_node;
     FakeCloud m_realCloud;
     FakeCloud m_gantro;
 };
@@ -220,6 +229,8 @@ TEST_F(GenericDataProviderRemoteTest, EveryOperationSendsItsRouteAndBodyAndAnswe
         else
             EXPECT_EQ(request.json(), c.body);
         EXPECT_EQ(request.header("SystemCode"), QByteArray("1016"));
+        EXPECT_EQ(request.header(LogRedaction::nodeCredentialHeader.toLatin1()),
+                  options().remoteAccessSettings.nodeCredential.toLatin1());
     }
     EXPECT_THAT(m_realCloud.requests(), IsEmpty());
     // Remote writes raise nothing on the calling terminal.
@@ -245,19 +256,21 @@ TEST_F(GenericDataProviderRemoteTest, TheProviderTypeOfTheCallChoosesTheAddress)
         FakeCloud *peer;
     };
     const std::vector<Case> cases{
-        {std::nullopt, &m_cloud},           {ProviderTypes::remote, &m_cloud},
-        {ProviderTypes::config, &m_cloud},  {ProviderTypes::cloud, &m_realCloud},
+        {std::nullopt, &m_node},
+        {ProviderTypes::remote, &m_node},
+        {ProviderTypes::config, &m_node},
+        {ProviderTypes::cloud, &m_realCloud},
         {ProviderTypes::gantro, &m_gantro},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type ? providerTypeName(*c.type).toStdString() : "none");
-        for (FakeCloud *peer : {&m_cloud, &m_realCloud, &m_gantro})
+        for (FakeCloud *peer : {&m_node, &m_realCloud, &m_gantro})
             peer->clearRequests();
         const auto answer =
             awaitTask(m_service->removeByParentIdAsync("P9", {.providerType = c.type}));
         EXPECT_TRUE(answer.isSuccess()) << answer.message.toStdString();
         EXPECT_EQ(c.peer->requests().size(), 1);
-        EXPECT_EQ(m_cloud.requests().size() + m_realCloud.requests().size() +
+        EXPECT_EQ(m_node.requests().size() + m_realCloud.requests().size() +
                       m_gantro.requests().size(),
                   1u);
     }

@@ -2,6 +2,7 @@
 
 #include "support/await_task.h"
 #include "support/fake_clock.h"
+#include "utils/log_redaction.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,40 @@ TEST_F(DataHeaderTest, EveryRequestOfALoggedInTerminalCarriesTheRenewedToken)
         "gy-user", "1", identity, Headers{{"X-Forwarded", "1"}}));
     EXPECT_TRUE(passedOn.isSuccess());
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(DataHeaderTest, TheNodeIsKnownByHostAndPortAndGetsTheCredentialAndShopHeaders)
+{
+    m_options->serverNodeAddress = QStringLiteral("https://192.168.1.20:19527");
+    const struct {
+        const char *url;
+        bool node;
+    } cases[] = {
+        {"https://192.168.1.20:19527/api/x", true},
+        {"http://192.168.1.20:19527/Status/Version", true},
+        {"https://192.168.1.20:19528/api/x", false},
+        {"https://192.168.1.21:19527/api/x", false},
+        {"https://192.168.1.20/api/x", false},
+    };
+    for (const auto &testCase : cases)
+        EXPECT_EQ(DataHeader::targetsServerNode(QUrl(QString::fromLatin1(testCase.url))),
+                  testCase.node)
+            << testCase.url;
+    m_options->serverNodeAddress.clear();
+    EXPECT_FALSE(DataHeader::targetsServerNode(QUrl(QStringLiteral("https://192.168.1.20:19527"))));
+
+    m_options->merchantID = QStringLiteral("M-9");
+    m_options->deptCode = QStringLiteral("D-3");
+    m_options->remoteAccessSettings.nodeCredential = QStringLiteral("shop-secret");
+    const QString credential = LogRedaction::nodeCredentialHeader;
+    const Headers withToken = {{"Authorization", "Bearer t"}, {"x-node-credential", "forged"}};
+    const Headers expected = {{"Authorization", "Bearer t"},
+                              {"MerchantId", "M-9"},
+                              {"BranchId", "D-3"},
+                              {credential, "shop-secret"}};
+    EXPECT_EQ(DataHeader::serverNodeHeaders(withToken), expected);
+    const Headers relayed = {{"MerchantId", "M-1"}, {credential, "shop-secret"}};
+    EXPECT_EQ(DataHeader::withoutNodeCredential(relayed), (Headers{{"MerchantId", "M-1"}}));
 }
 
 } // namespace
