@@ -28,7 +28,8 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncBillsData(DbVersion ver
     // From the table's own watermark, so rules changed while the terminal
     // was off are not missed.
     LatestSearch search;
-    search.fromUpdateAt = version.lastEditAt;
+    if (version.lastEditAt && !version.lastEditAt->isEmpty())
+        search.fromUpdateAt = version.lastEditAt;
     BillSyncDataService bills;
     auto query = bills.cloudListSyncBills(std::move(search));
     const auto reply = co_await query;

@@ -21,7 +21,6 @@
 #include "services/sequence/service/bill_number_rules.h"
 
 #include <QHash>
-#include <QSet>
 
 namespace {
 

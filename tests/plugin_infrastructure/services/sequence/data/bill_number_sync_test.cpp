@@ -116,6 +116,19 @@ TEST_F(BillNumberSyncTest, RulesArePulledFromTheWatermarkAndABadRuleIsSkipped)
               "XS-261220-M10001");
 }
 
+TEST_F(BillNumberSyncTest, AFirstRulePullAsksFromTheBeginning)
+{
+    for (const std::optional<QString> &lastEditAt :
+         {std::optional<QString>(), std::optional(QString())}) {
+        const ApiResponse<int> answer =
+            awaitTask(m_pulls._syncBillsData(version("gy_bill", lastEditAt)));
+        EXPECT_EQ(answer.code, "1000");
+        EXPECT_EQ(answer.data, 0);
+        EXPECT_EQ(m_cloud.lastRequest().json().at("fromUpdateAt"), nullptr);
+        EXPECT_EQ(versionRow("gy_bill").at("lastEditAt"), Json(kTimeMark));
+    }
+}
+
 TEST_F(BillNumberSyncTest, ARefusedRulePullKeepsTheWatermarkAndWritesTheReason)
 {
     m_cloud.on("POST", "/api/datasync/bill/query-list",
