@@ -38,8 +38,10 @@ std::optional<EventSubscription> &pushDataChangedSubscription()
     return s_subscription;
 }
 
-// Tables of the data layer beside those of DataBaseInitService: the
-// bill-number sequence and the print jobs join here with their records.
+// Tables of the data layer that follow the application's own, in this
+// order: the bill-number counters (gy_billbumber), the bill-number rules
+// (gy_bill), then the print jobs (gy_printjob). Each joins here, at its place,
+// with its record.
 std::vector<TableDefine> startupTableDefines()
 {
     return SequenceTables::tableDefines();
@@ -63,15 +65,14 @@ InfrastructureOptions &InfrastructureStartup::init(const Configure &configure)
     return *options;
 }
 
-QCoro::Task<> InfrastructureStartup::initDatabase(bool recreate,
-                                                  std::vector<TableDefine> tableDefines)
+QCoro::Task<> InfrastructureStartup::initDatabase(bool force, std::vector<TableDefine> tableDefines)
 {
     for (TableDefine &define : startupTableDefines())
         tableDefines.push_back(std::move(define));
     DbDataProvider &db = dbDataProvider();
     db.setDbName(infraOptions().dbAndFileSettings.dbName.value_or(QString()));
     DataBaseInitService service(db);
-    auto init = service.initDatabase(recreate, std::move(tableDefines));
+    auto init = service.initDatabase(force, std::move(tableDefines));
     co_await init;
 }
 

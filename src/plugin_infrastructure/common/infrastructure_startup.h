@@ -22,9 +22,10 @@ public:
     // number texts and the log folder to them.
     static InfrastructureOptions &init(const Configure &configure);
 
-    // Opens (creating what is missing) the local database named by the
-    // options, with the data layer's tables and `tableDefines`.
-    static QCoro::Task<> initDatabase(bool recreate, std::vector<TableDefine> tableDefines);
+    // Sets up the local database named by the options (DataBaseInitService)
+    // with the data layer's tables, then `tableDefines` (the application's),
+    // then the data layer's own extra tables. `force` rebuilds every table.
+    static QCoro::Task<> initDatabase(bool force, std::vector<TableDefine> tableDefines);
 
     // Hands the options to `configure`, then registers the long-lived
     // services and the table data services and subscribes to the pushed-rows

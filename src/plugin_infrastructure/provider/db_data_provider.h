@@ -118,16 +118,17 @@ public:
     template<typename T>
     QCoro::Task<QList<T>> rawQueryEntity(QString sql, SqlArgs whereArgs, Reader<T> reader);
     QCoro::Task<> executeSql(QString sql, SqlArgs values = {});
-    // One job on the worker in one transaction: committed when work returns,
-    // rolled back when it throws, the failure reaching the caller. No other
-    // statement runs between its reads and its writes. Table names used in
-    // work must come from the code's own definitions.
-    template<typename R> QCoro::Task<R> runInTransaction(std::function<R(SqliteConnection &)> work);
     // False when the table existed and was kept.
     QCoro::Task<bool> createTable(TableDefine define, bool dropFirst = false);
     QCoro::Task<bool> tableExists(QString tableName);
     // Exact, case-insensitive match of a column name.
     QCoro::Task<bool> columnExists(QString tableName, QString columnName);
+
+    // Runs work(SqliteConnection &) as one job on the database thread inside
+    // one transaction: committed when it returns, rolled back when it throws,
+    // and the failure reaches the caller. For steps that must not be seen half
+    // done (a table rebuilt with the rows it carries over).
+    template<typename R, typename F> QCoro::Task<R> runInTransaction(F work);
 
     // The row without the keys that are no column of define.
     static Json filterColumns(const Json &row, const TableDefine &define);
@@ -190,15 +191,19 @@ template<typename R, typename F> QCoro::Task<R> DbDataProvider::runJob(F work)
         co_return std::move(**result);
 }
 
-template<typename R>
-QCoro::Task<R> DbDataProvider::runInTransaction(std::function<R(SqliteConnection &)> work)
+template<typename R, typename F> QCoro::Task<R> DbDataProvider::runInTransaction(F work)
 {
-    auto task = runJob<R>([work = std::move(work)](DbWorker &worker) {
+    auto task = runJob<R>([work = std::move(work)](DbWorker &worker) mutable {
         SqliteConnection &connection = worker.connection();
         SqliteTransaction transaction(connection);
-        R result = work(connection);
-        transaction.commit();
-        return result;
+        if constexpr (std::is_void_v<R>) {
+            work(connection);
+            transaction.commit();
+        } else {
+            R result = work(connection);
+            transaction.commit();
+            return result;
+        }
     });
     co_return co_await task;
 }

@@ -241,21 +241,24 @@ TEST_F(InfrastructureStartupTest, PushedRowsRaiseTheMonitorsWaitingCount)
     bringUp(ProviderTypes::local, QStringLiteral("D1"));
     const auto monitor = ServiceLocator::get<DataSyncMonitorXService>();
     monitor->increaseToPushDataRows(2);
-    monitor->pushProcess = 100;
+    // A completed push shows 100 until rows wait again.
+    ASSERT_TRUE(monitor->startPushToCloud(true));
+    monitor->completePushToCloud(2);
+    ASSERT_EQ(monitor->pushProcess(), 100);
 
     m_clock->advance(1500);
     EventBusUtil::fire(PushDataChangedEvent(5));
     FakeClock::drainEvents();
-    EXPECT_EQ(monitor->toPushDataRows.value(), 7);
-    EXPECT_EQ(monitor->pushProcess.value(), 0);
-    EXPECT_EQ(monitor->lastChangeTime, m_clock->nowUtc());
+    EXPECT_EQ(monitor->toPushDataRows(), 7);
+    EXPECT_EQ(monitor->pushProcess(), 0);
+    EXPECT_EQ(monitor->lastChangeTime(), m_clock->nowUtc());
 
     // Registering again replaces the subscription: rows are counted once.
     InfrastructureStartup::registerServices({});
     const auto fresh = ServiceLocator::get<DataSyncMonitorXService>();
     EventBusUtil::fire(PushDataChangedEvent(5));
     FakeClock::drainEvents();
-    EXPECT_EQ(fresh->toPushDataRows.value(), 5);
+    EXPECT_EQ(fresh->toPushDataRows(), 5);
 }
 
 TEST_F(InfrastructureStartupTest, NumberTextsFollowTheAccountCurrencyOfTheOptions)

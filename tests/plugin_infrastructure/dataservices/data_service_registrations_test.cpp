@@ -140,7 +140,10 @@ TEST_F(DataServiceRegistrationsTest, TheVersionTableServiceReadsTheLocalTable)
     ASSERT_TRUE(listed.hasSuccessData());
     ASSERT_EQ(listed.data->size(), 1);
     EXPECT_EQ(listed.data->first().id, QStringLiteral("gy_customer"));
-    EXPECT_EQ(sqliteCount(dbFile(), QStringLiteral("gy_dbversion")), 1);
+    // The set-up wrote one row per table; the service replaced this one.
+    EXPECT_EQ(sqliteCli(dbFile(), QStringLiteral("SELECT lastPullAt FROM gy_dbversion WHERE id = "
+                                                 "'gy_customer'")),
+              (Json::array({Json{{"lastPullAt", "2024-03-01T09:00:00.000Z"}}})));
 }
 
 class SalesOrderServiceTest : public DataServiceFixture {
