@@ -29,11 +29,6 @@ const QString s_synced = QStringLiteral("(syncStatus IS NULL OR syncStatus IN(2,
 constexpr int s_batchSize = 50;
 constexpr qint64 s_defaultBudgetMs = 20000;
 
-QString tableOf(const TableDefine &define)
-{
-    return define.tableName;
-}
-
 // The keys as one bound JSON list, however many there are.
 QString keysJson(const QStringList &keys)
 {
@@ -45,16 +40,18 @@ QString inKeys(const QString &column)
     return column + QStringLiteral(" IN (SELECT value FROM json_each(?))");
 }
 
-// Deletes the rows of a batch from two tables in one short transaction.
-QCoro::Task<> deleteBatch(DbDataProvider &db, QString mainTable, QString mainWhere,
-                          SqlArgs mainArgs, QString childTable, QString childWhere,
-                          SqlArgs childArgs)
+// Deletes the rows of a batch from two tables in one short transaction;
+// answers the rows deleted from the first.
+QCoro::Task<int> deleteBatch(DbDataProvider &db, QString mainTable, QString mainWhere,
+                             SqlArgs mainArgs, QString childTable, QString childWhere,
+                             SqlArgs childArgs)
 {
     auto task = db.runInTransaction<int>([=](SqliteConnection &connection) {
-        return DbOperations::deleteRows(connection, mainTable, mainWhere, mainArgs) +
-               DbOperations::deleteRows(connection, childTable, childWhere, childArgs);
+        const int deleted = DbOperations::deleteRows(connection, mainTable, mainWhere, mainArgs);
+        DbOperations::deleteRows(connection, childTable, childWhere, childArgs);
+        return deleted;
     });
-    co_await task;
+    co_return co_await task;
 }
 
 } // namespace
@@ -102,27 +99,27 @@ QCoro::Task<> SyncBusinessDataService::clearLocalBusinessData()
     // Attendance rows never updated by the cloud have no updateAt: their
     // bill date places them instead.
     auto attendance =
-        m_db.clear(tableOf(AttendanceBrief::tableDefine()),
+        m_db.clear(AttendanceBrief::tableDefine().tableName,
                    QStringLiteral("((updateAt IS NOT NULL AND updateAt <> '' AND updateAt < ?) OR "
                                   "((updateAt IS NULL OR updateAt = '') AND billDate < ?)) AND ") +
                        s_synced,
                    {Json(cutoff), Json(cutoff)});
     co_await attendance;
-    auto printLogs = m_db.clear(tableOf(PrintLogBrief::tableDefine()), s_synced);
+    auto printLogs = m_db.clear(PrintLogBrief::tableDefine().tableName, s_synced);
     co_await printLogs;
     const std::vector<std::pair<QString, QString>> plainDeletes{
-        {tableOf(CashFloatReq::tableDefine()), QStringLiteral("opDate")},
-        {tableOf(CashDeclarationReq::tableDefine()), QStringLiteral("endDateTime")},
-        {tableOf(LoginLogBrief::tableDefine()), QStringLiteral("loginTime")},
-        {tableOf(ArNeedBillLocal::tableDefine()), QStringLiteral("billDate")},
+        {CashFloatReq::tableDefine().tableName, QStringLiteral("opDate")},
+        {CashDeclarationReq::tableDefine().tableName, QStringLiteral("endDateTime")},
+        {LoginLogBrief::tableDefine().tableName, QStringLiteral("loginTime")},
+        {ArNeedBillLocal::tableDefine().tableName, QStringLiteral("billDate")},
     };
     for (const auto &[table, column] : plainDeletes) {
         auto task = m_db.clear(table, before(column), {Json(cutoff)});
         co_await task;
     }
 
-    const QString orders = tableOf(SalesOrderLocal::tableDefine());
-    const QString payments = tableOf(SalesPaymentLocal::tableDefine());
+    const QString orders = SalesOrderLocal::tableDefine().tableName;
+    const QString payments = SalesPaymentLocal::tableDefine().tableName;
     while (true) {
         auto read = m_db.queryListAsync<SalesOrderLocal>(
             {.columns = QStringList{"clientOrderMainID", "orderCode"},
@@ -135,21 +132,25 @@ QCoro::Task<> SyncBusinessDataService::clearLocalBusinessData()
             ids.append(order.clientOrderMainID.value_or(QString()));
         if (ids.isEmpty())
             break;
-        // The payments go with their order; one still waiting for upload stays.
-        auto batch = deleteBatch(m_db, orders,
-                                 before(QStringLiteral("billDate")) + QStringLiteral(" AND ") +
-                                     inKeys(QStringLiteral("clientOrderMainID")),
-                                 {Json(cutoff), Json(keysJson(ids))}, payments,
-                                 s_synced + QStringLiteral(" AND ") +
-                                     inKeys(QStringLiteral("clientOrderMainID")),
-                                 {Json(keysJson(ids))});
-        co_await batch;
-        if (ids.size() < s_batchSize || !budgetLeft())
+        // The payments go with their order, and only once it is gone (it may
+        // have been changed since it was read); a payment waiting for upload stays.
+        auto batch = deleteBatch(
+            m_db, orders,
+            before(QStringLiteral("billDate")) + QStringLiteral(" AND ") +
+                inKeys(QStringLiteral("clientOrderMainID")),
+            {Json(cutoff), Json(keysJson(ids))}, payments,
+            s_synced + QStringLiteral(" AND ") + inKeys(QStringLiteral("clientOrderMainID")) +
+                QStringLiteral(" AND clientOrderMainID NOT IN (SELECT clientOrderMainID FROM %1)")
+                    .arg(orders),
+            {Json(keysJson(ids))});
+        // A batch that deletes nothing would be read again and again.
+        const int deleted = co_await batch;
+        if (deleted == 0 || ids.size() < s_batchSize || !budgetLeft())
             break;
     }
 
-    const QString activities = tableOf(ChannelPaymentActivity::tableDefine());
-    const QString transactions = tableOf(ChannelPaymentTransaction::tableDefine());
+    const QString activities = ChannelPaymentActivity::tableDefine().tableName;
+    const QString transactions = ChannelPaymentTransaction::tableDefine().tableName;
     while (true) {
         auto read = m_db.queryListAsync<ChannelPaymentActivity>(
             {.columns = QStringList{"buzTrxID"},
@@ -162,19 +163,23 @@ QCoro::Task<> SyncBusinessDataService::clearLocalBusinessData()
             ids.append(activity.buzTrxID.value_or(QString()));
         if (ids.isEmpty())
             break;
-        auto batch = deleteBatch(m_db, activities,
-                                 before(QStringLiteral("paymentTime")) + QStringLiteral(" AND ") +
-                                     inKeys(QStringLiteral("buzTrxID")),
-                                 {Json(cutoff), Json(keysJson(ids))}, transactions,
-                                 s_synced + QStringLiteral(" AND ") +
-                                     inKeys(QStringLiteral("transactionId")),
-                                 {Json(keysJson(ids))});
-        co_await batch;
-        if (ids.size() < s_batchSize || !budgetLeft())
+        auto batch = deleteBatch(
+            m_db, activities,
+            before(QStringLiteral("paymentTime")) + QStringLiteral(" AND ") +
+                inKeys(QStringLiteral("buzTrxID")),
+            {Json(cutoff), Json(keysJson(ids))}, transactions,
+            s_synced + QStringLiteral(" AND ") + inKeys(QStringLiteral("transactionId")) +
+                QStringLiteral(" AND transactionId NOT IN (SELECT buzTrxID FROM %1 WHERE buzTrxID "
+                               "IS NOT NULL)")
+                    .arg(activities),
+            {Json(keysJson(ids))});
+        // A batch that deletes nothing would be read again and again.
+        const int deleted = co_await batch;
+        if (deleted == 0 || ids.size() < s_batchSize || !budgetLeft())
             break;
     }
 
-    auto takings = m_db.clear(tableOf(FinaliseTakingBillBrief::tableDefine()), before("createAt"),
+    auto takings = m_db.clear(FinaliseTakingBillBrief::tableDefine().tableName, before("createAt"),
                               {Json(cutoff)});
     co_await takings;
     // Payments of receivables belong to no order and would otherwise stay for ever.
@@ -210,7 +215,7 @@ QCoro::Task<> SyncBusinessDataService::clearLocalBusinessData()
             oldKeys[billCode].append(counter.itemCode.value_or(QString()));
     }
     for (auto it = oldKeys.cbegin(); it != oldKeys.cend(); ++it) {
-        auto task = m_db.clear(tableOf(BillNumberBrief::tableDefine()),
+        auto task = m_db.clear(BillNumberBrief::tableDefine().tableName,
                                QStringLiteral("billCode = ? AND ") + inKeys("itemCode") +
                                    QStringLiteral(" AND ") + s_synced,
                                {Json(it.key()), Json(keysJson(it.value()))});
