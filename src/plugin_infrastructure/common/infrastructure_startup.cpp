@@ -21,6 +21,9 @@
 #include "services/print/print_x_service.h"
 #include "services/print_job/print_job_schedule.h"
 #include "services/print_job/print_job_x_service.h"
+#include "services/sequence/model/sequence_table_defines.h"
+#include "services/sequence/service/sequence_api_handler.h"
+#include "services/sequence/service/sequence_service.h"
 #include "utils/log_util.h"
 #include "utils/logger_manager.h"
 #include "utils/number_extensions.h"
@@ -43,7 +46,7 @@ std::optional<EventSubscription> &pushDataChangedSubscription()
 // with its record.
 std::vector<TableDefine> startupTableDefines()
 {
-    return {};
+    return SequenceTables::tableDefines();
 }
 
 } // namespace
@@ -110,6 +113,7 @@ void InfrastructureStartup::_registerInfrastructure()
         std::move(sources), [] { return infraOptions().authSettings.isLogined(); }));
     ServiceLocator::put<PrintXService>(std::make_shared<PrintXService>());
     ServiceLocator::put<PrintJobXService>(std::make_shared<PrintJobXService>());
+    ServiceLocator::put<SequenceService>(std::make_shared<SequenceService>());
 }
 
 void InfrastructureStartup::_registerDataServices()
@@ -169,7 +173,8 @@ void InfrastructureStartup::registerServerNodeApi(quint16 port)
         return;
     }
     s_serverNode = std::make_unique<ServerNode>(std::move(settings));
-    s_serverNode->registerHandlers({std::make_shared<DataServiceApiHandler>()});
+    s_serverNode->registerHandlers(
+        {std::make_shared<DataServiceApiHandler>(), std::make_shared<SequenceApiHandler>()});
 }
 
 bool InfrastructureStartup::serverNodeApiRegistered()
