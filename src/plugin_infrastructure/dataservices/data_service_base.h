@@ -22,15 +22,24 @@ struct CallOptions {
 
 // The operations that the server node's routes run on a service found by name.
 enum class NodeOperation {
+    rawQueryMapList,
     getById,
     listByParentId,
     listByIds,
     listByParentIds,
+    queryOne,
+    queryList,
+    queryPage,
+    rawQueryList,
     add,
+    clearAndAddList,
     addList,
     update,
+    updateValues,
     removeById,
     removeByParentId,
+    clear,
+    filterList,
     commonActionMap,
     commonActionMapList,
 };
@@ -42,6 +51,8 @@ struct NodeCall {
     QString actionCode;
     // The request body's JSON object.
     std::optional<Json> body;
+    // Statement and condition texts of the body come from another terminal:
+    // on the local database they take the guarded path of the provider.
 };
 
 // Root of every data service.
