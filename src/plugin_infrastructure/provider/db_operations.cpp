@@ -54,10 +54,11 @@ int insertRow(SqliteConnection &connection, const QString &table, const Json &ro
 {
     if (row.empty())
         return 0;
+    // Bound texts are not copied, so the values outlive the statement's use.
+    const SqlArgs values = valuesOf(row);
     // The keys are the table's own columns, so the text repeats per record type.
     const StatementCache::Lease statement =
         connection.prepareCached(insertSql(table, keysOf(row), conflict));
-    const SqlArgs values = valuesOf(row);
     statement->bindAll(values);
     statement->run();
     // A row dropped by IGNORE leaves the last row id of an earlier insert in
