@@ -49,10 +49,10 @@ struct NodeCall {
     QString id;
     std::optional<QString> parentId;
     QString actionCode;
-    // The request body's JSON object.
+    // The request body's JSON object. Its statement and condition texts come
+    // from another terminal: on the local database they take the provider's
+    // guarded path.
     std::optional<Json> body;
-    // Statement and condition texts of the body come from another terminal:
-    // on the local database they take the guarded path of the provider.
 };
 
 // Root of every data service.
