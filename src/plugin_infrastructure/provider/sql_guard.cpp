@@ -6,6 +6,9 @@
 
 namespace {
 
+// Steps between two calls of the progress handler.
+constexpr int s_progressPeriod = 1000;
+
 QString text(const char *value)
 {
     return value ? QString::fromUtf8(value) : QString();
@@ -104,12 +107,29 @@ SqlGuard::SqlGuard(SqliteConnection &connection, const SqlGuardPolicy &policy)
     : m_db(connection.handle())
     , m_policy(policy)
 {
+    const StatementCache::Lease names = connection.prepareCached(
+        QStringLiteral("SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') UNION "
+                       "SELECT name FROM sqlite_temp_schema WHERE type IN ('table', 'view')"));
+    while (names->step())
+        m_storedTables.insert(
+            QString::fromStdString(names->column(0).get<std::string>()).toLower());
     sqlite3_set_authorizer(m_db, &SqlGuard::authorize, this);
+    sqlite3_progress_handler(m_db, s_progressPeriod, &SqlGuard::progress, this);
 }
 
 SqlGuard::~SqlGuard()
 {
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     sqlite3_set_authorizer(m_db, nullptr, nullptr);
+}
+
+int SqlGuard::progress(void *self)
+{
+    auto *guard = static_cast<SqlGuard *>(self);
+    if (++guard->m_progressCalls * s_progressPeriod <= guard->m_policy.stepBudget)
+        return 0;
+    guard->m_exceeded = true;
+    return 1;
 }
 
 void SqlGuard::checkConditionText(const QString &condition)
@@ -137,9 +157,16 @@ int SqlGuard::decide(int action, const char *a, const char *b, const char *datab
             return SQLITE_OK;
         break;
     case SQLITE_READ: {
-        // An attached or temporary database never holds a served table. A
-        // read without a column (count(*)) names no database.
+        // A read without a column (count(*)) names no database. Its table
+        // may be one the statement makes itself (a CTE, a sub-select), which
+        // is no stored table and no built-in one.
         const QString schema = text(database);
+        const QString lower = first.toLower();
+        if (schema.isEmpty() && second.isEmpty() && !m_storedTables.contains(lower) &&
+            !lower.startsWith(QLatin1String("sqlite_")) &&
+            !lower.startsWith(QLatin1String("pragma_")))
+            return SQLITE_OK;
+        // An attached or temporary database never holds a served table.
         const bool mainDatabase = schema.isEmpty() || schema == QLatin1String("main");
         if (!mainDatabase || !m_policy.servesTable(first)) {
             m_refusal = QStringLiteral("it reads the table %1, which is not served").arg(first);
@@ -168,8 +195,15 @@ QList<Json> rows(SqliteConnection &connection, const SqlGuardPolicy &policy, con
         connection.prepareGuarded(sql, guard, SqliteConnection::GuardedTail::oneSemicolon);
     statement.bindAll(values);
     QList<Json> result;
-    while (statement.step())
-        result.append(statement.row());
+    try {
+        while (statement.step())
+            result.append(statement.row());
+    } catch (const PosError &) {
+        if (guard.exceededBudget())
+            throw SqlRefusedError(
+                QStringLiteral("it runs longer than a statement of another terminal may"));
+        throw;
+    }
     return result;
 }
 

@@ -28,12 +28,19 @@ public:
 // SQLite matches them.
 class SqlGuardPolicy {
 public:
+    // Virtual machine steps a guarded statement may take before it is
+    // stopped: enough for full scans of the largest tables, while a runaway
+    // recursive CTE cannot hold the one database thread for good.
+    static constexpr qint64 s_defaultStepBudget = 1000000000;
+
     SqlGuardPolicy() = default;
     // Every column whose name is one of secretColumns is denied in every table.
     SqlGuardPolicy(const std::vector<TableDefine> &defines, const QStringList &secretColumns);
 
     bool servesTable(const QString &table) const;
     bool isSecretColumn(const QString &table, const QString &column) const;
+
+    qint64 stepBudget = s_defaultStepBudget;
 
 private:
     // lower-case table name → its lower-case secret columns
@@ -44,7 +51,8 @@ private:
 // allows only SELECT, reads of the policy's tables and columns, functions
 // other than load_extension and recursive CTEs; every other action fails the
 // prepare. It stays installed while the statement steps, so a re-prepare
-// after a schema change is checked too.
+// after a schema change is checked too; a progress handler stops the
+// statement once it exceeds the policy's step budget.
 class SqlGuard {
 public:
     SqlGuard(SqliteConnection &connection, const SqlGuardPolicy &policy);
@@ -54,6 +62,7 @@ public:
 
     // Why the last prepare was denied, or nothing.
     const std::optional<QString> &refusal() const { return m_refusal; }
+    bool exceededBudget() const { return m_exceeded; }
 
     // A condition may hold no comment marker: the text that the provider
     // appends after a condition must not be cut off.
@@ -63,10 +72,16 @@ private:
     static int authorize(void *self, int action, const char *a, const char *b, const char *database,
                          const char *trigger);
     int decide(int action, const char *a, const char *b, const char *database);
+    static int progress(void *self);
 
     sqlite3 *m_db;
     const SqlGuardPolicy &m_policy;
+    // Lower-case names of the tables and views the file holds, read before
+    // the authorizer is installed.
+    QSet<QString> m_storedTables;
     std::optional<QString> m_refusal;
+    qint64 m_progressCalls = 0;
+    bool m_exceeded = false;
 };
 
 // The guarded path of the local provider, run on its worker. Nothing here

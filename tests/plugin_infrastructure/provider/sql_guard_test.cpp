@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <QTemporaryDir>
+
 #include <mutex>
 
 namespace {
@@ -79,6 +81,8 @@ TEST_F(SqlGuardTest, StatementsThatDoMoreThanReadServedColumnsAreRefusedAndNothi
         {"DROP TABLE test_sync_row", "it changes the schema"},
         {"SELECT name FROM sqlite_master", "it reads the table sqlite_master, which is not served"},
         {"SELECT id FROM unlisted_table", "it reads the table unlisted_table, which is not served"},
+        {"SELECT count(*) FROM unlisted_table", "unlisted_table, which is not served"},
+        {"SELECT count(*) FROM sqlite_master", "sqlite_master, which is not served"},
         {"SELECT testPin FROM test_secret_row",
          "it reads the secret column test_secret_row.testPin"},
         {"SELECT * FROM test_secret_row", "secret column test_secret_row.testPin"},
@@ -124,6 +128,10 @@ TEST_F(SqlGuardTest, PlainReadsOfServedTablesPassWithTheirValuesBound)
          "SELECT x FROM n",
          {},
          Json::parse(R"([{"x":1},{"x":2},{"x":3}])")},
+        {"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 4) "
+         "SELECT count(*) AS c FROM n",
+         {},
+         Json::parse(R"([{"c":4}])")},
         {"SELECT s.id FROM (SELECT id FROM test_sync_row WHERE amount = ?) AS s",
          {Json(5)},
          Json::parse(R"([{"id":"A1"}])")},
@@ -228,6 +236,41 @@ TEST_F(SqlGuardTest, TheCodesOwnTextsStayPreparedWhileGuardedTextIsPreparedEvery
         awaitTask(dbDataProvider().rawQuery(QStringLiteral("SELECT %1 AS n").arg(i)));
     awaitTask(dbDataProvider().rawQuery(sql, args));
     EXPECT_EQ(prepares[sql], 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SqlGuardBudgetTest, ARunawayStatementIsStoppedAndTheConnectionServesOn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SqliteConnection connection = SqliteConnection::open(folder.filePath("guard.db"));
+    connection.execute(SyncTestRow::tableDefine().generateCreateSql());
+    SqlGuardPolicy policy({SyncTestRow::tableDefine()}, {});
+    policy.stepBudget = 200000;
+
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n");
+    try {
+        GuardedSql::rows(connection, policy, endless, {});
+        ADD_FAILURE() << "the endless statement came back";
+    } catch (const SqlRefusedError &e) {
+        EXPECT_THAT(e.message().toStdString(),
+                    HasSubstr("it runs longer than a statement of another terminal may"));
+    }
+
+    const QList<Json> counted = GuardedSql::rows(
+        connection, policy, QStringLiteral("SELECT count(*) AS n FROM test_sync_row"), {});
+    ASSERT_EQ(counted.size(), 1);
+    EXPECT_EQ(counted[0]["n"], 0);
+    // The code's own statements carry no budget once the guard is gone.
+    SqliteStatement own = connection.prepare(QStringLiteral(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 100000) "
+        "SELECT count(*) FROM n"));
+    ASSERT_TRUE(own.step());
+    EXPECT_EQ(own.column(0), 100000);
 }
 
 } // namespace
