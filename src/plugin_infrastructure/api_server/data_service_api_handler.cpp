@@ -79,20 +79,31 @@ std::shared_ptr<DataServiceBase> DataServiceApiHandler::getDataService(const QSt
 void DataServiceApiHandler::addRoute(HttpRouter &router)
 {
     using Op = NodeOperation;
+    // In the order of registration; statement and condition texts of routes
+    // 1, 7-10, 12, 16, 20 and 21 take the provider's guarded path.
     const QList<RouteShape> shapes = {
+        {"POST", QStringLiteral("/map/query-list"), Op::rawQueryMapList, false, false, false},
         {"GET", QStringLiteral("/parents/<parentId>/<id>"), Op::getById, true, true, false},
         {"GET", QStringLiteral("/<id>"), Op::getById, false, true, false},
         {"GET", QStringLiteral("/parents/<parentId>"), Op::listByParentId, true, false, false},
         {"POST", QStringLiteral("/list/query-list"), Op::listByIds, false, false, false},
         {"POST", QStringLiteral("/parents-list/query-list"), Op::listByParentIds, false, false,
          false},
+        {"POST", QStringLiteral("/condition/query-one"), Op::queryOne, false, false, false},
+        {"POST", QStringLiteral("/conditions/query-list"), Op::queryList, false, false, false},
+        {"POST", QStringLiteral("/condition/query-pager"), Op::queryPage, false, false, false},
+        {"POST", QStringLiteral("/raw/query-list"), Op::rawQueryList, false, false, false},
         {"POST", QString(), Op::add, false, false, false},
+        {"POST", QStringLiteral("/clear-and-list"), Op::clearAndAddList, false, false, false},
         {"POST", QStringLiteral("/list"), Op::addList, false, false, false},
         {"PUT", QStringLiteral("/<id>"), Op::update, false, true, false},
         {"PUT", QStringLiteral("/parents/<parentId>/<id>"), Op::update, true, true, false},
+        {"PUT", QStringLiteral("/partial/values/field"), Op::updateValues, false, false, false},
         {"DELETE", QStringLiteral("/<id>"), Op::removeById, false, true, false},
         {"DELETE", QStringLiteral("/parents/<parentId>/<id>"), Op::removeById, true, true, false},
         {"DELETE", QStringLiteral("/parents/<parentId>"), Op::removeByParentId, true, false, false},
+        {"POST", QStringLiteral("/clear"), Op::clear, false, false, false},
+        {"POST", QStringLiteral("/filter/query-list"), Op::filterList, false, false, false},
         {"POST", QStringLiteral("/common-actions/<actionCode>"), Op::commonActionMap, false, false,
          true},
         {"POST", QStringLiteral("/common-action-lists/<actionCode>"), Op::commonActionMapList,

@@ -22,15 +22,24 @@ struct CallOptions {
 
 // The operations that the server node's routes run on a service found by name.
 enum class NodeOperation {
+    rawQueryMapList,
     getById,
     listByParentId,
     listByIds,
     listByParentIds,
+    queryOne,
+    queryList,
+    queryPage,
+    rawQueryList,
     add,
+    clearAndAddList,
     addList,
     update,
+    updateValues,
     removeById,
     removeByParentId,
+    clear,
+    filterList,
     commonActionMap,
     commonActionMapList,
 };
@@ -40,7 +49,9 @@ struct NodeCall {
     QString id;
     std::optional<QString> parentId;
     QString actionCode;
-    // The request body's JSON object.
+    // The request body's JSON object. Its statement and condition texts come
+    // from another terminal: on the local database they take the provider's
+    // guarded path.
     std::optional<Json> body;
 };
 

@@ -120,7 +120,8 @@ public:
     QCoro::Task<ApiResponse<QList<T>>> queryListAsync(QueryListArgs args = {},
                                                       CallOptions call = {});
     // Success without data when no row matches.
-    QCoro::Task<ApiResponse<T>> queryOneAsync(QString whereSql,
+    // Without whereSql: the first row of the table.
+    QCoro::Task<ApiResponse<T>> queryOneAsync(std::optional<QString> whereSql,
                                               std::optional<QStringList> columns = std::nullopt,
                                               SqlArgs whereArgs = {}, CallOptions call = {});
     QCoro::Task<ApiResponse<QList<T>>> queryPageAsync(PageQueryArgs args = {},
@@ -211,8 +212,9 @@ private:
     QCoro::Task<ApiResponse<QList<T>>> doListByParentId(QString parentId, CallOptions call);
     QCoro::Task<ApiResponse<QList<T>>> doListByParentIds(QStringList parentIds, CallOptions call);
     QCoro::Task<ApiResponse<QList<T>>> doQueryList(QueryListArgs args, CallOptions call);
-    QCoro::Task<ApiResponse<T>> doQueryOne(QString whereSql, std::optional<QStringList> columns,
-                                           SqlArgs whereArgs, CallOptions call);
+    QCoro::Task<ApiResponse<T>> doQueryOne(std::optional<QString> whereSql,
+                                           std::optional<QStringList> columns, SqlArgs whereArgs,
+                                           CallOptions call);
     QCoro::Task<ApiResponse<QList<T>>> doQueryPage(PageQueryArgs args, CallOptions call);
     QCoro::Task<ApiResponse<QList<T>>> doFilterList(ListFilter<T> filter, CallOptions call);
     QCoro::Task<ApiResponse<QList<T>>> doRawQueryList(QString sql, SqlArgs whereArgs,
@@ -236,6 +238,16 @@ private:
     // The statement parts of a filter: its conditions joined with AND (no
     // WHERE without one), its order, and a limit only beside an offset.
     static QueryListArgs filterQuery(const ListFilter<T> &filter);
+
+    // The guarded path of the node's routes: a statement from another
+    // terminal runs on the local database only through the provider's guard;
+    // a condition is checked by it first. Other provider types pass the text
+    // on unchanged.
+    QCoro::Task<ApiResponse<QList<Json>>> guardedRawRows(QString sql, SqlArgs whereArgs,
+                                                         CallOptions call);
+    // The refusal of a condition as the reply, or nothing when it may run.
+    QCoro::Task<std::optional<ApiResponse<Json>>> conditionRefusal(std::optional<QString> condition,
+                                                                   CallOptions call);
 
     void _initializeServerNodeActions();
     QCoro::Task<ApiResponse<ActionData>> _handleAction(QString actionName, MapRequest request);
@@ -268,6 +280,7 @@ QCoro::Task<ApiResponse<Json>> GenericDataProvider<T>::serveNodeCallAsync(NodeCa
     };
     if (!call.body && call.operation != NodeOperation::getById &&
         call.operation != NodeOperation::listByParentId &&
+        call.operation != NodeOperation::queryOne && call.operation != NodeOperation::queryList &&
         call.operation != NodeOperation::removeById &&
         call.operation != NodeOperation::removeByParentId)
         throw PosError(QStringLiteral("The request needs a body"));
@@ -278,6 +291,119 @@ QCoro::Task<ApiResponse<Json>> GenericDataProvider<T>::serveNodeCallAsync(NodeCa
         return *ids;
     };
     switch (call.operation) {
+    case NodeOperation::rawQueryMapList:
+    case NodeOperation::rawQueryList: {
+        const SqlStatementRequest request = SqlStatementRequest::fromJson(*call.body);
+        if (!request.sql)
+            throw PosError(QStringLiteral("The request needs \"sql\""));
+        auto task = guardedRawRows(*request.sql, request.whereArgs.value_or(SqlArgs{}), options);
+        const auto answer = co_await task;
+        if (call.operation == NodeOperation::rawQueryMapList || !answer.isSuccess())
+            co_return toJsonResponse(answer, jsonList);
+        // Rows of the table go through its reader, as the local read does.
+        const RecordReader<T> reader = getFromJsonMethod();
+        QList<T> records;
+        try {
+            for (const Json &row : answer.data.value_or(QList<Json>{}))
+                records.append(reader(row));
+        } catch (const std::exception &e) {
+            co_return ApiResponse<Json>::failure(e);
+        }
+        co_return ApiResponse<Json>::success(ListJson::toJson<T>(records));
+    }
+    case NodeOperation::queryOne:
+    case NodeOperation::queryList: {
+        const ConditionRequest request =
+            call.body ? ConditionRequest::fromJson(*call.body) : ConditionRequest{};
+        auto check = conditionRefusal(request.whereSql, options);
+        const auto refused = co_await check;
+        if (refused)
+            co_return *refused;
+        if (call.operation == NodeOperation::queryOne) {
+            auto task = queryOneAsync(request.whereSql, request.columns,
+                                      request.whereArgs.value_or(SqlArgs{}), options);
+            const auto answer = co_await task;
+            co_return toJsonResponse(answer, recordJson);
+        }
+        auto task = queryListAsync({.columns = request.columns,
+                                    .whereArgs = request.whereArgs.value_or(SqlArgs{}),
+                                    .whereSql = request.whereSql},
+                                   options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, listJson);
+    }
+    case NodeOperation::queryPage: {
+        const PagerRequest request = PagerRequest::fromJson(*call.body);
+        auto check = conditionRefusal(request.whereSql, options);
+        const auto refused = co_await check;
+        if (refused)
+            co_return *refused;
+        auto task = queryPageAsync({.pageIndex = request.pageIndex.value_or(0),
+                                    .pageItems = request.pageItems.value_or(20),
+                                    .whereSql = request.whereSql,
+                                    .columns = request.columns,
+                                    .whereArgs = request.whereArgs.value_or(SqlArgs{}),
+                                    .orderBy = request.orderBy},
+                                   options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, listJson);
+    }
+    case NodeOperation::clearAndAddList: {
+        auto request = EntityListRequest<T>::fromJson(*call.body, getFromJsonMethod());
+        if (!request.entityList)
+            throw PosError(QStringLiteral("The request needs \"entityList\""));
+        auto check = conditionRefusal(request.whereSql, options);
+        const auto refused = co_await check;
+        if (refused)
+            co_return *refused;
+        auto task = clearAndAddListAsync(std::move(*request.entityList), request.whereSql,
+                                         request.whereArgs.value_or(SqlArgs{}), options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, countJson);
+    }
+    case NodeOperation::updateValues: {
+        const MapRequest request = MapRequest::fromJson(*call.body);
+        if (!request.map)
+            throw PosError(QStringLiteral("The request needs \"map\""));
+        if (!request.whereSql)
+            throw PosError(QStringLiteral("The request needs \"whereSql\""));
+        auto check = conditionRefusal(request.whereSql, options);
+        const auto refused = co_await check;
+        if (refused)
+            co_return *refused;
+        auto task = updateValuesAsync(*request.map, *request.whereSql,
+                                      request.whereArgs.value_or(SqlArgs{}), options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, countJson);
+    }
+    case NodeOperation::clear: {
+        const ClearTableRequest request = ClearTableRequest::fromJson(*call.body);
+        auto check = conditionRefusal(request.whereSql, options);
+        const auto refused = co_await check;
+        if (refused)
+            co_return *refused;
+        auto task = clearAsync(request.whereSql, request.whereArgs.value_or(SqlArgs{}), options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, countJson);
+    }
+    case NodeOperation::filterList: {
+        ListFilter<T> filter = ListFilter<T>::fromJson(*call.body, getFromJsonMethod());
+        // The builders check every name; the condition they make is then
+        // checked like any other, which keeps secret columns out of filters.
+        std::optional<QString> condition;
+        try {
+            condition = filterQuery(filter).whereSql;
+        } catch (const std::exception &e) {
+            co_return ApiResponse<Json>::failure(e);
+        }
+        auto check = conditionRefusal(condition, options);
+        const auto refused = co_await check;
+        if (refused)
+            co_return *refused;
+        auto task = filterListAsync(std::move(filter), options);
+        const auto answer = co_await task;
+        co_return toJsonResponse(answer, listJson);
+    }
     case NodeOperation::getById: {
         auto task = getByIdAsync(call.id, call.parentId, options);
         const auto answer = co_await task;
@@ -454,8 +580,9 @@ QCoro::Task<ApiResponse<QList<T>>> GenericDataProvider<T>::queryListAsync(QueryL
 
 template<TableRecord T>
 QCoro::Task<ApiResponse<T>>
-GenericDataProvider<T>::queryOneAsync(QString whereSql, std::optional<QStringList> columns,
-                                      SqlArgs whereArgs, CallOptions call)
+GenericDataProvider<T>::queryOneAsync(std::optional<QString> whereSql,
+                                      std::optional<QStringList> columns, SqlArgs whereArgs,
+                                      CallOptions call)
 {
     return GenericDataProviderDetail::caught(
         doQueryOne(std::move(whereSql), std::move(columns), std::move(whereArgs), std::move(call)));
@@ -824,7 +951,7 @@ QCoro::Task<ApiResponse<QList<T>>> GenericDataProvider<T>::doQueryList(QueryList
 }
 
 template<TableRecord T>
-QCoro::Task<ApiResponse<T>> GenericDataProvider<T>::doQueryOne(QString whereSql,
+QCoro::Task<ApiResponse<T>> GenericDataProvider<T>::doQueryOne(std::optional<QString> whereSql,
                                                                std::optional<QStringList> columns,
                                                                SqlArgs whereArgs, CallOptions call)
 {
@@ -954,6 +1081,39 @@ GenericDataProvider<T>::doRawQueryDataList(QString sql, SqlArgs whereArgs, Recor
     for (const Json &row : *rows.data)
         records.append(reader(row));
     co_return ApiResponse<QList<R>>::success(std::move(records));
+}
+
+// ---- the guarded path of the node's routes ----
+
+template<TableRecord T>
+QCoro::Task<ApiResponse<QList<Json>>>
+GenericDataProvider<T>::guardedRawRows(QString sql, SqlArgs whereArgs, CallOptions call)
+{
+    if (!isLocal(call)) {
+        auto task = rawQueryMapListAsync(std::move(sql), std::move(whereArgs), std::move(call));
+        co_return co_await task;
+    }
+    try {
+        auto task = dbDataProvider().guardedRawQuery(std::move(sql), std::move(whereArgs));
+        co_return ApiResponse<QList<Json>>::success(co_await task);
+    } catch (const std::exception &e) {
+        co_return ApiResponse<QList<Json>>::failure(e);
+    }
+}
+
+template<TableRecord T>
+QCoro::Task<std::optional<ApiResponse<Json>>>
+GenericDataProvider<T>::conditionRefusal(std::optional<QString> condition, CallOptions call)
+{
+    if (!condition || !isLocal(call))
+        co_return std::nullopt;
+    try {
+        auto task = dbDataProvider().template checkGuardedCondition<T>(std::move(*condition));
+        co_await task;
+    } catch (const std::exception &e) {
+        co_return ApiResponse<Json>::failure(e);
+    }
+    co_return std::nullopt;
 }
 
 // ---- actions ----

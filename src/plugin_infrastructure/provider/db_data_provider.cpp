@@ -167,14 +167,41 @@ QCoro::Task<int> DbDataProvider::clear(QString tableName, std::optional<QString>
 
 QCoro::Task<QList<Json>> DbDataProvider::rawQuery(QString sql, SqlArgs whereArgs)
 {
-    auto task = selectList<Json>(SqlStatement{std::move(sql), std::move(whereArgs)},
+    auto task = selectList<Json>(SqlStatement{std::move(sql), std::move(whereArgs), true},
                                  [](const Json &row) { return row; });
     co_return co_await task;
+}
+
+SqlGuardPolicy DbDataProvider::guardPolicy() const
+{
+    return SqlGuardPolicy(defines(), RecordFields::secretFieldNames());
+}
+
+QCoro::Task<QList<Json>> DbDataProvider::guardedRawQuery(QString sql, SqlArgs whereArgs)
+{
+    auto task = runJob<QList<Json>>([policy = guardPolicy(), sql = std::move(sql),
+                                     whereArgs = std::move(whereArgs)](DbWorker &worker) {
+        return GuardedSql::rows(worker.connection(), policy, sql, whereArgs);
+    });
+    co_return co_await task;
+}
+
+QCoro::Task<> DbDataProvider::checkGuardedCondition(QString tableName, QString condition)
+{
+    // Refused before the worker is asked, so nothing is prepared for it.
+    SqlGuard::checkConditionText(condition);
+    auto task = runJob<void>([policy = guardPolicy(), tableName = std::move(tableName),
+                              condition = std::move(condition)](DbWorker &worker) {
+        GuardedSql::checkCondition(worker.connection(), policy, tableName, condition);
+    });
+    co_await task;
 }
 
 QCoro::Task<> DbDataProvider::executeSql(QString sql, SqlArgs values)
 {
     auto task = runJob<void>([sql = std::move(sql), values = std::move(values)](DbWorker &worker) {
+        // The text may change the schema.
+        worker.connection().clearStatementCache();
         worker.connection().execute(sql, values);
     });
     co_await task;

@@ -9,6 +9,7 @@
 #include "provider/conflict_algorithm.h"
 #include "provider/db_operations.h"
 #include "provider/db_worker.h"
+#include "provider/sql_guard.h"
 #include "provider/sql_statement_builder.h"
 #include "utils/log_util.h"
 
@@ -113,8 +114,21 @@ public:
                                          qint64 pageSize, std::optional<QString> orderBy,
                                          Reader<T> reader = &T::fromJson);
 
-    // SQL text of the calling code, values bound.
+    // SQL text of the calling code, values bound. Its prepared statement is
+    // kept for the next call with the same text.
     QCoro::Task<QList<Json>> rawQuery(QString sql, SqlArgs whereArgs = {});
+
+    // The guarded path, for SQL text from other terminals only (the server
+    // node's routes); the node's own services never use it. A statement is
+    // prepared afresh under the guard of guardPolicy, checked and run in one
+    // worker job; a condition is checked as the condition of a read of T's
+    // table and runs nothing, so that the provider then builds its own
+    // statement with it. A refusal raises SqlRefusedError naming it.
+    QCoro::Task<QList<Json>> guardedRawQuery(QString sql, SqlArgs whereArgs = {});
+    template<TableRecord T> QCoro::Task<> checkGuardedCondition(QString condition);
+    QCoro::Task<> checkGuardedCondition(QString tableName, QString condition);
+    // The registered tables, without the columns that records mark secret.
+    SqlGuardPolicy guardPolicy() const;
     template<typename T>
     QCoro::Task<QList<T>> rawQueryEntity(QString sql, SqlArgs whereArgs, Reader<T> reader);
     QCoro::Task<> executeSql(QString sql, SqlArgs values = {});
@@ -238,11 +252,13 @@ QCoro::Task<QList<T>> DbDataProvider::selectList(SqlStatement statement, Reader<
     auto task = runJob<QList<T>>(
         [statement = std::move(statement), reader = std::move(reader)](DbWorker &worker) {
             QList<T> records;
-            DbOperations::forEachRow(worker.connection(), statement.sql, statement.args,
-                                     [&](Json &&row) {
-                                         records.append(reader(row));
-                                         return true;
-                                     });
+            DbOperations::forEachRow(
+                worker.connection(), statement.sql, statement.args,
+                [&](Json &&row) {
+                    records.append(reader(row));
+                    return true;
+                },
+                statement.reuse);
             return records;
         });
     co_return co_await task;
@@ -254,11 +270,13 @@ QCoro::Task<std::optional<T>> DbDataProvider::selectFirst(SqlStatement statement
     auto task = runJob<std::optional<T>>(
         [statement = std::move(statement), reader = std::move(reader)](DbWorker &worker) {
             std::optional<T> record;
-            DbOperations::forEachRow(worker.connection(), statement.sql, statement.args,
-                                     [&](Json &&row) {
-                                         record.emplace(reader(row));
-                                         return false;
-                                     });
+            DbOperations::forEachRow(
+                worker.connection(), statement.sql, statement.args,
+                [&](Json &&row) {
+                    record.emplace(reader(row));
+                    return false;
+                },
+                statement.reuse);
             return record;
         });
     co_return co_await task;
@@ -419,7 +437,9 @@ QCoro::Task<std::optional<T>> DbDataProvider::getById(QString id, std::optional<
     parts.conditionArgs.append(Json(id));
     if (byParent)
         parts.conditionArgs.append(Json(*parentId));
-    auto task = selectFirst<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    SqlStatement statement = SqlStatementBuilder::select(*define, parts);
+    statement.reuse = true;
+    auto task = selectFirst<T>(std::move(statement), std::move(reader));
     co_return co_await task;
 }
 
@@ -453,7 +473,9 @@ QCoro::Task<QList<T>> DbDataProvider::listByParentId(QString parentId, Reader<T>
     SelectParts parts;
     parts.condition = *parentColumn + QStringLiteral(" = ?");
     parts.conditionArgs.append(Json(parentId));
-    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    SqlStatement statement = SqlStatementBuilder::select(*define, parts);
+    statement.reuse = true;
+    auto task = selectList<T>(std::move(statement), std::move(reader));
     co_return co_await task;
 }
 
@@ -526,6 +548,15 @@ QCoro::Task<QList<T>> DbDataProvider::rawQueryEntity(QString sql, SqlArgs whereA
                                                      Reader<T> reader)
 {
     auto task =
-        selectList<T>(SqlStatement{std::move(sql), std::move(whereArgs)}, std::move(reader));
+        selectList<T>(SqlStatement{std::move(sql), std::move(whereArgs), true}, std::move(reader));
     co_return co_await task;
+}
+
+template<TableRecord T> QCoro::Task<> DbDataProvider::checkGuardedCondition(QString condition)
+{
+    const auto define = defineFor<T>();
+    if (!define)
+        co_return;
+    auto task = checkGuardedCondition(define->tableName, std::move(condition));
+    co_await task;
 }

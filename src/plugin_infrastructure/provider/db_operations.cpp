@@ -54,10 +54,13 @@ int insertRow(SqliteConnection &connection, const QString &table, const Json &ro
 {
     if (row.empty())
         return 0;
-    SqliteStatement statement = connection.prepare(insertSql(table, keysOf(row), conflict));
+    // Bound texts are not copied, so the values outlive the statement's use.
     const SqlArgs values = valuesOf(row);
-    statement.bindAll(values);
-    statement.run();
+    // The keys are the table's own columns, so the text repeats per record type.
+    const StatementCache::Lease statement =
+        connection.prepareCached(insertSql(table, keysOf(row), conflict));
+    statement->bindAll(values);
+    statement->run();
     // A row dropped by IGNORE leaves the last row id of an earlier insert in
     // place, so the change count is what tells whether this one was written.
     return connection.changes() > 0 ? 1 : 0;
@@ -139,14 +142,22 @@ int deleteRows(SqliteConnection &connection, const QString &table,
 }
 
 void forEachRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
-                const std::function<bool(Json &&)> &onRow)
+                const std::function<bool(Json &&)> &onRow, bool reuse)
 {
-    SqliteStatement statement = connection.prepare(sql);
-    statement.bindAll(args);
-    while (statement.step()) {
-        if (!onRow(statement.row()))
-            break;
+    const auto read = [&](SqliteStatement &statement) {
+        statement.bindAll(args);
+        while (statement.step()) {
+            if (!onRow(statement.row()))
+                break;
+        }
+    };
+    if (reuse) {
+        const StatementCache::Lease lease = connection.prepareCached(sql);
+        read(*lease);
+        return;
     }
+    SqliteStatement statement = connection.prepare(sql);
+    read(statement);
 }
 
 bool tableExists(SqliteConnection &connection, const QString &tableName)
@@ -176,6 +187,7 @@ bool columnExists(SqliteConnection &connection, const QString &tableName, const 
 
 bool createTable(SqliteConnection &connection, const TableDefine &define, bool dropFirst)
 {
+    connection.clearStatementCache();
     if (dropFirst)
         connection.execute(QStringLiteral("drop table if exists ") + define.tableName +
                            QStringLiteral(";"));

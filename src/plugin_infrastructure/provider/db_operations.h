@@ -75,9 +75,10 @@ int deleteRows(SqliteConnection &connection, const QString &table,
                const std::optional<QString> &where, const SqlArgs &args);
 
 // Steps the statement and hands each row, keyed by column name, to onRow;
-// onRow answers false to stop early.
+// onRow answers false to stop early. With reuse the statement comes from the
+// connection's cache (the code's own text only).
 void forEachRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
-                const std::function<bool(Json &&row)> &onRow);
+                const std::function<bool(Json &&row)> &onRow, bool reuse = false);
 
 bool tableExists(SqliteConnection &connection, const QString &tableName);
 // Exact, case-insensitive name match over the table's columns.

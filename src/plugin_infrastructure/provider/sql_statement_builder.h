@@ -13,6 +13,9 @@
 struct SqlStatement {
     QString sql;
     QList<Json> args;
+    // The text is the code's own alone (no condition from outside), so its
+    // prepared statement may be kept for the next use.
+    bool reuse = false;
 };
 
 // The parts of one read. Column names and the order are checked against the

@@ -1,6 +1,7 @@
 #include "sqlite_connection.h"
 
 #include "common/pos_error.h"
+#include "provider/sql_guard.h"
 #include "provider/sqlite_row.h"
 
 #include <QThread>
@@ -117,6 +118,11 @@ void SqliteStatement::reset()
     sqlite3_reset(m_stmt.get());
 }
 
+void SqliteStatement::clearBindings()
+{
+    sqlite3_clear_bindings(m_stmt.get());
+}
+
 int SqliteStatement::columnCount() const
 {
     return sqlite3_column_count(m_stmt.get());
@@ -139,6 +145,7 @@ void SqliteConnection::Closer::operator()(sqlite3 *db) const
 
 SqliteConnection::SqliteConnection(sqlite3 *db, QThread *owner)
     : m_db(db)
+    , m_cache(std::make_unique<StatementCache>())
     , m_owner(owner)
 {
 }
@@ -170,24 +177,41 @@ SqliteConnection SqliteConnection::open(const QString &path)
     return connection;
 }
 
-SqliteStatement SqliteConnection::prepare(const QString &sql)
+void SqliteConnection::requireOwnThread() const
 {
     if (QThread::currentThread() != m_owner)
         throw PosError(QStringLiteral("the database connection was used off its own thread"));
-    notifyObserver(sql);
+}
 
-    const QByteArray text = sql.toUtf8();
-    const char *begin = text.constData();
-    const char *end = begin + text.size();
+sqlite3_stmt *SqliteConnection::prepareRaw(const QString &sql, unsigned flags, QByteArray &text,
+                                           const char **tail)
+{
+    requireOwnThread();
+    notifyObserver(sql);
+    text = sql.toUtf8();
     sqlite3_stmt *raw = nullptr;
-    const char *tail = nullptr;
-    if (sqlite3_prepare_v3(m_db.get(), begin, int(text.size()), 0, &raw, &tail) != SQLITE_OK)
+    if (sqlite3_prepare_v3(m_db.get(), text.constData(), int(text.size()), flags, &raw, tail) !=
+        SQLITE_OK)
         throw PosError(sqliteErrorText(m_db.get()));
+    return raw;
+}
+
+SqliteStatement SqliteConnection::prepare(const QString &sql)
+{
+    return prepareWithFlags(sql, 0);
+}
+
+SqliteStatement SqliteConnection::prepareWithFlags(const QString &sql, unsigned flags)
+{
+    QByteArray text;
+    const char *tail = nullptr;
+    sqlite3_stmt *raw = prepareRaw(sql, flags, text, &tail);
     SqliteStatement statement(m_db.get(), raw);
     if (!raw)
         throw PosError(QStringLiteral("the SQL text holds no statement"));
 
     // What follows the first statement may only be blanks, ";" or comments.
+    const char *end = text.constData() + text.size();
     while (tail && tail < end) {
         sqlite3_stmt *next = nullptr;
         const char *nextTail = nullptr;
@@ -200,6 +224,52 @@ SqliteStatement SqliteConnection::prepare(const QString &sql)
         if (nextTail == tail)
             break;
         tail = nextTail;
+    }
+    return statement;
+}
+
+StatementCache::Lease SqliteConnection::prepareCached(const QString &sql)
+{
+    requireOwnThread();
+    return m_cache->acquire(
+        sql, [this, &sql] { return prepareWithFlags(sql, SQLITE_PREPARE_PERSISTENT); });
+}
+
+void SqliteConnection::clearStatementCache()
+{
+    m_cache->clear();
+}
+
+SqliteStatement SqliteConnection::prepareGuarded(const QString &sql, const SqlGuard &guard,
+                                                 GuardedTail tail)
+{
+    QByteArray text;
+    const char *rest = nullptr;
+    sqlite3_stmt *raw = nullptr;
+    try {
+        raw = prepareRaw(sql, 0, text, &rest);
+    } catch (const PosError &) {
+        if (guard.refusal())
+            throw SqlRefusedError(*guard.refusal());
+        throw;
+    }
+    SqliteStatement statement(m_db.get(), raw);
+    if (!raw)
+        throw SqlRefusedError(QStringLiteral("the text holds no statement"));
+    if (!sqlite3_stmt_readonly(raw))
+        throw SqlRefusedError(QStringLiteral("the statement does not only read"));
+    // SQLite ends the first statement after its ";", when it has one.
+    bool semicolonSeen = rest && rest > text.constData() && rest[-1] == ';';
+    if (semicolonSeen && tail == GuardedTail::nothing)
+        throw SqlRefusedError(QStringLiteral("text follows the first statement"));
+    for (const char *c = rest, *end = text.constData() + text.size(); c && c < end; ++c) {
+        if (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r')
+            continue;
+        if (*c == ';' && tail == GuardedTail::oneSemicolon && !semicolonSeen) {
+            semicolonSeen = true;
+            continue;
+        }
+        throw SqlRefusedError(QStringLiteral("text follows the first statement"));
     }
     return statement;
 }

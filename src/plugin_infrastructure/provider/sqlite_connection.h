@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "provider/statement_cache.h"
 
 #include <QList>
 #include <QString>
@@ -12,6 +13,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 class QThread;
+class SqlGuard;
 
 // Values bound to a statement's "?" placeholders, in placeholder order:
 // null, integers, reals, texts, booleans (bound as 1/0) and binary values.
@@ -31,6 +33,7 @@ public:
     // Steps until done, discarding rows.
     void run();
     void reset();
+    void clearBindings();
 
     int columnCount() const;
     // SQLite's INTEGER, REAL, TEXT, BLOB and NULL as integer, real, text,
@@ -61,6 +64,22 @@ public:
     // The one place where statements are prepared. Exactly one statement per
     // text: a second statement after the first is refused, not ignored.
     SqliteStatement prepare(const QString &sql);
+    // The same for the code's own text that runs again and again: the
+    // statement stays prepared for the next use of the same text.
+    StatementCache::Lease prepareCached(const QString &sql);
+    // Schema changes and closing drop the kept statements.
+    void clearStatementCache();
+    std::size_t cachedStatementCount() const { return m_cache->size(); }
+
+    // What may follow a guarded statement besides blanks.
+    enum class GuardedTail { nothing, oneSemicolon };
+    // Text from another terminal, prepared afresh (never from the cache)
+    // while guard is installed on this connection: exactly one statement that
+    // only reads, followed by blanks and, with oneSemicolon, at most one ";".
+    // Throws SqlRefusedError naming the refusal.
+    SqliteStatement prepareGuarded(const QString &sql, const SqlGuard &guard, GuardedTail tail);
+    // For SqlGuard, which installs its authorizer on it.
+    sqlite3 *handle() const { return m_db.get(); }
     void execute(const QString &sql, const SqlArgs &values = {});
     qint64 changes() const;
 
@@ -72,8 +91,14 @@ private:
         void operator()(sqlite3 *db) const;
     };
     SqliteConnection(sqlite3 *db, QThread *owner);
+    void requireOwnThread() const;
+    SqliteStatement prepareWithFlags(const QString &sql, unsigned flags);
+    sqlite3_stmt *prepareRaw(const QString &sql, unsigned flags, QByteArray &text,
+                             const char **tail);
 
     std::unique_ptr<sqlite3, Closer> m_db;
+    // Declared after m_db: its statements are finalized before the close.
+    std::unique_ptr<StatementCache> m_cache;
     QThread *m_owner;
 };
 

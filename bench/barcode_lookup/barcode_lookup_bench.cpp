@@ -1,0 +1,384 @@
+// The barcode lookup of the sales screen on a million products: the whole
+// service path (request record, action dispatch, statement build, worker hop,
+// rows read into MaterialChooseInfoDTO) against the same statement run
+// straight through the sqlite3 API on the same file.
+
+#include "catalogue_generator.h"
+
+#include "common/infra_global.h"
+#include "common/infrastructure_startup.h"
+#include "config/infrastructure_options.h"
+#include "data/products/dept_product_sales_channel_brief.h"
+#include "data/products/encoding_relation_brief.h"
+#include "data/products/material_brief.h"
+#include "data/products/material_info_brief.h"
+#include "data/products/material_sort_brief.h"
+#include "data/products/material_unit_brief.h"
+#include "dataservices/data_service_manager.h"
+#include "dataservices/data_service_registrations.h"
+#include "dataservices/material_info_data_service.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int s_lookups = 5000;
+constexpr int s_warmUp = 500;
+
+template<typename T>
+QCoro::Task<> finish(QCoro::Task<T> task, std::optional<T> *result, bool *done, QEventLoop *loop)
+{
+    result->emplace(co_await task);
+    *done = true;
+    loop->quit();
+}
+
+// What an awaiting caller on the event loop sees, thread hop included.
+template<typename T> T runOnLoop(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    std::optional<T> result;
+    bool done = false;
+    auto runner = finish(std::move(task), &result, &done, &loop);
+    if (!done)
+        loop.exec();
+    return std::move(*result);
+}
+
+QCoro::Task<bool> finishVoid(QCoro::Task<> task)
+{
+    co_await task;
+    co_return true;
+}
+
+struct LookupClass {
+    const char *name;
+    QStringList codes;
+    bool withDept = false;
+    bool withChannels = false;
+    bool expectRows = true;
+};
+
+MaterialBarcodeQuery queryOf(const LookupClass &c, const QString &code)
+{
+    MaterialBarcodeQuery query;
+    query.barCode = code;
+    if (c.withDept)
+        query.deptCode = CatalogueGenerator::s_deptCode;
+    if (c.withChannels)
+        query.salesChannels = QStringList{CatalogueGenerator::s_channelCode};
+    return query;
+}
+
+// Latencies in microseconds, per class and side.
+struct Latencies {
+    std::vector<double> service;
+    std::vector<double> reference;
+};
+std::map<std::string, Latencies> s_latencies;
+std::vector<double> s_floor;
+
+double micros(SteadyClock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+struct PlainValue {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    QString text;
+};
+
+// The reference: one connection, each statement prepared once, then bound,
+// stepped and read into plain values.
+class RawLookup {
+public:
+    void open(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
+            fail("open");
+        sqlite3_busy_timeout(m_db, 5000);
+    }
+    ~RawLookup()
+    {
+        for (auto &[sql, stmt] : m_statements)
+            sqlite3_finalize(stmt);
+        sqlite3_close_v2(m_db);
+    }
+
+    // Rows of the statement with these values.
+    std::size_t run(const SqlStatement &statement)
+    {
+        sqlite3_stmt *stmt = prepared(statement.sql);
+        std::vector<QByteArray> texts;
+        texts.reserve(std::size_t(statement.args.size()));
+        for (int i = 0; i < int(statement.args.size()); ++i) {
+            const Json &value = statement.args[i];
+            if (value.is_string()) {
+                texts.push_back(QByteArray::fromStdString(value.get<std::string>()));
+                sqlite3_bind_text(stmt, i + 1, texts.back().constData(), int(texts.back().size()),
+                                  SQLITE_STATIC);
+            } else if (value.is_number_integer()) {
+                sqlite3_bind_int64(stmt, i + 1, value.get<qint64>());
+            } else {
+                sqlite3_bind_null(stmt, i + 1);
+            }
+        }
+        m_rows.clear();
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<PlainValue> row(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                PlainValue &v = row[std::size_t(c)];
+                v.type = sqlite3_column_type(stmt, c);
+                if (v.type == SQLITE_INTEGER)
+                    v.integer = sqlite3_column_int64(stmt, c);
+                else if (v.type == SQLITE_FLOAT)
+                    v.real = sqlite3_column_double(stmt, c);
+                else if (v.type == SQLITE_TEXT)
+                    v.text = QString::fromUtf8(
+                        reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                        sqlite3_column_bytes(stmt, c));
+            }
+            m_rows.push_back(std::move(row));
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return m_rows.size();
+    }
+
+    QStringList plan(const SqlStatement &statement)
+    {
+        QStringList steps;
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray sql = (QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql).toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            fail("plan");
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            steps.append(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 3))));
+        sqlite3_finalize(stmt);
+        return steps;
+    }
+
+private:
+    [[noreturn]] void fail(const char *what)
+    {
+        std::fprintf(stderr, "raw lookup: %s: %s\n", what, sqlite3_errmsg(m_db));
+        std::exit(1);
+    }
+    sqlite3_stmt *prepared(const QString &sql)
+    {
+        auto it = m_statements.find(sql);
+        if (it != m_statements.end())
+            return it->second;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt,
+                               nullptr) != SQLITE_OK)
+            fail("prepare");
+        m_statements.emplace(sql, stmt);
+        return stmt;
+    }
+
+    sqlite3 *m_db = nullptr;
+    std::map<QString, sqlite3_stmt *> m_statements;
+    std::vector<std::vector<PlainValue>> m_rows;
+};
+
+RawLookup s_raw;
+std::vector<LookupClass> s_classes;
+
+// The service's own rule: a 12-digit code that finds nothing is tried again
+// with its lost leading zero.
+std::size_t referenceLookup(const LookupClass &c, const QString &code)
+{
+    const MaterialBarcodeQuery query = queryOf(c, code);
+    std::size_t rows = s_raw.run(MaterialInfoDataService::buildBarCodeStatement(code, query));
+    if (rows == 0 && code.size() == 12)
+        rows = s_raw.run(
+            MaterialInfoDataService::buildBarCodeStatement(QStringLiteral("0") + code, query));
+    return rows;
+}
+
+void serviceBench(benchmark::State &state, std::size_t index)
+{
+    const LookupClass &c = s_classes[index];
+    MaterialInfoDataService service;
+    const auto lookUp = [&](int i) {
+        const auto answer = runOnLoop(
+            service.queryMaterialChooseByBarCode(queryOf(c, c.codes[i % c.codes.size()])));
+        return answer.isSuccess() ? answer.data.value_or(QList<MaterialChooseInfoDTO>()).size()
+                                  : -1;
+    };
+    for (int i = 0; i < s_warmUp; ++i)
+        lookUp(i);
+    std::vector<double> &latencies = s_latencies[c.name].service;
+    int i = 0;
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        const qsizetype rows = lookUp(i++);
+        latencies.push_back(micros(SteadyClock::now() - start));
+        if (rows < 0 || (rows > 0) != c.expectRows)
+            state.SkipWithError("the lookup answered unexpectedly");
+    }
+}
+
+void referenceBench(benchmark::State &state, std::size_t index)
+{
+    const LookupClass &c = s_classes[index];
+    for (int i = 0; i < s_warmUp; ++i)
+        referenceLookup(c, c.codes[i % c.codes.size()]);
+    std::vector<double> &latencies = s_latencies[c.name].reference;
+    int i = 0;
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        const std::size_t rows = referenceLookup(c, c.codes[i++ % c.codes.size()]);
+        latencies.push_back(micros(SteadyClock::now() - start));
+        if ((rows > 0) != c.expectRows)
+            state.SkipWithError("the lookup answered unexpectedly");
+    }
+}
+
+void floorBench(benchmark::State &state)
+{
+    const SqlStatement probe{
+        QStringLiteral(
+            "SELECT materialCode FROM gy_material_unit WHERE barCode = ? COLLATE NOCASE"),
+        {}};
+    const QStringList &codes = s_classes.front().codes;
+    int i = 0;
+    for (auto _ : state) {
+        SqlStatement statement = probe;
+        statement.args.append(Json(codes[i++ % codes.size()]));
+        const auto start = SteadyClock::now();
+        benchmark::DoNotOptimize(s_raw.run(statement));
+        s_floor.push_back(micros(SteadyClock::now() - start));
+    }
+}
+
+struct Summary {
+    double p50 = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
+Summary summarise(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) {
+        return values[std::min(values.size() - 1, std::size_t(q * double(values.size())))];
+    };
+    return {at(0.5), at(0.99), values.back()};
+}
+
+std::vector<TableDefine> productDefines()
+{
+    return {MaterialInfoBrief::tableDefine(), MaterialUnitBrief::tableDefine(),
+            MaterialBrief::tableDefine(),     EncodingRelationBrief::tableDefine(),
+            MaterialSortBrief::tableDefine(), DeptProductSalesChannelBrief::tableDefine()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    // The file stays in the build tree beside the program.
+    const QString dataFolder = QCoreApplication::applicationDirPath() + "/barcode_lookup_data";
+    const QString dbName = QStringLiteral("barcode_bench");
+    qputenv("LOCALAPPDATA", QFile::encodeName(dataFolder));
+    const QString dbFolder = dataFolder + "/" + dbName + "/Database";
+    QDir().mkpath(dbFolder);
+    const QString path = dbFolder + "/" + dbName + ".db";
+
+    CatalogueGenerator::Shape shape;
+    // A smaller shop for a quick look; figures are taken on the full one.
+    if (const QByteArray products = qgetenv("BARCODE_BENCH_PRODUCTS"); !products.isEmpty())
+        shape.products = products.toInt();
+    CatalogueGenerator::ensure(path, shape);
+
+    InfrastructureStartup::init([&](InfrastructureOptions &options) {
+        options.providerType = ProviderTypes::local;
+        options.dbAndFileSettings.dbName = dbName;
+    });
+    runOnLoop(finishVoid(InfrastructureStartup::initDatabase(false, productDefines())));
+    registerTableDataServices(dataServiceManager());
+    s_raw.open(path);
+
+    const CatalogueGenerator::Samples samples = CatalogueGenerator::samples(shape, s_lookups);
+    s_classes = {
+        {"unit", samples.unitBarCodes},
+        {"product", samples.productBarCodes},
+        {"identity_case", samples.identityCodesOtherCase},
+        {"further", samples.furtherCodes, true},
+        {"miss13", samples.misses, false, false, false},
+        {"retry12", samples.twelveDigitCodes},
+        {"unit_channel", samples.unitBarCodes, false, true},
+    };
+    for (std::size_t i = 0; i < s_classes.size(); ++i) {
+        const std::string name = s_classes[i].name;
+        benchmark::RegisterBenchmark(("service/" + name).c_str(),
+                                     [i](benchmark::State &state) { serviceBench(state, i); })
+            ->Iterations(s_lookups)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("reference/" + name).c_str(),
+                                     [i](benchmark::State &state) { referenceBench(state, i); })
+            ->Iterations(s_lookups)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("floor/unit_probe", floorBench)
+        ->Iterations(s_lookups)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    for (const LookupClass &c : s_classes) {
+        const SqlStatement statement = MaterialInfoDataService::buildBarCodeStatement(
+            c.codes.front(), queryOf(c, c.codes.front()));
+        std::printf("plan %s:\n", c.name);
+        for (const QString &step : s_raw.plan(statement))
+            std::printf("  %s\n", step.toUtf8().constData());
+    }
+    const Summary floor = summarise(s_floor);
+    std::printf("floor unit probe: p50 %.1f us, p99 %.1f us, max %.1f us\n", floor.p50, floor.p99,
+                floor.max);
+    std::printf("%-14s %10s %10s %10s %10s %10s %10s %8s %8s\n", "class", "svc p50", "svc p99",
+                "svc max", "ref p50", "ref p99", "ref max", "x p50", "x p99");
+    for (const LookupClass &c : s_classes) {
+        const Latencies &l = s_latencies[c.name];
+        const Summary ours = summarise(l.service);
+        const Summary raw = summarise(l.reference);
+        std::printf("%-14s %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %8.2f %8.2f\n", c.name,
+                    ours.p50, ours.p99, ours.max, raw.p50, raw.p99, raw.max,
+                    raw.p50 > 0 ? ours.p50 / raw.p50 : 0.0, raw.p99 > 0 ? ours.p99 / raw.p99 : 0.0);
+    }
+    for (const LookupClass &c : s_classes) {
+        const Latencies &l = s_latencies[c.name];
+        const Summary ours = summarise(l.service);
+        const Summary raw = summarise(l.reference);
+        std::printf("RESULT barcode_%s_p50 ours=%.1fus raw=%.1fus ratio=%.2f\n", c.name, ours.p50,
+                    raw.p50, raw.p50 > 0 ? ours.p50 / raw.p50 : 0.0);
+        std::printf("RESULT barcode_%s_p99 ours=%.1fus raw=%.1fus ratio=%.2f\n", c.name, ours.p99,
+                    raw.p99, raw.p99 > 0 ? ours.p99 / raw.p99 : 0.0);
+    }
+    return 0;
+}

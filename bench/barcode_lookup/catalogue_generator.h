@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The benchmark's own shop: a million products in the project's product
+// tables, written once into a file that is rebuilt only when the generator's
+// version, seed or size differ from what the file records.
+namespace CatalogueGenerator {
+
+struct Shape {
+    int products = 1000000;
+    quint64 seed = 20240301;
+};
+
+// Codes of each lookup class, drawn from what the file holds.
+struct Samples {
+    QStringList unitBarCodes;
+    QStringList productBarCodes;
+    // Stored in mixed case, given here in upper case.
+    QStringList identityCodesOtherCase;
+    QStringList furtherCodes;
+    QStringList misses;
+    // 13-digit unit barcodes with a leading "0", given as the 12 digits a
+    // scanner sends.
+    QStringList twelveDigitCodes;
+};
+
+// Fills path unless it already holds this shape; prints the fill time.
+void ensure(const QString &path, const Shape &shape);
+
+// Codes picked with their own seed; count per class.
+Samples samples(const Shape &shape, int count);
+
+inline const QString s_deptCode = QStringLiteral("D1");
+inline const QString s_channelCode = QStringLiteral("C1");
+
+} // namespace CatalogueGenerator
