@@ -15,12 +15,20 @@ namespace {
 
 std::mutex s_observerMutex;
 std::function<void(const QString &)> s_observer;
+std::function<void(const QString &)> s_prepareObserver;
 
 void notifyObserver(const QString &sql)
 {
     const std::lock_guard lock(s_observerMutex);
     if (s_observer)
         s_observer(sql);
+}
+
+void notifyPrepareObserver(const QString &sql)
+{
+    const std::lock_guard lock(s_observerMutex);
+    if (s_prepareObserver)
+        s_prepareObserver(sql);
 }
 
 } // namespace
@@ -188,6 +196,7 @@ sqlite3_stmt *SqliteConnection::prepareRaw(const QString &sql, unsigned flags, Q
 {
     requireOwnThread();
     notifyObserver(sql);
+    notifyPrepareObserver(sql);
     text = sql.toUtf8();
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare_v3(m_db.get(), text.constData(), int(text.size()), flags, &raw, tail) !=
@@ -231,8 +240,15 @@ SqliteStatement SqliteConnection::prepareWithFlags(const QString &sql, unsigned 
 StatementCache::Lease SqliteConnection::prepareCached(const QString &sql)
 {
     requireOwnThread();
-    return m_cache->acquire(
-        sql, [this, &sql] { return prepareWithFlags(sql, SQLITE_PREPARE_PERSISTENT); });
+    bool prepared = false;
+    auto lease = m_cache->acquire(sql, [this, &sql, &prepared] {
+        prepared = true;
+        return prepareWithFlags(sql, SQLITE_PREPARE_PERSISTENT);
+    });
+    // A reused statement runs again too: the observer sees every run.
+    if (!prepared)
+        notifyObserver(sql);
+    return lease;
 }
 
 void SqliteConnection::clearStatementCache()
@@ -290,6 +306,12 @@ void SqliteConnection::setStatementObserverForTests(std::function<void(const QSt
 {
     const std::lock_guard lock(s_observerMutex);
     s_observer = std::move(observer);
+}
+
+void SqliteConnection::setPrepareObserverForTests(std::function<void(const QString &)> observer)
+{
+    const std::lock_guard lock(s_observerMutex);
+    s_prepareObserver = std::move(observer);
 }
 
 SqliteTransaction::SqliteTransaction(SqliteConnection &connection)

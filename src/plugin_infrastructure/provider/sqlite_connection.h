@@ -83,8 +83,11 @@ public:
     void execute(const QString &sql, const SqlArgs &values = {});
     qint64 changes() const;
 
-    // Called with every text about to be prepared, on the preparing thread.
+    // Called with every text about to run, freshly prepared or kept, on the
+    // connection's thread.
     static void setStatementObserverForTests(std::function<void(const QString &sql)> observer);
+    // Called only when a text is prepared.
+    static void setPrepareObserverForTests(std::function<void(const QString &sql)> observer);
 
 private:
     struct Closer {

@@ -179,12 +179,12 @@ class PrepareCounter {
 public:
     PrepareCounter()
     {
-        SqliteConnection::setStatementObserverForTests([this](const QString &sql) {
+        SqliteConnection::setPrepareObserverForTests([this](const QString &sql) {
             const std::lock_guard lock(m_mutex);
             m_counts[sql] += 1;
         });
     }
-    ~PrepareCounter() { SqliteConnection::setStatementObserverForTests(nullptr); }
+    ~PrepareCounter() { SqliteConnection::setPrepareObserverForTests(nullptr); }
     int operator[](const QString &sql)
     {
         const std::lock_guard lock(m_mutex);
