@@ -205,8 +205,9 @@ TEST_F(CloudSimAuthTest, TheRequestLogAndTheConsoleHoldNoSecretInClear)
 {
     const Json user = demoUser(QStringLiteral("D001"));
     const Json resp = logIn();
-    const auto set = postThroughClient(QStringLiteral("data/user-passcode"),
-                                       Json{{"userCode", user.at("userCode")}, {"passcode", "7391"}});
+    const auto set =
+        postThroughClient(QStringLiteral("data/user-passcode"),
+                          Json{{"userCode", user.at("userCode")}, {"passcode", "7391"}});
     ASSERT_EQ(set.code, QStringLiteral("1000")) << set.message.toStdString();
     const Json token = PosJson::parse(PosJson::toQString(resp.at("token")));
     const QStringList secrets = {PosJson::toQString(user.at("password")), QStringLiteral("7391"),
