@@ -19,6 +19,9 @@
 #include "services/print/print_x_service.h"
 #include "services/print_job/print_job_schedule.h"
 #include "services/print_job/print_job_x_service.h"
+#include "services/sequence/model/sequence_table_defines.h"
+#include "services/sequence/service/sequence_api_handler.h"
+#include "services/sequence/service/sequence_service.h"
 #include "utils/log_util.h"
 #include "utils/logger_manager.h"
 #include "utils/number_extensions.h"
@@ -39,7 +42,7 @@ std::optional<EventSubscription> &pushDataChangedSubscription()
 // bill-number sequence and the print jobs join here with their records.
 std::vector<TableDefine> startupTableDefines()
 {
-    return {};
+    return SequenceTables::tableDefines();
 }
 
 } // namespace
@@ -98,6 +101,7 @@ void InfrastructureStartup::_registerInfrastructure()
         std::move(sources), [] { return infraOptions().authSettings.isLogined(); }));
     ServiceLocator::put<PrintXService>(std::make_shared<PrintXService>());
     ServiceLocator::put<PrintJobXService>(std::make_shared<PrintJobXService>());
+    ServiceLocator::put<SequenceService>(std::make_shared<SequenceService>());
 }
 
 void InfrastructureStartup::_registerDataServices()
@@ -143,7 +147,8 @@ void InfrastructureStartup::registerServerNodeApi(const QString &nodeCredential,
     if (s_serverNodeApiRegistered || !infraOptions().deviceSettings.asServerNode)
         return;
     s_serverNode = std::make_unique<ServerNode>(ServerNodeSettings{port, nodeCredential});
-    s_serverNode->registerHandlers({std::make_shared<DataServiceApiHandler>()});
+    s_serverNode->registerHandlers(
+        {std::make_shared<DataServiceApiHandler>(), std::make_shared<SequenceApiHandler>()});
     s_serverNodeApiRegistered = true;
 }
 

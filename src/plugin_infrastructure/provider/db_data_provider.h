@@ -118,6 +118,11 @@ public:
     template<typename T>
     QCoro::Task<QList<T>> rawQueryEntity(QString sql, SqlArgs whereArgs, Reader<T> reader);
     QCoro::Task<> executeSql(QString sql, SqlArgs values = {});
+    // One job on the worker in one transaction: committed when work returns,
+    // rolled back when it throws, the failure reaching the caller. No other
+    // statement runs between its reads and its writes. Table names used in
+    // work must come from the code's own definitions.
+    template<typename R> QCoro::Task<R> runInTransaction(std::function<R(SqliteConnection &)> work);
     // False when the table existed and was kept.
     QCoro::Task<bool> createTable(TableDefine define, bool dropFirst = false);
     QCoro::Task<bool> tableExists(QString tableName);
@@ -183,6 +188,19 @@ template<typename R, typename F> QCoro::Task<R> DbDataProvider::runJob(F work)
     co_await done;
     if constexpr (!std::is_void_v<R>)
         co_return std::move(**result);
+}
+
+template<typename R>
+QCoro::Task<R> DbDataProvider::runInTransaction(std::function<R(SqliteConnection &)> work)
+{
+    auto task = runJob<R>([work = std::move(work)](DbWorker &worker) {
+        SqliteConnection &connection = worker.connection();
+        SqliteTransaction transaction(connection);
+        R result = work(connection);
+        transaction.commit();
+        return result;
+    });
+    co_return co_await task;
 }
 
 template<TableRecord T> std::optional<TableDefine> DbDataProvider::defineFor() const

@@ -4,6 +4,7 @@
 #include "api_server/server_node.h"
 #include "support/event_loop_wait.h"
 #include "support/log_capture.h"
+#include "support/loopback_node.h"
 #include "utils/log_redaction.h"
 
 #include <QNetworkAccessManager>
@@ -18,14 +19,8 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const QString s_credential = QStringLiteral("shop-credential-0123456789abcdef");
-
-struct Answer {
-    int status = 0;
-    QByteArray body;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    Json json() const { return PosJson::parse(body); }
-};
+const QString s_credential = LoopbackNode::credential();
+using Answer = LoopbackNode::Answer;
 
 // Answers its one route and counts the calls; a name in the reply shows
 // which handler of several answered.
@@ -60,14 +55,6 @@ private:
     bool m_passOn;
 };
 
-QCoro::Task<RequestHeaders> nodeHeaders(ProviderTypes type)
-{
-    auto task = DataHeader::buildHeaders(type);
-    RequestHeaders headers = co_await task;
-    headers.append({LogRedaction::nodeCredentialHeader, s_credential});
-    co_return headers;
-}
-
 // A node on a free loopback port over the test's own database, and a client
 // that speaks to it through the same options.
 class ServerNodeTest : public DataServiceFixture {
@@ -77,58 +64,24 @@ protected:
         DataServiceFixture::SetUp();
         options().merchantID = QStringLiteral("M1");
         options().deptCode = QStringLiteral("D1");
-        m_node = std::make_unique<ServerNode>(ServerNodeSettings{0, s_credential});
     }
 
     void start(std::vector<std::shared_ptr<BaseApiHandler>> handlers)
     {
-        m_node->registerHandlers(handlers);
-        ASSERT_TRUE(m_node->isListening());
+        m_node.start(std::move(handlers));
     }
 
-    QString url(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_node->port()).arg(path);
-    }
-
-    static RequestHeaders shopHeaders()
-    {
-        return {{LogRedaction::nodeCredentialHeader, s_credential},
-                {QStringLiteral("MerchantId"), QStringLiteral("M1")},
-                {QStringLiteral("BranchId"), QStringLiteral("D1")}};
-    }
+    static RequestHeaders shopHeaders() { return LoopbackNode::shopHeaders(); }
 
     Answer send(const QByteArray &method, const QString &path, const RequestHeaders &headers = {},
                 const QByteArray &body = {})
     {
-        QNetworkRequest request{QUrl(url(path))};
-        for (const auto &[name, value] : headers)
-            request.setRawHeader(name.toUtf8(), value.toUtf8());
-        if (!body.isEmpty())
-            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply *reply = method == "HEAD"
-                                   ? m_network.head(request)
-                                   : m_network.sendCustomRequest(request, method, body);
-        spinUntil([reply] { return reply->isFinished(); });
-        Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                      reply->readAll(), reply->error()};
-        reply->deleteLater();
-        return answer;
+        return m_node.send(method, path, headers, body);
     }
 
-    void useNodeAsRemote()
-    {
-        InfrastructureOptions &o = options();
-        o.providerType = ProviderTypes::remote;
-        o.serverNodeAddress = url(QString());
-        o.deviceSettings.connectToServerNode = true;
-        o.configRemoteAccessSettings([](InfrastructureRemoteAccessSettings &settings) {
-            settings.buildHeaders = [](ProviderTypes type) { return nodeHeaders(type); };
-        });
-    }
+    void useNodeAsRemote() { m_node.useAsRemote(options()); }
 
-    std::unique_ptr<ServerNode> m_node;
-    QNetworkAccessManager m_network;
+    LoopbackNode m_node;
 };
 
 TEST_F(ServerNodeTest, StatusRoutesAnswerWithoutCredentialAndUnknownPathsGet404)

@@ -1,0 +1,30 @@
+#include "base_push_service.h"
+
+#include "data/application/data_sync/base_pull_service.h"
+#include "utils/log_util.h"
+#include "utils/time_text.h"
+
+BasePushService::BasePushService(DbDataProvider &db)
+    : m_db(db)
+{
+}
+
+QCoro::Task<> BasePushService::writeVersion(DbVersion version, bool success, QString message)
+{
+    const QString now = TimeText::nowUtcText();
+    if (!version.version)
+        version.version = 1.0;
+    if (success) {
+        version.lastPushAt = now;
+        version.reason = QString();
+    } else {
+        logE(version.id.value_or(QString()) + QStringLiteral(" push failed: ") + message);
+        version.reason = VersionReason::of(now, message);
+    }
+    try {
+        auto task = m_db.add(std::move(version));
+        co_await task;
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("the version row was not saved: ") + exceptionText(e));
+    }
+}

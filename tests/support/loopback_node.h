@@ -1,0 +1,59 @@
+#pragma once
+
+#include "api_server/server_node.h"
+#include "common/json.h"
+#include "config/infrastructure_remote_access_settings.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <memory>
+#include <vector>
+
+struct InfrastructureOptions;
+
+// A server node on a free loopback port, and the client side that speaks to
+// it: raw requests for route tests, and options that point this process's
+// data services at the node as a client terminal would.
+class LoopbackNode {
+public:
+    struct Answer {
+        int status = 0;
+        QByteArray body;
+        QList<QNetworkReply::RawHeaderPair> headers;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QString errorText;
+        Json json() const { return PosJson::parse(body); }
+        QByteArray header(const QByteArray &name) const;
+    };
+
+    LoopbackNode();
+    ~LoopbackNode();
+
+    // The shop's node credential both sides use.
+    static QString credential();
+
+    ServerNode &node() { return *m_node; }
+    // Registers the handlers and listens; fails the current test when the
+    // node does not listen.
+    void start(std::vector<std::shared_ptr<BaseApiHandler>> handlers);
+    quint16 port() const { return m_node->port(); }
+    // The node's address as a client configures it, without a trailing "/".
+    QString baseUrl() const;
+    QString url(const QString &path) const { return baseUrl() + path; }
+
+    // The credential and both shop headers.
+    static RequestHeaders shopHeaders(const QString &merchant = QStringLiteral("M1"),
+                                      const QString &dept = QStringLiteral("D1"));
+
+    // One request, awaited on the event loop.
+    Answer send(const QByteArray &method, const QString &path, const RequestHeaders &headers = {},
+                const QByteArray &body = {});
+
+    // Makes this process a client of the node (provider type remote).
+    void useAsRemote(InfrastructureOptions &options) const;
+
+private:
+    std::unique_ptr<ServerNode> m_node;
+    QNetworkAccessManager m_network;
+};
