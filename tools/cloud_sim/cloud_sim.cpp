@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/pos_error.h"
 #include "demo_catalogue.h"
+#include "sim_numbering.h"
 #include "utils/log_redaction.h"
 #include "utils/log_util.h"
 #include "utils/time_text.h"
@@ -13,6 +14,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -195,7 +197,7 @@ protected:
             copy.headers.append({header.first, header.second});
         copy.body = request.body();
         answer(m_sim, std::move(copy), socket->peerAddress().isLoopback(),
-               makeResponder(request, socket));
+               QPointer<QTcpSocket>(socket), makeResponder(request, socket));
         return true;
     }
 
@@ -206,10 +208,13 @@ protected:
 
 private:
     static QCoro::Task<> answer(CloudSim &sim, ServerRequest request, bool loopback,
-                                QHttpServerResponder responder)
+                                QPointer<QTcpSocket> socket, QHttpServerResponder responder)
     {
         auto task = sim.serve(std::move(request), loopback);
         const ServerReply reply = co_await task;
+        // A client that gave up on a held or delayed request has gone.
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            co_return;
         responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
         for (const auto &[name, value] : reply.headers)
             responder.writeHeader(name, value);
@@ -358,6 +363,9 @@ void CloudSim::logRequest(const ServerRequest &request, int status)
     entry["headers"] = headers;
     entry["body"] = QString::fromUtf8(LogRedaction::redactBody(request.body));
     entry["status"] = status;
+    // The latest requests only: a long benchmark run must not grow it without end.
+    if (m_requestLog.size() >= 10000)
+        m_requestLog.erase(m_requestLog.begin());
     m_requestLog.push_back(entry);
     // Method, path and status only on the console: headers, query and body may hold secrets.
     std::fprintf(stderr, "%s %s %s %d\n", qPrintable(utcText(m_clock.nowMs())),
@@ -621,6 +629,24 @@ void CloudSim::addDocumentRoutes(HttpRouter &api)
     api.addRoute("POST", QStringLiteral("/datasync/data-explore/query-list"),
                  [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
                      co_return dataExploreReply(r);
+                 });
+    // One event loop and no wait inside a take: the takes are serialised.
+    api.addRoute("POST", QStringLiteral("/data/billNumber"),
+                 [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                     co_return success(SimNumbering::billNumber(*m_store, bodyOf(r)));
+                 });
+    api.addRoute("POST", QStringLiteral("/datasync/bill-numbers/query-list"),
+                 [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                     co_return rawList(SimNumbering::listCounters(*m_store, bodyOf(r)));
+                 });
+    api.addRoute("POST", QStringLiteral("/datasync/bill-numbers"),
+                 [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                     const Json body = bodyOf(r);
+                     const Json stored = SimNumbering::addCounter(*m_store, body);
+                     m_store->addReceipt(QStringLiteral("datasync/bill-numbers"),
+                                         text(stored, "billCode") + QLatin1Char('|') +
+                                             text(stored, "itemCode"));
+                     co_return success(stored);
                  });
     api.addRoute("POST", QStringLiteral("/pub/material-price-change"),
                  [](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {

@@ -128,6 +128,4 @@ private:
     qint64 m_nextHeldId = 1;
     Json m_requestLog = Json::array();
     qint64 m_nextSupportId = 1;
-    // Serialises the takes of bill numbers.
-    bool m_numbering = false;
 };

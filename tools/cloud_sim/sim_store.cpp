@@ -302,15 +302,15 @@ qint64 SimStore::raiseCounter(const QString &billCode, const QString &itemCode, 
     return counter(billCode, itemCode).value_or(value);
 }
 
-qint64 SimStore::takeCounter(const QString &billCode, const QString &itemCode)
+void SimStore::setCounter(const QString &billCode, const QString &itemCode, qint64 value)
 {
-    Stmt stmt = prepare("INSERT INTO sim_counters(bill_code, item_code, value) VALUES(?1, ?2, 1) "
-                        "ON CONFLICT(bill_code, item_code) DO UPDATE SET value = value + 1");
+    Stmt stmt = prepare("INSERT OR REPLACE INTO sim_counters(bill_code, item_code, value) "
+                        "VALUES(?1, ?2, ?3)");
     bindText(stmt.get(), 1, billCode);
     bindText(stmt.get(), 2, itemCode);
+    sqlite3_bind_int64(stmt.get(), 3, value);
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
-        fail(QStringLiteral("counter not taken"));
-    return counter(billCode, itemCode).value_or(1);
+        fail(QStringLiteral("counter not stored"));
 }
 
 std::optional<QString> SimStore::meta(const QString &name) const

@@ -72,8 +72,7 @@ public:
     std::optional<qint64> counter(const QString &billCode, const QString &itemCode) const;
     // Never lowers a counter; answers the stored value.
     qint64 raiseCounter(const QString &billCode, const QString &itemCode, qint64 value);
-    // Adds one and answers the new value.
-    qint64 takeCounter(const QString &billCode, const QString &itemCode);
+    void setCounter(const QString &billCode, const QString &itemCode, qint64 value);
 
     std::optional<QString> meta(const QString &name) const;
     void setMeta(const QString &name, const QString &value);
