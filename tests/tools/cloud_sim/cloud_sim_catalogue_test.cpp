@@ -12,6 +12,7 @@
 #include "data/basic/return_reason_brief.h"
 #include "data/basic/settlement_brief.h"
 #include "data/basic/ware_house_brief.h"
+#include "data/printer/printer_location_brief.h"
 #include "data/products/dept_product_sales_channel_brief.h"
 #include "data/products/encoding_relation_brief.h"
 #include "data/products/family_promotion_main_brief.h"
@@ -178,6 +179,30 @@ TEST_F(CloudSimCatalogueTest, DemoCatalogueHoldsWhatTheTerminalNeedsToStart)
         ASSERT_EQ(code.size(), 13);
         EXPECT_TRUE(validEan13(code)) << code.toStdString();
     }
+}
+
+TEST_F(CloudSimCatalogueTest, PrinterListsAreServedByGetForTheDepartment)
+{
+    sim().admin("POST", QStringLiteral("rows/all-org-depts"), Json{{"deptCode", "D001"}});
+    sim().admin(
+        "POST", QStringLiteral("rows/printer-location"),
+        Json::array(
+            {Json{{"pid", 1}, {"locationCode", "KITCHEN"}, {"active", true}, {"$dept", "D001"}},
+             Json{{"pid", 2}, {"locationCode", "BAR"}, {"active", true}, {"$dept", "D002"}}}));
+    useDepartment(QStringLiteral("D001"));
+    auto task = []() -> QCoro::Task<ApiResponse<QList<Json>>> {
+        RestfulDataProvider provider(ProviderTypes::cloud);
+        auto inner = provider.listAllAsync<Json>(QStringLiteral("data/printer-location"),
+                                                 [](const Json &row) {
+                                                     (void)PrinterLocationBrief::fromJson(row);
+                                                     return row;
+                                                 });
+        co_return co_await inner;
+    };
+    const auto locations = awaitTask(task());
+    ASSERT_EQ(locations.code, QStringLiteral("1000")) << locations.message.toStdString();
+    ASSERT_EQ(locations.data->size(), 1);
+    EXPECT_EQ(locations.data->first().at("locationCode"), Json("KITCHEN"));
 }
 
 TEST_F(CloudSimCatalogueTest, SeedingIsTheSameForTheSameSeed)

@@ -2,7 +2,10 @@
 
 #include "common/json.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -35,7 +38,44 @@ SimRun runSim(const QStringList &arguments)
     return run;
 }
 
+int statusOf(quint16 port, const QString &path, const QByteArray &adminToken)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
+    if (!adminToken.isEmpty())
+        request.setRawHeader("X-Admin-Token", adminToken);
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    return status;
+}
+
 class CloudSimCommandLineTest : public TempFolderFixture {};
+
+TEST_F(CloudSimCommandLineTest, WithAnAdminTokenTheAdminRouteNeedsItEvenOnLoopback)
+{
+    QProcess process;
+    process.start(QStringLiteral(POS_CLOUD_SIM_PATH),
+                  {QStringLiteral("--db"), path(QStringLiteral("t.db")), QStringLiteral("--port"),
+                   QStringLiteral("0"), QStringLiteral("--admin-token"),
+                   QStringLiteral("s3cret-admin")});
+    ASSERT_TRUE(process.waitForStarted());
+    QByteArray line;
+    while (!line.contains('\n') && process.waitForReadyRead(60000))
+        line += process.readAllStandardOutput();
+    ASSERT_TRUE(line.contains('\n')) << process.readAllStandardError().toStdString();
+    const auto port = quint16(PosJson::parse(line.left(line.indexOf('\n'))).at("port").get<int>());
+    EXPECT_EQ(statusOf(port, QStringLiteral("/admin/counts"), {}), 401);
+    EXPECT_EQ(statusOf(port, QStringLiteral("/admin/counts"), "wrong"), 401);
+    EXPECT_EQ(statusOf(port, QStringLiteral("/admin/counts"), "s3cret-admin"), 200);
+    EXPECT_EQ(statusOf(port, QStringLiteral("/Status/Version"), {}), 200);
+    process.terminate();
+    process.waitForFinished();
+}
 
 TEST_F(CloudSimCommandLineTest, ListeningBeyondLoopbackNeedsAnAdminToken)
 {
