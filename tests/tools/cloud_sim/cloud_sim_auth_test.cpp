@@ -210,6 +210,14 @@ TEST_F(CloudSimAuthTest, TheRequestLogAndTheConsoleHoldNoSecretInClear)
                           Json{{"userCode", user.at("userCode")}, {"passcode", "7391"}});
     ASSERT_EQ(set.code, QStringLiteral("1000")) << set.message.toStdString();
     const Json token = PosJson::parse(PosJson::toQString(resp.at("token")));
+    const auto refreshed = postThroughClient(QStringLiteral("auth/refresh-token"),
+                                             Json{{"merchantID", sim().merchant()},
+                                                  {"deptCode", "D001"},
+                                                  {"refreshToken", token.at("refresh_token")},
+                                                  {"refreshHash", token.at("refresh_hash")},
+                                                  {"userCode", user.at("userCode")},
+                                                  {"application", "POS"}});
+    ASSERT_EQ(refreshed.code, QStringLiteral("1000")) << refreshed.message.toStdString();
     const QStringList secrets = {PosJson::toQString(user.at("password")), QStringLiteral("7391"),
                                  PosJson::toQString(token.at("auth_token")),
                                  PosJson::toQString(token.at("refresh_token")),
