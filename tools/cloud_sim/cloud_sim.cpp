@@ -298,6 +298,14 @@ Json CloudSim::putRow(const Collection &collection, Json row, const QString &dep
     return ResourceTable::storeRow(*m_store, collection, std::move(row), m_clock.nowMs(), dept);
 }
 
+qint64 CloudSim::nextNumber(const QString &name, qint64 first)
+{
+    const QString key = QStringLiteral("next.") + name;
+    const qint64 next = m_store->meta(key).value_or(QString::number(first)).toLongLong();
+    m_store->setMeta(key, QString::number(next + 1));
+    return next;
+}
+
 bool CloudSim::knownDept(const QString &dept) const
 {
     return !dept.isEmpty() && m_store->get(QStringLiteral("all-org-depts"), dept).has_value();
@@ -606,11 +614,11 @@ ServerReply CloudSim::uploadReply(const Resource &resource, const ServerRequest 
         if (earlier && earlier->contains(field) && !(*earlier)[field].is_null())
             body[field] = (*earlier)[field];
         else if (field == "pid")
-            body[field] = m_store->countAll(collection->name) + 1000 +
-                          m_store->receipts(resource.path, clientKey);
+            body[field] = nextNumber(collection->name + QStringLiteral(".pid"), 1000);
         else
-            body[field] = QStringLiteral("C%1").arg(m_store->countAll(collection->name) + 10001, 6,
-                                                    10, QLatin1Char('0'));
+            body[field] = QStringLiteral("C%1").arg(
+                nextNumber(collection->name + QStringLiteral(".code"), 10000), 6, 10,
+                QLatin1Char('0'));
     }
     QString dept = text(body, "deptCode");
     if (dept.isEmpty())

@@ -106,6 +106,8 @@ private:
     Json putRow(const Collection &collection, Json row, const QString &dept = QString());
     void logRequest(const ServerRequest &request, int status);
     bool knownDept(const QString &dept) const;
+    // The next of a sequence the cloud gives out (ids of uploaded records).
+    qint64 nextNumber(const QString &name, qint64 first);
 
     SimOptions m_options;
     SimSecrets m_secrets;
