@@ -1,0 +1,823 @@
+#include "demo_catalogue.h"
+
+#include "resource_table.h"
+#include "sim_auth.h"
+
+#include "common/pos_error.h"
+
+#include <random>
+
+namespace {
+
+const char *const s_depts[][3] = {
+    {"D001", "Demo Shop City", "BR-CITY"},
+    {"D002", "Demo Shop Harbour", "BR-HARBOUR"},
+};
+
+const char *const s_topCategories[] = {"Grocery", "Drinks", "Household", "Fresh"};
+const char *const s_subCategories[][5] = {
+    {"Pasta", "Rice", "Canned", "Snacks", "Spices"},
+    {"Water", "Juice", "Soft drinks", "Coffee", "Tea"},
+    {"Cleaning", "Paper", "Kitchen", "Garden", "Tools"},
+    {"Fruit", "Vegetables", "Bakery", "Deli", "Dairy"},
+};
+const char *const s_adjectives[] = {"Classic", "Organic", "Premium", "Family", "Value",
+                                    "Fresh",   "Golden",  "Natural", "Select", "Daily"};
+const char *const s_colours[][2] = {{"RED", "Red"}, {"BLU", "Blue"}, {"GRN", "Green"}};
+const char *const s_firstNames[] = {"Alex",  "Sam",   "Jordan", "Taylor", "Morgan",
+                                    "Casey", "Riley", "Jamie",  "Avery",  "Quinn"};
+const char *const s_lastNames[] = {"Smith", "Brown",  "Wilson", "Taylor", "Nguyen",
+                                   "Lee",   "Martin", "White",  "Clark",  "Walker"};
+
+const QString s_digits = QStringLiteral("0123456789");
+const QString s_passwordAlphabet =
+    QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+
+// Rows of one seeding: stamped with one time and written in batched transactions.
+class Seeder {
+public:
+    Seeder(SimStore &store, qint64 nowMs)
+        : m_store(store)
+        , m_nowMs(nowMs)
+    {
+        m_store.begin();
+    }
+
+    void put(const char *collection, Json row, const QString &dept = QString())
+    {
+        const Collection *c = ResourceTable::collection(QString::fromLatin1(collection));
+        if (!c)
+            throw PosError(QStringLiteral("no collection ") + QString::fromLatin1(collection));
+        ResourceTable::storeRow(m_store, *c, std::move(row), m_nowMs, dept);
+        if (++m_inBatch >= 5000) {
+            m_store.commit();
+            m_store.begin();
+            m_inBatch = 0;
+        }
+    }
+
+    void finish() { m_store.commit(); }
+
+private:
+    SimStore &m_store;
+    qint64 m_nowMs;
+    int m_inBatch = 0;
+};
+
+QString code(const char *prefix, qint64 number, int width)
+{
+    return QString::fromLatin1(prefix) +
+           QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
+}
+
+double money(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
+
+Json accSettings()
+{
+    // Every item code the account settings are built from; the first ten are required.
+    const char *const items[][2] = {
+        {"QtyFormat", "1"},
+        {"PriceFormat", "3"},
+        {"MoneyFormat", "2"},
+        {"DateFormat", "2"},
+        {"DateTimeFormat", "2"},
+        {"Currency", "0"},
+        {"CurrencyFormat", "0"},
+        {"EFTPOSNotPrintCustomerCopy", "0"},
+        {"EFTPOSMerchantReceipt", "0"},
+        {"EFTPOSDeclinedPrint", "0"},
+        {"GyItemName1Enabled", "1"},
+        {"GyItemName2Enabled", "0"},
+        {"GyItemName3Enabled", "0"},
+        {"GyItemName4Enabled", "0"},
+        {"PrintPointsOnReceipt", "0"},
+        {"PrintGiftReceipt", "0"},
+        {"PrintJobList", "0"},
+        {"ShippingLaterEnabled", "0"},
+        {"PaymentTermsEnabled", "1"},
+        {"PrintCompanyLogo", "0"},
+        {"PrintQRCode", "0"},
+        {"OnlyOutboundSerialEntry", "0"},
+        {"SyncDaysOfDataToPos", "60"},
+        {"PaymentSpecialChargeName", "Special Charge"},
+        {"QuickPayAndAutoConfirmEnabled", "1"},
+        {"AttendanceEnabled", "1"},
+        {"CCTVEnabled", "0"},
+        {"SellPromotionActivePolicy", "1"},
+        {"DefaultUnitSalesEnabled", "0"},
+        {"SpecialPriceManualDiscountDisabled", "0"},
+        {"AttributeSelector", "0"},
+        {"VoidItemFrequency", "0"},
+    };
+    Json list = Json::array();
+    for (const auto &item : items)
+        list.push_back(
+            Json{{"itemCode", item[0]}, {"identityCode", item[0]}, {"itemValue", item[1]}});
+    return list;
+}
+
+Json billRule(const char *billCode, const char *typeCode, const char *typeName, const char *name,
+              const char *prefix, const char *glideMode, int length, bool notIncludeYmn)
+{
+    Json rule = Json::object();
+    rule["billCode"] = billCode;
+    rule["billName"] = name;
+    rule["billTypeCode"] = typeCode;
+    rule["billTypeName"] = typeName;
+    // The rule's prefix field is spelled so on the wire.
+    rule["profix"] = *prefix ? Json(prefix) : Json();
+    rule["glideMode"] = glideMode;
+    rule["mGetMode"] = true;
+    rule["getYearMode"] = true;
+    rule["notIncludeYMN"] = notIncludeYmn;
+    rule["numberLength"] = length;
+    rule["fillCipher"] = true;
+    rule["includeItemCode"] = false;
+    return rule;
+}
+
+void seedNumberingRules(Seeder &seeder)
+{
+    seeder.put("bill", billRule("1120", "Cg_OrderMain", "PurchaseOrder", "Purchase Order", "PO",
+                                "D", 3, false));
+    seeder.put("bill",
+               billRule("1220", "Xs_OrderMain", "SalesOrder", "Sales Order", "SO", "D", 3, false));
+    seeder.put("bill",
+               billRule("0210", "Ar_NeedBill", "Ar Need Bill", "Receipt", "INV", "D", 3, false));
+    seeder.put("bill", billRule("0213", "Ar_RechargeBill", "Ar Recharge Bill", "Receipt", "ARR",
+                                "D", 3, false));
+    seeder.put("bill", billRule("0220", "Ar_NeedBill", "Ar Need Bill", "Refund Receipt", "RINV",
+                                "D", 3, false));
+    seeder.put("bill", billRule("0215", "Eft_Order", "Eft Order", "Eft Order", "", "M", 6, false));
+    seeder.put("bill",
+               billRule("1233", "Xs_CartonMain", "Xs Carton", "Carton", "PKG", "Y", 4, true));
+    seeder.put("bill",
+               billRule("1030", "Kf_Inventory", "Stock Take", "Stock Take", "TD", "M", 3, false));
+    seeder.put("bill",
+               billRule("1011", "Gy_InOutMain", "Receive In", "Receive In", "PS", "M", 3, false));
+    seeder.put("bill",
+               billRule("1018", "Gy_InOutMain", "Other In", "Other In", "RK", "D", 3, false));
+    seeder.put("bill", billRule("1035", "Xs_CancelOrder", "Cancel Order", "Cancel Order", "CSO",
+                                "D", 3, false));
+}
+
+Json seedPeople(Seeder &seeder, const QString &salt)
+{
+    const char *const roles[][2] = {
+        {"manager", "Manager"}, {"cashier1", "Cashier One"}, {"cashier2", "Cashier Two"}};
+    Json credentials = Json::array();
+    int personNumber = 1;
+    for (const auto &dept : s_depts) {
+        const QString deptCode = QString::fromLatin1(dept[0]);
+        for (const auto &role : roles) {
+            const QString userCode = QString::fromLatin1(role[0]);
+            const QString personCode = code("P", personNumber++, 4);
+            const QString personName = QString::fromLatin1(role[1]) + QStringLiteral(" ") +
+                                       QString::fromLatin1(dept[1]).section(QLatin1Char(' '), -1);
+            const QString password = secureRandomText(10, s_passwordAlphabet);
+            const QString pin = secureRandomText(4, s_digits);
+
+            Json person = Json::object();
+            person["deptCode"] = deptCode;
+            person["personCode"] = personCode;
+            person["personName"] = personName;
+            person["phoneNumber"] = nullptr;
+            person["verifyCode"] = nullptr;
+            person["identityCode"] = personCode;
+            person["userCode"] = userCode;
+            person["isLoginUser"] = true;
+            // The PIN is checked through the user row; it never travels in clear.
+            person["pinPassWord"] = nullptr;
+            person["attendanceEnabled"] = true;
+            person["attendancePwd"] = nullptr;
+            person["stopFlag"] = false;
+            seeder.put("person", person);
+
+            Json user = Json::object();
+            user["userCode"] = userCode;
+            user["userName"] = personName;
+            user["personCode"] = personCode;
+            user["personName"] = personName;
+            user["password"] = SimAuth::encodePassword(userCode, pin, salt);
+            user["email"] = userCode + QStringLiteral("@demo.invalid");
+            user["remark"] = nullptr;
+            user["deptCode"] = deptCode;
+            user["stopFlag"] = false;
+            user["functionIDs"] = userCode == QStringLiteral("manager") ? "1,2,3,4,5" : "1,2";
+            seeder.put("dept-users", user);
+
+            Json secrets = Json::object();
+            secrets["userCode"] = userCode;
+            secrets["deptCode"] = deptCode;
+            secrets["passwordForm"] = SimAuth::encodePassword(userCode, password, salt);
+            secrets["hasPasscode"] = true;
+            seeder.put("user-secrets", secrets);
+
+            credentials.push_back(Json{{"deptCode", deptCode},
+                                       {"userCode", userCode},
+                                       {"password", password},
+                                       {"pin", pin}});
+        }
+    }
+    return credentials;
+}
+
+void seedMasterData(Seeder &seeder)
+{
+    for (const auto &dept : s_depts) {
+        Json row = Json::object();
+        row["deptCode"] = dept[0];
+        row["deptName"] = dept[1];
+        row["identityCode"] = dept[0];
+        row["branchID"] = dept[2];
+        row["logoPath"] = nullptr;
+        row["replyTo"] =
+            QStringLiteral("%1@demo.invalid").arg(QString::fromLatin1(dept[0]).toLower());
+        row["qivID"] = nullptr;
+        row["qivBranchToken"] = nullptr;
+        row["eftposLink"] = 1;
+        row["eftposNotPrintCustomerCopy"] = 0;
+        row["eftposMerchantReceipt"] = 0;
+        row["eftposDeclinedPrint"] = 0;
+        row["scaleScanMethod"] = nullptr;
+        row["customScaleScanMethod"] = nullptr;
+        row["maxDiscountPerValue"] = 20;
+        row["maxDiscountCashValue"] = 50;
+        seeder.put("all-org-depts", row);
+
+        Json warehouse = Json::object();
+        warehouse["wareHouseCode"] = QStringLiteral("WH-") + QString::fromLatin1(dept[0]);
+        warehouse["identityCode"] = QStringLiteral("WH-") + QString::fromLatin1(dept[0]);
+        warehouse["wareHouseName"] = QString::fromLatin1(dept[1]) + QStringLiteral(" store room");
+        warehouse["deptCode"] = dept[0];
+        warehouse["positionEnabled"] = false;
+        warehouse["isDefectiveLocation"] = false;
+        seeder.put("dept-warehouses", warehouse);
+
+        for (int i = 1; i <= 3; ++i) {
+            static const char *const reasons[] = {"Damaged", "Wrong item", "Changed mind"};
+            Json reason = Json::object();
+            reason["reasonCode"] =
+                QStringLiteral("%1-R%2").arg(QString::fromLatin1(dept[0])).arg(i);
+            reason["identityCode"] = QStringLiteral("R%1").arg(i);
+            reason["deptCode"] = dept[0];
+            reason["reason"] = reasons[i - 1];
+            reason["stopFlag"] = false;
+            seeder.put("return-reasons", reason);
+        }
+    }
+
+    struct Method {
+        const char *code;
+        const char *name;
+        int kind;
+        int link;
+        bool eftpos;
+        bool isDefault;
+        bool drawer;
+        double surcharge;
+    };
+    // Kinds 1 to 3 are cash kinds; the card method is taken on the EFTPOS terminal (link 1).
+    const Method methods[] = {
+        {"CASH", "Cash", 1, 0, false, true, true, 0},
+        {"CARD", "Card", 5, 1, true, false, false, 1.5},
+        {"ACCOUNT", "On account", 6, 0, false, false, false, 0},
+    };
+    for (const Method &m : methods) {
+        Json row = Json::object();
+        row["ssCode"] = m.code;
+        row["ssName"] = m.name;
+        row["stopFlag"] = false;
+        row["showOnSelectPanel"] = true;
+        row["surchargeRate"] = m.surcharge > 0 ? Json(m.surcharge) : Json();
+        row["eftposPayment"] = m.eftpos;
+        row["kind"] = m.kind;
+        row["linkToDevice"] = m.link;
+        row["defaultMethod"] = m.isDefault;
+        row["identityCode"] = m.code;
+        row["openDrawer"] = m.drawer;
+        row["specialChargeRate"] = nullptr;
+        seeder.put("settlements", row);
+    }
+
+    struct Term {
+        const char *code;
+        const char *name;
+        bool endOfMonth;
+        int months;
+        int days;
+        bool isDefault;
+    };
+    const Term terms[] = {{"COD", "Pay now", false, 0, 0, true},
+                          {"NET30", "30 days", false, 0, 30, false},
+                          {"EOM30", "30 days after month end", true, 0, 30, false}};
+    int sort = 1;
+    for (const Term &t : terms) {
+        Json row = Json::object();
+        row["payConCode"] = t.code;
+        row["payConName"] = t.name;
+        row["identityCode"] = t.code;
+        row["deptCode"] = nullptr;
+        row["toEndOfMonth"] = t.endOfMonth;
+        row["isDefault"] = t.isDefault;
+        row["shippingLater"] = false;
+        row["paymentNoteType"] = 1;
+        row["increaseMonths"] = t.months;
+        row["increaseDays"] = t.days;
+        row["sortIndex"] = QString::number(sort++);
+        row["minPayPercent"] = t.isDefault ? 100 : 0;
+        seeder.put("paycons", row);
+    }
+
+    const char *const types[][2] = {{"RETAIL", "Retail"}, {"TRADE", "Trade"}};
+    int typeNumber = 1;
+    for (const auto &type : types) {
+        Json row = Json::object();
+        row["cusTypeCode"] = type[0];
+        row["identityCode"] = type[0];
+        row["cusTypeName"] = type[1];
+        row["treeCode"] = code("", typeNumber, 2);
+        row["parentCode"] = nullptr;
+        row["codeLevel"] = "1";
+        row["sortCode"] = QString::number(typeNumber++);
+        row["endFlag"] = true;
+        seeder.put("cus-types", row);
+    }
+}
+
+Json customer(int number, const QString &cusCode, const QString &name, const QString &identity,
+              const char *type, const char *payCon, std::mt19937_64 &random)
+{
+    Json row = Json::object();
+    // Ids derived from the number keep the catalogue the same for the same seed.
+    row["clientCusID"] =
+        QStringLiteral("00000000-0000-4000-8000-%1").arg(number, 12, 10, QLatin1Char('0'));
+    row["cusCode"] = cusCode;
+    row["cusName"] = name;
+    row["identityCode"] = identity;
+    row["cusTypeCode"] = type;
+    row["customerType"] = "03";
+    row["cusGrade"] = nullptr;
+    row["payConCode"] = payCon;
+    row["birthday"] = nullptr;
+    row["stopFlag"] = false;
+    row["contactName"] = name;
+    row["region"] = "+61";
+    row["cellTel"] =
+        QStringLiteral("04%1").arg(qint64(random() % 100000000), 8, 10, QLatin1Char('0'));
+    row["email"] = cusCode.toLower() + QStringLiteral("@demo.invalid");
+    row["postCode"] = "2000";
+    row["country"] = "Australia";
+    row["state"] = "NSW";
+    row["suburb"] = "Sydney";
+    row["address"] = QStringLiteral("%1 Demo Street").arg(number);
+    row["priceID"] = nullptr;
+    row["syncStatus"] = 2;
+    return row;
+}
+
+void seedCustomers(Seeder &seeder, std::mt19937_64 &random)
+{
+    seeder.put("endpoint-customers",
+               customer(0, QStringLiteral("C0000"), QStringLiteral("Walk-in customer"),
+                        QStringLiteral("POS-DEFAULT-USER"), "RETAIL", "COD", random));
+    for (int i = 1; i <= 50; ++i) {
+        const QString name = QString::fromLatin1(s_firstNames[random() % 10]) + QLatin1Char(' ') +
+                             QString::fromLatin1(s_lastNames[random() % 10]);
+        const QString cusCode = code("C", i, 4);
+        seeder.put("endpoint-customers",
+                   customer(i, cusCode, name, cusCode, i % 5 == 0 ? "TRADE" : "RETAIL",
+                            i % 5 == 0 ? "NET30" : "COD", random));
+        if (i <= 10) {
+            Json relation = Json::object();
+            relation["deptCode"] = s_depts[i % 2][0];
+            relation["personCode"] = code("P", (i % 2) * 3 + 1, 4);
+            relation["cusCode"] = cusCode;
+            seeder.put("cus-person-relation", relation);
+        }
+    }
+}
+
+struct Category {
+    QString code;
+    QString name;
+    QString treeCode;
+};
+
+std::vector<Category> seedCategories(Seeder &seeder)
+{
+    std::vector<Category> leaves;
+    const auto put = [&](const QString &sortCode, const QString &name, const QString &parent,
+                         const QString &treeCode) {
+        Json row = Json::object();
+        row["deptCode"] = nullptr;
+        row["materialSortCode"] = sortCode;
+        row["materialSortName"] = name;
+        row["materialSortName2"] = nullptr;
+        row["materialSortName3"] = nullptr;
+        row["materialSortName4"] = nullptr;
+        row["identityCode"] = sortCode;
+        row["parentCode"] = parent.isEmpty() ? Json() : Json(parent);
+        row["treeCode"] = treeCode;
+        row["isDeleted"] = false;
+        seeder.put("materialsorts", row);
+        Json channel = Json::object();
+        channel["deptCode"] = nullptr;
+        channel["channelCode"] = "POS01";
+        channel["relationCode"] = sortCode;
+        channel["channelIdentityCode"] = "POS-SALE";
+        channel["relationType"] = 1;
+        channel["showOnDisplay"] = true;
+        channel["stopFlag"] = false;
+        seeder.put("dept-product-sales-channels", channel);
+    };
+    for (int top = 0; top < 4; ++top) {
+        const QString topCode = code("S", top + 1, 2);
+        const QString topTree = code("", top + 1, 2);
+        put(topCode, QString::fromLatin1(s_topCategories[top]), QString(), topTree);
+        for (int sub = 0; sub < 4; ++sub) {
+            const QString subCode = topCode + code("", sub + 1, 2);
+            const QString subTree = topTree + code("", sub + 1, 2);
+            const QString name = QString::fromLatin1(s_subCategories[top][sub]);
+            put(subCode, name, topCode, subTree);
+            leaves.push_back({subCode, name, subTree});
+        }
+    }
+    return leaves;
+}
+
+void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Category> &leaves,
+                  qint64 products, bool uniform)
+{
+    qint64 unitPricePid = 1;
+    qint64 relationPid = 1;
+    qint64 auxPid = 1;
+    for (qint64 i = 1; i <= products; ++i) {
+        const Category &category = leaves[size_t((i - 1) % qint64(leaves.size()))];
+        const QString materialCode = code("P", i, 6);
+        const bool weighed = !uniform && i % 100 == 7;
+        const bool colour = !uniform && i % 150 == 11;
+        const bool carton = uniform || (!weighed && i % 3 == 0);
+        const double price = money(1.0 + double(random() % 4000) / 100.0);
+        const double cost = money(price * 0.6);
+        const QString name = QString::fromLatin1(s_adjectives[random() % 10]) + QLatin1Char(' ') +
+                             category.name + QStringLiteral(" %1").arg(i);
+        const QString barcode = DemoCatalogue::ean13(930000000000LL + i);
+        const QString baseUnit = weighed ? QStringLiteral("KG") : QStringLiteral("EA");
+
+        Json product = Json::object();
+        product["materialCode"] = materialCode;
+        product["deptCode"] = nullptr;
+        product["uniqueMatInCode"] = colour ? Json() : Json(materialCode);
+        product["identityCode"] = materialCode;
+        product["materialName"] = name;
+        product["materialName2"] = nullptr;
+        product["materialName3"] = nullptr;
+        product["materialName4"] = nullptr;
+        product["isColor"] = colour;
+        product["isShelfLife"] = false;
+        product["trackingType"] = nullptr;
+        product["openPrice"] = false;
+        product["allowDiscount"] = true;
+        product["itemDiscountRate"] = nullptr;
+        product["gstRate"] = 10;
+        product["includeGST"] = true;
+        product["defaultSalesQty"] = 1;
+        product["minAddQty"] = nullptr;
+        product["model"] = nullptr;
+        product["materialSortCode"] = category.code;
+        product["materialSortTreeCode"] = category.treeCode;
+        product["shelfLifeDays"] = nullptr;
+        product["advCourse"] = nullptr;
+        product["stopFlag"] = false;
+        product["minUnitCode"] = baseUnit;
+        product["minUnitName"] = weighed ? "Kilogram" : "Each";
+        product["hsUnitCode"] = baseUnit;
+        product["hsUnitRatio"] = 1;
+        product["helpName"] = name.left(20);
+        product["firstPinYinChar"] = nullptr;
+        product["firstPinYinName"] = nullptr;
+        product["fullPinYinName"] = nullptr;
+        product["barCode"] = barcode;
+        product["imagePathUrl"] = nullptr;
+        product["consultPurchasePrice"] = cost;
+        product["consultSalePrice"] = price;
+        product["wholeSalePrice"] = money(price * 0.85);
+        product["costPrice"] = cost;
+        product["showOnPos"] = true;
+        product["scalable"] = weighed;
+        product["tareWeight"] = weighed ? Json(0.005) : Json();
+        // Misspelled on the wire; kept.
+        product["allowCustomeName"] = false;
+        product["unitRoundingUp"] = false;
+        product["familyPromotionID"] = !uniform && i % 97 == 5 ? Json(1) : Json();
+        product["wholesaleFamilyPromotionID"] = nullptr;
+        product["isDeleted"] = false;
+        product["useDeptCode"] = nullptr;
+        product["materialSortName"] = category.name;
+        product["hsUnitName"] = weighed ? "Kilogram" : "Each";
+        product["allowRewardPoint"] = true;
+        product["rewardPointsMultiplier"] = 1;
+        seeder.put("material-infos", product);
+
+        const auto unit = [&](const QString &unitCode, const char *unitName, double ratio,
+                              const QString &unitBarcode, bool main) {
+            Json row = Json::object();
+            row["materialCode"] = materialCode;
+            row["unitCode"] = unitCode;
+            row["unitName"] = unitName;
+            row["barCode"] = unitBarcode;
+            row["subModel"] = nullptr;
+            row["unitRatio"] = ratio;
+            row["isHSUnit"] = main;
+            row["isMinUnit"] = main;
+            row["isSerialUnit"] = false;
+            row["isUse"] = true;
+            row["stopFlag"] = false;
+            seeder.put("material-units", row);
+        };
+        const auto unitPrice = [&](const QString &unitCode, double unitPrice, const QString &dept) {
+            Json row = Json::object();
+            row["pid"] = unitPricePid++;
+            row["materialCode"] = materialCode;
+            row["matInCode"] = nullptr;
+            row["unitCode"] = unitCode;
+            row["deptCode"] = dept.isEmpty() ? Json() : Json(dept);
+            row["consultPurchasePrice"] = money(unitPrice * 0.6);
+            row["consultSalePrice"] = unitPrice;
+            row["wholeSalePrice"] = money(unitPrice * 0.85);
+            seeder.put("material-unit-prices", row, dept);
+        };
+        unit(baseUnit, weighed ? "Kilogram" : "Each", 1, barcode, true);
+        unitPrice(baseUnit, price, QString());
+        if (carton) {
+            const QString cartonBarcode = DemoCatalogue::ean13(940000000000LL + i);
+            unit(QStringLiteral("CTN"), "Carton", 12, cartonBarcode, false);
+            unitPrice(QStringLiteral("CTN"), money(price * 11), QString());
+        }
+        if (!uniform && i % 25 == 0)
+            unitPrice(baseUnit, money(price * 0.95), QStringLiteral("D002"));
+
+        Json relation = Json::object();
+        relation["pid"] = relationPid++;
+        relation["relationCode"] = DemoCatalogue::ean13(950000000000LL + i);
+        relation["encodingType"] = 1;
+        relation["materialCode"] = materialCode;
+        relation["matInCode"] = nullptr;
+        relation["unitCode"] = baseUnit;
+        relation["supplierCode"] = nullptr;
+        relation["deptCode"] = nullptr;
+        relation["stopFlag"] = false;
+        seeder.put("relation-codes", relation);
+
+        Json channel = Json::object();
+        channel["deptCode"] = nullptr;
+        channel["channelCode"] = "POS01";
+        channel["relationCode"] = materialCode;
+        channel["channelIdentityCode"] = "POS-SALE";
+        channel["relationType"] = 2;
+        channel["showOnDisplay"] = true;
+        channel["stopFlag"] = false;
+        seeder.put("dept-product-sales-channels", channel);
+        if (!uniform && i % 10 == 0) {
+            channel["channelCode"] = "WEB01";
+            channel["channelIdentityCode"] = "WEB-SALE";
+            seeder.put("dept-product-sales-channels", channel);
+        }
+
+        if (colour) {
+            int serial = 1;
+            for (const auto &c : s_colours) {
+                Json variant = Json::object();
+                variant["matInCode"] = materialCode + QLatin1Char('-') + QString::fromLatin1(c[0]);
+                variant["materialCode"] = materialCode;
+                variant["serialNo"] = serial++;
+                variant["colorCode"] = c[0];
+                variant["colorName"] = c[1];
+                variant["stopFlag"] = false;
+                variant["imagePathUrl"] = nullptr;
+                seeder.put("material-attrs", variant);
+            }
+        }
+        if (!uniform && i % 50 == 3) {
+            Json dimensions = Json::object();
+            dimensions["materialCode"] = materialCode;
+            dimensions["dimensionsType"] = 1;
+            dimensions["length"] = 30;
+            dimensions["width"] = 20;
+            dimensions["height"] = 10;
+            dimensions["weight"] = 1.25;
+            dimensions["stopFlag"] = false;
+            seeder.put("material-dimensions", dimensions);
+        }
+        if (!uniform && i % 40 == 9) {
+            Json aux = Json::object();
+            aux["pid"] = auxPid++;
+            aux["materialCode"] = materialCode;
+            aux["auxSortCode"] = "AUX-SPECIALS";
+            seeder.put("material-info-auxsorts", aux);
+        }
+    }
+}
+
+void seedPromotions(Seeder &seeder, qint64 products)
+{
+    const QString start = QStringLiteral("2024-01-01T00:00:00");
+    const QString end = QStringLiteral("2099-12-31T00:00:00");
+    Json priceList = Json::object();
+    priceList["priceID"] = 1;
+    priceList["priceCode"] = "PL-DEMO";
+    priceList["pricelistName"] = "Demo specials";
+    priceList["deptCode"] = nullptr;
+    priceList["isDefault"] = true;
+    priceList["invalid"] = false;
+    priceList["priceApply"] = 0;
+    priceList["assignType"] = nullptr;
+    priceList["priority"] = 1;
+    priceList["lastUpdateTime"] = nullptr;
+    priceList["isDeleted"] = false;
+    seeder.put("main-sell-pricings", priceList);
+
+    Json line = Json::object();
+    line["priceID"] = 1;
+    line["priceSubID"] = 1;
+    line["calcType"] = 1;
+    line["baseOnType"] = 0;
+    // Scope 7: the products listed under the line.
+    line["applyOnType"] = 7;
+    line["baseOnPriceID"] = nullptr;
+    line["materialSortCode"] = nullptr;
+    line["auxSortCode"] = nullptr;
+    line["materialSortTreeCode"] = nullptr;
+    line["effectStartDate"] = start;
+    line["effectEndDate"] = end;
+    line["weekCodes"] = nullptr;
+    line["quantity"] = 1;
+    line["priceType"] = 1;
+    line["priceValue"] = 10;
+    line["extendValue"] = nullptr;
+    // Misspelled on the wire; kept.
+    line["roudingType"] = 0;
+    line["keepWhenExceed"] = false;
+    line["publishTime"] = nullptr;
+    line["invalid"] = false;
+    seeder.put("item-sell-pricings", line);
+    for (qint64 i = 1; i <= std::min<qint64>(products, 5); ++i) {
+        Json product = Json::object();
+        product["pid"] = i;
+        product["priceID"] = 1;
+        product["priceSubID"] = 1;
+        product["materialCode"] = code("P", i, 6);
+        product["matInCode"] = nullptr;
+        seeder.put("item-material-sell-pricings", product);
+    }
+
+    Json family = Json::object();
+    family["promotionID"] = 1;
+    family["promotionCode"] = "FAM-3FOR";
+    family["promotionName"] = "Any three for a set price";
+    family["baseOnType"] = 0;
+    family["priceType"] = 1;
+    family["quantity"] = 3;
+    family["priceValue"] = 9.99;
+    family["extendValue"] = nullptr;
+    family["roudingType"] = 0;
+    family["keepWhenExceed"] = false;
+    family["effectStartDate"] = start;
+    family["effectEndDate"] = end;
+    family["weekCodes"] = nullptr;
+    family["invalid"] = false;
+    family["remark"] = nullptr;
+    family["deptCode"] = nullptr;
+    family["publishTime"] = nullptr;
+    family["isDeleted"] = false;
+    seeder.put("family-promption", family);
+
+    Json tiered = Json::object();
+    tiered["promotionMainID"] = 1;
+    tiered["sellOperateType"] = 1;
+    tiered["deptCode"] = nullptr;
+    tiered["materialCode"] = code("P", std::min<qint64>(products, 6), 6);
+    tiered["orderIndex"] = 1;
+    tiered["isDeleted"] = false;
+    Json tiers = Json::array();
+    const double tierValues[][2] = {{2, 5}, {5, 10}};
+    int tierId = 1;
+    for (const auto &tier : tierValues) {
+        Json item = Json::object();
+        item["promotionMainID"] = 1;
+        item["promotionSubID"] = tierId++;
+        item["calcType"] = 1;
+        item["priceType"] = 2;
+        item["quantity"] = tier[0];
+        item["priceValue"] = tier[1];
+        item["extendValue"] = nullptr;
+        item["roudingType"] = 0;
+        item["keepWhenExceed"] = false;
+        item["effectStartDate"] = start;
+        item["effectEndDate"] = end;
+        item["weekCodes"] = nullptr;
+        tiers.push_back(item);
+    }
+    tiered["items"] = tiers;
+    seeder.put("product-promotions", tiered);
+
+    const auto scope = [](int buzId, int ruleId, int rewardId, const char *amongCode) {
+        Json item = Json::object();
+        item["buzId"] = buzId;
+        item["sellPromotionID"] = 1;
+        item["conditionRuleBuzId"] = ruleId ? Json(ruleId) : Json();
+        item["rewardBuzId"] = rewardId ? Json(rewardId) : Json();
+        item["amongCode"] = amongCode;
+        // 3: a category.
+        item["amongType"] = 3;
+        item["isExcluded"] = false;
+        item["identityCode"] = amongCode;
+        item["amongName"] = "Snacks";
+        return Json{{"items", Json::array({item})}};
+    };
+    Json promotion = Json::object();
+    promotion["maker"] = "manager";
+    promotion["makeTime"] = start;
+    promotion["checker"] = "manager";
+    promotion["checkTime"] = start;
+    promotion["sellPromotionID"] = 1;
+    promotion["sellPromotionCode"] = "B2G1";
+    promotion["deptCode"] = nullptr;
+    promotion["sellPromotionName"] = "Buy two snacks, get one free";
+    promotion["sellOperateType"] = 1;
+    promotion["effectStartDate"] = start;
+    promotion["effectEndDate"] = end;
+    promotion["weekCodes"] = nullptr;
+    promotion["priority"] = 1;
+    promotion["promotionGroup"] = 1;
+    promotion["invalid"] = false;
+    promotion["includeTax"] = true;
+    promotion["remark"] = nullptr;
+    promotion["webSalesEnabled"] = false;
+    promotion["posEnabled"] = true;
+    promotion["eCommerceEnabled"] = false;
+    Json rule = Json::object();
+    rule["buzId"] = 1;
+    rule["sellPromotionID"] = 1;
+    rule["minQuantity"] = 2;
+    rule["minAmount"] = nullptr;
+    rule["among"] = scope(1, 1, 0, "S0104");
+    promotion["conditionRules"] = Json::array({rule});
+    Json reward = Json::object();
+    reward["buzId"] = 1;
+    reward["sellPromotionID"] = 1;
+    // 2: free items.
+    reward["rewardType"] = 2;
+    reward["discountOn"] = nullptr;
+    reward["discountType"] = nullptr;
+    reward["priceValue"] = nullptr;
+    reward["descriptionOnOrder"] = "Third snack free";
+    reward["multiTimesEnabled"] = true;
+    reward["maxDiscountAmount"] = nullptr;
+    reward["quantityRewarded"] = 1;
+    reward["discountRateRewarded"] = 100;
+    reward["among"] = scope(2, 0, 1, "S0104");
+    promotion["rewards"] = Json::array({reward});
+    promotion["isDeleted"] = false;
+    seeder.put("sell-promotions", promotion);
+}
+
+} // namespace
+
+namespace DemoCatalogue {
+
+QString ean13(qint64 number)
+{
+    const QString digits =
+        QStringLiteral("%1").arg(number % 1000000000000LL, 12, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += digits.at(i).digitValue() * (i % 2 == 0 ? 1 : 3);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+Json seed(SimStore &store, qint64 nowMs, quint64 seed, qint64 products, const QString &passwordSalt,
+          bool uniformProducts)
+{
+    std::mt19937_64 random(seed);
+    Seeder seeder(store, nowMs);
+    for (Json &row : accSettings())
+        seeder.put("pos-acc-information", row);
+    seedMasterData(seeder);
+    const Json users = seedPeople(seeder, passwordSalt);
+    seedNumberingRules(seeder);
+    seedCustomers(seeder, random);
+    const std::vector<Category> leaves = seedCategories(seeder);
+    seedProducts(seeder, random, leaves, products, uniformProducts);
+    seedPromotions(seeder, products);
+    seeder.finish();
+    Json credentials = Json::object();
+    credentials["users"] = users;
+    return credentials;
+}
+
+} // namespace DemoCatalogue
