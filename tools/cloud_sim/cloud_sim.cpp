@@ -234,8 +234,6 @@ CloudSim::CloudSim(SimOptions options)
     if (m_options.secretsPath.isEmpty())
         m_options.secretsPath = m_options.dbPath + QStringLiteral(".secrets.json");
     m_secrets = SimSecrets::loadOrCreate(m_options.secretsPath);
-    // The token refresh request names its secrets in camel case.
-    LogRedaction::addSecretKeys({QStringLiteral("refreshToken"), QStringLiteral("refreshHash")});
     m_store = std::make_unique<SimStore>(m_options.dbPath);
     if (m_options.demo || m_options.products) {
         const qint64 products = m_options.products.value_or(DemoCatalogue::defaultProducts);

@@ -11,6 +11,8 @@ QStringList builtInKeys()
     return {QStringLiteral("auth_token"),
             QStringLiteral("refresh_token"),
             QStringLiteral("refresh_hash"),
+            QStringLiteral("refreshToken"),
+            QStringLiteral("refreshHash"),
             QStringLiteral("token"),
             QStringLiteral("password"),
             QStringLiteral("passcode"),

@@ -141,7 +141,7 @@ protected:
 
 // Waits for the node's condition-query routes (conditions/query-list,
 // condition/query-one), which these services read through.
-TEST_F(MasterServicesNodeTest, DISABLED_AClientOfTheNodeGetsTheAnswersOfALocalCopy)
+TEST_F(MasterServicesNodeTest, AClientOfTheNodeGetsTheAnswersOfALocalCopy)
 {
     const Answers local = pass();
     ASSERT_EQ(local.customers.at("code"), "1000");
