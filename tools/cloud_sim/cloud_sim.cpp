@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QMetaEnum>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -187,15 +186,7 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
-        ServerRequest copy;
-        copy.method = QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(
-                                     int(request.method())))
-                          .toUpper();
-        copy.path = request.url().path();
-        copy.query = request.url().query();
-        for (const auto &header : request.headers())
-            copy.headers.append({header.first, header.second});
-        copy.body = request.body();
+        ServerRequest copy = ServerRequest::from(request);
         answer(m_sim, std::move(copy), socket->peerAddress().isLoopback(),
                QPointer<QTcpSocket>(socket), makeResponder(request, socket));
         return true;

@@ -2,6 +2,9 @@
 
 #include "common/pos_error.h"
 
+#include <QHttpServerRequest>
+#include <QMetaEnum>
+
 QByteArray ServerRequest::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers)
@@ -128,4 +131,18 @@ QCoro::Task<ServerReply> HttpRouter::route(ServerRequest request) const
     ServerReply reply = m_notFound(request);
     reply.routerNotFound = true;
     co_return reply;
+}
+
+ServerRequest ServerRequest::from(const QHttpServerRequest &request)
+{
+    ServerRequest copy;
+    copy.method = QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(
+                                 int(request.method())))
+                      .toUpper();
+    copy.path = request.url().path();
+    copy.query = request.url().query();
+    for (const auto &header : request.headers())
+        copy.headers.append({header.first, header.second});
+    copy.body = request.body();
+    return copy;
 }

@@ -9,6 +9,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+
+class QHttpServerRequest;
 #include <memory>
 #include <utility>
 #include <vector>
@@ -28,6 +30,9 @@ struct ServerRequest {
     bool hasHeader(const QByteArray &name) const;
     // The path without its leading "/", with the query when there is one.
     QString relativeUrl() const;
+
+    // The socket layer's request as the router reads it.
+    static ServerRequest from(const QHttpServerRequest &request);
 };
 
 struct ServerReply {

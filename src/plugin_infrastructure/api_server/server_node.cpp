@@ -11,7 +11,6 @@
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QMetaEnum>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QSslServer>
@@ -108,15 +107,7 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
-        ServerRequest copy;
-        copy.method = QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(
-                                     int(request.method())))
-                          .toUpper();
-        copy.path = request.url().path();
-        copy.query = request.url().query();
-        for (const auto &header : request.headers())
-            copy.headers.append({header.first, header.second});
-        copy.body = request.body();
+        ServerRequest copy = ServerRequest::from(request);
         answer(QPointer<NodeHttpServer>(this), socket, queueFor(socket).nextRequest++,
                std::move(copy), makeResponder(request, socket));
         return true;
