@@ -66,3 +66,61 @@ CustomerSyncDataService::assignClientCusIDs(QList<CustomerBrief> customers)
     }
     co_return customers;
 }
+
+QCoro::Task<ApiResponse<CustomerBrief>>
+CustomerSyncDataService::getCustomerByClientCusID(QString clientCusID)
+{
+    try {
+        auto task = m_db.getById<CustomerBrief>(std::move(clientCusID));
+        std::optional<CustomerBrief> customer = co_await task;
+        co_return ApiResponse<CustomerBrief>::success(std::move(customer));
+    } catch (const std::exception &e) {
+        co_return ApiResponse<CustomerBrief>::failure(e);
+    }
+}
+
+CustomerBrief CustomerSyncDataService::withDefaults(CustomerBrief customer)
+{
+    if (!customer.customerType || customer.customerType->isEmpty())
+        customer.customerType = QStringLiteral("03");
+    if (customer.memberCode && !customer.memberCode->isEmpty() &&
+        (!customer.cusName || customer.cusName->trimmed().isEmpty()))
+        customer.cusName = customer.memberCode;
+    return customer;
+}
+
+QCoro::Task<ApiResponse<CustomerBrief>>
+CustomerSyncDataService::syncCustomerToCloud(PendingUpload::Waiting<CustomerBrief> row)
+{
+    CustomerBrief sent = row.record;
+    sent.deptCode = PendingUpload::currentDeptCode();
+    sent = withDefaults(std::move(sent));
+    return PendingUpload::uploadOne<CustomerBrief, CustomerBrief>(
+        m_db, std::move(row), QStringLiteral("data/endpoint"), sent.toJson(),
+        &CustomerBrief::fromJson,
+        [](const ApiResponse<CustomerBrief> &reply) -> std::optional<Json> {
+            if (!reply.data)
+                return std::nullopt;
+            Json columns = PendingUpload::pushedColumns();
+            columns["cusCode"] = reply.data->cusCode ? Json(*reply.data->cusCode) : Json();
+            return columns;
+        });
+}
+
+QCoro::Task<CustomerForUpload> customerForUpload(DbDataProvider &db, std::optional<QString> cusCode,
+                                                 std::optional<QString> clientCusID)
+{
+    CustomerForUpload need;
+    if ((cusCode && !cusCode->isEmpty()) || !clientCusID || clientCusID->isEmpty())
+        co_return need;
+    CustomerSyncDataService customers(db);
+    auto task = customers.getCustomerByClientCusID(*clientCusID);
+    const ApiResponse<CustomerBrief> found = co_await task;
+    if (!found.isSuccess() || !found.data || !found.data->cusCode ||
+        found.data->cusCode->isEmpty()) {
+        need.wait = true;
+        co_return need;
+    }
+    need.customer = found.data;
+    co_return need;
+}

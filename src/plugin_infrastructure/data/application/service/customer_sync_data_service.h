@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/application/data_sync/lenient_list_reader.h"
+#include "data/application/service/pending_upload.h"
 #include "data/basic/customer_brief.h"
 #include "data/basic/customer_person_relation_brief.h"
 #include "data/basic/customer_person_relation_search.h"
@@ -14,7 +15,8 @@
 
 #include <qcoro/qcorotask.h>
 
-// The customers as the cloud holds them, and the local look-ups their pull needs.
+// The customers as the cloud holds them, the local look-ups their pull
+// needs, and the upload of customers made or edited at the till.
 class CustomerSyncDataService {
 public:
     explicit CustomerSyncDataService(DbDataProvider &db = DbDataProvider::instance());
@@ -35,6 +37,28 @@ public:
     // adds a second row for one customer.
     QCoro::Task<QList<CustomerBrief>> assignClientCusIDs(QList<CustomerBrief> customers);
 
+    // Success with the stored customer, or with no data when there is none.
+    QCoro::Task<ApiResponse<CustomerBrief>> getCustomerByClientCusID(QString clientCusID);
+
+    // Sent with the current department and the two defaults (customerType
+    // "03"; a member without name named by its member code); the stored row
+    // keeps its own values and takes the cloud's cusCode.
+    QCoro::Task<ApiResponse<CustomerBrief>>
+    syncCustomerToCloud(PendingUpload::Waiting<CustomerBrief> row);
+
+    static CustomerBrief withDefaults(CustomerBrief customer);
+
 private:
     DbDataProvider &m_db;
 };
+
+// What a document without a customer code needs before its upload: to wait
+// (the customer is unknown here or has no code yet), or the customer whose
+// code and name it takes. Neither when the document needs no look-up.
+struct CustomerForUpload {
+    bool wait = false;
+    std::optional<CustomerBrief> customer;
+};
+
+QCoro::Task<CustomerForUpload> customerForUpload(DbDataProvider &db, std::optional<QString> cusCode,
+                                                 std::optional<QString> clientCusID);

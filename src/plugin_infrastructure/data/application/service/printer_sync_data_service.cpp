@@ -35,3 +35,9 @@ PrinterSyncDataService::cloudListSyncPrinterLocationProduct(LatestSearch search)
     }
     co_return reply;
 }
+
+QCoro::Task<ApiResponse<PrinterDeviceBrief>>
+PrinterSyncDataService::syncPrinterDeviceToCloud(PendingUpload::Waiting<PrinterDeviceBrief>)
+{
+    co_return ApiResponse<PrinterDeviceBrief>::failure(QStringLiteral("暂时不考虑接入"));
+}
