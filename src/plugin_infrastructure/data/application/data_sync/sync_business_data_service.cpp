@@ -63,9 +63,32 @@ SyncBusinessDataService::SyncBusinessDataService(DbDataProvider &db)
 
 QList<SyncDataDefine> SyncBusinessDataService::listSyncDataDefines()
 {
+    using Handler = QCoro::Task<ApiResponse<int>> (SyncBusinessDataService::*)(DbVersion);
+    const auto entry = [this](QString table, Handler handler) {
+        return SyncDataDefine{std::move(table), std::nullopt, [this, handler](DbVersion version) {
+                                  return (this->*handler)(std::move(version));
+                              }};
+    };
     return {
         {QStringLiteral("gy_billbumber"), true,
          [this](DbVersion version) { return _syncBillNumberToCloud(std::move(version)); }},
+        entry(QStringLiteral("gy_printlog"), &SyncBusinessDataService::_syncPrintLogToCloud),
+        entry(QStringLiteral("gy_customer"), &SyncBusinessDataService::_syncCustomerToCloud),
+        entry(QStringLiteral("gy_loginlog"), &SyncBusinessDataService::_syncLoginLogToCloud),
+        entry(QStringLiteral("xs_order"), &SyncBusinessDataService::_syncSalesOrders),
+        entry(QStringLiteral("ar_needbill"), &SyncBusinessDataService::_syncInvoices),
+        entry(QStringLiteral("xs_payment_activity"), &SyncBusinessDataService::_syncSalesPayments),
+        entry(QStringLiteral("eft_channel_payment_activity"),
+              &SyncBusinessDataService::_syncChannelPayInfo),
+        entry(QStringLiteral("eft_channel_payment_transaction"),
+              &SyncBusinessDataService::_syncChannelPayTransInfo),
+        entry(QStringLiteral("gy_cashfloat"), &SyncBusinessDataService::_syncCashFloat),
+        entry(QStringLiteral("gy_cashdeclaration"), &SyncBusinessDataService::_syncCashDeclaration),
+        entry(QStringLiteral("gy_attendance"), &SyncBusinessDataService::_syncAttendanceToCloud),
+        entry(QStringLiteral("gy_printer_device"),
+              &SyncBusinessDataService::_syncPrinterDeviceToCloud),
+        entry(QStringLiteral("ar_takingsbill"),
+              &SyncBusinessDataService::_syncFinaliseTakingsToCloud),
     };
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "data/application/data_sync/lenient_list_reader.h"
+#include "data/application/service/pending_upload.h"
+#include "data/basic/customer_brief.h"
+#include "data/basic/customer_person_relation_brief.h"
+#include "data/basic/customer_person_relation_search.h"
+#include "data/common/latest_search.h"
+#include "provider/db_data_provider.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+// The customers as the cloud holds them, the local look-ups their pull
+// needs, and the upload of customers made or edited at the till.
+class CustomerSyncDataService {
+public:
+    explicit CustomerSyncDataService(DbDataProvider &db = DbDataProvider::instance());
+
+    // One page of the customers changed since the search's watermark.
+    static QCoro::Task<ApiResponse<LenientListReader::Result<CustomerBrief>>>
+    cloudListSync(LatestSearch search);
+
+    // The staff relations of the given customers in the department.
+    static QCoro::Task<ApiResponse<LenientListReader::Result<CustomerPersonRelationBrief>>>
+    cloudListSyncCusPersonRelation(CustomerPersonRelationSearch search);
+
+    // The clientCusID of each local customer among the codes, by cusCode.
+    QCoro::Task<QHash<QString, QString>> localClientCusIDs(QStringList cusCodes);
+
+    // Customers without clientCusID take the local row's (same cusCode), and
+    // only a customer new to the terminal a fresh UUID, so that a pull never
+    // adds a second row for one customer.
+    QCoro::Task<QList<CustomerBrief>> assignClientCusIDs(QList<CustomerBrief> customers);
+
+    // Success with the stored customer, or with no data when there is none.
+    QCoro::Task<ApiResponse<CustomerBrief>> getCustomerByClientCusID(QString clientCusID);
+
+    // Sent with the current department and the two defaults (customerType
+    // "03"; a member without name named by its member code); the stored row
+    // keeps its own values and takes the cloud's cusCode.
+    QCoro::Task<ApiResponse<CustomerBrief>>
+    syncCustomerToCloud(PendingUpload::Waiting<CustomerBrief> row);
+
+    static CustomerBrief withDefaults(CustomerBrief customer);
+
+private:
+    DbDataProvider &m_db;
+};
+
+// What a document without a customer code needs before its upload: to wait
+// (the customer is unknown here or has no code yet), or the customer whose
+// code and name it takes. Neither when the document needs no look-up.
+struct CustomerForUpload {
+    bool wait = false;
+    std::optional<CustomerBrief> customer;
+};
+
+QCoro::Task<CustomerForUpload> customerForUpload(DbDataProvider &db, std::optional<QString> cusCode,
+                                                 std::optional<QString> clientCusID);
