@@ -21,6 +21,11 @@ QList<SyncDataDefine> SyncBasicDataService::listSyncDataDefines()
     };
 }
 
+QList<SyncDataDefine> SyncBasicDataService::listSyncProductDataDefines()
+{
+    return {};
+}
+
 QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncBillsData(DbVersion version)
 {
     const QString timeMark = getSyncStartupTime();
