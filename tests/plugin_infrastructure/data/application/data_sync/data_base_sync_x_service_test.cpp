@@ -250,4 +250,73 @@ TEST_F(DataBaseSyncXServiceTest, TheRetriedPullLogsOncePerMinuteAndStopsAtTheFir
     EXPECT_THAT(logs.joined().toStdString(), HasSubstr("succeeded"));
 }
 
+struct CountCase {
+    const char *name;
+    // lastEditAt of the three large tables; the clock stands at 09:00:00.250Z.
+    std::optional<QString> materials, codes, customers;
+    bool asked;
+};
+
+class CloudCountTest : public DataBaseSyncXServiceTest,
+                       public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CloudCountTest, TheCountsAreAskedOnlyWhenALargeTableIsOlderThanTwoHours)
+{
+    const CountCase &c = GetParam();
+    const std::pair<const char *, std::optional<QString>> rows[] = {
+        {"gy_materialinfo", c.materials},
+        {"gy_encoding_relation", c.codes},
+        {"gy_customer", c.customers}};
+    for (const auto &[table, mark] : rows) {
+        DbVersion version;
+        version.id = QString::fromLatin1(table);
+        version.version = 1.0;
+        version.lastEditAt = mark;
+        awaitTask(DbDataProvider::instance().add(version));
+    }
+    useFourTables();
+    ASSERT_EQ(awaitTask(m_sync->pullDefaultBasicData({.forInitialUISync = true})).code, "1000");
+    EXPECT_EQ(requestsTo(QStringLiteral("datasync/data-explore")).size(), c.asked ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CloudCountTest,
+    ::testing::Values(CountCase{"AllRecent", "2026-12-21T08:00:00.000Z", "2026-12-21T08:30:00Z",
+                                "2026-12-21T08:10:00.000Z", false},
+                      // 08:30 at +02:00 is 06:30Z: as text it sorts after the threshold.
+                      CountCase{"AnOffsetMarkComparesAsItsInstant", "2026-12-21T08:00:00.000Z",
+                                "2026-12-21T08:30:00+02:00", "2026-12-21T08:10:00.000Z", true},
+                      CountCase{"OneOlderThanTwoHours", "2026-12-21T06:59:00.000Z",
+                                "2026-12-21T08:30:00Z", "2026-12-21T08:10:00.000Z", true},
+                      CountCase{"OneNeverPulled", "2026-12-21T08:00:00.000Z", std::nullopt,
+                                "2026-12-21T08:10:00.000Z", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct PageCase {
+    const char *table;
+    qint64 items;
+    int pages;
+};
+
+TEST(PullPageCountTest, TheCloudCountsSizeThePagesOfTheCountedTables)
+{
+    const PageCase cases[] = {{"gy_customer", 2500, 3},
+                              {"gy_customer", 1000, 2},
+                              {"gy_customer", 0, 1},
+                              {"gy_materialinfo", 999, 1},
+                              {"gy_encoding_relation", 4000, 3},
+                              {"xs_order", 301, 2},
+                              {"gy_dept_product_channel", 1500, 2},
+                              {"gy_paycon", 5000, 1}};
+    for (const PageCase &c : cases) {
+        QList<DbVersion> versions(1);
+        versions[0].id = QString::fromLatin1(c.table);
+        DataExploreBrief count;
+        count.tableName = QString::fromLatin1(c.table);
+        count.itemCnt = c.items;
+        PullDataExecutor::applyCounts(versions, {count});
+        EXPECT_EQ(versions[0].pageCount, c.pages) << c.table << " " << c.items;
+    }
+}
+
 } // namespace
