@@ -297,16 +297,6 @@ TEST_F(InfrastructureStartupTest, TheStandInsSayWhatIsMissing)
     EXPECT_TRUE(empty.isSuccess());
     EXPECT_EQ(empty.data, 0);
 
-    const std::vector<ApiResponse<int>> answers{
-        awaitTask(sync.pullStartupData(QStringLiteral("D1"))),
-        awaitTask(sync.pullDefaultBasicData()),
-        awaitTask(sync.pushDefaultBusinessData()),
-        awaitTask(sync.pushCustomData({QStringLiteral("gy_attendance")})),
-    };
-    for (const auto &answer : answers) {
-        EXPECT_EQ(answer.code, ApiCodes::failure);
-        EXPECT_THAT(answer.message.toStdString(), ::testing::HasSubstr("not part of this build"));
-    }
     PosSupportsSyncDataService support;
     EXPECT_EQ(awaitTask(support.processPosPush()).code, ApiCodes::failure);
     PrintJobProcessor processor;

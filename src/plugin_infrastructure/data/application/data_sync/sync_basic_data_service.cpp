@@ -324,6 +324,11 @@ QCoro::Task<> SyncBasicDataService::waitForDetachedPulls()
     }
 }
 
+QList<SyncDataDefine> SyncBasicDataService::listSyncProductDataDefines()
+{
+    return {};
+}
+
 QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncBillsData(DbVersion version)
 {
     const QString timeMark = getSyncStartupTime();
