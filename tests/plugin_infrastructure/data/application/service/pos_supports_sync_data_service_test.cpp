@@ -5,7 +5,9 @@
 
 #include "common/app_folders.h"
 #include "common/secret_store.h"
+#include "data/basic/dept_user_brief.h"
 #include "provider/db_data_provider.h"
+#include "provider/restful_data_provider.h"
 #include "utils/logger_manager.h"
 
 #include "support/await_task.h"
@@ -362,6 +364,30 @@ TEST_F(PosSupportsSyncDataServiceTest, MissingIdentityOrRecipientStopsTheRunWith
             << answer.message.toStdString();
         EXPECT_TRUE(m_sink->messages().isEmpty());
     }
+}
+
+TEST_F(PosSupportsSyncDataServiceTest, TheZippedLogsCarryNoSecretOfTheRequestsLogged)
+{
+    LoggerManager::instance().initLogger();
+    DeptUserBrief user;
+    user.userCode = QStringLiteral("cashier1");
+    user.password = QStringLiteral("Secret-Pass-42");
+    const RestfulDataProvider cloud(ProviderTypes::cloud);
+    (void)awaitTask(
+        cloud.addOneAsync<Json>(QStringLiteral("data/user-check"), user,
+                                RecordReader<Json>([](const Json &row) { return row; })));
+    logI(QStringLiteral("the round is over"));
+    request(1, s_supportAddress);
+
+    ASSERT_TRUE(run().isSuccess());
+
+    ASSERT_EQ(m_sink->messages().size(), 1);
+    const auto entries = unzip(bytesOf(m_sink->parsed(0)["parts"][1]["data"]));
+    QByteArray all;
+    for (const auto &[name, data] : entries)
+        all += data;
+    EXPECT_TRUE(all.contains("the round is over"));
+    EXPECT_FALSE(all.contains("Secret-Pass-42"));
 }
 
 TEST(SupportRecipientsTest, AllowsOnlyTheSupportAddressAndDomains)
