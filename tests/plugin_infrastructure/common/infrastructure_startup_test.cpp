@@ -5,7 +5,6 @@
 #include "config/infrastructure_options.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
 #include "data/application/data_sync/data_sync_monitor_x_service.h"
-#include "data/application/service/pos_supports_sync_data_service.h"
 #include "dataservices/data_service_manager.h"
 #include "dataservices/db_version_data_service.h"
 #include "event_bus/event_bus_util.h"
@@ -297,8 +296,6 @@ TEST_F(InfrastructureStartupTest, TheStandInsSayWhatIsMissing)
     EXPECT_TRUE(empty.isSuccess());
     EXPECT_EQ(empty.data, 0);
 
-    PosSupportsSyncDataService support;
-    EXPECT_EQ(awaitTask(support.processPosPush()).code, ApiCodes::failure);
     PrintJobProcessor processor;
     EXPECT_EQ(awaitTask(processor.printData()).code, ApiCodes::failure);
 }
