@@ -1,7 +1,36 @@
 #include "sync_basic_data_service.h"
 
+#include "common/id_generator.h"
 #include "common/infra_global.h"
 #include "config/infrastructure_options.h"
+#include "data/application/data_sync/generic_pull.h"
+#include "data/application/service/customer_sync_data_service.h"
+#include "data/application/service/printer_sync_data_service.h"
+#include "data/basic/acc_information_brief.h"
+#include "data/basic/customer_brief.h"
+#include "data/basic/customer_person_relation_brief.h"
+#include "data/basic/customer_person_relation_search.h"
+#include "data/basic/custype_brief.h"
+#include "data/basic/dept_brief.h"
+#include "data/basic/dept_brief_dto.h"
+#include "data/basic/dept_secrets.h"
+#include "data/basic/dept_user_brief.h"
+#include "data/basic/pay_con_brief.h"
+#include "data/basic/person_brief.h"
+#include "data/basic/person_secrets.h"
+#include "data/basic/return_reason_brief.h"
+#include "data/basic/settlement_brief.h"
+#include "data/basic/supplier_brief.h"
+#include "data/basic/text_template_brief.h"
+#include "data/basic/ware_house_brief.h"
+#include "data/log/print_log_brief.h"
+#include "data/printer/printer_location_brief.h"
+#include "data/printer/printer_location_category_brief.h"
+#include "data/printer/printer_location_product_brief.h"
+#include "data/products/encoding_relation_brief.h"
+#include "data/products/purchase_price_item_brief.h"
+#include "event_bus/event_bus_util.h"
+#include "event_bus/infrastructure_events.h"
 #include "services/sequence/data/bill_number_sync_data_service.h"
 #include "services/sequence/data/bill_sync_data_service.h"
 #include "utils/log_util.h"
@@ -11,14 +40,288 @@ SyncBasicDataService::SyncBasicDataService(DbDataProvider &db)
 {
 }
 
+namespace {
+
+using GenericPull::Entry;
+
+template<typename T, typename R>
+SyncDataDefine once(BasePullService &service, DbDataProvider &db, std::optional<bool> always,
+                    Entry<T, R> entry)
+{
+    QString table = entry.tableName;
+    return {std::move(table), always, [&service, &db, entry](DbVersion version) {
+                return GenericPull::pullOnce(service, db, entry, std::move(version));
+            }};
+}
+
+Json textKey(const std::optional<QString> &value)
+{
+    return value ? Json(*value) : Json();
+}
+
+// The branch token goes to the secret store before the row is made, so no
+// form of the row ever carries it.
+QCoro::Task<QList<DeptBrief>> deptRows(QList<DeptBriefDTO> received)
+{
+    const QString current = infraOptions().deptCode.value_or(QString());
+    QList<DeptBrief> rows;
+    rows.reserve(received.size());
+    for (const DeptBriefDTO &dto : received) {
+        DeptSecrets::keepBranchToken(dto);
+        if (!current.isEmpty() && dto.deptCode.value_or(QString()) == current)
+            EventBusUtil::fire(CurrentDeptSyncEvent(dto));
+        DeptBrief row;
+        row.fromDTO(dto);
+        rows.append(std::move(row));
+    }
+    co_return rows;
+}
+
+QCoro::Task<QList<CustomerBrief>> customerRows(DbDataProvider &db, QList<CustomerBrief> received)
+{
+    CustomerSyncDataService customers(db);
+    auto assign = customers.assignClientCusIDs(std::move(received));
+    QList<CustomerBrief> rows = co_await assign;
+    for (const CustomerBrief &customer : rows) {
+        const QString identity = customer.identityCode.value_or(QString()).trimmed();
+        if (identity == QLatin1String("POS-DEFAULT-USER"))
+            EventBusUtil::fire(DefaultCustomerSyncEvent(identity, customer));
+    }
+    co_return rows;
+}
+
+QCoro::Task<> nothing()
+{
+    co_return;
+}
+
+QCoro::Task<> fireAccInformationSynced(QList<AccInformationBrief>)
+{
+    EventBusUtil::fire(AccInformationSyncEvent());
+    co_return;
+}
+
+QCoro::Task<> pullCusPersonRelations(std::weak_ptr<int> alive, DbDataProvider &db, QString deptCode,
+                                     QStringList cusCodes)
+{
+    try {
+        CustomerPersonRelationSearch search;
+        search.deptCode = deptCode;
+        search.cusCodes = cusCodes;
+        auto ask = CustomerSyncDataService::cloudListSyncCusPersonRelation(std::move(search));
+        auto reply = co_await ask;
+        if (alive.expired() || !reply.isSuccess() || !reply.data)
+            co_return;
+        QList<CustomerPersonRelationBrief> rows = std::move(reply.data->items);
+        for (CustomerPersonRelationBrief &row : rows)
+            row.clientCusPersonRelationID = IdGenerator::instance().uuidV4();
+        // The page's old relations go in the same batch as the new ones.
+        auto write = GenericPull::writeRows<CustomerPersonRelationBrief>(
+            db, std::move(rows),
+            {.deleteBy = QStringLiteral("cusCode"), .deleteKeys = Json(cusCodes)});
+        co_await write;
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("the staff relations were not pulled: ") + exceptionText(e));
+    }
+}
+
+} // namespace
+
 QList<SyncDataDefine> SyncBasicDataService::listSyncDataDefines()
 {
-    return {
+    QList<SyncDataDefine> defines{
         {QStringLiteral("gy_bill"), std::nullopt,
          [this](DbVersion version) { return _syncBillsData(std::move(version)); }},
         {QStringLiteral("gy_billbumber"), std::nullopt,
          [this](DbVersion version) { return _syncBillNumberData(std::move(version)); }},
     };
+    defines.append(basicHeadDefines());
+    defines.append(listSyncProductDataDefines());
+    defines.append(basicTailDefines());
+    return defines;
+}
+
+QList<SyncDataDefine> SyncBasicDataService::basicHeadDefines()
+{
+    BasePullService &self = *this;
+    return {
+        once(self, m_db, true,
+             Entry<AccInformationBrief>{
+                 .tableName = QStringLiteral("gy_accinformation"),
+                 .endpoint = QStringLiteral("datasync/pos-acc-information"),
+                 .logText = QStringLiteral("sync acc information data, dbVersion: "),
+                 // The settings reload after every answered pull, an empty one too.
+                 .afterWrite = &fireAccInformationSynced,
+             }),
+        once(self, m_db, true,
+             Entry<DeptBriefDTO, DeptBrief>{
+                 .tableName = QStringLiteral("gy_department"),
+                 .endpoint = QStringLiteral("datasync/all-org-depts"),
+                 .logText = QStringLiteral("sync dept data dbVersion:"),
+                 .beforeWrite = &deptRows,
+             }),
+        once(self, m_db, true,
+             Entry<DeptUserBrief>{.tableName = QStringLiteral("gy_deptuser"),
+                                  .endpoint = QStringLiteral("datasync/dept-users"),
+                                  .logText = QStringLiteral("sync dept user data dbVersion:")}),
+        once(self, m_db, std::nullopt,
+             Entry<WareHouseBrief>{.tableName = QStringLiteral("gy_warehouse"),
+                                   .endpoint = QStringLiteral("datasync/dept-warehouses"),
+                                   .logText = QStringLiteral("sync warehouse data dbVersion:")}),
+        once(self, m_db, std::nullopt,
+             Entry<SettlementBrief>{.tableName = QStringLiteral("gy_settlement"),
+                                    .endpoint = QStringLiteral("datasync/settlements"),
+                                    .logText = QStringLiteral("sync settlement data dbVersion:")}),
+        once(self, m_db, std::nullopt,
+             Entry<PayConBrief>{.tableName = QStringLiteral("gy_paycon"),
+                                .endpoint = QStringLiteral("datasync/paycons"),
+                                .logText = QStringLiteral("sync payCon data dbVersion:")}),
+        {QStringLiteral("gy_encoding_relation"), std::nullopt,
+         [this](DbVersion version) {
+             return GenericPull::pullPaged(
+                 *this, m_db,
+                 Entry<EncodingRelationBrief>{
+                     .tableName = QStringLiteral("gy_encoding_relation"),
+                     .endpoint = QStringLiteral("datasync/relation-codes"),
+                     .logText = QStringLiteral("sync encoding relation data dbVersion:"),
+                     .pageSize = 2000,
+                     .keyName = QStringLiteral("pid"),
+                     .keyOf =
+                         [](const EncodingRelationBrief &row) {
+                             return row.pid ? Json(*row.pid) : Json();
+                         },
+                     .deleteBy = QStringLiteral("pid"),
+                 },
+                 std::move(version));
+         }},
+    };
+}
+
+QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
+{
+    BasePullService &self = *this;
+    const auto fromSearch = [](const Json &body) { return LatestSearch::fromJson(body); };
+    return {
+        once(self, m_db, std::nullopt,
+             Entry<TextTemplateBrief>{
+                 .tableName = QStringLiteral("gy_texttemplate"),
+                 .endpoint = QStringLiteral("datasync/text-templates"),
+                 .logText = QStringLiteral("sync text template data dbVersion:"),
+                 .keyName = QStringLiteral("identityCode"),
+                 .keyOf = [](const TextTemplateBrief &row) { return textKey(row.identityCode); },
+                 // A template received for an identity held under another
+                 // templateCode replaces it.
+                 .deleteBy = QStringLiteral("identityCode"),
+             }),
+        once(self, m_db, std::nullopt,
+             Entry<SupplierBrief>{.tableName = QStringLiteral("gy_supplier"),
+                                  .endpoint = QStringLiteral("datasync/suppliers"),
+                                  .logText = QStringLiteral("sync supplier data dbVersion:")}),
+        once(self, m_db, std::nullopt,
+             Entry<PersonBrief>{.tableName = QStringLiteral("gy_person"),
+                                .endpoint = QStringLiteral("datasync/person"),
+                                .logText = QStringLiteral("sync person data dbVersion:"),
+                                // No clear PIN or password is ever stored.
+                                .beforeWrite = &PersonSecrets::protectPersons}),
+        once(self, m_db, std::nullopt,
+             Entry<PrintLogBrief>{.tableName = QStringLiteral("gy_printlog"),
+                                  .endpoint = QStringLiteral("datasync/print-log"),
+                                  .logText = QStringLiteral("sync print log data dbVersion:"),
+                                  // A local print waiting for upload goes up first.
+                                  .keepStatuses = {1, 3}}),
+        {QStringLiteral("gy_customer"), std::nullopt,
+         [this](DbVersion version) { return syncCustomerData(std::move(version)); }},
+        once(self, m_db, std::nullopt,
+             Entry<CustypeBrief>{.tableName = QStringLiteral("gy_custype"),
+                                 .endpoint = QStringLiteral("datasync/cus-types"),
+                                 .logText = QStringLiteral("sync customer type data dbVersion:")}),
+        once(self, m_db, std::nullopt,
+             Entry<ReturnReasonBrief>{.tableName = QStringLiteral("gy_return_reason"),
+                                      .endpoint = QStringLiteral("datasync/return-reasons"),
+                                      .logText =
+                                          QStringLiteral("sync return reasons data, dbVersion: ")}),
+        once(self, m_db, std::nullopt,
+             Entry<PurchasePriceItemBrief>{
+                 .tableName = QStringLiteral("gy_purchasepricesub"),
+                 .endpoint = QStringLiteral("datasync/item-purchase-pricings"),
+                 .logText = QStringLiteral("sync purchase pricings data dbVersion:")}),
+        once(self, m_db, true,
+             Entry<PrinterLocationBrief>{
+                 .tableName = QStringLiteral("gy_printer_location"),
+                 .endpoint = QStringLiteral("datasync/printer-location"),
+                 .logText = QStringLiteral("sync PrinterLocation data, dbVersion: "),
+                 .fetch =
+                     [fromSearch](Json body) {
+                         return PrinterSyncDataService::cloudListSyncPrinterLocations(
+                             fromSearch(body));
+                     }}),
+        once(self, m_db, true,
+             Entry<PrinterLocationCategoryBrief>{
+                 .tableName = QStringLiteral("gy_printer_location_category"),
+                 .endpoint = QStringLiteral("datasync/printer-location-category"),
+                 .logText = QStringLiteral("sync PrinterLocationCategory data, dbVersion: "),
+                 .fetch =
+                     [fromSearch](Json body) {
+                         return PrinterSyncDataService::cloudListSyncPrinterLocationCategory(
+                             fromSearch(body));
+                     }}),
+        once(self, m_db, true,
+             Entry<PrinterLocationProductBrief>{
+                 .tableName = QStringLiteral("gy_printer_location_product"),
+                 .endpoint = QStringLiteral("datasync/printer-location-product"),
+                 .logText = QStringLiteral("sync PrinterLocationProduct data, dbVersion: "),
+                 .fetch =
+                     [fromSearch](Json body) {
+                         return PrinterSyncDataService::cloudListSyncPrinterLocationProduct(
+                             fromSearch(body));
+                     }}),
+    };
+}
+
+QCoro::Task<ApiResponse<int>> SyncBasicDataService::syncCustomerData(DbVersion version)
+{
+    DbDataProvider &db = m_db;
+    Entry<CustomerBrief> customers{
+        .tableName = QStringLiteral("gy_customer"),
+        .endpoint = QStringLiteral("datasync/endpoint-customers"),
+        .logText = QStringLiteral("sync customer data dbVersion:"),
+        .fetch =
+            [](Json body) {
+                return CustomerSyncDataService::cloudListSync(LatestSearch::fromJson(body));
+            },
+        .pageSize = 1000,
+        .keyName = QStringLiteral("cusCode"),
+        .keyOf = [](const CustomerBrief &row) { return textKey(row.cusCode); },
+        // A customer changed at the till goes up first and comes back later.
+        .keepStatuses = {1, 3},
+        .beforeWrite =
+            [&db](QList<CustomerBrief> received) { return customerRows(db, std::move(received)); },
+        .afterWrite = [this](QList<CustomerBrief> written) -> QCoro::Task<> {
+            QStringList codes;
+            for (const CustomerBrief &customer : written)
+                codes.append(customer.cusCode.value_or(QString()));
+            startCusPersonRelationPull(std::move(codes));
+            return nothing();
+        },
+    };
+    auto task = GenericPull::pullPaged(*this, m_db, std::move(customers), std::move(version));
+    co_return co_await task;
+}
+
+void SyncBasicDataService::startCusPersonRelationPull(QStringList cusCodes)
+{
+    std::erase_if(m_detached, [](const QCoro::Task<> &task) { return task.isReady(); });
+    m_detached.push_back(pullCusPersonRelations(
+        m_alive, m_db, infraOptions().deptCode.value_or(QString()), std::move(cusCodes)));
+}
+
+QCoro::Task<> SyncBasicDataService::waitForDetachedPulls()
+{
+    while (!m_detached.empty()) {
+        QCoro::Task<> task = std::move(m_detached.back());
+        m_detached.pop_back();
+        co_await task;
+    }
 }
 
 QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncBillsData(DbVersion version)

@@ -4,6 +4,10 @@
 #include "data/common/sync_data_define.h"
 
 #include <QList>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
 
 // The pulls of the terminal's master data from the cloud.
 class SyncBasicDataService : public BasePullService {
@@ -36,4 +40,23 @@ public:
     QCoro::Task<ApiResponse<int>> _syncFamilyPromotionData(DbVersion version);
     QCoro::Task<ApiResponse<int>> _syncProductPromotionData(DbVersion version);
     QCoro::Task<ApiResponse<int>> _syncSellPromotionData(DbVersion version);
+
+    // Customers page by page; each written page starts the pull of its
+    // customers' staff relations, which runs on beside the later pages.
+    QCoro::Task<ApiResponse<int>> syncCustomerData(DbVersion version);
+
+    // Waits for the staff-relation pulls still running.
+    QCoro::Task<> waitForDetachedPulls();
+
+private:
+    // The basic tables in list order, up to the barcode relations, and from
+    // the text templates on.
+    QList<SyncDataDefine> basicHeadDefines();
+    QList<SyncDataDefine> basicTailDefines();
+    void startCusPersonRelationPull(QStringList cusCodes);
+
+    // The staff-relation pulls are owned here: once this service is gone, a
+    // pull still waiting for its reply writes nothing.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::vector<QCoro::Task<>> m_detached;
 };

@@ -1,0 +1,97 @@
+#include "generic_pull.h"
+
+#include "data/common/latest_search.h"
+
+#include <set>
+
+namespace GenericPull {
+
+Json latestSearchForm(const DbVersion &version, std::optional<qint64> pageIndex,
+                      std::optional<qint64> pageSize)
+{
+    LatestSearch search;
+    if (version.lastEditAt && !version.lastEditAt->isEmpty())
+        search.fromUpdateAt = version.lastEditAt;
+    search.pageIndex = pageIndex;
+    search.pageSize = pageSize;
+    return search.toJson();
+}
+
+int basicBatchRule(int remaining)
+{
+    if (remaining > 10)
+        return 10;
+    if (remaining <= 2)
+        return 1;
+    return remaining;
+}
+
+QString skippedSummary(int skipped, const QString &firstFailure)
+{
+    if (skipped == 0)
+        return QString();
+    return QStringLiteral("skipped %1 records: %2").arg(skipped).arg(firstFailure);
+}
+
+bool isRegistered(const DbDataProvider &db, const QString &tableName)
+{
+    for (const TableDefine &define : db.defines()) {
+        if (define.tableName == tableName)
+            return true;
+    }
+    logE(QStringLiteral("table not intialized.table name:") + tableName);
+    return false;
+}
+
+QCoro::Task<int> writeBatch(DbDataProvider &db, TableDefine define, QList<Json> rows,
+                            WriteRule rule)
+{
+    if (rows.isEmpty() && rule.deleteKeys.empty())
+        co_return 0;
+    auto task = db.runInTransaction<int>([define = std::move(define), rows = std::move(rows),
+                                          rule = std::move(rule)](SqliteConnection &connection) {
+        const QString table = define.tableName;
+        // One bound JSON array however many keys: no bound-variable limit.
+        const auto inList = [](const QString &column) {
+            return column + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+        };
+        if (!rule.deleteBy.isEmpty() && !rule.deleteKeys.empty())
+            DbOperations::deleteRows(connection, table, inList(rule.deleteBy),
+                                     {Json(PosJson::dump(rule.deleteKeys))});
+        std::set<Json> held;
+        const QString idColumn = rule.keepStatuses.isEmpty() ? QString() : define.getColumnId();
+        const std::string idKey = idColumn.toStdString();
+        if (!idColumn.isEmpty()) {
+            Json ids = Json::array();
+            for (const Json &row : rows) {
+                if (row.contains(idKey) && !row.at(idKey).is_null())
+                    ids.push_back(row.at(idKey));
+            }
+            Json statuses = Json::array();
+            for (const int status : rule.keepStatuses)
+                statuses.push_back(status);
+            DbOperations::forEachRow(
+                connection,
+                QStringLiteral("SELECT %1 FROM %2 WHERE syncStatus IN (SELECT value FROM "
+                               "json_each(?)) AND ")
+                        .arg(idColumn, table) +
+                    inList(idColumn),
+                {Json(PosJson::dump(statuses)), Json(PosJson::dump(ids))}, [&](Json &&row) {
+                    if (row.contains(idKey))
+                        held.insert(row.at(idKey));
+                    return true;
+                });
+        }
+        DbOperations::BatchInserter inserter(connection, table);
+        int written = 0;
+        for (const Json &row : rows) {
+            if (!held.empty() && row.contains(idKey) && held.contains(row.at(idKey)))
+                continue;
+            written += inserter.insert(row) ? 1 : 0;
+        }
+        return written;
+    });
+    co_return co_await task;
+}
+
+} // namespace GenericPull

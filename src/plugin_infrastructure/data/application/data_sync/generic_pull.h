@@ -1,0 +1,340 @@
+#pragma once
+
+#include "common/api_response.h"
+#include "common/json.h"
+#include "data/application/data_sync/base_pull_service.h"
+#include "data/application/data_sync/lenient_list_reader.h"
+#include "data/common/db_version.h"
+#include "data/common/record_fields.h"
+#include "data/common/sync_data_define.h"
+#include "provider/db_data_provider.h"
+#include "provider/restful_data_provider.h"
+#include "utils/log_util.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+// One pull mechanism for every table the cloud sends by change time. A table
+// is an entry of data, not a class:
+//
+//   GenericPull::Entry<SupplierBrief> suppliers{
+//       .tableName = "gy_supplier",
+//       .endpoint = "datasync/suppliers",
+//       .logText = "sync supplier data dbVersion:",
+//   };
+//   auto task = GenericPull::pullOnce(service, db, suppliers, version);
+//
+// A paged entry also sets pageSize and runs through pullPaged with a batch
+// rule. Entries add their own steps (beforeWrite, afterWrite), a column to
+// delete by, the statuses of local rows a pull must not replace, or a writer
+// of their own.
+namespace GenericPull {
+
+// The request body: the version row's watermark, and the page of a paged pull.
+using RequestForm = std::function<Json(const DbVersion &version, std::optional<qint64> pageIndex,
+                                       std::optional<qint64> pageSize)>;
+
+// A LatestSearch with fromUpdateAt = lastEditAt (null when never pulled).
+Json latestSearchForm(const DbVersion &version, std::optional<qint64> pageIndex,
+                      std::optional<qint64> pageSize);
+
+// How many pages to ask for at once, given the pages still expected.
+using BatchRule = std::function<int(int remaining)>;
+// At most 10 in flight; 2 or fewer expected pages go one by one.
+int basicBatchRule(int remaining);
+
+// The outcome of writing one reply or page: "1000" with the rows written, or
+// a failure that ends the pull like a failed reply.
+using WriteResult = ApiResponse<int>;
+
+template<typename T, typename R = T> struct Entry {
+    // The local table; also the id of its version row.
+    QString tableName;
+    QString endpoint;
+    // Logged at debug level, followed by the pull's time mark.
+    QString logText;
+    RequestForm request = &latestSearchForm;
+    RecordReader<T> reader = &T::fromJson;
+    // Replaces the standard list query of the endpoint (a service of the
+    // table's own that adjusts what the cloud sent).
+    std::function<QCoro::Task<ApiResponse<LenientListReader::Result<T>>>(Json body)> fetch = {};
+    // Records per page; paged pulls only.
+    qint64 pageSize = 0;
+    // The code a record's write needs (named for the log): a record whose
+    // key is null or an empty text is skipped like one that cannot be read.
+    QString keyName = {};
+    std::function<Json(const T &)> keyOf = {};
+    // A column of the stored table: the rows holding one of the received
+    // keys (keyOf) are deleted in the same batch, before the records are
+    // written.
+    QString deleteBy = {};
+    // Local rows in these syncStatus values wait for upload and are not
+    // replaced; the record still counts as received.
+    QList<int> keepStatuses = {};
+    // The entry's own step before the write: the received records become
+    // the rows stored. Required when T and R differ.
+    std::function<QCoro::Task<QList<R>>(QList<T>)> beforeWrite = {};
+    // Replaces the standard write of one reply or page.
+    std::function<QCoro::Task<WriteResult>(QList<R>)> write = {};
+    // The entry's own step after the write. Single pulls: after every
+    // successful reply, with records or not. Paged pulls: after each page
+    // with records.
+    std::function<QCoro::Task<>(QList<R>)> afterWrite = {};
+};
+
+// What to delete and keep when rows are written.
+struct WriteRule {
+    QString deleteBy = {};
+    // A JSON array of the values to delete by.
+    Json deleteKeys = Json::array();
+    QList<int> keepStatuses = {};
+};
+
+// The rows of one reply or page as one batch on the database worker: the
+// delete by a list of keys (one bound JSON array), then insert-or-replace,
+// leaving out rows whose local row is in a kept status. Answers the rows
+// written.
+QCoro::Task<int> writeBatch(DbDataProvider &db, TableDefine define, QList<Json> rows,
+                            WriteRule rule);
+
+template<typename R>
+QCoro::Task<int> writeRows(DbDataProvider &db, QList<R> records, WriteRule rule = {})
+{
+    const TableDefine define = R::tableDefine();
+    QList<Json> rows;
+    rows.reserve(records.size());
+    for (const R &record : records)
+        rows.append(RecordRows::toRow(record));
+    auto task = writeBatch(db, define, std::move(rows), std::move(rule));
+    co_return co_await task;
+}
+
+// True when the provider knows the table (the set-up created it).
+bool isRegistered(const DbDataProvider &db, const QString &tableName);
+
+// "skipped n records: first failure", empty when nothing was skipped.
+QString skippedSummary(int skipped, const QString &firstFailure);
+
+// The list query of an endpoint through the cloud provider, read leniently;
+// any failure answers "1001" with its text.
+template<typename T>
+QCoro::Task<ApiResponse<LenientListReader::Result<T>>> fetch(QString endpoint, Json body,
+                                                             RecordReader<T> reader = &T::fromJson)
+{
+    try {
+        auto task = LenientListReader::listQuery<T>(RestfulDataProvider(ProviderTypes::cloud),
+                                                    std::move(endpoint), std::move(body),
+                                                    std::move(reader));
+        co_return co_await task;
+    } catch (const std::exception &e) {
+        co_return ApiResponse<LenientListReader::Result<T>>::failure(e);
+    }
+}
+
+namespace Detail {
+
+template<typename T> struct Received {
+    QList<T> items;
+    int skipped = 0;
+    QString firstFailure;
+};
+
+template<typename T, typename R>
+QCoro::Task<ApiResponse<LenientListReader::Result<T>>> request(Entry<T, R> entry, DbVersion version,
+                                                               std::optional<qint64> pageIndex)
+{
+    std::optional<qint64> pageSize;
+    if (pageIndex)
+        pageSize = entry.pageSize;
+    Json body = entry.request(version, pageIndex, pageSize);
+    if (entry.fetch) {
+        try {
+            auto task = entry.fetch(std::move(body));
+            co_return co_await task;
+        } catch (const std::exception &e) {
+            co_return ApiResponse<LenientListReader::Result<T>>::failure(e);
+        }
+    }
+    auto task = fetch<T>(entry.endpoint, std::move(body), entry.reader);
+    co_return co_await task;
+}
+
+// The readable records that carry their key; the others are counted.
+template<typename T, typename R>
+Received<T> keep(const Entry<T, R> &entry, LenientListReader::Result<T> result)
+{
+    Received<T> received{{}, result.failed, result.firstFailure};
+    received.items.reserve(result.items.size());
+    for (T &item : result.items) {
+        if (entry.keyOf) {
+            const Json key = entry.keyOf(item);
+            if (key.is_null() || (key.is_string() && key.get<std::string>().empty())) {
+                const QString text = QStringLiteral("a record without %1").arg(entry.keyName);
+                logE(entry.endpoint + QStringLiteral(" record skipped: ") + text);
+                if (received.skipped == 0)
+                    received.firstFailure = text;
+                ++received.skipped;
+                continue;
+            }
+        }
+        received.items.append(std::move(item));
+    }
+    return received;
+}
+
+template<typename T, typename R>
+QCoro::Task<WriteResult> writePage(Entry<T, R> entry, DbDataProvider &db, QList<T> items)
+{
+    Json keys = Json::array();
+    if (!entry.deleteBy.isEmpty()) {
+        for (const T &item : items)
+            keys.push_back(entry.keyOf(item));
+    }
+    QList<R> rows;
+    if (entry.beforeWrite) {
+        auto step = entry.beforeWrite(std::move(items));
+        rows = co_await step;
+    } else if constexpr (std::is_same_v<T, R>) {
+        rows = std::move(items);
+    }
+    int written = 0;
+    if (entry.write) {
+        auto task = entry.write(rows);
+        const WriteResult result = co_await task;
+        if (!result.isSuccess())
+            co_return result;
+        written = result.data.value_or(0);
+    } else if (isRegistered(db, entry.tableName)) {
+        // A table the set-up does not create stores nothing; its version
+        // row still moves.
+        auto task = writeRows<R>(
+            db, rows,
+            {.deleteBy = entry.deleteBy, .deleteKeys = keys, .keepStatuses = entry.keepStatuses});
+        written = co_await task;
+    }
+    if (entry.afterWrite) {
+        auto after = entry.afterWrite(std::move(rows));
+        co_await after;
+    }
+    co_return WriteResult::success(written);
+}
+
+} // namespace Detail
+
+// One request for everything changed since the watermark. A failed reply
+// keeps the watermark and writes the reason; a successful one is written as
+// one batch and moves the marks. Skipped records are named in the reason.
+template<typename T, typename R>
+QCoro::Task<ApiResponse<int>> pullOnce(BasePullService &service, DbDataProvider &db,
+                                       Entry<T, R> entry, DbVersion version)
+{
+    const QString timeMark = BasePullService::getSyncStartupTime();
+    logD(entry.logText + timeMark);
+    auto ask = Detail::request(entry, version, std::nullopt);
+    ApiResponse<LenientListReader::Result<T>> reply = co_await ask;
+    if (!reply.isSuccess() || !reply.data) {
+        auto record = service.changeUpdateAtVersion(
+            std::move(version), {.reason = VersionReason::of(timeMark, reply.message)});
+        co_await record;
+        co_return ApiResponse<int>{reply.code, reply.message, 0};
+    }
+    Detail::Received<T> received = Detail::keep(entry, std::move(*reply.data));
+    const int count = int(received.items.size());
+    const bool anyReceived = count > 0 || received.skipped > 0;
+    if (count > 0 || entry.afterWrite) {
+        auto write = Detail::writePage(entry, db, std::move(received.items));
+        const WriteResult written = co_await write;
+        if (!written.isSuccess()) {
+            auto record = service.changeUpdateAtVersion(
+                std::move(version), {.reason = VersionReason::of(timeMark, written.message)});
+            co_await record;
+            co_return ApiResponse<int>{QStringLiteral("1001"), written.message, count};
+        }
+    }
+    VersionChange change{.lastPullTime = timeMark};
+    const bool pulledBefore = version.lastEditAt && !version.lastEditAt->isEmpty();
+    if (anyReceived || !pulledBefore)
+        change.updateTime = timeMark;
+    if (received.skipped > 0)
+        change.reason =
+            VersionReason::of(timeMark, skippedSummary(received.skipped, received.firstFailure));
+    auto record = service.changeUpdateAtVersion(std::move(version), std::move(change));
+    co_await record;
+    co_return ApiResponse<int>{reply.code, reply.message, count};
+}
+
+// Pages of entry.pageSize from 0 on, batch by batch as the rule sizes them
+// from version.pageCount; the requests of a batch are in flight together and
+// their pages written in page order, each as one batch. A failed page ends
+// the pull with "1001" and leaves the version row as it was (pages written
+// stay); the marks move only once every page is in.
+template<typename T, typename R>
+QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider &db,
+                                        Entry<T, R> entry, DbVersion version,
+                                        BatchRule batchRule = &basicBatchRule)
+{
+    const QString timeMark = BasePullService::getSyncStartupTime();
+    logD(entry.logText + timeMark);
+    qint64 next = 0;
+    int total = 0;
+    bool written = false;
+    int skipped = 0;
+    QString firstFailure;
+    bool last = false;
+    while (!last) {
+        const int k = std::max(1, batchRule(version.pageCount - int(next)));
+        // Tasks start at once: the k requests are in flight together.
+        std::vector<QCoro::Task<ApiResponse<LenientListReader::Result<T>>>> pages;
+        pages.reserve(k);
+        for (int i = 0; i < k; ++i)
+            pages.push_back(Detail::request(entry, version, next + i));
+        next += k;
+        for (auto &page : pages) {
+            ApiResponse<LenientListReader::Result<T>> reply = co_await page;
+            if (!reply.isSuccess() || !reply.data) {
+                // The later pages of the batch finish on their own, unwritten.
+                co_return ApiResponse<int>{QStringLiteral("1001"), reply.message, total};
+            }
+            if (last)
+                continue;
+            const int size = int(reply.data->items.size()) + reply.data->failed;
+            Detail::Received<T> received = Detail::keep(entry, std::move(*reply.data));
+            if (received.skipped > 0 && skipped == 0)
+                firstFailure = received.firstFailure;
+            skipped += received.skipped;
+            if (size > 0) {
+                const int count = int(received.items.size());
+                if (count > 0) {
+                    auto write = Detail::writePage(entry, db, std::move(received.items));
+                    const WriteResult result = co_await write;
+                    if (!result.isSuccess())
+                        co_return ApiResponse<int>{QStringLiteral("1001"), result.message, total};
+                }
+                total += count;
+                written = true;
+            }
+            if (size < entry.pageSize)
+                last = true;
+        }
+    }
+    VersionChange change{.lastPullTime = timeMark};
+    if (written)
+        change.updateTime = timeMark;
+    if (skipped > 0)
+        change.reason = VersionReason::of(timeMark, skippedSummary(skipped, firstFailure));
+    auto record = service.changeUpdateAtVersion(std::move(version), std::move(change));
+    co_await record;
+    co_return ApiResponse<int>::success(total);
+}
+
+} // namespace GenericPull

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/application/data_sync/lenient_list_reader.h"
+#include "data/basic/customer_brief.h"
+#include "data/basic/customer_person_relation_brief.h"
+#include "data/basic/customer_person_relation_search.h"
+#include "data/common/latest_search.h"
+#include "provider/db_data_provider.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+// The customers as the cloud holds them, and the local look-ups their pull needs.
+class CustomerSyncDataService {
+public:
+    explicit CustomerSyncDataService(DbDataProvider &db = DbDataProvider::instance());
+
+    // One page of the customers changed since the search's watermark.
+    static QCoro::Task<ApiResponse<LenientListReader::Result<CustomerBrief>>>
+    cloudListSync(LatestSearch search);
+
+    // The staff relations of the given customers in the department.
+    static QCoro::Task<ApiResponse<LenientListReader::Result<CustomerPersonRelationBrief>>>
+    cloudListSyncCusPersonRelation(CustomerPersonRelationSearch search);
+
+    // The clientCusID of each local customer among the codes, by cusCode.
+    QCoro::Task<QHash<QString, QString>> localClientCusIDs(QStringList cusCodes);
+
+    // Customers without clientCusID take the local row's (same cusCode), and
+    // only a customer new to the terminal a fresh UUID, so that a pull never
+    // adds a second row for one customer.
+    QCoro::Task<QList<CustomerBrief>> assignClientCusIDs(QList<CustomerBrief> customers);
+
+private:
+    DbDataProvider &m_db;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "data/application/data_sync/lenient_list_reader.h"
+#include "data/common/latest_search.h"
+#include "data/printer/printer_location_brief.h"
+#include "data/printer/printer_location_category_brief.h"
+#include "data/printer/printer_location_product_brief.h"
+
+#include <qcoro/qcorotask.h>
+
+// The printer locations and their category and product assignments as the
+// cloud holds them.
+class PrinterSyncDataService {
+public:
+    static QCoro::Task<ApiResponse<LenientListReader::Result<PrinterLocationBrief>>>
+    cloudListSyncPrinterLocations(LatestSearch search);
+    // The cloud names the category in itemCode; it is answered as categoryCode.
+    static QCoro::Task<ApiResponse<LenientListReader::Result<PrinterLocationCategoryBrief>>>
+    cloudListSyncPrinterLocationCategory(LatestSearch search);
+    // The cloud names the product in itemCode; it is answered as productCode.
+    static QCoro::Task<ApiResponse<LenientListReader::Result<PrinterLocationProductBrief>>>
+    cloudListSyncPrinterLocationProduct(LatestSearch search);
+};
