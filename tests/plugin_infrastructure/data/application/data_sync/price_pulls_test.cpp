@@ -105,8 +105,10 @@ TEST_F(PricePullsTest, APriceListWithoutItsIdIsSkipped)
 {
     sim().admin("POST", QStringLiteral("rows/main-sell-pricings"),
                 Json{{"priceID", 2}, {"priceCode", "PL-2"}, {"isDeleted", false}});
-    fault(Json{
-        {"path", "datasync/main-sell-pricings/query-list"}, {"effect", "nullKey"}, {"row", 0}});
+    fault(Json{{"path", "datasync/main-sell-pricings/query-list"},
+               {"effect", "nullKey"},
+               {"row", 0},
+               {"field", "priceID"}});
     const ApiResponse<int> answer = pull("gy_sellpricing_main");
     EXPECT_EQ(answer.code, "1000") << answer.message.toStdString();
     EXPECT_EQ(answer.data, 1);

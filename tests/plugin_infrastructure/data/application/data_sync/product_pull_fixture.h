@@ -36,6 +36,43 @@ protected:
         at(3600);
     }
 
+    // Empties the local product tables and their version rows, for a case
+    // that starts again from a new seeding.
+    void forgetLocal() const
+    {
+        QStringList statements{QStringLiteral("DELETE FROM gy_dbversion")};
+        for (const QStringList *tables : {&productTables(), &dependentTables()}) {
+            for (const QString &table : *tables)
+                statements.append(QStringLiteral("DELETE FROM ") + table);
+        }
+        sqliteCli(dbFile(), statements.join(QStringLiteral("; ")));
+    }
+
+    static const QStringList &productTables()
+    {
+        static const QStringList tables{"gy_materialsort",         "gy_materialinfo",
+                                        "gy_dept_product_channel", "gy_sellpricing_main",
+                                        "gy_familypromotionmain",  "gy_product_promotionmain",
+                                        "gy_sellpromotion"};
+        return tables;
+    }
+
+    static const QStringList &dependentTables()
+    {
+        static const QStringList tables{"gy_material",
+                                        "gy_material_unit",
+                                        "gy_materialunit_price",
+                                        "gy_materialinfo_auxsort",
+                                        "gy_material_dimensions",
+                                        "gy_sellpricing_sub",
+                                        "gy_sellpricesub_material",
+                                        "gy_product_promotionsub",
+                                        "gy_sellpromotion_rule",
+                                        "gy_sellpromotion_reward",
+                                        "gy_sellpromotion_among"};
+        return tables;
+    }
+
     // The terminal's clock that many seconds after the seeding.
     void at(qint64 seconds) { m_clock->setNow(m_seeded.addSecs(seconds)); }
 
@@ -112,7 +149,7 @@ protected:
         const QString path = QStringLiteral("/api/") + resource + QStringLiteral("/query-list");
         for (const Json &entry : sim().admin("GET", QStringLiteral("requests"))) {
             if (PosJson::toQString(entry.at("path")) == path)
-                bodies.append(PosJson::parse(entry.at("body").get<std::string>()));
+                bodies.append(PosJson::parse(entry.at("body").get<QString>().toUtf8()));
         }
         return bodies;
     }

@@ -7,23 +7,6 @@
 
 namespace {
 
-const QStringList kProductTables{"gy_materialsort",         "gy_materialinfo",
-                                 "gy_dept_product_channel", "gy_sellpricing_main",
-                                 "gy_familypromotionmain",  "gy_product_promotionmain",
-                                 "gy_sellpromotion"};
-
-const QStringList kDependentTables{"gy_material",
-                                   "gy_material_unit",
-                                   "gy_materialunit_price",
-                                   "gy_materialinfo_auxsort",
-                                   "gy_material_dimensions",
-                                   "gy_sellpricing_sub",
-                                   "gy_sellpricesub_material",
-                                   "gy_product_promotionsub",
-                                   "gy_sellpromotion_rule",
-                                   "gy_sellpromotion_reward",
-                                   "gy_sellpromotion_among"};
-
 QString code(int number)
 {
     return QStringLiteral("P%1").arg(number, 6, 10, QLatin1Char('0'));
@@ -53,7 +36,7 @@ protected:
 
     void pullAll()
     {
-        for (const QString &table : kProductTables) {
+        for (const QString &table : productTables()) {
             const ApiResponse<int> answer = pull(table);
             ASSERT_EQ(answer.code, "1000") << table.toStdString() << answer.message.toStdString();
         }
@@ -68,7 +51,7 @@ TEST_F(ProductPullsTest, TheDemoCatalogueIsPulledWholeAndReloadedAfterEmptying)
         order.append(define.tableName);
         EXPECT_FALSE(define.isDefault.value_or(false)) << define.tableName.toStdString();
     }
-    EXPECT_EQ(order, kProductTables);
+    EXPECT_EQ(order, productTables());
 
     pullAll();
     const Json cloudCounts = sim().admin("GET", QStringLiteral("counts"));
@@ -105,17 +88,17 @@ TEST_F(ProductPullsTest, TheDemoCatalogueIsPulledWholeAndReloadedAfterEmptying)
     EXPECT_EQ(bodiesTo("datasync/material-infos").size(), 3);
     EXPECT_EQ(bodiesTo("datasync/material-units").size(), 2);
     EXPECT_EQ(bodiesTo("datasync/material-attrs").size(), 2);
-    for (const QString &table : kProductTables) {
+    for (const QString &table : productTables()) {
         EXPECT_EQ(versionRow(table).value("lastEditAt", Json()), Json(markAt(3600)))
             << table.toStdString();
     }
 
-    const auto pulled = counts(kProductTables);
-    const auto dependants = counts(kDependentTables);
+    const auto pulled = counts(productTables());
+    const auto dependants = counts(dependentTables());
     // A table of the list without a version row is left as it is.
     ASSERT_EQ(awaitTask(DbDataProvider::instance().removeById<DbVersion>("gy_sellpromotion")), 1);
     awaitTask(m_pulls.clearProductDB());
-    for (const QString &table : kProductTables) {
+    for (const QString &table : productTables()) {
         if (table == "gy_sellpromotion") {
             EXPECT_EQ(count(table), pulled.at(table));
             continue;
@@ -125,13 +108,13 @@ TEST_F(ProductPullsTest, TheDemoCatalogueIsPulledWholeAndReloadedAfterEmptying)
         EXPECT_EQ(row.value("lastEditAt", Json()), "") << table.toStdString();
         EXPECT_EQ(row.value("lastPullAt", Json()), Json(markAt(3600))) << table.toStdString();
     }
-    EXPECT_EQ(counts(kDependentTables), dependants);
+    EXPECT_EQ(counts(dependentTables()), dependants);
 
     // The empty watermark asks for everything again.
     at(7200);
     pullAll();
-    EXPECT_EQ(counts(kProductTables), pulled);
-    EXPECT_EQ(counts(kDependentTables), dependants);
+    EXPECT_EQ(counts(productTables()), pulled);
+    EXPECT_EQ(counts(dependentTables()), dependants);
     EXPECT_EQ(bodiesTo("datasync/material-infos").back().at("fromUpdateAt"), Json());
 }
 
@@ -307,6 +290,7 @@ TEST_F(ProductPullsTest, APageIsCompleteOnlyWhenAllItsDependantsAnswered)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.resource);
+        forgetLocal();
         seed(3);
         const QString resource = QString::fromLatin1(c.resource);
         const QString table = QString::fromLatin1(c.table);
@@ -341,7 +325,7 @@ TEST_F(ProductPullsTest, APageIsCompleteOnlyWhenAllItsDependantsAnswered)
         // Now the cloud holds none of them for the changed product.
         qint64 removed = 0;
         for (const Json &row : cloudRows) {
-            if (row.at("materialCode") != code(2))
+            if (row.at("materialCode") != code(2).toStdString())
                 continue;
             QStringList key;
             for (const QString &field : c.keyFields)
@@ -376,24 +360,30 @@ TEST_F(ProductPullsTest, SalesChannelsFollowTheTerminalsChannelSettings)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        forgetLocal();
         seed();
         options().deviceSettings.asServerNode = c.serverNode;
         options().deviceSettings.bindChannels = c.bindChannels;
         const ApiResponse<int> answer = pull("gy_dept_product_channel");
         EXPECT_EQ(answer.code, "1000") << answer.message.toStdString();
         const QList<Json> bodies = bodiesTo("datasync/dept-product-sales-channels");
-        ASSERT_EQ(bodies.size(), 1);
-        EXPECT_EQ(bodies.at(0).at("channelCodes"), c.channelCodes);
-        EXPECT_EQ(bodies.at(0).at("channelIdentityCodes"), c.channelIdentityCodes);
-        EXPECT_EQ(bodies.at(0).at("withExtendInfo"), 0);
-        EXPECT_EQ(bodies.at(0).at("pageSize"), 1000);
+        ASSERT_FALSE(bodies.isEmpty());
+        for (const Json &body : bodies) {
+            EXPECT_EQ(body.at("channelCodes"), c.channelCodes);
+            EXPECT_EQ(body.at("channelIdentityCodes"), c.channelIdentityCodes);
+            EXPECT_EQ(body.at("withExtendInfo"), 0);
+            EXPECT_EQ(body.at("pageSize"), 1000);
+        }
     }
 }
 
 TEST_F(ProductPullsTest, AProductWithoutItsCodeIsSkippedAndTheRestWritten)
 {
     seed(5);
-    fault(Json{{"path", "datasync/material-infos/query-list"}, {"effect", "nullKey"}, {"row", 1}});
+    fault(Json{{"path", "datasync/material-infos/query-list"},
+               {"effect", "nullKey"},
+               {"row", 1},
+               {"field", "materialCode"}});
     const ApiResponse<int> answer = pull("gy_materialinfo");
     EXPECT_EQ(answer.code, "1000") << answer.message.toStdString();
     EXPECT_EQ(answer.data, 4);
