@@ -33,11 +33,13 @@
 //       .logText = "sync supplier data dbVersion:",
 //   };
 //   auto task = GenericPull::pullOnce(service, db, suppliers, version);
+//   // or, as an entry of a pull list:
+//   GenericPull::defineOnce(service, db, std::nullopt, suppliers);
 //
-// A paged entry also sets pageSize and runs through pullPaged with a batch
-// rule. Entries add their own steps (beforeWrite, afterWrite), a column to
-// delete by, the statuses of local rows a pull must not replace, or a writer
-// of their own.
+// A paged entry also sets pageSize and runs through pullPaged (definePaged)
+// with a batch rule. Entries add their own steps (beforeWrite, afterWrite),
+// a column to delete by, the statuses of local rows a pull must not replace,
+// or a writer of their own.
 namespace GenericPull {
 
 // The request body: the version row's watermark, and the page of a paged pull.
@@ -305,8 +307,6 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
                 // The later pages of the batch finish on their own, unwritten.
                 co_return ApiResponse<int>{QStringLiteral("1001"), reply.message, total};
             }
-            if (last)
-                continue;
             const int size = int(reply.data->items.size()) + reply.data->failed;
             Detail::Received<T> received = Detail::keep(entry, std::move(*reply.data));
             if (received.skipped > 0 && skipped == 0)
@@ -335,6 +335,29 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
     auto record = service.changeUpdateAtVersion(std::move(version), std::move(change));
     co_await record;
     co_return ApiResponse<int>::success(total);
+}
+
+// The list entries of a single-request and of a paged pull; the service and
+// the provider must outlive the runs that use them.
+template<typename T, typename R>
+SyncDataDefine defineOnce(BasePullService &service, DbDataProvider &db,
+                          std::optional<bool> isDefault, Entry<T, R> entry)
+{
+    QString table = entry.tableName;
+    return {std::move(table), isDefault, [&service, &db, entry](DbVersion version) {
+                return pullOnce(service, db, entry, std::move(version));
+            }};
+}
+
+template<typename T, typename R>
+SyncDataDefine definePaged(BasePullService &service, DbDataProvider &db,
+                           std::optional<bool> isDefault, Entry<T, R> entry,
+                           BatchRule batchRule = &basicBatchRule)
+{
+    QString table = entry.tableName;
+    return {std::move(table), isDefault, [&service, &db, entry, batchRule](DbVersion version) {
+                return pullPaged(service, db, entry, std::move(version), batchRule);
+            }};
 }
 
 } // namespace GenericPull

@@ -44,16 +44,6 @@ namespace {
 
 using GenericPull::Entry;
 
-template<typename T, typename R>
-SyncDataDefine once(BasePullService &service, DbDataProvider &db, std::optional<bool> always,
-                    Entry<T, R> entry)
-{
-    QString table = entry.tableName;
-    return {std::move(table), always, [&service, &db, entry](DbVersion version) {
-                return GenericPull::pullOnce(service, db, entry, std::move(version));
-            }};
-}
-
 Json textKey(const std::optional<QString> &value)
 {
     return value ? Json(*value) : Json();
@@ -136,7 +126,7 @@ QList<SyncDataDefine> SyncBasicDataService::listSyncDataDefines()
          [this](DbVersion version) { return _syncBillNumberData(std::move(version)); }},
     };
     defines.append(basicHeadDefines());
-    // The product list is inserted here, whole.
+    defines.append(listSyncProductDataDefines());
     defines.append(basicTailDefines());
     return defines;
 }
@@ -145,55 +135,57 @@ QList<SyncDataDefine> SyncBasicDataService::basicHeadDefines()
 {
     BasePullService &self = *this;
     return {
-        once(self, m_db, true,
-             Entry<AccInformationBrief>{
-                 .tableName = QStringLiteral("gy_accinformation"),
-                 .endpoint = QStringLiteral("datasync/pos-acc-information"),
-                 .logText = QStringLiteral("sync acc information data, dbVersion: "),
-                 // The settings reload after every answered pull, an empty one too.
-                 .afterWrite = &fireAccInformationSynced,
-             }),
-        once(self, m_db, true,
-             Entry<DeptBriefDTO, DeptBrief>{
-                 .tableName = QStringLiteral("gy_department"),
-                 .endpoint = QStringLiteral("datasync/all-org-depts"),
-                 .logText = QStringLiteral("sync dept data dbVersion:"),
-                 .beforeWrite = &deptRows,
-             }),
-        once(self, m_db, true,
-             Entry<DeptUserBrief>{.tableName = QStringLiteral("gy_deptuser"),
-                                  .endpoint = QStringLiteral("datasync/dept-users"),
-                                  .logText = QStringLiteral("sync dept user data dbVersion:")}),
-        once(self, m_db, std::nullopt,
-             Entry<WareHouseBrief>{.tableName = QStringLiteral("gy_warehouse"),
-                                   .endpoint = QStringLiteral("datasync/dept-warehouses"),
-                                   .logText = QStringLiteral("sync warehouse data dbVersion:")}),
-        once(self, m_db, std::nullopt,
-             Entry<SettlementBrief>{.tableName = QStringLiteral("gy_settlement"),
-                                    .endpoint = QStringLiteral("datasync/settlements"),
-                                    .logText = QStringLiteral("sync settlement data dbVersion:")}),
-        once(self, m_db, std::nullopt,
-             Entry<PayConBrief>{.tableName = QStringLiteral("gy_paycon"),
-                                .endpoint = QStringLiteral("datasync/paycons"),
-                                .logText = QStringLiteral("sync payCon data dbVersion:")}),
-        {QStringLiteral("gy_encoding_relation"), std::nullopt,
-         [this](DbVersion version) {
-             return GenericPull::pullPaged(
-                 *this, m_db,
-                 Entry<EncodingRelationBrief>{
-                     .tableName = QStringLiteral("gy_encoding_relation"),
-                     .endpoint = QStringLiteral("datasync/relation-codes"),
-                     .logText = QStringLiteral("sync encoding relation data dbVersion:"),
-                     .pageSize = 2000,
-                     .keyName = QStringLiteral("pid"),
-                     .keyOf =
-                         [](const EncodingRelationBrief &row) {
-                             return row.pid ? Json(*row.pid) : Json();
-                         },
-                     .deleteBy = QStringLiteral("pid"),
-                 },
-                 std::move(version));
-         }},
+        GenericPull::defineOnce(
+            self, m_db, true,
+            Entry<AccInformationBrief>{
+                .tableName = QStringLiteral("gy_accinformation"),
+                .endpoint = QStringLiteral("datasync/pos-acc-information"),
+                .logText = QStringLiteral("sync acc information data, dbVersion: "),
+                // The settings reload after every answered pull, an empty one too.
+                .afterWrite = &fireAccInformationSynced,
+            }),
+        GenericPull::defineOnce(self, m_db, true,
+                                Entry<DeptBriefDTO, DeptBrief>{
+                                    .tableName = QStringLiteral("gy_department"),
+                                    .endpoint = QStringLiteral("datasync/all-org-depts"),
+                                    .logText = QStringLiteral("sync dept data dbVersion:"),
+                                    .beforeWrite = &deptRows,
+                                }),
+        GenericPull::defineOnce(
+            self, m_db, true,
+            Entry<DeptUserBrief>{.tableName = QStringLiteral("gy_deptuser"),
+                                 .endpoint = QStringLiteral("datasync/dept-users"),
+                                 .logText = QStringLiteral("sync dept user data dbVersion:")}),
+        GenericPull::defineOnce(
+            self, m_db, std::nullopt,
+            Entry<WareHouseBrief>{.tableName = QStringLiteral("gy_warehouse"),
+                                  .endpoint = QStringLiteral("datasync/dept-warehouses"),
+                                  .logText = QStringLiteral("sync warehouse data dbVersion:")}),
+        GenericPull::defineOnce(
+            self, m_db, std::nullopt,
+            Entry<SettlementBrief>{.tableName = QStringLiteral("gy_settlement"),
+                                   .endpoint = QStringLiteral("datasync/settlements"),
+                                   .logText = QStringLiteral("sync settlement data dbVersion:")}),
+        GenericPull::defineOnce(
+            self, m_db, std::nullopt,
+            Entry<PayConBrief>{.tableName = QStringLiteral("gy_paycon"),
+                               .endpoint = QStringLiteral("datasync/paycons"),
+                               .logText = QStringLiteral("sync payCon data dbVersion:")}),
+        GenericPull::definePaged(
+            self, m_db, std::nullopt,
+            Entry<EncodingRelationBrief>{
+                .tableName = QStringLiteral("gy_encoding_relation"),
+                .endpoint = QStringLiteral("datasync/relation-codes"),
+                .logText = QStringLiteral("sync encoding relation data dbVersion:"),
+                .pageSize = 2000,
+                .keyName = QStringLiteral("pid"),
+                .keyOf =
+                    [](const EncodingRelationBrief &row) {
+                        return row.pid ? Json(*row.pid) : Json();
+                    },
+                // A page replaces the codes of its relations' pids.
+                .deleteBy = QStringLiteral("pid"),
+            }),
     };
 }
 
@@ -202,79 +194,89 @@ QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
     BasePullService &self = *this;
     const auto fromSearch = [](const Json &body) { return LatestSearch::fromJson(body); };
     return {
-        once(self, m_db, std::nullopt,
-             Entry<TextTemplateBrief>{
-                 .tableName = QStringLiteral("gy_texttemplate"),
-                 .endpoint = QStringLiteral("datasync/text-templates"),
-                 .logText = QStringLiteral("sync text template data dbVersion:"),
-                 .keyName = QStringLiteral("identityCode"),
-                 .keyOf = [](const TextTemplateBrief &row) { return textKey(row.identityCode); },
-                 // A template received for an identity held under another
-                 // templateCode replaces it.
-                 .deleteBy = QStringLiteral("identityCode"),
-             }),
-        once(self, m_db, std::nullopt,
-             Entry<SupplierBrief>{.tableName = QStringLiteral("gy_supplier"),
-                                  .endpoint = QStringLiteral("datasync/suppliers"),
-                                  .logText = QStringLiteral("sync supplier data dbVersion:")}),
-        once(self, m_db, std::nullopt,
-             Entry<PersonBrief>{.tableName = QStringLiteral("gy_person"),
-                                .endpoint = QStringLiteral("datasync/person"),
-                                .logText = QStringLiteral("sync person data dbVersion:"),
-                                // No clear PIN or password is ever stored.
-                                .beforeWrite = &PersonSecrets::protectPersons}),
-        once(self, m_db, std::nullopt,
-             Entry<PrintLogBrief>{.tableName = QStringLiteral("gy_printlog"),
-                                  .endpoint = QStringLiteral("datasync/print-log"),
-                                  .logText = QStringLiteral("sync print log data dbVersion:"),
-                                  // A local print waiting for upload goes up first.
-                                  .keepStatuses = {1, 3}}),
+        GenericPull::defineOnce(
+            self, m_db, std::nullopt,
+            Entry<TextTemplateBrief>{
+                .tableName = QStringLiteral("gy_texttemplate"),
+                .endpoint = QStringLiteral("datasync/text-templates"),
+                .logText = QStringLiteral("sync text template data dbVersion:"),
+                .keyName = QStringLiteral("identityCode"),
+                .keyOf = [](const TextTemplateBrief &row) { return textKey(row.identityCode); },
+                // A template received for an identity held under another
+                // templateCode replaces it.
+                .deleteBy = QStringLiteral("identityCode"),
+            }),
+        GenericPull::defineOnce(
+            self, m_db, std::nullopt,
+            Entry<SupplierBrief>{.tableName = QStringLiteral("gy_supplier"),
+                                 .endpoint = QStringLiteral("datasync/suppliers"),
+                                 .logText = QStringLiteral("sync supplier data dbVersion:")}),
+        GenericPull::defineOnce(
+            self, m_db, std::nullopt,
+            Entry<PersonBrief>{.tableName = QStringLiteral("gy_person"),
+                               .endpoint = QStringLiteral("datasync/person"),
+                               .logText = QStringLiteral("sync person data dbVersion:"),
+                               // No clear PIN or password is ever stored.
+                               .beforeWrite = &PersonSecrets::protectPersons}),
+        GenericPull::defineOnce(
+            self, m_db, std::nullopt,
+            Entry<PrintLogBrief>{.tableName = QStringLiteral("gy_printlog"),
+                                 .endpoint = QStringLiteral("datasync/print-log"),
+                                 .logText = QStringLiteral("sync print log data dbVersion:"),
+                                 // A local print waiting for upload goes up first.
+                                 .keepStatuses = {1, 3}}),
         {QStringLiteral("gy_customer"), std::nullopt,
          [this](DbVersion version) { return syncCustomerData(std::move(version)); }},
-        once(self, m_db, std::nullopt,
-             Entry<CustypeBrief>{.tableName = QStringLiteral("gy_custype"),
-                                 .endpoint = QStringLiteral("datasync/cus-types"),
-                                 .logText = QStringLiteral("sync customer type data dbVersion:")}),
-        once(self, m_db, std::nullopt,
-             Entry<ReturnReasonBrief>{.tableName = QStringLiteral("gy_return_reason"),
-                                      .endpoint = QStringLiteral("datasync/return-reasons"),
-                                      .logText =
-                                          QStringLiteral("sync return reasons data, dbVersion: ")}),
-        once(self, m_db, std::nullopt,
-             Entry<PurchasePriceItemBrief>{
-                 .tableName = QStringLiteral("gy_purchasepricesub"),
-                 .endpoint = QStringLiteral("datasync/item-purchase-pricings"),
-                 .logText = QStringLiteral("sync purchase pricings data dbVersion:")}),
-        once(self, m_db, true,
-             Entry<PrinterLocationBrief>{
-                 .tableName = QStringLiteral("gy_printer_location"),
-                 .endpoint = QStringLiteral("datasync/printer-location"),
-                 .logText = QStringLiteral("sync PrinterLocation data, dbVersion: "),
-                 .fetch =
-                     [fromSearch](Json body) {
-                         return PrinterSyncDataService::cloudListSyncPrinterLocations(
-                             fromSearch(body));
-                     }}),
-        once(self, m_db, true,
-             Entry<PrinterLocationCategoryBrief>{
-                 .tableName = QStringLiteral("gy_printer_location_category"),
-                 .endpoint = QStringLiteral("datasync/printer-location-category"),
-                 .logText = QStringLiteral("sync PrinterLocationCategory data, dbVersion: "),
-                 .fetch =
-                     [fromSearch](Json body) {
-                         return PrinterSyncDataService::cloudListSyncPrinterLocationCategory(
-                             fromSearch(body));
-                     }}),
-        once(self, m_db, true,
-             Entry<PrinterLocationProductBrief>{
-                 .tableName = QStringLiteral("gy_printer_location_product"),
-                 .endpoint = QStringLiteral("datasync/printer-location-product"),
-                 .logText = QStringLiteral("sync PrinterLocationProduct data, dbVersion: "),
-                 .fetch =
-                     [fromSearch](Json body) {
-                         return PrinterSyncDataService::cloudListSyncPrinterLocationProduct(
-                             fromSearch(body));
-                     }}),
+        GenericPull::defineOnce(
+            self, m_db, std::nullopt,
+            Entry<CustypeBrief>{.tableName = QStringLiteral("gy_custype"),
+                                .endpoint = QStringLiteral("datasync/cus-types"),
+                                .logText = QStringLiteral("sync customer type data dbVersion:")}),
+        GenericPull::defineOnce(
+            self, m_db, std::nullopt,
+            Entry<ReturnReasonBrief>{.tableName = QStringLiteral("gy_return_reason"),
+                                     .endpoint = QStringLiteral("datasync/return-reasons"),
+                                     .logText =
+                                         QStringLiteral("sync return reasons data, dbVersion: ")}),
+        GenericPull::defineOnce(
+            self, m_db, std::nullopt,
+            Entry<PurchasePriceItemBrief>{
+                .tableName = QStringLiteral("gy_purchasepricesub"),
+                .endpoint = QStringLiteral("datasync/item-purchase-pricings"),
+                .logText = QStringLiteral("sync purchase pricings data dbVersion:")}),
+        GenericPull::defineOnce(
+            self, m_db, true,
+            Entry<PrinterLocationBrief>{
+                .tableName = QStringLiteral("gy_printer_location"),
+                .endpoint = QStringLiteral("datasync/printer-location"),
+                .logText = QStringLiteral("sync PrinterLocation data, dbVersion: "),
+                .fetch =
+                    [fromSearch](Json body) {
+                        return PrinterSyncDataService::cloudListSyncPrinterLocations(
+                            fromSearch(body));
+                    }}),
+        GenericPull::defineOnce(
+            self, m_db, true,
+            Entry<PrinterLocationCategoryBrief>{
+                .tableName = QStringLiteral("gy_printer_location_category"),
+                .endpoint = QStringLiteral("datasync/printer-location-category"),
+                .logText = QStringLiteral("sync PrinterLocationCategory data, dbVersion: "),
+                .fetch =
+                    [fromSearch](Json body) {
+                        return PrinterSyncDataService::cloudListSyncPrinterLocationCategory(
+                            fromSearch(body));
+                    }}),
+        GenericPull::defineOnce(
+            self, m_db, true,
+            Entry<PrinterLocationProductBrief>{
+                .tableName = QStringLiteral("gy_printer_location_product"),
+                .endpoint = QStringLiteral("datasync/printer-location-product"),
+                .logText = QStringLiteral("sync PrinterLocationProduct data, dbVersion: "),
+                .fetch =
+                    [fromSearch](Json body) {
+                        return PrinterSyncDataService::cloudListSyncPrinterLocationProduct(
+                            fromSearch(body));
+                    }}),
     };
 }
 

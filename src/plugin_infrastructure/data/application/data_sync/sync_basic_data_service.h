@@ -25,6 +25,24 @@ public:
     // The counters of the current periods, merged so that none is ever lowered.
     QCoro::Task<ApiResponse<int>> _syncBillNumberData(DbVersion version);
 
+    // The product list, in pull order: categories, products, their sales
+    // channels, price lists and the three kinds of promotion.
+    QList<SyncDataDefine> listSyncProductDataDefines();
+    // Empties each table of the product list that has a version row and
+    // leaves its watermark empty, so that the next product pull loads it whole.
+    QCoro::Task<> clearProductDB();
+
+    QCoro::Task<ApiResponse<int>> syncMaterialSortData(DbVersion version);
+    // Products by pages of 1000, each page with its variants, units, unit
+    // prices, auxiliary categories and dimensions.
+    QCoro::Task<ApiResponse<int>> _syncMaterialInfoData(DbVersion version);
+    QCoro::Task<ApiResponse<int>> _syncProductSalesChannelData(DbVersion version);
+    // Headers, then each header's dependent rows replaced.
+    QCoro::Task<ApiResponse<int>> _syncSellPricingData(DbVersion version);
+    QCoro::Task<ApiResponse<int>> _syncFamilyPromotionData(DbVersion version);
+    QCoro::Task<ApiResponse<int>> _syncProductPromotionData(DbVersion version);
+    QCoro::Task<ApiResponse<int>> _syncSellPromotionData(DbVersion version);
+
     // Customers page by page; each written page starts the pull of its
     // customers' staff relations, which runs on beside the later pages.
     QCoro::Task<ApiResponse<int>> syncCustomerData(DbVersion version);

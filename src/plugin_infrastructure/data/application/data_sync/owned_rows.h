@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/api_response.h"
+#include "common/json.h"
+#include "common/pos_error.h"
+#include "data/application/data_sync/generic_pull.h"
+#include "provider/db_data_provider.h"
+#include "utils/log_util.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+// The rows that belong to a list of owners (the products of a page, a price
+// list), asked for by the owners' keys and replaced as a whole.
+namespace OwnedRows {
+
+// One request to the endpoint. A successful reply, even an empty one,
+// replaces the owners' rows of R's table in one batch: the rows whose
+// ownerColumn holds one of the owners go, the received ones are written. A
+// failed reply changes nothing. Any failure, local ones too, is answered as
+// "1001" with its text, so that requests in flight together never throw.
+template<typename R>
+QCoro::Task<ApiResponse<int>> replace(DbDataProvider &db, QString endpoint, Json request,
+                                      QString ownerColumn, Json owners)
+{
+    try {
+        auto ask = GenericPull::fetch<R>(endpoint, std::move(request));
+        auto reply = co_await ask;
+        if (!reply.isSuccess())
+            co_return ApiResponse<int>::failure(reply.message);
+        QList<R> rows = reply.data ? std::move(reply.data->items) : QList<R>();
+        const int count = int(rows.size());
+        auto write = GenericPull::writeRows<R>(
+            db, std::move(rows), {.deleteBy = ownerColumn, .deleteKeys = std::move(owners)});
+        co_await write;
+        co_return ApiResponse<int>::success(count);
+    } catch (const std::exception &e) {
+        logE(endpoint + QStringLiteral(" rows not replaced: ") + exceptionText(e));
+        co_return ApiResponse<int>::failure(e);
+    }
+}
+
+} // namespace OwnedRows

@@ -1,0 +1,28 @@
+#include "material_sync_data_service.h"
+
+#include "common/json.h"
+#include "common/pos_error.h"
+#include "utils/log_util.h"
+
+MaterialSyncDataService::MaterialSyncDataService(DbDataProvider &db)
+    : m_db(db)
+{
+}
+
+QCoro::Task<ApiResponse<bool>>
+MaterialSyncDataService::updateMaterialSortTreeCode(MaterialSortBrief category)
+{
+    const Json treeCode = category.treeCode ? Json(*category.treeCode) : Json();
+    const Json sortCode = category.materialSortCode ? Json(*category.materialSortCode) : Json();
+    try {
+        auto task = m_db.executeSql(
+            QStringLiteral("UPDATE gy_materialinfo SET materialSortTreeCode = ? "
+                           "WHERE materialSortCode = ? AND materialSortTreeCode <> ?"),
+            {treeCode, sortCode, treeCode});
+        co_await task;
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("updateMaterialSortTreeCode failed: ") + exceptionText(e));
+        co_return ApiResponse<bool>::failure(e);
+    }
+    co_return ApiResponse<bool>::success(true);
+}
