@@ -31,10 +31,17 @@ QList<SyncDataDefine> select(const QList<SyncDataDefine> &source, const QStringL
                              bool withAlwaysSynced)
 {
     QList<SyncDataDefine> selected;
-    for (const SyncDataDefine &define : source)
-        if ((withAlwaysSynced && define.isDefault.value_or(false)) ||
-            named(names, define.tableName))
-            selected.append(define);
+    for (const SyncDataDefine &define : source) {
+        if (!(withAlwaysSynced && define.isDefault.value_or(false)) &&
+            !named(names, define.tableName))
+            continue;
+        // An application's own definition of a table takes the place of the
+        // built-in one: a run never syncs one table twice.
+        selected.removeIf([&define](const SyncDataDefine &earlier) {
+            return earlier.tableName == define.tableName;
+        });
+        selected.append(define);
+    }
     return selected;
 }
 

@@ -326,11 +326,6 @@ QCoro::Task<> SyncBasicDataService::waitForDetachedPulls()
     }
 }
 
-QList<SyncDataDefine> SyncBasicDataService::listSyncProductDataDefines()
-{
-    return {};
-}
-
 QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncBillsData(DbVersion version)
 {
     const QString timeMark = getSyncStartupTime();

@@ -17,9 +17,6 @@ public:
     // The pull list, built anew on each call; each entry is bound to this
     // instance, which must outlive the runs that use it.
     QList<SyncDataDefine> listSyncDataDefines();
-    // The product pull list, built anew on each call.
-    QList<SyncDataDefine> listSyncProductDataDefines();
-
     // Rules changed since the version row's watermark.
     QCoro::Task<ApiResponse<int>> _syncBillsData(DbVersion version);
     // The counters of the current periods, merged so that none is ever lowered.

@@ -76,8 +76,13 @@ TEST_F(DataBaseSyncXServiceTest, SelectionsKeepTheListOrderAndCompareTrimmedName
         {"gy_billbumber", "gy_printlog", "gy_customer", "gy_loginlog", "xs_order", "ar_needbill",
          "xs_payment_activity", "eft_channel_payment_activity", "eft_channel_payment_transaction",
          "gy_cashfloat", "gy_cashdeclaration", "ar_takingsbill", "gy_custommenugroup"});
+    // The built-in uploads in their order, the application's own customer
+    // upload in place of the built-in one.
     EXPECT_EQ(tableNames(m_sync->_listDefaultPushDataDefines()),
-              (QStringList{"gy_billbumber", "gy_customer", "ar_takingsbill"}));
+              (QStringList{"gy_billbumber", "gy_printlog", "gy_loginlog", "xs_order", "ar_needbill",
+                           "xs_payment_activity", "eft_channel_payment_activity",
+                           "eft_channel_payment_transaction", "gy_cashfloat", "gy_cashdeclaration",
+                           "gy_customer", "ar_takingsbill"}));
     EXPECT_EQ(tableNames(m_sync->_listPushDataDefines(
                   {" ar_takingsbill ", "gy_attendance", "no_such_table"})),
               (QStringList{"gy_attendance", "ar_takingsbill"}));
@@ -96,10 +101,18 @@ TEST_F(DataBaseSyncXServiceTest, AFailingThirdTableEndsTheRunWithTheRowsSoFar)
         m_sync->pullDefaultBasicData({.force = true, .updateProcess = progress.callback()}));
 
     EXPECT_NE(result.code, "1000");
-    const qint64 received = simCount("paycons") + simCount("return-reasons");
-    ASSERT_GT(received, 0);
+    // The always-synced tables run first, then the four in their order: the
+    // rows so far are all the rows the tables before the settlements wrote.
+    const QStringList run = tableNames(m_sync->_listDefaultPullDataDefines());
+    const qsizetype failedAt = run.indexOf(QStringLiteral("gy_settlement"));
+    ASSERT_EQ(run.mid(failedAt - 2),
+              (QStringList{"gy_paycon", "gy_return_reason", "gy_settlement", "gy_supplier"}));
+    qint64 received = 0;
+    for (const QString &table : run.first(failedAt))
+        received += sqliteCount(dbFile(), table);
+    ASSERT_GE(received, simCount("paycons") + simCount("return-reasons"));
     EXPECT_EQ(result.data, received);
-    EXPECT_EQ(progress.calls.size(), 2);
+    EXPECT_EQ(progress.calls.size(), failedAt);
     for (const auto &call : progress.calls)
         EXPECT_FALSE(call.second);
     EXPECT_EQ(sqliteCount(dbFile(), QStringLiteral("gy_paycon")), simCount("paycons"));
@@ -140,9 +153,10 @@ TEST_F(DataBaseSyncXServiceTest, AnInitialPullSkipsPulledTablesAndEndsWithComple
         {.forInitialUISync = true, .updateProcess = progress.callback()}));
     EXPECT_EQ(result.code, "1000");
     EXPECT_EQ(result.data, 0);
-    ASSERT_EQ(progress.calls.size(), 5);
+    const qsizetype tables = m_sync->_listDefaultPullDataDefines().size();
+    ASSERT_EQ(progress.calls.size(), tables + 1);
     EXPECT_TRUE(progress.calls.last().second);
-    EXPECT_DOUBLE_EQ(progress.calls.first().first, 0.25);
+    EXPECT_DOUBLE_EQ(progress.calls.first().first, 1.0 / double(tables));
     // Only the counts were asked for.
     const Json after = requestsTo(QStringLiteral("datasync/"));
     ASSERT_EQ(qint64(after.size()), before + 1);
