@@ -204,6 +204,16 @@ QCoro::Task<ApiResponse<int>> DataBaseSyncXService::pushCustomData(QStringList t
     co_return co_await run;
 }
 
+QCoro::Task<> DataBaseSyncXService::clearProductDB()
+{
+    try {
+        auto clear = m_basic.clearProductDB();
+        co_await clear;
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("the product tables were not emptied"), e);
+    }
+}
+
 QCoro::Task<ApiResponse<int>> DataBaseSyncXService::runPush(QList<SyncDataDefine> defines)
 {
     PushDataExecutor executor(

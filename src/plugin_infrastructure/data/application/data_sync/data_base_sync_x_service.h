@@ -68,6 +68,9 @@ public:
                                                        bool immediately = false);
     virtual QCoro::Task<ApiResponse<int>> pushDefaultBusinessData(bool force = false);
     virtual QCoro::Task<ApiResponse<int>> pushCustomData(QStringList tableNames);
+    // Empties the product tables and their watermarks, so that the next
+    // product pull loads them whole. A failure is logged and changes nothing.
+    virtual QCoro::Task<> clearProductDB();
 
     QList<SyncDataDefine> _listDefaultPullDataDefines();
     QList<SyncDataDefine> _listPullBaseProductDataDefines();
