@@ -256,6 +256,7 @@ TEST_F(CoordinatorRunsTest, TheFirstFullPullFillsEveryTableOfTheDefaultList)
         EXPECT_EQ(count(table), expected.at(table)) << table.toStdString();
         total += expected.at(table);
         const Json row = versionRow(table);
+        ASSERT_TRUE(row.is_object()) << "no version row for " << table.toStdString();
         EXPECT_EQ(row.value("lastEditAt", Json()), Json(kMark)) << table.toStdString();
         EXPECT_EQ(row.value("lastPullAt", Json()), Json(kMark)) << table.toStdString();
         const Json reason = row.value("reason", Json());
@@ -300,7 +301,10 @@ TEST_F(CoordinatorRunsTest, ClearingAndReloadingTheProductsRestoresTheirCounts)
     Progress progress;
     const auto reload = awaitTask(m_sync->pullOnlyBasicProductData(progress.callback()));
     ASSERT_EQ(reload.code, "1000") << reload.message.toStdString();
-    EXPECT_EQ(reload.data, first.data);
+    qint64 productRows = 0;
+    for (const auto &[table, rows] : products)
+        productRows += rows;
+    EXPECT_EQ(reload.data, productRows);
     EXPECT_EQ(counts(kProductTables), products);
     EXPECT_EQ(counts(kProductDependants), dependants);
     for (const QString &table : kProductTables)
@@ -318,8 +322,10 @@ TEST_F(CoordinatorRunsTest, ClearingAndReloadingTheProductsRestoresTheirCounts)
     ASSERT_EQ(progress.calls.size(), kProductTables.size() + 1);
     const double step = progressStep(kProductTables, products);
     EXPECT_LT(step, 1.0 / double(kProductTables.size()));
-    for (qsizetype i = 0; i < kProductTables.size(); ++i)
-        EXPECT_EQ(progress.calls.at(i), std::make_pair(step, false)) << i;
+    for (qsizetype i = 0; i < kProductTables.size(); ++i) {
+        EXPECT_DOUBLE_EQ(progress.calls.at(i).first, step) << i;
+        EXPECT_FALSE(progress.calls.at(i).second) << i;
+    }
     EXPECT_TRUE(progress.calls.last().second);
 }
 
@@ -330,6 +336,8 @@ struct ProductRunFailure {
     std::function<void(ProductRunFailureTest &)> arrange;
     // The tables done, each with its progress call, before the run ended.
     qsizetype done;
+    // For a run ended by an exception: a part of its text, answered with "1001".
+    const char *exceptionText = nullptr;
 };
 
 void PrintTo(const ProductRunFailure &c, std::ostream *os)
@@ -355,6 +363,11 @@ TEST_P(ProductRunFailureTest, ARunThatStopsMakesNoCompletionCall)
     const auto result = awaitTask(m_sync->pullOnlyBasicProductData(progress.callback()));
     EXPECT_NE(result.code, "1000");
     EXPECT_FALSE(result.message.isEmpty());
+    if (c.exceptionText) {
+        EXPECT_EQ(result.code, "1001");
+        EXPECT_TRUE(result.message.contains(QLatin1String(c.exceptionText)))
+            << result.message.toStdString();
+    }
     ASSERT_EQ(progress.calls.size(), c.done);
     for (const auto &call : progress.calls)
         EXPECT_FALSE(call.second);
@@ -377,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](ProductRunFailureTest &t) { t.faultOn("datasync/main-sell-pricings*"); }, 3},
         // The version rows cannot be read: the run fails before any table.
         ProductRunFailure{"AnUnreadableVersionTable",
-                          [](ProductRunFailureTest &t) { t.dropVersions(); }, 0}),
+                          [](ProductRunFailureTest &t) { t.dropVersions(); }, 0, "gy_dbversion"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
