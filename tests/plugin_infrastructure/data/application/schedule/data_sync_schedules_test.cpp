@@ -42,9 +42,11 @@ public:
         record(QStringLiteral("pullStartingData"));
         co_return ApiResponse<int>::success(0);
     }
-    QCoro::Task<ApiResponse<int>> pushCustomData(QStringList) override
+    QCoro::Task<ApiResponse<int>> pushCustomData(QStringList tables) override
     {
-        record(QStringLiteral("pushAttendanceData"));
+        // Any other push than the attendance one shows under its tables.
+        record(tables == QStringList{"gy_attendance"} ? QStringLiteral("pushAttendanceData")
+                                                      : tables.join(QLatin1Char(',')));
         co_return ApiResponse<int>::success(0);
     }
 };
