@@ -1,11 +1,11 @@
 #include "plugin_infrastructure/data/application/data_sync/sync_engine_fixture.h"
 
 #include "data/application/service/support_archive.h"
-#include "data/common/record_base.h"
 #include "data/log/login_log_brief.h"
 #include "utils/logger_manager.h"
 
 #include "support/log_capture.h"
+#include "tools/cloud_sim/cloud_sim_test_support.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,23 +15,6 @@
 #include <quazip/quazipfile.h>
 
 namespace {
-
-struct Body : ToJsonSerializable {
-    explicit Body(Json value)
-        : value(std::move(value))
-    {
-    }
-    Json toJson() const override { return value; }
-    Json value;
-};
-
-QCoro::Task<ApiResponse<Json>> post(QString resource, Json body)
-{
-    RestfulDataProvider cloud(ProviderTypes::cloud);
-    const Body request(std::move(body));
-    auto task = cloud.addOneAsync<Json>(resource, request, [](const Json &data) { return data; });
-    co_return co_await task;
-}
 
 QByteArray unzipAll(QByteArray bytes, QStringList &names)
 {
@@ -72,17 +55,17 @@ protected:
     {
         const QString password = PosJson::toQString(user.at("password"));
         const auto reply =
-            awaitTask(post(QStringLiteral("auth/login"), Json{{"merchantID", sim().merchant()},
-                                                              {"deptCode", "D001"},
-                                                              {"userCode", user.at("userCode")},
-                                                              {"password", password},
-                                                              {"deviceId", nullptr},
-                                                              {"application", "POS"},
-                                                              {"byPin", 0},
-                                                              {"getToken", nullptr},
-                                                              {"machineCode", "M1"},
-                                                              {"remark", nullptr},
-                                                              {"personCode", nullptr}}));
+            postThroughClient(QStringLiteral("auth/login"), Json{{"merchantID", sim().merchant()},
+                                                                 {"deptCode", "D001"},
+                                                                 {"userCode", user.at("userCode")},
+                                                                 {"password", password},
+                                                                 {"deviceId", nullptr},
+                                                                 {"application", "POS"},
+                                                                 {"byPin", 0},
+                                                                 {"getToken", nullptr},
+                                                                 {"machineCode", "M1"},
+                                                                 {"remark", nullptr},
+                                                                 {"personCode", nullptr}});
         EXPECT_EQ(reply.code, "1000") << reply.message.toStdString();
         const QString token = PosJson::toQString(reply.data.value_or(Json::object()).at("token"));
         m_options->authSettings.setToken(token);
@@ -99,13 +82,13 @@ TEST_F(SupportArchiveLogsTest, TheZippedLogsHoldNoTokenAndNoPassword)
     const Json user = demoUser(QStringLiteral("D001"));
     const Json token = logIn(user);
     // A renewal hands out a second pair, which the reply line shows too.
-    const auto renewed = awaitTask(
-        post(QStringLiteral("auth/refresh-token"), Json{{"merchantID", sim().merchant()},
-                                                        {"deptCode", "D001"},
-                                                        {"refreshToken", token.at("refresh_token")},
-                                                        {"refreshHash", token.at("refresh_hash")},
-                                                        {"userCode", user.at("userCode")},
-                                                        {"application", "POS"}}));
+    const auto renewed = postThroughClient(QStringLiteral("auth/refresh-token"),
+                                           Json{{"merchantID", sim().merchant()},
+                                                {"deptCode", "D001"},
+                                                {"refreshToken", token.at("refresh_token")},
+                                                {"refreshHash", token.at("refresh_hash")},
+                                                {"userCode", user.at("userCode")},
+                                                {"application", "POS"}});
     ASSERT_EQ(renewed.code, "1000") << renewed.message.toStdString();
     const QString renewedText = PosJson::toQString(renewed.data->at("token"));
     m_options->authSettings.setToken(renewedText);
