@@ -234,8 +234,11 @@ QCoro::Task<ApiResponse<int>> SyncBusinessDataService::_syncSalesOrders(DbVersio
     query.deptCode = PendingUpload::currentDeptCode();
     query.holdOrderFlag = 0;
     query.syncStatus = 1;
-    auto read = SalesOrderSyncDataService(m_db).listWaitToPushSalesOrders(query);
-    return PendingUpload::pushDocuments(*this, m_db, std::move(version), std::move(read), s_orders);
+    SalesOrderSyncDataService orders(m_db);
+    auto read = orders.listWaitToPushSalesOrders(query);
+    auto task =
+        PendingUpload::pushDocuments(*this, m_db, std::move(version), std::move(read), s_orders);
+    co_return co_await task;
 }
 
 QCoro::Task<ApiResponse<int>> SyncBusinessDataService::_syncInvoices(DbVersion version)
@@ -243,8 +246,11 @@ QCoro::Task<ApiResponse<int>> SyncBusinessDataService::_syncInvoices(DbVersion v
     ArNeedSyncQC filter;
     filter.deptCode = PendingUpload::currentDeptCode();
     filter.syncStatus = 1;
-    auto read = ArNeedBillSyncDataService(m_db).listWaitToPushArNeedBills(filter);
-    return PendingUpload::pushDocuments(*this, m_db, std::move(version), std::move(read), s_bills);
+    ArNeedBillSyncDataService bills(m_db);
+    auto read = bills.listWaitToPushArNeedBills(filter);
+    auto task =
+        PendingUpload::pushDocuments(*this, m_db, std::move(version), std::move(read), s_bills);
+    co_return co_await task;
 }
 
 QCoro::Task<ApiResponse<int>> SyncBusinessDataService::_syncSalesPayments(DbVersion version)
@@ -252,9 +258,11 @@ QCoro::Task<ApiResponse<int>> SyncBusinessDataService::_syncSalesPayments(DbVers
     SalesPaymentQc filter;
     filter.deptCode = PendingUpload::currentDeptCode();
     filter.syncStatus = 1;
-    auto read = SalesOrderSyncDataService(m_db).listLocalPayments(filter);
-    return PendingUpload::pushDocuments(*this, m_db, std::move(version), std::move(read),
-                                        s_payments);
+    SalesOrderSyncDataService payments(m_db);
+    auto read = payments.listLocalPayments(filter);
+    auto task =
+        PendingUpload::pushDocuments(*this, m_db, std::move(version), std::move(read), s_payments);
+    co_return co_await task;
 }
 
 QCoro::Task<ApiResponse<int>> SyncBusinessDataService::_syncChannelPayInfo(DbVersion version)
