@@ -13,15 +13,9 @@ public:
     QCoro::Task<ApiResponse<PendingUpload::WaitingList<ArNeedBillLocal>>>
     listWaitToPushArNeedBills(ArNeedSyncQC filter);
 
-    // jsonContent and the cusCode column together, only while the row is as read.
-    QCoro::Task<ApiResponse<PendingUpload::Waiting<ArNeedBillLocal>>>
-    updateArNeedBillCusCode(ArNeedBillDTO bill, PendingUpload::Waiting<ArNeedBillLocal> row);
-
-    // The upload; the row becomes 2 if it still holds what was sent.
-    QCoro::Task<ApiResponse<Json>> syncInvoiceToCloud(ArNeedBillDTO bill,
-                                                      PendingUpload::Waiting<ArNeedBillLocal> row);
-    // A bill without lines answers "ignore" and is not sent.
-    QCoro::Task<ApiResponse<Json>> _pushInvoicesToCloud(ArNeedBillDTO bill);
+    // The converter and the envelope; a bill without lines answers "ignore"
+    // and is not sent.
+    static QCoro::Task<ApiResponse<Json>> _pushInvoicesToCloud(ArNeedBillDTO bill);
 
 private:
     DbDataProvider &m_db;

@@ -3,15 +3,12 @@
 #include "data/application/service/pending_upload.h"
 #include "data/business/attendance_brief.h"
 
-// The attendance rows' upload.
+// The attendance rows as the cloud holds them. Their upload, with the
+// terminal's current department, is an entry of the single-row uploads
+// (sync_business_document_pushes.cpp).
 class AttendanceSyncDataService {
 public:
     explicit AttendanceSyncDataService(DbDataProvider &db);
-
-    // Sent with the terminal's current department; the row takes the
-    // cloud's pid. An answer without a record leaves the row waiting.
-    QCoro::Task<ApiResponse<AttendanceBrief>>
-    syncAttendanceToCloud(PendingUpload::Waiting<AttendanceBrief> row);
 
 private:
     DbDataProvider &m_db;

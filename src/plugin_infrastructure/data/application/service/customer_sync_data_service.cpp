@@ -89,24 +89,6 @@ CustomerBrief CustomerSyncDataService::withDefaults(CustomerBrief customer)
     return customer;
 }
 
-QCoro::Task<ApiResponse<CustomerBrief>>
-CustomerSyncDataService::syncCustomerToCloud(PendingUpload::Waiting<CustomerBrief> row)
-{
-    CustomerBrief sent = row.record;
-    sent.deptCode = PendingUpload::currentDeptCode();
-    sent = withDefaults(std::move(sent));
-    return PendingUpload::uploadOne<CustomerBrief, CustomerBrief>(
-        m_db, std::move(row), QStringLiteral("data/endpoint"), sent.toJson(),
-        &CustomerBrief::fromJson,
-        [](const ApiResponse<CustomerBrief> &reply) -> std::optional<Json> {
-            if (!reply.data)
-                return std::nullopt;
-            Json columns = PendingUpload::pushedColumns();
-            columns["cusCode"] = reply.data->cusCode ? Json(*reply.data->cusCode) : Json();
-            return columns;
-        });
-}
-
 QCoro::Task<CustomerForUpload> customerForUpload(DbDataProvider &db, std::optional<QString> cusCode,
                                                  std::optional<QString> clientCusID)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/api_response.h"
 #include "data/application/data_sync/lenient_list_reader.h"
-#include "data/application/service/pending_upload.h"
 #include "data/basic/customer_brief.h"
 #include "data/basic/customer_person_relation_brief.h"
 #include "data/basic/customer_person_relation_search.h"
@@ -40,12 +40,8 @@ public:
     // Success with the stored customer, or with no data when there is none.
     QCoro::Task<ApiResponse<CustomerBrief>> getCustomerByClientCusID(QString clientCusID);
 
-    // Sent with the current department and the two defaults (customerType
-    // "03"; a member without name named by its member code); the stored row
-    // keeps its own values and takes the cloud's cusCode.
-    QCoro::Task<ApiResponse<CustomerBrief>>
-    syncCustomerToCloud(PendingUpload::Waiting<CustomerBrief> row);
-
+    // The two defaults of an upload: customerType "03", and a member without
+    // a name named by its member code.
     static CustomerBrief withDefaults(CustomerBrief customer);
 
 private:

@@ -18,16 +18,46 @@ QString keyOf(const TableDefine &define, const Json &stored)
     return QString();
 }
 
-std::pair<QString, SqlArgs> unchangedCondition(const Json &stored)
+std::pair<QString, SqlArgs> unchangedCondition(const Json &stored, const QString &key)
 {
     QStringList parts;
     SqlArgs args;
+    const std::string keyName = key.toStdString();
+    if (!key.isEmpty() && stored.contains(keyName)) {
+        parts.append(key + QStringLiteral(" IS ?"));
+        args.append(stored.at(keyName));
+    }
     // The names are the table's own columns, as the row was read.
     for (const auto &[column, value] : stored.items()) {
+        if (!key.isEmpty() && column == keyName)
+            continue;
         parts.append(QString::fromStdString(column) + QStringLiteral(" IS ?"));
         args.append(value);
     }
     return {parts.join(QStringLiteral(" AND ")), args};
+}
+
+void Filter::add(QString condition, Json value)
+{
+    where.append(std::move(condition));
+    args.append(std::move(value));
+}
+
+void Filter::equal(const QString &column, const std::optional<QString> &value)
+{
+    if (value && !value->isEmpty())
+        add(column + QStringLiteral(" = ?"), Json(*value));
+}
+
+void Filter::equal(const QString &column, std::optional<qint64> value)
+{
+    if (value)
+        add(column + QStringLiteral(" = ?"), Json(*value));
+}
+
+QString Filter::sql() const
+{
+    return where.join(QStringLiteral(" AND "));
 }
 
 QCoro::Task<ApiResponse<Json>> sendDocument(qint64 businessType, std::optional<QString> requestID,

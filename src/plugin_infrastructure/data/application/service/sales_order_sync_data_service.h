@@ -16,24 +16,14 @@ public:
     QCoro::Task<ApiResponse<PendingUpload::WaitingList<SalesOrderLocal>>>
     listWaitToPushSalesOrders(SalesOrderQC query);
 
-    // The order's JSON and its cusCode column together, only while the row
-    // is as read; answers the row as it is now.
-    QCoro::Task<ApiResponse<PendingUpload::Waiting<SalesOrderLocal>>>
-    updateSalesOrderLocalContent(SalesOrderMainDTO order,
-                                 PendingUpload::Waiting<SalesOrderLocal> row);
-
-    // The upload; the row becomes 2 if it still holds what was sent.
-    QCoro::Task<ApiResponse<Json>>
-    syncSalesOrderToCloud(SalesOrderMainDTO order, PendingUpload::Waiting<SalesOrderLocal> row);
-    // An order without lines answers "ignore" and is not sent.
-    QCoro::Task<ApiResponse<Json>> _pushSalesOrdersToCloud(SalesOrderMainDTO order);
+    // The converter and the envelope; an order without lines answers
+    // "ignore" and is not sent.
+    static QCoro::Task<ApiResponse<Json>> _pushSalesOrdersToCloud(SalesOrderMainDTO order);
 
     // Payments of the query's department in its status; for 1 also those in
     // 3 whose pendingSyncTime has passed, compared as instants.
     QCoro::Task<ApiResponse<PendingUpload::WaitingList<SalesPaymentLocal>>>
     listLocalPayments(SalesPaymentQc query);
-    QCoro::Task<ApiResponse<Json>> syncPaymentToCloud(PendingUpload::Waiting<SalesPaymentLocal> row,
-                                                      SalesPaymentBillReq payment);
 
 private:
     DbDataProvider &m_db;

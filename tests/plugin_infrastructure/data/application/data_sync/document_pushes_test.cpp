@@ -16,6 +16,7 @@
 #include "data/printer/printer_device_brief.h"
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
+#include "support/log_capture.h"
 #include "utils/time_text.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +57,6 @@ protected:
         return awaitTask((m_push.*handler)(version(table)));
     }
 
-public:
-    template<typename T> void put(const Json &row)
-    {
-        ASSERT_EQ(awaitTask(DbDataProvider::instance().add(T::fromJson(row))), 1);
-    }
-
-protected:
     Json query(const QString &sql) const { return sqliteCli(dbFile(), sql); }
 
     // The uploads the simulator took at one resource: key, receipts, document.
@@ -80,6 +74,12 @@ protected:
         for (int i = 0; i < 500 && held.empty(); ++i)
             held = sim().admin("GET", QStringLiteral("held"));
         return held;
+    }
+
+public:
+    template<typename T> void put(const Json &row)
+    {
+        ASSERT_EQ(awaitTask(DbDataProvider::instance().add(T::fromJson(row))), 1);
     }
 
     static Json order(const QString &id, const QString &dept, bool withLine = true)
@@ -126,6 +126,7 @@ protected:
         ASSERT_EQ(awaitTask(DbDataProvider::instance().add(row)), 1);
     }
 
+protected:
     Json status(const QString &table, const QString &key, const QString &id) const
     {
         const Json rows =
@@ -493,6 +494,63 @@ TEST_F(DocumentPushesTest, ThePushListVisitsTheTablesInItsOrder)
                            "ar_needbill", "xs_payment_activity", "eft_channel_payment_activity",
                            "eft_channel_payment_transaction", "gy_cashfloat", "gy_cashdeclaration",
                            "gy_attendance", "gy_printer_device", "ar_takingsbill"}));
+}
+
+struct UnreadableCase {
+    const char *name;
+    QString table;
+    Handler handler;
+    QString keyColumn;
+    std::function<void(DocumentPushesTest &, const QString &)> seed;
+    Json broken;
+};
+
+TEST_F(DocumentPushesTest, AnUnreadableWaitingDocumentIsSkippedAndLoggedWhileTheOthersGoUp)
+{
+    const std::vector<UnreadableCase> cases{
+        {"order", "xs_order", &SyncBusinessDataService::_syncSalesOrders, "clientOrderMainID",
+         [](DocumentPushesTest &t, const QString &id) { t.putOrder(order(id, "D001"), 1); },
+         Json("{not json")},
+        {"bill", "ar_needbill", &SyncBusinessDataService::_syncInvoices, "clientNeedBillID",
+         [](DocumentPushesTest &t, const QString &id) { t.putBill(id, 1); }, Json("[1,")},
+        {"payment", "xs_payment_activity", &SyncBusinessDataService::_syncSalesPayments,
+         "requestID", [](DocumentPushesTest &t, const QString &id) { t.putPayment(id, "D001", 1); },
+         Json()},
+    };
+    for (const UnreadableCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.seed(*this, QStringLiteral("U1"));
+        c.seed(*this, QStringLiteral("U2"));
+        awaitTask(DbDataProvider::instance().executeSql(
+            QStringLiteral("UPDATE %1 SET jsonContent = ? WHERE %2 = 'U1'")
+                .arg(c.table, c.keyColumn),
+            {c.broken}));
+        const LogCapture log;
+        const ApiResponse<int> answer = push(c.handler, c.table);
+        EXPECT_EQ(answer.code, "1000") << answer.message.toStdString();
+        EXPECT_EQ(answer.data, 1);
+        EXPECT_EQ(status(c.table, c.keyColumn, "U1"), Json(1));
+        EXPECT_EQ(status(c.table, c.keyColumn, "U2"), Json(2));
+        EXPECT_FALSE(log.texts(LogLevel::error).filter(QStringLiteral("U1")).isEmpty())
+            << log.text();
+        EXPECT_TRUE(PosJson::toQString(versionRow(c.table).at("reason")).contains("U1"));
+    }
+}
+
+TEST_F(DocumentPushesTest, AFailedReadOfTheWaitingRowsAnswersAFailureInEveryHandler)
+{
+    for (const SyncDataDefine &define : m_push.listSyncDataDefines()) {
+        if (define.tableName == QStringLiteral("gy_billbumber"))
+            continue;
+        SCOPED_TRACE(define.tableName.toStdString());
+        awaitTask(DbDataProvider::instance().executeSql(
+            QStringLiteral("DROP TABLE %1").arg(define.tableName)));
+        const ApiResponse<int> answer = awaitTask(define.syncAction(version(define.tableName)));
+        EXPECT_EQ(answer.code, "1001");
+        EXPECT_FALSE(answer.message.isEmpty());
+        EXPECT_TRUE(PosJson::toQString(versionRow(define.tableName).value("reason", Json("")))
+                        .contains(answer.message));
+    }
 }
 
 } // namespace
