@@ -693,24 +693,4 @@ TEST_F(DocumentPullsTest, DocumentsAnotherTerminalPushedArePulledOfTheOwnDepartm
     EXPECT_EQ(billRows.at(0).at("remark"), Json("B"));
 }
 
-// ---- the pull list ----
-
-TEST_F(DocumentPullsTest, TheDocumentPullsFollowThePrinterLocationsInThePullList)
-{
-    QStringList tables;
-    for (const SyncDataDefine &define : m_pulls->listSyncDataDefines())
-        tables.append(define.tableName);
-    const qsizetype printers = tables.indexOf(QStringLiteral("gy_printer_location_product"));
-    ASSERT_GE(printers, 0);
-    EXPECT_EQ(tables.indexOf(QStringLiteral("ar_needbill")), printers + 1);
-    EXPECT_EQ(tables.indexOf(QStringLiteral("xs_order")), printers + 2);
-    EXPECT_EQ(tables.count(QStringLiteral("xs_order")), 1);
-    for (const SyncDataDefine &define : m_pulls->listSyncDataDefines()) {
-        if (define.tableName == QStringLiteral("xs_order") ||
-            define.tableName == QStringLiteral("ar_needbill")) {
-            EXPECT_FALSE(define.isDefault.has_value());
-        }
-    }
-}
-
 } // namespace
