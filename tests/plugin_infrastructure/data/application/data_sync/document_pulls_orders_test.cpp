@@ -493,6 +493,18 @@ TEST_F(DocumentPullsTest, AFailedPageOrAnEmptyPullKeepsTheWatermark)
     EXPECT_EQ(version.at("lastPullAt"), Json(mark()));
 }
 
+TEST_F(DocumentPullsTest, APageWhoseLocalCopiesCannotBeReadIsNotWritten)
+{
+    seedOrders(2);
+    // Without the local copies nothing is known to be safe to replace.
+    awaitTask(DbDataProvider::instance().executeSql(QStringLiteral("DROP TABLE xs_order")));
+    const Json before = versionRow(QStringLiteral("xs_order"));
+    const ApiResponse<int> answer = pullOrders();
+    EXPECT_EQ(answer.code, "1001");
+    EXPECT_THAT(answer.message.toStdString(), HasSubstr("xs_order"));
+    EXPECT_EQ(versionRow(QStringLiteral("xs_order")), before);
+}
+
 // ---- receivable bills ----
 
 TEST_F(DocumentPullsTest, ABillIsPassedOverWhenItsCopyIsRecentOrTheTerminalBilledItJustNow)
@@ -652,7 +664,7 @@ TEST_F(DocumentPullsTest, ABillWithoutClientIdKeepsTheIdOfItsLocalRow)
 
 // ---- what another terminal of the department pushed ----
 
-TEST_F(DocumentPullsTest, DocumentsAnotherTerminalPushedArePulledOfTheOwnDepartmentOnly)
+TEST_F(DocumentPullsTest, DocumentsAnotherTerminalPushedArePulledOfTheDepartmentAndTheKeptDays)
 {
     // Stored as the other terminal's uploads leave them: the upload requests.
     SalesOrderMainDTO pushed = SalesOrderMainDTO::fromJson(
@@ -661,7 +673,11 @@ TEST_F(DocumentPullsTest, DocumentsAnotherTerminalPushedArePulledOfTheOwnDepartm
     Json otherDept = orderReq;
     otherDept["clientOrderMainID"] = "b-order-2";
     otherDept["deptCode"] = "D002";
-    seed("sales-orders", Json::array({orderReq, otherDept}));
+    // Billed before the kept days.
+    Json old = orderReq;
+    old["clientOrderMainID"] = "b-order-old";
+    old["billDate"] = "2026-10-21T00:00:00.000";
+    seed("sales-orders", Json::array({orderReq, otherDept, old}));
     ArNeedBillDTO pushedBill = ArNeedBillDTO::fromJson(
         bill(QStringLiteral("b-bill"), QStringLiteral("AR-B1"), 10, QStringLiteral("B")));
     seed("ar-needs", Json::array({simBill(pushedBill.generateArNeedReq().toJson(), "b-bill")}));
