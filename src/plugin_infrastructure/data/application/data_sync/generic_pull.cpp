@@ -1,5 +1,9 @@
 #include "generic_pull.h"
 
+#include "common/clock.h"
+#include "common/infra_global.h"
+#include "config/infrastructure_options.h"
+#include "data/business/bill_latest_search.h"
 #include "data/common/latest_search.h"
 
 #include <set>
@@ -24,6 +28,35 @@ int basicBatchRule(int remaining)
     if (remaining <= 2)
         return 1;
     return remaining;
+}
+
+int documentBatchRule(int remaining)
+{
+    if (remaining > 5)
+        return 5;
+    if (remaining <= 2)
+        return 1;
+    return remaining;
+}
+
+QString documentCutOffDate()
+{
+    const int days = infraOptions().parameterSettings.getSyncDaysOfDataToPos();
+    const QDate day = Clock::instance().nowUtc().addSecs(-qint64(days) * 24 * 3600).date();
+    // The date as written, never shifted by a zone that skips midnight.
+    return day.toString(Qt::ISODate) + QStringLiteral("T00:00:00.000");
+}
+
+Json billLatestSearchForm(const DbVersion &version, std::optional<qint64> pageIndex,
+                          std::optional<qint64> pageSize)
+{
+    BillLatestSearch search;
+    if (version.lastEditAt && !version.lastEditAt->isEmpty())
+        search.fromUpdateAt = version.lastEditAt;
+    search.fromBillDate = documentCutOffDate();
+    search.pageIndex = pageIndex;
+    search.pageSize = pageSize;
+    return search.toJson();
 }
 
 QString skippedSummary(int skipped, const QString &firstFailure)

@@ -54,6 +54,18 @@ Json latestSearchForm(const DbVersion &version, std::optional<qint64> pageIndex,
 using BatchRule = std::function<int(int remaining)>;
 // At most 10 in flight; 2 or fewer expected pages go one by one.
 int basicBatchRule(int remaining);
+// The document pulls: at most 5 in flight; 2 or fewer go one by one.
+int documentBatchRule(int remaining);
+
+// The first bill date of the documents the terminal keeps: the UTC date of
+// now minus the kept days, at local midnight, without zone
+// ("2024-01-10T00:00:00.000").
+QString documentCutOffDate();
+
+// A BillLatestSearch: fromUpdateAt = lastEditAt (null when never pulled) and
+// fromBillDate = documentCutOffDate(), worked out for each page.
+Json billLatestSearchForm(const DbVersion &version, std::optional<qint64> pageIndex,
+                          std::optional<qint64> pageSize);
 
 // The outcome of writing one reply or page: "1000" with the rows written, or
 // a failure that ends the pull like a failed reply.
@@ -216,13 +228,17 @@ QCoro::Task<WriteResult> writePage(Entry<T, R> entry, DbDataProvider &db, QList<
         if (!result.isSuccess())
             co_return result;
         written = result.data.value_or(0);
-    } else if (isRegistered(db, entry.tableName)) {
-        // A table the set-up does not create stores nothing; its version
-        // row still moves.
-        auto task = writeRows<R>(
-            db, rows,
-            {.deleteBy = entry.deleteBy, .deleteKeys = keys, .keepStatuses = entry.keepStatuses});
-        written = co_await task;
+    } else if constexpr (requires { R::tableDefine(); }) {
+        // Records that are no table row need a writer of their own.
+        if (isRegistered(db, entry.tableName)) {
+            // A table the set-up does not create stores nothing; its version
+            // row still moves.
+            auto task = writeRows<R>(db, rows,
+                                     {.deleteBy = entry.deleteBy,
+                                      .deleteKeys = keys,
+                                      .keepStatuses = entry.keepStatuses});
+            written = co_await task;
+        }
     }
     if (entry.afterWrite) {
         auto after = entry.afterWrite(std::move(rows));

@@ -128,6 +128,13 @@ QList<SyncDataDefine> SyncBasicDataService::listSyncDataDefines()
     defines.append(basicHeadDefines());
     defines.append(listSyncProductDataDefines());
     defines.append(basicTailDefines());
+    // The documents of the kept days.
+    defines.append(QList<SyncDataDefine>{
+        {QStringLiteral("ar_needbill"), std::nullopt,
+         [this](DbVersion version) { return _syncArNeedListData(std::move(version)); }},
+        {QStringLiteral("xs_order"), std::nullopt,
+         [this](DbVersion version) { return _syncSalesOrder(std::move(version)); }},
+    });
     return defines;
 }
 

@@ -44,6 +44,12 @@ public:
     // customers' staff relations, which runs on beside the later pages.
     QCoro::Task<ApiResponse<int>> syncCustomerData(DbVersion version);
 
+    // Documents of the kept days changed since the watermark, by pages of
+    // 300; local rows waiting for upload are never replaced. Answer the
+    // rows written.
+    QCoro::Task<ApiResponse<int>> _syncArNeedListData(DbVersion version);
+    QCoro::Task<ApiResponse<int>> _syncSalesOrder(DbVersion version);
+
     // Waits for the staff-relation pulls still running.
     QCoro::Task<> waitForDetachedPulls();
 

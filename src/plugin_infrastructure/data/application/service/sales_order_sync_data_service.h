@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/application/data_sync/lenient_list_reader.h"
 #include "data/application/service/pending_upload.h"
+#include "data/business/bill_latest_search.h"
 #include "data/business/sales_order_local.h"
 #include "data/business/sales_order_qc.h"
 #include "data/business/sales_payment_bill_local.h"
@@ -24,6 +26,15 @@ public:
     // 3 whose pendingSyncTime has passed, compared as instants.
     QCoro::Task<ApiResponse<PendingUpload::WaitingList<SalesPaymentLocal>>>
     listLocalPayments(SalesPaymentQc query);
+
+    // One page of the orders changed in the cloud, read leniently; failures
+    // answer "1001".
+    static QCoro::Task<ApiResponse<LenientListReader::Result<SalesOrderMainDTO>>>
+    cloudListSyncSalesOrders(BillLatestSearch search);
+    // The local rows holding one of the ids or one of the order codes, in
+    // one query; no row is success with an empty list.
+    QCoro::Task<ApiResponse<QList<SalesOrderLocal>>>
+    listLocalOrderByClientMainIDs(QStringList clientOrderMainIDs, QStringList orderCodes);
 
 private:
     DbDataProvider &m_db;

@@ -199,7 +199,9 @@ TEST_F(BasicPullsTest, TheBasicEntriesFollowTheBillNumbersInListOrder)
                                    "gy_purchasepricesub",
                                    "gy_printer_location",
                                    "gy_printer_location_category",
-                                   "gy_printer_location_product"}));
+                                   "gy_printer_location_product",
+                                   "ar_needbill",
+                                   "xs_order"}));
     EXPECT_EQ(always, (QStringList{"gy_accinformation", "gy_department", "gy_deptuser",
                                    "gy_printer_location", "gy_printer_location_category",
                                    "gy_printer_location_product"}));
