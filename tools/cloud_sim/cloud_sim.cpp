@@ -443,10 +443,16 @@ QCoro::Task<ServerReply> CloudSim::applyFault(const FaultRule &rule, ServerReque
         held->id = m_nextHeldId++;
         held->method = QString::fromLatin1(request.method);
         held->path = request.path;
+        held->body = LogRedaction::redactBody(request.body);
         m_held[held->id] = held;
         if (!held->released)
             co_await qCoro(held.get(), &HeldRequest::releasedSignal);
         m_held.erase(held->id);
+        if (held->dropped) {
+            ServerReply reply = buildApiErrorResponse(QStringLiteral("Simulated lost request"));
+            reply.status = 503;
+            co_return reply;
+        }
     }
     switch (rule.effect) {
     case FaultEffect::status: {
@@ -1029,23 +1035,30 @@ void CloudSim::addAdminRoutes()
                    [this](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
                        co_return success(m_requestLog);
                    });
-    admin.addRoute(
-        "GET", QStringLiteral("/held"),
-        [this](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
-            Json list = Json::array();
-            for (const auto &[id, held] : m_held)
-                list.push_back(Json{{"id", id}, {"method", held->method}, {"path", held->path}});
-            co_return success(list);
-        });
+    admin.addRoute("GET", QStringLiteral("/held"),
+                   [this](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
+                       Json list = Json::array();
+                       for (const auto &[id, held] : m_held)
+                           list.push_back(Json{{"id", id},
+                                               {"method", held->method},
+                                               {"path", held->path},
+                                               {"body", QString::fromUtf8(held->body)}});
+                       co_return success(list);
+                   });
     admin.addRoute("POST", QStringLiteral("/held/release"),
                    [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
-                       const std::optional<qint64> id = wholeNumber(bodyOf(r), "id");
+                       const Json body = bodyOf(r);
+                       const std::optional<qint64> id = wholeNumber(body, "id");
+                       // "drop": answered as lost, without being served.
+                       const bool drop = body.value("drop", false);
                        std::vector<std::shared_ptr<HeldRequest>> released;
                        for (const auto &[heldId, held] : m_held)
                            if (!id || *id == heldId)
                                released.push_back(held);
-                       for (const auto &held : released)
+                       for (const auto &held : released) {
+                           held->dropped = drop;
                            held->release();
+                       }
                        co_return success(Json(qint64(released.size())));
                    });
     admin.addRoute("GET", QStringLiteral("/receipts/<upload|.+>"),

@@ -48,7 +48,10 @@ public:
     qint64 id = 0;
     QString method;
     QString path;
+    QByteArray body;
     bool released = false;
+    // Released without being served, as if the request never arrived.
+    bool dropped = false;
     void release();
 signals:
     void releasedSignal();

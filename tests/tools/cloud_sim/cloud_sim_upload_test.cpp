@@ -265,6 +265,35 @@ TEST_F(CloudSimUploadTest, AHeldRequestIsAnsweredWhenReleasedWhileOthersAreServe
     EXPECT_EQ(orderIds(QStringLiteral("D001")), QStringList{"O-H"});
 }
 
+TEST_F(CloudSimUploadTest, AHeldRequestDroppedOnReleaseIsAnsweredAsLostAndNeverStored)
+{
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"path", "datasync/local-datas"}, {"effect", "hold"}});
+    auto task = [](Json document) -> QCoro::Task<ApiResponse<Json>> {
+        RestfulDataProvider provider(ProviderTypes::cloud);
+        const LocalDataTemporaryReq envelope(LocalDataTemporaryReq::salesOrder,
+                                             QStringLiteral("O-D"), QStringLiteral("D001"),
+                                             document);
+        auto inner = provider.addOneAsync<Json>(QStringLiteral("datasync/local-datas"), envelope,
+                                                [](const Json &data) { return data; });
+        co_return co_await inner;
+    }(order("O-D", "D001"));
+    Json held;
+    for (int i = 0; i < 200 && held.empty(); ++i)
+        held = sim().admin("GET", QStringLiteral("held"));
+    ASSERT_EQ(held.size(), 1);
+    // The listing names the document held by its body.
+    EXPECT_EQ(PosJson::parse(PosJson::toQString(held[0].at("body")).toUtf8()).at("requestID"),
+              Json("O-D"));
+    EXPECT_EQ(sim().admin("POST", QStringLiteral("held/release"),
+                          Json{{"id", held[0].at("id")}, {"drop", true}}),
+              Json(1));
+    EXPECT_NE(awaitTask(std::move(task)).code, QStringLiteral("1000"));
+    EXPECT_TRUE(orderIds(QStringLiteral("D001")).isEmpty());
+    EXPECT_TRUE(receipts(QStringLiteral("datasync/local-datas")).empty());
+    EXPECT_TRUE(sim().admin("GET", QStringLiteral("held")).empty());
+}
+
 TEST_F(CloudSimUploadTest, AHeldCommittedUploadThatTheClientGaveUpOnIsStoredOnce)
 {
     sim().admin("POST", QStringLiteral("faults"),
