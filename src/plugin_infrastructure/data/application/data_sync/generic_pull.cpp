@@ -26,6 +26,15 @@ int basicBatchRule(int remaining)
     return remaining;
 }
 
+int documentBatchRule(int remaining)
+{
+    if (remaining > 5)
+        return 5;
+    if (remaining <= 2)
+        return 1;
+    return remaining;
+}
+
 QString skippedSummary(int skipped, const QString &firstFailure)
 {
     if (skipped == 0)
@@ -85,8 +94,12 @@ QCoro::Task<int> writeBatch(DbDataProvider &db, TableDefine define, QList<Json> 
         DbOperations::BatchInserter inserter(connection, table);
         int written = 0;
         for (const Json &row : rows) {
-            if (!held.empty() && row.contains(idKey) && held.contains(row.at(idKey)))
+            if (!held.empty() && row.contains(idKey) && held.contains(row.at(idKey))) {
+                // The local change goes up first and comes back with a later pull.
+                logI(QStringLiteral("%1: the local row %2 waits for upload and is kept")
+                         .arg(table, PosJson::dump(row.at(idKey))));
                 continue;
+            }
             written += inserter.insert(row) ? 1 : 0;
         }
         return written;

@@ -124,10 +124,15 @@ QList<SyncDataDefine> SyncBasicDataService::listSyncDataDefines()
          [this](DbVersion version) { return _syncBillsData(std::move(version)); }},
         {QStringLiteral("gy_billbumber"), std::nullopt,
          [this](DbVersion version) { return _syncBillNumberData(std::move(version)); }},
+        {QStringLiteral("gy_attendance"), std::nullopt,
+         [this](DbVersion version) { return _syncAttendanceData(std::move(version)); }},
     };
     defines.append(basicHeadDefines());
     defines.append(listSyncProductDataDefines());
     defines.append(basicTailDefines());
+    defines.append(SyncDataDefine{
+        QStringLiteral("eft_channel_payment_activity"), std::nullopt,
+        [this](DbVersion version) { return _syncPaymentActivityData(std::move(version)); }});
     return defines;
 }
 
@@ -244,6 +249,8 @@ QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
                 .tableName = QStringLiteral("gy_purchasepricesub"),
                 .endpoint = QStringLiteral("datasync/item-purchase-pricings"),
                 .logText = QStringLiteral("sync purchase pricings data dbVersion:")}),
+        {QStringLiteral("gy_cashdeclaration"), std::nullopt,
+         [this](DbVersion version) { return _syncCashDeclarationData(std::move(version)); }},
         GenericPull::defineOnce(
             self, m_db, true,
             Entry<PrinterLocationBrief>{

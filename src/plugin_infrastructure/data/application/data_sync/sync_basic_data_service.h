@@ -44,6 +44,16 @@ public:
     // customers' staff relations, which runs on beside the later pages.
     QCoro::Task<ApiResponse<int>> syncCustomerData(DbVersion version);
 
+    // Attendance rows changed in the cloud; a local row waiting for upload
+    // wins. Always answers "1000" with the rows written, so that it never
+    // stops a run; a failure is kept as the version row's reason.
+    QCoro::Task<ApiResponse<int>> _syncAttendanceData(DbVersion version);
+    // Cash declarations changed in the cloud; the count is of those received.
+    QCoro::Task<ApiResponse<int>> _syncCashDeclarationData(DbVersion version);
+    // Payment-terminal activities by pages of 300 within the kept days; the
+    // count is of those written.
+    QCoro::Task<ApiResponse<int>> _syncPaymentActivityData(DbVersion version);
+
     // Waits for the staff-relation pulls still running.
     QCoro::Task<> waitForDetachedPulls();
 
