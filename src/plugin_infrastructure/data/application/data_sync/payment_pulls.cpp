@@ -45,8 +45,8 @@ QCoro::Task<WriteResult> mergeActivities(DbDataProvider &db, QList<ChannelPaymen
         auto merge = activities.mergePulledActivities(std::move(page));
         const ChannelPaySyncDataService::PulledActivities result = co_await merge;
         for (const QString &kept : result.kept)
-            logI(QStringLiteral("eft_channel_payment_activity: the activity %1 is not written, a "
-                                "local activity of the order waits for upload")
+            logI(QStringLiteral("eft_channel_payment_activity: the activity %1 is not written, "
+                                "its local row or a local activity of its order waits for upload")
                      .arg(kept));
         co_return WriteResult::success(result.written);
     } catch (const std::exception &e) {

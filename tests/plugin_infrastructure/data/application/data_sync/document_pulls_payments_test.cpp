@@ -3,6 +3,7 @@
 #include "data/business/attendance_brief.h"
 #include "data/business/cash_declaration_req.h"
 #include "data/business/channel_payment_activity.h"
+#include "plugin_infrastructure/data/application/data_sync/sync_engine_fixture.h"
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/log_capture.h"
@@ -182,7 +183,9 @@ TEST_F(DocumentPullsPaymentsTest, ActivitiesOfOrdersWaitingLocallyAreNotWrittenA
     EXPECT_EQ(version.at("lastPullAt"), Json(kMark));
     EXPECT_THAT(PosJson::toQString(version.at("reason")).toStdString(),
                 StartsWith((kMark + QStringLiteral(",skipped 2 records: ")).toStdString()));
-    for (const char *kept : {"T-C1", "T-C2", "T-5"})
+    for (const char *kept :
+         {"\"T-C1\" of order \"SO-1\"", "\"T-C2\" of order \"SO-2\"", "\"T-5\" of order \"SO-5X\"",
+          "a record without buzTrxID", "payment/eft-activities record "})
         EXPECT_THAT(logs.text(), HasSubstr(kept));
 }
 
@@ -268,6 +271,23 @@ TEST_F(DocumentPullsPaymentsTest, AFirstActivityPullAsksFromTheFirstKeptDay)
                                   {"pageSize", 300}}));
     EXPECT_EQ(bodies.at(1).at("fromUpdateAt"), Json("2024-03-10T04:59:00.000Z"));
     EXPECT_EQ(bodies.at(1).at("fromBillDate"), Json("2024-01-10T00:00:00.000"));
+}
+
+TEST_F(DocumentPullsPaymentsTest, TheKeptDaysComeFromTheAccountSettings)
+{
+    m_clock->setNow(QDateTime(QDate(2024, 3, 10), QTime(5, 0), Qt::UTC));
+    options().parameterSettings.accInformation = [] {
+        AccInformationSetting settings;
+        settings.syncDaysOfDataToPos = 30;
+        return std::optional<AccInformationSetting>(settings);
+    };
+
+    ASSERT_EQ(pull(QStringLiteral("eft_channel_payment_activity")).code, "1000");
+
+    const QList<Json> bodies = requestBodies(QStringLiteral("payment/eft-activities"));
+    ASSERT_EQ(bodies.size(), 1);
+    EXPECT_EQ(bodies.at(0).at("fromUpdateAt"), Json("2024-02-09T00:00:00.000"));
+    EXPECT_EQ(bodies.at(0).at("fromBillDate"), Json("2024-02-09T00:00:00.000"));
 }
 
 TEST_F(DocumentPullsPaymentsTest, AFailedActivityPageEndsThePullAndLeavesTheVersionRow)
@@ -408,6 +428,28 @@ TEST_F(DocumentPullsPaymentsTest, AFailedDeclarationPullStopsTheRunWithItsReason
     EXPECT_TRUE(version.at("lastPullAt").is_null());
     EXPECT_THAT(PosJson::toQString(version.at("reason")).toStdString(),
                 StartsWith((kMark + ",").toStdString()));
+}
+
+class StartupAttendancePullTest : public SyncEngineFixture {};
+
+// The start-up pull takes attendance from the pull list while attendance is
+// on for the account.
+TEST_F(StartupAttendancePullTest, TheStartUpPullTakesAttendanceWhileItIsOn)
+{
+    sim().admin("POST", QStringLiteral("rows/attendance"),
+                Json::array({Json{{"clientAttID", "A1"}, {"deptCode", "D001"}}}));
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        m_options->parameterSettings.accInformation = [enabled] {
+            AccInformationSetting settings;
+            settings.attendanceEnabled = enabled;
+            return std::optional<AccInformationSetting>(settings);
+        };
+        const ApiResponse<int> answer = awaitTask(m_sync->pullStartupData(QStringLiteral("D001")));
+        ASSERT_EQ(answer.code, "1000") << answer.message.toStdString();
+        EXPECT_EQ(sqliteCount(dbFile(), QStringLiteral("gy_attendance")), enabled ? 1 : 0);
+        EXPECT_EQ(requestsTo(QStringLiteral("datasync/attendance")).size(), enabled ? 1u : 0u);
+    }
 }
 
 } // namespace
