@@ -118,8 +118,12 @@ QCoro::Task<int> writeBatch(DbDataProvider &db, TableDefine define, QList<Json> 
         DbOperations::BatchInserter inserter(connection, table);
         int written = 0;
         for (const Json &row : rows) {
-            if (!held.empty() && row.contains(idKey) && held.contains(row.at(idKey)))
+            if (!held.empty() && row.contains(idKey) && held.contains(row.at(idKey))) {
+                // The local change goes up first and comes back with a later pull.
+                logI(QStringLiteral("%1: the local row %2 waits for upload and is kept")
+                         .arg(table, PosJson::dump(row.at(idKey))));
                 continue;
+            }
             written += inserter.insert(row) ? 1 : 0;
         }
         return written;

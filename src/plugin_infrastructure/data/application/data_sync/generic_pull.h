@@ -95,6 +95,8 @@ template<typename T, typename R = T> struct Entry {
     // Local rows in these syncStatus values wait for upload and are not
     // replaced; the record still counts as received.
     QList<int> keepStatuses = {};
+    // Paged pulls answer the rows written instead of the records received.
+    bool countWritten = false;
     // The entry's own step before the write: the received records become
     // the rows stored. Required when T and R differ.
     std::function<QCoro::Task<QList<R>>(QList<T>)> beforeWrite = {};
@@ -329,12 +331,14 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
                 firstFailure = received.firstFailure;
             skipped += received.skipped;
             if (size > 0) {
-                const int count = int(received.items.size());
+                int count = int(received.items.size());
                 if (count > 0) {
                     auto write = Detail::writePage(entry, db, std::move(received.items));
                     const WriteResult result = co_await write;
                     if (!result.isSuccess())
                         co_return ApiResponse<int>{QStringLiteral("1001"), result.message, total};
+                    if (entry.countWritten)
+                        count = result.data.value_or(0);
                 }
                 total += count;
                 written = true;

@@ -136,10 +136,9 @@ struct Bills {
 };
 
 // One page: the local copies read at once, the rows chosen, one batch
-// written. Answers the rows written, also added to `written`.
+// written. Answers the rows written.
 template<typename K>
-QCoro::Task<WriteResult> mergePage(DbDataProvider &db, QList<typename K::Doc> received,
-                                   std::shared_ptr<int> written)
+QCoro::Task<WriteResult> mergePage(DbDataProvider &db, QList<typename K::Doc> received)
 {
     using Row = typename K::Row;
     QStringList ids;
@@ -205,9 +204,7 @@ QCoro::Task<WriteResult> mergePage(DbDataProvider &db, QList<typename K::Doc> re
     // The write checks the statuses again in its transaction: a row that
     // became waiting since the read is kept too.
     auto write = GenericPull::writeRows<Row>(db, std::move(rows), {.keepStatuses = {1, 3}});
-    const int count = co_await write;
-    *written += count;
-    co_return WriteResult::success(count);
+    co_return WriteResult::success(co_await write);
 }
 
 QCoro::Task<ApiResponse<LenientListReader::Result<SalesOrderMainDTO>>>
@@ -234,23 +231,21 @@ template<typename K>
 QCoro::Task<ApiResponse<int>> pullDocuments(BasePullService &service, DbDataProvider &db,
                                             Entry<typename K::Doc> entry, DbVersion version)
 {
-    auto written = std::make_shared<int>(0);
     entry.request = &GenericPull::billLatestSearchForm;
     entry.pageSize = s_documentPageSize;
+    entry.countWritten = true;
     // A table the set-up does not create stores nothing; its version row
     // still moves.
     if (GenericPull::isRegistered(db, entry.tableName)) {
-        entry.write = [&db, written](QList<typename K::Doc> received) {
-            return mergePage<K>(db, std::move(received), written);
+        entry.write = [&db](QList<typename K::Doc> received) {
+            return mergePage<K>(db, std::move(received));
         };
     } else {
         entry.write = [](QList<typename K::Doc>) { return nothingWritten(); };
     }
     auto task = GenericPull::pullPaged(service, db, std::move(entry), std::move(version),
                                        &GenericPull::documentBatchRule);
-    ApiResponse<int> answer = co_await task;
-    answer.data = *written;
-    co_return answer;
+    co_return co_await task;
 }
 
 } // namespace

@@ -124,6 +124,8 @@ QList<SyncDataDefine> SyncBasicDataService::listSyncDataDefines()
          [this](DbVersion version) { return _syncBillsData(std::move(version)); }},
         {QStringLiteral("gy_billbumber"), std::nullopt,
          [this](DbVersion version) { return _syncBillNumberData(std::move(version)); }},
+        {QStringLiteral("gy_attendance"), std::nullopt,
+         [this](DbVersion version) { return _syncAttendanceData(std::move(version)); }},
     };
     defines.append(basicHeadDefines());
     defines.append(listSyncProductDataDefines());
@@ -135,6 +137,9 @@ QList<SyncDataDefine> SyncBasicDataService::listSyncDataDefines()
         {QStringLiteral("xs_order"), std::nullopt,
          [this](DbVersion version) { return _syncSalesOrder(std::move(version)); }},
     });
+    defines.append(SyncDataDefine{
+        QStringLiteral("eft_channel_payment_activity"), std::nullopt,
+        [this](DbVersion version) { return _syncPaymentActivityData(std::move(version)); }});
     return defines;
 }
 
@@ -251,6 +256,8 @@ QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
                 .tableName = QStringLiteral("gy_purchasepricesub"),
                 .endpoint = QStringLiteral("datasync/item-purchase-pricings"),
                 .logText = QStringLiteral("sync purchase pricings data dbVersion:")}),
+        {QStringLiteral("gy_cashdeclaration"), std::nullopt,
+         [this](DbVersion version) { return _syncCashDeclarationData(std::move(version)); }},
         GenericPull::defineOnce(
             self, m_db, true,
             Entry<PrinterLocationBrief>{

@@ -49,6 +49,15 @@ public:
     // rows written.
     QCoro::Task<ApiResponse<int>> _syncArNeedListData(DbVersion version);
     QCoro::Task<ApiResponse<int>> _syncSalesOrder(DbVersion version);
+    // Attendance rows changed in the cloud; a local row waiting for upload
+    // wins. Always answers "1000" with the rows written, so that it never
+    // stops a run; a failure is kept as the version row's reason.
+    QCoro::Task<ApiResponse<int>> _syncAttendanceData(DbVersion version);
+    // Cash declarations changed in the cloud; the count is of those received.
+    QCoro::Task<ApiResponse<int>> _syncCashDeclarationData(DbVersion version);
+    // Payment-terminal activities by pages of 300 within the kept days; the
+    // count is of those written.
+    QCoro::Task<ApiResponse<int>> _syncPaymentActivityData(DbVersion version);
 
     // Waits for the staff-relation pulls still running.
     QCoro::Task<> waitForDetachedPulls();

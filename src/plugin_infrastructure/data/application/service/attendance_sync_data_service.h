@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/application/data_sync/lenient_list_reader.h"
 #include "data/application/service/pending_upload.h"
 #include "data/business/attendance_brief.h"
+#include "data/common/latest_search.h"
 
 // The attendance rows as the cloud holds them. Their upload, with the
 // terminal's current department, is an entry of the single-row uploads
@@ -9,6 +11,10 @@
 class AttendanceSyncDataService {
 public:
     explicit AttendanceSyncDataService(DbDataProvider &db);
+
+    // The rows changed since the search's mark.
+    static QCoro::Task<ApiResponse<LenientListReader::Result<AttendanceBrief>>>
+    cloudListSync(LatestSearch search);
 
 private:
     DbDataProvider &m_db;

@@ -1,13 +1,33 @@
 #pragma once
 
+#include "data/application/data_sync/lenient_list_reader.h"
 #include "data/application/service/pending_upload.h"
+#include "data/business/bill_latest_search.h"
 #include "data/business/channel_payment_activity.h"
 #include "data/business/channel_payment_transaction.h"
 
-// The payment-terminal activities' and transactions' upload.
+#include <QStringList>
+
+// The payment-terminal activities' pull and upload, and the transactions'
+// upload.
 class ChannelPaySyncDataService {
 public:
     explicit ChannelPaySyncDataService(DbDataProvider &db);
+
+    // One page of the shop's activities changed since the search's mark.
+    static QCoro::Task<ApiResponse<LenientListReader::Result<ChannelPaymentActivity>>>
+    syncPullPaymentListSync(BillLatestSearch search);
+
+    struct PulledActivities {
+        int written = 0;
+        // "buzTrxID of order orderNo" of each activity passed over.
+        QStringList kept;
+    };
+    // Writes the received activities as received, except those of an order
+    // that has a local activity waiting for upload (status 1 or 3), and those
+    // whose own local row waits: one read of the local rows by order number
+    // and key, and the write, in one transaction.
+    QCoro::Task<PulledActivities> mergePulledActivities(QList<ChannelPaymentActivity> received);
 
     QCoro::Task<ApiResponse<Json>>
     syncActivityToCloud(PendingUpload::Waiting<ChannelPaymentActivity> row);

@@ -175,6 +175,7 @@ TEST_F(BasicPullsTest, TheBasicEntriesFollowTheBillNumbersInListOrder)
     }
     EXPECT_EQ(tables, (QStringList{"gy_bill",
                                    "gy_billbumber",
+                                   "gy_attendance",
                                    "gy_accinformation",
                                    "gy_department",
                                    "gy_deptuser",
@@ -197,11 +198,13 @@ TEST_F(BasicPullsTest, TheBasicEntriesFollowTheBillNumbersInListOrder)
                                    "gy_custype",
                                    "gy_return_reason",
                                    "gy_purchasepricesub",
+                                   "gy_cashdeclaration",
                                    "gy_printer_location",
                                    "gy_printer_location_category",
                                    "gy_printer_location_product",
                                    "ar_needbill",
-                                   "xs_order"}));
+                                   "xs_order",
+                                   "eft_channel_payment_activity"}));
     EXPECT_EQ(always, (QStringList{"gy_accinformation", "gy_department", "gy_deptuser",
                                    "gy_printer_location", "gy_printer_location_category",
                                    "gy_printer_location_product"}));

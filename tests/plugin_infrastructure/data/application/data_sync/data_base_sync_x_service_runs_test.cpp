@@ -257,7 +257,15 @@ TEST_F(CoordinatorRunsTest, TheFirstFullPullFillsEveryTableOfTheDefaultList)
         total += expected.at(table);
         const Json row = versionRow(table);
         ASSERT_TRUE(row.is_object()) << "no version row for " << table.toStdString();
-        EXPECT_EQ(row.value("lastEditAt", Json()), Json(kMark)) << table.toStdString();
+        // A paged pull that receives nothing on its first run moves only
+        // lastPullAt (the document tables of an empty demo).
+        static const QStringList pagedDocuments{"ar_needbill", "xs_order",
+                                                "eft_channel_payment_activity"};
+        if (expected.at(table) == 0 && pagedDocuments.contains(table)) {
+            EXPECT_EQ(row.value("lastEditAt", Json()), Json("")) << table.toStdString();
+        } else {
+            EXPECT_EQ(row.value("lastEditAt", Json()), Json(kMark)) << table.toStdString();
+        }
         EXPECT_EQ(row.value("lastPullAt", Json()), Json(kMark)) << table.toStdString();
         const Json reason = row.value("reason", Json());
         EXPECT_TRUE(reason.is_null() || reason == "") << table.toStdString() << reason.dump();
