@@ -43,3 +43,11 @@ inline SqliteScriptResult sqliteScript(const QString &file, const QString &scrip
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }
+
+// The table's row of gy_dbversion, or null.
+inline Json sqliteVersionRow(const QString &file, const QString &table)
+{
+    const Json rows =
+        sqliteCli(file, QStringLiteral("SELECT * FROM gy_dbversion WHERE id = '%1'").arg(table));
+    return rows.empty() ? Json() : rows.at(0);
+}

@@ -202,3 +202,14 @@ void CloudSimFixture::useDepartment(const QString &dept)
 {
     m_options->deptCode = dept;
 }
+
+QList<Json> CloudSimProcess::listQueryBodies(const QString &endpoint) const
+{
+    QList<Json> bodies;
+    const QString path = QStringLiteral("/api/") + endpoint + QStringLiteral("/query-list");
+    for (const Json &entry : admin("GET", QStringLiteral("requests"))) {
+        if (PosJson::toQString(entry.at("path")) == path)
+            bodies.append(PosJson::parse(PosJson::toQString(entry.at("body"))));
+    }
+    return bodies;
+}

@@ -37,6 +37,10 @@ public:
     void resetDemo() const;
     void resetProducts(qint64 products) const;
 
+    // The bodies of the list queries the simulator answered on an endpoint
+    // ("datasync/sales-orders"), in order.
+    QList<Json> listQueryBodies(const QString &endpoint) const;
+
     // The demo users with their passwords and PINs, from the owner-only file.
     Json credentials() const;
     QString passwordSalt() const;

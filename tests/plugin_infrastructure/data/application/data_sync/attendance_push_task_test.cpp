@@ -9,21 +9,6 @@
 
 namespace {
 
-// The push names the application hands the coordinator.
-const QStringList s_appPushTables{"gy_billbumber",
-                                  "gy_printlog",
-                                  "gy_customer",
-                                  "gy_loginlog",
-                                  "xs_order",
-                                  "ar_needbill",
-                                  "xs_payment_activity",
-                                  "eft_channel_payment_activity",
-                                  "eft_channel_payment_transaction",
-                                  "gy_cashfloat",
-                                  "gy_cashdeclaration",
-                                  "ar_takingsbill",
-                                  "gy_custommenugroup"};
-
 // Attendance goes up by its own scheduled task, never with the default push.
 class AttendancePushTaskTest : public SyncEngineFixture {
 protected:
@@ -38,7 +23,7 @@ protected:
         m_options->parameterSettings.accInformation = [account] {
             return std::optional<AccInformationSetting>(account);
         };
-        m_sync->setDefaultAutoSyncTableData({}, s_appPushTables);
+        m_sync->setDefaultAutoSyncTableData({}, appPushTables());
     }
 
     Json row(const QString &sql) const { return sqliteCli(dbFile(), sql).at(0); }

@@ -11,49 +11,6 @@ namespace {
 
 const QString kMark = QStringLiteral("2026-12-21T08:59:00.250Z");
 
-// The table lists the application hands the coordinator at start-up.
-const QStringList kAppPullTables{"gy_bill",
-                                 "gy_accinformation",
-                                 "gy_department",
-                                 "gy_deptuser",
-                                 "gy_warehouse",
-                                 "gy_settlement",
-                                 "gy_paycon",
-                                 "gy_encoding_relation",
-                                 "gy_materialsort",
-                                 "gy_materialinfo",
-                                 "gy_dept_product_channel",
-                                 "gy_sellpricing_main",
-                                 "gy_familypromotionmain",
-                                 "gy_product_promotionmain",
-                                 "gy_sellpromotion",
-                                 "gy_texttemplate",
-                                 "gy_supplier",
-                                 "gy_person",
-                                 "gy_printlog",
-                                 "gy_customer",
-                                 "gy_custype",
-                                 "ar_needbill",
-                                 "xs_order",
-                                 "gy_return_reason",
-                                 "gy_cashdeclaration",
-                                 "ar_takingsbill",
-                                 "eft_channel_payment_activity",
-                                 "gy_custommenugroup"};
-const QStringList kAppPushTables{"gy_billbumber",
-                                 "gy_printlog",
-                                 "gy_customer",
-                                 "gy_loginlog",
-                                 "xs_order",
-                                 "ar_needbill",
-                                 "xs_payment_activity",
-                                 "eft_channel_payment_activity",
-                                 "eft_channel_payment_transaction",
-                                 "gy_cashfloat",
-                                 "gy_cashdeclaration",
-                                 "ar_takingsbill",
-                                 "gy_custommenugroup"};
-
 // Which of a collection's rows the terminal of D001 receives.
 enum class Sees { all, own, generalOrOwn, saleChannel };
 
@@ -125,22 +82,6 @@ const QStringList kProductDependants{"gy_material",
                                      "gy_sellpromotion_reward",
                                      "gy_sellpromotion_among"};
 
-struct Progress {
-    QList<std::pair<double, bool>> calls;
-    SyncProgress callback()
-    {
-        return [this](double step, bool complete) { calls.append({step, complete}); };
-    }
-};
-
-QStringList tableNames(const QList<SyncDataDefine> &defines)
-{
-    QStringList names;
-    for (const SyncDataDefine &define : defines)
-        names.append(define.tableName);
-    return names;
-}
-
 // Runs of the coordinator with the application's lists, over the built-in
 // pull list and the simulator's demo catalogue.
 class CoordinatorRunsTest : public SyncEngineFixture {
@@ -148,7 +89,7 @@ protected:
     void SetUp() override
     {
         SyncEngineFixture::SetUp();
-        m_sync->setDefaultAutoSyncTableData(kAppPullTables, kAppPushTables);
+        m_sync->setDefaultAutoSyncTableData(appPullTables(), appPushTables());
     }
 
     // The simulator's rows of a collection that this terminal receives.

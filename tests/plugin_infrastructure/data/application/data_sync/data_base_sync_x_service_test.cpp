@@ -17,22 +17,6 @@ using ::testing::StartsWith;
 const QString kMark = QStringLiteral("2026-12-21T08:59:00.250Z");
 const QString kNowText = QStringLiteral("2026-12-21T09:00:00.250Z");
 
-struct Progress {
-    QList<std::pair<double, bool>> calls;
-    SyncProgress callback()
-    {
-        return [this](double step, bool complete) { calls.append({step, complete}); };
-    }
-};
-
-QStringList tableNames(const QList<SyncDataDefine> &defines)
-{
-    QStringList names;
-    for (const SyncDataDefine &define : defines)
-        names.append(define.tableName);
-    return names;
-}
-
 class DataBaseSyncXServiceTest : public SyncEngineFixture {
 protected:
     // Four master tables, the settlements third.

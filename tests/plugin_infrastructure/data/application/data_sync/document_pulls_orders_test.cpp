@@ -82,23 +82,11 @@ protected:
     }
 
     Json rows(const QString &sql) const { return sqliteCli(dbFile(), sql); }
-    Json versionRow(const QString &table) const
-    {
-        const Json found =
-            rows(QStringLiteral("SELECT * FROM gy_dbversion WHERE id = '%1'").arg(table));
-        return found.empty() ? Json() : found.at(0);
-    }
+    Json versionRow(const QString &table) const { return sqliteVersionRow(dbFile(), table); }
 
-    // The list queries the simulator answered on a resource, in order.
     static QList<Json> requestBodies(const QString &endpoint)
     {
-        QList<Json> bodies;
-        const QString path = QStringLiteral("/api/") + endpoint + QStringLiteral("/query-list");
-        for (const Json &entry : sim().admin("GET", QStringLiteral("requests"))) {
-            if (PosJson::toQString(entry.at("path")) == path)
-                bodies.append(PosJson::parse(PosJson::toQString(entry.at("body"))));
-        }
-        return bodies;
+        return CloudSimProcess::instance().listQueryBodies(endpoint);
     }
 
     static QList<qint64> orderPagesAsked()

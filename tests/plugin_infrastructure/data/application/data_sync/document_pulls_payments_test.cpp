@@ -86,23 +86,11 @@ protected:
         return rows;
     }
 
-    Json versionRow(const QString &table) const
-    {
-        const Json rows =
-            query(QStringLiteral("SELECT * FROM gy_dbversion WHERE id = '%1'").arg(table));
-        return rows.empty() ? Json() : rows.at(0);
-    }
+    Json versionRow(const QString &table) const { return sqliteVersionRow(dbFile(), table); }
 
-    // The list queries the simulator received on a resource, in order.
     static QList<Json> requestBodies(const QString &endpoint)
     {
-        QList<Json> bodies;
-        const QString path = QStringLiteral("/api/") + endpoint + QStringLiteral("/query-list");
-        for (const Json &entry : sim().admin("GET", QStringLiteral("requests"))) {
-            if (PosJson::toQString(entry.at("path")) == path)
-                bodies.append(PosJson::parse(PosJson::toQString(entry.at("body"))));
-        }
-        return bodies;
+        return CloudSimProcess::instance().listQueryBodies(endpoint);
     }
 
     static Json activity(const char *id, const char *orderNo, qint64 syncStatus, double amount = 10)

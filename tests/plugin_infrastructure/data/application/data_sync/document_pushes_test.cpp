@@ -136,9 +136,7 @@ protected:
 
     Json versionRow(const QString &table) const
     {
-        const Json rows =
-            query(QStringLiteral("SELECT * FROM gy_dbversion WHERE id = '%1'").arg(table));
-        return rows.empty() ? Json() : rows.at(0);
+        return sqliteVersionRow(dbFile(), table);
     }
 
     ScopedFakeClock m_clock{kNow};

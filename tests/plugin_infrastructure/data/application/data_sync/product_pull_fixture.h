@@ -112,12 +112,7 @@ protected:
         return ApiResponse<int>::failure(QStringLiteral("no entry"));
     }
 
-    Json versionRow(const QString &table) const
-    {
-        const Json rows = sqliteCli(
-            dbFile(), QStringLiteral("SELECT * FROM gy_dbversion WHERE id = '%1'").arg(table));
-        return rows.empty() ? Json() : rows.at(0);
-    }
+    Json versionRow(const QString &table) const { return sqliteVersionRow(dbFile(), table); }
 
     qint64 count(const QString &table, const QString &where = QString()) const
     {
@@ -145,13 +140,7 @@ protected:
     // The bodies of the requests to "/api/" + resource + "/query-list" so far.
     static QList<Json> bodiesTo(const QString &resource)
     {
-        QList<Json> bodies;
-        const QString path = QStringLiteral("/api/") + resource + QStringLiteral("/query-list");
-        for (const Json &entry : sim().admin("GET", QStringLiteral("requests"))) {
-            if (PosJson::toQString(entry.at("path")) == path)
-                bodies.append(PosJson::parse(entry.at("body").get<QString>().toUtf8()));
-        }
-        return bodies;
+        return CloudSimProcess::instance().listQueryBodies(resource);
     }
 
     ScopedFakeClock m_clock;

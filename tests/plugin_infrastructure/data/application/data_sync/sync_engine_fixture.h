@@ -8,11 +8,11 @@
 #include "data/application/data_sync/base_push_service.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
 #include "data/application/data_sync/data_sync_monitor_x_service.h"
-#include "data/common/latest_search.h"
 #include "data/basic/pay_con_brief.h"
 #include "data/basic/return_reason_brief.h"
 #include "data/basic/settlement_brief.h"
 #include "data/basic/supplier_brief.h"
+#include "data/common/latest_search.h"
 #include "dataservices/data_service_manager.h"
 #include "provider/db_data_provider.h"
 #include "provider/restful_data_provider.h"
@@ -25,6 +25,75 @@
 
 // Pulls of a few master tables straight from the simulator's resources, and
 // an upload of one row per run, for runs of the engine with real handlers.
+// The coordinator's progress calls, in order.
+struct Progress {
+    QList<std::pair<double, bool>> calls;
+    SyncProgress callback()
+    {
+        return [this](double step, bool complete) { calls.append({step, complete}); };
+    }
+};
+
+inline QStringList tableNames(const QList<SyncDataDefine> &defines)
+{
+    QStringList names;
+    for (const SyncDataDefine &define : defines)
+        names.append(define.tableName);
+    return names;
+}
+
+// The table lists the application hands the coordinator at start-up.
+inline const QStringList &appPullTables()
+{
+    static const QStringList tables{"gy_bill",
+                                    "gy_accinformation",
+                                    "gy_department",
+                                    "gy_deptuser",
+                                    "gy_warehouse",
+                                    "gy_settlement",
+                                    "gy_paycon",
+                                    "gy_encoding_relation",
+                                    "gy_materialsort",
+                                    "gy_materialinfo",
+                                    "gy_dept_product_channel",
+                                    "gy_sellpricing_main",
+                                    "gy_familypromotionmain",
+                                    "gy_product_promotionmain",
+                                    "gy_sellpromotion",
+                                    "gy_texttemplate",
+                                    "gy_supplier",
+                                    "gy_person",
+                                    "gy_printlog",
+                                    "gy_customer",
+                                    "gy_custype",
+                                    "ar_needbill",
+                                    "xs_order",
+                                    "gy_return_reason",
+                                    "gy_cashdeclaration",
+                                    "ar_takingsbill",
+                                    "eft_channel_payment_activity",
+                                    "gy_custommenugroup"};
+    return tables;
+}
+
+inline const QStringList &appPushTables()
+{
+    static const QStringList tables{"gy_billbumber",
+                                    "gy_printlog",
+                                    "gy_customer",
+                                    "gy_loginlog",
+                                    "xs_order",
+                                    "ar_needbill",
+                                    "xs_payment_activity",
+                                    "eft_channel_payment_activity",
+                                    "eft_channel_payment_transaction",
+                                    "gy_cashfloat",
+                                    "gy_cashdeclaration",
+                                    "ar_takingsbill",
+                                    "gy_custommenugroup"};
+    return tables;
+}
+
 class SimTableSync : public BasePullService, public BasePushService {
 public:
     SimTableSync()
@@ -116,12 +185,7 @@ protected:
     }
 
     // The version row of the table, or null.
-    Json versionRow(const QString &table) const
-    {
-        const Json rows = sqliteCli(
-            dbFile(), QStringLiteral("SELECT * FROM gy_dbversion WHERE id = '%1'").arg(table));
-        return rows.empty() ? Json() : rows.at(0);
-    }
+    Json versionRow(const QString &table) const { return sqliteVersionRow(dbFile(), table); }
 
     // The requests the simulator logged for paths containing `part`.
     Json requestsTo(const QString &part)

@@ -171,8 +171,7 @@ protected:
 
     Json versionRow(const QString &id) const
     {
-        const Json rows = sql(QStringLiteral("SELECT * FROM gy_dbversion WHERE id = '%1'").arg(id));
-        return rows.empty() ? Json() : rows.at(0);
+        return sqliteVersionRow(dbFile(), id);
     }
 
     ScopedFakeClock m_clock;

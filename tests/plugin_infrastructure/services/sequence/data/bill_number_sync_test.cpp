@@ -52,9 +52,7 @@ protected:
 
     Json versionRow(const QString &table) const
     {
-        const Json rows = sqliteCli(
-            dbFile(), QStringLiteral("SELECT * FROM gy_dbversion WHERE id = '%1'").arg(table));
-        return rows.empty() ? Json() : rows.at(0);
+        return sqliteVersionRow(dbFile(), table);
     }
 
     static DbVersion version(const QString &table, std::optional<QString> lastEditAt)
