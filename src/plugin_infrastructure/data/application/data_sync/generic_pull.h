@@ -109,15 +109,38 @@ struct WriteRule {
 QCoro::Task<int> writeBatch(DbDataProvider &db, TableDefine define, QList<Json> rows,
                             WriteRule rule);
 
+// The rows of one table within a batch of several.
+struct TableRows {
+    TableDefine define;
+    QList<Json> rows;
+    WriteRule rule;
+};
+
+// The rows of records, as RecordRows::toRow makes them, with the table's
+// columns looked up once for all of them.
+QList<Json> rowsOf(const TableDefine &define, QList<Json> jsonForms);
+
+template<typename R> TableRows tableRows(const QList<R> &records, WriteRule rule = {})
+{
+    QList<Json> forms;
+    forms.reserve(records.size());
+    for (const R &record : records)
+        forms.append(RecordRows::rowJson(record));
+    TableDefine define = R::tableDefine();
+    QList<Json> rows = rowsOf(define, std::move(forms));
+    return {std::move(define), std::move(rows), std::move(rule)};
+}
+
+// Several tables' rows in one batch on the database worker, each written as
+// writeBatch writes it, in list order. Answers the rows written.
+QCoro::Task<int> writeBatches(DbDataProvider &db, std::vector<TableRows> tables);
+
 template<typename R>
 QCoro::Task<int> writeRows(DbDataProvider &db, QList<R> records, WriteRule rule = {})
 {
-    const TableDefine define = R::tableDefine();
-    QList<Json> rows;
-    rows.reserve(records.size());
-    for (const R &record : records)
-        rows.append(RecordRows::toRow(record));
-    auto task = writeBatch(db, define, std::move(rows), std::move(rule));
+    TableRows table = tableRows(records, std::move(rule));
+    auto task =
+        writeBatch(db, std::move(table.define), std::move(table.rows), std::move(table.rule));
     co_return co_await task;
 }
 
@@ -277,9 +300,11 @@ QCoro::Task<ApiResponse<int>> pullOnce(BasePullService &service, DbDataProvider 
 
 // Pages of entry.pageSize from 0 on, batch by batch as the rule sizes them
 // from version.pageCount; the requests of a batch are in flight together and
-// their pages written in page order, each as one batch. A failed page ends
-// the pull with "1001" and leaves the version row as it was (pages written
-// stay); the marks move only once every page is in.
+// their pages written in page order, each as one batch. A page's write runs
+// on while the next page is made ready; the pull waits for it before the
+// page after that. A failed page ends the pull with "1001" and leaves the
+// version row as it was (pages written stay); the marks move only once every
+// page is in.
 template<typename T, typename R>
 QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider &db,
                                         Entry<T, R> entry, DbVersion version,
@@ -293,6 +318,9 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
     int skipped = 0;
     QString firstFailure;
     bool last = false;
+    // The write still running, and its rows.
+    std::optional<QCoro::Task<WriteResult>> running;
+    int runningCount = 0;
     while (!last) {
         const int k = std::max(1, batchRule(version.pageCount - int(next)));
         // Tasks start at once: the k requests are in flight together.
@@ -305,6 +333,11 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
             ApiResponse<LenientListReader::Result<T>> reply = co_await page;
             if (!reply.isSuccess() || !reply.data) {
                 // The later pages of the batch finish on their own, unwritten.
+                if (running) {
+                    const WriteResult result = co_await *running;
+                    if (result.isSuccess())
+                        total += runningCount;
+                }
                 co_return ApiResponse<int>{QStringLiteral("1001"), reply.message, total};
             }
             const int size = int(reply.data->items.size()) + reply.data->failed;
@@ -316,16 +349,29 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
                 const int count = int(received.items.size());
                 if (count > 0) {
                     auto write = Detail::writePage(entry, db, std::move(received.items));
-                    const WriteResult result = co_await write;
-                    if (!result.isSuccess())
-                        co_return ApiResponse<int>{QStringLiteral("1001"), result.message, total};
+                    if (running) {
+                        const WriteResult result = co_await *running;
+                        if (!result.isSuccess()) {
+                            co_await write;
+                            co_return ApiResponse<int>{QStringLiteral("1001"), result.message,
+                                                       total};
+                        }
+                        total += runningCount;
+                    }
+                    running.emplace(std::move(write));
+                    runningCount = count;
                 }
-                total += count;
                 written = true;
             }
             if (size < entry.pageSize)
                 last = true;
         }
+    }
+    if (running) {
+        const WriteResult result = co_await *running;
+        if (!result.isSuccess())
+            co_return ApiResponse<int>{QStringLiteral("1001"), result.message, total};
+        total += runningCount;
     }
     VersionChange change{.lastPullTime = timeMark};
     if (written)
