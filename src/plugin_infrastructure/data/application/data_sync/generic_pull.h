@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -298,13 +299,14 @@ QCoro::Task<ApiResponse<int>> pullOnce(BasePullService &service, DbDataProvider 
     co_return ApiResponse<int>{reply.code, reply.message, count};
 }
 
-// Pages of entry.pageSize from 0 on, batch by batch as the rule sizes them
-// from version.pageCount; the requests of a batch are in flight together and
-// their pages written in page order, each as one batch. A page's write runs
-// on while the next page is made ready; the pull waits for it before the
-// page after that. A failed page ends the pull with "1001" and leaves the
-// version row as it was (pages written stay); the marks move only once every
-// page is in.
+// Pages of entry.pageSize from 0 on, as many in flight together as the rule
+// allows for the pages still expected from version.pageCount: each page
+// taken out is followed by the next request, so the cloud never waits for a
+// whole batch to be written. Pages are written in page order, each as one
+// batch. A page's write runs on while the next page is made ready; the pull
+// waits for it before the page after that. A failed page ends the pull with
+// "1001" and leaves the version row as it was (pages written stay); the
+// marks move only once every page is in.
 template<typename T, typename R>
 QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider &db,
                                         Entry<T, R> entry, DbVersion version,
@@ -321,50 +323,56 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
     // The write still running, and its rows.
     std::optional<QCoro::Task<WriteResult>> running;
     int runningCount = 0;
-    while (!last) {
-        const int k = std::max(1, batchRule(version.pageCount - int(next)));
-        // Tasks start at once: the k requests are in flight together.
-        std::vector<QCoro::Task<ApiResponse<LenientListReader::Result<T>>>> pages;
-        pages.reserve(k);
-        for (int i = 0; i < k; ++i)
-            pages.push_back(Detail::request(entry, version, next + i));
-        next += k;
-        for (auto &page : pages) {
-            ApiResponse<LenientListReader::Result<T>> reply = co_await page;
-            if (!reply.isSuccess() || !reply.data) {
-                // The later pages of the batch finish on their own, unwritten.
+    // Tasks start at once: the requests of the window are in flight together.
+    std::deque<QCoro::Task<ApiResponse<LenientListReader::Result<T>>>> pages;
+    const auto fill = [&] {
+        const std::size_t window =
+            std::size_t(std::max(1, batchRule(version.pageCount - int(next))));
+        if (pages.empty()) {
+            for (std::size_t i = 0; i < window; ++i)
+                pages.push_back(Detail::request(entry, version, next++));
+        } else if (pages.size() < window) {
+            pages.push_back(Detail::request(entry, version, next++));
+        }
+    };
+    fill();
+    while (!pages.empty()) {
+        ApiResponse<LenientListReader::Result<T>> reply = co_await pages.front();
+        pages.pop_front();
+        if (!reply.isSuccess() || !reply.data) {
+            // The later pages finish on their own, unwritten.
+            if (running) {
+                const WriteResult result = co_await *running;
+                if (result.isSuccess())
+                    total += runningCount;
+            }
+            co_return ApiResponse<int>{QStringLiteral("1001"), reply.message, total};
+        }
+        const int size = int(reply.data->items.size()) + reply.data->failed;
+        if (size < entry.pageSize)
+            last = true;
+        if (!last)
+            fill();
+        Detail::Received<T> received = Detail::keep(entry, std::move(*reply.data));
+        if (received.skipped > 0 && skipped == 0)
+            firstFailure = received.firstFailure;
+        skipped += received.skipped;
+        if (size > 0) {
+            const int count = int(received.items.size());
+            if (count > 0) {
+                auto write = Detail::writePage(entry, db, std::move(received.items));
                 if (running) {
                     const WriteResult result = co_await *running;
-                    if (result.isSuccess())
-                        total += runningCount;
-                }
-                co_return ApiResponse<int>{QStringLiteral("1001"), reply.message, total};
-            }
-            const int size = int(reply.data->items.size()) + reply.data->failed;
-            Detail::Received<T> received = Detail::keep(entry, std::move(*reply.data));
-            if (received.skipped > 0 && skipped == 0)
-                firstFailure = received.firstFailure;
-            skipped += received.skipped;
-            if (size > 0) {
-                const int count = int(received.items.size());
-                if (count > 0) {
-                    auto write = Detail::writePage(entry, db, std::move(received.items));
-                    if (running) {
-                        const WriteResult result = co_await *running;
-                        if (!result.isSuccess()) {
-                            co_await write;
-                            co_return ApiResponse<int>{QStringLiteral("1001"), result.message,
-                                                       total};
-                        }
-                        total += runningCount;
+                    if (!result.isSuccess()) {
+                        co_await write;
+                        co_return ApiResponse<int>{QStringLiteral("1001"), result.message, total};
                     }
-                    running.emplace(std::move(write));
-                    runningCount = count;
+                    total += runningCount;
                 }
-                written = true;
+                running.emplace(std::move(write));
+                runningCount = count;
             }
-            if (size < entry.pageSize)
-                last = true;
+            written = true;
         }
     }
     if (running) {
