@@ -56,6 +56,9 @@ using BatchRule = std::function<int(int remaining)>;
 // At most 10 in flight; 2 or fewer expected pages go one by one.
 int basicBatchRule(int remaining);
 
+// Pages whose writes may still run while a paged pull makes the next one ready.
+inline constexpr std::size_t s_writesAhead = 2;
+
 // The outcome of writing one reply or page: "1000" with the rows written, or
 // a failure that ends the pull like a failed reply.
 using WriteResult = ApiResponse<int>;
@@ -255,6 +258,25 @@ QCoro::Task<WriteResult> writePage(Entry<T, R> entry, DbDataProvider &db, QList<
     co_return WriteResult::success(written);
 }
 
+// The page writes of a paged pull still running, in page order, with their
+// rows; the rows of those that succeeded before the first failure.
+struct RunningWrites {
+    std::deque<std::pair<QCoro::Task<WriteResult>, int>> running;
+    std::optional<QString> failure;
+    int total = 0;
+};
+
+inline QCoro::Task<> settleOldest(RunningWrites &writes)
+{
+    auto [write, count] = std::move(writes.running.front());
+    writes.running.pop_front();
+    const WriteResult result = co_await write;
+    if (!result.isSuccess() && !writes.failure)
+        writes.failure = result.message;
+    if (result.isSuccess() && !writes.failure)
+        writes.total += count;
+}
+
 } // namespace Detail
 
 // One request for everything changed since the watermark. A failed reply
@@ -303,8 +325,8 @@ QCoro::Task<ApiResponse<int>> pullOnce(BasePullService &service, DbDataProvider 
 // allows for the pages still expected from version.pageCount: each page
 // taken out is followed by the next request, so the cloud never waits for a
 // whole batch to be written. Pages are written in page order, each as one
-// batch. A page's write runs on while the next page is made ready; the pull
-// waits for it before the page after that. A failed page ends the pull with
+// batch. Up to two pages' writes run on while the next page is made ready.
+// A failed page ends the pull with
 // "1001" and leaves the version row as it was (pages written stay); the
 // marks move only once every page is in.
 template<typename T, typename R>
@@ -315,14 +337,11 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
     const QString timeMark = BasePullService::getSyncStartupTime();
     logD(entry.logText + timeMark);
     qint64 next = 0;
-    int total = 0;
     bool written = false;
     int skipped = 0;
     QString firstFailure;
     bool last = false;
-    // The write still running, and its rows.
-    std::optional<QCoro::Task<WriteResult>> running;
-    int runningCount = 0;
+    Detail::RunningWrites writes;
     // Tasks start at once: the requests of the window are in flight together.
     std::deque<QCoro::Task<ApiResponse<LenientListReader::Result<T>>>> pages;
     const auto fill = [&] {
@@ -341,12 +360,12 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
         pages.pop_front();
         if (!reply.isSuccess() || !reply.data) {
             // The later pages finish on their own, unwritten.
-            if (running) {
-                const WriteResult result = co_await *running;
-                if (result.isSuccess())
-                    total += runningCount;
+            while (!writes.running.empty()) {
+                auto settle = Detail::settleOldest(writes);
+                co_await settle;
             }
-            co_return ApiResponse<int>{QStringLiteral("1001"), reply.message, total};
+            co_return ApiResponse<int>{QStringLiteral("1001"),
+                                       writes.failure.value_or(reply.message), writes.total};
         }
         const int size = int(reply.data->items.size()) + reply.data->failed;
         if (size < entry.pageSize)
@@ -360,27 +379,26 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
         if (size > 0) {
             const int count = int(received.items.size());
             if (count > 0) {
-                auto write = Detail::writePage(entry, db, std::move(received.items));
-                if (running) {
-                    const WriteResult result = co_await *running;
-                    if (!result.isSuccess()) {
-                        co_await write;
-                        co_return ApiResponse<int>{QStringLiteral("1001"), result.message, total};
-                    }
-                    total += runningCount;
+                writes.running.emplace_back(Detail::writePage(entry, db, std::move(received.items)),
+                                            count);
+                while (writes.running.size() > s_writesAhead ||
+                       (writes.failure && !writes.running.empty())) {
+                    auto settle = Detail::settleOldest(writes);
+                    co_await settle;
                 }
-                running.emplace(std::move(write));
-                runningCount = count;
+                if (writes.failure)
+                    co_return ApiResponse<int>{QStringLiteral("1001"), *writes.failure,
+                                               writes.total};
             }
             written = true;
         }
     }
-    if (running) {
-        const WriteResult result = co_await *running;
-        if (!result.isSuccess())
-            co_return ApiResponse<int>{QStringLiteral("1001"), result.message, total};
-        total += runningCount;
+    while (!writes.running.empty()) {
+        auto settle = Detail::settleOldest(writes);
+        co_await settle;
     }
+    if (writes.failure)
+        co_return ApiResponse<int>{QStringLiteral("1001"), *writes.failure, writes.total};
     VersionChange change{.lastPullTime = timeMark};
     if (written)
         change.updateTime = timeMark;
@@ -388,7 +406,7 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
         change.reason = VersionReason::of(timeMark, skippedSummary(skipped, firstFailure));
     auto record = service.changeUpdateAtVersion(std::move(version), std::move(change));
     co_await record;
-    co_return ApiResponse<int>::success(total);
+    co_return ApiResponse<int>::success(writes.total);
 }
 
 // The list entries of a single-request and of a paged pull; the service and
