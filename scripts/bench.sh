@@ -10,12 +10,14 @@ names=()
 if (($# > 0)) && [[ "$1" != -* ]]; then
   names=("$1")
   shift
-  if [[ ! -d "$root/bench/${names[0]}" ]]; then
+  if [[ "${names[0]}" == support || ! -d "$root/bench/${names[0]}" ]]; then
     echo "bench.sh: no benchmark bench/${names[0]}/" >&2
     exit 2
   fi
 else
   for dir in "$root"/bench/*/; do
+    # bench/support/ holds the programs' shared helpers.
+    [[ "$(basename "$dir")" == support ]] && continue
     names+=("$(basename "$dir")")
   done
 fi

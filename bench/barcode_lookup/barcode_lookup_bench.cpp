@@ -4,6 +4,7 @@
 // straight through the sqlite3 API on the same file.
 
 #include "catalogue_generator.h"
+#include "support/run_on_loop.h"
 
 #include "common/infra_global.h"
 #include "common/infrastructure_startup.h"
@@ -20,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -38,31 +38,7 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int s_lookups = 5000;
 constexpr int s_warmUp = 500;
 
-template<typename T>
-QCoro::Task<> finish(QCoro::Task<T> task, std::optional<T> *result, bool *done, QEventLoop *loop)
-{
-    result->emplace(co_await task);
-    *done = true;
-    loop->quit();
-}
-
-// What an awaiting caller on the event loop sees, thread hop included.
-template<typename T> T runOnLoop(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::optional<T> result;
-    bool done = false;
-    auto runner = finish(std::move(task), &result, &done, &loop);
-    if (!done)
-        loop.exec();
-    return std::move(*result);
-}
-
-QCoro::Task<bool> finishVoid(QCoro::Task<> task)
-{
-    co_await task;
-    co_return true;
-}
+using BenchLoop::runOnLoop;
 
 struct LookupClass {
     const char *name;
@@ -320,7 +296,7 @@ int main(int argc, char **argv)
         options.providerType = ProviderTypes::local;
         options.dbAndFileSettings.dbName = dbName;
     });
-    runOnLoop(finishVoid(InfrastructureStartup::initDatabase(false, productDefines())));
+    runOnLoop(InfrastructureStartup::initDatabase(false, productDefines()));
     registerTableDataServices(dataServiceManager());
     s_raw.open(path);
 

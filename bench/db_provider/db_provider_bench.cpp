@@ -3,12 +3,12 @@
 
 #include "bench_data.h"
 #include "bench_item.h"
+#include "support/run_on_loop.h"
 
 #include "common/app_folders.h"
 #include "provider/db_data_provider.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -23,37 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs a nested loop until the task ends: what an awaiting caller on the
-// event loop sees, thread hop included.
-template<typename T>
-QCoro::Task<> finish(QCoro::Task<T> task, std::optional<T> *result, bool *done, QEventLoop *loop)
-{
-    result->emplace(co_await task);
-    *done = true;
-    loop->quit();
-}
-
-template<typename T> T runOnLoop(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::optional<T> result;
-    bool done = false;
-    auto runner = finish(std::move(task), &result, &done, &loop);
-    if (!done)
-        loop.exec();
-    return std::move(*result);
-}
-
-QCoro::Task<bool> finishVoid(QCoro::Task<> task)
-{
-    co_await task;
-    co_return true;
-}
-
-void runOnLoop(QCoro::Task<> task)
-{
-    runOnLoop(finishVoid(std::move(task)));
-}
+using BenchLoop::runOnLoop;
 
 // Mean time of one operation per measure and side.
 struct Measure {

@@ -42,6 +42,7 @@ CREATE TABLE IF NOT EXISTS sim_rows(
   PRIMARY KEY(coll, rkey));
 CREATE INDEX IF NOT EXISTS ix_sim_rows_seq ON sim_rows(coll, seq);
 CREATE INDEX IF NOT EXISTS ix_sim_rows_relation ON sim_rows(coll, relation);
+CREATE INDEX IF NOT EXISTS ix_sim_rows_page ON sim_rows(coll, seq, dept, changed_ms, channel, channel_id);
 CREATE TABLE IF NOT EXISTS sim_receipts(upload TEXT NOT NULL, ckey TEXT NOT NULL,
   count INTEGER NOT NULL, PRIMARY KEY(upload, ckey));
 CREATE TABLE IF NOT EXISTS sim_counters(bill_code TEXT NOT NULL, item_code TEXT NOT NULL,
@@ -210,7 +211,15 @@ void SimStore::bindQuery(sqlite3_stmt *stmt, const RowQuery &query) const
 
 std::vector<QByteArray> SimStore::query(const RowQuery &query) const
 {
-    QByteArray sql = "SELECT json FROM sim_rows" + whereOf(query) + " ORDER BY seq";
+    // Rows of a list of owners come by the relation index: left to itself the
+    // planner walks the whole collection in seq order to spare the sort. A
+    // page skips the rows before it in the index that holds every filter
+    // column, without reading them.
+    const char *index = query.relations  ? " INDEXED BY ix_sim_rows_relation"
+                        : query.pageSize ? " INDEXED BY ix_sim_rows_page"
+                                         : "";
+    QByteArray sql =
+        QByteArray("SELECT json FROM sim_rows") + index + whereOf(query) + " ORDER BY seq";
     if (query.pageSize)
         sql += " LIMIT ?8 OFFSET ?9";
     Stmt stmt = prepare(sql);

@@ -1,11 +1,13 @@
 #include "json.h"
 
+#include "io_timings.h"
 #include "pos_error.h"
 
 namespace PosJson {
 
 Json parse(const QByteArray &text)
 {
+    const IoTimings::Measure measure(IoTimings::Step::parsing);
     try {
         return Json::parse(text.constData(), text.constData() + text.size());
     } catch (const Json::parse_error &e) {

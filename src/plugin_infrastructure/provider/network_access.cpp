@@ -1,6 +1,7 @@
 #include "network_access.h"
 
 #include "common/clock.h"
+#include "common/io_timings.h"
 #include "common/service_locator.h"
 #include "utils/log_util.h"
 
@@ -140,6 +141,7 @@ QCoro::Task<RawHttpReply> NetworkAccess::send(HttpRequestSpec spec)
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         spec.body ? manager().sendCustomRequest(request, spec.method, PosJson::dumpUtf8(*spec.body))
                   : manager().sendCustomRequest(request, spec.method));
+    IoTimings::requestStarted();
     std::optional<QString> peerRefusal;
     QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(),
                      [this, &peerRefusal, pin = spec.peerPin,
@@ -158,6 +160,7 @@ QCoro::Task<RawHttpReply> NetworkAccess::send(HttpRequestSpec spec)
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     deadline.stop();
+    IoTimings::requestFinished(reply->bytesAvailable());
 
     RawHttpReply raw;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -1,5 +1,6 @@
 #include "sqlite_connection.h"
 
+#include "common/io_timings.h"
 #include "common/pos_error.h"
 #include "provider/sql_guard.h"
 #include "provider/sqlite_row.h"
@@ -8,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <limits>
 #include <mutex>
 
@@ -314,9 +316,15 @@ void SqliteConnection::setPrepareObserverForTests(std::function<void(const QStri
     s_prepareObserver = std::move(observer);
 }
 
+namespace {
+// Transactions do not nest: one start per thread is enough.
+thread_local std::chrono::steady_clock::time_point s_transactionStart;
+} // namespace
+
 SqliteTransaction::SqliteTransaction(SqliteConnection &connection)
     : m_connection(connection)
 {
+    s_transactionStart = std::chrono::steady_clock::now();
     // IMMEDIATE takes the write lock up front, so a batch cannot fail half
     // way for want of it.
     m_connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
@@ -337,4 +345,5 @@ void SqliteTransaction::commit()
 {
     m_connection.execute(QStringLiteral("COMMIT"));
     m_done = true;
+    IoTimings::add(IoTimings::Step::writing, std::chrono::steady_clock::now() - s_transactionStart);
 }

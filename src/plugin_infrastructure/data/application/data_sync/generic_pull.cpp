@@ -7,6 +7,8 @@
 #include "data/common/latest_search.h"
 
 #include <set>
+#include <string>
+#include <unordered_set>
 
 namespace GenericPull {
 
@@ -76,6 +78,83 @@ bool isRegistered(const DbDataProvider &db, const QString &tableName)
     return false;
 }
 
+namespace {
+
+// One table's part of a batch; the caller holds the transaction.
+int writeInto(SqliteConnection &connection, const TableDefine &define, const QList<Json> &rows,
+              const WriteRule &rule)
+{
+    const QString table = define.tableName;
+    // One bound JSON array however many keys: no bound-variable limit.
+    const auto inList = [](const QString &column) {
+        return column + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+    };
+    if (!rule.deleteBy.isEmpty() && !rule.deleteKeys.empty())
+        DbOperations::deleteRows(connection, table, inList(rule.deleteBy),
+                                 {Json(PosJson::dump(rule.deleteKeys))});
+    std::set<Json> held;
+    const QString idColumn = rule.keepStatuses.isEmpty() ? QString() : define.getColumnId();
+    const std::string idKey = idColumn.toStdString();
+    if (!idColumn.isEmpty()) {
+        Json ids = Json::array();
+        for (const Json &row : rows) {
+            if (row.contains(idKey) && !row.at(idKey).is_null())
+                ids.push_back(row.at(idKey));
+        }
+        Json statuses = Json::array();
+        for (const int status : rule.keepStatuses)
+            statuses.push_back(status);
+        DbOperations::forEachRow(
+            connection,
+            QStringLiteral("SELECT %1 FROM %2 WHERE syncStatus IN (SELECT value FROM "
+                           "json_each(?)) AND ")
+                    .arg(idColumn, table) +
+                inList(idColumn),
+            {Json(PosJson::dump(statuses)), Json(PosJson::dump(ids))}, [&](Json &&row) {
+                if (row.contains(idKey))
+                    held.insert(row.at(idKey));
+                return true;
+            });
+    }
+    DbOperations::BatchInserter inserter(connection, table);
+    int written = 0;
+    for (const Json &row : rows) {
+        if (!held.empty() && row.contains(idKey) && held.contains(row.at(idKey))) {
+            // The local change goes up first and comes back with a later pull.
+            logI(QStringLiteral("%1: the local row %2 waits for upload and is kept")
+                     .arg(table, PosJson::dump(row.at(idKey))));
+            continue;
+        }
+        written += inserter.insert(row) ? 1 : 0;
+    }
+    return written;
+}
+
+} // namespace
+
+QList<Json> rowsOf(const TableDefine &define, QList<Json> jsonForms)
+{
+    std::unordered_set<std::string> columns;
+    columns.reserve(define.columns.size());
+    for (const auto &column : define.columns)
+        columns.insert(column.columnId.toStdString());
+    QList<Json> rows;
+    rows.reserve(jsonForms.size());
+    for (Json &form : jsonForms) {
+        Json row = Json::object();
+        if (form.is_object()) {
+            // The form's keys are unique already: appended without a lookup.
+            auto &fields = row.get_ref<Json::object_t &>();
+            for (auto &field : form.get_ref<Json::object_t &>()) {
+                if (columns.contains(field.first))
+                    fields.emplace_back(field.first, std::move(field.second));
+            }
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
 QCoro::Task<int> writeBatch(DbDataProvider &db, TableDefine define, QList<Json> rows,
                             WriteRule rule)
 {
@@ -83,51 +162,25 @@ QCoro::Task<int> writeBatch(DbDataProvider &db, TableDefine define, QList<Json> 
         co_return 0;
     auto task = db.runInTransaction<int>([define = std::move(define), rows = std::move(rows),
                                           rule = std::move(rule)](SqliteConnection &connection) {
-        const QString table = define.tableName;
-        // One bound JSON array however many keys: no bound-variable limit.
-        const auto inList = [](const QString &column) {
-            return column + QStringLiteral(" IN (SELECT value FROM json_each(?))");
-        };
-        if (!rule.deleteBy.isEmpty() && !rule.deleteKeys.empty())
-            DbOperations::deleteRows(connection, table, inList(rule.deleteBy),
-                                     {Json(PosJson::dump(rule.deleteKeys))});
-        std::set<Json> held;
-        const QString idColumn = rule.keepStatuses.isEmpty() ? QString() : define.getColumnId();
-        const std::string idKey = idColumn.toStdString();
-        if (!idColumn.isEmpty()) {
-            Json ids = Json::array();
-            for (const Json &row : rows) {
-                if (row.contains(idKey) && !row.at(idKey).is_null())
-                    ids.push_back(row.at(idKey));
-            }
-            Json statuses = Json::array();
-            for (const int status : rule.keepStatuses)
-                statuses.push_back(status);
-            DbOperations::forEachRow(
-                connection,
-                QStringLiteral("SELECT %1 FROM %2 WHERE syncStatus IN (SELECT value FROM "
-                               "json_each(?)) AND ")
-                        .arg(idColumn, table) +
-                    inList(idColumn),
-                {Json(PosJson::dump(statuses)), Json(PosJson::dump(ids))}, [&](Json &&row) {
-                    if (row.contains(idKey))
-                        held.insert(row.at(idKey));
-                    return true;
-                });
-        }
-        DbOperations::BatchInserter inserter(connection, table);
-        int written = 0;
-        for (const Json &row : rows) {
-            if (!held.empty() && row.contains(idKey) && held.contains(row.at(idKey))) {
-                // The local change goes up first and comes back with a later pull.
-                logI(QStringLiteral("%1: the local row %2 waits for upload and is kept")
-                         .arg(table, PosJson::dump(row.at(idKey))));
-                continue;
-            }
-            written += inserter.insert(row) ? 1 : 0;
-        }
-        return written;
+        return writeInto(connection, define, rows, rule);
     });
+    co_return co_await task;
+}
+
+QCoro::Task<int> writeBatches(DbDataProvider &db, std::vector<TableRows> tables)
+{
+    std::erase_if(tables, [](const TableRows &table) {
+        return table.rows.isEmpty() && table.rule.deleteKeys.empty();
+    });
+    if (tables.empty())
+        co_return 0;
+    auto task =
+        db.runInTransaction<int>([tables = std::move(tables)](SqliteConnection &connection) {
+            int written = 0;
+            for (const TableRows &table : tables)
+                written += writeInto(connection, table.define, table.rows, table.rule);
+            return written;
+        });
     co_return co_await task;
 }
 

@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -67,6 +68,9 @@ QString documentCutOffDate();
 Json billLatestSearchForm(const DbVersion &version, std::optional<qint64> pageIndex,
                           std::optional<qint64> pageSize);
 
+// Pages whose writes may still run while a paged pull makes the next one ready.
+inline constexpr std::size_t s_writesAhead = 2;
+
 // The outcome of writing one reply or page: "1000" with the rows written, or
 // a failure that ends the pull like a failed reply.
 using WriteResult = ApiResponse<int>;
@@ -97,6 +101,12 @@ template<typename T, typename R = T> struct Entry {
     QList<int> keepStatuses = {};
     // Paged pulls answer the rows written instead of the records received.
     bool countWritten = false;
+    // A paged pull keeps its window of requests full (each page taken out is
+    // followed by the next request) and makes the next page ready while
+    // earlier ones are still being written. Off: batches as the rule sizes
+    // them, each page written before the next is handled, for entries whose
+    // write first reads the local rows.
+    bool pipelined = true;
     // The entry's own step before the write: the received records become
     // the rows stored. Required when T and R differ.
     std::function<QCoro::Task<QList<R>>(QList<T>)> beforeWrite = {};
@@ -123,15 +133,38 @@ struct WriteRule {
 QCoro::Task<int> writeBatch(DbDataProvider &db, TableDefine define, QList<Json> rows,
                             WriteRule rule);
 
+// The rows of one table within a batch of several.
+struct TableRows {
+    TableDefine define;
+    QList<Json> rows;
+    WriteRule rule;
+};
+
+// The rows of records, as RecordRows::toRow makes them, with the table's
+// columns looked up once for all of them.
+QList<Json> rowsOf(const TableDefine &define, QList<Json> jsonForms);
+
+template<typename R> TableRows tableRows(const QList<R> &records, WriteRule rule = {})
+{
+    QList<Json> forms;
+    forms.reserve(records.size());
+    for (const R &record : records)
+        forms.append(RecordRows::rowJson(record));
+    TableDefine define = R::tableDefine();
+    QList<Json> rows = rowsOf(define, std::move(forms));
+    return {std::move(define), std::move(rows), std::move(rule)};
+}
+
+// Several tables' rows in one batch on the database worker, each written as
+// writeBatch writes it, in list order. Answers the rows written.
+QCoro::Task<int> writeBatches(DbDataProvider &db, std::vector<TableRows> tables);
+
 template<typename R>
 QCoro::Task<int> writeRows(DbDataProvider &db, QList<R> records, WriteRule rule = {})
 {
-    const TableDefine define = R::tableDefine();
-    QList<Json> rows;
-    rows.reserve(records.size());
-    for (const R &record : records)
-        rows.append(RecordRows::toRow(record));
-    auto task = writeBatch(db, define, std::move(rows), std::move(rule));
+    TableRows table = tableRows(records, std::move(rule));
+    auto task =
+        writeBatch(db, std::move(table.define), std::move(table.rows), std::move(table.rule));
     co_return co_await task;
 }
 
@@ -249,6 +282,27 @@ QCoro::Task<WriteResult> writePage(Entry<T, R> entry, DbDataProvider &db, QList<
     co_return WriteResult::success(written);
 }
 
+// The page writes of a paged pull still running, in page order, with their
+// rows; the rows of those that succeeded before the first failure.
+struct RunningWrites {
+    std::deque<std::pair<QCoro::Task<WriteResult>, int>> running;
+    std::optional<QString> failure;
+    int total = 0;
+    // Count the rows each write answers instead of the records received.
+    bool countWritten = false;
+};
+
+inline QCoro::Task<> settleOldest(RunningWrites &writes)
+{
+    auto [write, count] = std::move(writes.running.front());
+    writes.running.pop_front();
+    const WriteResult result = co_await write;
+    if (!result.isSuccess() && !writes.failure)
+        writes.failure = result.message;
+    if (result.isSuccess() && !writes.failure)
+        writes.total += writes.countWritten ? result.data.value_or(0) : count;
+}
+
 } // namespace Detail
 
 // One request for everything changed since the watermark. A failed reply
@@ -293,10 +347,13 @@ QCoro::Task<ApiResponse<int>> pullOnce(BasePullService &service, DbDataProvider 
     co_return ApiResponse<int>{reply.code, reply.message, count};
 }
 
-// Pages of entry.pageSize from 0 on, batch by batch as the rule sizes them
-// from version.pageCount; the requests of a batch are in flight together and
-// their pages written in page order, each as one batch. A failed page ends
-// the pull with "1001" and leaves the version row as it was (pages written
+// Pages of entry.pageSize from 0 on, as many in flight together as the rule
+// allows for the pages still expected from version.pageCount. A pipelined
+// entry follows each page taken out by the next request, so the cloud never
+// waits for a whole batch to be written, and up to two pages' writes run on
+// while the next page is made ready; otherwise the pages come in batches.
+// Pages are written in page order, each as one batch. A failed page ends the
+// pull with "1001" and leaves the version row as it was (pages written
 // stay); the marks move only once every page is in.
 template<typename T, typename R>
 QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider &db,
@@ -306,47 +363,70 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
     const QString timeMark = BasePullService::getSyncStartupTime();
     logD(entry.logText + timeMark);
     qint64 next = 0;
-    int total = 0;
     bool written = false;
     int skipped = 0;
     QString firstFailure;
     bool last = false;
-    while (!last) {
-        const int k = std::max(1, batchRule(version.pageCount - int(next)));
-        // Tasks start at once: the k requests are in flight together.
-        std::vector<QCoro::Task<ApiResponse<LenientListReader::Result<T>>>> pages;
-        pages.reserve(k);
-        for (int i = 0; i < k; ++i)
-            pages.push_back(Detail::request(entry, version, next + i));
-        next += k;
-        for (auto &page : pages) {
-            ApiResponse<LenientListReader::Result<T>> reply = co_await page;
-            if (!reply.isSuccess() || !reply.data) {
-                // The later pages of the batch finish on their own, unwritten.
-                co_return ApiResponse<int>{QStringLiteral("1001"), reply.message, total};
+    Detail::RunningWrites writes;
+    writes.countWritten = entry.countWritten;
+    const std::size_t writesAhead = entry.pipelined ? s_writesAhead : 0;
+    // Tasks start at once: the requests of the window are in flight together.
+    std::deque<QCoro::Task<ApiResponse<LenientListReader::Result<T>>>> pages;
+    const auto fill = [&] {
+        const std::size_t window =
+            std::size_t(std::max(1, batchRule(version.pageCount - int(next))));
+        if (pages.empty()) {
+            for (std::size_t i = 0; i < window; ++i)
+                pages.push_back(Detail::request(entry, version, next++));
+        } else if (entry.pipelined && pages.size() < window) {
+            pages.push_back(Detail::request(entry, version, next++));
+        }
+    };
+    fill();
+    while (!pages.empty()) {
+        ApiResponse<LenientListReader::Result<T>> reply = co_await pages.front();
+        pages.pop_front();
+        if (!reply.isSuccess() || !reply.data) {
+            // The later pages finish on their own, unwritten.
+            while (!writes.running.empty()) {
+                auto settle = Detail::settleOldest(writes);
+                co_await settle;
             }
-            const int size = int(reply.data->items.size()) + reply.data->failed;
-            Detail::Received<T> received = Detail::keep(entry, std::move(*reply.data));
-            if (received.skipped > 0 && skipped == 0)
-                firstFailure = received.firstFailure;
-            skipped += received.skipped;
-            if (size > 0) {
-                int count = int(received.items.size());
-                if (count > 0) {
-                    auto write = Detail::writePage(entry, db, std::move(received.items));
-                    const WriteResult result = co_await write;
-                    if (!result.isSuccess())
-                        co_return ApiResponse<int>{QStringLiteral("1001"), result.message, total};
-                    if (entry.countWritten)
-                        count = result.data.value_or(0);
+            co_return ApiResponse<int>{QStringLiteral("1001"),
+                                       writes.failure.value_or(reply.message), writes.total};
+        }
+        const int size = int(reply.data->items.size()) + reply.data->failed;
+        if (size < entry.pageSize)
+            last = true;
+        if (!last)
+            fill();
+        Detail::Received<T> received = Detail::keep(entry, std::move(*reply.data));
+        if (received.skipped > 0 && skipped == 0)
+            firstFailure = received.firstFailure;
+        skipped += received.skipped;
+        if (size > 0) {
+            const int count = int(received.items.size());
+            if (count > 0) {
+                writes.running.emplace_back(Detail::writePage(entry, db, std::move(received.items)),
+                                            count);
+                while (writes.running.size() > writesAhead ||
+                       (writes.failure && !writes.running.empty())) {
+                    auto settle = Detail::settleOldest(writes);
+                    co_await settle;
                 }
-                total += count;
-                written = true;
+                if (writes.failure)
+                    co_return ApiResponse<int>{QStringLiteral("1001"), *writes.failure,
+                                               writes.total};
             }
-            if (size < entry.pageSize)
-                last = true;
+            written = true;
         }
     }
+    while (!writes.running.empty()) {
+        auto settle = Detail::settleOldest(writes);
+        co_await settle;
+    }
+    if (writes.failure)
+        co_return ApiResponse<int>{QStringLiteral("1001"), *writes.failure, writes.total};
     VersionChange change{.lastPullTime = timeMark};
     if (written)
         change.updateTime = timeMark;
@@ -354,7 +434,7 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
         change.reason = VersionReason::of(timeMark, skippedSummary(skipped, firstFailure));
     auto record = service.changeUpdateAtVersion(std::move(version), std::move(change));
     co_await record;
-    co_return ApiResponse<int>::success(total);
+    co_return ApiResponse<int>::success(writes.total);
 }
 
 // The list entries of a single-request and of a paged pull; the service and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/api_response.h"
+#include "common/io_timings.h"
 #include "common/json.h"
 #include "common/pos_error.h"
 #include "data/common/record_base.h"
@@ -12,6 +13,8 @@
 #include <QString>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 // Reads the list of a pull reply element by element, so that one bad record
 // costs only itself: the elements that fail are set aside, counted and
@@ -37,6 +40,7 @@ template<typename T> struct Result {
 template<typename T>
 Result<T> read(const Json &data, const RecordReader<T> &reader, const QString &what)
 {
+    const IoTimings::Measure measure(IoTimings::Step::parsing);
     Result<T> result;
     if (data.is_null())
         return result;
@@ -78,17 +82,35 @@ QCoro::Task<ApiResponse<Result<T>>> listQuery(ApiDataProvider provider, QString 
     body.json = std::move(query);
     const QString path =
         QStringLiteral("/api/") + ApiDataProvider::resetResName(resource, "query-list");
-    // The data arrives as it came (a list wrapped as {"data": list}), to be
-    // read element by element.
-    auto task =
-        provider.commonPostAsync<Json>(path, body, [](const Json &wrapped) { return wrapped; });
-    const ApiResponse<Json> reply = co_await task;
+    // The data arrives as it came (a list wrapped as {"data": list}) and is
+    // read element by element straight from the parsed reply, which is never
+    // copied. Data that is no list fails only a successful reply.
+    struct Decoded {
+        Result<T> result;
+        std::optional<QString> notAList;
+    };
+    auto task = provider.commonPostAsync<Decoded>(
+        path, body, [reader = std::move(reader), resource](const Json &raw) {
+            Decoded decoded;
+            const bool wrapped = raw.is_object() && raw.size() == 1 && raw.contains("data");
+            try {
+                decoded.result = read<T>(wrapped ? raw.at("data") : raw, reader, resource);
+            } catch (const PosError &e) {
+                decoded.notAList = e.message();
+            }
+            return decoded;
+        });
+    const ApiResponse<Decoded> reply = co_await task;
     ApiResponse<Result<T>> answer{reply.code, reply.message, std::nullopt};
     if (!reply.isSuccess())
         co_return answer;
-    const Json raw = reply.data.value_or(Json());
-    const bool wrapped = raw.is_object() && raw.size() == 1 && raw.contains("data");
-    answer.data = read<T>(wrapped ? raw.at("data") : raw, reader, resource);
+    if (!reply.data) {
+        answer.data = Result<T>();
+        co_return answer;
+    }
+    if (reply.data->notAList)
+        throw PosError(*reply.data->notAList);
+    answer.data = reply.data->result;
     co_return answer;
 }
 

@@ -234,6 +234,7 @@ QCoro::Task<ApiResponse<int>> pullDocuments(BasePullService &service, DbDataProv
     entry.request = &GenericPull::billLatestSearchForm;
     entry.pageSize = s_documentPageSize;
     entry.countWritten = true;
+    entry.pipelined = false;
     // A table the set-up does not create stores nothing; its version row
     // still moves.
     if (GenericPull::isRegistered(db, entry.tableName)) {

@@ -41,4 +41,33 @@ QCoro::Task<ApiResponse<int>> replace(DbDataProvider &db, QString endpoint, Json
     }
 }
 
+// The same request, for a caller that writes the owners' rows in a batch of
+// its own: a successful reply's rows, or "1001" with the failure's text.
+template<typename R> QCoro::Task<ApiResponse<QList<R>>> fetch(QString endpoint, Json request)
+{
+    try {
+        auto ask = GenericPull::fetch<R>(endpoint, std::move(request));
+        auto reply = co_await ask;
+        if (!reply.isSuccess())
+            co_return ApiResponse<QList<R>>::failure(reply.message);
+        co_return ApiResponse<QList<R>>::success(reply.data ? std::move(reply.data->items)
+                                                            : QList<R>());
+    } catch (const std::exception &e) {
+        logE(endpoint + QStringLiteral(" rows not asked for: ") + exceptionText(e));
+        co_return ApiResponse<QList<R>>::failure(e);
+    }
+}
+
+// A successful reply's rows replace the owners' rows in the caller's batch;
+// a failed one leaves them.
+template<typename R>
+void addReplacement(std::vector<GenericPull::TableRows> &batch, const ApiResponse<QList<R>> &reply,
+                    const QString &ownerColumn, const Json &owners)
+{
+    if (!reply.isSuccess())
+        return;
+    batch.push_back(GenericPull::tableRows(reply.data.value_or(QList<R>()),
+                                           {.deleteBy = ownerColumn, .deleteKeys = owners}));
+}
+
 } // namespace OwnedRows

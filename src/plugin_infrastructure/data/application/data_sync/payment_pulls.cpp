@@ -79,6 +79,7 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncPaymentActivityData(DbV
         .keyName = QStringLiteral("buzTrxID"),
         .keyOf = [](const ChannelPaymentActivity &row) { return textKey(row.buzTrxID); },
         .countWritten = true,
+        .pipelined = false,
         .write = [&db](QList<ChannelPaymentActivity> page) -> QCoro::Task<WriteResult> {
             return mergeActivities(db, std::move(page));
         },

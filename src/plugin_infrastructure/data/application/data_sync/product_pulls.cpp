@@ -19,7 +19,7 @@
 #include "provider/db_operations.h"
 #include "utils/log_util.h"
 
-#include <array>
+#include <vector>
 
 namespace {
 
@@ -88,102 +88,110 @@ QCoro::Task<QList<MaterialSortBrief>> carryTreeCodes(DbDataProvider &db,
     co_return categories;
 }
 
-// Variants of products without colours are made here and replace the stored
-// ones at once. Those of colour products come from the cloud and replace the
-// stored ones only once it has answered, so that a failed request keeps them.
-QCoro::Task<ApiResponse<int>> syncMaterialData(DbDataProvider &db, QString deptCode,
-                                               QList<MaterialInfoBrief> products)
+QCoro::Task<ApiResponse<QList<MaterialBrief>>> colourVariants(QString deptCode,
+                                                              QStringList variantCodes)
 {
-    try {
-        QList<MaterialBrief> made;
-        Json plainCodes = Json::array();
-        QStringList colourAsked;
-        Json colourCodes = Json::array();
-        for (const MaterialInfoBrief &product : products) {
-            const QString code = product.materialCode.value_or(QString());
-            const QString own = product.uniqueMatInCode.value_or(QString());
-            const QString variantCode = own.isEmpty() ? code : own;
-            if (product.isColor) {
-                colourAsked.append(variantCode);
-                colourCodes.push_back(code);
-                continue;
-            }
-            MaterialBrief variant;
-            variant.matInCode = variantCode;
-            variant.materialCode = code;
-            variant.serialNo = 0;
-            made.append(std::move(variant));
-            plainCodes.push_back(code);
-        }
-        const int madeCount = int(made.size());
-        if (madeCount > 0) {
-            auto write = GenericPull::writeRows<MaterialBrief>(
-                db, std::move(made), {.deleteBy = s_materialCode, .deleteKeys = plainCodes});
-            co_await write;
-        }
-        if (colourAsked.isEmpty())
-            co_return ApiResponse<int>::success(madeCount);
-        auto fromCloud = OwnedRows::replace<MaterialBrief>(
-            db, QStringLiteral("datasync/material-attrs"), relateSearch(deptCode, colourAsked),
-            s_materialCode, std::move(colourCodes));
-        co_return co_await fromCloud;
-    } catch (const std::exception &e) {
-        logE(QStringLiteral("the variants were not written: ") + exceptionText(e));
-        co_return ApiResponse<int>::failure(e);
-    }
-}
-
-template<typename R>
-QCoro::Task<ApiResponse<int>> syncDependent(DbDataProvider &db, QString endpoint, QString deptCode,
-                                            QStringList codes)
-{
-    Json owners(codes);
-    auto task = OwnedRows::replace<R>(db, std::move(endpoint), relateSearch(deptCode, codes),
-                                      s_materialCode, std::move(owners));
+    if (variantCodes.isEmpty())
+        co_return ApiResponse<QList<MaterialBrief>>::success(QList<MaterialBrief>());
+    auto task = OwnedRows::fetch<MaterialBrief>(QStringLiteral("datasync/material-attrs"),
+                                                relateSearch(deptCode, std::move(variantCodes)));
     co_return co_await task;
 }
 
-// A page of products and its five dependent tables. A page pulled from a
-// watermark replaces its products; a first pull has none to replace. When
-// one dependent request fails the page fails, so the watermark stays and the
-// next pull asks for these products again.
+template<typename R>
+QCoro::Task<ApiResponse<QList<R>>> dependants(QString endpoint, QString deptCode, QStringList codes)
+{
+    auto task = OwnedRows::fetch<R>(std::move(endpoint), relateSearch(deptCode, std::move(codes)));
+    co_return co_await task;
+}
+
+// A page of products and its five dependent tables, written as one batch
+// once every dependent request has answered. A page pulled from a watermark
+// replaces its products; a first pull has none to replace. Variants of
+// products without colours are made here and replace the stored ones. Each
+// dependent table, the colour products' variants among them, is replaced
+// only by a successful reply, so a failed request keeps the stored rows; it
+// also fails the page, so the watermark stays and the next pull asks for
+// these products again.
 QCoro::Task<WriteResult> writeMaterialPage(DbDataProvider &db, bool pulledBefore,
                                            QList<MaterialInfoBrief> products)
 {
     QStringList codes;
     codes.reserve(products.size());
-    for (const MaterialInfoBrief &product : products)
-        codes.append(product.materialCode.value_or(QString()));
+    QList<MaterialBrief> made;
+    Json plainCodes = Json::array();
+    QStringList colourAsked;
+    Json colourCodes = Json::array();
+    for (const MaterialInfoBrief &product : products) {
+        const QString code = product.materialCode.value_or(QString());
+        codes.append(code);
+        const QString own = product.uniqueMatInCode.value_or(QString());
+        const QString variantCode = own.isEmpty() ? code : own;
+        if (product.isColor) {
+            colourAsked.append(variantCode);
+            colourCodes.push_back(code);
+            continue;
+        }
+        MaterialBrief variant;
+        variant.matInCode = variantCode;
+        variant.materialCode = code;
+        variant.serialNo = 0;
+        made.append(std::move(variant));
+        plainCodes.push_back(code);
+    }
     const int count = int(products.size());
-    GenericPull::WriteRule rule;
-    if (pulledBefore) {
-        rule.deleteBy = s_materialCode;
-        rule.deleteKeys = Json(codes);
-    }
-    auto write = GenericPull::writeRows<MaterialInfoBrief>(db, products, std::move(rule));
-    co_await write;
 
-    // In flight together; each writes only its own table.
+    // In flight together while the page's own rows are made.
     const QString dept = currentDeptCode();
-    std::array<QCoro::Task<ApiResponse<int>>, 5> dependants{
-        syncMaterialData(db, dept, std::move(products)),
-        syncDependent<MaterialUnitBrief>(db, QStringLiteral("datasync/material-units"), dept,
-                                         codes),
-        syncDependent<MaterialUnitPriceBrief>(db, QStringLiteral("datasync/material-unit-prices"),
-                                              dept, codes),
-        syncDependent<MaterialInfoAuxSortBrief>(
-            db, QStringLiteral("datasync/material-info-auxsorts"), dept, codes),
-        syncDependent<MaterialDimensionsBrief>(db, QStringLiteral("datasync/material-dimensions"),
-                                               dept, codes),
-    };
-    std::optional<QString> failure;
-    for (auto &dependant : dependants) {
-        const ApiResponse<int> answer = co_await dependant;
-        if (!answer.isSuccess() && !failure)
-            failure = answer.message;
+    auto colours = colourVariants(dept, colourAsked);
+    auto units =
+        dependants<MaterialUnitBrief>(QStringLiteral("datasync/material-units"), dept, codes);
+    auto prices = dependants<MaterialUnitPriceBrief>(
+        QStringLiteral("datasync/material-unit-prices"), dept, codes);
+    auto auxSorts = dependants<MaterialInfoAuxSortBrief>(
+        QStringLiteral("datasync/material-info-auxsorts"), dept, codes);
+    auto dimensions = dependants<MaterialDimensionsBrief>(
+        QStringLiteral("datasync/material-dimensions"), dept, codes);
+
+    std::vector<GenericPull::TableRows> batch;
+    GenericPull::WriteRule productRule;
+    if (pulledBefore) {
+        productRule.deleteBy = s_materialCode;
+        productRule.deleteKeys = Json(codes);
     }
-    if (failure)
-        co_return WriteResult::failure(*failure);
+    batch.push_back(GenericPull::tableRows(products, std::move(productRule)));
+    if (!made.isEmpty())
+        batch.push_back(GenericPull::tableRows(
+            made, {.deleteBy = s_materialCode, .deleteKeys = std::move(plainCodes)}));
+
+    const Json owners(codes);
+    const auto colourReply = co_await colours;
+    const auto unitReply = co_await units;
+    const auto priceReply = co_await prices;
+    const auto auxSortReply = co_await auxSorts;
+    const auto dimensionReply = co_await dimensions;
+    OwnedRows::addReplacement(batch, colourReply, s_materialCode, colourCodes);
+    OwnedRows::addReplacement(batch, unitReply, s_materialCode, owners);
+    OwnedRows::addReplacement(batch, priceReply, s_materialCode, owners);
+    OwnedRows::addReplacement(batch, auxSortReply, s_materialCode, owners);
+    OwnedRows::addReplacement(batch, dimensionReply, s_materialCode, owners);
+    try {
+        auto write = GenericPull::writeBatches(db, std::move(batch));
+        co_await write;
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("the product page was not written: ") + exceptionText(e));
+        co_return WriteResult::failure(e);
+    }
+    if (!colourReply.isSuccess())
+        co_return WriteResult::failure(colourReply.message);
+    if (!unitReply.isSuccess())
+        co_return WriteResult::failure(unitReply.message);
+    if (!priceReply.isSuccess())
+        co_return WriteResult::failure(priceReply.message);
+    if (!auxSortReply.isSuccess())
+        co_return WriteResult::failure(auxSortReply.message);
+    if (!dimensionReply.isSuccess())
+        co_return WriteResult::failure(dimensionReply.message);
     co_return WriteResult::success(count);
 }
 
