@@ -676,12 +676,17 @@ ServerReply CloudSim::localDataReply(const ServerRequest &request)
         return refusal(
             QStringLiteral("The upload's \"content\" is not the JSON text of an object."));
     QString collectionName;
+    Json row = *document;
     switch (*type) {
     case 1:
         collectionName = QStringLiteral("sales-orders");
         break;
     case 4:
         collectionName = QStringLiteral("ar-needs");
+        // The bill request names the bill's client id requestID; the cloud
+        // answers it as clientNeedBillID, so other terminals match their copies.
+        if (!row.contains("clientNeedBillID") || row["clientNeedBillID"].is_null())
+            row["clientNeedBillID"] = requestId;
         break;
     case 5:
         collectionName = QStringLiteral("local-payments");
@@ -690,7 +695,6 @@ ServerReply CloudSim::localDataReply(const ServerRequest &request)
         return refusal(QStringLiteral("Unknown businessType %1.").arg(*type));
     }
     const Collection *collection = ResourceTable::collection(collectionName);
-    Json row = *document;
     // One document per client key: the envelope's requestID names it.
     const std::string keyField = collection->keyFields.value(0).toStdString();
     if (!row.contains(keyField) || row[keyField].is_null())
