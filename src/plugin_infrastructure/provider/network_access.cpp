@@ -30,6 +30,21 @@ bool isTransportError(QNetworkReply::NetworkError error)
     return error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
 }
 
+// The parent of the managers, deleted at the start of the application
+// object's destructor. As plain children of the application the managers
+// would go only after qApp is gone and the TLS backends are unregistered, and
+// their HTTP thread would then close its TLS sockets against that
+// half-dismantled TLS layer while the process exits.
+QObject *managerOwner()
+{
+    static QPointer<QObject> s_owner;
+    if (!s_owner && QCoreApplication::instance()) {
+        s_owner = new QObject(QCoreApplication::instance());
+        qAddPostRoutine([] { delete s_owner.data(); });
+    }
+    return s_owner;
+}
+
 QString fingerprintOf(const QSslCertificate &certificate)
 {
     if (certificate.isNull())
@@ -81,7 +96,7 @@ void NetworkAccess::addTrustedCertificates(const QList<QSslCertificate> &certifi
 QNetworkAccessManager &NetworkAccess::manager()
 {
     if (!m_manager)
-        m_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        m_manager = new QNetworkAccessManager(managerOwner());
     return *m_manager;
 }
 
