@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 
 #include <qcoro/qcorosignal.h>
@@ -156,11 +157,14 @@ QCoro::Task<RawHttpReply> NetworkAccess::send(HttpRequestSpec spec)
         spec.body ? manager().sendCustomRequest(request, spec.method, PosJson::dumpUtf8(*spec.body))
                   : manager().sendCustomRequest(request, spec.method));
     std::optional<QString> peerRefusal;
-    QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(),
-                     [this, &peerRefusal, pin = spec.peerPin,
-                      target = reply.get()](const QList<QSslError> &errors) {
-                         peerRefusal = checkPeer(*target, errors, pin);
-                     });
+    const QMetaObject::Connection peerCheck = QObject::connect(
+        reply.get(), &QNetworkReply::sslErrors, reply.get(),
+        [this, &peerRefusal, pin = spec.peerPin, target = reply.get()](
+            const QList<QSslError> &errors) { peerRefusal = checkPeer(*target, errors, pin); });
+    // The reply is deleted only later, and a time-out can end the wait while
+    // a certificate check from the network thread is still queued: that check
+    // must not write into this finished frame.
+    const auto endPeerCheck = qScopeGuard([&peerCheck] { QObject::disconnect(peerCheck); });
 
     bool timedOut = false;
     ClockTimer deadline;
