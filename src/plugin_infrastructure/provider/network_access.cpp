@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 
 #include <qcoro/qcorosignal.h>
@@ -29,6 +30,21 @@ struct DeleteLater {
 bool isTransportError(QNetworkReply::NetworkError error)
 {
     return error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
+}
+
+// The parent of the managers, deleted at the start of the application
+// object's destructor. As plain children of the application the managers
+// would go only after qApp is gone and the TLS backends are unregistered, and
+// their HTTP thread would then close its TLS sockets against that
+// half-dismantled TLS layer while the process exits.
+QObject *managerOwner()
+{
+    static QPointer<QObject> s_owner;
+    if (!s_owner && QCoreApplication::instance()) {
+        s_owner = new QObject(QCoreApplication::instance());
+        qAddPostRoutine([] { delete s_owner.data(); });
+    }
+    return s_owner;
 }
 
 QString fingerprintOf(const QSslCertificate &certificate)
@@ -82,7 +98,7 @@ void NetworkAccess::addTrustedCertificates(const QList<QSslCertificate> &certifi
 QNetworkAccessManager &NetworkAccess::manager()
 {
     if (!m_manager)
-        m_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        m_manager = new QNetworkAccessManager(managerOwner());
     return *m_manager;
 }
 
@@ -143,11 +159,14 @@ QCoro::Task<RawHttpReply> NetworkAccess::send(HttpRequestSpec spec)
                   : manager().sendCustomRequest(request, spec.method));
     IoTimings::requestStarted();
     std::optional<QString> peerRefusal;
-    QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(),
-                     [this, &peerRefusal, pin = spec.peerPin,
-                      target = reply.get()](const QList<QSslError> &errors) {
-                         peerRefusal = checkPeer(*target, errors, pin);
-                     });
+    const QMetaObject::Connection peerCheck = QObject::connect(
+        reply.get(), &QNetworkReply::sslErrors, reply.get(),
+        [this, &peerRefusal, pin = spec.peerPin, target = reply.get()](
+            const QList<QSslError> &errors) { peerRefusal = checkPeer(*target, errors, pin); });
+    // The reply is deleted only later, and a time-out can end the wait while
+    // a certificate check from the network thread is still queued: that check
+    // must not write into this finished frame.
+    const auto endPeerCheck = qScopeGuard([&peerCheck] { QObject::disconnect(peerCheck); });
 
     bool timedOut = false;
     ClockTimer deadline;

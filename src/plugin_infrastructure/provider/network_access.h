@@ -85,6 +85,7 @@ private:
 
     qint64 m_requestTimeoutMs = defaultRequestTimeoutMs;
     QList<QSslCertificate> m_trusted;
-    // Parented to the application object, so it never outlives the loop.
+    // Owned under the application object and deleted before it, so it never
+    // outlives the loop nor the TLS layer.
     QPointer<QNetworkAccessManager> m_manager;
 };

@@ -1,5 +1,6 @@
 #include "services/network_image/network_image_ssl.h"
 
+#include "common/service_locator.h"
 #include "provider/network_access.h"
 
 #include "support/await_task.h"
@@ -67,6 +68,8 @@ protected:
     void TearDown() override
     {
         NetworkImageSSL::clearCache();
+        // The trusted test authority goes with the test, not at process exit.
+        ServiceLocator::remove<NetworkAccess>();
         TempFolderFixture::TearDown();
     }
 
