@@ -10,7 +10,13 @@
 #include <QList>
 #include <QString>
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <utility>
 
 #include <functional>
 #include <optional>
@@ -200,6 +206,9 @@ public:
     static QCoro::Task<HttpRequestSpec> prepareRequest(ApiDataProvider provider, RestCall call);
 
 private:
+    // Replies from this size on are decoded off the event loop.
+    static constexpr qsizetype s_workerDecodeBytes = 64 * 1024;
+
     static RestCall postCall(QString path, Json body, std::optional<RequestHeaders> headers,
                              const QString &loggedResource);
     static RestCall idCall(QByteArray method, const QString &res, const QString &id,
@@ -214,7 +223,22 @@ private:
         const RestCall logged = call;
         const RawHttpReply raw = co_await sendPrepared(std::move(provider), std::move(call));
         logReply(logged, raw);
-        co_return result(decodeReply<P>(raw, decoder));
+        if (!raw.bodyText || raw.bodyText->size() < s_workerDecodeBytes)
+            co_return result(decodeReply<P>(raw, decoder));
+        // A large reply is parsed and read on a worker, so that the event
+        // loop does not stall on it; its failures reach the caller as here.
+        using Decoded = std::pair<std::optional<HttpReply<P>>, std::exception_ptr>;
+        QFuture<Decoded> decoding = QtConcurrent::run([raw, decoder]() -> Decoded {
+            try {
+                return {decodeReply<P>(raw, decoder), nullptr};
+            } catch (...) {
+                return {std::nullopt, std::current_exception()};
+            }
+        });
+        Decoded decoded = co_await decoding;
+        if (decoded.second)
+            std::rethrow_exception(decoded.second);
+        co_return result(std::move(*decoded.first));
     }
 
     template<typename T> static ReplyDecoder<T> itemDecoder(RecordReader<T> reader)
