@@ -1,3 +1,4 @@
+#include "product_tables.h"
 #include "sync_engine_fixture.h"
 
 #include "support/event_loop_wait.h"
@@ -65,22 +66,6 @@ const std::map<QString, qint64> kPagedTables{
     {"gy_materialinfo", 1000}, {"gy_encoding_relation", 2000},
     {"gy_customer", 1000},     {"gy_dept_product_channel", 1000},
     {"xs_order", 300},         {"ar_needbill", 300}};
-
-const QStringList kProductTables{"gy_materialsort",         "gy_materialinfo",
-                                 "gy_dept_product_channel", "gy_sellpricing_main",
-                                 "gy_familypromotionmain",  "gy_product_promotionmain",
-                                 "gy_sellpromotion"};
-const QStringList kProductDependants{"gy_material",
-                                     "gy_material_unit",
-                                     "gy_materialunit_price",
-                                     "gy_materialinfo_auxsort",
-                                     "gy_material_dimensions",
-                                     "gy_sellpricing_sub",
-                                     "gy_sellpricesub_material",
-                                     "gy_product_promotionsub",
-                                     "gy_sellpromotion_rule",
-                                     "gy_sellpromotion_reward",
-                                     "gy_sellpromotion_among"};
 
 // Runs of the coordinator with the application's lists, over the built-in
 // pull list and the simulator's demo catalogue.
@@ -170,7 +155,7 @@ TEST_F(CoordinatorRunsTest, TheFirstFullPullFillsEveryTableOfTheDefaultList)
     seedWhatTheDemoLacks();
     const QStringList tables = tableNames(m_sync->_listDefaultPullDataDefines());
     // The application's names, and the always-pulled tables.
-    for (const QString &table : kProductTables + QStringList{"gy_customer", "gy_printer_location"})
+    for (const QString &table : productTables() + QStringList{"gy_customer", "gy_printer_location"})
         EXPECT_TRUE(tables.contains(table)) << table.toStdString();
     for (const char *table : {"gy_billbumber", "gy_attendance", "gy_purchasepricesub"})
         EXPECT_FALSE(tables.contains(QLatin1String(table))) << table;
@@ -231,16 +216,16 @@ TEST_F(CoordinatorRunsTest, TheFirstFullPullFillsEveryTableOfTheDefaultList)
 
 TEST_F(CoordinatorRunsTest, ClearingAndReloadingTheProductsRestoresTheirCounts)
 {
-    ASSERT_EQ(tableNames(m_sync->_listPullBaseProductDataDefines()), kProductTables);
+    ASSERT_EQ(tableNames(m_sync->_listPullBaseProductDataDefines()), productTables());
     const auto first = awaitTask(m_sync->pullOnlyBasicProductData());
     ASSERT_EQ(first.code, "1000") << first.message.toStdString();
-    const auto products = counts(kProductTables);
-    const auto dependants = counts(kProductDependants);
-    for (const QString &table : kProductTables + kProductDependants)
+    const auto products = counts(productTables());
+    const auto dependants = counts(dependentTables());
+    for (const QString &table : productTables() + dependentTables())
         EXPECT_GT(count(table), 0) << table.toStdString();
 
     awaitTask(m_sync->clearProductDB());
-    for (const QString &table : kProductTables) {
+    for (const QString &table : productTables()) {
         EXPECT_EQ(count(table), 0) << table.toStdString();
         EXPECT_EQ(versionRow(table).value("lastEditAt", Json()), Json("")) << table.toStdString();
     }
@@ -254,9 +239,9 @@ TEST_F(CoordinatorRunsTest, ClearingAndReloadingTheProductsRestoresTheirCounts)
     for (const auto &[table, rows] : products)
         productRows += rows;
     EXPECT_EQ(reload.data, productRows);
-    EXPECT_EQ(counts(kProductTables), products);
-    EXPECT_EQ(counts(kProductDependants), dependants);
-    for (const QString &table : kProductTables)
+    EXPECT_EQ(counts(productTables()), products);
+    EXPECT_EQ(counts(dependentTables()), dependants);
+    for (const QString &table : productTables())
         EXPECT_EQ(versionRow(table).value("lastEditAt", Json()),
                   Json(QStringLiteral("2026-12-21T09:00:00.250Z")))
             << table.toStdString();
@@ -268,10 +253,10 @@ TEST_F(CoordinatorRunsTest, ClearingAndReloadingTheProductsRestoresTheirCounts)
               Json());
 
     // The weight of the products and the channels is their page estimate.
-    ASSERT_EQ(progress.calls.size(), kProductTables.size() + 1);
-    const double step = progressStep(kProductTables, products);
-    EXPECT_LT(step, 1.0 / double(kProductTables.size()));
-    for (qsizetype i = 0; i < kProductTables.size(); ++i) {
+    ASSERT_EQ(progress.calls.size(), productTables().size() + 1);
+    const double step = progressStep(productTables(), products);
+    EXPECT_LT(step, 1.0 / double(productTables().size()));
+    for (qsizetype i = 0; i < productTables().size(); ++i) {
         EXPECT_DOUBLE_EQ(progress.calls.at(i).first, step) << i;
         EXPECT_FALSE(progress.calls.at(i).second) << i;
     }
@@ -321,12 +306,12 @@ TEST_P(ProductRunFailureTest, ARunThatStopsMakesNoCompletionCall)
     for (const auto &call : progress.calls)
         EXPECT_FALSE(call.second);
     qint64 received = 0;
-    for (const QString &table : kProductTables.first(c.done)) {
+    for (const QString &table : productTables().first(c.done)) {
         EXPECT_GT(count(table), 0) << table.toStdString();
         received += count(table);
     }
     EXPECT_EQ(result.data.value_or(0), received);
-    for (const QString &table : kProductTables.mid(c.done))
+    for (const QString &table : productTables().mid(c.done))
         EXPECT_EQ(count(table), 0) << table.toStdString();
 }
 

@@ -1,3 +1,5 @@
+#include "local_documents.h"
+
 #include "common/id_generator.h"
 #include "data/application/data_sync/sync_basic_data_service.h"
 #include "data/business/ar_need_bill_local.h"
@@ -134,20 +136,6 @@ protected:
     {
         document["clientArNeedMainID"] = simKey;
         return document;
-    }
-
-    static void putOrder(const Json &json, std::optional<qint64> status)
-    {
-        SalesOrderLocal row = SalesOrderLocal::fromDTO(SalesOrderMainDTO::fromJson(json));
-        row.syncStatus = status;
-        ASSERT_EQ(awaitTask(DbDataProvider::instance().add(row)), 1);
-    }
-
-    static void putBill(const Json &json, std::optional<qint64> status)
-    {
-        ArNeedBillLocal row = ArNeedBillLocal::fromDTO(ArNeedBillDTO::fromJson(json));
-        row.syncStatus = status;
-        ASSERT_EQ(awaitTask(DbDataProvider::instance().add(row)), 1);
     }
 
     // {"remark", "syncStatus", ...} of a local document, or null.

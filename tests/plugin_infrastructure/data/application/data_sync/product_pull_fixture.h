@@ -1,5 +1,7 @@
 #pragma once
 
+#include "product_tables.h"
+
 #include "data/application/data_sync/sync_basic_data_service.h"
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
@@ -46,31 +48,6 @@ protected:
                 statements.append(QStringLiteral("DELETE FROM ") + table);
         }
         sqliteCli(dbFile(), statements.join(QStringLiteral("; ")));
-    }
-
-    static const QStringList &productTables()
-    {
-        static const QStringList tables{"gy_materialsort",         "gy_materialinfo",
-                                        "gy_dept_product_channel", "gy_sellpricing_main",
-                                        "gy_familypromotionmain",  "gy_product_promotionmain",
-                                        "gy_sellpromotion"};
-        return tables;
-    }
-
-    static const QStringList &dependentTables()
-    {
-        static const QStringList tables{"gy_material",
-                                        "gy_material_unit",
-                                        "gy_materialunit_price",
-                                        "gy_materialinfo_auxsort",
-                                        "gy_material_dimensions",
-                                        "gy_sellpricing_sub",
-                                        "gy_sellpricesub_material",
-                                        "gy_product_promotionsub",
-                                        "gy_sellpromotion_rule",
-                                        "gy_sellpromotion_reward",
-                                        "gy_sellpromotion_among"};
-        return tables;
     }
 
     // The terminal's clock that many seconds after the seeding.

@@ -1,3 +1,5 @@
+#include "local_documents.h"
+
 #include "common/id_generator.h"
 #include "common/infrastructure_startup.h"
 #include "common/service_locator.h"
@@ -114,20 +116,6 @@ protected:
                     {"billAmount", 10},
                     {"remark", remark},
                     {"items", Json::array({Json{{"materialCode", "P1"}, {"quantity", 2}}})}};
-    }
-
-    static void putOrder(const Json &json, std::optional<qint64> status)
-    {
-        SalesOrderLocal row = SalesOrderLocal::fromDTO(SalesOrderMainDTO::fromJson(json));
-        row.syncStatus = status;
-        ASSERT_EQ(awaitTask(DbDataProvider::instance().add(row)), 1);
-    }
-
-    static void putBill(const Json &json, std::optional<qint64> status)
-    {
-        ArNeedBillLocal row = ArNeedBillLocal::fromDTO(ArNeedBillDTO::fromJson(json));
-        row.syncStatus = status;
-        ASSERT_EQ(awaitTask(DbDataProvider::instance().add(row)), 1);
     }
 
     // Everything B made waits for upload: a customer made on its till
