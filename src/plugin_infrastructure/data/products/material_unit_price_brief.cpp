@@ -15,7 +15,10 @@ const RecordSchema<MaterialUnitPriceBrief> &MaterialUnitPriceBrief::schema()
                     QStringLiteral("gy_materialunit_price"), 3)
             .columnsInOrder({"pid", "deptCode", "unitCode", "materialCode", "matInCode",
                              "consultPurchasePrice", "consultSalePrice", "wholeSalePrice",
-                             "updateAt"}),
+                             "updateAt"})
+            // The product pull replaces a page's prices by their products.
+            .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialunitprice_materialcode "
+                                    "ON gy_materialunit_price (materialCode);")),
         {
             F::integer("pid", &R::pid).column("BIGINT").primaryKey(),
             F::text("materialCode", &R::materialCode).column("nvarchar(50)"),

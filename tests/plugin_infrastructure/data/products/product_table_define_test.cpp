@@ -170,6 +170,9 @@ const QString s_indexSeparator = QStringLiteral("\n") + QString(12, QLatin1Char(
 
 // The index statements each table has had all along, before the NOCASE ones.
 const std::map<QString, QStringList> s_existingIndexes{
+    // Only added ones: the product pull replaces their rows by product.
+    {"gy_materialunit_price", {}},
+    {"gy_materialinfo_auxsort", {}},
     {"gy_materialinfo",
      {"CREATE INDEX IF NOT EXISTS ix_materialinfo_identityCode ON gy_materialinfo (materialCode);",
       "CREATE INDEX IF NOT EXISTS ix_materialinfo_barcode ON gy_materialinfo (barCode);"}},
@@ -234,8 +237,9 @@ TEST(ProductTableDefineTest, DefinitionsHoldTheirColumnsKeysVersionsAndIndexes)
         const QString own = existing->second.join(s_indexSeparator);
         EXPECT_TRUE(define.attachSql->startsWith(own)) << define.attachSql->toStdString();
         const QString added = define.attachSql->mid(own.size());
-        EXPECT_TRUE(added.isEmpty() || added.startsWith(s_indexSeparator + "CREATE INDEX"))
-            << added.toStdString();
+        const QString start = own.isEmpty() ? QStringLiteral("CREATE INDEX")
+                                            : s_indexSeparator + QStringLiteral("CREATE INDEX");
+        EXPECT_TRUE(added.isEmpty() || added.startsWith(start)) << added.toStdString();
     }
 }
 
