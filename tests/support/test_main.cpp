@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -6,5 +7,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The pool's threads end now, while the TLS library is whole: a thread
+    // ending during the exit handlers frees its thread state twice.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }

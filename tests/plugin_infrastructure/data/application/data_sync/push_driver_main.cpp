@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
 #include <qcoro/qcorotask.h>
 
@@ -276,6 +277,8 @@ int main(int argc, char *argv[])
         &app, [&task, &settings] { task.emplace(drive(std::move(settings))); },
         Qt::QueuedConnection);
     const int code = app.exec();
+    // The pool's threads end before the exit handlers tear down TLS.
+    QThreadPool::globalInstance()->waitForDone();
     Clock::setInstance(nullptr);
     return code;
 }
