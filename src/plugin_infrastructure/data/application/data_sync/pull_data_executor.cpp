@@ -117,11 +117,7 @@ QCoro::Task<QList<DbVersion>> PullDataExecutor::_listDbVersions(QList<SyncDataDe
 
 void PullDataExecutor::_updateProcessAndTime(const QString &tableName, bool complete)
 {
-    if (m_updateProcess)
-        m_updateProcess(m_progressStep, complete);
-    const QDateTime now = Clock::instance().nowUtc();
-    logD(TimeText::localText(now) + QLatin1Char(' ') + tableName + QLatin1Char(' ') +
-         QString::number(m_startedAt.msecsTo(now)));
+    reportSyncStep(m_updateProcess, m_progressStep, complete, tableName, m_startedAt);
 }
 
 QCoro::Task<ApiResponse<int>> PullDataExecutor::pullData(QList<SyncDataDefine> defines)

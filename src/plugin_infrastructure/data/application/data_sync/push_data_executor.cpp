@@ -4,7 +4,6 @@
 #include "data/application/data_sync/pull_data_executor.h"
 #include "provider/db_data_provider.h"
 #include "utils/log_util.h"
-#include "utils/time_text.h"
 
 PushDataExecutor::PushDataExecutor(SyncProgress updateProcess)
     : m_db(DbDataProvider::instance())
@@ -14,11 +13,7 @@ PushDataExecutor::PushDataExecutor(SyncProgress updateProcess)
 
 void PushDataExecutor::_updateProcessAndTime(const QString &tableName, bool complete)
 {
-    if (m_updateProcess)
-        m_updateProcess(m_progressStep, complete);
-    const QDateTime now = Clock::instance().nowUtc();
-    logD(TimeText::localText(now) + QLatin1Char(' ') + tableName + QLatin1Char(' ') +
-         QString::number(m_startedAt.msecsTo(now)));
+    reportSyncStep(m_updateProcess, m_progressStep, complete, tableName, m_startedAt);
 }
 
 QCoro::Task<ApiResponse<int>> PushDataExecutor::pushData(QList<SyncDataDefine> defines)
