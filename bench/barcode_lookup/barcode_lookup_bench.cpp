@@ -6,8 +6,8 @@
 #include "catalogue_generator.h"
 #include "support/run_on_loop.h"
 
-#include "common/infra_global.h"
-#include "common/infrastructure_startup.h"
+#include "startup/infra_global.h"
+#include "startup/infrastructure_startup.h"
 #include "config/infrastructure_options.h"
 #include "data/products/dept_product_sales_channel_brief.h"
 #include "data/products/encoding_relation_brief.h"

@@ -9,8 +9,8 @@
 
 #include "common/app_folders.h"
 #include "common/clock.h"
-#include "common/infra_global.h"
-#include "common/infrastructure_startup.h"
+#include "startup/infra_global.h"
+#include "startup/infrastructure_startup.h"
 #include "common/io_timings.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"

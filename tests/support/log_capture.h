@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/logger_manager.h"
+#include "common/logging/logger_manager.h"
 
 #include <QMutex>
 #include <QStringList>

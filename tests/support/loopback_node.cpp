@@ -2,7 +2,7 @@
 
 #include "config/infrastructure_options.h"
 #include "support/event_loop_wait.h"
-#include "utils/log_redaction.h"
+#include "common/logging/log_redaction.h"
 
 #include <QNetworkRequest>
 #include <QSslConfiguration>

@@ -1,6 +1,6 @@
 #include "product_catalogue.h"
 
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "data/products/dept_product_sales_channel_brief.h"
 #include "data/products/encoding_relation_brief.h"
 #include "data/products/material_brief.h"

@@ -5,9 +5,9 @@
 #include "common/pos_error.h"
 #include "demo_catalogue.h"
 #include "sim_numbering.h"
-#include "utils/log_redaction.h"
-#include "utils/log_util.h"
-#include "utils/time_text.h"
+#include "common/logging/log_redaction.h"
+#include "common/logging/log_util.h"
+#include "utils/time/time_text.h"
 
 #include <QAbstractHttpServer>
 #include <QFileInfo>

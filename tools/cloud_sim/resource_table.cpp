@@ -1,6 +1,6 @@
 #include "resource_table.h"
 
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 namespace {
 

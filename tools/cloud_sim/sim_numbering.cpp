@@ -3,7 +3,7 @@
 #include "common/pos_error.h"
 #include "resource_table.h"
 #include "services/sequence/service/bill_number_rules.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 namespace {
 

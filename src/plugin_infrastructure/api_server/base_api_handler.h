@@ -4,7 +4,7 @@
 #include "common/api_response.h"
 #include "common/json.h"
 #include "common/provider_types.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <optional>
 

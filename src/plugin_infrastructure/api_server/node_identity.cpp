@@ -4,7 +4,7 @@
 #include "common/pos_error.h"
 #include "common/secret_store.h"
 #include "config/infrastructure_options.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

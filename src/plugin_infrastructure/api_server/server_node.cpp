@@ -2,11 +2,11 @@
 
 #include "api_server/reply_compression.h"
 #include "common/clock.h"
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
-#include "utils/brannix_date_time.h"
-#include "utils/log_redaction.h"
-#include "utils/log_util.h"
+#include "utils/time/brannix_date_time.h"
+#include "common/logging/log_redaction.h"
+#include "common/logging/log_util.h"
 
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>

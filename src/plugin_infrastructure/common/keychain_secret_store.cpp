@@ -1,7 +1,7 @@
 #include "keychain_secret_store.h"
 
 #include "common/pos_error.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <QEventLoop>
 

@@ -3,7 +3,7 @@
 #include "common/app_folders.h"
 #include "common/json.h"
 #include "common/pos_error.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "acc_information_data_service.h"
 
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 template class GenericDataProvider<AccInformationBrief>;
 

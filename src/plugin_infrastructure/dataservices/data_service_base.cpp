@@ -1,6 +1,6 @@
 #include "data_service_base.h"
 
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
 
 ProviderTypes DataServiceBase::getProviderType(std::optional<ProviderTypes> providerType)

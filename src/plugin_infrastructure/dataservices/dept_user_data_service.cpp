@@ -4,7 +4,7 @@
 #include "dataservices/cloud_list.h"
 #include "dataservices/model/boolean_result.h"
 #include "dataservices/model/user_passcode_req.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <QCryptographicHash>
 

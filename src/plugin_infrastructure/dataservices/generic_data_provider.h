@@ -7,7 +7,7 @@
 // table.
 
 #include "common/api_response.h"
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "common/json.h"
 #include "common/pos_error.h"
 #include "data/common/list_filter.h"

@@ -2,7 +2,7 @@
 
 #include "common/id_generator.h"
 #include "config/infrastructure_options.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 template class GenericDataProvider<LoginLogBrief>;
 

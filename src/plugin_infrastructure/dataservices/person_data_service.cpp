@@ -2,7 +2,7 @@
 
 #include "data/basic/person_secrets.h"
 #include "dataservices/cloud_list.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 template class GenericDataProvider<PersonBrief>;
 

@@ -3,8 +3,8 @@
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "provider/data_header.h"
-#include "utils/log_redaction.h"
-#include "utils/log_util.h"
+#include "common/logging/log_redaction.h"
+#include "common/logging/log_util.h"
 
 namespace {
 const QString s_responseLabel = QStringLiteral(";response: statusText:");

@@ -2,7 +2,7 @@
 
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
-#include "utils/log_redaction.h"
+#include "common/logging/log_redaction.h"
 
 std::function<QCoro::Task<>()> DataHeader::beforeBuildHeaders;
 

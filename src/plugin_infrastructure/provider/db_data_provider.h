@@ -11,7 +11,7 @@
 #include "provider/db_worker.h"
 #include "provider/sql_guard.h"
 #include "provider/sql_statement_builder.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <QFuture>
 #include <QList>

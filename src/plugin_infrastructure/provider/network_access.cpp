@@ -3,7 +3,7 @@
 #include "common/clock.h"
 #include "common/io_timings.h"
 #include "common/service_locator.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

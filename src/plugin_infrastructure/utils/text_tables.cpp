@@ -2,7 +2,7 @@
 
 #include "common/json.h"
 #include "common/pos_error.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <QFile>
 #include <QMutex>

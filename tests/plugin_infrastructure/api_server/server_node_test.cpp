@@ -6,7 +6,7 @@
 #include "support/event_loop_wait.h"
 #include "support/log_capture.h"
 #include "support/loopback_node.h"
-#include "utils/log_redaction.h"
+#include "common/logging/log_redaction.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/infra_global.h"
-#include "common/infrastructure_startup.h"
+#include "startup/infra_global.h"
+#include "startup/infrastructure_startup.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "dataservices/data_service_manager.h"

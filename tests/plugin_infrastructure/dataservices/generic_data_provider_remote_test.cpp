@@ -1,7 +1,7 @@
 #include "data_service_fixture.h"
 
 #include "api_server/node_identity.h"
-#include "utils/log_redaction.h"
+#include "common/logging/log_redaction.h"
 
 #include <gmock/gmock.h>
 

@@ -2,7 +2,7 @@
 
 #include "support/await_task.h"
 #include "support/fake_clock.h"
-#include "utils/log_redaction.h"
+#include "common/logging/log_redaction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "cloud_sim_test_support.h"
 
 #include "data/basic/dept_user_brief.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 #include <QCryptographicHash>
 

@@ -1,6 +1,6 @@
 #include "customer_brief.h"
 
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 #include <initializer_list>
 

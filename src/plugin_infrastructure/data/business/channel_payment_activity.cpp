@@ -1,7 +1,7 @@
 #include "channel_payment_activity.h"
 
 #include "common/clock.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 template class RecordSchema<ChannelPaymentActivity>;
 

@@ -1,7 +1,7 @@
 #include "sales_order_req.h"
 
 #include "data/business/sales_order_dto.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 template class RecordSchema<SalesSerialSubReq>;
 template class RecordSchema<SalesOrderItemReq>;

@@ -1,6 +1,6 @@
 #include "sales_payment_bill_local.h"
 
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 template class RecordSchema<SalesPaymentLocal>;
 

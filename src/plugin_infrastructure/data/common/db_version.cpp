@@ -1,7 +1,7 @@
 #include "db_version.h"
 
-#include "utils/brannix_date_time.h"
-#include "utils/time_text.h"
+#include "utils/time/brannix_date_time.h"
+#include "utils/time/time_text.h"
 
 #include <QDateTime>
 

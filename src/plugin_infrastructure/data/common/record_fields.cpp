@@ -1,6 +1,6 @@
 #include "record_fields.h"
 
-#include "utils/log_redaction.h"
+#include "common/logging/log_redaction.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,7 +1,7 @@
 #include "pricing_item.h"
 
 #include "data/products/rule_dates.h"
-#include "utils/brannix_date_time.h"
+#include "utils/time/brannix_date_time.h"
 #include "utils/number_extensions.h"
 
 using RuleDates::isFilled;

@@ -1,7 +1,7 @@
 #include "product_promotion_dto.h"
 
 #include "data/products/rule_dates.h"
-#include "utils/brannix_date_time.h"
+#include "utils/time/brannix_date_time.h"
 #include "utils/string_util.h"
 
 template class RecordSchema<ProductPromotionItemDTO>;

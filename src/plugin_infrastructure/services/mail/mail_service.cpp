@@ -5,7 +5,7 @@
 #include "common/secret_store.h"
 #include "dataservices/infra_error_codes.h"
 #include "services/mail/mail_text.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <QLocale>
 #include <QRegularExpression>

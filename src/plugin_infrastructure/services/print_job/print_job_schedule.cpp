@@ -2,7 +2,7 @@
 
 #include "common/pos_error.h"
 #include "services/print_job/print_job_processor.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 namespace {
 

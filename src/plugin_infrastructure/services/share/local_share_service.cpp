@@ -1,7 +1,7 @@
 #include "local_share_service.h"
 
 #include "common/app_folders.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <QDesktopServices>
 #include <QDir>

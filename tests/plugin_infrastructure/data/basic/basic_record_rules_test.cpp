@@ -9,7 +9,7 @@
 #include "data/basic/settlement_brief.h"
 #include "data/basic/supplier_brief.h"
 #include "data/basic/ware_house_brief.h"
-#include "utils/log_redaction.h"
+#include "common/logging/log_redaction.h"
 
 #include "support/sqlite_cli.h"
 

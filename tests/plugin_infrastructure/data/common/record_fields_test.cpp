@@ -3,7 +3,7 @@
 #include "dataservices/model/condition_request.h"
 #include "dataservices/model/map_request.h"
 #include "provider/sqlite_row.h"
-#include "utils/log_redaction.h"
+#include "common/logging/log_redaction.h"
 
 #include <QTemporaryDir>
 

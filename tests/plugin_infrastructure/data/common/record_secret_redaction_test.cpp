@@ -1,5 +1,5 @@
 #include "data/common/record_fields.h"
-#include "utils/log_redaction.h"
+#include "common/logging/log_redaction.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "data/products/sell_price_item_brief.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder_fixture.h"
-#include "utils/logger_manager.h"
+#include "common/logging/logger_manager.h"
 
 #include <gtest/gtest.h>
 

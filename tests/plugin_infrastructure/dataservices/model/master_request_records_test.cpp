@@ -7,7 +7,7 @@
 #include "dataservices/model/supplier_unique_query.h"
 #include "dataservices/model/text_template_query.h"
 #include "dataservices/model/user_passcode_req.h"
-#include "utils/log_redaction.h"
+#include "common/logging/log_redaction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "data_base_sync_x_service.h"
 
 #include "common/clock.h"
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "data/application/data_sync/data_sync_monitor_x_service.h"
@@ -10,7 +10,7 @@
 #include "data/application/data_sync/push_waiting_rows.h"
 #include "provider/db_data_provider.h"
 #include "schedule_task/async_mutex.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 namespace {
 

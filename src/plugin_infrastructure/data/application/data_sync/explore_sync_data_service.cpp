@@ -1,11 +1,11 @@
 #include "explore_sync_data_service.h"
 
 #include "common/clock.h"
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
 #include "provider/restful_data_provider.h"
-#include "utils/log_util.h"
-#include "utils/time_text.h"
+#include "common/logging/log_util.h"
+#include "utils/time/time_text.h"
 
 QCoro::Task<ApiResponse<QList<DataExploreBrief>>>
 ExploreSyncDataService::queryCloudTableInfo(MaterialLatestSearch search)

@@ -1,11 +1,11 @@
 #include "common/clock.h"
 #include "common/id_generator.h"
-#include "data/application/data_sync/generic_pull.h"
+#include "data/application/service/generic_pull.h"
 #include "data/application/data_sync/sync_basic_data_service.h"
 #include "data/application/service/ar_need_bill_sync_data_service.h"
 #include "data/application/service/sales_order_sync_data_service.h"
-#include "utils/log_util.h"
-#include "utils/time_text.h"
+#include "common/logging/log_util.h"
+#include "utils/time/time_text.h"
 
 #include <QHash>
 

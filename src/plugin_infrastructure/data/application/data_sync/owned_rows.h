@@ -3,9 +3,9 @@
 #include "common/api_response.h"
 #include "common/json.h"
 #include "common/pos_error.h"
-#include "data/application/data_sync/generic_pull.h"
+#include "data/application/service/generic_pull.h"
 #include "provider/db_data_provider.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 #include "data/application/data_sync/owned_rows.h"
 #include "data/application/data_sync/sync_basic_data_service.h"
 
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
-#include "data/application/data_sync/generic_pull.h"
+#include "data/application/service/generic_pull.h"
 #include "data/products/family_promotion_main_brief.h"
 #include "data/products/product_among_dto.h"
 #include "data/products/product_promotion_dto.h"

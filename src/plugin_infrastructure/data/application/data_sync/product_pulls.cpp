@@ -3,9 +3,9 @@
 #include "data/application/data_sync/owned_rows.h"
 #include "data/application/data_sync/sync_basic_data_service.h"
 
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
-#include "data/application/data_sync/generic_pull.h"
+#include "data/application/service/generic_pull.h"
 #include "data/application/service/material_sync_data_service.h"
 #include "data/products/dept_product_sales_channel_brief.h"
 #include "data/products/material_brief.h"
@@ -17,7 +17,7 @@
 #include "data/products/material_unit_brief.h"
 #include "data/products/material_unit_price_brief.h"
 #include "provider/db_operations.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "common/clock.h"
 #include "data/application/data_sync/explore_sync_data_service.h"
 #include "provider/db_data_provider.h"
-#include "utils/log_util.h"
-#include "utils/time_text.h"
+#include "common/logging/log_util.h"
+#include "utils/time/time_text.h"
 
 #include <algorithm>
 

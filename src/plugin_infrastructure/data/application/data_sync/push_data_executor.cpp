@@ -3,7 +3,7 @@
 #include "common/clock.h"
 #include "data/application/data_sync/pull_data_executor.h"
 #include "provider/db_data_provider.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 PushDataExecutor::PushDataExecutor(SyncProgress updateProcess)
     : m_db(DbDataProvider::instance())

@@ -1,9 +1,9 @@
 #include "sync_basic_data_service.h"
 
 #include "common/id_generator.h"
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
-#include "data/application/data_sync/generic_pull.h"
+#include "data/application/service/generic_pull.h"
 #include "data/application/service/customer_sync_data_service.h"
 #include "data/application/service/printer_sync_data_service.h"
 #include "data/basic/acc_information_brief.h"
@@ -33,7 +33,7 @@
 #include "event_bus/infrastructure_events.h"
 #include "services/sequence/data/bill_number_sync_data_service.h"
 #include "services/sequence/data/bill_sync_data_service.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 SyncBasicDataService::SyncBasicDataService(DbDataProvider &db)
     : BasePullService(db)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/application/data_sync/base_pull_service.h"
+#include "data/application/service/base_pull_service.h"
 #include "data/common/sync_data_define.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "sync_business_data_service.h"
 
 #include "common/clock.h"
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
 #include "data/business/ar_need_bill_local.h"
 #include "data/business/attendance_brief.h"

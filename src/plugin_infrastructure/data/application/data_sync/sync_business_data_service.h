@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/application/data_sync/base_push_service.h"
+#include "data/application/service/base_push_service.h"
 #include "data/common/sync_data_define.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "sync_progress.h"
 
 #include "common/clock.h"
-#include "utils/log_util.h"
-#include "utils/time_text.h"
+#include "common/logging/log_util.h"
+#include "utils/time/time_text.h"
 
 void reportSyncStep(const SyncProgress &progress, double step, bool complete,
                     const QString &tableName, const QDateTime &startedAt)

@@ -48,7 +48,7 @@
 #include "data/products/sell_price_main_brief.h"
 #include "data/products/sell_promotion_dto.h"
 #include "provider/db_data_provider.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 namespace {
 

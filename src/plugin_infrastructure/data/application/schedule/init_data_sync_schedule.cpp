@@ -1,13 +1,13 @@
 #include "init_data_sync_schedule.h"
 
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "common/pos_error.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
 #include "data/application/data_sync/sync_business_data_service.h"
 #include "data/application/service/pos_supports_sync_data_service.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/application/data_sync/lenient_list_reader.h"
+#include "data/application/service/lenient_list_reader.h"
 #include "data/application/service/pending_upload.h"
 #include "data/business/cash_declaration_req.h"
 #include "data/business/cash_float_req.h"

@@ -1,7 +1,7 @@
 #include "customer_sync_data_service.h"
 
 #include "common/id_generator.h"
-#include "data/application/data_sync/generic_pull.h"
+#include "data/application/service/generic_pull.h"
 
 CustomerSyncDataService::CustomerSyncDataService(DbDataProvider &db)
     : m_db(db)

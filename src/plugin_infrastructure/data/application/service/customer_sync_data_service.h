@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/api_response.h"
-#include "data/application/data_sync/lenient_list_reader.h"
+#include "data/application/service/lenient_list_reader.h"
 #include "data/basic/customer_brief.h"
 #include "data/basic/customer_person_relation_brief.h"
 #include "data/basic/customer_person_relation_search.h"

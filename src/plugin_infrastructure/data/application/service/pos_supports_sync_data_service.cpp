@@ -1,13 +1,13 @@
 #include "pos_supports_sync_data_service.h"
 
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "common/pos_error.h"
 #include "common/secret_store.h"
 #include "config/infrastructure_options.h"
 #include "data/application/service/pub_sync_data_service.h"
 #include "provider/db_data_provider.h"
-#include "utils/log_util.h"
-#include "utils/time_text.h"
+#include "common/logging/log_util.h"
+#include "utils/time/time_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "printer_sync_data_service.h"
 
-#include "data/application/data_sync/generic_pull.h"
+#include "data/application/service/generic_pull.h"
 
 QCoro::Task<ApiResponse<LenientListReader::Result<PrinterLocationBrief>>>
 PrinterSyncDataService::cloudListSyncPrinterLocations(LatestSearch search)

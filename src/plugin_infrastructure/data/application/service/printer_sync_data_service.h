@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/application/data_sync/lenient_list_reader.h"
+#include "data/application/service/lenient_list_reader.h"
 #include "data/application/service/pending_upload.h"
 #include "data/common/latest_search.h"
 #include "data/printer/printer_device_brief.h"

@@ -2,7 +2,7 @@
 
 #include "data/business/local_data_temporary_req.h"
 #include "data/business/sales_order_req.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 SalesOrderSyncDataService::SalesOrderSyncDataService(DbDataProvider &db)
     : m_db(db)

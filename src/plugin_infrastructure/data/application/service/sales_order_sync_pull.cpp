@@ -1,4 +1,4 @@
-#include "data/application/data_sync/generic_pull.h"
+#include "data/application/service/generic_pull.h"
 #include "data/application/service/sales_order_sync_data_service.h"
 
 QCoro::Task<ApiResponse<LenientListReader::Result<SalesOrderMainDTO>>>

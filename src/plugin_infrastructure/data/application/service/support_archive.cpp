@@ -3,7 +3,7 @@
 #include "common/app_folders.h"
 #include "common/pos_error.h"
 #include "provider/db_data_provider.h"
-#include "utils/logger_manager.h"
+#include "common/logging/logger_manager.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/application/data_sync/lenient_list_reader.h"
+#include "data/application/service/lenient_list_reader.h"
 #include "dataservices/generic_data_provider.h"
 #include "services/sequence/model/bill_number_brief.h"
 

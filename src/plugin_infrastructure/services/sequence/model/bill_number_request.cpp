@@ -1,6 +1,6 @@
 #include "bill_number_request.h"
 
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 template class RecordSchema<BillNumberRequest>;
 

@@ -1,6 +1,6 @@
 #include "bill_number_data_service.h"
 
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "services/sequence/service/bill_number_generator.h"
 
 template class GenericDataProvider<BillNumberBrief>;

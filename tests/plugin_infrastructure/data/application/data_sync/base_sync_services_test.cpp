@@ -1,6 +1,6 @@
-#include "data/application/data_sync/base_pull_service.h"
-#include "data/application/data_sync/base_push_service.h"
-#include "data/application/data_sync/lenient_list_reader.h"
+#include "data/application/service/base_pull_service.h"
+#include "data/application/service/base_push_service.h"
+#include "data/application/service/lenient_list_reader.h"
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
 
 #include <gtest/gtest.h>

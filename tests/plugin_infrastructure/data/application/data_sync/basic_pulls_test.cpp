@@ -5,7 +5,7 @@
 #include "data/log/print_log_brief.h"
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -4,7 +4,7 @@
 #include "data/application/data_sync/push_data_executor.h"
 #include "support/event_loop_wait.h"
 #include "support/log_capture.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 #include <gmock/gmock.h>
 

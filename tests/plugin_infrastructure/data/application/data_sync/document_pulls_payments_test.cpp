@@ -1,4 +1,4 @@
-#include "data/application/data_sync/generic_pull.h"
+#include "data/application/service/generic_pull.h"
 #include "data/application/data_sync/sync_basic_data_service.h"
 #include "data/business/attendance_brief.h"
 #include "data/business/cash_declaration_req.h"
@@ -7,7 +7,7 @@
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/log_capture.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 #include <QTcpServer>
 

@@ -17,7 +17,7 @@
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/log_capture.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 #include <gtest/gtest.h>
 

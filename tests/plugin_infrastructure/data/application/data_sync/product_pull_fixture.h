@@ -5,7 +5,7 @@
 #include "data/application/data_sync/sync_basic_data_service.h"
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 #include <gtest/gtest.h>
 

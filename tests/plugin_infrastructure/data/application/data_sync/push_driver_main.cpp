@@ -16,7 +16,7 @@
 
 #include "common/app_folders.h"
 #include "common/clock.h"
-#include "common/infrastructure_startup.h"
+#include "startup/infrastructure_startup.h"
 #include "common/secret_store.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"

@@ -1,5 +1,5 @@
 #include "common/clock.h"
-#include "common/infrastructure_startup.h"
+#include "startup/infrastructure_startup.h"
 #include "common/service_locator.h"
 #include "data/basic/customer_brief.h"
 #include "data/business/ar_need_bill_local.h"
@@ -20,7 +20,7 @@
 #include "support/await_task.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/sqlite_cli.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 #include <QProcess>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/app_folders.h"
-#include "common/infra_global.h"
-#include "common/infrastructure_startup.h"
+#include "startup/infra_global.h"
+#include "startup/infrastructure_startup.h"
 #include "common/service_locator.h"
-#include "data/application/data_sync/base_pull_service.h"
-#include "data/application/data_sync/base_push_service.h"
+#include "data/application/service/base_pull_service.h"
+#include "data/application/service/base_push_service.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
 #include "data/application/data_sync/data_sync_monitor_x_service.h"
 #include "data/basic/pay_con_brief.h"

@@ -1,7 +1,7 @@
 #include "local_documents.h"
 
 #include "common/id_generator.h"
-#include "common/infrastructure_startup.h"
+#include "startup/infrastructure_startup.h"
 #include "common/service_locator.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
 #include "data/application/data_sync/pull_data_executor.h"
@@ -16,7 +16,7 @@
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/fake_clock.h"
 #include "support/sqlite_cli.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 #include <QProcess>
 

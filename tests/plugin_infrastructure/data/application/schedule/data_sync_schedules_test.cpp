@@ -1,4 +1,4 @@
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
@@ -12,7 +12,7 @@
 #include "support/event_loop_wait.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder_fixture.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "data/basic/dept_user_brief.h"
 #include "provider/db_data_provider.h"
 #include "provider/restful_data_provider.h"
-#include "utils/logger_manager.h"
+#include "common/logging/logger_manager.h"
 
 #include "support/await_task.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"

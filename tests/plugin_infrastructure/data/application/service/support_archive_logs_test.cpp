@@ -2,7 +2,7 @@
 
 #include "data/application/service/support_archive.h"
 #include "data/log/login_log_brief.h"
-#include "utils/logger_manager.h"
+#include "common/logging/logger_manager.h"
 
 #include "support/log_capture.h"
 #include "tools/cloud_sim/cloud_sim_test_support.h"

@@ -1,5 +1,5 @@
 #include "common/pos_error.h"
-#include "utils/date_time.h"
+#include "utils/time/date_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "base_push_service.h"
 
-#include "data/application/data_sync/base_pull_service.h"
-#include "utils/log_util.h"
-#include "utils/time_text.h"
+#include "data/application/service/base_pull_service.h"
+#include "common/logging/log_util.h"
+#include "utils/time/time_text.h"
 
 BasePushService::BasePushService(DbDataProvider &db)
     : m_db(db)

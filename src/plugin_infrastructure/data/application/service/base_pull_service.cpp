@@ -1,8 +1,8 @@
 #include "base_pull_service.h"
 
 #include "common/clock.h"
-#include "utils/log_util.h"
-#include "utils/time_text.h"
+#include "common/logging/log_util.h"
+#include "utils/time/time_text.h"
 
 QString VersionReason::of(const QString &time, const QString &message)
 {

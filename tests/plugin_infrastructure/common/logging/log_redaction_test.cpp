@@ -1,4 +1,4 @@
-#include "utils/log_redaction.h"
+#include "common/logging/log_redaction.h"
 
 #include <gtest/gtest.h>
 

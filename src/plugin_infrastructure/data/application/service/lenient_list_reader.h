@@ -7,7 +7,7 @@
 #include "data/common/record_base.h"
 #include "data/common/record_fields.h"
 #include "provider/api_data_provider.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "common/infrastructure_startup.h"
+#include "startup/infrastructure_startup.h"
 
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
@@ -19,7 +19,7 @@
 #include "support/log_capture.h"
 #include "support/sqlite_cli.h"
 #include "support/temp_folder_fixture.h"
-#include "utils/logger_manager.h"
+#include "common/logging/logger_manager.h"
 #include "utils/number_extensions.h"
 
 #include <QFileInfo>

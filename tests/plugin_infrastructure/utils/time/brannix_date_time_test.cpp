@@ -1,4 +1,4 @@
-#include "utils/brannix_date_time.h"
+#include "utils/time/brannix_date_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "utils/code_utils.h"
+#include "provider/code_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "generic_pull.h"
 
 #include "common/clock.h"
-#include "common/infra_global.h"
+#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
 #include "data/business/bill_latest_search.h"
 #include "data/common/latest_search.h"

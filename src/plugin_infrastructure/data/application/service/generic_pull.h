@@ -2,14 +2,14 @@
 
 #include "common/api_response.h"
 #include "common/json.h"
-#include "data/application/data_sync/base_pull_service.h"
-#include "data/application/data_sync/lenient_list_reader.h"
+#include "data/application/service/base_pull_service.h"
+#include "data/application/service/lenient_list_reader.h"
 #include "data/common/db_version.h"
 #include "data/common/record_fields.h"
 #include "data/common/sync_data_define.h"
 #include "provider/db_data_provider.h"
 #include "provider/restful_data_provider.h"
-#include "utils/log_util.h"
+#include "common/logging/log_util.h"
 
 #include <QList>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "common/pos_error.h"
 #include "support/fake_clock.h"
-#include "utils/time_text.h"
+#include "utils/time/time_text.h"
 
 #include <gtest/gtest.h>
 
