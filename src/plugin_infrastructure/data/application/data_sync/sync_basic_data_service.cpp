@@ -2,6 +2,7 @@
 
 #include "common/id_generator.h"
 #include "common/infra_global.h"
+#include "common/secret_store.h"
 #include "config/infrastructure_options.h"
 #include "data/application/data_sync/generic_pull.h"
 #include "data/application/service/customer_sync_data_service.h"
@@ -64,6 +65,9 @@ QCoro::Task<QList<DeptBrief>> deptRows(QList<DeptBriefDTO> received)
         row.fromDTO(dto);
         rows.append(std::move(row));
     }
+    // The rows are written only once the store holds their tokens.
+    auto kept = SecretStore::instance().flush();
+    co_await kept;
     co_return rows;
 }
 
