@@ -11,6 +11,9 @@ packages=(
   python3 python3-croniter tzdata openssl
   libssl-dev zlib1g-dev libcurl4-openssl-dev qt6-declarative-dev
   qtkeychain-qt6-dev libquazip1-qt6-dev python3-aiosmtpd
+  # The keyring tests' own session: a bus and a Secret Service, which
+  # QtKeychain reaches through libsecret.
+  dbus-bin dbus-daemon gnome-keyring libsecret-1-0
 )
 
 missing=()

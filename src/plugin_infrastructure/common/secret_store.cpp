@@ -80,6 +80,11 @@ SecretStore &SecretStore::instance()
     return defaultStore();
 }
 
+QCoro::Task<> SecretStore::flush()
+{
+    co_return;
+}
+
 void SecretStore::setInstance(std::shared_ptr<SecretStore> store)
 {
     installed() = std::move(store);

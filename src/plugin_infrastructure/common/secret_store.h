@@ -1,12 +1,17 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QString>
 
 #include <memory>
 #include <optional>
 
 // Where the terminal keeps its secrets (salts, tokens, passwords), apart from
-// the settings. Values never reach logs through it.
+// the settings. Values never reach logs through it. Reads and writes answer
+// at once and never wait on the event loop: a store on a slow medium holds
+// its secrets in memory and keeps each change through a queued job, whose
+// end flush() awaits.
 class SecretStore {
 public:
     virtual ~SecretStore() = default;
@@ -15,6 +20,10 @@ public:
     // Throws PosError when the value cannot be kept.
     virtual void write(const QString &key, const QString &value) = 0;
     virtual void remove(const QString &key) = 0;
+    // Ends once every change made before the call is kept; throws PosError
+    // when one cannot be. Awaited where a caller must know, and before the
+    // process ends.
+    [[nodiscard]] virtual QCoro::Task<> flush();
 
     // The process store: the one installed, else a secrets file in the
     // application-support folder.
@@ -23,8 +32,9 @@ public:
 };
 
 // Secrets kept in an owner-only (0600) JSON file, written whole and
-// atomically. It is the store wherever no keyring service runs; the
-// keyring's store (KeychainSecretStore) sits beside it.
+// atomically at each change, so flush() has nothing to wait for. It is the
+// store wherever no keyring service runs; the keyring's store
+// (KeychainSecretStore) sits beside it.
 class FileSecretStore final : public SecretStore {
 public:
     explicit FileSecretStore(QString filePath);

@@ -2,9 +2,9 @@
 #include "common/keychain_secret_store.h"
 #include "common/pos_error.h"
 #include "common/secret_store.h"
+#include "support/await_task.h"
 #include "support/temp_folder_fixture.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,28 +77,22 @@ TEST_F(SecretStoreTest, AFileOthersCanReadIsTightenedAndABrokenOneFailsClearly)
     EXPECT_THROW(store.write(QStringLiteral("k"), QStringLiteral("w")), PosError);
 }
 
-TEST_F(SecretStoreTest, TheKeyringStoreKeepsAndForgetsSecretsWhereAServiceRuns)
-{
-    // A service name of this process alone, so parallel tests never meet.
-    const QString service =
-        QStringLiteral("pos-terminal-test-%1").arg(QCoreApplication::applicationPid());
-    if (!KeychainSecretStore::isServiceRunning(service))
-        GTEST_SKIP() << "no keyring service runs in this session";
-    KeychainSecretStore store(service);
-    EXPECT_FALSE(store.read(QStringLiteral("a")).has_value());
-    store.write(QStringLiteral("a"), QStringLiteral("alpha"));
-    EXPECT_EQ(store.read(QStringLiteral("a")), QStringLiteral("alpha"));
-    store.remove(QStringLiteral("a"));
-    store.remove(QStringLiteral("a"));
-    EXPECT_FALSE(store.read(QStringLiteral("a")).has_value());
-}
-
 TEST_F(SecretStoreTest, WithoutAKeyringServiceTheFileStoreStays)
 {
-    if (KeychainSecretStore::isServiceRunning())
-        GTEST_SKIP() << "a keyring service runs in this session";
-    EXPECT_FALSE(KeychainSecretStore::installSystemStore());
+    // A session bus nobody listens on, so no keyring service can answer,
+    // whatever runs on this machine. The keyring's own cases run elsewhere.
+    const char *const name = "DBUS_SESSION_BUS_ADDRESS";
+    const bool busWasSet = qEnvironmentVariableIsSet(name);
+    const QByteArray bus = qgetenv(name);
+    qputenv(name, ("unix:path=" + path(QStringLiteral("no-bus"))).toUtf8());
+    EXPECT_FALSE(awaitTask(KeychainSecretStore::installSystemStore()));
+    if (busWasSet)
+        qputenv(name, bus);
+    else
+        qunsetenv(name);
+
     SecretStore::instance().write(QStringLiteral("k"), QStringLiteral("v"));
+    awaitTask(SecretStore::instance().flush());
     EXPECT_EQ(FileSecretStore(FileSecretStore::defaultFilePath()).read(QStringLiteral("k")),
               QStringLiteral("v"));
 }

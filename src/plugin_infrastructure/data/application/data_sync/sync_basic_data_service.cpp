@@ -1,6 +1,7 @@
 #include "sync_basic_data_service.h"
 
 #include "common/id_generator.h"
+#include "common/secret_store.h"
 #include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
 #include "data/application/service/generic_pull.h"
@@ -64,6 +65,9 @@ QCoro::Task<QList<DeptBrief>> deptRows(QList<DeptBriefDTO> received)
         row.fromDTO(dto);
         rows.append(std::move(row));
     }
+    // The rows are written only once the store holds their tokens.
+    auto kept = SecretStore::instance().flush();
+    co_await kept;
     co_return rows;
 }
 
