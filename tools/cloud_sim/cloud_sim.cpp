@@ -410,7 +410,7 @@ QCoro::Task<ServerReply> CloudSim::serveApi(ServerRequest request)
     const std::optional<FaultRule> rule =
         m_faults.strike(request.method, apiPath.mid(1), request.body);
     if (rule) {
-        auto task = applyFault(*rule, std::move(request));
+        auto task = applyFault(std::move(*rule), std::move(request));
         co_return co_await task;
     }
     if (auto refused = authorise(request))
@@ -419,7 +419,7 @@ QCoro::Task<ServerReply> CloudSim::serveApi(ServerRequest request)
     co_return co_await task;
 }
 
-QCoro::Task<ServerReply> CloudSim::applyFault(const FaultRule &rule, ServerRequest request)
+QCoro::Task<ServerReply> CloudSim::applyFault(FaultRule rule, ServerRequest request)
 {
     auto handle = [this](ServerRequest r) -> QCoro::Task<ServerReply> {
         if (auto refused = authorise(r))
@@ -488,7 +488,7 @@ void CloudSim::buildRoutes()
     m_api->setNotFound(&notFound);
     m_root->addRoute(
         "GET", QStringLiteral("/Status/Version"),
-        [](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
+        [](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
             co_return ServerReply{200, {{"content-type", "text/plain"}}, "Cloud simulator 1.0"};
         });
     for (const Resource &resource : ResourceTable::resources())
@@ -498,7 +498,7 @@ void CloudSim::buildRoutes()
     addSupportRoutes(*m_api);
     addAdminRoutes();
     m_api->addRoute(QByteArray(), QStringLiteral("/<ignored|.*>"),
-                    [](const ServerRequest &request, QStringList) -> QCoro::Task<ServerReply> {
+                    [](ServerRequest request, QStringList) -> QCoro::Task<ServerReply> {
                         co_return notFound(request);
                     });
     m_root->mount(QStringLiteral("/api"), m_api);
@@ -510,32 +510,28 @@ void CloudSim::addResourceRoute(const Resource &resource)
     const Resource *row = &resource;
     switch (resource.kind) {
     case ResourceKind::listQuery:
-        m_api->addRoute(
-            "POST", QLatin1Char('/') + resource.path + QStringLiteral("/query-list"),
-            [this, row](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
-                co_return listReply(*row, r);
-            });
+        m_api->addRoute("POST", QLatin1Char('/') + resource.path + QStringLiteral("/query-list"),
+                        [this, row](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                            co_return listReply(*row, r);
+                        });
         break;
     case ResourceKind::relationQuery:
-        m_api->addRoute(
-            "POST", QLatin1Char('/') + resource.path + QStringLiteral("/query-list"),
-            [this, row](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
-                co_return relationReply(*row, r);
-            });
+        m_api->addRoute("POST", QLatin1Char('/') + resource.path + QStringLiteral("/query-list"),
+                        [this, row](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                            co_return relationReply(*row, r);
+                        });
         break;
     case ResourceKind::getAll:
-        m_api->addRoute(
-            "GET", QLatin1Char('/') + resource.path,
-            [this, row](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
-                co_return getAllReply(*row, r);
-            });
+        m_api->addRoute("GET", QLatin1Char('/') + resource.path,
+                        [this, row](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                            co_return getAllReply(*row, r);
+                        });
         break;
     case ResourceKind::upload:
-        m_api->addRoute(
-            "POST", QLatin1Char('/') + resource.path,
-            [this, row](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
-                co_return uploadReply(*row, r);
-            });
+        m_api->addRoute("POST", QLatin1Char('/') + resource.path,
+                        [this, row](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                            co_return uploadReply(*row, r);
+                        });
         break;
     }
 }
@@ -628,24 +624,24 @@ ServerReply CloudSim::uploadReply(const Resource &resource, const ServerRequest 
 void CloudSim::addDocumentRoutes(HttpRouter &api)
 {
     api.addRoute("POST", QStringLiteral("/datasync/local-datas"),
-                 [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      co_return localDataReply(r);
                  });
     api.addRoute("POST", QStringLiteral("/datasync/data-explore/query-list"),
-                 [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      co_return dataExploreReply(r);
                  });
     // One event loop and no wait inside a take: the takes are serialised.
     api.addRoute("POST", QStringLiteral("/data/billNumber"),
-                 [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      co_return success(SimNumbering::billNumber(*m_store, bodyOf(r)));
                  });
     api.addRoute("POST", QStringLiteral("/datasync/bill-numbers/query-list"),
-                 [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      co_return rawList(SimNumbering::listCounters(*m_store, bodyOf(r)));
                  });
     api.addRoute("POST", QStringLiteral("/datasync/bill-numbers"),
-                 [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      const Json body = bodyOf(r);
                      const Json stored = SimNumbering::addCounter(*m_store, body);
                      m_store->addReceipt(QStringLiteral("datasync/bill-numbers"),
@@ -654,7 +650,7 @@ void CloudSim::addDocumentRoutes(HttpRouter &api)
                      co_return success(stored);
                  });
     api.addRoute("POST", QStringLiteral("/pub/material-price-change"),
-                 [](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                 [](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      bodyOf(r);
                      co_return booleanResult();
                  });
@@ -873,30 +869,29 @@ ServerReply CloudSim::passcodeReply(const ServerRequest &request)
 void CloudSim::addAuthRoutes(HttpRouter &api)
 {
     api.addRoute("POST", QStringLiteral("/auth/login"),
-                 [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      co_return loginReply(r, false);
                  });
     api.addRoute("POST", QStringLiteral("/auth/user-verify"),
-                 [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      co_return loginReply(r, true);
                  });
     api.addRoute("POST", QStringLiteral("/auth/refresh-token"),
-                 [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      co_return refreshReply(r);
                  });
     api.addRoute("POST", QStringLiteral("/data/user-passcode"),
-                 [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      co_return passcodeReply(r);
                  });
     const auto byDept = [this](const char *collection) {
-        return
-            [this, collection](const ServerRequest &, QStringList p) -> QCoro::Task<ServerReply> {
-                RowQuery query;
-                query.collection = QString::fromLatin1(collection);
-                query.deptRule = DeptRule::exact;
-                query.dept = p.value(0);
-                co_return rawList(m_store->query(query));
-            };
+        return [this, collection](ServerRequest, QStringList p) -> QCoro::Task<ServerReply> {
+            RowQuery query;
+            query.collection = QString::fromLatin1(collection);
+            query.deptRule = DeptRule::exact;
+            query.dept = p.value(0);
+            co_return rawList(m_store->query(query));
+        };
     };
     api.addRoute("GET", QStringLiteral("/pub/dept-users/<dept>"), byDept("dept-users"));
     api.addRoute("GET", QStringLiteral("/pub/dept-persons/<dept>"), byDept("person"));
@@ -905,7 +900,7 @@ void CloudSim::addAuthRoutes(HttpRouter &api)
 void CloudSim::addSupportRoutes(HttpRouter &api)
 {
     api.addRoute("GET", QStringLiteral("/pub/pos-supports-pull/<dept>/<machine>"),
-                 [this](const ServerRequest &, QStringList p) -> QCoro::Task<ServerReply> {
+                 [this](ServerRequest, QStringList p) -> QCoro::Task<ServerReply> {
                      RowQuery query;
                      query.collection = QStringLiteral("pos-supports");
                      query.deptRule = DeptRule::exact;
@@ -921,7 +916,7 @@ void CloudSim::addSupportRoutes(HttpRouter &api)
                  });
     api.addRoute(
         "POST", QStringLiteral("/pub/pos-push-complete"),
-        [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+        [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
             const Json body = bodyOf(r);
             const QString pid = keyText(body.value("pid", Json()));
             const auto stored = m_store->get(QStringLiteral("pos-supports"), pid);
@@ -939,7 +934,7 @@ void CloudSim::addAdminRoutes()
 {
     HttpRouter &admin = *m_admin;
     admin.addRoute("POST", QStringLiteral("/reset"),
-                   [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                        const Json body = bodyOf(r);
                        const QString mode = text(body, "mode");
                        std::optional<qint64> products;
@@ -963,13 +958,13 @@ void CloudSim::addAdminRoutes()
                        co_return success(Json(true));
                    });
     admin.addRoute("GET", QStringLiteral("/counts"),
-                   [this](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
                        Json counts = Json::object();
                        for (const QString &name : m_store->collections())
                            counts[name.toStdString()] = m_store->countAll(name);
                        co_return success(counts);
                    });
-    const auto putRows = [this](const ServerRequest &r, QStringList p) -> QCoro::Task<ServerReply> {
+    const auto putRows = [this](ServerRequest r, QStringList p) -> QCoro::Task<ServerReply> {
         const Collection *collection = ResourceTable::collection(p.value(0));
         if (!collection)
             co_return refusal(QStringLiteral("No collection ") + p.value(0));
@@ -998,7 +993,7 @@ void CloudSim::addAdminRoutes()
     admin.addRoute("PUT", QStringLiteral("/rows/<collection>"), putRows);
     // Changes the given fields of one stored row.
     admin.addRoute("PATCH", QStringLiteral("/rows/<collection>/<key|.+>"),
-                   [this](const ServerRequest &r, QStringList p) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest r, QStringList p) -> QCoro::Task<ServerReply> {
                        const Collection *collection = ResourceTable::collection(p.value(0));
                        const auto stored =
                            collection ? m_store->get(collection->name, p.value(1)) : std::nullopt;
@@ -1011,17 +1006,17 @@ void CloudSim::addAdminRoutes()
                        co_return success(putRow(*collection, row, stored->dept));
                    });
     admin.addRoute("DELETE", QStringLiteral("/rows/<collection>/<key|.+>"),
-                   [this](const ServerRequest &, QStringList p) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest, QStringList p) -> QCoro::Task<ServerReply> {
                        co_return success(Json(m_store->remove(p.value(0), p.value(1))));
                    });
     admin.addRoute("GET", QStringLiteral("/rows/<collection>"),
-                   [this](const ServerRequest &, QStringList p) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest, QStringList p) -> QCoro::Task<ServerReply> {
                        RowQuery query;
                        query.collection = p.value(0);
                        co_return rawList(m_store->query(query));
                    });
     admin.addRoute("POST", QStringLiteral("/clock"),
-                   [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                        const Json body = bodyOf(r);
                        const QString set = text(body, "set");
                        if (!set.isEmpty())
@@ -1032,15 +1027,15 @@ void CloudSim::addAdminRoutes()
                        co_return success(Json(utcText(m_clock.nowMs()).toStdString()));
                    });
     admin.addRoute("GET", QStringLiteral("/clock"),
-                   [this](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
                        co_return success(Json(utcText(m_clock.nowMs()).toStdString()));
                    });
     admin.addRoute("GET", QStringLiteral("/requests"),
-                   [this](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
                        co_return success(m_requestLog);
                    });
     admin.addRoute("GET", QStringLiteral("/held"),
-                   [this](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
                        Json list = Json::array();
                        for (const auto &[id, held] : m_held)
                            list.push_back(Json{{"id", id},
@@ -1050,7 +1045,7 @@ void CloudSim::addAdminRoutes()
                        co_return success(list);
                    });
     admin.addRoute("POST", QStringLiteral("/held/release"),
-                   [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                        const Json body = bodyOf(r);
                        const std::optional<qint64> id = wholeNumber(body, "id");
                        // "drop": answered as lost, without being served.
@@ -1066,7 +1061,7 @@ void CloudSim::addAdminRoutes()
                        co_return success(Json(qint64(released.size())));
                    });
     admin.addRoute("GET", QStringLiteral("/receipts/<upload|.+>"),
-                   [this](const ServerRequest &, QStringList p) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest, QStringList p) -> QCoro::Task<ServerReply> {
                        const QString upload = p.value(0);
                        Json list = Json::array();
                        for (const auto &[key, count] : m_store->receiptsOf(upload)) {
@@ -1094,7 +1089,7 @@ void CloudSim::addAdminRoutes()
                        co_return success(list);
                    });
     admin.addRoute("POST", QStringLiteral("/supports"),
-                   [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                        Json body = bodyOf(r);
                        Json request = Json::object();
                        request["pid"] = m_nextSupportId++;
@@ -1107,15 +1102,15 @@ void CloudSim::addAdminRoutes()
                                   request, text(body, "deptCode")));
                    });
     admin.addRoute("POST", QStringLiteral("/faults"),
-                   [this](const ServerRequest &r, QStringList) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                        co_return success(Json(m_faults.add(FaultRule::fromJson(bodyOf(r)))));
                    });
     admin.addRoute("GET", QStringLiteral("/faults"),
-                   [this](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
                        co_return success(m_faults.toJson());
                    });
     admin.addRoute("DELETE", QStringLiteral("/faults"),
-                   [this](const ServerRequest &, QStringList) -> QCoro::Task<ServerReply> {
+                   [this](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
                        m_faults.clear();
                        co_return success(Json(true));
                    });

@@ -88,7 +88,7 @@ private:
     void addAdminRoutes();
 
     QCoro::Task<ServerReply> serveApi(ServerRequest request);
-    QCoro::Task<ServerReply> applyFault(const FaultRule &rule, ServerRequest request);
+    QCoro::Task<ServerReply> applyFault(FaultRule rule, ServerRequest request);
     std::optional<ServerReply> authorise(ServerRequest &request) const;
     static Caller callerOf(const ServerRequest &request);
 

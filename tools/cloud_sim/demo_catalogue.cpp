@@ -2,6 +2,7 @@
 
 #include "resource_table.h"
 #include "sim_auth.h"
+#include "sim_numbering.h"
 
 #include "common/pos_error.h"
 
@@ -119,49 +120,10 @@ Json accSettings()
     return list;
 }
 
-Json billRule(const char *billCode, const char *typeCode, const char *typeName, const char *name,
-              const char *prefix, const char *glideMode, int length, bool notIncludeYmn)
-{
-    Json rule = Json::object();
-    rule["billCode"] = billCode;
-    rule["billName"] = name;
-    rule["billTypeCode"] = typeCode;
-    rule["billTypeName"] = typeName;
-    // The rule's prefix field is spelled so on the wire.
-    rule["profix"] = *prefix ? Json(prefix) : Json();
-    rule["glideMode"] = glideMode;
-    rule["mGetMode"] = true;
-    rule["getYearMode"] = true;
-    rule["notIncludeYMN"] = notIncludeYmn;
-    rule["numberLength"] = length;
-    rule["fillCipher"] = true;
-    rule["includeItemCode"] = false;
-    return rule;
-}
-
 void seedNumberingRules(Seeder &seeder)
 {
-    seeder.put("bill", billRule("1120", "Cg_OrderMain", "PurchaseOrder", "Purchase Order", "PO",
-                                "D", 3, false));
-    seeder.put("bill",
-               billRule("1220", "Xs_OrderMain", "SalesOrder", "Sales Order", "SO", "D", 3, false));
-    seeder.put("bill",
-               billRule("0210", "Ar_NeedBill", "Ar Need Bill", "Receipt", "INV", "D", 3, false));
-    seeder.put("bill", billRule("0213", "Ar_RechargeBill", "Ar Recharge Bill", "Receipt", "ARR",
-                                "D", 3, false));
-    seeder.put("bill", billRule("0220", "Ar_NeedBill", "Ar Need Bill", "Refund Receipt", "RINV",
-                                "D", 3, false));
-    seeder.put("bill", billRule("0215", "Eft_Order", "Eft Order", "Eft Order", "", "M", 6, false));
-    seeder.put("bill",
-               billRule("1233", "Xs_CartonMain", "Xs Carton", "Carton", "PKG", "Y", 4, true));
-    seeder.put("bill",
-               billRule("1030", "Kf_Inventory", "Stock Take", "Stock Take", "TD", "M", 3, false));
-    seeder.put("bill",
-               billRule("1011", "Gy_InOutMain", "Receive In", "Receive In", "PS", "M", 3, false));
-    seeder.put("bill",
-               billRule("1018", "Gy_InOutMain", "Other In", "Other In", "RK", "D", 3, false));
-    seeder.put("bill", billRule("1035", "Xs_CancelOrder", "Cancel Order", "Cancel Order", "CSO",
-                                "D", 3, false));
+    for (const Json &rule : SimNumbering::standardRules())
+        seeder.put("bill", rule);
 }
 
 Json seedPeople(Seeder &seeder, const QString &salt)

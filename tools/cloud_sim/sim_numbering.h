@@ -5,9 +5,12 @@
 #include "sim_store.h"
 
 // The cloud's bill numbers: counters by bill code and counter key, and
-// numbers made from its own numbering rules with the terminal's shared
-// counter-key and assembly functions.
+// numbers made from the rules the cloud holds, read from their wire form.
 namespace SimNumbering {
+
+// The cloud's standard numbering rules, as "bill" rows in their wire form:
+// the demo seeds them, and a bill code without a stored rule uses its own.
+Json standardRules();
 
 // "datasync/bill-numbers" add: never lowers a counter; answers the stored one.
 Json addCounter(SimStore &store, const Json &counter);

@@ -4,6 +4,7 @@
 #include "services/sequence/model/bill_brief.h"
 #include "services/sequence/model/bill_number_brief.h"
 #include "services/sequence/service/bill_number_rules.h"
+#include "support/golden_bill_numbers.h"
 
 #include <QSet>
 
@@ -20,7 +21,7 @@ protected:
         useDepartment(QStringLiteral("D001"));
     }
 
-    ApiResponse<Json> addCounter(const char *billCode, const QString &itemCode, qint64 now)
+    ApiResponse<Json> addCounter(const QString &billCode, const QString &itemCode, qint64 now)
     {
         return postThroughClient(QStringLiteral("datasync/bill-numbers"),
                                  Json{{"billCode", billCode},
@@ -123,5 +124,74 @@ TEST_F(CloudSimNumberingTest, FourClientsTaking250NumbersEachGetDistinctNumbers)
     ASSERT_EQ(counters.data->size(), 1);
     EXPECT_EQ(counters.data->first().at("nowNumber"), Json(1001));
 }
+
+// The same table the terminal's numbering is tested against, here through
+// the simulator's routes.
+class CloudSimGoldenNumberTest : public CloudSimNumberingTest,
+                                 public ::testing::WithParamInterface<GoldenBillNumber> {
+protected:
+    void expectGoldenTake(const GoldenBillNumber &row)
+    {
+        const QString code = goldenBillCodeOf(row);
+        if (row.counterKey) {
+            ASSERT_EQ(addCounter(code, row.counterKey, row.serial).code, "1000");
+        }
+        auto task = [](Json body) -> QCoro::Task<ApiResponse<Json>> {
+            RestfulDataProvider provider(ProviderTypes::cloud);
+            const SimBody request(std::move(body));
+            auto inner =
+                provider.commonPostAsync<Json>(QStringLiteral("/api/data/billNumber"), request,
+                                               [](const Json &data) { return data; });
+            co_return co_await inner;
+        };
+        const ApiResponse<Json> answer =
+            awaitTask(task(Json{{"billCode", code.toStdString()},
+                                {"billDate", std::string(row.billDate) + "T10:00:00"},
+                                {"deptCode", row.deptCode},
+                                {"machineSimpleFlag", row.machineSimpleFlag},
+                                {"option", 1}}));
+        if (row.number) {
+            ASSERT_EQ(answer.code, "1000") << answer.message.toStdString();
+            EXPECT_EQ(answer.data->at("billNumberCode"), Json(row.number));
+        } else {
+            EXPECT_EQ(answer.code, "1001");
+            EXPECT_EQ(answer.message, row.failure);
+        }
+        if (!row.counterKey)
+            return;
+        const auto counters = listThroughClient(
+            QStringLiteral("datasync/bill-numbers"),
+            Json{{"billCodes", code.toStdString()}, {"itemCode1", row.counterKey}});
+        ASSERT_TRUE(counters.data);
+        ASSERT_EQ(counters.data->size(), 1);
+        // A failed take burns no serial.
+        EXPECT_EQ(counters.data->first().at("nowNumber"),
+                  Json(row.number ? row.serial + 1 : row.serial));
+    }
+};
+
+TEST_P(CloudSimGoldenNumberTest, ATakeMakesTheGoldenNumberFromTheHeldRule)
+{
+    const GoldenBillNumber &row = GetParam();
+    if (!row.standardRule)
+        sim().admin("PUT", QStringLiteral("rows/bill"), goldenRule(row));
+    expectGoldenTake(row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, CloudSimGoldenNumberTest, ::testing::ValuesIn(goldenBillNumbers()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class CloudSimStandardNumberTest : public CloudSimGoldenNumberTest {};
+
+TEST_P(CloudSimStandardNumberTest, ATakeMakesTheGoldenNumberWithoutAHeldRule)
+{
+    const GoldenBillNumber &row = GetParam();
+    sim().admin("DELETE", QStringLiteral("rows/bill/") + QString::fromLatin1(row.standardRule));
+    expectGoldenTake(row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, CloudSimStandardNumberTest,
+                         ::testing::ValuesIn(goldenBillNumbers(true)),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "services/sequence/model/bill_number_brief.h"
 #include "services/sequence/service/bill_number_generator.h"
 #include "services/sequence/service/sequence_service.h"
+#include "support/golden_bill_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -234,5 +235,41 @@ TEST_F(BillNumberGeneratorTest, TheRuleTableKeepsBillName2Empty)
     EXPECT_FALSE(back->notIncludeYMN);
     EXPECT_FALSE(back->toJson().contains("billName2"));
 }
+
+class GoldenBillNumberTest : public BillNumberGeneratorTest,
+                             public ::testing::WithParamInterface<GoldenBillNumber> {};
+
+// The same table the cloud simulator is tested against.
+TEST_P(GoldenBillNumberTest, ATakeMakesTheGoldenNumber)
+{
+    const GoldenBillNumber &row = GetParam();
+    const QString code = goldenBillCodeOf(row);
+    if (!row.standardRule)
+        storeRule(BillBrief::fromJson(goldenRule(row)));
+    if (row.counterKey)
+        storeCounter(code, row.counterKey, row.serial, 2);
+    BillNumberRequest request;
+    request.billCode = code;
+    request.billDate = goldenBillDate(row);
+    request.deptCode = QString::fromLatin1(row.deptCode);
+    request.machineSimpleFlag = QString::fromLatin1(row.machineSimpleFlag);
+    request.option = true;
+    const ApiResponse<BillNumberResult> answer =
+        awaitTask(SequenceService().getBillNumberResult(request));
+    if (row.number) {
+        ASSERT_EQ(answer.code, "1000") << answer.message.toStdString();
+        EXPECT_EQ(answer.data->billNumberCode, row.number);
+        EXPECT_EQ(counters(), Json::array({counter(code, row.counterKey, row.serial + 1)}));
+    } else {
+        EXPECT_EQ(answer.code, "1001");
+        EXPECT_EQ(answer.message, row.failure);
+        EXPECT_EQ(counters(), row.counterKey
+                                  ? Json::array({counter(code, row.counterKey, row.serial, 2)})
+                                  : Json::array());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenBillNumberTest, ::testing::ValuesIn(goldenBillNumbers()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
