@@ -72,6 +72,12 @@ RequestHeaders LoopbackNode::shopHeaders(const QString &merchant, const QString 
 LoopbackNode::Answer LoopbackNode::send(const QByteArray &method, const QString &path,
                                         const RequestHeaders &headers, const QByteArray &body)
 {
+    return answerOf(sendLater(method, path, headers, body));
+}
+
+QNetworkReply *LoopbackNode::sendLater(const QByteArray &method, const QString &path,
+                                       const RequestHeaders &headers, const QByteArray &body)
+{
     QNetworkRequest request{QUrl(url(path))};
     for (const auto &[name, value] : headers)
         request.setRawHeader(name.toUtf8(), value.toUtf8());
@@ -89,6 +95,11 @@ LoopbackNode::Answer LoopbackNode::send(const QByteArray &method, const QString 
             if (NodeIdentity::fingerprint(reply->sslConfiguration().peerCertificate()) == pin)
                 reply->ignoreSslErrors(errors);
         });
+    return reply;
+}
+
+LoopbackNode::Answer LoopbackNode::answerOf(QNetworkReply *reply)
+{
     spinUntil([reply] { return reply->isFinished(); });
     Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                   reply->readAll(), reply->rawHeaderPairs(), reply->error(), reply->errorString()};

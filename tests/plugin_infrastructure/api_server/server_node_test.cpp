@@ -3,7 +3,9 @@
 #include "api_server/data_service_api_handler.h"
 #include "api_server/server_node.h"
 #include "common/secret_store.h"
+#include "provider/sqlite_connection.h"
 #include "support/event_loop_wait.h"
+#include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/loopback_node.h"
 #include "utils/log_redaction.h"
@@ -14,6 +16,8 @@
 #include <QTcpServer>
 
 #include <gmock/gmock.h>
+
+#include <atomic>
 
 namespace {
 
@@ -301,6 +305,46 @@ TEST_F(ServerNodeTest, OnlyTheExactPublicRoutesAreServedWithoutTheShop)
                       "The merchant ID is inconsistent with the server.");
         }
     }
+}
+
+// One terminal's runaway statement and another terminal's calls, all under
+// way at once: only the order of the answers is checked, the budget runs on
+// the test's clock.
+TEST_F(ServerNodeTest, ARunawayQueryOfOneTerminalHoldsUpNoOtherTerminalAndIsRefused)
+{
+    ScopedFakeClock clock;
+    start({std::make_shared<DataServiceApiHandler>()});
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n");
+    std::atomic<bool> running = false;
+    SqliteConnection::setPrepareObserverForTests([&running, endless](const QString &sql) {
+        if (sql == endless)
+            running = true;
+    });
+    QNetworkReply *slow =
+        m_node.sendLater("POST", QStringLiteral("/api/test-sync-row/data-service/map/query-list"),
+                         shopHeaders(), PosJson::dumpUtf8(Json{{"sql", endless}}));
+    ASSERT_TRUE(spinUntil([&running] { return running.load(); }));
+
+    const Json entity{
+        {"entity", SyncTestRow::make(QStringLiteral("A1"), QStringLiteral("P9"), 1, 5).toJson()}};
+    const Answer written = send("POST", QStringLiteral("/api/test-sync-row/data-service"),
+                                shopHeaders(), PosJson::dumpUtf8(entity));
+    EXPECT_EQ(written.json()["code"], "1000") << written.body.toStdString();
+    EXPECT_EQ(written.json()["data"], 1);
+    const Answer read =
+        send("GET", QStringLiteral("/api/test-sync-row/data-service/A1"), shopHeaders());
+    EXPECT_EQ(read.json()["data"]["amount"], 5) << read.body.toStdString();
+    EXPECT_FALSE(slow->isFinished());
+
+    clock->advance(SqlGuardPolicy::s_defaultTimeBudgetMsecs + 1);
+    const Answer refused = LoopbackNode::answerOf(slow);
+    SqliteConnection::setPrepareObserverForTests(nullptr);
+    EXPECT_EQ(refused.status, 200);
+    EXPECT_EQ(refused.json()["code"], "1001");
+    EXPECT_THAT(refused.json()["message"].get<std::string>(),
+                HasSubstr("SQL refused: it runs longer than a statement of another terminal may"));
+    EXPECT_EQ(storedRows().size(), 1u);
 }
 
 TEST_F(ServerNodeTest, HandlersAnswerInListOrderAndANotFoundReplyPassesOn)
