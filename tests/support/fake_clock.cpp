@@ -5,7 +5,7 @@
 #include <QTimeZone>
 
 FakeClock::FakeClock(QDateTime startUtc)
-    : m_now(startUtc.toUTC())
+    : m_nowMsecs(startUtc.toMSecsSinceEpoch())
 {
 }
 
@@ -14,7 +14,7 @@ FakeClock::~FakeClock() = default;
 Clock::TimerId FakeClock::startTimer(qint64 delayMs, std::function<void()> callback)
 {
     const TimerId id = m_nextId++;
-    const qint64 due = m_now.toMSecsSinceEpoch() + std::max<qint64>(delayMs, 0);
+    const qint64 due = m_nowMsecs.load() + std::max<qint64>(delayMs, 0);
     m_timers.emplace(std::make_pair(due, id), std::move(callback));
     m_dueById.emplace(id, due);
     return id;
@@ -31,7 +31,7 @@ void FakeClock::cancelTimer(TimerId id)
 
 void FakeClock::advance(qint64 ms)
 {
-    advanceTo(m_now.addMSecs(ms));
+    advanceTo(QDateTime::fromMSecsSinceEpoch(m_nowMsecs.load() + ms, Qt::UTC));
 }
 
 void FakeClock::advanceTo(const QDateTime &instant)
@@ -41,13 +41,13 @@ void FakeClock::advanceTo(const QDateTime &instant)
     while (!m_timers.empty() && m_timers.begin()->first.first <= target) {
         auto node = m_timers.extract(m_timers.begin());
         m_dueById.erase(node.key().second);
-        if (node.key().first > m_now.toMSecsSinceEpoch())
-            m_now = QDateTime::fromMSecsSinceEpoch(node.key().first, Qt::UTC);
+        if (node.key().first > m_nowMsecs.load())
+            m_nowMsecs = node.key().first;
         node.mapped()();
         drainEvents();
     }
-    if (target > m_now.toMSecsSinceEpoch())
-        m_now = QDateTime::fromMSecsSinceEpoch(target, Qt::UTC);
+    if (target > m_nowMsecs.load())
+        m_nowMsecs = target;
     drainEvents();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 
+#include <atomic>
 #include <map>
 
 // A clock that stands still until the test advances it. Advancing fires every
@@ -12,21 +13,25 @@ public:
     explicit FakeClock(QDateTime startUtc = QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC));
     ~FakeClock() override;
 
-    QDateTime nowUtc() const override { return m_now; }
+    QDateTime nowUtc() const override
+    {
+        return QDateTime::fromMSecsSinceEpoch(m_nowMsecs.load(), Qt::UTC);
+    }
     TimerId startTimer(qint64 delayMs, std::function<void()> callback) override;
     void cancelTimer(TimerId id) override;
 
     void advance(qint64 ms);
     void advanceTo(const QDateTime &instant);
     // Sets the time without firing timers (for set-up before anything runs).
-    void setNow(const QDateTime &instant) { m_now = instant.toUTC(); }
+    void setNow(const QDateTime &instant) { m_nowMsecs = instant.toMSecsSinceEpoch(); }
     int pendingTimers() const { return int(m_timers.size()); }
 
     // Runs the event loop until nothing is pending (queued calls, deferred deletes).
     static void drainEvents();
 
 private:
-    QDateTime m_now;
+    // Atomic: the database threads read the time too (the guard's budget).
+    std::atomic<qint64> m_nowMsecs;
     TimerId m_nextId = 1;
     // Keyed by (due time, id) so equal due times fire in start order.
     std::map<std::pair<qint64, TimerId>, std::function<void()>> m_timers;

@@ -6,6 +6,7 @@
 
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QSslSocket>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,12 @@ RequestHeaders LoopbackNode::shopHeaders(const QString &merchant, const QString 
 LoopbackNode::Answer LoopbackNode::send(const QByteArray &method, const QString &path,
                                         const RequestHeaders &headers, const QByteArray &body)
 {
+    return answerOf(sendLater(method, path, headers, body));
+}
+
+QNetworkReply *LoopbackNode::sendLater(const QByteArray &method, const QString &path,
+                                       const RequestHeaders &headers, const QByteArray &body)
+{
     QNetworkRequest request{QUrl(url(path))};
     for (const auto &[name, value] : headers)
         request.setRawHeader(name.toUtf8(), value.toUtf8());
@@ -88,10 +95,79 @@ LoopbackNode::Answer LoopbackNode::send(const QByteArray &method, const QString 
             if (NodeIdentity::fingerprint(reply->sslConfiguration().peerCertificate()) == pin)
                 reply->ignoreSslErrors(errors);
         });
+    return reply;
+}
+
+LoopbackNode::Answer LoopbackNode::answerOf(QNetworkReply *reply)
+{
     spinUntil([reply] { return reply->isFinished(); });
     Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                   reply->readAll(), reply->rawHeaderPairs(), reply->error(), reply->errorString()};
     reply->deleteLater();
+    return answer;
+}
+
+LoopbackNode::Answer LoopbackNode::sendRaw(const QByteArray &method, const QByteArray &target,
+                                           const RequestHeaders &headers, const QByteArray &body)
+{
+    QSslSocket socket;
+    const QString pin = fingerprint();
+    QObject::connect(&socket, &QSslSocket::sslErrors, &socket,
+                     [&socket, pin](const QList<QSslError> &errors) {
+                         if (NodeIdentity::fingerprint(socket.peerCertificate()) == pin)
+                             socket.ignoreSslErrors(errors);
+                     });
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port());
+    Answer answer;
+    if (!spinUntil([&socket] {
+            return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState;
+        }) ||
+        !socket.isEncrypted()) {
+        answer.error = QNetworkReply::UnknownNetworkError;
+        answer.errorText = socket.errorString();
+        return answer;
+    }
+    QByteArray request = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (const auto &[name, value] : headers)
+        request += name.toUtf8() + ": " + value.toUtf8() + "\r\n";
+    if (!body.isEmpty())
+        request += "Content-Type: application/json\r\n";
+    request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    socket.write(request);
+
+    // One reply: the head, then as many body bytes as it announces.
+    QByteArray received;
+    qsizetype headEnd = -1;
+    qsizetype length = 0;
+    spinUntil([&] {
+        received += socket.readAll();
+        if (headEnd < 0) {
+            headEnd = received.indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return socket.state() != QAbstractSocket::ConnectedState;
+            const QList<QByteArray> lines = received.left(headEnd).split('\n');
+            answer.status = lines.value(0).split(' ').value(1).toInt();
+            for (const QByteArray &line : lines.mid(1)) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon < 0)
+                    continue;
+                const QByteArray name = line.left(colon).trimmed();
+                const QByteArray value = line.mid(colon + 1).trimmed();
+                answer.headers.append({name, value});
+                // A reply to HEAD announces the length of a body it leaves out.
+                if (name.compare("content-length", Qt::CaseInsensitive) == 0 && method != "HEAD")
+                    length = value.toLongLong();
+            }
+        }
+        return received.size() >= headEnd + 4 + length ||
+               socket.state() != QAbstractSocket::ConnectedState;
+    });
+    if (headEnd < 0) {
+        answer.error = QNetworkReply::RemoteHostClosedError;
+        answer.errorText = QStringLiteral("no reply");
+        return answer;
+    }
+    answer.body = received.mid(headEnd + 4, length);
     return answer;
 }
 

@@ -57,6 +57,17 @@ public:
     // One request, awaited on the event loop.
     Answer send(const QByteArray &method, const QString &path, const RequestHeaders &headers = {},
                 const QByteArray &body = {});
+    // The same request left under way; answerOf waits for its reply and
+    // deletes it.
+    QNetworkReply *sendLater(const QByteArray &method, const QString &path,
+                             const RequestHeaders &headers = {}, const QByteArray &body = {});
+    static Answer answerOf(QNetworkReply *reply);
+
+    // One request written byte for byte on a connection of its own, for
+    // request targets that a QUrl would tidy up (percent escapes, dot
+    // segments, double slashes).
+    Answer sendRaw(const QByteArray &method, const QByteArray &target,
+                   const RequestHeaders &headers = {}, const QByteArray &body = {});
 
     // Makes this process a client of the node (provider type remote), with
     // the node's pin and the shop's credential in its remote-access settings.

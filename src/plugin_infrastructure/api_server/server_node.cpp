@@ -42,6 +42,14 @@ bool isUnderApi(const QString &path)
     return path == QStringLiteral("/api") || path.startsWith(QStringLiteral("/api/"));
 }
 
+// The node's two public routes, which a terminal probes before it knows the
+// shop. Compared with the decoded path the router matches, whole and with
+// case, so that no query text or other spelling takes a route past the check.
+bool skipsShopCheck(const QString &path)
+{
+    return path == QStringLiteral("/Status/Version") || path == QStringLiteral("/info.json");
+}
+
 QString uptimeText(qint64 msecs)
 {
     const qint64 seconds = msecs / 1000;
@@ -301,12 +309,7 @@ QCoro::Task<ServerReply> ServerNode::checkedReply(ServerRequest request) const
             co_return refused;
         }
     }
-    const QString url = request.relativeUrl();
-    const bool skipped = url.endsWith(QStringLiteral("Status/Version")) ||
-                         url.endsWith(QStringLiteral("auth/user-verify")) ||
-                         url.contains(QStringLiteral("pub/")) ||
-                         request.path == QStringLiteral("/info.json");
-    if (!skipped) {
+    if (!skipsShopCheck(request.path)) {
         const InfrastructureOptions &options = infraOptions();
         // A missing header no longer passes: every client sends both.
         const QByteArray merchant = request.header("MerchantId");

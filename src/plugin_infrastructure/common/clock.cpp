@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <atomic>
 #include <coroutine>
 
 namespace {
-Clock *s_clock = nullptr;
+// Read on the database threads too (the guard's time budget).
+std::atomic<Clock *> s_clock = nullptr;
 
 SystemClock &systemClock()
 {
@@ -27,7 +29,8 @@ struct DelayAwaiter {
 
 Clock &Clock::instance()
 {
-    return s_clock ? *s_clock : systemClock();
+    Clock *clock = s_clock.load();
+    return clock ? *clock : systemClock();
 }
 
 void Clock::setInstance(Clock *clock)

@@ -90,6 +90,7 @@ void copyFile(int from, const QString &target)
 DbDataProvider::DbDataProvider()
     : m_dbName(s_defaultDbName)
     , m_worker(std::make_unique<DbWorker>())
+    , m_reader(std::make_unique<DbWorker>(QStringLiteral("DbReader")))
 {
 }
 
@@ -152,6 +153,10 @@ QCoro::Task<> DbDataProvider::openDb()
         }
     });
     co_await task;
+    const std::lock_guard lock(m_mutex);
+    // A second call keeps the file of the first, as the writer does.
+    if (m_openedPath.isEmpty() && isOpen())
+        m_openedPath = target;
 }
 
 QCoro::Task<int> DbDataProvider::clear(QString tableName, std::optional<QString> clearWhere,
@@ -177,11 +182,40 @@ SqlGuardPolicy DbDataProvider::guardPolicy() const
     return SqlGuardPolicy(defines(), RecordFields::secretFieldNames());
 }
 
+QCoro::Task<QList<Json>>
+DbDataProvider::runGuardedJob(std::function<QList<Json>(SqliteConnection &)> work)
+{
+    QString path;
+    {
+        const std::lock_guard lock(m_mutex);
+        path = m_openedPath;
+    }
+    auto promise = std::make_shared<QPromise<void>>();
+    auto result = std::make_shared<QList<Json>>();
+    QFuture<void> done = promise->future();
+    promise->start();
+    m_reader->post([promise, result, path, work = std::move(work)](DbWorker &reader) {
+        try {
+            if (!reader.hasConnection()) {
+                if (path.isEmpty())
+                    throw PosError(QStringLiteral("the local database is not open"));
+                reader.setConnection(SqliteConnection::openReadOnly(path));
+            }
+            *result = work(reader.connection());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    co_await done;
+    co_return std::move(*result);
+}
+
 QCoro::Task<QList<Json>> DbDataProvider::guardedRawQuery(QString sql, SqlArgs whereArgs)
 {
-    auto task = runJob<QList<Json>>([policy = guardPolicy(), sql = std::move(sql),
-                                     whereArgs = std::move(whereArgs)](DbWorker &worker) {
-        return GuardedSql::rows(worker.connection(), policy, sql, whereArgs);
+    auto task = runGuardedJob([policy = guardPolicy(), sql = std::move(sql),
+                               whereArgs = std::move(whereArgs)](SqliteConnection &connection) {
+        return GuardedSql::rows(connection, policy, sql, whereArgs);
     });
     co_return co_await task;
 }
@@ -190,9 +224,10 @@ QCoro::Task<> DbDataProvider::checkGuardedCondition(QString tableName, QString c
 {
     // Refused before the worker is asked, so nothing is prepared for it.
     SqlGuard::checkConditionText(condition);
-    auto task = runJob<void>([policy = guardPolicy(), tableName = std::move(tableName),
-                              condition = std::move(condition)](DbWorker &worker) {
-        GuardedSql::checkCondition(worker.connection(), policy, tableName, condition);
+    auto task = runGuardedJob([policy = guardPolicy(), tableName = std::move(tableName),
+                               condition = std::move(condition)](SqliteConnection &connection) {
+        GuardedSql::checkCondition(connection, policy, tableName, condition);
+        return QList<Json>{};
     });
     co_await task;
 }
@@ -284,11 +319,14 @@ void DbDataProvider::migrateDbIfNeeded(const QString &source, const QString &tar
 void DbDataProvider::resetForTests()
 {
     DbDataProvider &provider = instance();
-    // The old worker runs what is queued, closes the connection on its own
-    // thread and joins before the new one starts.
+    // The old workers run what is queued, close their connections on their
+    // own threads and join before the new ones start.
+    provider.m_reader.reset();
     provider.m_worker.reset();
     provider.m_worker = std::make_unique<DbWorker>();
+    provider.m_reader = std::make_unique<DbWorker>(QStringLiteral("DbReader"));
     const std::lock_guard lock(provider.m_mutex);
     provider.m_defines.clear();
     provider.m_dbName = s_defaultDbName;
+    provider.m_openedPath.clear();
 }

@@ -52,7 +52,8 @@ struct QueryListArgs {
 // process; one connection, owned by a worker thread of its own. Every call
 // queues one job there, in issue order, and answers when it has run; callers
 // may issue more before earlier ones complete. Failures are raised as
-// PosError.
+// PosError. The guarded path alone runs on a second, read-only connection
+// with a thread of its own.
 class DbDataProvider {
 public:
     static DbDataProvider &instance();
@@ -121,9 +122,12 @@ public:
     // The guarded path, for SQL text from other terminals only (the server
     // node's routes); the node's own services never use it. A statement is
     // prepared afresh under the guard of guardPolicy, checked and run in one
-    // worker job; a condition is checked as the condition of a read of T's
-    // table and runs nothing, so that the provider then builds its own
-    // statement with it. A refusal raises SqlRefusedError naming it.
+    // job; a condition is checked as the condition of a read of T's table
+    // and runs nothing, so that the provider then builds its own statement
+    // with it. A refusal raises SqlRefusedError naming it. Both run on the
+    // read-only connection, opened at first use: a slow statement of one
+    // terminal holds up no write, and sees only what was committed when it
+    // started, not the writes queued beside it.
     QCoro::Task<QList<Json>> guardedRawQuery(QString sql, SqlArgs whereArgs = {});
     template<TableRecord T> QCoro::Task<> checkGuardedCondition(QString condition);
     QCoro::Task<> checkGuardedCondition(QString tableName, QString condition);
@@ -175,10 +179,17 @@ private:
     // Answers empty once the connection is known to be open.
     template<typename R> QCoro::Task<R> nothingIfOpen();
 
+    // Queues work on the reader and awaits its rows or failure.
+    QCoro::Task<QList<Json>> runGuardedJob(std::function<QList<Json>(SqliteConnection &)> work);
+
     mutable std::mutex m_mutex;
     std::vector<TableDefine> m_defines;
     QString m_dbName;
+    // The file the writer opened; empty while it has none.
+    QString m_openedPath;
     std::unique_ptr<DbWorker> m_worker;
+    // Declared after the writer, so that it is closed first.
+    std::unique_ptr<DbWorker> m_reader;
 };
 
 template<typename R, typename F> QCoro::Task<R> DbDataProvider::runJob(F work)

@@ -3,9 +3,9 @@
 #include "common/pos_error.h"
 #include "common/logging/log_util.h"
 
-DbWorker::DbWorker()
+DbWorker::DbWorker(const QString &name)
 {
-    setObjectName(QStringLiteral("DbWorker"));
+    setObjectName(name);
     start();
 }
 

@@ -18,7 +18,7 @@ class DbWorker final : public QThread {
 public:
     using Job = std::function<void(DbWorker &)>;
 
-    DbWorker();
+    explicit DbWorker(const QString &name = QStringLiteral("DbWorker"));
     // Runs every job already posted, closes the connection and joins.
     ~DbWorker() override;
 

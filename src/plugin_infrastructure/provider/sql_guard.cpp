@@ -1,5 +1,6 @@
 #include "sql_guard.h"
 
+#include "common/clock.h"
 #include "provider/sqlite_connection.h"
 
 #include <sqlite3.h>
@@ -106,6 +107,7 @@ bool SqlGuardPolicy::isSecretColumn(const QString &table, const QString &column)
 SqlGuard::SqlGuard(SqliteConnection &connection, const SqlGuardPolicy &policy)
     : m_db(connection.handle())
     , m_policy(policy)
+    , m_deadlineMsecs(Clock::instance().nowMsecsSinceEpoch() + policy.timeBudgetMsecs)
 {
     const StatementCache::Lease names = connection.prepareCached(
         QStringLiteral("SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') UNION "
@@ -126,10 +128,15 @@ SqlGuard::~SqlGuard()
 int SqlGuard::progress(void *self)
 {
     auto *guard = static_cast<SqlGuard *>(self);
-    if (++guard->m_progressCalls * s_progressPeriod <= guard->m_policy.stepBudget)
-        return 0;
-    guard->m_exceeded = true;
-    return 1;
+    if (++guard->m_progressCalls * s_progressPeriod > guard->m_policy.stepBudget) {
+        guard->m_exceeded = true;
+        return 1;
+    }
+    if (Clock::instance().nowMsecsSinceEpoch() > guard->m_deadlineMsecs) {
+        guard->m_timedOut = true;
+        return 1;
+    }
+    return 0;
 }
 
 void SqlGuard::checkConditionText(const QString &condition)
@@ -199,6 +206,10 @@ QList<Json> rows(SqliteConnection &connection, const SqlGuardPolicy &policy, con
         while (statement.step())
             result.append(statement.row());
     } catch (const PosError &) {
+        if (guard.exceededTime())
+            throw SqlRefusedError(
+                QStringLiteral("it runs longer than a statement of another terminal may (%1 ms)")
+                    .arg(policy.timeBudgetMsecs));
         if (guard.exceededBudget())
             throw SqlRefusedError(
                 QStringLiteral("it runs longer than a statement of another terminal may"));

@@ -32,6 +32,9 @@ public:
     // stopped: enough for full scans of the largest tables, while a runaway
     // recursive CTE cannot hold the one database thread for good.
     static constexpr qint64 s_defaultStepBudget = 1000000000;
+    // Time a guarded statement may run, on the process clock: the terminal
+    // that sent a slow one has its refusal within two seconds.
+    static constexpr qint64 s_defaultTimeBudgetMsecs = 1500;
 
     SqlGuardPolicy() = default;
     // Every column whose name is one of secretColumns is denied in every table.
@@ -41,6 +44,7 @@ public:
     bool isSecretColumn(const QString &table, const QString &column) const;
 
     qint64 stepBudget = s_defaultStepBudget;
+    qint64 timeBudgetMsecs = s_defaultTimeBudgetMsecs;
 
 private:
     // lower-case table name → its lower-case secret columns
@@ -52,7 +56,8 @@ private:
 // other than load_extension and recursive CTEs; every other action fails the
 // prepare. It stays installed while the statement steps, so a re-prepare
 // after a schema change is checked too; a progress handler stops the
-// statement once it exceeds the policy's step budget.
+// statement once it exceeds the policy's step budget or, counted from the
+// guard's making, its time budget.
 class SqlGuard {
 public:
     SqlGuard(SqliteConnection &connection, const SqlGuardPolicy &policy);
@@ -62,7 +67,8 @@ public:
 
     // Why the last prepare was denied, or nothing.
     const std::optional<QString> &refusal() const { return m_refusal; }
-    bool exceededBudget() const { return m_exceeded; }
+    bool exceededBudget() const { return m_exceeded || m_timedOut; }
+    bool exceededTime() const { return m_timedOut; }
 
     // A condition may hold no comment marker: the text that the provider
     // appends after a condition must not be cut off.
@@ -81,7 +87,9 @@ private:
     QSet<QString> m_storedTables;
     std::optional<QString> m_refusal;
     qint64 m_progressCalls = 0;
+    qint64 m_deadlineMsecs = 0;
     bool m_exceeded = false;
+    bool m_timedOut = false;
 };
 
 // The guarded path of the local provider, run on its worker. Nothing here

@@ -169,12 +169,24 @@ const QStringList &SqliteConnection::settingsStatements()
 
 SqliteConnection SqliteConnection::open(const QString &path)
 {
+    SqliteConnection connection = openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    for (const QString &sql : settingsStatements())
+        connection.execute(sql);
+    return connection;
+}
+
+SqliteConnection SqliteConnection::openReadOnly(const QString &path)
+{
+    return openWithFlags(path, SQLITE_OPEN_READONLY);
+}
+
+SqliteConnection SqliteConnection::openWithFlags(const QString &path, int flags)
+{
     sqlite3 *raw = nullptr;
-    // Only the provider's own thread uses the handle, so SQLite's mutexes
-    // would only cost time.
+    // Only the opening thread uses the handle, so SQLite's mutexes would
+    // only cost time.
     const int rc =
-        sqlite3_open_v2(path.toUtf8().constData(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     SqliteConnection connection(raw, QThread::currentThread());
     if (rc != SQLITE_OK) {
         throw PosError(
@@ -182,8 +194,6 @@ SqliteConnection SqliteConnection::open(const QString &path)
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 5000);
-    for (const QString &sql : settingsStatements())
-        connection.execute(sql);
     return connection;
 }
 

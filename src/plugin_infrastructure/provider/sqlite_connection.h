@@ -56,6 +56,10 @@ class SqliteConnection {
 public:
     // Opens (creating when absent) the file at path; throws PosError.
     static SqliteConnection open(const QString &path);
+    // A second connection, for reads only, to a file that open() has set to
+    // WAL: SQLite refuses every write on it, and its reads neither wait for
+    // the writer nor hold it up.
+    static SqliteConnection openReadOnly(const QString &path);
     // WAL with synchronous=FULL: every commit is synced to the log before it
     // returns, so a committed write survives a power cut, and readers in
     // other processes (the sqlite3 tool) do not block the writer.
@@ -94,6 +98,7 @@ private:
         void operator()(sqlite3 *db) const;
     };
     SqliteConnection(sqlite3 *db, QThread *owner);
+    static SqliteConnection openWithFlags(const QString &path, int flags);
     void requireOwnThread() const;
     SqliteStatement prepareWithFlags(const QString &sql, unsigned flags);
     sqlite3_stmt *prepareRaw(const QString &sql, unsigned flags, QByteArray &text,

@@ -182,6 +182,11 @@ bool InfrastructureStartup::serverNodeApiRegistered()
     return s_serverNodeApiRegistered;
 }
 
+quint16 InfrastructureStartup::serverNodePort()
+{
+    return s_serverNode && s_serverNode->isListening() ? s_serverNode->port() : 0;
+}
+
 void InfrastructureStartup::resetServerNodeForTests()
 {
     s_serverNode.reset();

@@ -43,6 +43,8 @@ public:
     // the first start.
     static void registerServerNodeApi(quint16 port = 19527);
     static bool serverNodeApiRegistered();
+    // The port the node listens on; 0 while it does not.
+    static quint16 serverNodePort();
     static void resetServerNodeForTests();
 
 private:

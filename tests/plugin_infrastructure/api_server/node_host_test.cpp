@@ -3,6 +3,7 @@
 #include "api_server/node_identity.h"
 #include "api_server/server_node.h"
 #include "common/secret_store.h"
+#include "services/sequence/service/sequence_service.h"
 #include "support/event_loop_wait.h"
 
 #include <QDir>
@@ -89,6 +90,29 @@ TEST_F(NodeHostTest, AClientRunsTheGenericOperationsOnTheNodeProcessDatabase)
     EXPECT_EQ(hostRows()[0]["amount"], 77);
     EXPECT_EQ(awaitTask(m_service->removeByParentIdAsync(QStringLiteral("P9"))).data, 2);
     EXPECT_EQ(hostRows().size(), 0u);
+}
+
+TEST_F(NodeHostTest, TheNodeProcessNumbersBillsFromItsOwnCounters)
+{
+    BillNumberRequest request;
+    request.billCode = QStringLiteral("1220");
+    request.billDate = QDateTime(QDate(2026, 12, 20), QTime(10, 15), Qt::LocalTime);
+    request.deptCode = QStringLiteral("D001");
+    request.machineSimpleFlag = QStringLiteral("C1");
+    request.option = true;
+    SequenceService sequence;
+    for (const char *expected : {"SO-261220-C1001", "SO-261220-C1002"}) {
+        const ApiResponse<BillNumberResult> answer =
+            awaitTask(sequence.getBillNumberResult(request));
+        ASSERT_EQ(answer.code, "1000") << answer.message.toStdString();
+        EXPECT_EQ(answer.data->billNumberCode, expected);
+    }
+    EXPECT_EQ(
+        sqliteCli(
+            QDir(hostFolder()).filePath(QStringLiteral("localappdata/tesvar/Database/tesvar.db")),
+            QStringLiteral("SELECT itemCode, nowNumber FROM gy_billbumber")),
+        Json::parse(R"([{"itemCode":"12202026D001C1","nowNumber":3}])"));
+    EXPECT_EQ(sqliteCount(dbFile(), QStringLiteral("gy_billbumber")), 0);
 }
 
 TEST_F(NodeHostTest, AClientWithAnotherPinOrPlainHttpRefusesTheNodeProcess)

@@ -3,7 +3,9 @@
 #include "api_server/data_service_api_handler.h"
 #include "api_server/server_node.h"
 #include "common/secret_store.h"
+#include "provider/sqlite_connection.h"
 #include "support/event_loop_wait.h"
+#include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/loopback_node.h"
 #include "common/logging/log_redaction.h"
@@ -14,6 +16,8 @@
 #include <QTcpServer>
 
 #include <gmock/gmock.h>
+
+#include <atomic>
 
 namespace {
 
@@ -193,6 +197,154 @@ TEST_F(ServerNodeTest, MerchantAndBranchMustMatchTheNode)
         EXPECT_EQ(answer.json()["message"], testCase.message.toStdString());
     }
     EXPECT_EQ(handler->calls, 0);
+}
+
+// Rows whose keys spell the old exempt suffixes, so that a route reached
+// past the check would change one of them.
+TEST_F(ServerNodeTest, NoPathOrQuerySpellingSkipsTheShopCheck)
+{
+    start({std::make_shared<DataServiceApiHandler>()});
+    ASSERT_EQ(
+        awaitTask(m_service->addListAsync(
+                      {SyncTestRow::make(QStringLiteral("A1"), QStringLiteral("P9"), 1),
+                       SyncTestRow::make(QStringLiteral("Version"), QStringLiteral("Status"), 1),
+                       SyncTestRow::make(QStringLiteral("user-verify"), QStringLiteral("auth"), 1),
+                       SyncTestRow::make(QStringLiteral("A3"), QStringLiteral("pub"), 1)}))
+            .data,
+        4);
+    const Json before = storedRows();
+    const QByteArray row = PosJson::dumpUtf8(
+        SyncTestRow::make(QStringLiteral("X1"), QStringLiteral("P9"), 1).toJson());
+    const QByteArray entity = "{\"entity\":" + row + "}";
+    const QByteArray list = "{\"entityList\":[" + row + "]}";
+    const struct {
+        const char *method;
+        const char *target;
+        QByteArray body;
+    } cases[] = {
+        {"POST", "/api/test-sync-row/data-service/clear?x=pub/", "{}"},
+        {"POST", "/api/test-sync-row/data-service/clear?pub/", "{}"},
+        {"POST", "/api/test-sync-row/data-service/clear?x=Status/Version", "{}"},
+        {"POST", "/api/test-sync-row/data-service/clear?auth/user-verify", "{}"},
+        {"POST", "/api/test-sync-row/data-service/clear?next=/info.json", "{}"},
+        {"POST", "/api/test-sync-row/data-service/clear?x=pub%2F", "{}"},
+        {"POST", "/api/test-sync-row/data-service/%63lear?x=pub/", "{}"},
+        {"POST", "/api/test-sync-row/data-service/clear%3Fx=pub/", "{}"},
+        {"POST", "/api/test-sync-row/data-service/clear;pub/", "{}"},
+        {"POST", "/api/test-sync-row/data-service/clear/Status/Version", "{}"},
+        {"POST", "/api//test-sync-row/data-service/clear?x=pub/", "{}"},
+        {"POST", "//api/test-sync-row/data-service/clear?x=pub/", "{}"},
+        {"POST", "/API/test-sync-row/data-service/clear?x=pub/", "{}"},
+        {"POST", "/Status/Version/../api/test-sync-row/data-service/clear", "{}"},
+        {"POST", "/info.json/../api/test-sync-row/data-service/clear", "{}"},
+        {"POST", "/api/pub/../test-sync-row/data-service/clear", "{}"},
+        {"POST", "/api/test-sync-row/data-service?x=pub/", entity},
+        {"POST", "/api/test-sync-row/data-service/list?auth/user-verify", list},
+        {"DELETE", "/api/test-sync-row/data-service/parents/P9?x=pub/", {}},
+        {"DELETE", "/api/test-sync-row/data-service/parents/pub/A3", {}},
+        {"DELETE", "/api/test-sync-row/data-service/parents/auth/user-verify", {}},
+        {"DELETE", "/api/test-sync-row/data-service/parents/Status/Version", {}},
+        {"DELETE", "/api/test-sync-row/data-service/parents/Status%2FVersion", {}},
+        {"PUT", "/api/test-sync-row/data-service/parents/Status/Version", row},
+    };
+    const RequestHeaders otherShop = LoopbackNode::shopHeaders(QStringLiteral("OTHER"));
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(std::string(testCase.method) + " " + testCase.target);
+        const Answer answer =
+            m_node.sendRaw(testCase.method, testCase.target, otherShop, testCase.body);
+        ASSERT_EQ(answer.error, QNetworkReply::NoError) << answer.errorText.toStdString();
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.json().value("code", ""), "1001") << answer.body.toStdString();
+        EXPECT_EQ(answer.json().value("message", ""),
+                  "The merchant ID is inconsistent with the server.");
+        EXPECT_EQ(storedRows(), before);
+    }
+}
+
+TEST_F(ServerNodeTest, OnlyTheExactPublicRoutesAreServedWithoutTheShop)
+{
+    start({std::make_shared<DataServiceApiHandler>()});
+    const struct {
+        const char *method;
+        const char *target;
+        bool served;
+    } cases[] = {
+        {"GET", "/Status/Version", true},
+        {"HEAD", "/Status/Version", true},
+        {"GET", "/Status/Version?x=1", true},
+        {"GET", "/Status%2FVersion", true},
+        {"GET", "/info.json", true},
+        {"GET", "/info.json?pub/", true},
+        {"GET", "/status/version", false},
+        {"GET", "/Status/Version/", false},
+        {"GET", "//Status/Version", false},
+        {"GET", "/api/Status/Version", false},
+        {"GET", "/x/info.json", false},
+        {"GET", "/api/pub/dept-users/D1", false},
+        {"POST", "/api/auth/user-verify", false},
+    };
+    for (const RequestHeaders &headers :
+         {RequestHeaders{}, LoopbackNode::shopHeaders(QStringLiteral("OTHER"))}) {
+        for (const auto &testCase : cases) {
+            SCOPED_TRACE(std::string(testCase.method) + " " + testCase.target);
+            const Answer answer = m_node.sendRaw(testCase.method, testCase.target, headers);
+            ASSERT_EQ(answer.error, QNetworkReply::NoError) << answer.errorText.toStdString();
+            if (testCase.served) {
+                EXPECT_EQ(answer.status, 200);
+                EXPECT_FALSE(answer.body.contains("inconsistent")) << answer.body.toStdString();
+                continue;
+            }
+            // Without the credential a path under "/api" is refused first.
+            const bool underApi = QByteArray(testCase.target).startsWith("/api/");
+            if (underApi && headers.isEmpty()) {
+                EXPECT_EQ(answer.status, 401);
+                continue;
+            }
+            EXPECT_EQ(answer.status, 200);
+            EXPECT_EQ(answer.json().value("message", ""),
+                      "The merchant ID is inconsistent with the server.");
+        }
+    }
+}
+
+// One terminal's runaway statement and another terminal's calls, all under
+// way at once: only the order of the answers is checked, the budget runs on
+// the test's clock.
+TEST_F(ServerNodeTest, ARunawayQueryOfOneTerminalHoldsUpNoOtherTerminalAndIsRefused)
+{
+    ScopedFakeClock clock;
+    start({std::make_shared<DataServiceApiHandler>()});
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n");
+    std::atomic<bool> running = false;
+    SqliteConnection::setPrepareObserverForTests([&running, endless](const QString &sql) {
+        if (sql == endless)
+            running = true;
+    });
+    QNetworkReply *slow =
+        m_node.sendLater("POST", QStringLiteral("/api/test-sync-row/data-service/map/query-list"),
+                         shopHeaders(), PosJson::dumpUtf8(Json{{"sql", endless}}));
+    ASSERT_TRUE(spinUntil([&running] { return running.load(); }));
+
+    const Json entity{
+        {"entity", SyncTestRow::make(QStringLiteral("A1"), QStringLiteral("P9"), 1, 5).toJson()}};
+    const Answer written = send("POST", QStringLiteral("/api/test-sync-row/data-service"),
+                                shopHeaders(), PosJson::dumpUtf8(entity));
+    EXPECT_EQ(written.json()["code"], "1000") << written.body.toStdString();
+    EXPECT_EQ(written.json()["data"], 1);
+    const Answer read =
+        send("GET", QStringLiteral("/api/test-sync-row/data-service/A1"), shopHeaders());
+    EXPECT_EQ(read.json()["data"]["amount"], 5) << read.body.toStdString();
+    EXPECT_FALSE(slow->isFinished());
+
+    clock->advance(SqlGuardPolicy::s_defaultTimeBudgetMsecs + 1);
+    const Answer refused = LoopbackNode::answerOf(slow);
+    SqliteConnection::setPrepareObserverForTests(nullptr);
+    EXPECT_EQ(refused.status, 200);
+    EXPECT_EQ(refused.json()["code"], "1001");
+    EXPECT_THAT(refused.json()["message"].get<std::string>(),
+                HasSubstr("SQL refused: it runs longer than a statement of another terminal may"));
+    EXPECT_EQ(storedRows().size(), 1u);
 }
 
 TEST_F(ServerNodeTest, HandlersAnswerInListOrderAndANotFoundReplyPassesOn)

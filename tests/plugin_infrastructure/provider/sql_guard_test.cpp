@@ -2,12 +2,15 @@
 
 #include "provider/sql_guard.h"
 #include "provider/sqlite_connection.h"
+#include "support/event_loop_wait.h"
+#include "support/fake_clock.h"
 #include "support/secret_test_row.h"
 
 #include <gmock/gmock.h>
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -238,9 +241,131 @@ TEST_F(SqlGuardTest, TheCodesOwnTextsStayPreparedWhileGuardedTextIsPreparedEvery
     EXPECT_EQ(prepares[sql], 5);
 }
 
+const QString s_endless = QStringLiteral(
+    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n");
+
+// How a guarded read ended, seen from the loop while it runs.
+struct Outcome {
+    bool done = false;
+    QString failure;
+};
+
+QCoro::Task<> track(QCoro::Task<QList<Json>> task, std::shared_ptr<Outcome> outcome)
+{
+    try {
+        (void)co_await std::move(task);
+    } catch (const std::exception &e) {
+        outcome->failure = exceptionText(e);
+    }
+    outcome->done = true;
+}
+
+TEST_F(SqlGuardTest, ARunawayGuardedReadHoldsUpNoCallAndEndsAtItsTimeBudget)
+{
+    ScopedFakeClock clock;
+    std::atomic<bool> running = false;
+    SqliteConnection::setPrepareObserverForTests([&running](const QString &sql) {
+        if (sql == s_endless)
+            running = true;
+    });
+    const auto outcome = std::make_shared<Outcome>();
+    QCoro::Task<> endless = track(dbDataProvider().guardedRawQuery(s_endless), outcome);
+    // Its budget counts from before the prepare: the clock moves only after.
+    ASSERT_TRUE(spinUntil([&running] { return running.load(); }));
+
+    EXPECT_EQ(awaitTask(dbDataProvider().add<SyncTestRow>(
+                  SyncTestRow::make(QStringLiteral("A3"), QStringLiteral("P1"), 0, 7))),
+              1);
+    EXPECT_EQ(awaitTask(dbDataProvider().rawQuery(
+                            QStringLiteral("SELECT id FROM test_sync_row WHERE amount = 7")))
+                  .size(),
+              1);
+    // Both were served while the endless read went on.
+    EXPECT_FALSE(outcome->done);
+
+    clock->advance(SqlGuardPolicy::s_defaultTimeBudgetMsecs + 1);
+    ASSERT_TRUE(spinUntil([&outcome] { return outcome->done; }));
+    SqliteConnection::setPrepareObserverForTests(nullptr);
+    EXPECT_THAT(outcome->failure.toStdString(),
+                HasSubstr("SQL refused: it runs longer than a statement of another terminal may "
+                          "(1500 ms)"));
+    EXPECT_EQ(awaitTask(dbDataProvider().guardedRawQuery(
+                            QStringLiteral("SELECT id FROM test_sync_row ORDER BY id")))
+                  .size(),
+              3);
+    awaitTask(std::move(endless));
+}
+
 } // namespace
 
 namespace {
+
+// Moves on by a tenth of a second at every reading, as a statement that
+// keeps the progress handler busy sees it.
+class TickingClock final : public Clock {
+public:
+    QDateTime nowUtc() const override
+    {
+        return QDateTime::fromMSecsSinceEpoch(m_msecs += 100, Qt::UTC);
+    }
+    TimerId startTimer(qint64, std::function<void()>) override { return 0; }
+    void cancelTimer(TimerId) override {}
+
+private:
+    mutable std::atomic<qint64> m_msecs = 0;
+};
+
+TEST(SqlGuardBudgetTest, AStatementIsStoppedWhenItsTimeIsUpWhateverItsSteps)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SqliteConnection connection = SqliteConnection::open(folder.filePath("guard.db"));
+    connection.execute(SyncTestRow::tableDefine().generateCreateSql());
+    const SqlGuardPolicy policy({SyncTestRow::tableDefine()}, {});
+    TickingClock clock;
+    Clock::setInstance(&clock);
+
+    try {
+        GuardedSql::rows(connection, policy, s_endless, {});
+        ADD_FAILURE() << "the endless statement came back";
+    } catch (const SqlRefusedError &e) {
+        EXPECT_THAT(e.message().toStdString(), HasSubstr("(1500 ms)"));
+    }
+    // Short statements end before the handler reads the clock at all.
+    EXPECT_EQ(GuardedSql::rows(connection, policy,
+                               QStringLiteral("SELECT count(*) AS n FROM test_sync_row"), {}),
+              QList<Json>{Json::parse(R"({"n":0})")});
+    Clock::setInstance(nullptr);
+}
+
+// The guarded path's own connection: it cannot write, and a write under way
+// on the other connection neither blocks its reads nor shows in them.
+TEST(SqlGuardBudgetTest, TheReadOnlyConnectionReadsBesideAnOpenWrite)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath("guard.db");
+    SqliteConnection writer = SqliteConnection::open(file);
+    writer.execute(SyncTestRow::tableDefine().generateCreateSql());
+    writer.execute(QStringLiteral("INSERT INTO test_sync_row (id, parentId) VALUES ('A1', 'P')"));
+    SqliteConnection reader = SqliteConnection::openReadOnly(file);
+
+    try {
+        reader.execute(
+            QStringLiteral("INSERT INTO test_sync_row (id, parentId) VALUES ('R1', 'P')"));
+        ADD_FAILURE() << "the read-only connection wrote";
+    } catch (const PosError &e) {
+        EXPECT_THAT(e.message().toStdString(), HasSubstr("readonly"));
+    }
+
+    SqliteTransaction open(writer);
+    writer.execute(QStringLiteral("INSERT INTO test_sync_row (id, parentId) VALUES ('A2', 'P')"));
+    const SqlGuardPolicy policy({SyncTestRow::tableDefine()}, {});
+    const QString count = QStringLiteral("SELECT count(*) AS n FROM test_sync_row");
+    EXPECT_EQ(GuardedSql::rows(reader, policy, count, {}), QList<Json>{Json::parse(R"({"n":1})")});
+    open.commit();
+    EXPECT_EQ(GuardedSql::rows(reader, policy, count, {}), QList<Json>{Json::parse(R"({"n":2})")});
+}
 
 TEST(SqlGuardBudgetTest, ARunawayStatementIsStoppedAndTheConnectionServesOn)
 {

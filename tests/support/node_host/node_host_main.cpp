@@ -1,5 +1,6 @@
 // A server node in a process of its own, for tests that talk to a node as
 // another terminal would: its own data folder, database and secrets file.
+// It starts the node as a terminal set up as the node does, with every route.
 //
 //   node_host <data folder> [merchant] [dept]
 //
@@ -8,9 +9,6 @@
 // "<data folder>/secrets.json", from which a test exports them for its
 // client. It ends when its standard input is closed.
 
-#include "api_server/data_service_api_handler.h"
-#include "api_server/node_identity.h"
-#include "api_server/server_node.h"
 #include "common/app_folders.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
@@ -27,7 +25,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdio>
-#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -36,7 +33,7 @@ namespace {
 // log's console lines are sent to the error output.
 int s_portOutput = -1;
 
-QCoro::Task<> run(QString folder, QString merchant, QString dept, std::unique_ptr<ServerNode> &node)
+QCoro::Task<> run(QString folder, QString merchant, QString dept)
 {
     qputenv("LOCALAPPDATA", QDir(folder).filePath(QStringLiteral("localappdata")).toUtf8());
     AppFolders::setRootForTests(folder);
@@ -47,6 +44,7 @@ QCoro::Task<> run(QString folder, QString merchant, QString dept, std::unique_pt
         options.providerType = ProviderTypes::local;
         options.merchantID = merchant;
         options.deptCode = dept;
+        options.deviceSettings.asServerNode = true;
         options.configRemoteAccessSettings([](InfrastructureRemoteAccessSettings &settings) {
             settings.buildHeaders = [](ProviderTypes type) {
                 return DataHeader::buildHeaders(type);
@@ -54,26 +52,22 @@ QCoro::Task<> run(QString folder, QString merchant, QString dept, std::unique_pt
             settings.getBaseUrl = DataHeader::getBaseUrl;
         });
     });
-    dataServiceManager().registerDataService<SyncTestRow>(
-        s_syncTestTable, std::make_shared<SyncTestRowDataService>(), &SyncTestRow::fromJson);
     std::vector<TableDefine> defines;
     defines.push_back(SyncTestRow::tableDefine());
     auto opened = InfrastructureStartup::initDatabase(false, std::move(defines));
     co_await opened;
+    InfrastructureStartup::registerServices(nullptr);
+    dataServiceManager().registerDataService<SyncTestRow>(
+        s_syncTestTable, std::make_shared<SyncTestRowDataService>(), &SyncTestRow::fromJson);
 
-    const NodeIdentity identity = NodeIdentity::loadOrCreate(*store);
-    ServerNodeSettings settings;
-    settings.port = 0;
-    settings.nodeCredential = identity.credential;
-    settings.certificate = identity.certificate;
-    settings.privateKey = identity.privateKey;
-    node = std::make_unique<ServerNode>(std::move(settings));
-    node->registerHandlers({std::make_shared<DataServiceApiHandler>()});
-    if (!node->isListening()) {
+    // Its identity and credential are made in the secrets file at this first start.
+    InfrastructureStartup::registerServerNodeApi(0);
+    const quint16 port = InfrastructureStartup::serverNodePort();
+    if (port == 0) {
         QCoreApplication::exit(1);
         co_return;
     }
-    const QByteArray line = QByteArray::number(node->port()) + '\n';
+    const QByteArray line = QByteArray::number(port) + '\n';
     if (::write(s_portOutput, line.constData(), size_t(line.size())) != line.size())
         QCoreApplication::exit(1);
 }
@@ -91,9 +85,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: node_host <data folder> [merchant] [dept]\n");
         return 2;
     }
-    std::unique_ptr<ServerNode> node;
     auto task = run(arguments.at(1), arguments.value(2, QStringLiteral("M1")),
-                    arguments.value(3, QStringLiteral("D1")), node);
+                    arguments.value(3, QStringLiteral("D1")));
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
@@ -103,5 +96,8 @@ int main(int argc, char *argv[])
             QCoreApplication::quit();
         }
     });
-    return app.exec();
+    const int code = app.exec();
+    // The node's sockets go while the application still exists.
+    InfrastructureStartup::resetServerNodeForTests();
+    return code;
 }
