@@ -1,8 +1,8 @@
 #include "sales_order_dto.h"
 
 #include "data/business/document_text.h"
-#include "dataservices/infra_error_codes.h"
 #include "utils/number_extensions.h"
+#include "utils/text_tables.h"
 
 template class RecordSchema<SalesSerialSubDTO>;
 template class RecordSchema<SalesOrderItemDTO>;
@@ -39,10 +39,13 @@ QString SalesOrderItemDTO::getDisplayQuantity() const
 
 QString SalesOrderItemDTO::subDescription() const
 {
+    // Looked up in the language current at first use, as every fixed text
+    // of the data layer is.
+    static const QString s_gst = Texts::lookup(QStringLiteral("gst"));
     QString text = unitName.value_or(QString());
     if (subModel && !subModel->isEmpty())
         text += QLatin1Char('(') + *subModel + QLatin1Char(')');
-    return text + QLatin1Char(' ') + InfraErrorCodes::gst() + QLatin1Char(':') +
+    return text + QLatin1Char(' ') + s_gst + QLatin1Char(':') +
            NumberDisplay::toMoneyString(JsonNumbers::toDouble(gstAmount));
 }
 

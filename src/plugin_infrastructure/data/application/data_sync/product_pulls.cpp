@@ -71,7 +71,8 @@ Json salesChannelForm(const DbVersion &version, std::optional<qint64> pageIndex,
 {
     MaterialLatestSearch search = latestFrom(version, pageIndex, pageSize);
     search.withExtendInfo = false;
-    search.setChannelLists(infraOptions().deviceSettings);
+    const InfrastructureDeviceSettings &device = infraOptions().deviceSettings;
+    search.setChannelLists(device.asServerNode, device.bindChannels, device.salesChannels);
     return search.toJson();
 }
 
