@@ -22,6 +22,7 @@
 #include <any>
 #include <concepts>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -868,6 +869,16 @@ template<typename R> struct Fields {
         f.kind = FieldKind::text;
         f.read = [](R &, const Json &v, const ReadContext &) { RecordFields::readText(v); };
         return f;
+    }
+
+    // A field table put together in order from runs of fields: the record's
+    // own and the field groups it shares with other records.
+    static std::vector<FieldDef<R>> spliced(std::initializer_list<std::vector<FieldDef<R>>> runs)
+    {
+        std::vector<FieldDef<R>> fields;
+        for (const std::vector<FieldDef<R>> &run : runs)
+            fields.insert(fields.end(), run.begin(), run.end());
+        return fields;
     }
 
     // The fields of a base record, followed by the derived record's own.
