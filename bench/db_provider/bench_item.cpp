@@ -20,7 +20,7 @@ const RecordSchema<BenchItem> &BenchItem::schema()
     };
     static const RecordSchema<BenchItem> s{
         QStringLiteral("BenchItem"),
-        StoredTable(QStringLiteral("benchitem"), QStringLiteral("bench_item"), 1.0)
+        StoredTable(QStringLiteral("bench_item"), 1.0)
             .indexes(QStringLiteral(
                 "CREATE INDEX IF NOT EXISTS bench_item_group ON bench_item (groupNo)")),
         {

@@ -17,7 +17,7 @@ const RecordSchema<SecretTestRow> &SecretTestRow::schema()
     using F = Fields<SecretTestRow>;
     static const RecordSchema<SecretTestRow> s{
         QStringLiteral("SecretTestRow"),
-        StoredTable(QStringLiteral("secrettestrow"), s_secretTestTable, 1.0),
+        StoredTable(s_secretTestTable, 1.0),
         {
             F::text("id", &SecretTestRow::id).column("nvarchar(50)").primaryKey(),
             F::text("name", &SecretTestRow::name).column("nvarchar(50)"),

@@ -20,7 +20,7 @@ const RecordSchema<SyncTestRow> &SyncTestRow::schema()
     using F = Fields<SyncTestRow>;
     static const RecordSchema<SyncTestRow> s{
         QStringLiteral("SyncTestRow"),
-        StoredTable(QStringLiteral("synctestrow"), s_syncTestTable, 1.0),
+        StoredTable(s_syncTestTable, 1.0),
         {
             F::text("id", &SyncTestRow::id).column("nvarchar(50)").primaryKey(),
             F::text("parentId", &SyncTestRow::parentId).column("nvarchar(50)").parentKey(),

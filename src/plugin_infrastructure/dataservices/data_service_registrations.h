@@ -20,8 +20,10 @@ struct DataServiceRegistration {
     // Registers a new service instance with the record's reader.
     std::function<void(DataServiceManager &)> registerInto;
 
-    template<typename Record, typename Service> static DataServiceRegistration of(QString tableName)
+    // The table is the record's own.
+    template<typename Record, typename Service> static DataServiceRegistration of()
     {
+        const QString tableName = Record::tableName();
         return DataServiceRegistration{
             tableName, typeid(Record), typeid(Service), [tableName](DataServiceManager &manager) {
                 manager.registerDataService<Record>(tableName, std::make_shared<Service>(),

@@ -1,23 +1,36 @@
 #include "explore_data_service.h"
 
+#include "data/basic/customer_brief.h"
+#include "data/basic/supplier_brief.h"
+#include "data/basic/ware_house_brief.h"
+#include "data/products/dept_product_sales_channel_brief.h"
+#include "data/products/encoding_relation_brief.h"
+#include "data/products/material_brief.h"
+#include "data/products/material_dimensions_brief.h"
+#include "data/products/material_info_brief.h"
+#include "data/products/material_sort_brief.h"
+#include "data/products/material_unit_brief.h"
+#include "data/products/material_unit_price_brief.h"
+#include "data/products/product_promotion_dto.h"
+#include "data/products/sell_promotion_dto.h"
 #include "dataservices/db_version_data_service.h"
 
 const QStringList &ExploreDataService::countedTables()
 {
     static const QStringList s_tables{
-        QStringLiteral("gy_materialinfo"),
-        QStringLiteral("gy_material"),
-        QStringLiteral("gy_encoding_relation"),
-        QStringLiteral("gy_materialsort"),
-        QStringLiteral("gy_material_unit"),
-        QStringLiteral("gy_materialunit_price"),
-        QStringLiteral("gy_material_dimensions"),
-        QStringLiteral("gy_customer"),
-        QStringLiteral("gy_supplier"),
-        QStringLiteral("gy_warehouse"),
-        QStringLiteral("gy_dept_product_channel"),
-        QStringLiteral("gy_product_promotionmain"),
-        QStringLiteral("gy_sellpromotion"),
+        MaterialInfoBrief::tableName(),
+        MaterialBrief::tableName(),
+        EncodingRelationBrief::tableName(),
+        MaterialSortBrief::tableName(),
+        MaterialUnitBrief::tableName(),
+        MaterialUnitPriceBrief::tableName(),
+        MaterialDimensionsBrief::tableName(),
+        CustomerBrief::tableName(),
+        SupplierBrief::tableName(),
+        WareHouseBrief::tableName(),
+        DeptProductSalesChannelBrief::tableName(),
+        ProductPromotionMainDTO::tableName(),
+        SellPromotionDTO::tableName(),
     };
     return s_tables;
 }

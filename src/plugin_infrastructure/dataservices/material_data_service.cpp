@@ -1,5 +1,6 @@
 #include "material_data_service.h"
 
+#include "data/products/material_info_brief.h"
 #include "dataservices/material_dimensions_data_service.h"
 #include "dataservices/material_unit_data_service.h"
 
@@ -76,22 +77,25 @@ MaterialDataService::searchMaterialSKUList(QString text)
     const Json exact(trimmed);
     const Json prefix(trimmed + QStringLiteral("%"));
     const Json contains(QStringLiteral("%") + trimmed + QStringLiteral("%"));
-    const QString sql = QStringLiteral(
-        "SELECT DISTINCT a.*, CASE WHEN b.identityCode = ? COLLATE NOCASE THEN 1 "
-        "WHEN b.materialName LIKE ? OR b.materialName2 LIKE ? OR b.materialName3 LIKE ? OR "
-        "b.materialName4 LIKE ? THEN 2 "
-        "WHEN b.materialName LIKE ? OR b.materialName2 LIKE ? OR b.materialName3 LIKE ? OR "
-        "b.materialName4 LIKE ? THEN 3 ELSE 4 END AS match_priority, "
-        "CASE WHEN b.materialName LIKE ? THEN 1 WHEN b.materialName2 LIKE ? THEN 2 "
-        "WHEN b.materialName3 LIKE ? THEN 3 WHEN b.materialName4 LIKE ? THEN 4 ELSE 5 END AS "
-        "field_priority, LENGTH(IFNULL(b.materialName, '')) AS name_length "
-        "FROM gy_material a INNER JOIN gy_materialinfo b ON a.materialCode = b.materialCode "
-        "WHERE b.identityCode = ? COLLATE NOCASE OR b.materialName LIKE ? OR b.materialName2 LIKE "
-        "? OR b.materialName3 LIKE ? OR b.materialName4 LIKE ? "
-        "ORDER BY match_priority, field_priority, name_length");
+    static const QString s_sql =
+        QStringLiteral(
+            "SELECT DISTINCT a.*, CASE WHEN b.identityCode = ? COLLATE NOCASE THEN 1 "
+            "WHEN b.materialName LIKE ? OR b.materialName2 LIKE ? OR b.materialName3 LIKE ? OR "
+            "b.materialName4 LIKE ? THEN 2 "
+            "WHEN b.materialName LIKE ? OR b.materialName2 LIKE ? OR b.materialName3 LIKE ? OR "
+            "b.materialName4 LIKE ? THEN 3 ELSE 4 END AS match_priority, "
+            "CASE WHEN b.materialName LIKE ? THEN 1 WHEN b.materialName2 LIKE ? THEN 2 "
+            "WHEN b.materialName3 LIKE ? THEN 3 WHEN b.materialName4 LIKE ? THEN 4 ELSE 5 END AS "
+            "field_priority, LENGTH(IFNULL(b.materialName, '')) AS name_length "
+            "FROM %1 a INNER JOIN %2 b ON a.materialCode = b.materialCode "
+            "WHERE b.identityCode = ? COLLATE NOCASE OR b.materialName LIKE ? OR b.materialName2 "
+            "LIKE "
+            "? OR b.materialName3 LIKE ? OR b.materialName4 LIKE ? "
+            "ORDER BY match_priority, field_priority, name_length")
+            .arg(MaterialBrief::tableName(), MaterialInfoBrief::tableName());
     const SqlArgs args{exact,    prefix,   prefix,   prefix,   prefix,   contains,
                        contains, contains, contains, contains, contains, contains,
                        contains, exact,    contains, contains, contains, contains};
-    auto task = rawQueryListAsync(sql, args);
+    auto task = rawQueryListAsync(s_sql, args);
     co_return co_await task;
 }

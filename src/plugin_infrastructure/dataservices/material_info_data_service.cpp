@@ -1,5 +1,11 @@
 #include "material_info_data_service.h"
 
+#include "data/products/dept_product_sales_channel_brief.h"
+#include "data/products/encoding_relation_brief.h"
+#include "data/products/material_brief.h"
+#include "data/products/material_info_aux_sort_brief.h"
+#include "data/products/material_sort_brief.h"
+#include "data/products/material_unit_brief.h"
 #include "dataservices/infra_error_codes.h"
 
 template class GenericDataProvider<MaterialInfoBrief>;
@@ -32,14 +38,16 @@ QString channelJoin(const std::optional<QStringList> &salesChannels,
 {
     QString join;
     if (salesChannels) {
-        join = QStringLiteral(" INNER JOIN gy_dept_product_channel F ON F.relationCode = "
-                              "A.materialCode AND F.channelCode IN (%1) AND F.stopFlag = 0")
-                   .arg(placeholders(*salesChannels, args));
+        join =
+            QStringLiteral(" INNER JOIN %1 F ON F.relationCode = A.materialCode AND "
+                           "F.channelCode IN (%2) AND F.stopFlag = 0")
+                .arg(DeptProductSalesChannelBrief::tableName(), placeholders(*salesChannels, args));
     } else if (channelIdentityCodes && !channelIdentityCodes->isEmpty()) {
-        join = QStringLiteral(" INNER JOIN gy_dept_product_channel F ON F.relationType = 2 AND "
-                              "F.relationCode = A.materialCode AND F.channelIdentityCode IN (%1) "
+        join = QStringLiteral(" INNER JOIN %1 F ON F.relationType = 2 AND "
+                              "F.relationCode = A.materialCode AND F.channelIdentityCode IN (%2) "
                               "AND F.stopFlag = 0")
-                   .arg(placeholders(*channelIdentityCodes, args));
+                   .arg(DeptProductSalesChannelBrief::tableName(),
+                        placeholders(*channelIdentityCodes, args));
     }
     if (!join.isEmpty() && showOnPos)
         join += QStringLiteral(" AND (F.showOnDisplay IS NULL OR F.showOnDisplay = 1)");
@@ -74,9 +82,10 @@ MaterialInfoDataService::buildAmongCondition(const MaterialInfoFilter &filter)
         included.append(QStringLiteral("A.materialSortCode IN (%1)")
                             .arg(placeholders(inSorts, statement.args)));
     if (!inAux.isEmpty())
-        included.append(QStringLiteral("EXISTS (SELECT 1 FROM gy_materialinfo_auxsort X WHERE "
-                                       "X.materialCode = A.materialCode AND X.auxSortCode IN (%1))")
-                            .arg(placeholders(inAux, statement.args)));
+        included.append(
+            QStringLiteral("EXISTS (SELECT 1 FROM %1 X WHERE "
+                           "X.materialCode = A.materialCode AND X.auxSortCode IN (%2))")
+                .arg(MaterialInfoAuxSortBrief::tableName(), placeholders(inAux, statement.args)));
     if (!inProducts.isEmpty())
         included.append(
             QStringLiteral("A.materialCode IN (%1)").arg(placeholders(inProducts, statement.args)));
@@ -91,9 +100,10 @@ MaterialInfoDataService::buildAmongCondition(const MaterialInfoFilter &filter)
         parts.append(QStringLiteral("A.materialSortCode NOT IN (%1)")
                          .arg(placeholders(exSorts, statement.args)));
     if (!exAux.isEmpty())
-        parts.append(QStringLiteral("NOT EXISTS (SELECT 1 FROM gy_materialinfo_auxsort X WHERE "
-                                    "X.materialCode = A.materialCode AND X.auxSortCode IN (%1))")
-                         .arg(placeholders(exAux, statement.args)));
+        parts.append(
+            QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 X WHERE "
+                           "X.materialCode = A.materialCode AND X.auxSortCode IN (%2))")
+                .arg(MaterialInfoAuxSortBrief::tableName(), placeholders(exAux, statement.args)));
     if (!exProducts.isEmpty())
         parts.append(QStringLiteral("A.materialCode NOT IN (%1)")
                          .arg(placeholders(exProducts, statement.args)));
@@ -111,9 +121,11 @@ SqlStatement MaterialInfoDataService::buildMaterialInfosStatement(MaterialInfoFi
         filter.pageSize = 100;
     SqlStatement statement;
     QList<Json> &args = statement.args;
-    statement.sql = QStringLiteral("SELECT A.*, B.treeCode AS materialSortTreeCode, "
-                                   "B.materialSortName FROM gy_materialinfo A INNER JOIN "
-                                   "gy_materialsort B ON A.materialSortCode = B.materialSortCode");
+    static const QString s_select =
+        QStringLiteral("SELECT A.*, B.treeCode AS materialSortTreeCode, B.materialSortName FROM "
+                       "%1 A INNER JOIN %2 B ON A.materialSortCode = B.materialSortCode")
+            .arg(MaterialInfoBrief::tableName(), MaterialSortBrief::tableName());
+    statement.sql = s_select;
     statement.sql += channelJoin(filter.salesChannels, filter.channelIdentityCodes,
                                  filter.showOnPos.value_or(false), args);
 
@@ -132,6 +144,14 @@ SqlStatement MaterialInfoDataService::buildMaterialInfosStatement(MaterialInfoFi
     }
     const QString searchText = filter.searchText.value_or(QString());
     if (!searchText.isEmpty()) {
+        static const QString s_codeMatch =
+            QStringLiteral(") OR A.identityCode = ? COLLATE NOCASE OR A.barCode = ? COLLATE NOCASE"
+                           " OR EXISTS (SELECT 1 FROM %1 R WHERE R.materialCode = A.materialCode "
+                           "AND R.relationCode = ? COLLATE NOCASE AND (R.deptCode = ? OR "
+                           "R.deptCode IS NULL) AND (R.stopFlag = 0 OR R.stopFlag IS NULL)) OR "
+                           "EXISTS (SELECT 1 FROM %2 U WHERE U.materialCode = A.materialCode AND "
+                           "U.barCode = ? COLLATE NOCASE))")
+                .arg(EncodingRelationBrief::tableName(), MaterialUnitBrief::tableName());
         QStringList words;
         for (const QString &piece : searchText.split(QLatin1Char(' '))) {
             words.append(QStringLiteral(
@@ -141,15 +161,7 @@ SqlStatement MaterialInfoDataService::buildMaterialInfosStatement(MaterialInfoFi
             for (int i = 0; i < 5; ++i)
                 args.append(Json(pattern));
         }
-        conditions.append(
-            QStringLiteral("((") + words.join(QStringLiteral(" AND ")) +
-            QStringLiteral(") OR A.identityCode = ? COLLATE NOCASE OR A.barCode = ? COLLATE NOCASE"
-                           " OR EXISTS (SELECT 1 FROM gy_encoding_relation R WHERE R.materialCode "
-                           "= A.materialCode AND R.relationCode = ? COLLATE NOCASE AND "
-                           "(R.deptCode = ? OR R.deptCode IS NULL) AND (R.stopFlag = 0 OR "
-                           "R.stopFlag IS NULL)) OR EXISTS (SELECT 1 FROM gy_material_unit U "
-                           "WHERE U.materialCode = A.materialCode AND U.barCode = ? COLLATE "
-                           "NOCASE))"));
+        conditions.append(QStringLiteral("((") + words.join(QStringLiteral(" AND ")) + s_codeMatch);
         args.append(Json(searchText));
         args.append(Json(searchText));
         args.append(Json(searchText));
@@ -176,21 +188,26 @@ SqlStatement MaterialInfoDataService::buildBarCodeStatement(const QString &code,
     SqlStatement statement;
     QList<Json> &args = statement.args;
     // The sources: further codes, unit barcodes and the products' own codes.
-    statement.sql = QStringLiteral(
-        "SELECT DISTINCT A.materialCode, A.materialName, A.materialName2, A.materialName3, "
-        "A.materialName4, A.identityCode, A.gstRate, A.model, A.isColor, A.includeGST, "
-        "A.openPrice, A.allowDiscount, A.isShelfLife, A.trackingType, A.itemDiscountRate, "
-        "A.defaultSalesQty, E.unitCode, E.unitName, E.unitRatio, D.colorCode, D.colorName, "
-        "D.matInCode, A.allowCustomeName, A.hsUnitCode, A.hsUnitRatio FROM ("
-        "SELECT materialCode, unitCode, matInCode FROM gy_encoding_relation WHERE relationCode = ? "
-        "COLLATE NOCASE AND (deptCode = ? OR deptCode IS NULL) AND (stopFlag = 0 OR stopFlag IS "
-        "NULL) UNION SELECT materialCode, unitCode, NULL FROM gy_material_unit WHERE barCode = ? "
-        "COLLATE NOCASE UNION SELECT materialCode, NULL, NULL FROM gy_materialinfo WHERE barCode = "
-        "? COLLATE NOCASE OR identityCode = ? COLLATE NOCASE) S INNER JOIN gy_materialinfo A ON "
-        "A.materialCode = S.materialCode LEFT JOIN gy_material D ON D.materialCode = "
-        "A.materialCode AND (IFNULL(S.matInCode, '') = '' OR D.matInCode = S.matInCode) INNER "
-        "JOIN gy_material_unit E ON E.materialCode = A.materialCode AND (IFNULL(S.unitCode, '') = "
-        "'' OR E.unitCode = S.unitCode)");
+    static const QString s_select =
+        QStringLiteral(
+            "SELECT DISTINCT A.materialCode, A.materialName, A.materialName2, A.materialName3, "
+            "A.materialName4, A.identityCode, A.gstRate, A.model, A.isColor, A.includeGST, "
+            "A.openPrice, A.allowDiscount, A.isShelfLife, A.trackingType, A.itemDiscountRate, "
+            "A.defaultSalesQty, E.unitCode, E.unitName, E.unitRatio, D.colorCode, D.colorName, "
+            "D.matInCode, A.allowCustomeName, A.hsUnitCode, A.hsUnitRatio FROM ("
+            "SELECT materialCode, unitCode, matInCode FROM %1 WHERE relationCode = ? "
+            "COLLATE NOCASE AND (deptCode = ? OR deptCode IS NULL) AND (stopFlag = 0 OR stopFlag "
+            "IS "
+            "NULL) UNION SELECT materialCode, unitCode, NULL FROM %2 WHERE barCode = ? "
+            "COLLATE NOCASE UNION SELECT materialCode, NULL, NULL FROM %3 WHERE barCode = "
+            "? COLLATE NOCASE OR identityCode = ? COLLATE NOCASE) S INNER JOIN %3 A ON "
+            "A.materialCode = S.materialCode LEFT JOIN %4 D ON D.materialCode = "
+            "A.materialCode AND (IFNULL(S.matInCode, '') = '' OR D.matInCode = S.matInCode) INNER "
+            "JOIN %2 E ON E.materialCode = A.materialCode AND (IFNULL(S.unitCode, '') = "
+            "'' OR E.unitCode = S.unitCode)")
+            .arg(EncodingRelationBrief::tableName(), MaterialUnitBrief::tableName(),
+                 MaterialInfoBrief::tableName(), MaterialBrief::tableName());
+    statement.sql = s_select;
     args.append(Json(code));
     args.append(textOrNull(query.deptCode));
     args.append(Json(code));

@@ -55,9 +55,10 @@ MaterialUnitPriceDataService::queryVariantUnitPrices(MaterialSkuUnitPriceQuery q
             co_return Answer::success(QList<MaterialUnitPriceBrief>());
 
         const QString matInCode = query.matInCode.value_or(QString());
-        QString sql = QStringLiteral(
-            "SELECT b.*, a.unitName FROM gy_material_unit a LEFT JOIN gy_materialunit_price b ON "
-            "a.materialCode = b.materialCode AND a.unitCode = b.unitCode WHERE b.materialCode = ?");
+        QString sql = QStringLiteral("SELECT b.*, a.unitName FROM %1 a LEFT JOIN %2 b ON "
+                                     "a.materialCode = b.materialCode AND a.unitCode = b.unitCode "
+                                     "WHERE b.materialCode = ?")
+                          .arg(MaterialUnitBrief::tableName(), MaterialUnitPriceBrief::tableName());
         SqlArgs args{Json(*query.materialCode)};
         if (!matInCode.isEmpty()) {
             sql += QStringLiteral(" AND b.matInCode = ?");

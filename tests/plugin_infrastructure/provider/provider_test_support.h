@@ -40,7 +40,7 @@ public:
         using F = Fields<TestItem>;
         static const RecordSchema<TestItem> s{
             QStringLiteral("TestItem"),
-            StoredTable(QStringLiteral("testitem"), QStringLiteral("t_item"), 1.0),
+            StoredTable(QStringLiteral("t_item"), 1.0),
             {
                 F::text("code", &TestItem::code).column("nvarchar(50)").primaryKey(),
                 F::text("name", &TestItem::name).column("nvarchar(255)"),
@@ -81,7 +81,7 @@ public:
         // The parent column comes first so the key clause order is visible.
         static const RecordSchema<TestLine> s{
             QStringLiteral("TestLine"),
-            StoredTable(QStringLiteral("testline"), QStringLiteral("t_line"), 1.0),
+            StoredTable(QStringLiteral("t_line"), 1.0),
             {
                 F::text("billId", &TestLine::billId).column("nvarchar(50)").parentKey(),
                 F::text("id", &TestLine::id).column("nvarchar(50)").primaryKey(),
@@ -115,7 +115,7 @@ public:
         using F = Fields<TestSparse>;
         static const RecordSchema<TestSparse> s{
             QStringLiteral("TestSparse"),
-            StoredTable(QStringLiteral("testsparse"), QStringLiteral("t_sparse"), 1.0),
+            StoredTable(QStringLiteral("t_sparse"), 1.0),
             {
                 F::text("key", &TestSparse::key).column("nvarchar(50)").primaryKey().whenPresent(),
                 F::text("label", &TestSparse::label).column("nvarchar(50)").whenPresent(),
@@ -135,7 +135,7 @@ public:
         using F = Fields<TestUnregistered>;
         static const RecordSchema<TestUnregistered> s{
             QStringLiteral("TestUnregistered"),
-            StoredTable(QStringLiteral("testunregistered"), QStringLiteral("t_unregistered"), 1.0),
+            StoredTable(QStringLiteral("t_unregistered"), 1.0),
             {F::text("id", &TestUnregistered::id).column("nvarchar(50)").primaryKey()}};
         return s;
     }

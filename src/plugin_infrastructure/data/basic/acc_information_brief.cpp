@@ -10,8 +10,7 @@ const RecordSchema<AccInformationBrief> &AccInformationBrief::schema()
     using A = AccInformationBrief;
     static const RecordSchema<AccInformationBrief> s{
         QStringLiteral("AccInformationBrief"),
-        StoredTable(QStringLiteral("accinformationbrief"), QStringLiteral("gy_accinformation"),
-                    1.0),
+        StoredTable(QStringLiteral("gy_accinformation"), 1.0),
         {
             F::text("itemCode", &A::itemCode).column("nvarchar(50)").primaryKey(),
             F::text("identityCode", &A::identityCode).column("nvarchar(50)"),

@@ -108,9 +108,9 @@ const RecordSchema<CustomerBrief> &CustomerBrief::schema()
     static const RecordSchema<CustomerBrief> s{
         QStringLiteral("CustomerBrief"),
         // The four columns of version 1.3 stand in a table of version 1.2 on purpose.
-        StoredTable(QStringLiteral("customerbrief"), QStringLiteral("gy_customer"), 1.2)
+        StoredTable(QStringLiteral("gy_customer"), 1.2)
             .indexes(QStringLiteral(
-                "CREATE INDEX IF NOT EXISTS ix_customer_cus ON gy_customer (cusCode, cusName);"))
+                "CREATE INDEX IF NOT EXISTS ix_customer_cus ON %1 (cusCode, cusName);"))
             .columnsInOrder({"clientCusID",
                              "cusCode",
                              "cusName",

@@ -10,11 +10,10 @@ const RecordSchema<CustomerPersonRelationBrief> &CustomerPersonRelationBrief::sc
     using C = CustomerPersonRelationBrief;
     static const RecordSchema<CustomerPersonRelationBrief> s{
         QStringLiteral("CustomerPersonRelationBrief"),
-        StoredTable(QStringLiteral("customerpersonrelationbrief"),
-                    QStringLiteral("gy_customer_person_relation"), 1.3)
+        StoredTable(QStringLiteral("gy_customer_person_relation"), 1.3)
             // Index names are unique in the database: ix_customer_cus is the customer table's.
             .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_customer_person_relation_cus ON "
-                                    "gy_customer_person_relation (cusCode);"))
+                                    "%1 (cusCode);"))
             .columnsInOrder({"clientCusPersonRelationID", "deptCode", "personCode", "cusCode"}),
         {
             F::text("clientCusPersonRelationID", &C::clientCusPersonRelationID)

@@ -11,7 +11,7 @@ const RecordSchema<CustypeBrief> &CustypeBrief::schema()
     static const RecordSchema<CustypeBrief> s{
         QStringLiteral("CustypeBrief"),
         // updateAt's column version 1.1 stands in a table of version 1 on purpose.
-        StoredTable(QStringLiteral("custypebrief"), QStringLiteral("gy_custype"), 1),
+        StoredTable(QStringLiteral("gy_custype"), 1),
         {
             F::text("cusTypeCode", &C::cusTypeCode).column("nvarchar(50)").primaryKey(),
             F::text("identityCode", &C::identityCode).column("nvarchar(50)"),

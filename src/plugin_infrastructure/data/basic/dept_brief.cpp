@@ -64,7 +64,7 @@ const RecordSchema<DeptBrief> &DeptBrief::schema()
     using D = DeptBrief;
     static const RecordSchema<DeptBrief> s{
         QStringLiteral("DeptBrief"),
-        StoredTable(QStringLiteral("deptbrief"), QStringLiteral("gy_department"), 1.0)
+        StoredTable(QStringLiteral("gy_department"), 1.0)
             .columnsInOrder({"deptCode", "identityCode", "deptName", "branchID", "updateAt",
                              "logoPath", "replyTo", "qivID", "eftposNotPrintCustomerCopy",
                              "eftposMerchantReceipt", "eftposDeclinedPrint", "jsonContent",

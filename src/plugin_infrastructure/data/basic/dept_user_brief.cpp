@@ -10,7 +10,7 @@ const RecordSchema<DeptUserBrief> &DeptUserBrief::schema()
     using U = DeptUserBrief;
     static const RecordSchema<DeptUserBrief> s{
         QStringLiteral("DeptUserBrief"),
-        StoredTable(QStringLiteral("deptuserbrief"), QStringLiteral("gy_deptuser"), 1.0)
+        StoredTable(QStringLiteral("gy_deptuser"), 1.0)
             .columnsInOrder({"userCode", "deptCode", "userName", "personCode", "personName",
                              "password", "email", "remark", "stopFlag", "updateAt", "functionIDs"}),
         {

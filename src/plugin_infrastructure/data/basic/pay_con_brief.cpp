@@ -13,7 +13,7 @@ const RecordSchema<PayConBrief> &PayConBrief::schema()
     };
     static const RecordSchema<PayConBrief> s{
         QStringLiteral("PayConBrief"),
-        StoredTable(QStringLiteral("payconbrief"), QStringLiteral("gy_paycon"), 1.2)
+        StoredTable(QStringLiteral("gy_paycon"), 1.2)
             .orderedBy(QStringLiteral("sortIndex,identityCode")),
         {
             F::text("payConCode", &P::payConCode).column("nvarchar(50)").primaryKey(),

@@ -13,7 +13,7 @@ const RecordSchema<PersonBrief> &PersonBrief::schema()
     };
     static const RecordSchema<PersonBrief> s{
         QStringLiteral("PersonBrief"),
-        StoredTable(QStringLiteral("personbrief"), QStringLiteral("gy_person"), 1.0)
+        StoredTable(QStringLiteral("gy_person"), 1.0)
             .columnsInOrder({"personCode", "deptCode", "personName", "phoneNumber", "verifyCode",
                              "identityCode", "userCode", "isLoginUser", "pinPassWord",
                              "attendanceEnabled", "attendancePwd", "updateAt", "stopFlag"}),

@@ -10,7 +10,7 @@ const RecordSchema<ReturnReasonBrief> &ReturnReasonBrief::schema()
     using R = ReturnReasonBrief;
     static const RecordSchema<ReturnReasonBrief> s{
         QStringLiteral("ReturnReasonBrief"),
-        StoredTable(QStringLiteral("returnreasonbrief"), QStringLiteral("gy_return_reason"), 1)
+        StoredTable(QStringLiteral("gy_return_reason"), 1)
             .columnsInOrder(
                 {"reasonCode", "deptCode", "identityCode", "reason", "stopFlag", "updateAt"}),
         {

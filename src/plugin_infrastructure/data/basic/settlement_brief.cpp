@@ -49,7 +49,7 @@ const RecordSchema<SettlementBrief> &SettlementBrief::schema()
     };
     static const RecordSchema<SettlementBrief> s{
         QStringLiteral("SettlementBrief"),
-        StoredTable(QStringLiteral("settlementbrief"), QStringLiteral("gy_settlement"), 1.1)
+        StoredTable(QStringLiteral("gy_settlement"), 1.1)
             .columnsInOrder({"ssCode", "ssName", "kind", "linkToDevice", "identityCode",
                              "showOnSelectPanel", "eftposPayment", "defaultMethod", "surchargeRate",
                              "stopFlag", "redeemRuleJson", "updateAt", "openDrawer",

@@ -29,7 +29,7 @@ const RecordSchema<SupplierBrief> &SupplierBrief::schema()
     static const RecordSchema<SupplierBrief> s{
         QStringLiteral("SupplierBrief"),
         // The bank columns of version 1.1 stand in a table of version 1 on purpose.
-        StoredTable(QStringLiteral("supplierbrief"), QStringLiteral("gy_supplier"), 1),
+        StoredTable(QStringLiteral("gy_supplier"), 1),
         {
             text("supplierCode", &S::supplierCode).primaryKey(),
             text("identityCode", &S::identityCode),

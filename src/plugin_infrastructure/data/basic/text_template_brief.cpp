@@ -10,7 +10,7 @@ const RecordSchema<TextTemplateBrief> &TextTemplateBrief::schema()
     using T = TextTemplateBrief;
     static const RecordSchema<TextTemplateBrief> s{
         QStringLiteral("TextTemplateBrief"),
-        StoredTable(QStringLiteral("texttemplatebrief"), QStringLiteral("gy_texttemplate"), 1)
+        StoredTable(QStringLiteral("gy_texttemplate"), 1)
             .columnsInOrder({"templateCode", "identityCode", "templateName", "templateText",
                              "templateType", "isInitialized", "updateAt"}),
         {

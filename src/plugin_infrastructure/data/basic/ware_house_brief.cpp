@@ -10,7 +10,7 @@ const RecordSchema<WareHouseBrief> &WareHouseBrief::schema()
     using W = WareHouseBrief;
     static const RecordSchema<WareHouseBrief> s{
         QStringLiteral("WareHouseBrief"),
-        StoredTable(QStringLiteral("warehousebrief"), QStringLiteral("gy_warehouse"), 1),
+        StoredTable(QStringLiteral("gy_warehouse"), 1),
         {
             F::text("wareHouseCode", &W::wareHouseCode).column("nvarchar(50)").primaryKey(),
             F::text("identityCode", &W::identityCode).column("nvarchar(50)"),

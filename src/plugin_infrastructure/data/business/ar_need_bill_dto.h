@@ -9,8 +9,8 @@
 
 #include <optional>
 
-// One line of a receivable bill. A new line (the design's constructor with
-// named values) is a default one with its fields set; every field starts absent.
+// One line of a receivable bill. Every field starts absent: a line is built
+// by setting the fields it carries, and an unset one is sent as null.
 class ArNeedBillItemDTO : public JsonRecord<ArNeedBillItemDTO> {
 public:
     std::optional<QString> matInCode;

@@ -21,14 +21,14 @@ const RecordSchema<ArNeedBillLocal> &ArNeedBillLocal::schema()
     const QString json = DocumentRow::jsonColumn;
     static const RecordSchema<R> s{
         QStringLiteral("ArNeedBillLocal"),
-        StoredTable(QStringLiteral("arneedbilllocal"), QStringLiteral("ar_needbill"), 1.1)
+        StoredTable(QStringLiteral("ar_needbill"), 1.1)
             .indexes(QStringLiteral(
-                "CREATE INDEX IF NOT EXISTS ix_needbilllocal_needCode ON ar_needbill "
+                "CREATE INDEX IF NOT EXISTS ix_needbilllocal_needCode ON %1 "
                 "(needBillCode);"
-                "CREATE INDEX IF NOT EXISTS ix_needbilllocal_billdate ON ar_needbill (billDate);"
-                "CREATE INDEX IF NOT EXISTS ix_needbilllocal_syncStatus ON ar_needbill "
+                "CREATE INDEX IF NOT EXISTS ix_needbilllocal_billdate ON %1 (billDate);"
+                "CREATE INDEX IF NOT EXISTS ix_needbilllocal_syncStatus ON %1 "
                 "(syncStatus);"
-                "CREATE INDEX IF NOT EXISTS ix_needbilllocal_referMainCode ON ar_needbill "
+                "CREATE INDEX IF NOT EXISTS ix_needbilllocal_referMainCode ON %1 "
                 "(referMainCode);"))
             .columnsInOrder({"clientNeedBillID", "needBillID", "needBillCode", "deptCode",
                              "machineID", "cusCode", "payConCode", "dueDate", "billCode",

@@ -1,5 +1,7 @@
 #include "ar_need_req.h"
 
+#include "data/business/document_fields.h"
+
 template class RecordSchema<ArNeedBillItemReq>;
 template class RecordSchema<ArNeedReq>;
 
@@ -11,42 +13,36 @@ const RecordSchema<ArNeedBillItemReq> &ArNeedBillItemReq::schema()
         return F::flag(key, member, FlagRead::trueOrOneElseFalse, FlagWrite::trueFalse);
     };
     static const RecordSchema<R> s{QStringLiteral("ArNeedBillItemReq"),
-                                   {
-                                       F::integer("needBillSubID", &R::needBillSubID),
-                                       F::text("matInCode", &R::matInCode),
-                                       F::text("materialCode", &R::materialCode),
-                                       F::text("unitCode", &R::unitCode),
-                                       F::text("unitName", &R::unitName),
-                                       F::text("subModel", &R::subModel),
-                                       F::number("unitRatio", &R::unitRatio),
-                                       F::text("hsUnitCode", &R::hsUnitCode),
-                                       F::text("hsUnitName", &R::hsUnitName),
-                                       F::number("hsUnitRatio", &R::hsUnitRatio),
-                                       F::number("quantity", &R::quantity),
-                                       F::number("price", &R::price),
-                                       F::number("fAmount", &R::fAmount),
-                                       F::number("normalPrice", &R::normalPrice),
-                                       F::number("primePrice", &R::primePrice),
-                                       F::number("primeAmount", &R::primeAmount),
-                                       F::number("billPrice", &R::billPrice),
-                                       F::number("billAmount", &R::billAmount),
-                                       F::number("deductRate", &R::deductRate),
-                                       F::number("deductAmount", &R::deductAmount),
-                                       F::number("gstRate", &R::gstRate),
-                                       F::number("gstAmount", &R::gstAmount),
-                                       F::text("remarkSub", &R::remarkSub),
-                                       F::integer("referSubID", &R::referSubID),
-                                       F::integer("coreSubID", &R::coreSubID),
-                                       F::integer("referNeedBillSubID", &R::referNeedBillSubID),
-                                       // The cloud's spelling.
-                                       F::text("customeMaterialName", &R::customeMaterialName),
-                                       flag("scalable", &R::scalable),
-                                       flag("weightChanged", &R::weightChanged),
-                                       flag("isRefundGoods", &R::isRefundGoods),
-                                       F::text("warehouseCode", &R::warehouseCode),
-                                       F::number("sharedDiscountAmt", &R::sharedDiscountAmt),
-                                       F::number("sharedDiscountRate", &R::sharedDiscountRate),
-                                   }};
+                                   F::spliced({
+                                       {
+                                           F::integer("needBillSubID", &R::needBillSubID),
+                                           F::text("matInCode", &R::matInCode),
+                                           F::text("materialCode", &R::materialCode),
+                                       },
+                                       DocumentFields::lineUnit<R>(),
+                                       {
+                                           F::number("quantity", &R::quantity),
+                                           F::number("price", &R::price),
+                                           F::number("fAmount", &R::fAmount),
+                                       },
+                                       DocumentFields::linePrices<R>(),
+                                       {
+                                           F::number("gstRate", &R::gstRate),
+                                           F::number("gstAmount", &R::gstAmount),
+                                           F::text("remarkSub", &R::remarkSub),
+                                           F::integer("referSubID", &R::referSubID),
+                                           F::integer("coreSubID", &R::coreSubID),
+                                           F::integer("referNeedBillSubID", &R::referNeedBillSubID),
+                                           // The cloud's spelling.
+                                           F::text("customeMaterialName", &R::customeMaterialName),
+                                           flag("scalable", &R::scalable),
+                                           flag("weightChanged", &R::weightChanged),
+                                           flag("isRefundGoods", &R::isRefundGoods),
+                                           F::text("warehouseCode", &R::warehouseCode),
+                                           F::number("sharedDiscountAmt", &R::sharedDiscountAmt),
+                                           F::number("sharedDiscountRate", &R::sharedDiscountRate),
+                                       },
+                                   })};
     return s;
 }
 

@@ -48,9 +48,9 @@ public:
 };
 
 // The body with which a receivable bill made on the terminal is created in
-// the cloud. A new request (the design's constructor with named values) is a
-// default one with its fields set: not made by the system, submitted and
-// audited on creation.
+// the cloud. A default request is one the cloud takes as made at the till,
+// submitted and audited on creation; a request is built by setting the
+// other fields on it.
 class ArNeedReq : public JsonRecord<ArNeedReq> {
 public:
     std::optional<QString> operateUserCode;

@@ -8,7 +8,7 @@ const RecordSchema<AttendanceBrief> &AttendanceBrief::schema()
     using F = Fields<R>;
     static const RecordSchema<R> s{
         QStringLiteral("AttendanceBrief"),
-        StoredTable(QStringLiteral("attendancebrief"), QStringLiteral("gy_attendance"), 1)
+        StoredTable(QStringLiteral("gy_attendance"), 1)
             .columnsInOrder({"clientAttID", "pid", "deptCode", "billDate", "userCode", "userName",
                              "personCode", "personName", "startTime", "endTime", "startMachine",
                              "endMachine", "stopFlag", "type", "updateAt", "syncStatus"}),

@@ -11,7 +11,7 @@ const RecordSchema<CashDeclarationReq> &CashDeclarationReq::schema()
     };
     static const RecordSchema<R> s{
         QStringLiteral("CashDeclarationReq"),
-        StoredTable(QStringLiteral("cashdeclarationreq"), QStringLiteral("gy_cashdeclaration"), 1)
+        StoredTable(QStringLiteral("gy_cashdeclaration"), 1)
             .columnsInOrder(
                 {"requestID",     "deptCode",   "userCode",      "machineID",   "startDateTime",
                  "endDateTime",   "isOpening",  "hundredDollar", "fiftyDollar", "twentyDollar",

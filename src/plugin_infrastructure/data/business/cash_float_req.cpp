@@ -8,7 +8,7 @@ const RecordSchema<CashFloatReq> &CashFloatReq::schema()
     using F = Fields<R>;
     static const RecordSchema<R> s{
         QStringLiteral("CashFloatReq"),
-        StoredTable(QStringLiteral("cashfloatreq"), QStringLiteral("gy_cashfloat"), 1),
+        StoredTable(QStringLiteral("gy_cashfloat"), 1),
         {
             F::text("requestID", &R::requestID).column("nvarchar(50)").primaryKey(),
             F::text("deptCode", &R::deptCode).column("nvarchar(50)"),

@@ -33,8 +33,7 @@ const RecordSchema<ChannelPaymentActivity> &ChannelPaymentActivity::schema()
     using F = Fields<R>;
     static const RecordSchema<R> s{
         QStringLiteral("ChannelPaymentActivity"),
-        StoredTable(QStringLiteral("channelpaymentactivity"),
-                    QStringLiteral("eft_channel_payment_activity"), 1.3)
+        StoredTable(QStringLiteral("eft_channel_payment_activity"), 1.3)
             .columnsInOrder({"buzTrxID",     "buzId",        "deptCode",        "orderNo",
                              "orderVersion", "opName",       "machineID",       "sessionID",
                              "amount",       "realAmount",   "surcharge",       "specialCharge",

@@ -8,8 +8,7 @@ const RecordSchema<ChannelPaymentTransaction> &ChannelPaymentTransaction::schema
     using F = Fields<R>;
     static const RecordSchema<R> s{
         QStringLiteral("ChannelPaymentTransaction"),
-        StoredTable(QStringLiteral("channelpaymenttransaction"),
-                    QStringLiteral("eft_channel_payment_transaction"), 1.3)
+        StoredTable(QStringLiteral("eft_channel_payment_transaction"), 1.3)
             .columnsInOrder({"requestID",
                              "buzId",
                              "eFTPOSType",

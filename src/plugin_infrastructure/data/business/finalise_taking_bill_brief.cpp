@@ -81,12 +81,11 @@ const RecordSchema<FinaliseTakingBillBrief> &FinaliseTakingBillBrief::schema()
     static const RecordSchema<R> s = [] {
         RecordSchema<R> schema{
             recordName(),
-            StoredTable(QStringLiteral("finalisetakingbillbrief"), QStringLiteral("ar_takingsbill"),
-                        1)
+            StoredTable(QStringLiteral("ar_takingsbill"), 1)
                 .indexes(QStringLiteral(
-                    "CREATE INDEX IF NOT EXISTS ix_TakingRecordBrief_clientID ON ar_takingsbill "
+                    "CREATE INDEX IF NOT EXISTS ix_TakingRecordBrief_clientID ON %1 "
                     "(clientID);"
-                    "CREATE INDEX IF NOT EXISTS ix_TakingRecordBrief_machineID ON ar_takingsbill "
+                    "CREATE INDEX IF NOT EXISTS ix_TakingRecordBrief_machineID ON %1 "
                     "(machineID);"))
                 .columnsInOrder({"clientID",
                                  "takingID",

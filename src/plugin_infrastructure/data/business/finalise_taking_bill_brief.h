@@ -27,8 +27,8 @@ public:
 };
 
 // The finalised takings of a trading period: a row of `ar_takingsbill`, its
-// lines stored as JSON text in `jsonDetail`. A new record (the design's
-// constructor with named values) is a default one with its fields set.
+// lines stored as JSON text in `jsonDetail`. A record is built by setting
+// the fields of a default one.
 class FinaliseTakingBillBrief : public StoredRecord<FinaliseTakingBillBrief> {
 public:
     std::optional<QString> clientID;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-// One payment line (tender) of a payment. A new line (the design's
-// constructor with named values) is a default one with its fields set.
+// One payment line (tender) of a payment. A line is built by setting the
+// fields of a default one.
 class PaymentActivityDTO : public JsonRecord<PaymentActivityDTO> {
 public:
     std::optional<qint64> payActivityID;

@@ -17,9 +17,9 @@ public:
     static const RecordSchema<SalesSerialSubDTO> &schema();
 };
 
-// One line of a sales order. A new line (the design's constructor with named
-// values) is a default one with its fields set: `sellKind` 1, `isDiscounted`
-// and `voidFlag` false, everything else empty.
+// One line of a sales order. A default line is an ordinary sale (`sellKind`
+// 1), not discounted and not voided, with everything else empty; a line is
+// built by setting its other fields.
 class SalesOrderItemDTO : public JsonRecord<SalesOrderItemDTO> {
 public:
     std::optional<QString> matInCode;
@@ -131,9 +131,9 @@ public:
     static const RecordSchema<SalesOrderItemDTO> &schema();
 };
 
-// A sales order. A new order (the design's constructor with named values) is
-// a default one with its fields set: sourceType 3, billCode "1220", the
-// expense and paid amounts the real 0 and no recorded payments.
+// A sales order. A default order is one of the till (sourceType 3, billCode
+// "1220") with the expense and paid amounts the real 0 (written 0.0) and no
+// recorded payments; an order is built by setting its other fields.
 class SalesOrderMainDTO : public JsonRecord<SalesOrderMainDTO> {
 public:
     std::optional<QString> maker;

@@ -25,11 +25,11 @@ const RecordSchema<SalesOrderLocal> &SalesOrderLocal::schema()
     const QString json = DocumentRow::jsonColumn;
     static const RecordSchema<R> s{
         QStringLiteral("SalesOrderLocal"),
-        StoredTable(QStringLiteral("salesorderlocal"), QStringLiteral("xs_order"), 1.2)
+        StoredTable(QStringLiteral("xs_order"), 1.2)
             .indexes(QStringLiteral(
-                "CREATE INDEX IF NOT EXISTS ix_orderlocal_orderCode ON xs_order (orderCode);"
-                "CREATE INDEX IF NOT EXISTS ix_orderlocal_billdate ON xs_order (billDate);"
-                "CREATE INDEX IF NOT EXISTS ix_orderlocal_syncStatus ON xs_order (syncStatus);"))
+                "CREATE INDEX IF NOT EXISTS ix_orderlocal_orderCode ON %1 (orderCode);"
+                "CREATE INDEX IF NOT EXISTS ix_orderlocal_billdate ON %1 (billDate);"
+                "CREATE INDEX IF NOT EXISTS ix_orderlocal_syncStatus ON %1 (syncStatus);"))
             .columnsInOrder(
                 {"clientOrderMainID",  "billCode",       "billDate",        "orderCode",
                  "deptCode",           "expireDate",     "payConCode",      "referBillCode",

@@ -54,14 +54,14 @@ const RecordSchema<SalesPaymentLocal> &SalesPaymentLocal::schema()
     using F = Fields<R>;
     static const RecordSchema<R> s{
         QStringLiteral("SalesPaymentLocal"),
-        StoredTable(QStringLiteral("salespaymentlocal"), QStringLiteral("xs_payment_activity"), 1.1)
+        StoredTable(QStringLiteral("xs_payment_activity"), 1.1)
             .indexes(QStringLiteral(
                 "CREATE INDEX IF NOT EXISTS ix_SalesPaymentLocal_clientOrderMainID ON "
-                "xs_payment_activity (clientOrderMainID);\n"
+                "%1 (clientOrderMainID);\n"
                 "CREATE INDEX IF NOT EXISTS ix_SalesPaymentLocal_needBillCode ON "
-                "xs_payment_activity (needBillCode);\n"
+                "%1 (needBillCode);\n"
                 "CREATE INDEX IF NOT EXISTS ix_SalesPaymentLocal_syncStatus ON "
-                "xs_payment_activity (syncStatus);"))
+                "%1 (syncStatus);"))
             .columnsInOrder({"requestID", "clientOrderMainID", "deptCode", "machineID",
                              "needBillCode", "operateAt", "cashAmount", "cashOutAmount",
                              "syncStatus", "jsonContent", "buzType", "pendingSyncTime"}),

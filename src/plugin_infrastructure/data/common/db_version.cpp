@@ -42,7 +42,7 @@ const RecordSchema<DbVersion> &DbVersion::schema()
     using F = Fields<DbVersion>;
     static const RecordSchema<DbVersion> s{
         QStringLiteral("DbVersion"),
-        StoredTable(QStringLiteral("dbversion"), QStringLiteral("gy_dbversion"), 1.0),
+        StoredTable(QStringLiteral("gy_dbversion"), 1.0),
         {
             F::text("id", &DbVersion::id).column("nvarchar(50)").primaryKey(),
             F::number("version", &DbVersion::version).column("DOUBLE"),

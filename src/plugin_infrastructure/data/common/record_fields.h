@@ -22,6 +22,7 @@
 #include <any>
 #include <concepts>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -288,10 +289,10 @@ private:
     }
 };
 
-// Table attributes of a stored record. The entity key is the record's class
-// name in lower case, written out.
+// Table attributes of a stored record. The record's table name is written
+// here and nowhere else: code that names the table asks the record for it.
+// The entity key is not given: it is the record's name in lower case.
 struct StoredTable {
-    QString entityKey;
     QString tableName;
     double version = 1.0;
     std::optional<QString> attachSql;
@@ -299,16 +300,15 @@ struct StoredTable {
     // Column order when it differs from the JSON order; empty = JSON order.
     QStringList columnOrder;
 
-    StoredTable(QString entityKey_, QString tableName_, double version_)
-        : entityKey(std::move(entityKey_))
-        , tableName(std::move(tableName_))
+    StoredTable(QString tableName_, double version_)
+        : tableName(std::move(tableName_))
         , version(version_)
     {
     }
-    // Index statements separated by ";".
+    // Index statements separated by ";"; "%1" stands for the table name.
     StoredTable indexes(QString sql) &&
     {
-        attachSql = std::move(sql);
+        attachSql = sql.replace(QStringLiteral("%1"), tableName);
         return std::move(*this);
     }
     StoredTable orderedBy(QString orderBy) &&
@@ -344,7 +344,10 @@ public:
 
     const QString &recordName() const { return m_recordName; }
     bool isStored() const { return m_table.has_value(); }
-    QString entityKey() const { return m_table ? m_table->entityKey : QString(); }
+    // The record's name in lower case for a stored record, else empty.
+    QString entityKey() const { return m_table ? m_recordName.toLower() : QString(); }
+    // Empty for a record that only travels as JSON.
+    const QString &tableName() const { return m_table ? m_table->tableName : s_noTable; }
     const std::vector<FieldDef<R>> &fields() const { return m_fields; }
     const FieldDef<R> *field(const QString &key) const;
     // Keys of the columns marked as copies of the document in `jsonColumn`,
@@ -367,6 +370,8 @@ private:
     void prepare();
     void validate() const;
     static Json writeField(const FieldDef<R> &f, const R &record, const QString &form);
+
+    static inline const QString s_noTable;
 
     QString m_recordName;
     std::optional<StoredTable> m_table;
@@ -475,7 +480,7 @@ template<typename R> TableDefine RecordSchema<R>::tableDefine() const
     if (!m_table)
         throw PosError(QStringLiteral("%1 is not stored in a table").arg(m_recordName));
     TableDefine define;
-    define.entityKey = m_table->entityKey;
+    define.entityKey = entityKey();
     define.tableName = m_table->tableName;
     define.version = m_table->version;
     define.attachSql = m_table->attachSql;
@@ -866,6 +871,16 @@ template<typename R> struct Fields {
         return f;
     }
 
+    // A field table put together in order from runs of fields: the record's
+    // own and the field groups it shares with other records.
+    static std::vector<FieldDef<R>> spliced(std::initializer_list<std::vector<FieldDef<R>>> runs)
+    {
+        std::vector<FieldDef<R>> fields;
+        for (const std::vector<FieldDef<R>> &run : runs)
+            fields.insert(fields.end(), run.begin(), run.end());
+        return fields;
+    }
+
     // The fields of a base record, followed by the derived record's own.
     template<typename B>
     requires std::is_base_of_v<B, R>
@@ -937,6 +952,7 @@ public:
     TableDefine getTableDefine() const override { return R::schema().tableDefine(); }
     static TableDefine tableDefine() { return R::schema().tableDefine(); }
     static QString entityKey() { return R::schema().entityKey(); }
+    static const QString &tableName() { return R::schema().tableName(); }
 };
 
 namespace RecordRows {

@@ -15,4 +15,8 @@ struct SyncDataDefine {
     std::optional<bool> isDefault;
     // Given the table's version row; answers the number of rows handled.
     std::function<QCoro::Task<ApiResponse<int>>(DbVersion)> syncAction;
+    // Records per page of a paged pull, as its entry asks for them; 0 for a
+    // pull in one request and for pushes. The cloud's count of the table
+    // divided by it is the number of pages a first pull expects.
+    qint64 pageSize = 0;
 };

@@ -13,7 +13,7 @@ const RecordSchema<LoginLogBrief> &LoginLogBrief::schema()
     };
     static const RecordSchema<LoginLogBrief> s{
         QStringLiteral("LoginLogBrief"),
-        StoredTable(QStringLiteral("loginlogbrief"), QStringLiteral("gy_loginlog"), 1.2),
+        StoredTable(QStringLiteral("gy_loginlog"), 1.2),
         {
             text("clientCusID", &L::clientCusID).primaryKey(),
             text("merchantID", &L::merchantID),

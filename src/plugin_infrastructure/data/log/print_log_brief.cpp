@@ -10,7 +10,7 @@ const RecordSchema<PrintLogBrief> &PrintLogBrief::schema()
     using P = PrintLogBrief;
     static const RecordSchema<PrintLogBrief> s{
         QStringLiteral("PrintLogBrief"),
-        StoredTable(QStringLiteral("printlogbrief"), QStringLiteral("gy_printlog"), 1),
+        StoredTable(QStringLiteral("gy_printlog"), 1),
         {
             F::text("clientAttID", &P::clientAttID).column("nvarchar(50)").primaryKey(),
             F::integer("pid", &P::pid).notColumn(),

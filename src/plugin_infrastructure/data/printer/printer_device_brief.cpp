@@ -35,10 +35,10 @@ const RecordSchema<PrinterDeviceBrief> &PrinterDeviceBrief::schema()
     };
     static const RecordSchema<PrinterDeviceBrief> s{
         QStringLiteral("PrinterDeviceBrief"),
-        StoredTable(QStringLiteral("printerdevicebrief"), QStringLiteral("gy_printer_device"), 1)
+        StoredTable(QStringLiteral("gy_printer_device"), 1)
             // The line break and seven blanks at the end are part of the stored text.
             .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_printdevice_location ON "
-                                    "gy_printer_device (location);\n       ")),
+                                    "%1 (location);\n       ")),
         {
             text("deviceId", &P::deviceId).primaryKey(),
             text("name", &P::name),

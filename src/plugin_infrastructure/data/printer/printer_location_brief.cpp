@@ -10,8 +10,7 @@ const RecordSchema<PrinterLocationBrief> &PrinterLocationBrief::schema()
     using P = PrinterLocationBrief;
     static const RecordSchema<PrinterLocationBrief> s{
         QStringLiteral("PrinterLocationBrief"),
-        StoredTable(QStringLiteral("printerlocationbrief"), QStringLiteral("gy_printer_location"),
-                    1),
+        StoredTable(QStringLiteral("gy_printer_location"), 1),
         {
             F::integer("pid", &P::pid).column("INT").primaryKey(),
             F::text("locationCode", &P::locationCode).column("nvarchar(50)"),

@@ -10,8 +10,7 @@ const RecordSchema<PrinterLocationCategoryBrief> &PrinterLocationCategoryBrief::
     using P = PrinterLocationCategoryBrief;
     static const RecordSchema<PrinterLocationCategoryBrief> s{
         QStringLiteral("PrinterLocationCategoryBrief"),
-        StoredTable(QStringLiteral("printerlocationcategorybrief"),
-                    QStringLiteral("gy_printer_location_category"), 1),
+        StoredTable(QStringLiteral("gy_printer_location_category"), 1),
         {
             F::integer("pid", &P::pid).column("INT").primaryKey(),
             F::text("locationCode", &P::locationCode).column("nvarchar(50)"),

@@ -10,8 +10,7 @@ const RecordSchema<PrinterLocationProductBrief> &PrinterLocationProductBrief::sc
     using P = PrinterLocationProductBrief;
     static const RecordSchema<PrinterLocationProductBrief> s{
         QStringLiteral("PrinterLocationProductBrief"),
-        StoredTable(QStringLiteral("printerlocationproductbrief"),
-                    QStringLiteral("gy_printer_location_product"), 1),
+        StoredTable(QStringLiteral("gy_printer_location_product"), 1),
         {
             F::integer("pid", &P::pid).column("INT").primaryKey(),
             F::text("locationCode", &P::locationCode).column("nvarchar(50)"),

@@ -11,13 +11,12 @@ const RecordSchema<DeptProductSalesChannelBrief> &DeptProductSalesChannelBrief::
     using R = DeptProductSalesChannelBrief;
     static const RecordSchema<R> s{
         QStringLiteral("DeptProductSalesChannelBrief"),
-        StoredTable(QStringLiteral("deptproductsaleschannelbrief"),
-                    QStringLiteral("gy_dept_product_channel"), 1)
+        StoredTable(QStringLiteral("gy_dept_product_channel"), 1)
             .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_relationCode_channelcode ON "
-                                    "gy_dept_product_channel (relationCode,channelCode);\n") +
+                                    "%1 (relationCode,channelCode);\n") +
                      QString(12, QLatin1Char(' ')) +
                      QStringLiteral("CREATE INDEX IF NOT EXISTS idx_relationCode_identitycode ON "
-                                    "gy_dept_product_channel (relationCode,channelIdentityCode);"))
+                                    "%1 (relationCode,channelIdentityCode);"))
             // The key clause names relationCode first although channelCode is
             // the first column.
             .columnsInOrder({"channelCode", "relationCode", "channelIdentityCode", "relationType",

@@ -11,16 +11,15 @@ const RecordSchema<EncodingRelationBrief> &EncodingRelationBrief::schema()
     static const QString separator = QStringLiteral("\n") + QString(12, QLatin1Char(' '));
     static const RecordSchema<R> s{
         QStringLiteral("EncodingRelationBrief"),
-        StoredTable(QStringLiteral("encodingrelationbrief"), QStringLiteral("gy_encoding_relation"),
-                    1.2)
+        StoredTable(QStringLiteral("gy_encoding_relation"), 1.2)
             // The NOCASE index serves the code lookups, which ignore case.
             .indexes(QStringList{
                 QStringLiteral("CREATE INDEX IF NOT EXISTS ix_encodingrelation_relatecode ON "
-                               "gy_encoding_relation (relationCode);"),
+                               "%1 (relationCode);"),
                 QStringLiteral("CREATE INDEX IF NOT EXISTS ix_encodingrelation_materialCode ON "
-                               "gy_encoding_relation (materialCode);"),
+                               "%1 (materialCode);"),
                 QStringLiteral("CREATE INDEX IF NOT EXISTS ix_encodingrelation_relatecode_nocase "
-                               "ON gy_encoding_relation (relationCode COLLATE NOCASE);"),
+                               "ON %1 (relationCode COLLATE NOCASE);"),
             }
                          .join(separator))
             .columnsInOrder({"pid", "relationCode", "encodingType", "materialCode", "matInCode",

@@ -38,8 +38,7 @@ const RecordSchema<FamilyPromotionMainBrief> &FamilyPromotionMainBrief::schema()
     };
     static const RecordSchema<R> s{
         QStringLiteral("FamilyPromotionMainBrief"),
-        StoredTable(QStringLiteral("familypromotionmainbrief"),
-                    QStringLiteral("gy_familypromotionmain"), 1.2),
+        StoredTable(QStringLiteral("gy_familypromotionmain"), 1.2),
         {
             F::integer("promotionID", &R::promotionID).column("BIGINT").primaryKey(),
             F::text("promotionCode", &R::promotionCode).column("nvarchar(50)"),

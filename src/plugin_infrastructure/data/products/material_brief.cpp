@@ -23,9 +23,9 @@ const RecordSchema<MaterialBrief> &MaterialBrief::schema()
     static const RecordSchema<R> s = [] {
         RecordSchema<R> schema{
             QStringLiteral("MaterialBrief"),
-            StoredTable(QStringLiteral("materialbrief"), QStringLiteral("gy_material"), 3)
+            StoredTable(QStringLiteral("gy_material"), 3)
                 .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_material_materialcode ON "
-                                        "gy_material (materialCode);")),
+                                        "%1 (materialCode);")),
             {
                 F::text("matInCode", &R::matInCode).column("nvarchar(50)").primaryKey(),
                 F::text("materialCode", &R::materialCode).column("nvarchar(50)").parentKey(),

@@ -11,14 +11,13 @@ const RecordSchema<MaterialDimensionsBrief> &MaterialDimensionsBrief::schema()
     using R = MaterialDimensionsBrief;
     static const RecordSchema<R> s{
         QStringLiteral("MaterialDimensionsBrief"),
-        StoredTable(QStringLiteral("materialdimensionsbrief"),
-                    QStringLiteral("gy_material_dimensions"), 3)
+        StoredTable(QStringLiteral("gy_material_dimensions"), 3)
             .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialdimensions_materialcode "
-                                    "ON gy_material_dimensions (materialCode);\n") +
+                                    "ON %1 (materialCode);\n") +
                      QString(12, QLatin1Char(' ')) +
                      QStringLiteral("CREATE INDEX IF NOT EXISTS "
                                     "ix_materialdimensions_dimensionsType ON "
-                                    "gy_material_dimensions (dimensionsType);")),
+                                    "%1 (dimensionsType);")),
         {
             // The key clause names dimensionsType first although materialCode
             // is the first column.

@@ -11,12 +11,11 @@ const RecordSchema<MaterialInfoAuxSortBrief> &MaterialInfoAuxSortBrief::schema()
     using R = MaterialInfoAuxSortBrief;
     static const RecordSchema<R> s{
         QStringLiteral("MaterialInfoAuxSortBrief"),
-        StoredTable(QStringLiteral("materialinfoauxsortbrief"),
-                    QStringLiteral("gy_materialinfo_auxsort"), 3)
+        StoredTable(QStringLiteral("gy_materialinfo_auxsort"), 3)
             // The product pull replaces a page's rows by their products.
             .indexes(
                 QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialinfoauxsort_materialcode "
-                               "ON gy_materialinfo_auxsort (materialCode);")),
+                               "ON %1 (materialCode);")),
         {
             F::integer("pid", &R::pid).column("BIGINT").primaryKey(),
             F::text("materialCode", &R::materialCode).column("nvarchar(50)"),

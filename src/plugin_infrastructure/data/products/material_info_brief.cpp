@@ -58,19 +58,19 @@ const RecordSchema<MaterialInfoBrief> &MaterialInfoBrief::schema()
     static const RecordSchema<R> s = [&] {
         RecordSchema<R> schema{
             QStringLiteral("MaterialInfoBrief"),
-            StoredTable(QStringLiteral("materialinfobrief"), QStringLiteral("gy_materialinfo"), 3.2)
+            StoredTable(QStringLiteral("gy_materialinfo"), 3.2)
                 // The first index is named after identityCode but indexes
                 // materialCode; kept as the existing databases have it. The NOCASE
                 // ones serve the lookups that ignore case.
                 .indexes(QStringList{
                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialinfo_identityCode ON "
-                                   "gy_materialinfo (materialCode);"),
+                                   "%1 (materialCode);"),
                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialinfo_barcode ON "
-                                   "gy_materialinfo (barCode);"),
+                                   "%1 (barCode);"),
                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialinfo_barcode_nocase ON "
-                                   "gy_materialinfo (barCode COLLATE NOCASE);"),
+                                   "%1 (barCode COLLATE NOCASE);"),
                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialinfo_identitycode_nocase "
-                                   "ON gy_materialinfo (identityCode COLLATE NOCASE);"),
+                                   "ON %1 (identityCode COLLATE NOCASE);"),
                 }
                              .join(separator))
                 .columnsInOrder({

@@ -5,15 +5,17 @@ template class RecordSchema<MaterialRelateSearch>;
 template class RecordSchema<MaterialRelateKeyQuery>;
 template class RecordSchema<MaterialCodesQuery>;
 
-void MaterialLatestSearch::setChannelLists(const InfrastructureDeviceSettings &device)
+void MaterialLatestSearch::setChannelLists(bool asServerNode,
+                                           const std::optional<QStringList> &bindChannels,
+                                           const std::optional<QStringList> &salesChannels)
 {
     channelCodes.reset();
     channelIdentityCodes.reset();
-    if (device.asServerNode)
+    if (asServerNode)
         return;
-    channelCodes = device.bindChannels;
+    channelCodes = bindChannels;
     if (!channelCodes || channelCodes->isEmpty())
-        channelIdentityCodes = device.salesChannels.value_or(QStringList{"POS-SALE"});
+        channelIdentityCodes = salesChannels.value_or(QStringList{"POS-SALE"});
 }
 
 const RecordSchema<MaterialLatestSearch> &MaterialLatestSearch::schema()

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "config/infrastructure_device_settings.h"
 #include "data/common/latest_search.h"
 #include "data/common/record_fields.h"
+
+#include <QStringList>
 
 #include <optional>
 
@@ -19,8 +20,10 @@ public:
     std::optional<QStringList> channelIdentityCodes;
 
     // The terminal's bound channel codes, and its sales-channel identity
-    // codes when it has none; the server node asks for every channel.
-    void setChannelLists(const InfrastructureDeviceSettings &device);
+    // codes when it has none; the server node asks for every channel. The
+    // values are the device settings' of the same names.
+    void setChannelLists(bool asServerNode, const std::optional<QStringList> &bindChannels,
+                         const std::optional<QStringList> &salesChannels);
 
     static const RecordSchema<MaterialLatestSearch> &schema();
 };

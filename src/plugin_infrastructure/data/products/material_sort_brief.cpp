@@ -22,7 +22,7 @@ const RecordSchema<MaterialSortBrief> &MaterialSortBrief::schema()
     using R = MaterialSortBrief;
     static const RecordSchema<R> s{
         QStringLiteral("MaterialSortBrief"),
-        StoredTable(QStringLiteral("materialsortbrief"), QStringLiteral("gy_materialsort"), 1.1)
+        StoredTable(QStringLiteral("gy_materialsort"), 1.1)
             .columnsInOrder({"materialSortCode", "identityCode", "materialSortName",
                              "materialSortName2", "materialSortName3", "materialSortName4",
                              "parentCode", "treeCode", "updateAt", "deptCode", "isDeleted"}),

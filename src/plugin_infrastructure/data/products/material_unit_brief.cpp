@@ -14,15 +14,15 @@ const RecordSchema<MaterialUnitBrief> &MaterialUnitBrief::schema()
     static const QString separator = QStringLiteral("\n") + QString(12, QLatin1Char(' '));
     static const RecordSchema<R> s{
         QStringLiteral("MaterialUnitBrief"),
-        StoredTable(QStringLiteral("materialunitbrief"), QStringLiteral("gy_material_unit"), 3)
+        StoredTable(QStringLiteral("gy_material_unit"), 3)
             // The NOCASE index serves the barcode lookups, which ignore case.
             .indexes(QStringList{
                 QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialunit_materialcode ON "
-                               "gy_material_unit (materialCode);"),
+                               "%1 (materialCode);"),
                 QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialunit_barcode ON "
-                               "gy_material_unit (barCode);"),
+                               "%1 (barCode);"),
                 QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialunit_barcode_nocase ON "
-                               "gy_material_unit (barCode COLLATE NOCASE);"),
+                               "%1 (barCode COLLATE NOCASE);"),
             }
                          .join(separator))
             .columnsInOrder({"materialCode", "unitCode", "unitName", "unitRatio", "isHSUnit",

@@ -11,14 +11,13 @@ const RecordSchema<MaterialUnitPriceBrief> &MaterialUnitPriceBrief::schema()
     using R = MaterialUnitPriceBrief;
     static const RecordSchema<R> s{
         QStringLiteral("MaterialUnitPriceBrief"),
-        StoredTable(QStringLiteral("materialunitpricebrief"),
-                    QStringLiteral("gy_materialunit_price"), 3)
+        StoredTable(QStringLiteral("gy_materialunit_price"), 3)
             .columnsInOrder({"pid", "deptCode", "unitCode", "materialCode", "matInCode",
                              "consultPurchasePrice", "consultSalePrice", "wholeSalePrice",
                              "updateAt"})
             // The product pull replaces a page's prices by their products.
             .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialunitprice_materialcode "
-                                    "ON gy_materialunit_price (materialCode);")),
+                                    "ON %1 (materialCode);")),
         {
             F::integer("pid", &R::pid).column("BIGINT").primaryKey(),
             F::text("materialCode", &R::materialCode).column("nvarchar(50)"),

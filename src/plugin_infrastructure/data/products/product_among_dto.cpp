@@ -12,8 +12,7 @@ const RecordSchema<SellPromotionAmongItemDTO> &SellPromotionAmongItemDTO::schema
     using R = SellPromotionAmongItemDTO;
     static const RecordSchema<R> s{
         QStringLiteral("SellPromotionAmongItemDTO"),
-        StoredTable(QStringLiteral("sellpromotionamongitemdto"),
-                    QStringLiteral("gy_sellpromotion_among"), 1.1)
+        StoredTable(QStringLiteral("gy_sellpromotion_among"), 1.1)
             .columnsInOrder({"buzId", "sellPromotionID", "rewardBuzId", "conditionRuleBuzId",
                              "amongCode", "amongType", "isExcluded", "identityCode", "amongName"}),
         {

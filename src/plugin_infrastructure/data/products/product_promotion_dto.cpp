@@ -65,8 +65,7 @@ const RecordSchema<ProductPromotionItemDTO> &ProductPromotionItemDTO::schema()
     using R = ProductPromotionItemDTO;
     static const RecordSchema<R> s{
         QStringLiteral("ProductPromotionItemDTO"),
-        StoredTable(QStringLiteral("productpromotionitemdto"),
-                    QStringLiteral("gy_product_promotionsub"), 1.1),
+        StoredTable(QStringLiteral("gy_product_promotionsub"), 1.1),
         {
             F::integer("promotionMainID", &R::promotionMainID).column("INT").parentKey(),
             F::integer("promotionSubID", &R::promotionSubID).column("INT").primaryKey(),
@@ -101,8 +100,7 @@ const RecordSchema<ProductPromotionMainDTO> &ProductPromotionMainDTO::schema()
     using R = ProductPromotionMainDTO;
     static const RecordSchema<R> s{
         QStringLiteral("ProductPromotionMainDTO"),
-        StoredTable(QStringLiteral("productpromotionmaindto"),
-                    QStringLiteral("gy_product_promotionmain"), 1),
+        StoredTable(QStringLiteral("gy_product_promotionmain"), 1),
         {
             F::integer("promotionMainID", &R::promotionMainID).column("INT").primaryKey(),
             F::integer("sellOperateType", &R::sellOperateType).column("INT"),

@@ -10,8 +10,7 @@ const RecordSchema<PurchasePriceItemBrief> &PurchasePriceItemBrief::schema()
     using R = PurchasePriceItemBrief;
     static const RecordSchema<R> s{
         QStringLiteral("PurchasePriceItemBrief"),
-        StoredTable(QStringLiteral("purchasepriceitembrief"), QStringLiteral("gy_purchasepricesub"),
-                    1.1)
+        StoredTable(QStringLiteral("gy_purchasepricesub"), 1.1)
             .columnsInOrder({"pid", "deptCode", "supplierCode", "materialCode", "effectStartDate",
                              "effectEndDate", "quantity", "priceType", "roudingType", "priceValue",
                              "extendValue", "keepWhenExceed", "publishTime", "invalid"}),

@@ -43,7 +43,7 @@ const RecordSchema<SellPriceItemBrief> &SellPriceItemBrief::schema()
     };
     static const RecordSchema<R> s{
         QStringLiteral("SellPriceItemBrief"),
-        StoredTable(QStringLiteral("sellpriceitembrief"), QStringLiteral("gy_sellpricing_sub"), 1.5)
+        StoredTable(QStringLiteral("gy_sellpricing_sub"), 1.5)
             .columnsInOrder({"priceID",          "priceSubID",    "calcType",
                              "baseOnType",       "applyOnType",   "baseOnPriceID",
                              "materialSortCode", "auxSortCode",   "materialSortTreeCode",

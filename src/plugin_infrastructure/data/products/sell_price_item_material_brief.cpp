@@ -11,8 +11,7 @@ const RecordSchema<SellPriceItemMaterialBrief> &SellPriceItemMaterialBrief::sche
     using R = SellPriceItemMaterialBrief;
     static const RecordSchema<R> s{
         QStringLiteral("SellPriceItemMaterialBrief"),
-        StoredTable(QStringLiteral("sellpriceitemmaterialbrief"),
-                    QStringLiteral("gy_sellpricesub_material"), 1.4)
+        StoredTable(QStringLiteral("gy_sellpricesub_material"), 1.4)
             .columnsInOrder(
                 {"pid", "priceID", "priceSubID", "materialCode", "matInCode", "updateAt"}),
         {

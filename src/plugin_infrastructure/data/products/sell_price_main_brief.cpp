@@ -14,8 +14,7 @@ const RecordSchema<SellPriceMainBrief> &SellPriceMainBrief::schema()
     };
     static const RecordSchema<R> s{
         QStringLiteral("SellPriceMainBrief"),
-        StoredTable(QStringLiteral("sellpricemainbrief"), QStringLiteral("gy_sellpricing_main"),
-                    1.5)
+        StoredTable(QStringLiteral("gy_sellpricing_main"), 1.5)
             .columnsInOrder({"priceID", "priceCode", "pricelistName", "deptCode", "isDefault",
                              "invalid", "priceApply", "assignType", "priority", "lastUpdateTime",
                              "isDeleted", "updateAt"}),

@@ -23,8 +23,7 @@ const RecordSchema<SellPromotionConditionRuleDTO> &SellPromotionConditionRuleDTO
     using R = SellPromotionConditionRuleDTO;
     static const RecordSchema<R> s{
         QStringLiteral("SellPromotionConditionRuleDTO"),
-        StoredTable(QStringLiteral("sellpromotionconditionruledto"),
-                    QStringLiteral("gy_sellpromotion_rule"), 1),
+        StoredTable(QStringLiteral("gy_sellpromotion_rule"), 1),
         {
             F::integer("buzId", &R::buzId).column("INT").primaryKey(),
             F::integer("sellPromotionID", &R::sellPromotionID).column("INT"),
@@ -42,8 +41,7 @@ const RecordSchema<SellPromotionRewardDTO> &SellPromotionRewardDTO::schema()
     using R = SellPromotionRewardDTO;
     static const RecordSchema<R> s{
         QStringLiteral("SellPromotionRewardDTO"),
-        StoredTable(QStringLiteral("sellpromotionrewarddto"),
-                    QStringLiteral("gy_sellpromotion_reward"), 1.2),
+        StoredTable(QStringLiteral("gy_sellpromotion_reward"), 1.2),
         {
             F::integer("buzId", &R::buzId).column("INT").primaryKey(),
             F::integer("sellPromotionID", &R::sellPromotionID).column("INT"),
@@ -69,7 +67,7 @@ const RecordSchema<SellPromotionDTO> &SellPromotionDTO::schema()
     using R = SellPromotionDTO;
     static const RecordSchema<R> s{
         QStringLiteral("SellPromotionDTO"),
-        StoredTable(QStringLiteral("sellpromotiondto"), QStringLiteral("gy_sellpromotion"), 1.1),
+        StoredTable(QStringLiteral("gy_sellpromotion"), 1.1),
         {
             F::integer("sellPromotionID", &R::sellPromotionID).column("INT").primaryKey(),
             F::text("sellPromotionCode", &R::sellPromotionCode).column("nvarchar(50)"),

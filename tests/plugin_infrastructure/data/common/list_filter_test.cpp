@@ -21,7 +21,7 @@ public:
         using F = Fields<PayConLike>;
         static const RecordSchema<PayConLike> s{
             QStringLiteral("PayConLike"),
-            StoredTable(QStringLiteral("payconlike"), QStringLiteral("gy_paycon"), 1.0)
+            StoredTable(QStringLiteral("gy_paycon"), 1.0)
                 .orderedBy(QStringLiteral("sortIndex,identityCode")),
             {
                 F::text("identityCode", &PayConLike::identityCode)

@@ -61,7 +61,7 @@ public:
         using F = Fields<Sample>;
         static const RecordSchema<Sample> s{
             QStringLiteral("Sample"),
-            StoredTable(QStringLiteral("sample"), QStringLiteral("gy_sample"), 1.2)
+            StoredTable(QStringLiteral("gy_sample"), 1.2)
                 .indexes(
                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_sample_pid ON gy_sample(pid)"))
                 .columnsInOrder({"parentCode", "code", "pid", "price", "active", "vip", "colour",
@@ -286,7 +286,7 @@ TEST(RecordFieldsTest, BadDeclarationsAreRefused)
 {
     using F = Fields<Sample>;
     const auto declare = [](std::vector<FieldDef<Sample>> fields) {
-        RecordSchema<Sample>(QStringLiteral("Broken"), StoredTable("broken", "gy_broken", 1.0),
+        RecordSchema<Sample>(QStringLiteral("Broken"), StoredTable("gy_broken", 1.0),
                              std::move(fields));
     };
     EXPECT_THROW(declare({F::text("code", &Sample::code)}), PosError);
@@ -304,7 +304,7 @@ TEST(RecordFieldsTest, ColumnTypesThatWouldChangeTheKindAreRefused)
     const auto declare = [](FieldDef<Sample> field) {
         std::vector<FieldDef<Sample>> fields;
         fields.push_back(std::move(field));
-        RecordSchema<Sample>(QStringLiteral("Kinds"), StoredTable("kinds", "gy_kinds", 1.0),
+        RecordSchema<Sample>(QStringLiteral("Kinds"), StoredTable("gy_kinds", 1.0),
                              std::move(fields));
     };
     // SQLite gives 5 back as 5.0 from a DOUBLE column and as "5" from a text one.
@@ -319,8 +319,7 @@ TEST(RecordFieldsTest, ColumnTypesThatWouldChangeTheKindAreRefused)
 TEST(RecordFieldsTest, TableWithoutKeysHasNoKeyClause)
 {
     using F = Fields<Sample>;
-    const RecordSchema<Sample> schema(QStringLiteral("Keyless"),
-                                      StoredTable("keyless", "gy_keyless", 1.0),
+    const RecordSchema<Sample> schema(QStringLiteral("Keyless"), StoredTable("gy_keyless", 1.0),
                                       {F::text("code", &Sample::code).column("nvarchar(50)"),
                                        F::text("note", &Sample::note).column("TEXT")});
     const TableDefine define = schema.tableDefine();

@@ -1,3 +1,4 @@
+#include "config/infrastructure_device_settings.h"
 #include "data/products/dept_product_sales_channel_brief.h"
 #include "data/products/encoding_relation_brief.h"
 #include "data/products/family_promotion_main_brief.h"
@@ -480,7 +481,7 @@ TEST(ProductRecordRulesTest, PullQueriesWriteTheirKeySets)
         device.salesChannels = t.sales;
         MaterialLatestSearch search;
         search.channelIdentityCodes = QStringList{"stale"};
-        search.setChannelLists(device);
+        search.setChannelLists(device.asServerNode, device.bindChannels, device.salesChannels);
         const Json json = search.toJson();
         EXPECT_EQ(json.size(), 9u) << t.name;
         EXPECT_EQ(text(json["channelCodes"]), t.channelCodes) << t.name;

@@ -8,6 +8,8 @@
 #include "data/application/data_sync/pull_data_executor.h"
 #include "data/application/data_sync/push_data_executor.h"
 #include "data/application/data_sync/push_waiting_rows.h"
+#include "data/basic/acc_information_brief.h"
+#include "data/business/attendance_brief.h"
 #include "provider/db_data_provider.h"
 #include "schedule_task/async_mutex.h"
 #include "common/logging/log_util.h"
@@ -177,9 +179,9 @@ QCoro::Task<ApiResponse<int>> DataBaseSyncXService::pullStartupData(QString dept
 {
     if (deptCode.isEmpty())
         co_return ApiResponse<int>::success(0);
-    QStringList names{QStringLiteral("gy_accinformation")};
+    QStringList names{AccInformationBrief::tableName()};
     if (infraOptions().parameterSettings.getAttendanceEnabled())
-        names.append(QStringLiteral("gy_attendance"));
+        names.append(AttendanceBrief::tableName());
     PullDataExecutor executor;
     auto run = executor.pullData(_listPullDataDefines(names));
     co_return co_await run;

@@ -34,7 +34,8 @@ ExploreSyncDataService::_fetchTableInfo(std::optional<QString> referenceTime)
         co_return {};
     MaterialLatestSearch search;
     search.fromUpdateAt = referenceTime;
-    search.setChannelLists(infraOptions().deviceSettings);
+    const InfrastructureDeviceSettings &device = infraOptions().deviceSettings;
+    search.setChannelLists(device.asServerNode, device.bindChannels, device.salesChannels);
     auto query = queryCloudTableInfo(std::move(search));
     const auto reply = co_await query;
     if (reply.hasSuccessData())

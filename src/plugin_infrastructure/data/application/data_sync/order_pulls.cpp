@@ -4,6 +4,8 @@
 #include "data/application/data_sync/sync_basic_data_service.h"
 #include "data/application/service/ar_need_bill_sync_data_service.h"
 #include "data/application/service/sales_order_sync_data_service.h"
+#include "data/business/ar_need_bill_local.h"
+#include "data/business/sales_order_local.h"
 #include "common/logging/log_util.h"
 #include "utils/time/time_text.h"
 
@@ -251,12 +253,24 @@ QCoro::Task<ApiResponse<int>> pullDocuments(BasePullService &service, DbDataProv
 
 } // namespace
 
+QList<SyncDataDefine> SyncBasicDataService::documentDefines()
+{
+    return {
+        {ArNeedBillLocal::tableName(), std::nullopt,
+         [this](DbVersion version) { return _syncArNeedListData(std::move(version)); },
+         s_documentPageSize},
+        {SalesOrderLocal::tableName(), std::nullopt,
+         [this](DbVersion version) { return _syncSalesOrder(std::move(version)); },
+         s_documentPageSize},
+    };
+}
+
 QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncSalesOrder(DbVersion version)
 {
     auto task =
         pullDocuments<Orders>(*this, m_db,
                               Entry<SalesOrderMainDTO>{
-                                  .tableName = QStringLiteral("xs_order"),
+                                  .tableName = SalesOrderLocal::tableName(),
                                   .endpoint = QStringLiteral("datasync/sales-orders"),
                                   .logText = QStringLiteral("sync sales order data, dbVersion: "),
                                   .fetch = &fetchSalesOrderOnePage,
@@ -270,7 +284,7 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncArNeedListData(DbVersio
     auto task =
         pullDocuments<Bills>(*this, m_db,
                              Entry<ArNeedBillDTO>{
-                                 .tableName = QStringLiteral("ar_needbill"),
+                                 .tableName = ArNeedBillLocal::tableName(),
                                  .endpoint = QStringLiteral("datasync/ar-needs"),
                                  .logText = QStringLiteral("sync ar need data, dbVersion: "),
                                  .fetch = &fetchArNeedOnePage,

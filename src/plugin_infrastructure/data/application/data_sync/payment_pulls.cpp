@@ -14,6 +14,8 @@ namespace {
 using GenericPull::Entry;
 using GenericPull::WriteResult;
 
+constexpr qint64 s_activityPageSize = 300;
+
 // Rows changed in the cloud and local rows waiting for upload: the local
 // change goes up first and comes back with a later pull.
 const QList<int> s_waitingStatuses = {1, 3};
@@ -40,9 +42,9 @@ QCoro::Task<WriteResult> mergeActivities(DbDataProvider &db, QList<ChannelPaymen
         auto merge = activities.mergePulledActivities(std::move(page));
         const ChannelPaySyncDataService::PulledActivities result = co_await merge;
         for (const QString &kept : result.kept)
-            logI(QStringLiteral("eft_channel_payment_activity: the activity %1 is not written, "
-                                "its local row or a local activity of its order waits for upload")
-                     .arg(kept));
+            logI(QStringLiteral("%1: the activity %2 is not written, its local row or a local "
+                                "activity of its order waits for upload")
+                     .arg(ChannelPaymentActivity::tableName(), kept));
         co_return WriteResult::success(result.written);
     } catch (const std::exception &e) {
         co_return WriteResult::failure(e);
@@ -51,13 +53,19 @@ QCoro::Task<WriteResult> mergeActivities(DbDataProvider &db, QList<ChannelPaymen
 
 } // namespace
 
+SyncDataDefine SyncBasicDataService::paymentActivityDefine()
+{
+    return {ChannelPaymentActivity::tableName(), std::nullopt,
+            [this](DbVersion version) { return _syncPaymentActivityData(std::move(version)); },
+            s_activityPageSize};
+}
+
 QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncPaymentActivityData(DbVersion version)
 {
     // The oldest day kept is also the watermark of a first pull.
     const QString fromBillDate = GenericPull::documentCutOffDate();
     DbDataProvider &db = m_db;
     Entry<ChannelPaymentActivity> activities{
-        .tableName = QStringLiteral("eft_channel_payment_activity"),
         .endpoint = QStringLiteral("payment/eft-activities"),
         .logText = QStringLiteral("sync payment activity data, dbVersion: "),
         .request =
@@ -75,7 +83,7 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncPaymentActivityData(DbV
                 return ChannelPaySyncDataService::syncPullPaymentListSync(
                     BillLatestSearch::fromJson(body));
             },
-        .pageSize = 300,
+        .pageSize = s_activityPageSize,
         .keyName = QStringLiteral("buzTrxID"),
         .keyOf = [](const ChannelPaymentActivity &row) { return textKey(row.buzTrxID); },
         .countWritten = true,
@@ -92,7 +100,6 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncPaymentActivityData(DbV
 QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncCashDeclarationData(DbVersion version)
 {
     Entry<CashDeclarationReq> declarations{
-        .tableName = QStringLiteral("gy_cashdeclaration"),
         .endpoint = QStringLiteral("datasync/cash-declaration"),
         .logText = QStringLiteral("sync CashDeclaration  data, dbVersion: "),
         .fetch =
@@ -121,7 +128,7 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncAttendanceData(DbVersio
     if (!reply.isSuccess() || !reply.data) {
         // Answered as success so that attendance never stops a pull run;
         // the failure is kept for the data explorer.
-        logE(QStringLiteral("gy_attendance was not pulled: ") + reply.message);
+        logE(AttendanceBrief::tableName() + QStringLiteral(" was not pulled: ") + reply.message);
         auto record = changeUpdateAtVersion(
             std::move(version),
             {.lastPullTime = timeMark, .reason = VersionReason::of(timeMark, reply.message)});
@@ -158,7 +165,7 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncAttendanceData(DbVersio
     }
     if (writeFailure) {
         // A local failure ends the run like any other; the watermark stays.
-        logE(QStringLiteral("gy_attendance pull not written: ") + *writeFailure);
+        logE(AttendanceBrief::tableName() + QStringLiteral(" pull not written: ") + *writeFailure);
         auto record = changeUpdateAtVersion(std::move(version),
                                             {.reason = VersionReason::of(timeMark, *writeFailure)});
         co_await record;

@@ -132,7 +132,6 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncSellPricingData(DbVersi
 {
     DbDataProvider &db = m_db;
     Entry<SellPriceMainBrief> entry{
-        .tableName = QStringLiteral("gy_sellpricing_main"),
         .endpoint = QStringLiteral("datasync/main-sell-pricings"),
         .logText = QStringLiteral("sync sell pricing data dbVersion:"),
         .keyName = QStringLiteral("priceID"),
@@ -149,7 +148,6 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncSellPricingData(DbVersi
 QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncFamilyPromotionData(DbVersion version)
 {
     Entry<FamilyPromotionMainBrief> entry{
-        .tableName = QStringLiteral("gy_familypromotionmain"),
         // Misspelled by the cloud; kept.
         .endpoint = QStringLiteral("datasync/family-promption"),
         .logText = QStringLiteral("sync family promotion data dbVersion:"),
@@ -162,12 +160,10 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncProductPromotionData(Db
 {
     DbDataProvider &db = m_db;
     Entry<ProductPromotionMainDTO> entry{
-        .tableName = QStringLiteral("gy_product_promotionmain"),
         .endpoint = QStringLiteral("datasync/product-promotions"),
         .logText = QStringLiteral("sync product promotion data dbVersion:"),
         .keyName = QStringLiteral("promotionMainID"),
-        .keyOf =
-            [](const ProductPromotionMainDTO &header) { return idOf(header.promotionMainID); },
+        .keyOf = [](const ProductPromotionMainDTO &header) { return idOf(header.promotionMainID); },
         .write =
             [&db](QList<ProductPromotionMainDTO> headers) {
                 return writeProductPromotions(db, std::move(headers));
@@ -181,7 +177,6 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncSellPromotionData(DbVer
 {
     DbDataProvider &db = m_db;
     Entry<SellPromotionDTO> entry{
-        .tableName = QStringLiteral("gy_sellpromotion"),
         .endpoint = QStringLiteral("datasync/sell-promotions"),
         .logText = QStringLiteral("sync sell promotion data dbVersion:"),
         .keyName = QStringLiteral("sellPromotionID"),

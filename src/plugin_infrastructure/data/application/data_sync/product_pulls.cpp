@@ -8,6 +8,7 @@
 #include "data/application/service/generic_pull.h"
 #include "data/application/service/material_sync_data_service.h"
 #include "data/products/dept_product_sales_channel_brief.h"
+#include "data/products/family_promotion_main_brief.h"
 #include "data/products/material_brief.h"
 #include "data/products/material_dimensions_brief.h"
 #include "data/products/material_info_aux_sort_brief.h"
@@ -16,6 +17,9 @@
 #include "data/products/material_sort_brief.h"
 #include "data/products/material_unit_brief.h"
 #include "data/products/material_unit_price_brief.h"
+#include "data/products/product_promotion_dto.h"
+#include "data/products/sell_price_main_brief.h"
+#include "data/products/sell_promotion_dto.h"
 #include "provider/db_operations.h"
 #include "common/logging/log_util.h"
 
@@ -27,6 +31,8 @@ using GenericPull::Entry;
 using GenericPull::WriteResult;
 
 const QString s_materialCode = QStringLiteral("materialCode");
+constexpr qint64 s_productPageSize = 1000;
+constexpr qint64 s_salesChannelPageSize = 1000;
 
 QString currentDeptCode()
 {
@@ -65,7 +71,8 @@ Json salesChannelForm(const DbVersion &version, std::optional<qint64> pageIndex,
 {
     MaterialLatestSearch search = latestFrom(version, pageIndex, pageSize);
     search.withExtendInfo = false;
-    search.setChannelLists(infraOptions().deviceSettings);
+    const InfrastructureDeviceSettings &device = infraOptions().deviceSettings;
+    search.setChannelLists(device.asServerNode, device.bindChannels, device.salesChannels);
     return search.toJson();
 }
 
@@ -199,20 +206,23 @@ QCoro::Task<WriteResult> writeMaterialPage(DbDataProvider &db, bool pulledBefore
 
 QList<SyncDataDefine> SyncBasicDataService::listSyncProductDataDefines()
 {
-    const auto define = [this](const char *table, QCoro::Task<ApiResponse<int>> (
-                                                      SyncBasicDataService::*pull)(DbVersion)) {
+    using Pull = QCoro::Task<ApiResponse<int>> (SyncBasicDataService::*)(DbVersion);
+    const auto define = [this](QString table, Pull pull, qint64 pageSize = 0) {
         return SyncDataDefine{
-            QString::fromLatin1(table), std::nullopt,
-            [this, pull](DbVersion version) { return (this->*pull)(std::move(version)); }};
+            std::move(table), std::nullopt,
+            [this, pull](DbVersion version) { return (this->*pull)(std::move(version)); },
+            pageSize};
     };
+    using S = SyncBasicDataService;
     return {
-        define("gy_materialsort", &SyncBasicDataService::syncMaterialSortData),
-        define("gy_materialinfo", &SyncBasicDataService::_syncMaterialInfoData),
-        define("gy_dept_product_channel", &SyncBasicDataService::_syncProductSalesChannelData),
-        define("gy_sellpricing_main", &SyncBasicDataService::_syncSellPricingData),
-        define("gy_familypromotionmain", &SyncBasicDataService::_syncFamilyPromotionData),
-        define("gy_product_promotionmain", &SyncBasicDataService::_syncProductPromotionData),
-        define("gy_sellpromotion", &SyncBasicDataService::_syncSellPromotionData),
+        define(MaterialSortBrief::tableName(), &S::syncMaterialSortData),
+        define(MaterialInfoBrief::tableName(), &S::_syncMaterialInfoData, s_productPageSize),
+        define(DeptProductSalesChannelBrief::tableName(), &S::_syncProductSalesChannelData,
+               s_salesChannelPageSize),
+        define(SellPriceMainBrief::tableName(), &S::_syncSellPricingData),
+        define(FamilyPromotionMainBrief::tableName(), &S::_syncFamilyPromotionData),
+        define(ProductPromotionMainDTO::tableName(), &S::_syncProductPromotionData),
+        define(SellPromotionDTO::tableName(), &S::_syncSellPromotionData),
     };
 }
 
@@ -225,11 +235,11 @@ QCoro::Task<> SyncBasicDataService::clearProductDB()
     // watermark: a stop in between can never leave an emptied table behind a
     // watermark that tells the next pull it is up to date.
     auto task = m_db.runInTransaction<int>([tables](SqliteConnection &connection) {
-        const QString versions = QStringLiteral("gy_dbversion");
+        const QString &versions = DbVersion::tableName();
         if (!DbOperations::tableExists(connection, versions))
             return 0;
         QStringList ids;
-        DbOperations::forEachRow(connection, QStringLiteral("SELECT id FROM gy_dbversion"), {},
+        DbOperations::forEachRow(connection, QStringLiteral("SELECT id FROM ") + versions, {},
                                  [&ids](Json &&row) {
                                      if (row.contains("id") && row.at("id").is_string())
                                          ids.append(PosJson::toQString(row.at("id")));
@@ -258,7 +268,6 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::syncMaterialSortData(DbVersi
 {
     DbDataProvider &db = m_db;
     Entry<MaterialSortBrief> entry{
-        .tableName = QStringLiteral("gy_materialsort"),
         .endpoint = QStringLiteral("datasync/materialsorts"),
         .logText = QStringLiteral("sync material sort data dbVersion:"),
         .beforeWrite =
@@ -276,11 +285,10 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncMaterialInfoData(DbVers
     // Also an empty watermark: the table was emptied for a reload.
     const bool pulledBefore = version.lastEditAt.has_value();
     Entry<MaterialInfoBrief> entry{
-        .tableName = QStringLiteral("gy_materialinfo"),
         .endpoint = QStringLiteral("datasync/material-infos"),
         .logText = QStringLiteral("sync material info data dbVersion:"),
         .request = &materialInfoForm,
-        .pageSize = 1000,
+        .pageSize = s_productPageSize,
         .keyName = s_materialCode,
         .keyOf = &materialCodeOf,
         .write =
@@ -295,11 +303,10 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncMaterialInfoData(DbVers
 QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncProductSalesChannelData(DbVersion version)
 {
     Entry<DeptProductSalesChannelBrief> entry{
-        .tableName = QStringLiteral("gy_dept_product_channel"),
         .endpoint = QStringLiteral("datasync/dept-product-sales-channels"),
         .logText = QStringLiteral("sync product sales channel data dbVersion:"),
         .request = &salesChannelForm,
-        .pageSize = 1000,
+        .pageSize = s_salesChannelPageSize,
     };
     auto task = GenericPull::pullPaged(*this, m_db, std::move(entry), std::move(version));
     co_return co_await task;

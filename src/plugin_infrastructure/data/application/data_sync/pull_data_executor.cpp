@@ -2,6 +2,11 @@
 
 #include "common/clock.h"
 #include "data/application/data_sync/explore_sync_data_service.h"
+#include "data/basic/customer_brief.h"
+#include "data/business/ar_need_bill_local.h"
+#include "data/business/sales_order_local.h"
+#include "data/products/encoding_relation_brief.h"
+#include "data/products/material_info_brief.h"
 #include "provider/db_data_provider.h"
 #include "common/logging/log_util.h"
 #include "utils/time/time_text.h"
@@ -10,9 +15,15 @@
 
 namespace {
 
-const QStringList s_largeTables{QStringLiteral("gy_materialinfo"),
-                                QStringLiteral("gy_encoding_relation"),
-                                QStringLiteral("gy_customer")};
+// Built at first use: while the statics of the files start, a record's field
+// table may not be built yet.
+const QStringList &largeTables()
+{
+    static const QStringList s_tables{MaterialInfoBrief::tableName(),
+                                      EncodingRelationBrief::tableName(),
+                                      CustomerBrief::tableName()};
+    return s_tables;
+}
 
 } // namespace
 
@@ -35,22 +46,26 @@ PullDataExecutor::PullDataExecutor(bool forInitialUISync, SyncProgress updatePro
 {
 }
 
-const QList<PullDataExecutor::PagedTable> &PullDataExecutor::pagedTables()
+QList<PullDataExecutor::PagedTable>
+PullDataExecutor::pagedTables(const QList<SyncDataDefine> &defines)
 {
-    // The channel table is sized by its own pull's page size.
-    static const QList<PagedTable> tables{
-        {"gy_materialinfo", 1000}, {"gy_encoding_relation", 2000},
-        {"gy_customer", 1000},     {"xs_order", 300},
-        {"ar_needbill", 300},      {"gy_dept_product_channel", 1000},
-    };
+    QList<PagedTable> tables;
+    for (const SyncDataDefine &define : defines) {
+        const bool listed = std::any_of(tables.cbegin(), tables.cend(), [&](const PagedTable &t) {
+            return t.tableName == define.tableName;
+        });
+        if (define.pageSize > 0 && !listed)
+            tables.append({define.tableName, define.pageSize});
+    }
     return tables;
 }
 
 void PullDataExecutor::applyCounts(QList<DbVersion> &versions,
-                                   const QList<DataExploreBrief> &counts)
+                                   const QList<DataExploreBrief> &counts,
+                                   const QList<PagedTable> &paged)
 {
-    for (const PagedTable &table : pagedTables()) {
-        const QString name = QString::fromLatin1(table.tableName);
+    for (const PagedTable &table : paged) {
+        const QString &name = table.tableName;
         qint64 items = 0;
         for (const DataExploreBrief &count : counts)
             if (count.tableName.value_or(QString()) == name)
@@ -71,7 +86,7 @@ QCoro::Task<QList<DbVersion>> PullDataExecutor::_listDbVersions(QList<SyncDataDe
     bool complete = true;
     int found = 0;
     for (const DbVersion &version : versions) {
-        if (!s_largeTables.contains(version.id.value_or(QString())))
+        if (!largeTables().contains(version.id.value_or(QString())))
             continue;
         ++found;
         if (!version.lastEditAt) {
@@ -96,12 +111,12 @@ QCoro::Task<QList<DbVersion>> PullDataExecutor::_listDbVersions(QList<SyncDataDe
     QList<DataExploreBrief> counts = co_await fetch;
     const bool withBills =
         std::any_of(defines.cbegin(), defines.cend(), [](const SyncDataDefine &define) {
-            return define.tableName.trimmed() == QStringLiteral("ar_needbill");
+            return define.tableName.trimmed() == ArNeedBillLocal::tableName();
         });
     if (!defines.isEmpty() && !withBills) {
         counts.removeIf([](const DataExploreBrief &count) {
             const QString name = count.tableName.value_or(QString());
-            return name == QStringLiteral("ar_needbill") || name == QStringLiteral("xs_order");
+            return name == ArNeedBillLocal::tableName() || name == SalesOrderLocal::tableName();
         });
     }
     QStringList listed;
@@ -111,7 +126,7 @@ QCoro::Task<QList<DbVersion>> PullDataExecutor::_listDbVersions(QList<SyncDataDe
                       QString::number(count.pagerCnt.value_or(0)));
     logD(QStringLiteral("dataExplores: ") + QString::number(counts.size()) + QLatin1Char(' ') +
          listed.join(QStringLiteral(", ")));
-    applyCounts(versions, counts);
+    applyCounts(versions, counts, pagedTables(defines));
     co_return versions;
 }
 

@@ -22,14 +22,16 @@ public:
     // The rows received over the run.
     QCoro::Task<ApiResponse<int>> pullData(QList<SyncDataDefine> defines);
 
-    // The page sizes by which the cloud's counts size the first pull.
+    // The page sizes by which the cloud's counts size the first pull: those
+    // of the paged pulls among `defines`, a table's first entry for it.
     struct PagedTable {
-        const char *tableName;
+        QString tableName;
         qint64 pageSize;
     };
-    static const QList<PagedTable> &pagedTables();
-    // Sets `pageCount` of the rows of the counted tables.
-    static void applyCounts(QList<DbVersion> &versions, const QList<DataExploreBrief> &counts);
+    static QList<PagedTable> pagedTables(const QList<SyncDataDefine> &defines);
+    // Sets `pageCount` of the rows of the paged tables the cloud counted.
+    static void applyCounts(QList<DbVersion> &versions, const QList<DataExploreBrief> &counts,
+                            const QList<PagedTable> &paged);
 
 private:
     QCoro::Task<QList<DbVersion>> _listDbVersions(QList<SyncDataDefine> defines);

@@ -24,6 +24,8 @@
 #include "data/basic/supplier_brief.h"
 #include "data/basic/text_template_brief.h"
 #include "data/basic/ware_house_brief.h"
+#include "data/business/attendance_brief.h"
+#include "data/business/cash_declaration_req.h"
 #include "data/log/print_log_brief.h"
 #include "data/printer/printer_location_brief.h"
 #include "data/printer/printer_location_category_brief.h"
@@ -34,6 +36,8 @@
 #include "event_bus/infrastructure_events.h"
 #include "services/sequence/data/bill_number_sync_data_service.h"
 #include "services/sequence/data/bill_sync_data_service.h"
+#include "services/sequence/model/bill_brief.h"
+#include "services/sequence/model/bill_number_brief.h"
 #include "common/logging/log_util.h"
 
 SyncBasicDataService::SyncBasicDataService(DbDataProvider &db)
@@ -44,6 +48,8 @@ SyncBasicDataService::SyncBasicDataService(DbDataProvider &db)
 namespace {
 
 using GenericPull::Entry;
+
+constexpr qint64 s_customerPageSize = 1000;
 
 Json textKey(const std::optional<QString> &value)
 {
@@ -124,26 +130,18 @@ QCoro::Task<> pullCusPersonRelations(std::weak_ptr<int> alive, DbDataProvider &d
 QList<SyncDataDefine> SyncBasicDataService::listSyncDataDefines()
 {
     QList<SyncDataDefine> defines{
-        {QStringLiteral("gy_bill"), std::nullopt,
+        {BillBrief::tableName(), std::nullopt,
          [this](DbVersion version) { return _syncBillsData(std::move(version)); }},
-        {QStringLiteral("gy_billbumber"), std::nullopt,
+        {BillNumberBrief::tableName(), std::nullopt,
          [this](DbVersion version) { return _syncBillNumberData(std::move(version)); }},
-        {QStringLiteral("gy_attendance"), std::nullopt,
+        {AttendanceBrief::tableName(), std::nullopt,
          [this](DbVersion version) { return _syncAttendanceData(std::move(version)); }},
     };
     defines.append(basicHeadDefines());
     defines.append(listSyncProductDataDefines());
     defines.append(basicTailDefines());
-    // The documents of the kept days.
-    defines.append(QList<SyncDataDefine>{
-        {QStringLiteral("ar_needbill"), std::nullopt,
-         [this](DbVersion version) { return _syncArNeedListData(std::move(version)); }},
-        {QStringLiteral("xs_order"), std::nullopt,
-         [this](DbVersion version) { return _syncSalesOrder(std::move(version)); }},
-    });
-    defines.append(SyncDataDefine{
-        QStringLiteral("eft_channel_payment_activity"), std::nullopt,
-        [this](DbVersion version) { return _syncPaymentActivityData(std::move(version)); }});
+    defines.append(documentDefines());
+    defines.append(paymentActivityDefine());
     return defines;
 }
 
@@ -154,7 +152,6 @@ QList<SyncDataDefine> SyncBasicDataService::basicHeadDefines()
         GenericPull::defineOnce(
             self, m_db, true,
             Entry<AccInformationBrief>{
-                .tableName = QStringLiteral("gy_accinformation"),
                 .endpoint = QStringLiteral("datasync/pos-acc-information"),
                 .logText = QStringLiteral("sync acc information data, dbVersion: "),
                 // The settings reload after every answered pull, an empty one too.
@@ -162,35 +159,29 @@ QList<SyncDataDefine> SyncBasicDataService::basicHeadDefines()
             }),
         GenericPull::defineOnce(self, m_db, true,
                                 Entry<DeptBriefDTO, DeptBrief>{
-                                    .tableName = QStringLiteral("gy_department"),
                                     .endpoint = QStringLiteral("datasync/all-org-depts"),
                                     .logText = QStringLiteral("sync dept data dbVersion:"),
                                     .beforeWrite = &deptRows,
                                 }),
         GenericPull::defineOnce(
             self, m_db, true,
-            Entry<DeptUserBrief>{.tableName = QStringLiteral("gy_deptuser"),
-                                 .endpoint = QStringLiteral("datasync/dept-users"),
+            Entry<DeptUserBrief>{.endpoint = QStringLiteral("datasync/dept-users"),
                                  .logText = QStringLiteral("sync dept user data dbVersion:")}),
         GenericPull::defineOnce(
             self, m_db, std::nullopt,
-            Entry<WareHouseBrief>{.tableName = QStringLiteral("gy_warehouse"),
-                                  .endpoint = QStringLiteral("datasync/dept-warehouses"),
+            Entry<WareHouseBrief>{.endpoint = QStringLiteral("datasync/dept-warehouses"),
                                   .logText = QStringLiteral("sync warehouse data dbVersion:")}),
         GenericPull::defineOnce(
             self, m_db, std::nullopt,
-            Entry<SettlementBrief>{.tableName = QStringLiteral("gy_settlement"),
-                                   .endpoint = QStringLiteral("datasync/settlements"),
+            Entry<SettlementBrief>{.endpoint = QStringLiteral("datasync/settlements"),
                                    .logText = QStringLiteral("sync settlement data dbVersion:")}),
         GenericPull::defineOnce(
             self, m_db, std::nullopt,
-            Entry<PayConBrief>{.tableName = QStringLiteral("gy_paycon"),
-                               .endpoint = QStringLiteral("datasync/paycons"),
+            Entry<PayConBrief>{.endpoint = QStringLiteral("datasync/paycons"),
                                .logText = QStringLiteral("sync payCon data dbVersion:")}),
         GenericPull::definePaged(
             self, m_db, std::nullopt,
             Entry<EncodingRelationBrief>{
-                .tableName = QStringLiteral("gy_encoding_relation"),
                 .endpoint = QStringLiteral("datasync/relation-codes"),
                 .logText = QStringLiteral("sync encoding relation data dbVersion:"),
                 .pageSize = 2000,
@@ -213,7 +204,6 @@ QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
         GenericPull::defineOnce(
             self, m_db, std::nullopt,
             Entry<TextTemplateBrief>{
-                .tableName = QStringLiteral("gy_texttemplate"),
                 .endpoint = QStringLiteral("datasync/text-templates"),
                 .logText = QStringLiteral("sync text template data dbVersion:"),
                 .keyName = QStringLiteral("identityCode"),
@@ -224,48 +214,42 @@ QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
             }),
         GenericPull::defineOnce(
             self, m_db, std::nullopt,
-            Entry<SupplierBrief>{.tableName = QStringLiteral("gy_supplier"),
-                                 .endpoint = QStringLiteral("datasync/suppliers"),
+            Entry<SupplierBrief>{.endpoint = QStringLiteral("datasync/suppliers"),
                                  .logText = QStringLiteral("sync supplier data dbVersion:")}),
         GenericPull::defineOnce(
             self, m_db, std::nullopt,
-            Entry<PersonBrief>{.tableName = QStringLiteral("gy_person"),
-                               .endpoint = QStringLiteral("datasync/person"),
+            Entry<PersonBrief>{.endpoint = QStringLiteral("datasync/person"),
                                .logText = QStringLiteral("sync person data dbVersion:"),
                                // No clear PIN or password is ever stored.
                                .beforeWrite = &PersonSecrets::protectPersons}),
         GenericPull::defineOnce(
             self, m_db, std::nullopt,
-            Entry<PrintLogBrief>{.tableName = QStringLiteral("gy_printlog"),
-                                 .endpoint = QStringLiteral("datasync/print-log"),
+            Entry<PrintLogBrief>{.endpoint = QStringLiteral("datasync/print-log"),
                                  .logText = QStringLiteral("sync print log data dbVersion:"),
                                  // A local print waiting for upload goes up first.
                                  .keepStatuses = {1, 3}}),
-        {QStringLiteral("gy_customer"), std::nullopt,
-         [this](DbVersion version) { return syncCustomerData(std::move(version)); }},
+        {CustomerBrief::tableName(), std::nullopt,
+         [this](DbVersion version) { return syncCustomerData(std::move(version)); },
+         s_customerPageSize},
         GenericPull::defineOnce(
             self, m_db, std::nullopt,
-            Entry<CustypeBrief>{.tableName = QStringLiteral("gy_custype"),
-                                .endpoint = QStringLiteral("datasync/cus-types"),
+            Entry<CustypeBrief>{.endpoint = QStringLiteral("datasync/cus-types"),
                                 .logText = QStringLiteral("sync customer type data dbVersion:")}),
         GenericPull::defineOnce(
             self, m_db, std::nullopt,
-            Entry<ReturnReasonBrief>{.tableName = QStringLiteral("gy_return_reason"),
-                                     .endpoint = QStringLiteral("datasync/return-reasons"),
+            Entry<ReturnReasonBrief>{.endpoint = QStringLiteral("datasync/return-reasons"),
                                      .logText =
                                          QStringLiteral("sync return reasons data, dbVersion: ")}),
         GenericPull::defineOnce(
             self, m_db, std::nullopt,
             Entry<PurchasePriceItemBrief>{
-                .tableName = QStringLiteral("gy_purchasepricesub"),
                 .endpoint = QStringLiteral("datasync/item-purchase-pricings"),
                 .logText = QStringLiteral("sync purchase pricings data dbVersion:")}),
-        {QStringLiteral("gy_cashdeclaration"), std::nullopt,
+        {CashDeclarationReq::tableName(), std::nullopt,
          [this](DbVersion version) { return _syncCashDeclarationData(std::move(version)); }},
         GenericPull::defineOnce(
             self, m_db, true,
             Entry<PrinterLocationBrief>{
-                .tableName = QStringLiteral("gy_printer_location"),
                 .endpoint = QStringLiteral("datasync/printer-location"),
                 .logText = QStringLiteral("sync PrinterLocation data, dbVersion: "),
                 .fetch =
@@ -276,7 +260,6 @@ QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
         GenericPull::defineOnce(
             self, m_db, true,
             Entry<PrinterLocationCategoryBrief>{
-                .tableName = QStringLiteral("gy_printer_location_category"),
                 .endpoint = QStringLiteral("datasync/printer-location-category"),
                 .logText = QStringLiteral("sync PrinterLocationCategory data, dbVersion: "),
                 .fetch =
@@ -287,7 +270,6 @@ QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
         GenericPull::defineOnce(
             self, m_db, true,
             Entry<PrinterLocationProductBrief>{
-                .tableName = QStringLiteral("gy_printer_location_product"),
                 .endpoint = QStringLiteral("datasync/printer-location-product"),
                 .logText = QStringLiteral("sync PrinterLocationProduct data, dbVersion: "),
                 .fetch =
@@ -302,14 +284,13 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::syncCustomerData(DbVersion v
 {
     DbDataProvider &db = m_db;
     Entry<CustomerBrief> customers{
-        .tableName = QStringLiteral("gy_customer"),
         .endpoint = QStringLiteral("datasync/endpoint-customers"),
         .logText = QStringLiteral("sync customer data dbVersion:"),
         .fetch =
             [](Json body) {
                 return CustomerSyncDataService::cloudListSync(LatestSearch::fromJson(body));
             },
-        .pageSize = 1000,
+        .pageSize = s_customerPageSize,
         .keyName = QStringLiteral("cusCode"),
         .keyOf = [](const CustomerBrief &row) { return textKey(row.cusCode); },
         // A customer changed at the till goes up first and comes back later.

@@ -67,6 +67,10 @@ private:
     // the text templates on.
     QList<SyncDataDefine> basicHeadDefines();
     QList<SyncDataDefine> basicTailDefines();
+    // The documents of the kept days and the payment-terminal activities,
+    // each with the page size its pull asks by.
+    QList<SyncDataDefine> documentDefines();
+    SyncDataDefine paymentActivityDefine();
     void startCusPersonRelationPull(QStringList cusCodes);
 
     // The staff-relation pulls are owned here: once this service is gone, a

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
+#include "data/basic/customer_brief.h"
 #include "data/business/ar_need_bill_local.h"
 #include "data/business/attendance_brief.h"
 #include "data/business/cash_declaration_req.h"
@@ -14,6 +15,7 @@
 #include "data/business/sales_payment_bill_local.h"
 #include "data/log/login_log_brief.h"
 #include "data/log/print_log_brief.h"
+#include "data/printer/printer_device_brief.h"
 #include "provider/db_data_provider.h"
 #include "services/sequence/data/bill_number_sync_data_service.h"
 #include "services/sequence/model/bill_brief.h"
@@ -70,24 +72,22 @@ QList<SyncDataDefine> SyncBusinessDataService::listSyncDataDefines()
                               }};
     };
     return {
-        {QStringLiteral("gy_billbumber"), true,
+        {BillNumberBrief::tableName(), true,
          [this](DbVersion version) { return _syncBillNumberToCloud(std::move(version)); }},
-        entry(QStringLiteral("gy_printlog"), &SyncBusinessDataService::_syncPrintLogToCloud),
-        entry(QStringLiteral("gy_customer"), &SyncBusinessDataService::_syncCustomerToCloud),
-        entry(QStringLiteral("gy_loginlog"), &SyncBusinessDataService::_syncLoginLogToCloud),
-        entry(QStringLiteral("xs_order"), &SyncBusinessDataService::_syncSalesOrders),
-        entry(QStringLiteral("ar_needbill"), &SyncBusinessDataService::_syncInvoices),
-        entry(QStringLiteral("xs_payment_activity"), &SyncBusinessDataService::_syncSalesPayments),
-        entry(QStringLiteral("eft_channel_payment_activity"),
-              &SyncBusinessDataService::_syncChannelPayInfo),
-        entry(QStringLiteral("eft_channel_payment_transaction"),
+        entry(PrintLogBrief::tableName(), &SyncBusinessDataService::_syncPrintLogToCloud),
+        entry(CustomerBrief::tableName(), &SyncBusinessDataService::_syncCustomerToCloud),
+        entry(LoginLogBrief::tableName(), &SyncBusinessDataService::_syncLoginLogToCloud),
+        entry(SalesOrderLocal::tableName(), &SyncBusinessDataService::_syncSalesOrders),
+        entry(ArNeedBillLocal::tableName(), &SyncBusinessDataService::_syncInvoices),
+        entry(SalesPaymentLocal::tableName(), &SyncBusinessDataService::_syncSalesPayments),
+        entry(ChannelPaymentActivity::tableName(), &SyncBusinessDataService::_syncChannelPayInfo),
+        entry(ChannelPaymentTransaction::tableName(),
               &SyncBusinessDataService::_syncChannelPayTransInfo),
-        entry(QStringLiteral("gy_cashfloat"), &SyncBusinessDataService::_syncCashFloat),
-        entry(QStringLiteral("gy_cashdeclaration"), &SyncBusinessDataService::_syncCashDeclaration),
-        entry(QStringLiteral("gy_attendance"), &SyncBusinessDataService::_syncAttendanceToCloud),
-        entry(QStringLiteral("gy_printer_device"),
-              &SyncBusinessDataService::_syncPrinterDeviceToCloud),
-        entry(QStringLiteral("ar_takingsbill"),
+        entry(CashFloatReq::tableName(), &SyncBusinessDataService::_syncCashFloat),
+        entry(CashDeclarationReq::tableName(), &SyncBusinessDataService::_syncCashDeclaration),
+        entry(AttendanceBrief::tableName(), &SyncBusinessDataService::_syncAttendanceToCloud),
+        entry(PrinterDeviceBrief::tableName(), &SyncBusinessDataService::_syncPrinterDeviceToCloud),
+        entry(FinaliseTakingBillBrief::tableName(),
               &SyncBusinessDataService::_syncFinaliseTakingsToCloud),
     };
 }

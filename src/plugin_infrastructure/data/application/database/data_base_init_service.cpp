@@ -48,13 +48,13 @@
 #include "data/products/sell_price_main_brief.h"
 #include "data/products/sell_promotion_dto.h"
 #include "provider/db_data_provider.h"
+#include "services/sequence/model/bill_number_brief.h"
 #include "common/logging/log_util.h"
 
 namespace {
 
 bool s_vacuumRunning = false;
 
-const QString s_versionTable = QStringLiteral("gy_dbversion");
 // SQLite's value of "PRAGMA auto_vacuum" for INCREMENTAL.
 constexpr qint64 s_incrementalMode = 2;
 
@@ -65,7 +65,7 @@ std::optional<DbVersion> readVersionRow(const Json &row)
     try {
         return DbVersion::fromJson(row);
     } catch (const std::exception &e) {
-        logE(QStringLiteral("an unreadable row of gy_dbversion is ignored"), e);
+        logE(QStringLiteral("an unreadable row of %1 is ignored").arg(DbVersion::tableName()), e);
         return std::nullopt;
     }
 }
@@ -153,7 +153,7 @@ bool DataBaseInitService::keepsAllRowsOnRebuild(const QString &tableName)
     // Bill-number counters: one lost in status 0 or 2 would hand out its
     // numbers again before the next counter pull restores it. (The table
     // name's spelling is the cloud's.)
-    return tableName == QStringLiteral("gy_billbumber");
+    return tableName == BillNumberBrief::tableName();
 }
 
 bool DataBaseInitService::isVacuumRunning()
@@ -190,7 +190,7 @@ QCoro::Task<> DataBaseInitService::initDatabase(bool force, std::vector<TableDef
     auto create = _createTables(force || rebuild);
     co_await create;
 
-    // Also after a forced run: rebuilding gy_dbversion lost the "db" row, and
+    // Also after a forced run: rebuilding the version table lost the "db" row, and
     // without it the next start would rebuild every table once more.
     if (force || rebuild) {
         layout.version = s_layoutVersion;
@@ -244,11 +244,12 @@ QCoro::Task<> DataBaseInitService::enableAutoVacuumIncremental()
 
 QCoro::Task<std::optional<DbVersion>> DataBaseInitService::_getDataBaseVersion()
 {
-    auto exists = m_db.tableExists(s_versionTable);
+    auto exists = m_db.tableExists(DbVersion::tableName());
     if (!co_await exists)
         co_return std::nullopt;
-    auto read = m_db.rawQuery(QStringLiteral("SELECT * FROM gy_dbversion WHERE id = ?"),
-                              {Json(s_layoutRowId)});
+    auto read =
+        m_db.rawQuery(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(DbVersion::tableName()),
+                      {Json(s_layoutRowId)});
     const QList<Json> rows = co_await read;
     if (rows.isEmpty())
         co_return std::nullopt;
@@ -257,10 +258,10 @@ QCoro::Task<std::optional<DbVersion>> DataBaseInitService::_getDataBaseVersion()
 
 QCoro::Task<QList<DbVersion>> DataBaseInitService::_listNowDbVersions()
 {
-    auto exists = m_db.tableExists(s_versionTable);
+    auto exists = m_db.tableExists(DbVersion::tableName());
     if (!co_await exists)
         co_return QList<DbVersion>{};
-    auto read = m_db.rawQuery(QStringLiteral("SELECT * FROM gy_dbversion"));
+    auto read = m_db.rawQuery(QStringLiteral("SELECT * FROM ") + DbVersion::tableName());
     const QList<Json> rows = co_await read;
     QList<DbVersion> versions;
     for (const Json &row : rows) {
@@ -308,7 +309,7 @@ QCoro::Task<> DataBaseInitService::_createTables(bool dropAll)
         switch (result.outcome) {
         case TableUpgrade::Outcome::refused:
             logE(result.refusal);
-            // A rebuilt gy_dbversion no longer holds the row this table had.
+            // A rebuilt version table no longer holds the row this table had.
             if (found && dropAll) {
                 auto keepRow = _changeNowDbVersion(*found);
                 co_await keepRow;

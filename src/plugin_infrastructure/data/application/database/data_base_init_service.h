@@ -14,8 +14,8 @@
 class DbDataProvider;
 
 // Owns the shape of the local database: registers every table definition,
-// creates, rebuilds and extends the tables, records their versions in
-// gy_dbversion, and compacts the file.
+// creates, rebuilds and extends the tables, records their versions in the
+// version table (DbVersion), and compacts the file.
 class DataBaseInitService {
 public:
     // The layout version of the database as a whole (the "db" row).

@@ -8,7 +8,6 @@ namespace TableUpgrade {
 
 namespace {
 
-const QString s_versionTable = QStringLiteral("gy_dbversion");
 // Holds the carried rows for the length of one rebuild transaction.
 const QString s_carryTable = QStringLiteral("temp.pos_rebuild_carry");
 
@@ -42,9 +41,9 @@ QStringList storedColumns(SqliteConnection &connection, const QString &tableName
 
 void writeVersionRow(SqliteConnection &connection, const DbVersion &row)
 {
-    if (!DbOperations::tableExists(connection, s_versionTable))
+    if (!DbOperations::tableExists(connection, DbVersion::tableName()))
         return;
-    DbOperations::insertRow(connection, s_versionTable, RecordRows::toRow(row),
+    DbOperations::insertRow(connection, DbVersion::tableName(), RecordRows::toRow(row),
                             ConflictAlgorithm::replace);
 }
 

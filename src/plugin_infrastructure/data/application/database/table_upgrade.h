@@ -57,7 +57,7 @@ QString addColumnSql(const TableDefine &define, const TableColumnDefine &column)
 QStringList addMissingColumns(SqliteConnection &connection, const TableDefine &define,
                               const DbVersion &versionRow);
 
-// Writes one row of gy_dbversion; nothing when that table does not exist.
+// Writes one row of the version table (DbVersion); nothing when that table does not exist.
 void writeVersionRow(SqliteConnection &connection, const DbVersion &row);
 
 // Column names of a stored table, in table order.

@@ -7,6 +7,7 @@
 #include "data/application/data_sync/data_base_sync_x_service.h"
 #include "data/application/data_sync/sync_business_data_service.h"
 #include "data/application/service/pos_supports_sync_data_service.h"
+#include "data/business/attendance_brief.h"
 #include "common/logging/log_util.h"
 
 namespace {
@@ -24,7 +25,7 @@ QCoro::Task<> pushAttendanceData(Coordinator coordinator)
     try {
         // Read at every run: the account settings may switch it meanwhile.
         if (infraOptions().parameterSettings.getAttendanceEnabled()) {
-            auto push = coordinator->pushCustomData({QStringLiteral("gy_attendance")});
+            auto push = coordinator->pushCustomData({AttendanceBrief::tableName()});
             (void)co_await push;
         }
     } catch (const std::exception &e) {

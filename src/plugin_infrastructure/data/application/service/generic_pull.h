@@ -29,7 +29,6 @@
 // is an entry of data, not a class:
 //
 //   GenericPull::Entry<SupplierBrief> suppliers{
-//       .tableName = "gy_supplier",
 //       .endpoint = "datasync/suppliers",
 //       .logText = "sync supplier data dbVersion:",
 //   };
@@ -75,9 +74,22 @@ inline constexpr std::size_t s_writesAhead = 2;
 // a failure that ends the pull like a failed reply.
 using WriteResult = ApiResponse<int>;
 
+namespace Detail {
+
+template<typename R> QString tableOf()
+{
+    if constexpr (requires { R::tableName(); })
+        return R::tableName();
+    else
+        return QString();
+}
+
+} // namespace Detail
+
 template<typename T, typename R = T> struct Entry {
-    // The local table; also the id of its version row.
-    QString tableName;
+    // The local table, the stored record's own unless given; also the id of
+    // its version row.
+    QString tableName = Detail::tableOf<R>();
     QString endpoint;
     // Logged at debug level, followed by the pull's time mark.
     QString logText;
@@ -455,9 +467,12 @@ SyncDataDefine definePaged(BasePullService &service, DbDataProvider &db,
                            BatchRule batchRule = &basicBatchRule)
 {
     QString table = entry.tableName;
-    return {std::move(table), isDefault, [&service, &db, entry, batchRule](DbVersion version) {
+    const qint64 pageSize = entry.pageSize;
+    return {std::move(table), isDefault,
+            [&service, &db, entry, batchRule](DbVersion version) {
                 return pullPaged(service, db, entry, std::move(version), batchRule);
-            }};
+            },
+            pageSize};
 }
 
 } // namespace GenericPull

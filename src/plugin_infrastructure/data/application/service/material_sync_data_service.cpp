@@ -2,6 +2,7 @@
 
 #include "common/json.h"
 #include "common/pos_error.h"
+#include "data/products/material_info_brief.h"
 #include "common/logging/log_util.h"
 
 MaterialSyncDataService::MaterialSyncDataService(DbDataProvider &db)
@@ -16,8 +17,9 @@ MaterialSyncDataService::updateMaterialSortTreeCode(MaterialSortBrief category)
     const Json sortCode = category.materialSortCode ? Json(*category.materialSortCode) : Json();
     try {
         auto task = m_db.executeSql(
-            QStringLiteral("UPDATE gy_materialinfo SET materialSortTreeCode = ? "
-                           "WHERE materialSortCode = ? AND materialSortTreeCode <> ?"),
+            QStringLiteral("UPDATE %1 SET materialSortTreeCode = ? "
+                           "WHERE materialSortCode = ? AND materialSortTreeCode <> ?")
+                .arg(MaterialInfoBrief::tableName()),
             {treeCode, sortCode, treeCode});
         co_await task;
     } catch (const std::exception &e) {

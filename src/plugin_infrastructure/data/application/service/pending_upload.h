@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The one loop of every document and log upload: read the waiting rows,
@@ -260,24 +261,26 @@ template<typename T, typename A> struct SingleRow {
     QString key;
 };
 
+// The entry is shared by the uploads of one push: each holds it while it runs.
 template<typename T, typename A>
-QCoro::Task<ApiResponse<A>> uploadRow(DbDataProvider &db, const SingleRow<T, A> &entry,
-                                      Waiting<T> row)
+QCoro::Task<ApiResponse<A>> uploadRow(DbDataProvider &db,
+                                      std::shared_ptr<const SingleRow<T, A>> entry, Waiting<T> row)
 {
-    Json body = entry.prepare(row.record);
-    auto task = uploadOne<T, A>(db, std::move(row), entry.resource, std::move(body), entry.answer,
-                                entry.onSuccess, entry.key);
+    Json body = entry->prepare(row.record);
+    auto task = uploadOne<T, A>(db, std::move(row), entry->resource, std::move(body), entry->answer,
+                                entry->onSuccess, entry->key);
     co_return co_await task;
 }
 
-// A whole handler of a table entry; `entry` must outlive the push.
+// A whole handler of a table entry.
 template<typename T, typename A>
 QCoro::Task<ApiResponse<int>> pushRows(BasePushService &service, DbDataProvider &db,
-                                       DbVersion version, const SingleRow<T, A> &entry)
+                                       DbVersion version, SingleRow<T, A> entry)
 {
+    auto shared = std::make_shared<const SingleRow<T, A>>(std::move(entry));
     auto task = pushAll<T, A>(
-        service, db, std::move(version), entry.waiting,
-        [&db, &entry](Waiting<T> row) { return uploadRow<T, A>(db, entry, std::move(row)); });
+        service, db, std::move(version), shared->waiting,
+        [&db, shared](Waiting<T> row) { return uploadRow<T, A>(db, shared, std::move(row)); });
     co_return co_await task;
 }
 
@@ -301,29 +304,30 @@ template<typename T, typename D> struct Envelope {
 // One waiting document: read back, completed by the customer look-up (it
 // waits while its customer has no code), sent, and marked 2 if unchanged.
 template<typename T, typename D>
-QCoro::Task<Outcome> uploadDocument(DbDataProvider &db, const Envelope<T, D> &kind, Waiting<T> row)
+QCoro::Task<Outcome> uploadDocument(DbDataProvider &db, std::shared_ptr<const Envelope<T, D>> kind,
+                                    Waiting<T> row)
 {
-    RecordResult<D> readBack = kind.readBack(row.record);
+    RecordResult<D> readBack = kind->readBack(row.record);
     if (!readBack.isSuccess())
         co_return Outcome{false, readBack.message()};
     D document = std::move(readBack).value();
     try {
-        const auto [cusCode, clientCusID] = kind.customerOf(document);
+        const auto [cusCode, clientCusID] = kind->customerOf(document);
         auto look = customerForUpload(db, cusCode, clientCusID);
         const CustomerForUpload customer = co_await look;
         if (customer.wait)
             co_return Outcome{};
         if (customer.customer) {
-            kind.takeCustomer(document, *customer.customer);
-            if (kind.customerColumns) {
-                auto store = setIfUnchanged<T>(db, row.stored, kind.customerColumns(document));
+            kind->takeCustomer(document, *customer.customer);
+            if (kind->customerColumns) {
+                auto store = setIfUnchanged<T>(db, row.stored, kind->customerColumns(document));
                 std::optional<Json> stored = co_await store;
                 if (!stored)
                     co_return Outcome{};
                 row.stored = std::move(*stored);
             }
         }
-        auto send = kind.send(std::move(document), row.record);
+        auto send = kind->send(std::move(document), row.record);
         const ApiResponse<Json> reply = co_await send;
         if (!reply.isSuccess())
             co_return Outcome{};
@@ -337,16 +341,16 @@ QCoro::Task<Outcome> uploadDocument(DbDataProvider &db, const Envelope<T, D> &ki
     }
 }
 
-// A whole handler of a document kind over the rows `read` answers; `kind`
-// must outlive the push.
+// A whole handler of a document kind over the rows `read` answers.
 template<typename T, typename D>
 QCoro::Task<ApiResponse<int>>
 pushDocuments(BasePushService &service, DbDataProvider &db, DbVersion version,
-              QCoro::Task<ApiResponse<WaitingList<T>>> read, const Envelope<T, D> &kind)
+              QCoro::Task<ApiResponse<WaitingList<T>>> read, Envelope<T, D> kind)
 {
+    auto shared = std::make_shared<const Envelope<T, D>>(std::move(kind));
     auto task =
-        pushWaiting<T>(service, std::move(version), std::move(read), [&db, &kind](Waiting<T> row) {
-            return uploadDocument<T, D>(db, kind, std::move(row));
+        pushWaiting<T>(service, std::move(version), std::move(read), [&db, shared](Waiting<T> row) {
+            return uploadDocument<T, D>(db, shared, std::move(row));
         });
     co_return co_await task;
 }

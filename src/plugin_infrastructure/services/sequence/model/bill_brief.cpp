@@ -14,7 +14,7 @@ const RecordSchema<BillBrief> &BillBrief::schema()
     };
     static const RecordSchema<BillBrief> s{
         QStringLiteral("BillBrief"),
-        StoredTable(QStringLiteral("billbrief"), QStringLiteral("gy_bill"), 1.0)
+        StoredTable(QStringLiteral("gy_bill"), 1.0)
             .columnsInOrder({"billCode", "billName", "billName2", "billTypeCode", "billTypeName",
                              "profix", "glideMode", "notIncludeYMN", "numberLength", "fillCipher",
                              "includeItemCode", "mGetMode", "getYearMode", "updateAt"}),

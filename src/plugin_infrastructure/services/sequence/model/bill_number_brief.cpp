@@ -9,7 +9,7 @@ const RecordSchema<BillNumberBrief> &BillNumberBrief::schema()
     using F = Fields<BillNumberBrief>;
     static const RecordSchema<BillNumberBrief> s{
         QStringLiteral("BillNumberBrief"),
-        StoredTable(QStringLiteral("billnumberbrief"), QStringLiteral("gy_billbumber"), 1.0),
+        StoredTable(QStringLiteral("gy_billbumber"), 1.0),
         {
             F::text("billCode", &BillNumberBrief::billCode).column("nvarchar(50)").primaryKey(),
             F::text("itemCode", &BillNumberBrief::itemCode).column("nvarchar(50)").parentKey(),

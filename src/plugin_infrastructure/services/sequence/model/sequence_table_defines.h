@@ -6,8 +6,8 @@
 
 namespace SequenceTables {
 
-// The counter and rule tables, in their place in the set-up's order:
-// gy_billbumber, then gy_bill.
+// The counter and rule tables, in their place in the set-up's order: the
+// counters (BillNumberBrief), then the rules (BillBrief).
 std::vector<TableDefine> tableDefines();
 
 } // namespace SequenceTables

@@ -2,6 +2,7 @@
 
 #include "data/application/data_sync/pull_data_executor.h"
 #include "data/application/data_sync/push_data_executor.h"
+#include "data/application/data_sync/sync_basic_data_service.h"
 #include "support/event_loop_wait.h"
 #include "support/log_capture.h"
 #include "utils/time/time_text.h"
@@ -306,13 +307,16 @@ TEST(PullPageCountTest, TheCloudCountsSizeThePagesOfTheCountedTables)
                               {"xs_order", 301, 2},
                               {"gy_dept_product_channel", 1500, 2},
                               {"gy_paycon", 5000, 1}};
+    SyncBasicDataService pulls(DbDataProvider::instance());
+    const QList<PullDataExecutor::PagedTable> paged =
+        PullDataExecutor::pagedTables(pulls.listSyncDataDefines());
     for (const PageCase &c : cases) {
         QList<DbVersion> versions(1);
         versions[0].id = QString::fromLatin1(c.table);
         DataExploreBrief count;
         count.tableName = QString::fromLatin1(c.table);
         count.itemCnt = c.items;
-        PullDataExecutor::applyCounts(versions, {count});
+        PullDataExecutor::applyCounts(versions, {count}, paged);
         EXPECT_EQ(versions[0].pageCount, c.pages) << c.table << " " << c.items;
     }
 }
