@@ -11,5 +11,3 @@ public:
     // none or they cannot be read. "1001" when a required row is missing.
     QCoro::Task<ApiResponse<AccInformationSetting>> accSettings();
 };
-
-extern template class GenericDataProvider<AccInformationBrief>;

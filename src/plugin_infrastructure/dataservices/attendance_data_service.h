@@ -11,5 +11,3 @@ public:
     // department or of every department without one, latest change first.
     QCoro::Task<ApiResponse<QList<AttendanceBrief>>> queryAttendancesAsync(AttendanceQuery query);
 };
-
-extern template class GenericDataProvider<AttendanceBrief>;

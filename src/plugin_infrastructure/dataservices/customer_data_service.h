@@ -45,5 +45,3 @@ private:
     // The first row of the condition, or success without data.
     QCoro::Task<ApiResponse<CustomerBrief>> firstOf(CustomerCondition condition);
 };
-
-extern template class GenericDataProvider<CustomerBrief>;

@@ -11,5 +11,3 @@ public:
     // from the secret store; success without data when it is not stored.
     QCoro::Task<ApiResponse<DeptBriefDTO>> getDeptDTOInfo(QString deptCode);
 };
-
-extern template class GenericDataProvider<DeptBrief>;

@@ -42,5 +42,3 @@ protected:
     // Replaces every stored user by the list.
     QCoro::Task<ApiResponse<int>> _syncUserList2LocalData(QList<DeptUserBrief> users);
 };
-
-extern template class GenericDataProvider<DeptUserBrief>;

@@ -13,5 +13,3 @@ public:
     // answers "1001" with the write's message.
     QCoro::Task<ApiResponse<LoginLogBrief>> saveLoginLog(LoginLogBrief log);
 };
-
-extern template class GenericDataProvider<LoginLogBrief>;

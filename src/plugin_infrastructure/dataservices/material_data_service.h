@@ -17,5 +17,3 @@ public:
 protected:
     QList<CustomActionHandler> registerServerNodeActionHandlers() override;
 };
-
-extern template class GenericDataProvider<MaterialBrief>;

@@ -2,8 +2,6 @@
 
 #include "dataservices/infra_error_codes.h"
 
-template class GenericDataProvider<MaterialInfoBrief>;
-
 namespace {
 
 const QString s_barCodeAction = QStringLiteral("getMaterialInfoByBarCode");

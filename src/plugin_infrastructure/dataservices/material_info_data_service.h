@@ -38,5 +38,3 @@ private:
     QCoro::Task<ApiResponse<QList<MaterialChooseInfoDTO>>>
     lookUpBarCode(QString code, MaterialBarcodeQuery query);
 };
-
-extern template class GenericDataProvider<MaterialInfoBrief>;

@@ -11,5 +11,3 @@ public:
     QCoro::Task<ApiResponse<QList<MaterialSortBrief>>>
     queryMaterialSorts(MaterialSortFilter filter);
 };
-
-extern template class GenericDataProvider<MaterialSortBrief>;

@@ -19,5 +19,3 @@ public:
     // Milliseconds since 1970 × 1,000,000 plus a random 0–999,999.
     static qint64 newPid();
 };
-
-extern template class GenericDataProvider<MaterialUnitPriceBrief>;

@@ -21,5 +21,3 @@ protected:
     // Deletes the stored persons of every other department (and those without one).
     QCoro::Task<ApiResponse<QString>> _removeLocalPersonsIfNotBelongsToDept(QString deptCode);
 };
-
-extern template class GenericDataProvider<PersonBrief>;

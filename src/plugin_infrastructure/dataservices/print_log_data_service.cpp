@@ -2,8 +2,6 @@
 
 #include "common/id_generator.h"
 
-template class GenericDataProvider<PrintLogBrief>;
-
 QCoro::Task<ApiResponse<PrintLogBrief>> PrintLogDataService::savePrintLog(PrintLogRequest request)
 {
     PrintLogBrief brief;

@@ -24,5 +24,3 @@ protected:
 private:
     QCoro::Task<ApiResponse<QList<PrintLogBrief>>> rowsOf(const PrintLogQuery &query);
 };
-
-extern template class GenericDataProvider<PrintLogBrief>;

@@ -19,5 +19,3 @@ protected:
     // answers "1001" and writes nothing further.
     QCoro::Task<ApiResponse<BooleanResult>> _insertOrUpdate(PrinterDeviceBrief device);
 };
-
-extern template class GenericDataProvider<PrinterDeviceBrief>;

@@ -12,5 +12,3 @@ public:
     QCoro::Task<ApiResponse<QList<PrinterLocationCategoryBrief>>>
     getPrinterLocationCategory(bool isFromCloud = false);
 };
-
-extern template class GenericDataProvider<PrinterLocationCategoryBrief>;

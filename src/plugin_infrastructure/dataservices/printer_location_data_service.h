@@ -11,5 +11,3 @@ public:
     QCoro::Task<ApiResponse<QList<PrinterLocationBrief>>>
     listPrinterLocations(bool isFromCloud = false);
 };
-
-extern template class GenericDataProvider<PrinterLocationBrief>;

@@ -11,5 +11,3 @@ public:
     QCoro::Task<ApiResponse<QList<PrinterLocationProductBrief>>>
     getPrinterLocationProduct(bool isFromCloud = false);
 };
-
-extern template class GenericDataProvider<PrinterLocationProductBrief>;

@@ -11,5 +11,3 @@ public:
     QCoro::Task<ApiResponse<QList<DeptProductSalesChannelBrief>>>
     listValidAsync(QStringList materialSortCodes, std::optional<QStringList> salesChannels);
 };
-
-extern template class GenericDataProvider<DeptProductSalesChannelBrief>;

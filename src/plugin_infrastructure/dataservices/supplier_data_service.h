@@ -11,5 +11,3 @@ public:
     // all without one; success without data when none is stored.
     QCoro::Task<ApiResponse<SupplierBrief>> queryUniqueSupplier(SupplierUniqueQuery query);
 };
-
-extern template class GenericDataProvider<SupplierBrief>;

@@ -11,5 +11,3 @@ public:
     // without data when there is none.
     QCoro::Task<ApiResponse<TextTemplateBrief>> queryUniqueTemplateAsync(TextTemplateQuery query);
 };
-
-extern template class GenericDataProvider<TextTemplateBrief>;

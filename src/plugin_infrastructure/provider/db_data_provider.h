@@ -73,6 +73,9 @@ public:
     // Keeps the first definition registered for a table name.
     void addDefine(const TableDefine &define);
     std::vector<TableDefine> defines() const;
+    // The first definition registered under the entity key (lower case);
+    // logs and answers nothing when there is none.
+    std::optional<TableDefine> defineOf(const QString &entityKey) const;
 
     template<TableRecord T>
     QCoro::Task<int> add(T record,
@@ -142,7 +145,10 @@ public:
     // one transaction: committed when it returns, rolled back when it throws,
     // and the failure reaches the caller. For steps that must not be seen half
     // done (a table rebuilt with the rows it carries over).
-    template<typename R, typename F> QCoro::Task<R> runInTransaction(F work);
+    template<typename R, typename F> [[nodiscard]] QCoro::Task<R> runInTransaction(F work);
+    // The same without a transaction of its own, for single statements and
+    // reads (DbTableAccess).
+    template<typename R, typename F> [[nodiscard]] QCoro::Task<R> runOnConnection(F work);
 
     // The row without the keys that are no column of define.
     static Json filterColumns(const Json &row, const TableDefine &define);
@@ -169,9 +175,11 @@ private:
     // twice.
     template<typename R, typename F> QCoro::Task<R> runJob(F work);
 
-    template<typename T> QCoro::Task<QList<T>> selectList(SqlStatement statement, Reader<T> reader);
     template<typename T>
-    QCoro::Task<std::optional<T>> selectFirst(SqlStatement statement, Reader<T> reader);
+    [[nodiscard]] QCoro::Task<QList<T>> selectList(SqlStatement statement, Reader<T> reader);
+    template<typename T>
+    [[nodiscard]] QCoro::Task<std::optional<T>> selectFirst(SqlStatement statement,
+                                                            Reader<T> reader);
     // Answers empty once the connection is known to be open.
     template<typename R> QCoro::Task<R> nothingIfOpen();
 
@@ -222,19 +230,16 @@ template<typename R, typename F> QCoro::Task<R> DbDataProvider::runInTransaction
     co_return co_await task;
 }
 
+template<typename R, typename F> QCoro::Task<R> DbDataProvider::runOnConnection(F work)
+{
+    auto task = runJob<R>(
+        [work = std::move(work)](DbWorker &worker) mutable { return work(worker.connection()); });
+    co_return co_await task;
+}
+
 template<TableRecord T> std::optional<TableDefine> DbDataProvider::defineFor() const
 {
-    const QString key = T::entityKey().toLower();
-    {
-        const std::lock_guard lock(m_mutex);
-        for (const auto &define : m_defines) {
-            if (define.entityKey == key)
-                return define;
-        }
-    }
-    // The design's spelling of this line is kept.
-    logE(QStringLiteral("table not intialized.table name:") + key);
-    return std::nullopt;
+    return defineOf(T::entityKey().toLower());
 }
 
 template<typename R> QCoro::Task<R> DbDataProvider::nothingIfOpen()

@@ -36,5 +36,3 @@ public:
 private:
     DbDataProvider &m_db;
 };
-
-extern template class GenericDataProvider<BillNumberBrief>;

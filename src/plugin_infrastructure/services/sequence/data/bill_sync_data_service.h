@@ -13,5 +13,3 @@ public:
     QCoro::Task<ApiResponse<LenientListReader::Result<BillBrief>>>
     cloudListSyncBills(LatestSearch search);
 };
-
-extern template class GenericDataProvider<BillBrief>;

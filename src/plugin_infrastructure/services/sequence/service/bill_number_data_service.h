@@ -15,5 +15,3 @@ public:
     QCoro::Task<ApiResponse<BillNumberResult>> getBillNumberResult(BillNumberRequest request,
                                                                    CallOptions call = {});
 };
-
-extern template class GenericDataProvider<BillNumberBrief>;
