@@ -90,6 +90,11 @@ std::optional<TableDefine> GenericDataCore::localDefine() const
     return dbDataProvider().defineOf(m_codec.entityKey);
 }
 
+QString GenericDataCore::unregisteredText() const
+{
+    return QStringLiteral("No local table is registered for type ") + m_codec.typeName;
+}
+
 std::pair<QString, bool> GenericDataCore::requiresPushOf(const TableDefine &define,
                                                          const Json &json)
 {
@@ -270,7 +275,7 @@ QCoro::Task<ApiResponse<int>> GenericDataCore::doAdd(std::any record, bool abort
     if (isLocalCall(call)) {
         const auto define = localDefine();
         if (!define)
-            co_return ApiResponse<int>::success(0);
+            co_return ApiResponse<int>::failure(unregisteredText());
         const bool requiresPush = waitsForUpload(record);
         auto task = DbTableAccess::add(dbDataProvider(), *define, std::move(record), m_codec.toRow,
                                        abortWhenExists ? ConflictAlgorithm::abort
@@ -291,7 +296,7 @@ QCoro::Task<ApiResponse<int>> GenericDataCore::doAddList(QList<std::any> records
     if (isLocalCall(call)) {
         const auto define = localDefine();
         if (!define)
-            co_return ApiResponse<int>::success(0);
+            co_return ApiResponse<int>::failure(unregisteredText());
         if (records.isEmpty())
             co_return ApiResponse<int>::success(0);
         const bool requiresPush = waitsForUpload(records.first());
@@ -317,7 +322,7 @@ QCoro::Task<ApiResponse<int>> GenericDataCore::doUpdate(std::any record, QString
     if (isLocalCall(call)) {
         const auto define = localDefine();
         if (!define)
-            co_return ApiResponse<int>::success(0);
+            co_return ApiResponse<int>::failure(unregisteredText());
         const bool requiresPush = waitsForUpload(record);
         auto task = DbTableAccess::update(dbDataProvider(), *define, std::move(record),
                                           m_codec.toRow, std::move(id), std::move(parentId));
@@ -339,7 +344,7 @@ QCoro::Task<ApiResponse<int>> GenericDataCore::doUpdateValues(Json values, QStri
     if (isLocalCall(call)) {
         const auto define = localDefine();
         if (!define)
-            co_return ApiResponse<int>::success(0);
+            co_return ApiResponse<int>::failure(unregisteredText());
         const auto status = values.is_object() && values.contains("syncStatus")
                                 ? PosJson::toInt64(values.at("syncStatus"))
                                 : std::nullopt;
@@ -365,7 +370,7 @@ GenericDataCore::doRemoveById(QString id, std::optional<QString> parentId, CallO
     if (isLocalCall(call)) {
         const auto define = localDefine();
         if (!define)
-            co_return ApiResponse<int>::success(0);
+            co_return ApiResponse<int>::failure(unregisteredText());
         auto task = DbTableAccess::removeById(dbDataProvider(), *define, std::move(id),
                                               std::move(parentId));
         co_return ApiResponse<int>::success(co_await task);
@@ -383,7 +388,7 @@ QCoro::Task<ApiResponse<int>> GenericDataCore::doRemoveByParentId(QString parent
     if (isLocalCall(call)) {
         const auto define = localDefine();
         if (!define)
-            co_return ApiResponse<int>::success(0);
+            co_return ApiResponse<int>::failure(unregisteredText());
         auto task = DbTableAccess::removeByParentId(dbDataProvider(), *define, std::move(parentId));
         co_return ApiResponse<int>::success(co_await task);
     }
@@ -399,6 +404,8 @@ QCoro::Task<ApiResponse<int>> GenericDataCore::doClear(std::optional<QString> wh
     if (tableName.isEmpty())
         co_return ApiResponse<int>::failure(QStringLiteral("Table name is empty."));
     if (isLocalCall(call)) {
+        if (!localDefine())
+            co_return ApiResponse<int>::failure(unregisteredText());
         auto task = dbDataProvider().clear(tableName, std::move(whereSql), std::move(whereArgs));
         co_return ApiResponse<int>::success(co_await task);
     }
@@ -418,7 +425,7 @@ QCoro::Task<ApiResponse<int>> GenericDataCore::doClearAndAddList(QList<std::any>
     if (isLocalCall(call)) {
         const auto define = localDefine();
         if (!define)
-            co_return ApiResponse<int>::success(0);
+            co_return ApiResponse<int>::failure(unregisteredText());
         // An empty list still clears.
         const bool requiresPush = !records.isEmpty() && waitsForUpload(records.first());
         auto task = DbTableAccess::clearAndAddList(dbDataProvider(), *define, std::move(records),

@@ -100,7 +100,10 @@ public:
     GenericDataCore &operator=(const GenericDataCore &) = delete;
 
     // Every operation answers its failures as "1001" with their text. Local
-    // writes of rows waiting for upload raise PushDataChangedEvent.
+    // writes of rows waiting for upload raise PushDataChangedEvent. A local
+    // write whose table the local provider does not know answers "1001"
+    // naming the record type and touches nothing; a local read of it answers
+    // success without rows.
 
     // values: column name → new value.
     [[nodiscard]] QCoro::Task<ApiResponse<int>>
@@ -191,6 +194,7 @@ private:
     // The registered definition of the local provider; nothing, and the
     // provider's log line, when there is none.
     std::optional<TableDefine> localDefine() const;
+    QString unregisteredText() const;
     bool waitsForUpload(const std::any &record) const;
     Json recordJson(const std::any &record) const { return m_codec.toJson(record); }
     Json recordsJson(const QList<std::any> &records) const;
