@@ -67,7 +67,7 @@ public:
     // Migrates in a database left in the temporary folder, then opens (or
     // creates) <local app data>/<dbName>/Database/<dbName>.db. Failures are
     // logged, not raised; the provider then stays closed.
-    QCoro::Task<> openDb();
+    [[nodiscard]] QCoro::Task<> openDb();
     bool isOpen() const;
 
     // Keeps the first definition registered for a table name.
@@ -78,48 +78,55 @@ public:
     std::optional<TableDefine> defineOf(const QString &entityKey) const;
 
     template<TableRecord T>
-    QCoro::Task<int> add(T record,
-                         ConflictAlgorithm conflictAlgorithm = ConflictAlgorithm::replace);
+    [[nodiscard]] QCoro::Task<int>
+    add(T record, ConflictAlgorithm conflictAlgorithm = ConflictAlgorithm::replace);
     // One transaction; answers the number of rows written.
-    template<TableRecord T> QCoro::Task<int> addList(QList<T> records);
+    template<TableRecord T> [[nodiscard]] QCoro::Task<int> addList(QList<T> records);
     template<TableRecord T>
-    QCoro::Task<int> update(T record, QString id, std::optional<QString> parentId = std::nullopt);
+    [[nodiscard]] QCoro::Task<int> update(T record, QString id,
+                                          std::optional<QString> parentId = std::nullopt);
     // The keys of values must be columns of T's table.
     template<TableRecord T>
-    QCoro::Task<int> updateValues(Json values, QString whereSql, SqlArgs whereArgs = {});
+    [[nodiscard]] QCoro::Task<int> updateValues(Json values, QString whereSql,
+                                                SqlArgs whereArgs = {});
     template<TableRecord T>
-    QCoro::Task<int> removeById(QString id, std::optional<QString> parentId = std::nullopt);
-    template<TableRecord T> QCoro::Task<int> removeByParentId(QString parentId);
+    [[nodiscard]] QCoro::Task<int> removeById(QString id,
+                                              std::optional<QString> parentId = std::nullopt);
+    template<TableRecord T> [[nodiscard]] QCoro::Task<int> removeByParentId(QString parentId);
     // tableName must come from the code's own definitions.
-    QCoro::Task<int> clear(QString tableName, std::optional<QString> clearWhere = std::nullopt,
-                           SqlArgs whereArgs = {});
+    [[nodiscard]] QCoro::Task<int> clear(QString tableName,
+                                         std::optional<QString> clearWhere = std::nullopt,
+                                         SqlArgs whereArgs = {});
     // The delete and the inserts in one transaction: all or nothing.
     template<TableRecord T>
-    QCoro::Task<int> clearAndAddList(QList<T> records, std::optional<QString> clearWhere,
-                                     SqlArgs whereArgs = {});
+    [[nodiscard]] QCoro::Task<int>
+    clearAndAddList(QList<T> records, std::optional<QString> clearWhere, SqlArgs whereArgs = {});
 
     template<TableRecord T>
-    QCoro::Task<std::optional<T>> getById(QString id,
-                                          std::optional<QString> parentId = std::nullopt,
-                                          Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<std::optional<T>>
+    getById(QString id, std::optional<QString> parentId = std::nullopt,
+            Reader<T> reader = &T::fromJson);
     template<TableRecord T>
-    QCoro::Task<QList<T>> listByIds(QStringList ids, Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>> listByIds(QStringList ids, Reader<T> reader = &T::fromJson);
     template<TableRecord T>
-    QCoro::Task<QList<T>> listByParentId(QString parentId, Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>> listByParentId(QString parentId,
+                                                       Reader<T> reader = &T::fromJson);
     template<TableRecord T>
-    QCoro::Task<QList<T>> listByParentIds(QStringList parentIds, Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>> listByParentIds(QStringList parentIds,
+                                                        Reader<T> reader = &T::fromJson);
     template<TableRecord T>
-    QCoro::Task<QList<T>> queryListAsync(QueryListArgs args = {}, Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>> queryListAsync(QueryListArgs args = {},
+                                                       Reader<T> reader = &T::fromJson);
     // Rows pageIndex × pageSize on, at most pageSize of them; both bound.
     template<TableRecord T>
-    QCoro::Task<QList<T>> queryPageAsync(std::optional<QStringList> columns, SqlArgs whereArgs,
-                                         std::optional<QString> whereSql, qint64 pageIndex,
-                                         qint64 pageSize, std::optional<QString> orderBy,
-                                         Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>>
+    queryPageAsync(std::optional<QStringList> columns, SqlArgs whereArgs,
+                   std::optional<QString> whereSql, qint64 pageIndex, qint64 pageSize,
+                   std::optional<QString> orderBy, Reader<T> reader = &T::fromJson);
 
     // SQL text of the calling code, values bound. Its prepared statement is
     // kept for the next call with the same text.
-    QCoro::Task<QList<Json>> rawQuery(QString sql, SqlArgs whereArgs = {});
+    [[nodiscard]] QCoro::Task<QList<Json>> rawQuery(QString sql, SqlArgs whereArgs = {});
 
     // The guarded path, for SQL text from other terminals only (the server
     // node's routes); the node's own services never use it. A statement is
@@ -127,19 +134,20 @@ public:
     // worker job; a condition is checked as the condition of a read of T's
     // table and runs nothing, so that the provider then builds its own
     // statement with it. A refusal raises SqlRefusedError naming it.
-    QCoro::Task<QList<Json>> guardedRawQuery(QString sql, SqlArgs whereArgs = {});
-    template<TableRecord T> QCoro::Task<> checkGuardedCondition(QString condition);
-    QCoro::Task<> checkGuardedCondition(QString tableName, QString condition);
+    [[nodiscard]] QCoro::Task<QList<Json>> guardedRawQuery(QString sql, SqlArgs whereArgs = {});
+    template<TableRecord T> [[nodiscard]] QCoro::Task<> checkGuardedCondition(QString condition);
+    [[nodiscard]] QCoro::Task<> checkGuardedCondition(QString tableName, QString condition);
     // The registered tables, without the columns that records mark secret.
     SqlGuardPolicy guardPolicy() const;
     template<typename T>
-    QCoro::Task<QList<T>> rawQueryEntity(QString sql, SqlArgs whereArgs, Reader<T> reader);
-    QCoro::Task<> executeSql(QString sql, SqlArgs values = {});
+    [[nodiscard]] QCoro::Task<QList<T>> rawQueryEntity(QString sql, SqlArgs whereArgs,
+                                                       Reader<T> reader);
+    [[nodiscard]] QCoro::Task<> executeSql(QString sql, SqlArgs values = {});
     // False when the table existed and was kept.
-    QCoro::Task<bool> createTable(TableDefine define, bool dropFirst = false);
-    QCoro::Task<bool> tableExists(QString tableName);
+    [[nodiscard]] QCoro::Task<bool> createTable(TableDefine define, bool dropFirst = false);
+    [[nodiscard]] QCoro::Task<bool> tableExists(QString tableName);
     // Exact, case-insensitive match of a column name.
-    QCoro::Task<bool> columnExists(QString tableName, QString columnName);
+    [[nodiscard]] QCoro::Task<bool> columnExists(QString tableName, QString columnName);
 
     // Runs work(SqliteConnection &) as one job on the database thread inside
     // one transaction: committed when it returns, rolled back when it throws,
@@ -173,7 +181,7 @@ private:
     // Callers build the task in a statement of its own: GCC 12 destroys the
     // captures of a lambda that is a temporary inside a co_await expression
     // twice.
-    template<typename R, typename F> QCoro::Task<R> runJob(F work);
+    template<typename R, typename F> [[nodiscard]] QCoro::Task<R> runJob(F work);
 
     template<typename T>
     [[nodiscard]] QCoro::Task<QList<T>> selectList(SqlStatement statement, Reader<T> reader);
@@ -181,7 +189,7 @@ private:
     [[nodiscard]] QCoro::Task<std::optional<T>> selectFirst(SqlStatement statement,
                                                             Reader<T> reader);
     // Answers empty once the connection is known to be open.
-    template<typename R> QCoro::Task<R> nothingIfOpen();
+    template<typename R> [[nodiscard]] QCoro::Task<R> nothingIfOpen();
 
     mutable std::mutex m_mutex;
     std::vector<TableDefine> m_defines;
