@@ -22,5 +22,5 @@ protected:
     [[nodiscard]] QCoro::Task<ApiResponse<PrintLogBrief>> _insertOrUpdate(PrintLogBrief brief);
 
 private:
-    QCoro::Task<ApiResponse<QList<PrintLogBrief>>> rowsOf(const PrintLogQuery &query);
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<PrintLogBrief>>> rowsOf(PrintLogQuery query);
 };
