@@ -2,6 +2,7 @@
 
 #include "common/infra_global.h"
 #include "common/pos_error.h"
+#include "data/common/list_filter.h"
 #include "dataservices/data_service_manager.h"
 #include "dataservices/model/clear_table_request.h"
 #include "dataservices/model/condition_request.h"
@@ -15,6 +16,7 @@
 #include "event_bus/infrastructure_events.h"
 #include "provider/db_table_access.h"
 #include "provider/restful_data_provider.h"
+#include "provider/sql_statement_builder.h"
 
 using GenericDataCoreDetail::caught;
 
@@ -36,16 +38,6 @@ Json sameJson(const Json &json)
     return json;
 }
 
-// A request body already in its JSON form.
-struct JsonBody : ToJsonSerializable {
-    explicit JsonBody(Json body)
-        : json(std::move(body))
-    {
-    }
-    Json json;
-    Json toJson() const override { return json; }
-};
-
 // Made per call for the type as given, absent counting as config.
 RestfulDataProvider rest(const CallOptions &call)
 {
@@ -58,6 +50,26 @@ QString trimmedOrNothing(const std::optional<QString> &text)
 }
 
 } // namespace
+
+AnyListFilter AnyListFilter::fromJson(const Json &json, RecordReader<AnyRecord> reader)
+{
+    return schema().read(json, ReadContext::withReader<AnyRecord>(std::move(reader)));
+}
+
+const RecordSchema<AnyListFilter> &AnyListFilter::schema()
+{
+    using F = Fields<AnyListFilter>;
+    static const RecordSchema<AnyListFilter> s{
+        QStringLiteral("ListFilter"),
+        {
+            F::record("filter", &AnyListFilter::filter).whenPresent(),
+            F::recordList("customConditions", &AnyListFilter::customConditions).whenPresent(),
+            F::integer("limit", &AnyListFilter::limit),
+            F::integer("offset", &AnyListFilter::offset),
+            F::text("orderBy", &AnyListFilter::orderBy),
+        }};
+    return s;
+}
 
 GenericDataCore::GenericDataCore(const RecordCodec &codec)
     : m_codec(codec)
@@ -226,7 +238,7 @@ QCoro::Task<ApiResponse<RecordList>> GenericDataCore::queryRecordPageAsync(PageQ
     return listed(caught(doQueryPage(std::move(args), std::move(call))));
 }
 
-QCoro::Task<ApiResponse<RecordList>> GenericDataCore::filterRecordsAsync(FilterForm filter,
+QCoro::Task<ApiResponse<RecordList>> GenericDataCore::filterRecordsAsync(AnyListFilter filter,
                                                                          CallOptions call)
 {
     return listed(caught(doFilterList(std::move(filter), std::move(call))));
@@ -603,7 +615,24 @@ QCoro::Task<ApiResponse<QList<std::any>>> GenericDataCore::doQueryPage(PageQuery
     co_return co_await task;
 }
 
-QCoro::Task<ApiResponse<QList<std::any>>> GenericDataCore::doFilterList(FilterForm filter,
+QueryListArgs GenericDataCore::filterQuery(const AnyListFilter &filter) const
+{
+    const TableDefine define = m_codec.tableDefine();
+    const std::optional<Json> example =
+        filter.filter ? std::optional<Json>(filter.filter->toJson()) : std::nullopt;
+    QueryListArgs args;
+    args.whereSql = SqlStatementBuilder::joinConditions(
+        ListFilterRules::whereConditions(define, example, filter.customConditions));
+    args.whereArgs = ListFilterRules::whereArgs(define, example, filter.customConditions);
+    args.orderBy = ListFilterRules::orderBy(define, filter.filter.has_value(), filter.orderBy);
+    if (filter.limit && filter.offset) {
+        args.limit = filter.limit;
+        args.offset = filter.offset;
+    }
+    return args;
+}
+
+QCoro::Task<ApiResponse<QList<std::any>>> GenericDataCore::doFilterList(AnyListFilter filter,
                                                                         CallOptions call)
 {
     RecordReader<std::any> reader = m_codec.registeredReader();
@@ -611,13 +640,12 @@ QCoro::Task<ApiResponse<QList<std::any>>> GenericDataCore::doFilterList(FilterFo
         const auto define = localDefine();
         if (!define)
             co_return ApiResponse<QList<std::any>>::success(QList<std::any>{});
-        auto task =
-            DbTableAccess::queryList(dbDataProvider(), *define, filter.query(), std::move(reader));
+        auto task = DbTableAccess::queryList(dbDataProvider(), *define, filterQuery(filter),
+                                             std::move(reader));
         co_return ApiResponse<QList<std::any>>::success(co_await task);
     }
-    const JsonBody body(filter.body());
     auto task = rest(call).listQueryAsync<std::any>(resource(QStringLiteral("filter/query-list")),
-                                                    body, std::move(reader), call.headers);
+                                                    filter, std::move(reader), call.headers);
     co_return co_await task;
 }
 

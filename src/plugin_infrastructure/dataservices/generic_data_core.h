@@ -8,6 +8,7 @@
 
 #include "common/api_response.h"
 #include "common/json.h"
+#include "data/common/query_condition.h"
 #include "data/common/record_fields.h"
 #include "data/common/table_define.h"
 #include "dataservices/custom_action_handler.h"
@@ -37,14 +38,6 @@ struct PageQueryArgs {
     std::optional<QString> orderBy = std::nullopt;
 };
 
-// A list filter of the table's record type: its JSON form for a remote call,
-// and the statement parts of the local read. Both are made when they are
-// used, so that their failures are answered like any other.
-struct FilterForm {
-    std::function<Json()> body;
-    std::function<QueryListArgs()> query;
-};
-
 // A list of the table's records: a QList of its record type, as it is.
 struct RecordList {
     std::any list;
@@ -65,8 +58,6 @@ struct RecordCodec {
     // The JSON form, and the form the local provider stores.
     std::function<Json(const std::any &)> toJson;
     std::function<Json(const std::any &)> toRow;
-    // A list filter read from a request body with the registered reader.
-    std::function<FilterForm(const Json &body)> readFilter;
     // The records of a list one by one, and back.
     std::function<QList<std::any>(RecordList list)> recordsOf;
     std::function<RecordList(QList<std::any> records)> listOf;
@@ -85,6 +76,21 @@ struct AnyRecord : ToJsonSerializable {
     const RecordCodec *codec = nullptr;
 
     Json toJson() const override { return codec->toJson(value); }
+};
+
+// ListFilter<T> of the table's record type, its example held as an AnyRecord.
+// Its fields are ListFilter's, in their order, so that both write the same
+// JSON form and read the same bodies.
+class AnyListFilter : public JsonRecord<AnyListFilter, QueryCriteria> {
+public:
+    std::optional<AnyRecord> filter;
+    std::optional<QList<QueryCondition>> customConditions;
+    std::optional<qint64> limit;
+    std::optional<qint64> offset;
+    std::optional<QString> orderBy;
+
+    static AnyListFilter fromJson(const Json &json, RecordReader<AnyRecord> reader);
+    static const RecordSchema<AnyListFilter> &schema();
 };
 
 // The answer of an action through the terminal's default provider type: the
@@ -171,7 +177,7 @@ protected:
                         SqlArgs whereArgs, CallOptions call);
     [[nodiscard]] QCoro::Task<ApiResponse<RecordList>> queryRecordPageAsync(PageQueryArgs args,
                                                                             CallOptions call);
-    [[nodiscard]] QCoro::Task<ApiResponse<RecordList>> filterRecordsAsync(FilterForm filter,
+    [[nodiscard]] QCoro::Task<ApiResponse<RecordList>> filterRecordsAsync(AnyListFilter filter,
                                                                           CallOptions call);
     [[nodiscard]] QCoro::Task<ApiResponse<RecordList>>
     rawQueryRecordsAsync(QString sql, SqlArgs whereArgs, CallOptions call);
@@ -196,6 +202,9 @@ private:
     std::optional<TableDefine> localDefine() const;
     QString unregisteredText() const;
     bool waitsForUpload(const std::any &record) const;
+    // The statement parts of a filter: its conditions joined with AND (no
+    // WHERE without one), its order, and a limit only beside an offset.
+    QueryListArgs filterQuery(const AnyListFilter &filter) const;
     Json recordJson(const std::any &record) const { return m_codec.toJson(record); }
     Json recordsJson(const QList<std::any> &records) const;
 
@@ -237,7 +246,7 @@ private:
                                                                 CallOptions call);
     [[nodiscard]] QCoro::Task<ApiResponse<QList<std::any>>> doQueryPage(PageQueryArgs args,
                                                                         CallOptions call);
-    [[nodiscard]] QCoro::Task<ApiResponse<QList<std::any>>> doFilterList(FilterForm filter,
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<std::any>>> doFilterList(AnyListFilter filter,
                                                                          CallOptions call);
     [[nodiscard]] QCoro::Task<ApiResponse<QList<std::any>>>
     doRawQueryList(QString sql, SqlArgs whereArgs, CallOptions call);

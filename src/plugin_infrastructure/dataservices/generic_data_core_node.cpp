@@ -278,12 +278,12 @@ QCoro::Task<ApiResponse<Json>> GenericDataCore::serveClear(NodeCall call, CallOp
 
 QCoro::Task<ApiResponse<Json>> GenericDataCore::serveFilterList(NodeCall call, CallOptions options)
 {
-    FilterForm filter = m_codec.readFilter(*call.body);
+    AnyListFilter filter = AnyListFilter::fromJson(*call.body, bodyReader());
     // The builders check every name; the condition they make is then
     // checked like any other, which keeps secret columns out of filters.
     std::optional<QString> condition;
     try {
-        condition = filter.query().whereSql;
+        condition = filterQuery(filter).whereSql;
     } catch (const std::exception &e) {
         co_return ApiResponse<Json>::failure(e);
     }

@@ -14,7 +14,6 @@
 #include "data/common/record_fields.h"
 #include "dataservices/data_service_manager.h"
 #include "dataservices/generic_data_core.h"
-#include "provider/sql_statement_builder.h"
 
 #include <QList>
 #include <QString>
@@ -204,8 +203,14 @@ public:
     [[nodiscard]] QCoro::Task<ApiResponse<QList<T>>> filterListAsync(ListFilter<T> filter,
                                                                      CallOptions call = {})
     {
-        return GenericDataFacade::many<T>(
-            filterRecordsAsync(filterForm(std::move(filter)), std::move(call)));
+        AnyListFilter erased;
+        if (filter.filter)
+            erased.filter = AnyRecord(std::any(std::move(*filter.filter)), &codec());
+        erased.customConditions = std::move(filter.customConditions);
+        erased.limit = filter.limit;
+        erased.offset = filter.offset;
+        erased.orderBy = std::move(filter.orderBy);
+        return GenericDataFacade::many<T>(filterRecordsAsync(std::move(erased), std::move(call)));
     }
     [[nodiscard]] QCoro::Task<ApiResponse<QList<T>>>
     rawQueryListAsync(QString sql, SqlArgs whereArgs = {}, CallOptions call = {})
@@ -283,11 +288,6 @@ private:
                 [](const std::any &record) {
                     return RecordRows::rowJson(std::any_cast<const T &>(record));
                 },
-            .readFilter =
-                [](const Json &body) {
-                    return filterForm(ListFilter<T>::fromJson(
-                        body, dataServiceManager().getRegisteredFromJson<T>()));
-                },
             .recordsOf =
                 [](RecordList list) {
                     QList<T> records = GenericDataFacade::take<QList<T>>(list.list);
@@ -307,29 +307,5 @@ private:
                 },
         };
         return s_codec;
-    }
-
-    // The statement parts of a filter: its conditions joined with AND (no
-    // WHERE without one), its order, and a limit only beside an offset.
-    static FilterForm filterForm(ListFilter<T> filter)
-    {
-        auto shared = std::make_shared<const ListFilter<T>>(std::move(filter));
-        return {
-            .body = [shared] { return shared->toJson(); },
-            .query =
-                [shared] {
-                    QueryListArgs args;
-                    args.whereSql =
-                        SqlStatementBuilder::joinConditions(shared->buildWhereConditions());
-                    args.whereArgs = shared->buildWhereArgs();
-                    args.orderBy = shared->buildOrderBy();
-                    const auto [limit, offset] = shared->buildLimitOffset();
-                    if (limit && offset) {
-                        args.limit = limit;
-                        args.offset = offset;
-                    }
-                    return args;
-                },
-        };
     }
 };
