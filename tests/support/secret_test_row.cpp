@@ -1,7 +1,6 @@
 #include "secret_test_row.h"
 
 template class RecordSchema<SecretTestRow>;
-template class GenericDataProvider<SecretTestRow>;
 
 SecretTestRow SecretTestRow::make(const QString &id, const QString &name, const QString &pin)
 {

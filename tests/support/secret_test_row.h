@@ -22,6 +22,4 @@ extern template class RecordSchema<SecretTestRow>;
 
 class SecretTestRowDataService : public GenericDataProvider<SecretTestRow> {};
 
-extern template class GenericDataProvider<SecretTestRow>;
-
 inline const QString s_secretTestTable = QStringLiteral("test_secret_row");

@@ -1,7 +1,6 @@
 #include "sync_test_row.h"
 
 template class RecordSchema<SyncTestRow>;
-template class GenericDataProvider<SyncTestRow>;
 
 SyncTestRow SyncTestRow::make(const QString &id, const QString &parentId, qint64 syncStatus,
                               qint64 amount)

@@ -26,6 +26,4 @@ extern template class RecordSchema<SyncTestRow>;
 // Its data service; tests derive from it to add actions.
 class SyncTestRowDataService : public GenericDataProvider<SyncTestRow> {};
 
-extern template class GenericDataProvider<SyncTestRow>;
-
 inline const QString s_syncTestTable = QStringLiteral("test_sync_row");

@@ -4,7 +4,8 @@
 
 #include <optional>
 
-// Where a data service reads and writes; the order is part of the design.
+// Where a data service reads and writes. The names in provider_types.cpp are
+// looked up by the member's value, so the two orders must stay the same.
 enum class ProviderTypes { config, local, remote, cloud, gantro };
 
 // The member's name, as sent on the wire ("local").

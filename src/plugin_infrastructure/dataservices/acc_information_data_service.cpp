@@ -2,8 +2,6 @@
 
 #include "common/logging/log_util.h"
 
-template class GenericDataProvider<AccInformationBrief>;
-
 QCoro::Task<ApiResponse<AccInformationSetting>> AccInformationDataService::accSettings()
 {
     const ApiResponse<QList<AccInformationBrief>> rows = co_await queryListAsync();

@@ -9,7 +9,5 @@ class AccInformationDataService : public GenericDataProvider<AccInformationBrief
 public:
     // The typed settings of every stored row; a new record when there are
     // none or they cannot be read. "1001" when a required row is missing.
-    QCoro::Task<ApiResponse<AccInformationSetting>> accSettings();
+    [[nodiscard]] QCoro::Task<ApiResponse<AccInformationSetting>> accSettings();
 };
-
-extern template class GenericDataProvider<AccInformationBrief>;

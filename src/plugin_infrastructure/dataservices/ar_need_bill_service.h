@@ -5,5 +5,3 @@
 
 // The data service of the stored receivable bills.
 class ArNeedBillService : public GenericDataProvider<ArNeedBillLocal> {};
-
-extern template class GenericDataProvider<ArNeedBillLocal>;

@@ -5,5 +5,3 @@
 
 // The data service of the stored payment rows.
 class ArPayActivityService : public GenericDataProvider<SalesPaymentLocal> {};
-
-extern template class GenericDataProvider<SalesPaymentLocal>;

@@ -1,7 +1,5 @@
 #include "attendance_data_service.h"
 
-template class GenericDataProvider<AttendanceBrief>;
-
 namespace {
 
 std::pair<QString, SqlArgs> openAttendanceCondition(const QString &deptCode)

@@ -9,7 +9,6 @@ class AttendanceDataService : public GenericDataProvider<AttendanceBrief> {
 public:
     // The open (no end time) records that are not stopped, of the query's
     // department or of every department without one, latest change first.
-    QCoro::Task<ApiResponse<QList<AttendanceBrief>>> queryAttendancesAsync(AttendanceQuery query);
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<AttendanceBrief>>>
+    queryAttendancesAsync(AttendanceQuery query);
 };
-
-extern template class GenericDataProvider<AttendanceBrief>;

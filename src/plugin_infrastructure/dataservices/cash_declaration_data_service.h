@@ -5,5 +5,3 @@
 
 // The data service of the cash declarations.
 class CashDeclarationDataService : public GenericDataProvider<CashDeclarationReq> {};
-
-extern template class GenericDataProvider<CashDeclarationReq>;

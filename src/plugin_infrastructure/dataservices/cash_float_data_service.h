@@ -5,5 +5,3 @@
 
 // The data service of the cash floats.
 class CashFloatDataService : public GenericDataProvider<CashFloatReq> {};
-
-extern template class GenericDataProvider<CashFloatReq>;

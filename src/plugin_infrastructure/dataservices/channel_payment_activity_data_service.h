@@ -5,5 +5,3 @@
 
 // The data service of the payment-terminal activities.
 class ChannelPaymentActivityDataService : public GenericDataProvider<ChannelPaymentActivity> {};
-
-extern template class GenericDataProvider<ChannelPaymentActivity>;

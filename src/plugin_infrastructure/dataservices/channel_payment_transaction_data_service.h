@@ -6,5 +6,3 @@
 // The data service of the payment-terminal transactions.
 class ChannelPaymentTransactionDataService : public GenericDataProvider<ChannelPaymentTransaction> {
 };
-
-extern template class GenericDataProvider<ChannelPaymentTransaction>;

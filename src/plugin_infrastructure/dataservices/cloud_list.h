@@ -11,7 +11,8 @@
 
 // A list resource of the cloud, read from the cloud whatever provider the
 // terminal itself uses. A reply its reader refuses answers "1001" too.
-template<typename T> QCoro::Task<ApiResponse<QList<T>>> cloudListAsync(QString resource)
+template<typename T>
+[[nodiscard]] QCoro::Task<ApiResponse<QList<T>>> cloudListAsync(QString resource)
 {
     try {
         const RestfulDataProvider cloud(ProviderTypes::cloud);

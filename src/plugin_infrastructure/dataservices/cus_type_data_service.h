@@ -5,5 +5,3 @@
 
 // The data service of the customer types.
 class CusTypeDataService : public GenericDataProvider<CustypeBrief> {};
-
-extern template class GenericDataProvider<CustypeBrief>;

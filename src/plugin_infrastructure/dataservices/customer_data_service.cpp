@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <array>
 
-template class GenericDataProvider<CustomerBrief>;
-
 namespace {
 
 bool isSet(const std::optional<bool> &flag)

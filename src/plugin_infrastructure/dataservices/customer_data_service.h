@@ -18,14 +18,16 @@ class CustomerDataService : public GenericDataProvider<CustomerBrief> {
 public:
     // The first customer matching every field of the query that is not
     // empty; success without data when none does.
-    QCoro::Task<ApiResponse<CustomerBrief>> queryUniqueCustomer(CustomerUniqueQuery query);
+    [[nodiscard]] QCoro::Task<ApiResponse<CustomerBrief>>
+    queryUniqueCustomer(CustomerUniqueQuery query);
     // The customers whose searched columns contain the text, by name.
-    QCoro::Task<ApiResponse<QList<CustomerBrief>>> queryCustomers(CustomerQuery query);
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<CustomerBrief>>>
+    queryCustomers(CustomerQuery query);
     // The customers whose name contains the text, by name.
-    QCoro::Task<ApiResponse<QList<CustomerBrief>>> listCustomersByName(QString name);
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<CustomerBrief>>> listCustomersByName(QString name);
     // Stores the customer as new or merges it into the stored customer it
     // matches, and answers the stored record.
-    QCoro::Task<ApiResponse<CustomerBrief>> saveCustomer(CustomerBrief customer);
+    [[nodiscard]] QCoro::Task<ApiResponse<CustomerBrief>> saveCustomer(CustomerBrief customer);
 
     // MD5 of the text's UTF-8 bytes, 32 lower-case hexadecimal digits.
     static QString encrypt(const QString &text);
@@ -39,11 +41,10 @@ protected:
     // customer not stopped, then by code. A failed look-up answers "1001"
     // and writes nothing: taken for "not found" it would add the customer a
     // second time under a new id.
-    QCoro::Task<ApiResponse<CustomerBrief>> _insertOrUpdateAsync(CustomerBrief customer);
+    [[nodiscard]] QCoro::Task<ApiResponse<CustomerBrief>>
+    _insertOrUpdateAsync(CustomerBrief customer);
 
 private:
     // The first row of the condition, or success without data.
-    QCoro::Task<ApiResponse<CustomerBrief>> firstOf(CustomerCondition condition);
+    [[nodiscard]] QCoro::Task<ApiResponse<CustomerBrief>> firstOf(CustomerCondition condition);
 };
-
-extern template class GenericDataProvider<CustomerBrief>;

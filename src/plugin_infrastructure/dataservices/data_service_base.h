@@ -62,7 +62,8 @@ public:
 
     // Throws PosError when a required body or field is absent, before
     // anything runs; the answer's data is in its JSON form.
-    virtual QCoro::Task<ApiResponse<Json>> serveNodeCallAsync(NodeCall call, CallOptions options);
+    [[nodiscard]] virtual QCoro::Task<ApiResponse<Json>> serveNodeCallAsync(NodeCall call,
+                                                                            CallOptions options);
 
     // The given type, unless it is absent or config: then the options' type.
     static ProviderTypes getProviderType(std::optional<ProviderTypes> providerType);

@@ -5,5 +5,3 @@
 
 // The data service of the table-version rows.
 class DbVersionDataService : public GenericDataProvider<DbVersion> {};
-
-extern template class GenericDataProvider<DbVersion>;

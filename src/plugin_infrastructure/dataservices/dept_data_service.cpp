@@ -2,8 +2,6 @@
 
 #include "data/basic/dept_secrets.h"
 
-template class GenericDataProvider<DeptBrief>;
-
 QCoro::Task<ApiResponse<DeptBriefDTO>> DeptDataService::getDeptDTOInfo(QString deptCode)
 {
     const ApiResponse<DeptBrief> row = co_await getByIdAsync(deptCode);

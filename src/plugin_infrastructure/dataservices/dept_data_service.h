@@ -9,7 +9,5 @@ class DeptDataService : public GenericDataProvider<DeptBrief> {
 public:
     // The stored department in the cloud's form, its branch token taken
     // from the secret store; success without data when it is not stored.
-    QCoro::Task<ApiResponse<DeptBriefDTO>> getDeptDTOInfo(QString deptCode);
+    [[nodiscard]] QCoro::Task<ApiResponse<DeptBriefDTO>> getDeptDTOInfo(QString deptCode);
 };
-
-extern template class GenericDataProvider<DeptBrief>;

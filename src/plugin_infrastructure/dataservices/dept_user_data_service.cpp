@@ -10,8 +10,6 @@
 
 #include <openssl/crypto.h>
 
-template class GenericDataProvider<DeptUserBrief>;
-
 namespace {
 
 std::optional<QString> configuredSalt()

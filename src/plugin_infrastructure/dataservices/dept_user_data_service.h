@@ -21,13 +21,14 @@ public:
     // Every stored user (the department code is not used), or the cloud's
     // list of the department as it came. A cloud list that is stored and
     // cannot be written answers "1001" with the write's message.
-    QCoro::Task<ApiResponse<QList<DeptUserBrief>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<DeptUserBrief>>>
     listDeptUsersForPub(QString deptCode, DeptUserListOptions options = {});
     // Deletes the stored users of every other department.
-    QCoro::Task<ApiResponse<QString>> removeLocalUnAvailableDeptUsers(QString deptCode);
+    [[nodiscard]] QCoro::Task<ApiResponse<QString>>
+    removeLocalUnAvailableDeptUsers(QString deptCode);
     // Sends the new PIN to the cloud and, once the cloud took it, stores its
     // password form on the user's row; answers 1.
-    QCoro::Task<ApiResponse<int>> updateUserPIN(DeptUserPin pin);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> updateUserPIN(DeptUserPin pin);
 
     // The cloud's password form: Base64 of the SHA-1 of the password, the
     // trimmed user code and the salt. Nothing, with a logged error, while no
@@ -40,7 +41,5 @@ public:
 
 protected:
     // Replaces every stored user by the list.
-    QCoro::Task<ApiResponse<int>> _syncUserList2LocalData(QList<DeptUserBrief> users);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncUserList2LocalData(QList<DeptUserBrief> users);
 };
-
-extern template class GenericDataProvider<DeptUserBrief>;

@@ -5,5 +5,3 @@
 
 // The data service of the finalised takings.
 class FinaliseTakingDataService : public GenericDataProvider<FinaliseTakingBillBrief> {};
-
-extern template class GenericDataProvider<FinaliseTakingBillBrief>;

@@ -4,8 +4,6 @@
 #include "config/infrastructure_options.h"
 #include "utils/time/time_text.h"
 
-template class GenericDataProvider<LoginLogBrief>;
-
 LoginLogBrief LoginLogDataService::buildLoginLog(const QString &userCode) const
 {
     const InfrastructureOptions &options = infraOptions();

@@ -4,8 +4,6 @@
 #include "dataservices/material_dimensions_data_service.h"
 #include "dataservices/material_unit_data_service.h"
 
-template class GenericDataProvider<MaterialBrief>;
-
 namespace {
 
 const QString s_attachAction = QStringLiteral("getMaterialAttach");

@@ -8,14 +8,15 @@
 class MaterialDataService : public GenericDataProvider<MaterialBrief> {
 public:
     // Runs here on a local terminal, on the server node for its clients.
-    QCoro::Task<ApiResponse<MaterialAttach>> getMaterialAttach(MaterialAttachQuery query);
+    [[nodiscard]] QCoro::Task<ApiResponse<MaterialAttach>>
+    getMaterialAttach(MaterialAttachQuery query);
     // The variants whose product matches the text, best matches first.
-    QCoro::Task<ApiResponse<QList<MaterialBrief>>> searchMaterialSKUList(QString text);
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<MaterialBrief>>>
+    searchMaterialSKUList(QString text);
 
-    QCoro::Task<ApiResponse<ActionData>> _serverNodeGetMaterialAttach(MaterialAttachQuery query);
+    [[nodiscard]] QCoro::Task<ApiResponse<ActionData>>
+    _serverNodeGetMaterialAttach(MaterialAttachQuery query);
 
 protected:
     QList<CustomActionHandler> registerServerNodeActionHandlers() override;
 };
-
-extern template class GenericDataProvider<MaterialBrief>;

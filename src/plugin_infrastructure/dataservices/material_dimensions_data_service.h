@@ -5,5 +5,3 @@
 
 // The data service of the product dimensions.
 class MaterialDimensionsDataService : public GenericDataProvider<MaterialDimensionsBrief> {};
-
-extern template class GenericDataProvider<MaterialDimensionsBrief>;

@@ -8,8 +8,6 @@
 #include "data/products/material_unit_brief.h"
 #include "dataservices/infra_error_codes.h"
 
-template class GenericDataProvider<MaterialInfoBrief>;
-
 namespace {
 
 const QString s_barCodeAction = QStringLiteral("getMaterialInfoByBarCode");

@@ -11,15 +11,15 @@
 class MaterialInfoDataService : public GenericDataProvider<MaterialInfoBrief> {
 public:
     // One page of the product search; the filter's empty page size becomes 100.
-    QCoro::Task<ApiResponse<QList<MaterialInfoBrief>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<MaterialInfoBrief>>>
     queryMaterialInfos(MaterialInfoFilter filter);
     // Success without data when the code is blank or nothing matches.
-    QCoro::Task<ApiResponse<MaterialInfoBrief>> queryUniqueMaterialInfo(QString code);
+    [[nodiscard]] QCoro::Task<ApiResponse<MaterialInfoBrief>> queryUniqueMaterialInfo(QString code);
     // Runs here on a local terminal, on the server node for its clients.
-    QCoro::Task<ApiResponse<QList<MaterialChooseInfoDTO>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<MaterialChooseInfoDTO>>>
     queryMaterialChooseByBarCode(MaterialBarcodeQuery query);
 
-    QCoro::Task<ApiResponse<ActionData>>
+    [[nodiscard]] QCoro::Task<ApiResponse<ActionData>>
     _serverNodeQueryMaterialChooseByBarCode(MaterialBarcodeQuery query);
 
     // The statements, text and values in placeholder order. The filter's
@@ -35,8 +35,6 @@ protected:
     QList<CustomActionHandler> registerServerNodeActionHandlers() override;
 
 private:
-    QCoro::Task<ApiResponse<QList<MaterialChooseInfoDTO>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<MaterialChooseInfoDTO>>>
     lookUpBarCode(QString code, MaterialBarcodeQuery query);
 };
-
-extern template class GenericDataProvider<MaterialInfoBrief>;

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-template class GenericDataProvider<MaterialSortBrief>;
-
 QCoro::Task<ApiResponse<QList<MaterialSortBrief>>>
 MaterialSortDataService::queryMaterialSorts(MaterialSortFilter filter)
 {

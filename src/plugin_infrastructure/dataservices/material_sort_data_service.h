@@ -8,8 +8,6 @@
 class MaterialSortDataService : public GenericDataProvider<MaterialSortBrief> {
 public:
     // The categories the product grid shows, sorted by name.
-    QCoro::Task<ApiResponse<QList<MaterialSortBrief>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<MaterialSortBrief>>>
     queryMaterialSorts(MaterialSortFilter filter);
 };
-
-extern template class GenericDataProvider<MaterialSortBrief>;

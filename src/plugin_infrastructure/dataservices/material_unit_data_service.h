@@ -5,5 +5,3 @@
 
 // The data service of the product units.
 class MaterialUnitDataService : public GenericDataProvider<MaterialUnitBrief> {};
-
-extern template class GenericDataProvider<MaterialUnitBrief>;

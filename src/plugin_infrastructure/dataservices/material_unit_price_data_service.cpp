@@ -3,8 +3,7 @@
 #include "common/clock.h"
 #include "common/id_generator.h"
 #include "dataservices/material_unit_data_service.h"
-
-template class GenericDataProvider<MaterialUnitPriceBrief>;
+#include "provider/restful_data_provider.h"
 
 namespace {
 

@@ -10,14 +10,12 @@
 class MaterialUnitPriceDataService : public GenericDataProvider<MaterialUnitPriceBrief> {
 public:
     // One entry per unit of the product, priced for the query's department.
-    QCoro::Task<ApiResponse<QList<MaterialUnitPriceBrief>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<MaterialUnitPriceBrief>>>
     queryVariantUnitPrices(MaterialSkuUnitPriceQuery query);
     // The cloud first; once it accepted, the local rows, each write awaited.
-    QCoro::Task<ApiResponse<BooleanResult>>
+    [[nodiscard]] QCoro::Task<ApiResponse<BooleanResult>>
     updateMaterialUnitPrice(MaterialPriceChangeRequest request);
 
     // Milliseconds since 1970 × 1,000,000 plus a random 0–999,999.
     static qint64 newPid();
 };
-
-extern template class GenericDataProvider<MaterialUnitPriceBrief>;

@@ -5,5 +5,3 @@
 
 // The data service of the payment conditions.
 class PayConDataService : public GenericDataProvider<PayConBrief> {};
-
-extern template class GenericDataProvider<PayConBrief>;

@@ -4,8 +4,6 @@
 #include "dataservices/cloud_list.h"
 #include "common/logging/log_util.h"
 
-template class GenericDataProvider<PersonBrief>;
-
 QCoro::Task<ApiResponse<QList<PersonBrief>>>
 PersonDataService::listDeptPersonsForPub(QString deptCode, bool fromCloud)
 {

@@ -11,15 +11,14 @@ public:
     // secrets protected. A cloud list is stored, and the persons of other
     // departments removed, before the answer; a failed write answers "1001"
     // with its message.
-    QCoro::Task<ApiResponse<QList<PersonBrief>>> listDeptPersonsForPub(QString deptCode,
-                                                                       bool fromCloud = false);
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<PersonBrief>>>
+    listDeptPersonsForPub(QString deptCode, bool fromCloud = false);
 
 protected:
     // Replaces every stored person by the list, then keeps only the department's.
-    QCoro::Task<ApiResponse<int>> _syncPersonList2LocalData(QList<PersonBrief> persons,
-                                                            QString deptCode);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>>
+    _syncPersonList2LocalData(QList<PersonBrief> persons, QString deptCode);
     // Deletes the stored persons of every other department (and those without one).
-    QCoro::Task<ApiResponse<QString>> _removeLocalPersonsIfNotBelongsToDept(QString deptCode);
+    [[nodiscard]] QCoro::Task<ApiResponse<QString>>
+    _removeLocalPersonsIfNotBelongsToDept(QString deptCode);
 };
-
-extern template class GenericDataProvider<PersonBrief>;

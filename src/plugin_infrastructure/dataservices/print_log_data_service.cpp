@@ -2,8 +2,6 @@
 
 #include "common/id_generator.h"
 
-template class GenericDataProvider<PrintLogBrief>;
-
 QCoro::Task<ApiResponse<PrintLogBrief>> PrintLogDataService::savePrintLog(PrintLogRequest request)
 {
     PrintLogBrief brief;
@@ -15,8 +13,7 @@ QCoro::Task<ApiResponse<PrintLogBrief>> PrintLogDataService::savePrintLog(PrintL
     co_return co_await _insertOrUpdate(std::move(brief));
 }
 
-QCoro::Task<ApiResponse<QList<PrintLogBrief>>>
-PrintLogDataService::rowsOf(const PrintLogQuery &query)
+QCoro::Task<ApiResponse<QList<PrintLogBrief>>> PrintLogDataService::rowsOf(PrintLogQuery query)
 {
     QueryListArgs args;
     args.whereSql = QStringLiteral("deptCode = ? AND referMainCode = ? AND buzType = ?");
@@ -28,7 +25,7 @@ PrintLogDataService::rowsOf(const PrintLogQuery &query)
 
 QCoro::Task<ApiResponse<PrintLogBrief>> PrintLogDataService::queryOnePrintLog(PrintLogQuery query)
 {
-    const ApiResponse<QList<PrintLogBrief>> rows = co_await rowsOf(query);
+    const ApiResponse<QList<PrintLogBrief>> rows = co_await rowsOf(std::move(query));
     if (rows.data && !rows.data->isEmpty())
         co_return ApiResponse<PrintLogBrief>::success(rows.data->first());
     co_return ApiResponse<PrintLogBrief>::success();
@@ -40,7 +37,7 @@ QCoro::Task<ApiResponse<PrintLogBrief>> PrintLogDataService::_insertOrUpdate(Pri
     query.deptCode = brief.deptCode;
     query.referMainCode = brief.referMainCode;
     query.buzType = brief.buzType;
-    const ApiResponse<QList<PrintLogBrief>> found = co_await rowsOf(query);
+    const ApiResponse<QList<PrintLogBrief>> found = co_await rowsOf(std::move(query));
     if (!found.isSuccess())
         co_return ApiResponse<PrintLogBrief>::failure(found.message);
 

@@ -10,19 +10,17 @@
 class PrintLogDataService : public GenericDataProvider<PrintLogBrief> {
 public:
     // Counts one more print of the request's document.
-    QCoro::Task<ApiResponse<PrintLogBrief>> savePrintLog(PrintLogRequest request);
+    [[nodiscard]] QCoro::Task<ApiResponse<PrintLogBrief>> savePrintLog(PrintLogRequest request);
     // The row of the query's document; success without data when there is
     // none or the query failed.
-    QCoro::Task<ApiResponse<PrintLogBrief>> queryOnePrintLog(PrintLogQuery query);
+    [[nodiscard]] QCoro::Task<ApiResponse<PrintLogBrief>> queryOnePrintLog(PrintLogQuery query);
 
 protected:
     // Adds the row or counts one more print on the stored one. A failed
     // look-up or write answers "1001" and writes nothing further: taking a
     // failed look-up for "no row" would add a second row for the document.
-    QCoro::Task<ApiResponse<PrintLogBrief>> _insertOrUpdate(PrintLogBrief brief);
+    [[nodiscard]] QCoro::Task<ApiResponse<PrintLogBrief>> _insertOrUpdate(PrintLogBrief brief);
 
 private:
-    QCoro::Task<ApiResponse<QList<PrintLogBrief>>> rowsOf(const PrintLogQuery &query);
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<PrintLogBrief>>> rowsOf(PrintLogQuery query);
 };
-
-extern template class GenericDataProvider<PrintLogBrief>;

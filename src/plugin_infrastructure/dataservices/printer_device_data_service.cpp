@@ -2,8 +2,6 @@
 
 #include "dataservices/cloud_list.h"
 
-template class GenericDataProvider<PrinterDeviceBrief>;
-
 namespace {
 
 ApiResponse<BooleanResult> done()

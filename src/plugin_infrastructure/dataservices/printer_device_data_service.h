@@ -9,15 +9,16 @@ class PrinterDeviceDataService : public GenericDataProvider<PrinterDeviceBrief> 
 public:
     // From the cloud its answer as it is; stored ones answer success, without
     // data when the query failed.
-    QCoro::Task<ApiResponse<QList<PrinterDeviceBrief>>> getPrinterDevices(bool isFromCloud = false);
-    QCoro::Task<ApiResponse<BooleanResult>> addPrinterDevice(PrinterDeviceBrief device);
-    QCoro::Task<ApiResponse<BooleanResult>> deletePrinterDevice(QString deviceId);
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<PrinterDeviceBrief>>>
+    getPrinterDevices(bool isFromCloud = false);
+    [[nodiscard]] QCoro::Task<ApiResponse<BooleanResult>>
+    addPrinterDevice(PrinterDeviceBrief device);
+    [[nodiscard]] QCoro::Task<ApiResponse<BooleanResult>> deletePrinterDevice(QString deviceId);
 
 protected:
     // Adds the device or updates the stored one of its `deviceId`, keeping
     // the stored `productId` and `vendorId`. A failed look-up or write
     // answers "1001" and writes nothing further.
-    QCoro::Task<ApiResponse<BooleanResult>> _insertOrUpdate(PrinterDeviceBrief device);
+    [[nodiscard]] QCoro::Task<ApiResponse<BooleanResult>>
+    _insertOrUpdate(PrinterDeviceBrief device);
 };
-
-extern template class GenericDataProvider<PrinterDeviceBrief>;

@@ -2,8 +2,6 @@
 
 #include "dataservices/cloud_list.h"
 
-template class GenericDataProvider<PrinterLocationCategoryBrief>;
-
 QCoro::Task<ApiResponse<QList<PrinterLocationCategoryBrief>>>
 PrinterLocationCategoryDataService::getPrinterLocationCategory(bool isFromCloud)
 {

@@ -9,8 +9,6 @@ class PrinterLocationCategoryDataService
 public:
     // From the cloud its answer as it is; stored ones only those not
     // stopped, success without data when none is left.
-    QCoro::Task<ApiResponse<QList<PrinterLocationCategoryBrief>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<PrinterLocationCategoryBrief>>>
     getPrinterLocationCategory(bool isFromCloud = false);
 };
-
-extern template class GenericDataProvider<PrinterLocationCategoryBrief>;

@@ -2,8 +2,6 @@
 
 #include "dataservices/cloud_list.h"
 
-template class GenericDataProvider<PrinterLocationBrief>;
-
 QCoro::Task<ApiResponse<QList<PrinterLocationBrief>>>
 PrinterLocationDataService::listPrinterLocations(bool isFromCloud)
 {

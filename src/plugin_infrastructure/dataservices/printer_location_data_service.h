@@ -8,8 +8,6 @@ class PrinterLocationDataService : public GenericDataProvider<PrinterLocationBri
 public:
     // From the cloud its answer as it is; stored ones answer success, without
     // data when the query failed.
-    QCoro::Task<ApiResponse<QList<PrinterLocationBrief>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<PrinterLocationBrief>>>
     listPrinterLocations(bool isFromCloud = false);
 };
-
-extern template class GenericDataProvider<PrinterLocationBrief>;

@@ -2,8 +2,6 @@
 
 #include "dataservices/cloud_list.h"
 
-template class GenericDataProvider<PrinterLocationProductBrief>;
-
 QCoro::Task<ApiResponse<QList<PrinterLocationProductBrief>>>
 PrinterLocationProductDataService::getPrinterLocationProduct(bool isFromCloud)
 {

@@ -8,8 +8,6 @@ class PrinterLocationProductDataService : public GenericDataProvider<PrinterLoca
 public:
     // From the cloud its answer as it is; stored ones only those not
     // stopped, success without data when none is left.
-    QCoro::Task<ApiResponse<QList<PrinterLocationProductBrief>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<PrinterLocationProductBrief>>>
     getPrinterLocationProduct(bool isFromCloud = false);
 };
-
-extern template class GenericDataProvider<PrinterLocationProductBrief>;

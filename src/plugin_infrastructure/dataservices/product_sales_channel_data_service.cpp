@@ -2,8 +2,6 @@
 
 #include "provider/sql_statement_builder.h"
 
-template class GenericDataProvider<DeptProductSalesChannelBrief>;
-
 namespace {
 
 QString inList(const QStringList &values, SqlArgs &args)

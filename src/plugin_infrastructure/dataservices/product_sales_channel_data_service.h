@@ -8,8 +8,6 @@ class ProductSalesChannelDataService : public GenericDataProvider<DeptProductSal
 public:
     // The category relations of the given categories (all without codes) for
     // the channels, or for the point-of-sale channel when none are given.
-    QCoro::Task<ApiResponse<QList<DeptProductSalesChannelBrief>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<DeptProductSalesChannelBrief>>>
     listValidAsync(QStringList materialSortCodes, std::optional<QStringList> salesChannels);
 };
-
-extern template class GenericDataProvider<DeptProductSalesChannelBrief>;

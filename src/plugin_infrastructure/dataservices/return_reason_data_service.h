@@ -5,5 +5,3 @@
 
 // The data service of the return reasons.
 class ReturnReasonDataService : public GenericDataProvider<ReturnReasonBrief> {};
-
-extern template class GenericDataProvider<ReturnReasonBrief>;

@@ -5,5 +5,3 @@
 
 // The data service of the stored sales orders.
 class SalesOrderDataService : public GenericDataProvider<SalesOrderLocal> {};
-
-extern template class GenericDataProvider<SalesOrderLocal>;

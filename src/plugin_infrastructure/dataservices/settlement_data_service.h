@@ -5,5 +5,3 @@
 
 // The data service of the payment methods.
 class SettlementDataService : public GenericDataProvider<SettlementBrief> {};
-
-extern template class GenericDataProvider<SettlementBrief>;

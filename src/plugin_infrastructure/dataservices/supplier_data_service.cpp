@@ -2,8 +2,6 @@
 
 #include "dataservices/cloud_list.h"
 
-template class GenericDataProvider<SupplierBrief>;
-
 QCoro::Task<ApiResponse<SupplierBrief>>
 SupplierDataService::queryUniqueSupplier(SupplierUniqueQuery query)
 {

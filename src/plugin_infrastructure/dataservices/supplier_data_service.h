@@ -9,7 +9,6 @@ class SupplierDataService : public GenericDataProvider<SupplierBrief> {
 public:
     // The first supplier linked to the query's department, or the first of
     // all without one; success without data when none is stored.
-    QCoro::Task<ApiResponse<SupplierBrief>> queryUniqueSupplier(SupplierUniqueQuery query);
+    [[nodiscard]] QCoro::Task<ApiResponse<SupplierBrief>>
+    queryUniqueSupplier(SupplierUniqueQuery query);
 };
-
-extern template class GenericDataProvider<SupplierBrief>;

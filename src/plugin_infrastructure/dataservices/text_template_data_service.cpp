@@ -1,7 +1,5 @@
 #include "text_template_data_service.h"
 
-template class GenericDataProvider<TextTemplateBrief>;
-
 QCoro::Task<ApiResponse<TextTemplateBrief>>
 TextTemplateDataService::queryUniqueTemplateAsync(TextTemplateQuery query)
 {

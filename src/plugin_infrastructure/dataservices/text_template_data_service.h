@@ -9,7 +9,6 @@ class TextTemplateDataService : public GenericDataProvider<TextTemplateBrief> {
 public:
     // The one template of the query's identity code and type; success
     // without data when there is none.
-    QCoro::Task<ApiResponse<TextTemplateBrief>> queryUniqueTemplateAsync(TextTemplateQuery query);
+    [[nodiscard]] QCoro::Task<ApiResponse<TextTemplateBrief>>
+    queryUniqueTemplateAsync(TextTemplateQuery query);
 };
-
-extern template class GenericDataProvider<TextTemplateBrief>;

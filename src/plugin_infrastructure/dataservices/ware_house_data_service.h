@@ -5,5 +5,3 @@
 
 // The data service of the warehouses.
 class WareHouseDataService : public GenericDataProvider<WareHouseBrief> {};
-
-extern template class GenericDataProvider<WareHouseBrief>;

@@ -62,7 +62,7 @@ public:
     GetBaseUrl getBaseUrl;
 
     template<typename T>
-    QCoro::Task<ApiResponse<QList<T>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<T>>>
     listQueryAsync(const QString &res, const ToJsonSerializable &request, RecordReader<T> reader,
                    std::optional<RequestHeaders> headers = std::nullopt) const
     {
@@ -74,7 +74,7 @@ public:
     }
 
     template<typename T>
-    QCoro::Task<ApiResponse<T>>
+    [[nodiscard]] QCoro::Task<ApiResponse<T>>
     queryOneAsync(const QString &res, const ToJsonSerializable &request, RecordReader<T> reader,
                   std::optional<RequestHeaders> headers = std::nullopt) const
     {
@@ -87,9 +87,9 @@ public:
 
     // Always with the standard headers.
     template<typename T>
-    QCoro::Task<ApiResponse<PagerRecord<T>>> pageQueryAsync(const QString &res,
-                                                            const ToJsonSerializable &request,
-                                                            RecordReader<T> reader) const
+    [[nodiscard]] QCoro::Task<ApiResponse<PagerRecord<T>>>
+    pageQueryAsync(const QString &res, const ToJsonSerializable &request,
+                   RecordReader<T> reader) const
     {
         const QString path =
             QStringLiteral("/api/") + resetResName(res, QStringLiteral("query-pager")).trimmed();
@@ -99,7 +99,7 @@ public:
     }
 
     template<typename T>
-    QCoro::Task<ApiResponse<QList<T>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<T>>>
     listAllAsync(const QString &res, RecordReader<T> reader,
                  std::optional<RequestHeaders> headers = std::nullopt) const
     {
@@ -110,7 +110,7 @@ public:
     }
 
     template<typename T>
-    QCoro::Task<ApiResponse<T>>
+    [[nodiscard]] QCoro::Task<ApiResponse<T>>
     getOneAsync(const QString &res, const QString &id, RecordReader<T> reader,
                 std::optional<RequestHeaders> headers = std::nullopt) const
     {
@@ -119,7 +119,7 @@ public:
     }
 
     template<typename T>
-    QCoro::Task<ApiResponse<T>>
+    [[nodiscard]] QCoro::Task<ApiResponse<T>>
     addOneAsync(const QString &res, const ToJsonSerializable &request, RecordReader<T> reader,
                 std::optional<RequestHeaders> headers = std::nullopt) const
     {
@@ -130,7 +130,7 @@ public:
     }
 
     template<typename T>
-    QCoro::Task<ApiResponse<T>>
+    [[nodiscard]] QCoro::Task<ApiResponse<T>>
     updateOneAsync(const QString &res, const QString &id, const ToJsonSerializable &request,
                    RecordReader<T> reader,
                    std::optional<RequestHeaders> headers = std::nullopt) const
@@ -140,7 +140,7 @@ public:
     }
 
     template<typename T>
-    QCoro::Task<ApiResponse<T>>
+    [[nodiscard]] QCoro::Task<ApiResponse<T>>
     updateValuesAsync(const QString &res, const MapRequest &request, RecordReader<T> reader,
                       std::optional<RequestHeaders> headers = std::nullopt) const
     {
@@ -151,7 +151,7 @@ public:
     }
 
     template<typename T>
-    QCoro::Task<ApiResponse<T>>
+    [[nodiscard]] QCoro::Task<ApiResponse<T>>
     removeOneAsync(const QString &res, const QString &id, RecordReader<T> reader,
                    std::optional<RequestHeaders> headers = std::nullopt) const
     {
@@ -162,8 +162,8 @@ public:
     // The paths of the three common operations are used as given, trimmed;
     // they always carry the standard headers.
     template<typename T>
-    QCoro::Task<ApiResponse<T>> commonGetAsync(const QString &path, RecordReader<T> reader,
-                                               QueryParameters query = {}) const
+    [[nodiscard]] QCoro::Task<ApiResponse<T>>
+    commonGetAsync(const QString &path, RecordReader<T> reader, QueryParameters query = {}) const
     {
         return perform<T>(
             *this, RestCall{"GET", path.trimmed(), std::nullopt, std::nullopt, std::move(query)},
@@ -171,17 +171,17 @@ public:
     }
 
     template<typename T>
-    QCoro::Task<ApiResponse<QList<T>>> commonGetListAsync(const QString &path,
-                                                          RecordReader<T> reader) const
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<T>>>
+    commonGetListAsync(const QString &path, RecordReader<T> reader) const
     {
         return perform<QList<T>>(*this, RestCall{"GET", path.trimmed()},
                                  listDecoder<T>(std::move(reader)));
     }
 
     template<typename T>
-    QCoro::Task<ApiResponse<T>> commonPostAsync(const QString &path,
-                                                const ToJsonSerializable &request,
-                                                RecordReader<T> reader) const
+    [[nodiscard]] QCoro::Task<ApiResponse<T>> commonPostAsync(const QString &path,
+                                                              const ToJsonSerializable &request,
+                                                              RecordReader<T> reader) const
     {
         return perform<T>(*this, RestCall{"POST", path.trimmed(), std::nullopt, request.toJson()},
                           itemDecoder<T>(std::move(reader)));
@@ -190,7 +190,7 @@ public:
     // GET of a complete URL with the built headers; the raw reply, without
     // reading an envelope. A connection failure answers a reply without
     // status code. The provider's base URL is emptied first.
-    QCoro::Task<RawHttpReply> testConnect(const QString &url);
+    [[nodiscard]] QCoro::Task<RawHttpReply> testConnect(const QString &url);
 
     // A name that already ends with the suffix (blanks aside) stays as it is,
     // blanks included; any other becomes the trimmed name, "/" and the suffix.
@@ -203,7 +203,8 @@ public:
     // provider's base address, and the headers (the caller's without "host",
     // else the built ones). Throws PosError when headers must be built and
     // there is no builder.
-    static QCoro::Task<HttpRequestSpec> prepareRequest(ApiDataProvider provider, RestCall call);
+    [[nodiscard]] static QCoro::Task<HttpRequestSpec> prepareRequest(ApiDataProvider provider,
+                                                                     RestCall call);
 
 private:
     // Replies from this size on are decoded off the event loop.
@@ -214,11 +215,12 @@ private:
     static RestCall idCall(QByteArray method, const QString &res, const QString &id,
                            std::optional<Json> body, std::optional<RequestHeaders> headers);
     static void logReply(const RestCall &call, const RawHttpReply &raw);
-    static QCoro::Task<RawHttpReply> sendPrepared(ApiDataProvider provider, RestCall call);
+    [[nodiscard]] static QCoro::Task<RawHttpReply> sendPrepared(ApiDataProvider provider,
+                                                                RestCall call);
 
     template<typename P>
-    static QCoro::Task<ApiResponse<P>> perform(ApiDataProvider provider, RestCall call,
-                                               ReplyDecoder<P> decoder)
+    [[nodiscard]] static QCoro::Task<ApiResponse<P>> perform(ApiDataProvider provider,
+                                                             RestCall call, ReplyDecoder<P> decoder)
     {
         const RestCall logged = call;
         const RawHttpReply raw = co_await sendPrepared(std::move(provider), std::move(call));

@@ -23,7 +23,7 @@ public:
     // While a user is logged in, awaits beforeBuildHeaders first (its outcome
     // is ignored; a failure it raises reaches the caller), so the headers
     // carry a renewed token.
-    static QCoro::Task<RequestHeaders>
+    [[nodiscard]] static QCoro::Task<RequestHeaders>
     buildHeaders(std::optional<ProviderTypes> providerType = std::nullopt);
 
     // gantro has its own address; everything else goes to the cloud, unless

@@ -48,7 +48,7 @@ public:
                             const QueryParameters &query = {}) const;
 
     // Starts the request at once; the task owns everything it needs.
-    QCoro::Task<RawHttpReply> send(HttpRequestSpec spec) const;
+    [[nodiscard]] QCoro::Task<RawHttpReply> send(HttpRequestSpec spec) const;
 };
 
 // Base of the REST providers: sends through its HTTP client and turns an HTTP

@@ -133,6 +133,20 @@ std::vector<TableDefine> DbDataProvider::defines() const
     return m_defines;
 }
 
+std::optional<TableDefine> DbDataProvider::defineOf(const QString &entityKey) const
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto &define : m_defines) {
+            if (define.entityKey == entityKey)
+                return define;
+        }
+    }
+    // Log searches and alerts match this line as it is, misspelling included.
+    logE(QStringLiteral("table not intialized.table name:") + entityKey);
+    return std::nullopt;
+}
+
 QCoro::Task<> DbDataProvider::openDb()
 {
     const QString name = dbName();

@@ -68,56 +68,66 @@ public:
     // Migrates in a database left in the temporary folder, then opens (or
     // creates) <local app data>/<dbName>/Database/<dbName>.db. Failures are
     // logged, not raised; the provider then stays closed.
-    QCoro::Task<> openDb();
+    [[nodiscard]] QCoro::Task<> openDb();
     bool isOpen() const;
 
     // Keeps the first definition registered for a table name.
     void addDefine(const TableDefine &define);
     std::vector<TableDefine> defines() const;
+    // The first definition registered under the entity key (lower case);
+    // logs and answers nothing when there is none.
+    std::optional<TableDefine> defineOf(const QString &entityKey) const;
 
     template<TableRecord T>
-    QCoro::Task<int> add(T record,
-                         ConflictAlgorithm conflictAlgorithm = ConflictAlgorithm::replace);
+    [[nodiscard]] QCoro::Task<int>
+    add(T record, ConflictAlgorithm conflictAlgorithm = ConflictAlgorithm::replace);
     // One transaction; answers the number of rows written.
-    template<TableRecord T> QCoro::Task<int> addList(QList<T> records);
+    template<TableRecord T> [[nodiscard]] QCoro::Task<int> addList(QList<T> records);
     template<TableRecord T>
-    QCoro::Task<int> update(T record, QString id, std::optional<QString> parentId = std::nullopt);
+    [[nodiscard]] QCoro::Task<int> update(T record, QString id,
+                                          std::optional<QString> parentId = std::nullopt);
     // The keys of values must be columns of T's table.
     template<TableRecord T>
-    QCoro::Task<int> updateValues(Json values, QString whereSql, SqlArgs whereArgs = {});
+    [[nodiscard]] QCoro::Task<int> updateValues(Json values, QString whereSql,
+                                                SqlArgs whereArgs = {});
     template<TableRecord T>
-    QCoro::Task<int> removeById(QString id, std::optional<QString> parentId = std::nullopt);
-    template<TableRecord T> QCoro::Task<int> removeByParentId(QString parentId);
+    [[nodiscard]] QCoro::Task<int> removeById(QString id,
+                                              std::optional<QString> parentId = std::nullopt);
+    template<TableRecord T> [[nodiscard]] QCoro::Task<int> removeByParentId(QString parentId);
     // tableName must come from the code's own definitions.
-    QCoro::Task<int> clear(QString tableName, std::optional<QString> clearWhere = std::nullopt,
-                           SqlArgs whereArgs = {});
+    [[nodiscard]] QCoro::Task<int> clear(QString tableName,
+                                         std::optional<QString> clearWhere = std::nullopt,
+                                         SqlArgs whereArgs = {});
     // The delete and the inserts in one transaction: all or nothing.
     template<TableRecord T>
-    QCoro::Task<int> clearAndAddList(QList<T> records, std::optional<QString> clearWhere,
-                                     SqlArgs whereArgs = {});
+    [[nodiscard]] QCoro::Task<int>
+    clearAndAddList(QList<T> records, std::optional<QString> clearWhere, SqlArgs whereArgs = {});
 
     template<TableRecord T>
-    QCoro::Task<std::optional<T>> getById(QString id,
-                                          std::optional<QString> parentId = std::nullopt,
-                                          Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<std::optional<T>>
+    getById(QString id, std::optional<QString> parentId = std::nullopt,
+            Reader<T> reader = &T::fromJson);
     template<TableRecord T>
-    QCoro::Task<QList<T>> listByIds(QStringList ids, Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>> listByIds(QStringList ids, Reader<T> reader = &T::fromJson);
     template<TableRecord T>
-    QCoro::Task<QList<T>> listByParentId(QString parentId, Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>> listByParentId(QString parentId,
+                                                       Reader<T> reader = &T::fromJson);
     template<TableRecord T>
-    QCoro::Task<QList<T>> listByParentIds(QStringList parentIds, Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>> listByParentIds(QStringList parentIds,
+                                                        Reader<T> reader = &T::fromJson);
     template<TableRecord T>
-    QCoro::Task<QList<T>> queryListAsync(QueryListArgs args = {}, Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>> queryListAsync(QueryListArgs args = {},
+                                                       Reader<T> reader = &T::fromJson);
     // Rows pageIndex × pageSize on, at most pageSize of them; both bound.
     template<TableRecord T>
-    QCoro::Task<QList<T>> queryPageAsync(std::optional<QStringList> columns, SqlArgs whereArgs,
-                                         std::optional<QString> whereSql, qint64 pageIndex,
-                                         qint64 pageSize, std::optional<QString> orderBy,
-                                         Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>>
+    queryPageAsync(std::optional<QStringList> columns, SqlArgs whereArgs,
+                   std::optional<QString> whereSql, qint64 pageIndex, qint64 pageSize,
+                   std::optional<QString> orderBy, Reader<T> reader = &T::fromJson);
 
     // SQL text of the calling code, values bound. Its prepared statement is
     // kept for the next call with the same text.
-    QCoro::Task<QList<Json>> rawQuery(QString sql, SqlArgs whereArgs = {});
+    [[nodiscard]] QCoro::Task<QList<Json>> rawQuery(QString sql, SqlArgs whereArgs = {});
 
     // The guarded path, for SQL text from other terminals only (the server
     // node's routes); the node's own services never use it. A statement is
@@ -128,25 +138,29 @@ public:
     // read-only connection, opened at first use: a slow statement of one
     // terminal holds up no write, and sees only what was committed when it
     // started, not the writes queued beside it.
-    QCoro::Task<QList<Json>> guardedRawQuery(QString sql, SqlArgs whereArgs = {});
-    template<TableRecord T> QCoro::Task<> checkGuardedCondition(QString condition);
-    QCoro::Task<> checkGuardedCondition(QString tableName, QString condition);
+    [[nodiscard]] QCoro::Task<QList<Json>> guardedRawQuery(QString sql, SqlArgs whereArgs = {});
+    template<TableRecord T> [[nodiscard]] QCoro::Task<> checkGuardedCondition(QString condition);
+    [[nodiscard]] QCoro::Task<> checkGuardedCondition(QString tableName, QString condition);
     // The registered tables, without the columns that records mark secret.
     SqlGuardPolicy guardPolicy() const;
     template<typename T>
-    QCoro::Task<QList<T>> rawQueryEntity(QString sql, SqlArgs whereArgs, Reader<T> reader);
-    QCoro::Task<> executeSql(QString sql, SqlArgs values = {});
+    [[nodiscard]] QCoro::Task<QList<T>> rawQueryEntity(QString sql, SqlArgs whereArgs,
+                                                       Reader<T> reader);
+    [[nodiscard]] QCoro::Task<> executeSql(QString sql, SqlArgs values = {});
     // False when the table existed and was kept.
-    QCoro::Task<bool> createTable(TableDefine define, bool dropFirst = false);
-    QCoro::Task<bool> tableExists(QString tableName);
+    [[nodiscard]] QCoro::Task<bool> createTable(TableDefine define, bool dropFirst = false);
+    [[nodiscard]] QCoro::Task<bool> tableExists(QString tableName);
     // Exact, case-insensitive match of a column name.
-    QCoro::Task<bool> columnExists(QString tableName, QString columnName);
+    [[nodiscard]] QCoro::Task<bool> columnExists(QString tableName, QString columnName);
 
     // Runs work(SqliteConnection &) as one job on the database thread inside
     // one transaction: committed when it returns, rolled back when it throws,
     // and the failure reaches the caller. For steps that must not be seen half
     // done (a table rebuilt with the rows it carries over).
-    template<typename R, typename F> QCoro::Task<R> runInTransaction(F work);
+    template<typename R, typename F> [[nodiscard]] QCoro::Task<R> runInTransaction(F work);
+    // The same without a transaction of its own, for single statements and
+    // reads (DbTableAccess).
+    template<typename R, typename F> [[nodiscard]] QCoro::Task<R> runOnConnection(F work);
 
     // The row without the keys that are no column of define.
     static Json filterColumns(const Json &row, const TableDefine &define);
@@ -171,13 +185,15 @@ private:
     // Callers build the task in a statement of its own: GCC 12 destroys the
     // captures of a lambda that is a temporary inside a co_await expression
     // twice.
-    template<typename R, typename F> QCoro::Task<R> runJob(F work);
+    template<typename R, typename F> [[nodiscard]] QCoro::Task<R> runJob(F work);
 
-    template<typename T> QCoro::Task<QList<T>> selectList(SqlStatement statement, Reader<T> reader);
     template<typename T>
-    QCoro::Task<std::optional<T>> selectFirst(SqlStatement statement, Reader<T> reader);
+    [[nodiscard]] QCoro::Task<QList<T>> selectList(SqlStatement statement, Reader<T> reader);
+    template<typename T>
+    [[nodiscard]] QCoro::Task<std::optional<T>> selectFirst(SqlStatement statement,
+                                                            Reader<T> reader);
     // Answers empty once the connection is known to be open.
-    template<typename R> QCoro::Task<R> nothingIfOpen();
+    template<typename R> [[nodiscard]] QCoro::Task<R> nothingIfOpen();
 
     // Queues work on the reader and awaits its rows or failure.
     QCoro::Task<QList<Json>> runGuardedJob(std::function<QList<Json>(SqliteConnection &)> work);
@@ -233,19 +249,16 @@ template<typename R, typename F> QCoro::Task<R> DbDataProvider::runInTransaction
     co_return co_await task;
 }
 
+template<typename R, typename F> QCoro::Task<R> DbDataProvider::runOnConnection(F work)
+{
+    auto task = runJob<R>(
+        [work = std::move(work)](DbWorker &worker) mutable { return work(worker.connection()); });
+    co_return co_await task;
+}
+
 template<TableRecord T> std::optional<TableDefine> DbDataProvider::defineFor() const
 {
-    const QString key = T::entityKey().toLower();
-    {
-        const std::lock_guard lock(m_mutex);
-        for (const auto &define : m_defines) {
-            if (define.entityKey == key)
-                return define;
-        }
-    }
-    // The design's spelling of this line is kept.
-    logE(QStringLiteral("table not intialized.table name:") + key);
-    return std::nullopt;
+    return defineOf(T::entityKey().toLower());
 }
 
 template<typename R> QCoro::Task<R> DbDataProvider::nothingIfOpen()

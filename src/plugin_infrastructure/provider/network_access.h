@@ -71,7 +71,7 @@ public:
     // Sends one request and waits for its end. Never throws for a transport
     // failure: refused, unresolved, broken TLS or timed out, the reply comes
     // back without a status code.
-    QCoro::Task<RawHttpReply> send(HttpRequestSpec spec);
+    [[nodiscard]] QCoro::Task<RawHttpReply> send(HttpRequestSpec spec);
 
 private:
     QNetworkAccessManager &manager();

@@ -1,6 +1,9 @@
 #include "data_service_fixture.h"
 
 #include "provider/sqlite_connection.h"
+#include "support/log_capture.h"
+
+#include <QFile>
 
 #include <gmock/gmock.h>
 
@@ -372,6 +375,96 @@ TEST_F(GenericDataProviderLocalTest, AnUnregisteredTypeAnswersWithoutTouchingThe
     const auto read = awaitTask(m_service->getByIdAsync("A1", "P1"));
     EXPECT_EQ(read.code, ApiCodes::failure);
     EXPECT_EQ(read.message.toStdString(), "No fromJson function registered for type SyncTestRow");
+}
+
+// A record whose table the local provider was never given, while its
+// service is registered and a table of its name exists in the file.
+class UnregisteredRow : public StoredRecord<UnregisteredRow> {
+public:
+    std::optional<QString> id;
+    std::optional<QString> parentId;
+    std::optional<qint64> amount;
+
+    static const RecordSchema<UnregisteredRow> &schema()
+    {
+        using F = Fields<UnregisteredRow>;
+        static const RecordSchema<UnregisteredRow> s{
+            QStringLiteral("UnregisteredRow"),
+            StoredTable(QStringLiteral("unregisteredrow"), QStringLiteral("test_unregistered_row"),
+                        1.0),
+            {
+                F::text("id", &UnregisteredRow::id).column("nvarchar(50)").primaryKey(),
+                F::text("parentId", &UnregisteredRow::parentId).column("nvarchar(50)").parentKey(),
+                F::integer("amount", &UnregisteredRow::amount).column("BIGINT"),
+            }};
+        return s;
+    }
+};
+
+class UnregisteredRowService : public GenericDataProvider<UnregisteredRow> {};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(GenericDataProviderLocalTest, WritesOfATableTheProviderDoesNotKnowFailAndTouchNothing)
+{
+    const QString table = QStringLiteral("test_unregistered_row");
+    awaitTask(dbDataProvider().executeSql(
+        QStringLiteral("CREATE TABLE %1 (id nvarchar(50) PRIMARY KEY, parentId nvarchar(50), "
+                       "amount BIGINT)")
+            .arg(table)));
+    awaitTask(dbDataProvider().executeSql(
+        QStringLiteral("INSERT INTO %1 VALUES ('U1', 'P1', 5)").arg(table)));
+    auto service = std::make_shared<UnregisteredRowService>();
+    dataServiceManager().registerDataService<UnregisteredRow>(table, service,
+                                                              &UnregisteredRow::fromJson);
+    UnregisteredRow row;
+    row.id = QStringLiteral("U2");
+    row.parentId = QStringLiteral("P1");
+    row.amount = 7;
+
+    const QByteArray db = fileBytes(dbFile());
+    const QByteArray wal = fileBytes(dbFile() + QStringLiteral("-wal"));
+    const LogCapture capture;
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<ApiResponse<int>>(UnregisteredRowService &)> write;
+    };
+    const std::vector<Case> cases{
+        {"clear", [](auto &s) { return s.clearAsync(); }},
+        {"clear with a condition", [](auto &s) { return s.clearAsync("amount > ?", {Json(1)}); }},
+        {"add", [row](auto &s) { return s.addAsync(row); }},
+        {"add aborting", [row](auto &s) { return s.addAsync(row, true); }},
+        {"add of a list", [row](auto &s) { return s.addListAsync({row}); }},
+        {"add of an empty list", [](auto &s) { return s.addListAsync({}); }},
+        {"update", [row](auto &s) { return s.updateAsync(row, "U1", "P1"); }},
+        {"partial update",
+         [](auto &s) { return s.updateValuesAsync(Json{{"amount", 9}}, "id = ?", {Json("U1")}); }},
+        {"remove", [](auto &s) { return s.removeByIdAsync("U1", "P1"); }},
+        {"remove by parent", [](auto &s) { return s.removeByParentIdAsync("P1"); }},
+        {"clear and add", [row](auto &s) { return s.clearAndAddListAsync({row}); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ApiResponse<int> answer = awaitTask(c.write(*service));
+        EXPECT_EQ(answer.code, ApiCodes::failure);
+        EXPECT_THAT(answer.message.toStdString(), HasSubstr("UnregisteredRow"));
+        EXPECT_FALSE(answer.data);
+    }
+    EXPECT_THAT(capture.text(), HasSubstr("table not intialized.table name:unregisteredrow"));
+    EXPECT_EQ(fileBytes(dbFile()), db);
+    EXPECT_EQ(fileBytes(dbFile() + QStringLiteral("-wal")), wal);
+    EXPECT_EQ(sqliteCli(dbFile(), QStringLiteral("SELECT * FROM %1").arg(table)),
+              (Json::array({Json{{"id", "U1"}, {"parentId", "P1"}, {"amount", 5}}})));
+    EXPECT_THAT(pushedRows(), IsEmpty());
+
+    // Reads of it find nothing, as before.
+    const auto read = awaitTask(service->getByIdAsync("U1"));
+    EXPECT_TRUE(read.isSuccess());
+    EXPECT_FALSE(read.data);
 }
 
 // ---- actions ----

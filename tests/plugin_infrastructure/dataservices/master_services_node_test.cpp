@@ -7,6 +7,7 @@
 #include "dataservices/customer_data_service.h"
 #include "dataservices/dept_data_service.h"
 #include "dataservices/dept_user_data_service.h"
+#include "dataservices/model/list_json.h"
 #include "support/loopback_node.h"
 
 #include <gmock/gmock.h>

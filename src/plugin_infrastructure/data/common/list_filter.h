@@ -7,6 +7,18 @@
 #include <optional>
 #include <utility>
 
+// The statement parts of a list filter, for the table of `define`; `example`
+// is the JSON form of the filter's example record. Shared by every record
+// type, so that they are compiled once.
+namespace ListFilterRules {
+QStringList whereConditions(const TableDefine &define, const std::optional<Json> &example,
+                            const std::optional<QList<QueryCondition>> &customConditions);
+QList<Json> whereArgs(const TableDefine &define, const std::optional<Json> &example,
+                      const std::optional<QList<QueryCondition>> &customConditions);
+std::optional<QString> orderBy(const TableDefine &define, bool hasExample,
+                               const std::optional<QString> &orderBy);
+} // namespace ListFilterRules
+
 // A list query by example: the non-null JSON values of `filter` are the
 // wanted values, matched by each column's query type; further conditions,
 // order, limit and offset come beside it. The conditions are joined with AND
@@ -57,110 +69,29 @@ public:
     }
 
 private:
-    template<typename Visit> void walkFilter(const TableDefine &define, Visit visit) const;
-};
-
-template<typename T>
-requires TableRecord<T>
-template<typename Visit>
-void ListFilter<T>::walkFilter(const TableDefine &define, Visit visit) const
-{
-    if (!filter)
-        return;
-    const Json json = filter->toJson();
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        if (it.value().is_null())
-            continue;
-        const QString key = QString::fromStdString(it.key());
-        const TableColumnDefine *column = define.findColumn(key);
-        // A value the table cannot match must not widen or break the query.
-        if (!column)
-            throw PosError(QStringLiteral("filter key \"%1\" is not a column of table %2")
-                               .arg(key, define.tableName));
-        visit(key, column->queryType.value_or(QueryTypes::exact), it.value());
+    std::optional<Json> example() const
+    {
+        return filter ? std::optional<Json>(filter->toJson()) : std::nullopt;
     }
-}
-
-namespace ListFilterText {
-// The text a LIKE pattern is built from: a text as it is, anything else as JSON.
-inline QString of(const Json &value)
-{
-    return value.is_string() ? value.get<QString>() : PosJson::dump(value);
-}
-} // namespace ListFilterText
+};
 
 template<typename T>
 requires TableRecord<T> QStringList ListFilter<T>::buildWhereConditions()
 const
 {
-    const TableDefine define = T::tableDefine();
-    QStringList conditions;
-    walkFilter(define, [&](const QString &key, QueryTypes type, const Json &) {
-        switch (type) {
-        case QueryTypes::like:
-        case QueryTypes::likeLeft:
-        case QueryTypes::likeRight:
-            conditions.append(key + QStringLiteral(" LIKE ?"));
-            break;
-        case QueryTypes::exactOrEmpty:
-            conditions.append(QStringLiteral("(%1 = ? OR %1 IS NULL OR %1 = '')").arg(key));
-            break;
-        case QueryTypes::exact:
-            conditions.append(key + QStringLiteral(" = ?"));
-            break;
-        }
-    });
-    if (customConditions) {
-        for (const QueryCondition &condition : *customConditions)
-            conditions.append(condition.buildCondition(define));
-    }
-    return conditions;
+    return ListFilterRules::whereConditions(T::tableDefine(), example(), customConditions);
 }
 
 template<typename T>
 requires TableRecord<T> QList<Json> ListFilter<T>::buildWhereArgs()
 const
 {
-    const TableDefine define = T::tableDefine();
-    QList<Json> args;
-    walkFilter(define, [&](const QString &, QueryTypes type, const Json &value) {
-        switch (type) {
-        case QueryTypes::like:
-            args.append(
-                Json(QStringLiteral("%") + ListFilterText::of(value) + QStringLiteral("%")));
-            break;
-        case QueryTypes::likeLeft:
-            args.append(Json(ListFilterText::of(value) + QStringLiteral("%")));
-            break;
-        case QueryTypes::likeRight:
-            args.append(Json(QStringLiteral("%") + ListFilterText::of(value)));
-            break;
-        case QueryTypes::exactOrEmpty:
-        case QueryTypes::exact:
-            args.append(value);
-            break;
-        }
-    });
-    if (customConditions) {
-        for (const QueryCondition &condition : *customConditions) {
-            // The names are checked here too, so neither builder can pass one through.
-            condition.buildCondition(define);
-            args.append(condition.buildArgs());
-        }
-    }
-    return args;
+    return ListFilterRules::whereArgs(T::tableDefine(), example(), customConditions);
 }
 
 template<typename T>
 requires TableRecord<T> std::optional<QString> ListFilter<T>::buildOrderBy()
 const
 {
-    const TableDefine define = T::tableDefine();
-    if (orderBy && !orderBy->trimmed().isEmpty())
-        return SqlNames::requireOrderBy(define, *orderBy);
-    if (!filter)
-        return std::nullopt;
-    if (define.defaultOrderBy && !define.defaultOrderBy->trimmed().isEmpty())
-        return define.defaultOrderBy;
-    return std::nullopt;
+    return ListFilterRules::orderBy(T::tableDefine(), filter.has_value(), orderBy);
 }

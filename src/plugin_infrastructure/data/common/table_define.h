@@ -35,7 +35,7 @@ struct TableDefine {
     QString generateCreateSql() const;
     // Throws PosError when no column is the identifier.
     QString getColumnId() const;
-    // The design's spelling is kept.
+    // Misspelt under its published name, which the data layer's callers use.
     std::optional<QString> getColumnParanetId() const;
 
     const TableColumnDefine *findColumn(const QString &columnId) const;

@@ -35,11 +35,10 @@ public:
     // Addresses, headers and names are checked before anything is sent; a
     // refused one, a refusal of the relay or a broken connection answer
     // success false with notSentText and the reason.
-    QCoro::Task<PrintResult> sendEmail(QString to, std::optional<QByteArray> bytes,
-                                       QString fileName,
-                                       std::optional<QString> senderName = std::nullopt,
-                                       std::optional<QString> subject = std::nullopt,
-                                       SendEmailOptions options = {}) const;
+    [[nodiscard]] QCoro::Task<PrintResult>
+    sendEmail(QString to, std::optional<QByteArray> bytes, QString fileName,
+              std::optional<QString> senderName = std::nullopt,
+              std::optional<QString> subject = std::nullopt, SendEmailOptions options = {}) const;
 
 private:
     MailRelaySettings m_settings;

@@ -31,7 +31,7 @@ public:
     // The picture from the cache, else fetched over HTTP(S) with the
     // server's certificate verified and decoded at the scale. A null image
     // when it cannot be fetched or decoded; such a failure is not cached.
-    QCoro::Task<QImage> load() const;
+    [[nodiscard]] QCoro::Task<QImage> load() const;
 
     // Empties the process's cache.
     static void clearCache();

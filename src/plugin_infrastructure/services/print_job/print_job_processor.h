@@ -13,5 +13,5 @@ public:
 
     // One run over the due jobs. Until the print-job queue exists it answers
     // "1001" saying so.
-    virtual QCoro::Task<ApiResponse<QString>> printData();
+    [[nodiscard]] virtual QCoro::Task<ApiResponse<QString>> printData();
 };

@@ -29,7 +29,8 @@ public:
 
     // The subject names the chooser's question; a file in a folder carries no
     // subject or body text.
-    QCoro::Task<bool> sharePdf(QByteArray bytes, QString fileName, QString subject) override;
+    [[nodiscard]] QCoro::Task<bool> sharePdf(QByteArray bytes, QString fileName,
+                                             QString subject) override;
 
 private:
     LocalShareService() = default;

@@ -12,5 +12,6 @@ public:
 
     // True when the file reached its destination (the user completed the
     // share); false when it was refused, cancelled or could not be written.
-    virtual QCoro::Task<bool> sharePdf(QByteArray bytes, QString fileName, QString subject) = 0;
+    [[nodiscard]] virtual QCoro::Task<bool> sharePdf(QByteArray bytes, QString fileName,
+                                                     QString subject) = 0;
 };

@@ -14,7 +14,7 @@ class TemplateReader {
 public:
     // values: a JSON object whose keys are the template's variables. Parse
     // and render failures throw PosError with liquidjs' message.
-    static QCoro::Task<QString> render(QString templateText, Json values);
+    [[nodiscard]] static QCoro::Task<QString> render(QString templateText, Json values);
 
     // The same, answered at once on the calling thread.
     static QString renderNow(const QString &templateText, const Json &values);

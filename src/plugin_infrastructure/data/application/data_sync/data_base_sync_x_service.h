@@ -56,21 +56,22 @@ public:
     // The data of every answer is the number of rows the run handled; no run
     // throws.
 
-    virtual QCoro::Task<ApiResponse<int>>
+    [[nodiscard]] virtual QCoro::Task<ApiResponse<int>>
     pullDefaultBasicData(PullDefaultBasicDataOptions options = {});
     // The product tables not pulled yet (all of them after a rebuild).
-    virtual QCoro::Task<ApiResponse<int>> pullOnlyBasicProductData(SyncProgress updateProcess = {});
+    [[nodiscard]] virtual QCoro::Task<ApiResponse<int>>
+    pullOnlyBasicProductData(SyncProgress updateProcess = {});
     // Success with 0 at once for an empty department code.
-    virtual QCoro::Task<ApiResponse<int>> pullStartupData(QString deptCode);
+    [[nodiscard]] virtual QCoro::Task<ApiResponse<int>> pullStartupData(QString deptCode);
     // Pulls the tables, then every 5 seconds until a pull succeeds. Returns
     // after the first attempt (or at once without an immediate one).
-    virtual QCoro::Task<> pullDataUntilSuccessfulAsync(QStringList tableNames,
-                                                       bool immediately = false);
-    virtual QCoro::Task<ApiResponse<int>> pushDefaultBusinessData(bool force = false);
-    virtual QCoro::Task<ApiResponse<int>> pushCustomData(QStringList tableNames);
+    [[nodiscard]] virtual QCoro::Task<> pullDataUntilSuccessfulAsync(QStringList tableNames,
+                                                                     bool immediately = false);
+    [[nodiscard]] virtual QCoro::Task<ApiResponse<int>> pushDefaultBusinessData(bool force = false);
+    [[nodiscard]] virtual QCoro::Task<ApiResponse<int>> pushCustomData(QStringList tableNames);
     // Empties the product tables and their watermarks, so that the next
     // product pull loads them whole. A failure is logged and changes nothing.
-    virtual QCoro::Task<> clearProductDB();
+    [[nodiscard]] virtual QCoro::Task<> clearProductDB();
 
     QList<SyncDataDefine> _listDefaultPullDataDefines();
     QList<SyncDataDefine> _listPullBaseProductDataDefines();
@@ -87,14 +88,14 @@ private:
     struct Retry;
 
     DataSyncMonitorXService &monitor();
-    QCoro::Task<ApiResponse<int>> runPush(QList<SyncDataDefine> defines);
-    QCoro::Task<> completePush();
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> runPush(QList<SyncDataDefine> defines);
+    [[nodiscard]] QCoro::Task<> completePush();
     void _updatePushProcess(double step, bool complete);
     // Every handler holds its table's lock while it runs.
     QList<SyncDataDefine> guarded(QList<SyncDataDefine> defines);
     AsyncMutex &pushGuard(const QString &tableName);
     void scheduleRetry(const std::shared_ptr<Retry> &retry);
-    QCoro::Task<> retryTick(std::shared_ptr<Retry> retry);
+    [[nodiscard]] QCoro::Task<> retryTick(std::shared_ptr<Retry> retry);
 
     std::shared_ptr<DataSyncMonitorXService> m_monitor;
     SyncBasicDataService m_basic;

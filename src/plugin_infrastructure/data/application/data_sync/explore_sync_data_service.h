@@ -19,11 +19,12 @@ public:
     // Counts older than this are asked for again.
     static constexpr qint64 s_freshSeconds = 7200;
 
-    QCoro::Task<ApiResponse<QList<DataExploreBrief>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<DataExploreBrief>>>
     queryCloudTableInfo(MaterialLatestSearch search);
 
     // The counts of the rows changed since `referenceTime` (unset: all rows),
     // asked only when that time is unset or over two hours ago. Empty when
     // not asked or when the query failed.
-    QCoro::Task<QList<DataExploreBrief>> _fetchTableInfo(std::optional<QString> referenceTime);
+    [[nodiscard]] QCoro::Task<QList<DataExploreBrief>>
+    _fetchTableInfo(std::optional<QString> referenceTime);
 };

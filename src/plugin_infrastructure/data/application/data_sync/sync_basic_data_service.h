@@ -18,49 +18,49 @@ public:
     // instance, which must outlive the runs that use it.
     QList<SyncDataDefine> listSyncDataDefines();
     // Rules changed since the version row's watermark.
-    QCoro::Task<ApiResponse<int>> _syncBillsData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncBillsData(DbVersion version);
     // The counters of the current periods, merged so that none is ever lowered.
-    QCoro::Task<ApiResponse<int>> _syncBillNumberData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncBillNumberData(DbVersion version);
 
     // The product list, in pull order: categories, products, their sales
     // channels, price lists and the three kinds of promotion.
     QList<SyncDataDefine> listSyncProductDataDefines();
     // Empties each table of the product list that has a version row and
     // leaves its watermark empty, so that the next product pull loads it whole.
-    QCoro::Task<> clearProductDB();
+    [[nodiscard]] QCoro::Task<> clearProductDB();
 
-    QCoro::Task<ApiResponse<int>> syncMaterialSortData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> syncMaterialSortData(DbVersion version);
     // Products by pages of 1000, each page with its variants, units, unit
     // prices, auxiliary categories and dimensions.
-    QCoro::Task<ApiResponse<int>> _syncMaterialInfoData(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncProductSalesChannelData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncMaterialInfoData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncProductSalesChannelData(DbVersion version);
     // Headers, then each header's dependent rows replaced.
-    QCoro::Task<ApiResponse<int>> _syncSellPricingData(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncFamilyPromotionData(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncProductPromotionData(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncSellPromotionData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncSellPricingData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncFamilyPromotionData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncProductPromotionData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncSellPromotionData(DbVersion version);
 
     // Customers page by page; each written page starts the pull of its
     // customers' staff relations, which runs on beside the later pages.
-    QCoro::Task<ApiResponse<int>> syncCustomerData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> syncCustomerData(DbVersion version);
 
     // Documents of the kept days changed since the watermark, by pages of
     // 300; local rows waiting for upload are never replaced. Answer the
     // rows written.
-    QCoro::Task<ApiResponse<int>> _syncArNeedListData(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncSalesOrder(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncArNeedListData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncSalesOrder(DbVersion version);
     // Attendance rows changed in the cloud; a local row waiting for upload
     // wins. Always answers "1000" with the rows written, so that it never
     // stops a run; a failure is kept as the version row's reason.
-    QCoro::Task<ApiResponse<int>> _syncAttendanceData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncAttendanceData(DbVersion version);
     // Cash declarations changed in the cloud; the count is of those received.
-    QCoro::Task<ApiResponse<int>> _syncCashDeclarationData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncCashDeclarationData(DbVersion version);
     // Payment-terminal activities by pages of 300 within the kept days; the
     // count is of those written.
-    QCoro::Task<ApiResponse<int>> _syncPaymentActivityData(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncPaymentActivityData(DbVersion version);
 
     // Waits for the staff-relation pulls still running.
-    QCoro::Task<> waitForDetachedPulls();
+    [[nodiscard]] QCoro::Task<> waitForDetachedPulls();
 
 private:
     // The basic tables in list order, up to the barcode relations, and from

@@ -19,27 +19,27 @@ public:
     // instance, which must outlive the runs that use it.
     QList<SyncDataDefine> listSyncDataDefines();
 
-    QCoro::Task<ApiResponse<int>> _syncBillNumberToCloud(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncBillNumberToCloud(DbVersion version);
 
     // The document and log pushes: each uploads its waiting rows one at a
     // time and answers "1000" with the number the cloud accepted.
-    QCoro::Task<ApiResponse<int>> _syncPrintLogToCloud(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncCustomerToCloud(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncLoginLogToCloud(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncSalesOrders(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncInvoices(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncSalesPayments(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncChannelPayInfo(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncChannelPayTransInfo(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncCashFloat(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncCashDeclaration(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncAttendanceToCloud(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncPrinterDeviceToCloud(DbVersion version);
-    QCoro::Task<ApiResponse<int>> _syncFinaliseTakingsToCloud(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncPrintLogToCloud(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncCustomerToCloud(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncLoginLogToCloud(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncSalesOrders(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncInvoices(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncSalesPayments(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncChannelPayInfo(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncChannelPayTransInfo(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncCashFloat(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncCashDeclaration(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncAttendanceToCloud(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncPrinterDeviceToCloud(DbVersion version);
+    [[nodiscard]] QCoro::Task<ApiResponse<int>> _syncFinaliseTakingsToCloud(DbVersion version);
 
     // Deletes the synchronised rows older than the days kept (the account
     // setting, at least 7), in short batches until nothing old is left or
     // the run's time budget is spent. Rows waiting for upload are never
     // touched. Failures reach the caller; deletes made stay made.
-    QCoro::Task<> clearLocalBusinessData();
+    [[nodiscard]] QCoro::Task<> clearLocalBusinessData();
 };

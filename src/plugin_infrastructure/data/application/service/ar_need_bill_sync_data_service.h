@@ -12,20 +12,20 @@ public:
     explicit ArNeedBillSyncDataService(DbDataProvider &db);
 
     // Rows of the filter's department (when given) and status (when given).
-    QCoro::Task<ApiResponse<PendingUpload::WaitingList<ArNeedBillLocal>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<PendingUpload::WaitingList<ArNeedBillLocal>>>
     listWaitToPushArNeedBills(ArNeedSyncQC filter);
 
     // The converter and the envelope; a bill without lines answers "ignore"
     // and is not sent.
-    static QCoro::Task<ApiResponse<Json>> _pushInvoicesToCloud(ArNeedBillDTO bill);
+    [[nodiscard]] static QCoro::Task<ApiResponse<Json>> _pushInvoicesToCloud(ArNeedBillDTO bill);
 
     // One page of the bills changed in the cloud, read leniently; failures
     // answer "1001".
-    static QCoro::Task<ApiResponse<LenientListReader::Result<ArNeedBillDTO>>>
+    [[nodiscard]] static QCoro::Task<ApiResponse<LenientListReader::Result<ArNeedBillDTO>>>
     cloudListSyncArNeeds(BillLatestSearch search);
     // The local rows holding one of the ids or one of the bill codes, in one
     // query; no row is success with an empty list.
-    QCoro::Task<ApiResponse<QList<ArNeedBillLocal>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<ArNeedBillLocal>>>
     listPushedLocalNeedByClientNeedIDs(QStringList clientNeedBillIDs, QStringList needBillCodes);
 
 private:

@@ -13,7 +13,7 @@ public:
     explicit AttendanceSyncDataService(DbDataProvider &db);
 
     // The rows changed since the search's mark.
-    static QCoro::Task<ApiResponse<LenientListReader::Result<AttendanceBrief>>>
+    [[nodiscard]] static QCoro::Task<ApiResponse<LenientListReader::Result<AttendanceBrief>>>
     cloudListSync(LatestSearch search);
 
 private:

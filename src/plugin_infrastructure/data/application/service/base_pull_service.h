@@ -50,11 +50,12 @@ public:
     // Stores a pull's answer and records it in the version row: a failure
     // writes the reason and keeps the watermark; a success moves the marks.
     template<typename T, typename R = T>
-    QCoro::Task<> dealSyncResponse(ApiResponse<QList<T>> response, DbVersion version,
-                                   QString timeMark, PullDealOptions<T, R> options = {});
+    [[nodiscard]] QCoro::Task<> dealSyncResponse(ApiResponse<QList<T>> response, DbVersion version,
+                                                 QString timeMark,
+                                                 PullDealOptions<T, R> options = {});
 
     // Saves the version row; a failure to save is logged, not raised.
-    QCoro::Task<> changeUpdateAtVersion(DbVersion version, VersionChange change = {});
+    [[nodiscard]] QCoro::Task<> changeUpdateAtVersion(DbVersion version, VersionChange change = {});
 
 protected:
     DbDataProvider &m_db;

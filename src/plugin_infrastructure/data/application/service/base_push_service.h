@@ -18,8 +18,8 @@ public:
     // Failure: the reason, and the response is answered. The row is written
     // before this returns.
     template<typename T>
-    QCoro::Task<std::optional<ApiResponse<T>>> dealSyncResponse(ApiResponse<T> response,
-                                                                DbVersion version)
+    [[nodiscard]] QCoro::Task<std::optional<ApiResponse<T>>>
+    dealSyncResponse(ApiResponse<T> response, DbVersion version)
     {
         auto task = changeUpdateAtVersion(std::move(version), response);
         co_await task;
@@ -30,13 +30,14 @@ public:
 
     // Saves the version row; a failure to save is logged, not raised.
     template<typename T>
-    QCoro::Task<> changeUpdateAtVersion(DbVersion version, const ApiResponse<T> &response)
+    [[nodiscard]] QCoro::Task<> changeUpdateAtVersion(DbVersion version,
+                                                      const ApiResponse<T> &response)
     {
         return writeVersion(std::move(version), response.isSuccess(), response.message);
     }
 
 private:
-    QCoro::Task<> writeVersion(DbVersion version, bool success, QString message);
+    [[nodiscard]] QCoro::Task<> writeVersion(DbVersion version, bool success, QString message);
 
 protected:
     DbDataProvider &m_db;

@@ -15,7 +15,7 @@ public:
     explicit CashSyncDataService(DbDataProvider &db);
 
     // The declarations changed since the search's mark.
-    static QCoro::Task<ApiResponse<LenientListReader::Result<CashDeclarationReq>>>
+    [[nodiscard]] static QCoro::Task<ApiResponse<LenientListReader::Result<CashDeclarationReq>>>
     cloudListSync(LatestSearch search);
 
 private:

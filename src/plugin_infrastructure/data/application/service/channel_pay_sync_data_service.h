@@ -15,7 +15,7 @@ public:
     explicit ChannelPaySyncDataService(DbDataProvider &db);
 
     // One page of the shop's activities changed since the search's mark.
-    static QCoro::Task<ApiResponse<LenientListReader::Result<ChannelPaymentActivity>>>
+    [[nodiscard]] static QCoro::Task<ApiResponse<LenientListReader::Result<ChannelPaymentActivity>>>
     syncPullPaymentListSync(BillLatestSearch search);
 
     struct PulledActivities {
@@ -27,12 +27,13 @@ public:
     // that has a local activity waiting for upload (status 1 or 3), and those
     // whose own local row waits: one read of the local rows by order number
     // and key, and the write, in one transaction.
-    QCoro::Task<PulledActivities> mergePulledActivities(QList<ChannelPaymentActivity> received);
+    [[nodiscard]] QCoro::Task<PulledActivities>
+    mergePulledActivities(QList<ChannelPaymentActivity> received);
 
-    QCoro::Task<ApiResponse<Json>>
+    [[nodiscard]] QCoro::Task<ApiResponse<Json>>
     syncActivityToCloud(PendingUpload::Waiting<ChannelPaymentActivity> row);
     // Sent and stored with transactionAmount = base + tip + surcharge.
-    QCoro::Task<ApiResponse<Json>>
+    [[nodiscard]] QCoro::Task<ApiResponse<Json>>
     syncTransToCloud(PendingUpload::Waiting<ChannelPaymentTransaction> row);
 
     static JsonNumber transactionAmountOf(const ChannelPaymentTransaction &transaction);

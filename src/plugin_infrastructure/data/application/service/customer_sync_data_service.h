@@ -22,23 +22,26 @@ public:
     explicit CustomerSyncDataService(DbDataProvider &db = DbDataProvider::instance());
 
     // One page of the customers changed since the search's watermark.
-    static QCoro::Task<ApiResponse<LenientListReader::Result<CustomerBrief>>>
+    [[nodiscard]] static QCoro::Task<ApiResponse<LenientListReader::Result<CustomerBrief>>>
     cloudListSync(LatestSearch search);
 
     // The staff relations of the given customers in the department.
-    static QCoro::Task<ApiResponse<LenientListReader::Result<CustomerPersonRelationBrief>>>
+    [[nodiscard]] static QCoro::Task<
+        ApiResponse<LenientListReader::Result<CustomerPersonRelationBrief>>>
     cloudListSyncCusPersonRelation(CustomerPersonRelationSearch search);
 
     // The clientCusID of each local customer among the codes, by cusCode.
-    QCoro::Task<QHash<QString, QString>> localClientCusIDs(QStringList cusCodes);
+    [[nodiscard]] QCoro::Task<QHash<QString, QString>> localClientCusIDs(QStringList cusCodes);
 
     // Customers without clientCusID take the local row's (same cusCode), and
     // only a customer new to the terminal a fresh UUID, so that a pull never
     // adds a second row for one customer.
-    QCoro::Task<QList<CustomerBrief>> assignClientCusIDs(QList<CustomerBrief> customers);
+    [[nodiscard]] QCoro::Task<QList<CustomerBrief>>
+    assignClientCusIDs(QList<CustomerBrief> customers);
 
     // Success with the stored customer, or with no data when there is none.
-    QCoro::Task<ApiResponse<CustomerBrief>> getCustomerByClientCusID(QString clientCusID);
+    [[nodiscard]] QCoro::Task<ApiResponse<CustomerBrief>>
+    getCustomerByClientCusID(QString clientCusID);
 
     // The two defaults of an upload: customerType "03", and a member without
     // a name named by its member code.
@@ -56,5 +59,6 @@ struct CustomerForUpload {
     std::optional<CustomerBrief> customer;
 };
 
-QCoro::Task<CustomerForUpload> customerForUpload(DbDataProvider &db, std::optional<QString> cusCode,
-                                                 std::optional<QString> clientCusID);
+[[nodiscard]] QCoro::Task<CustomerForUpload> customerForUpload(DbDataProvider &db,
+                                                               std::optional<QString> cusCode,
+                                                               std::optional<QString> clientCusID);

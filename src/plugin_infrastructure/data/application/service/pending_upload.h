@@ -77,8 +77,8 @@ struct Filter {
 // Rows of T's table matching `whereSql` (all rows when empty), in the
 // database's order; a row the reader refuses is logged and set aside.
 template<typename T>
-QCoro::Task<WaitingList<T>> list(DbDataProvider &db, QString whereSql, SqlArgs args,
-                                 std::function<T(const Json &)> reader = &T::fromJson)
+[[nodiscard]] QCoro::Task<WaitingList<T>> list(DbDataProvider &db, QString whereSql, SqlArgs args,
+                                               std::function<T(const Json &)> reader = &T::fromJson)
 {
     const TableDefine define = T::tableDefine();
     QString sql = QStringLiteral("SELECT * FROM ") + define.tableName;
@@ -102,8 +102,8 @@ QCoro::Task<WaitingList<T>> list(DbDataProvider &db, QString whereSql, SqlArgs a
 
 // The same; a failed read answers "1001" with its text.
 template<typename T>
-QCoro::Task<ApiResponse<WaitingList<T>>> readWaiting(DbDataProvider &db, QString whereSql,
-                                                     SqlArgs args)
+[[nodiscard]] QCoro::Task<ApiResponse<WaitingList<T>>> readWaiting(DbDataProvider &db,
+                                                                   QString whereSql, SqlArgs args)
 {
     using Answer = ApiResponse<WaitingList<T>>;
     try {
@@ -119,8 +119,8 @@ QCoro::Task<ApiResponse<WaitingList<T>>> readWaiting(DbDataProvider &db, QString
 // named) only while it is as `stored` says. Answers the row's values after
 // the change, or nothing when the row had changed.
 template<typename T>
-QCoro::Task<std::optional<Json>> setIfUnchanged(DbDataProvider &db, Json stored, Json values,
-                                                QString key = {})
+[[nodiscard]] QCoro::Task<std::optional<Json>> setIfUnchanged(DbDataProvider &db, Json stored,
+                                                              Json values, QString key = {})
 {
     auto [where, args] = unchangedCondition(stored, key);
     auto task = db.updateValues<T>(values, std::move(where), std::move(args));
@@ -153,9 +153,9 @@ inline Json pushedColumns()
 // POST of `body` to `resource`; on "1000" the row gets the write-back's
 // columns if unchanged. Failures answer "1001" with their text.
 template<typename T, typename A>
-QCoro::Task<ApiResponse<A>> uploadOne(DbDataProvider &db, Waiting<T> row, QString resource,
-                                      Json body, std::function<A(const Json &)> reader,
-                                      WriteBack<A> writeBack, QString key = {})
+[[nodiscard]] QCoro::Task<ApiResponse<A>>
+uploadOne(DbDataProvider &db, Waiting<T> row, QString resource, Json body,
+          std::function<A(const Json &)> reader, WriteBack<A> writeBack, QString key = {})
 {
     try {
         const RestfulDataProvider cloud(ProviderTypes::cloud);
@@ -178,13 +178,13 @@ QCoro::Task<ApiResponse<A>> uploadOne(DbDataProvider &db, Waiting<T> row, QStrin
 
 // The document envelope of "datasync/local-datas" with the terminal's
 // department; the answer read as a CommonActionResult.
-QCoro::Task<ApiResponse<Json>> sendDocument(qint64 businessType, std::optional<QString> requestID,
-                                            Json request);
+[[nodiscard]] QCoro::Task<ApiResponse<Json>>
+sendDocument(qint64 businessType, std::optional<QString> requestID, Json request);
 
 // The handler's end: the count as "1000" to the version row, or, when rows
 // could not be read, their reason kept in it while the count still stands.
-QCoro::Task<ApiResponse<int>> finish(BasePushService &service, DbVersion version, int count,
-                                     QStringList skipped);
+[[nodiscard]] QCoro::Task<ApiResponse<int>> finish(BasePushService &service, DbVersion version,
+                                                   int count, QStringList skipped);
 
 // The department the terminal works in now.
 QString currentDeptCode();
@@ -197,7 +197,7 @@ struct Outcome {
     std::optional<QString> skipped;
 };
 
-template<typename A> QCoro::Task<Outcome> accepted(QCoro::Task<ApiResponse<A>> upload)
+template<typename A> [[nodiscard]] QCoro::Task<Outcome> accepted(QCoro::Task<ApiResponse<A>> upload)
 {
     const ApiResponse<A> reply = co_await upload;
     co_return Outcome{reply.isSuccess(), std::nullopt};
@@ -207,9 +207,10 @@ template<typename A> QCoro::Task<Outcome> accepted(QCoro::Task<ApiResponse<A>> u
 // each handed to `upload` in turn, the accepted ones counted, the count
 // handed to dealSyncResponse. A failure to read the rows answers "1001".
 template<typename T>
-QCoro::Task<ApiResponse<int>> pushWaiting(BasePushService &service, DbVersion version,
-                                          QCoro::Task<ApiResponse<WaitingList<T>>> read,
-                                          std::function<QCoro::Task<Outcome>(Waiting<T>)> upload)
+[[nodiscard]] QCoro::Task<ApiResponse<int>>
+pushWaiting(BasePushService &service, DbVersion version,
+            QCoro::Task<ApiResponse<WaitingList<T>>> read,
+            std::function<QCoro::Task<Outcome>(Waiting<T>)> upload)
 {
     ApiResponse<WaitingList<T>> waiting = co_await read;
     if (!waiting.hasSuccessData()) {
@@ -237,7 +238,7 @@ QCoro::Task<ApiResponse<int>> pushWaiting(BasePushService &service, DbVersion ve
 // The loop over the rows of T's table matching `whereSql`, each uploaded by
 // `uploadRow`, whose success counts as accepted.
 template<typename T, typename A>
-QCoro::Task<ApiResponse<int>>
+[[nodiscard]] QCoro::Task<ApiResponse<int>>
 pushAll(BasePushService &service, DbDataProvider &db, DbVersion version, QString whereSql,
         std::function<QCoro::Task<ApiResponse<A>>(Waiting<T>)> uploadRow)
 {
@@ -263,8 +264,8 @@ template<typename T, typename A> struct SingleRow {
 
 // The entry is shared by the uploads of one push: each holds it while it runs.
 template<typename T, typename A>
-QCoro::Task<ApiResponse<A>> uploadRow(DbDataProvider &db,
-                                      std::shared_ptr<const SingleRow<T, A>> entry, Waiting<T> row)
+[[nodiscard]] QCoro::Task<ApiResponse<A>>
+uploadRow(DbDataProvider &db, std::shared_ptr<const SingleRow<T, A>> entry, Waiting<T> row)
 {
     Json body = entry->prepare(row.record);
     auto task = uploadOne<T, A>(db, std::move(row), entry->resource, std::move(body), entry->answer,
@@ -274,8 +275,8 @@ QCoro::Task<ApiResponse<A>> uploadRow(DbDataProvider &db,
 
 // A whole handler of a table entry.
 template<typename T, typename A>
-QCoro::Task<ApiResponse<int>> pushRows(BasePushService &service, DbDataProvider &db,
-                                       DbVersion version, SingleRow<T, A> entry)
+[[nodiscard]] QCoro::Task<ApiResponse<int>> pushRows(BasePushService &service, DbDataProvider &db,
+                                                     DbVersion version, SingleRow<T, A> entry)
 {
     auto shared = std::make_shared<const SingleRow<T, A>>(std::move(entry));
     auto task = pushAll<T, A>(
@@ -304,8 +305,8 @@ template<typename T, typename D> struct Envelope {
 // One waiting document: read back, completed by the customer look-up (it
 // waits while its customer has no code), sent, and marked 2 if unchanged.
 template<typename T, typename D>
-QCoro::Task<Outcome> uploadDocument(DbDataProvider &db, std::shared_ptr<const Envelope<T, D>> kind,
-                                    Waiting<T> row)
+[[nodiscard]] QCoro::Task<Outcome>
+uploadDocument(DbDataProvider &db, std::shared_ptr<const Envelope<T, D>> kind, Waiting<T> row)
 {
     RecordResult<D> readBack = kind->readBack(row.record);
     if (!readBack.isSuccess())
@@ -343,7 +344,7 @@ QCoro::Task<Outcome> uploadDocument(DbDataProvider &db, std::shared_ptr<const En
 
 // A whole handler of a document kind over the rows `read` answers.
 template<typename T, typename D>
-QCoro::Task<ApiResponse<int>>
+[[nodiscard]] QCoro::Task<ApiResponse<int>>
 pushDocuments(BasePushService &service, DbDataProvider &db, DbVersion version,
               QCoro::Task<ApiResponse<WaitingList<T>>> read, Envelope<T, D> kind)
 {

@@ -22,15 +22,18 @@ public:
     PosSupportsSyncDataService(DbDataProvider &db, MailService mail, SupportRecipients recipients);
     virtual ~PosSupportsSyncDataService() = default;
 
-    virtual QCoro::Task<ApiResponse<bool>> processPosPush();
+    [[nodiscard]] virtual QCoro::Task<ApiResponse<bool>> processPosPush();
     // Data true when the mail went out.
-    QCoro::Task<ApiResponse<bool>> pushDBToSupport(QString requestTime, QString recipient);
-    QCoro::Task<ApiResponse<bool>> processPosPushLog(QString requestTime, QString recipient);
+    [[nodiscard]] QCoro::Task<ApiResponse<bool>> pushDBToSupport(QString requestTime,
+                                                                 QString recipient);
+    [[nodiscard]] QCoro::Task<ApiResponse<bool>> processPosPushLog(QString requestTime,
+                                                                   QString recipient);
 
 private:
     // "<merchant>(<dept>)-(<machine>)-(<requestTime>)-<suffix>", cleaned.
     QString archiveName(const QString &requestTime, const QString &suffix) const;
-    QCoro::Task<bool> mail(QString recipient, SupportArchive::Archive archive, QString subject);
+    [[nodiscard]] QCoro::Task<bool> mail(QString recipient, SupportArchive::Archive archive,
+                                         QString subject);
     bool refused(const QString &recipient) const;
 
     DbDataProvider &m_db;

@@ -1,6 +1,7 @@
 #include "printer_sync_data_service.h"
 
 #include "data/application/service/generic_pull.h"
+#include "utils/text_tables.h"
 
 QCoro::Task<ApiResponse<LenientListReader::Result<PrinterLocationBrief>>>
 PrinterSyncDataService::cloudListSyncPrinterLocations(LatestSearch search)
@@ -39,5 +40,6 @@ PrinterSyncDataService::cloudListSyncPrinterLocationProduct(LatestSearch search)
 QCoro::Task<ApiResponse<PrinterDeviceBrief>>
 PrinterSyncDataService::syncPrinterDeviceToCloud(PendingUpload::Waiting<PrinterDeviceBrief>)
 {
-    co_return ApiResponse<PrinterDeviceBrief>::failure(QStringLiteral("暂时不考虑接入"));
+    co_return ApiResponse<PrinterDeviceBrief>::failure(
+        Texts::lookup(QStringLiteral("printer_device_upload_unsupported")));
 }

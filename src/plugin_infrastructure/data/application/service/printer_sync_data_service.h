@@ -15,16 +15,18 @@
 // upload sends nothing.
 class PrinterSyncDataService {
 public:
-    static QCoro::Task<ApiResponse<LenientListReader::Result<PrinterLocationBrief>>>
+    [[nodiscard]] static QCoro::Task<ApiResponse<LenientListReader::Result<PrinterLocationBrief>>>
     cloudListSyncPrinterLocations(LatestSearch search);
     // The cloud names the category in itemCode; it is answered as categoryCode.
-    static QCoro::Task<ApiResponse<LenientListReader::Result<PrinterLocationCategoryBrief>>>
+    [[nodiscard]] static QCoro::Task<
+        ApiResponse<LenientListReader::Result<PrinterLocationCategoryBrief>>>
     cloudListSyncPrinterLocationCategory(LatestSearch search);
     // The cloud names the product in itemCode; it is answered as productCode.
-    static QCoro::Task<ApiResponse<LenientListReader::Result<PrinterLocationProductBrief>>>
+    [[nodiscard]] static QCoro::Task<
+        ApiResponse<LenientListReader::Result<PrinterLocationProductBrief>>>
     cloudListSyncPrinterLocationProduct(LatestSearch search);
 
     // Always "1001" without a request.
-    static QCoro::Task<ApiResponse<PrinterDeviceBrief>>
+    [[nodiscard]] static QCoro::Task<ApiResponse<PrinterDeviceBrief>>
     syncPrinterDeviceToCloud(PendingUpload::Waiting<PrinterDeviceBrief> row);
 };

@@ -13,8 +13,9 @@
 class PubSyncDataService {
 public:
     // The open support requests of one terminal of a department.
-    QCoro::Task<ApiResponse<QList<PosSupportsBrief>>> cloudPosPushRequestList(QString deptCode,
-                                                                              QString machineID);
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<PosSupportsBrief>>>
+    cloudPosPushRequestList(QString deptCode, QString machineID);
     // Tells the cloud that the request was answered at its localFinishTime.
-    QCoro::Task<ApiResponse<BooleanResult>> posPushMarkComplete(PosSupportsBrief request);
+    [[nodiscard]] QCoro::Task<ApiResponse<BooleanResult>>
+    posPushMarkComplete(PosSupportsBrief request);
 };

@@ -15,25 +15,26 @@ public:
 
     // Rows of the query's department (when given) and sync status (when
     // given) that are not on hold. Failures answer "1001".
-    QCoro::Task<ApiResponse<PendingUpload::WaitingList<SalesOrderLocal>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<PendingUpload::WaitingList<SalesOrderLocal>>>
     listWaitToPushSalesOrders(SalesOrderQC query);
 
     // The converter and the envelope; an order without lines answers
     // "ignore" and is not sent.
-    static QCoro::Task<ApiResponse<Json>> _pushSalesOrdersToCloud(SalesOrderMainDTO order);
+    [[nodiscard]] static QCoro::Task<ApiResponse<Json>>
+    _pushSalesOrdersToCloud(SalesOrderMainDTO order);
 
     // Payments of the query's department in its status; for 1 also those in
     // 3 whose pendingSyncTime has passed, compared as instants.
-    QCoro::Task<ApiResponse<PendingUpload::WaitingList<SalesPaymentLocal>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<PendingUpload::WaitingList<SalesPaymentLocal>>>
     listLocalPayments(SalesPaymentQc query);
 
     // One page of the orders changed in the cloud, read leniently; failures
     // answer "1001".
-    static QCoro::Task<ApiResponse<LenientListReader::Result<SalesOrderMainDTO>>>
+    [[nodiscard]] static QCoro::Task<ApiResponse<LenientListReader::Result<SalesOrderMainDTO>>>
     cloudListSyncSalesOrders(BillLatestSearch search);
     // The local rows holding one of the ids or one of the order codes, in
     // one query; no row is success with an empty list.
-    QCoro::Task<ApiResponse<QList<SalesOrderLocal>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<SalesOrderLocal>>>
     listLocalOrderByClientMainIDs(QStringList clientOrderMainIDs, QStringList orderCodes);
 
 private:

@@ -33,11 +33,12 @@ QByteArray zip(const QList<Entry> &entries);
 // into an owner-only temporary file, as the entry "db/<name>.db". Nothing
 // when the database file does not exist. The copy is removed again, also on
 // failure. Throws PosError.
-QCoro::Task<std::optional<Archive>> database(DbDataProvider &provider, QString fileName);
+[[nodiscard]] QCoro::Task<std::optional<Archive>> database(DbDataProvider &provider,
+                                                           QString fileName);
 
 // Deletes the old ".zip" archives of the log folder, then zips its ".log"
 // files as "logs/<name>". Nothing when there is no log file. Throws PosError.
-QCoro::Task<std::optional<Archive>> logs(QString fileName);
+[[nodiscard]] QCoro::Task<std::optional<Archive>> logs(QString fileName);
 
 // A name built from outside text (the department name comes from the cloud):
 // without path separators, control characters and quotes.

@@ -1,6 +1,7 @@
 #include "bill_number_sync_data_service.h"
 
 #include "common/clock.h"
+#include "provider/restful_data_provider.h"
 #include "services/sequence/model/bill_number_sync_qc.h"
 #include "services/sequence/service/bill_number_generator.h"
 #include "services/sequence/service/bill_number_rules.h"

@@ -1,6 +1,6 @@
 #include "bill_sync_data_service.h"
 
-template class GenericDataProvider<BillBrief>;
+#include "provider/restful_data_provider.h"
 
 QCoro::Task<ApiResponse<LenientListReader::Result<BillBrief>>>
 BillSyncDataService::cloudListSyncBills(LatestSearch search)

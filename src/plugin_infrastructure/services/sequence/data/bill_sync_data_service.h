@@ -10,8 +10,6 @@ class BillSyncDataService : public GenericDataProvider<BillBrief> {
 public:
     // The rules changed since the search's watermark, read one by one: a rule
     // that cannot be read is skipped and counted. Failures answer "1001".
-    QCoro::Task<ApiResponse<LenientListReader::Result<BillBrief>>>
+    [[nodiscard]] QCoro::Task<ApiResponse<LenientListReader::Result<BillBrief>>>
     cloudListSyncBills(LatestSearch search);
 };
-
-extern template class GenericDataProvider<BillBrief>;

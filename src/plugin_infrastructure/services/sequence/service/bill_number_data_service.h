@@ -12,8 +12,6 @@ public:
     // Failures answer "1001" with their text; remote replies keep the REST
     // provider's codes. The call's provider type decides, absent or config
     // meaning the options' type.
-    QCoro::Task<ApiResponse<BillNumberResult>> getBillNumberResult(BillNumberRequest request,
-                                                                   CallOptions call = {});
+    [[nodiscard]] QCoro::Task<ApiResponse<BillNumberResult>>
+    getBillNumberResult(BillNumberRequest request, CallOptions call = {});
 };
-
-extern template class GenericDataProvider<BillNumberBrief>;

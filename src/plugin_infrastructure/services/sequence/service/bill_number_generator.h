@@ -20,9 +20,9 @@ public:
     // a take that fails changes nothing. `option` true takes the number;
     // false only shows it. Throws PosError ("bill code not exits", "Period is
     // Invalid.", "BillCode Exceeds Length." or a database failure).
-    QCoro::Task<BillNumberResult> getBillNumberResult(QString billCode, QDateTime billDate,
-                                                      QString deptCode, QString machineSimpleFlag,
-                                                      bool option);
+    [[nodiscard]] QCoro::Task<BillNumberResult>
+    getBillNumberResult(QString billCode, QDateTime billDate, QString deptCode,
+                        QString machineSimpleFlag, bool option);
 
     // The day key of a counter (see BillNumberRules::dayKey).
     static QString getItemCode(const QDateTime &billDate, const QString &deptCode,

@@ -14,6 +14,6 @@ public:
 
     // Failures answer "1001" with their text. Without a provider type in
     // `call` the options decide where the number comes from.
-    virtual QCoro::Task<ApiResponse<BillNumberResult>>
+    [[nodiscard]] virtual QCoro::Task<ApiResponse<BillNumberResult>>
     getBillNumberResult(BillNumberRequest request, CallOptions call = {});
 };

@@ -1,3 +1,0 @@
-#include "ar_pay_activity_service.h"
-
-template class GenericDataProvider<SalesPaymentLocal>;

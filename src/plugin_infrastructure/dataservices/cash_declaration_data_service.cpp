@@ -1,3 +1,0 @@
-#include "cash_declaration_data_service.h"
-
-template class GenericDataProvider<CashDeclarationReq>;

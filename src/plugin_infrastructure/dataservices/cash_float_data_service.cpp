@@ -1,3 +1,0 @@
-#include "cash_float_data_service.h"
-
-template class GenericDataProvider<CashFloatReq>;

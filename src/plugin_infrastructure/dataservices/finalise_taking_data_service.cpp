@@ -1,3 +1,0 @@
-#include "finalise_taking_data_service.h"
-
-template class GenericDataProvider<FinaliseTakingBillBrief>;

@@ -1,3 +1,0 @@
-#include "material_unit_data_service.h"
-
-template class GenericDataProvider<MaterialUnitBrief>;

@@ -1,3 +1,0 @@
-#include "pay_con_data_service.h"
-
-template class GenericDataProvider<PayConBrief>;

@@ -1,3 +1,0 @@
-#include "settlement_data_service.h"
-
-template class GenericDataProvider<SettlementBrief>;

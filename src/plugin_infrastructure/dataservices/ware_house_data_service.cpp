@@ -1,3 +1,0 @@
-#include "ware_house_data_service.h"
-
-template class GenericDataProvider<WareHouseBrief>;

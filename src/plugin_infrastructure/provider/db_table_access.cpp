@@ -1,0 +1,277 @@
+#include "db_table_access.h"
+
+#include "data/common/sql_names.h"
+#include "provider/db_operations.h"
+#include "provider/sql_statement_builder.h"
+
+namespace DbTableAccess {
+
+namespace {
+
+QCoro::Task<QList<std::any>> selectList(DbDataProvider &db, SqlStatement statement,
+                                        RowReader reader)
+{
+    auto task = db.runOnConnection<QList<std::any>>(
+        [statement = std::move(statement),
+         reader = std::move(reader)](SqliteConnection &connection) {
+            QList<std::any> records;
+            DbOperations::forEachRow(
+                connection, statement.sql, statement.args,
+                [&](Json &&row) {
+                    records.append(reader(row));
+                    return true;
+                },
+                statement.reuse);
+            return records;
+        });
+    co_return co_await task;
+}
+
+// Writes every record's row through one batch inserter; the caller holds the
+// transaction.
+int insertAll(SqliteConnection &connection, const QString &table,
+              const DbOperations::ColumnFilter &filter, const QList<std::any> &records,
+              const RowWriter &writer)
+{
+    DbOperations::BatchInserter inserter(connection, table);
+    int written = 0;
+    for (const std::any &record : records)
+        written += inserter.insert(filter.apply(writer(record))) ? 1 : 0;
+    return written;
+}
+
+} // namespace
+
+QCoro::Task<int> add(DbDataProvider &db, TableDefine define, std::any record, RowWriter writer,
+                     ConflictAlgorithm conflictAlgorithm)
+{
+    auto task = db.runOnConnection<int>([record = std::move(record), writer = std::move(writer),
+                                         table = define.tableName,
+                                         filter = DbOperations::ColumnFilter(define),
+                                         conflictAlgorithm](SqliteConnection &connection) {
+        return DbOperations::insertRow(connection, table, filter.apply(writer(record)),
+                                       conflictAlgorithm);
+    });
+    co_return co_await task;
+}
+
+QCoro::Task<int> addList(DbDataProvider &db, TableDefine define, QList<std::any> records,
+                         RowWriter writer)
+{
+    auto task = db.runInTransaction<int>(
+        [records = std::move(records), writer = std::move(writer), table = define.tableName,
+         filter = DbOperations::ColumnFilter(define)](SqliteConnection &connection) {
+            return insertAll(connection, table, filter, records, writer);
+        });
+    co_return co_await task;
+}
+
+QCoro::Task<int> clearAndAddList(DbDataProvider &db, TableDefine define, QList<std::any> records,
+                                 RowWriter writer, std::optional<QString> clearWhere,
+                                 SqlArgs whereArgs)
+{
+    DbOperations::requireConditionText(clearWhere);
+    auto task = db.runInTransaction<int>(
+        [records = std::move(records), writer = std::move(writer), table = define.tableName,
+         filter = DbOperations::ColumnFilter(define), clearWhere = std::move(clearWhere),
+         whereArgs = std::move(whereArgs)](SqliteConnection &connection) {
+            DbOperations::deleteRows(connection, table, clearWhere, whereArgs);
+            return insertAll(connection, table, filter, records, writer);
+        });
+    co_return co_await task;
+}
+
+QCoro::Task<int> update(DbDataProvider &db, TableDefine define, std::any record, RowWriter writer,
+                        QString id, std::optional<QString> parentId)
+{
+    // The key comes from the arguments, not from the record.
+    DbOperations::Condition where = DbOperations::keyCondition(define, id, parentId);
+    auto task = db.runOnConnection<int>([record = std::move(record), writer = std::move(writer),
+                                         table = define.tableName,
+                                         filter = DbOperations::ColumnFilter(define),
+                                         where = std::move(where)](SqliteConnection &connection) {
+        const Json row = filter.apply(writer(record));
+        if (row.empty())
+            return 0;
+        return DbOperations::updateRows(connection, table, row, where);
+    });
+    co_return co_await task;
+}
+
+QCoro::Task<int> updateValues(DbDataProvider &db, TableDefine define, Json values, QString whereSql,
+                              SqlArgs whereArgs)
+{
+    if (!values.is_object() || values.empty())
+        throw PosError(QStringLiteral("updateValues needs at least one column to set"));
+    // The keys may come from a network request: each must name a column.
+    Json checked = Json::object();
+    for (auto &[key, value] : values.items())
+        checked[SqlNames::requireColumn(define, QString::fromStdString(key)).toStdString()] =
+            std::move(value);
+    DbOperations::Condition where{std::move(whereSql), std::move(whereArgs)};
+    auto task = db.runOnConnection<int>([values = std::move(checked), table = define.tableName,
+                                         where = std::move(where)](SqliteConnection &connection) {
+        return DbOperations::updateRows(connection, table, values, where);
+    });
+    co_return co_await task;
+}
+
+QCoro::Task<int> removeById(DbDataProvider &db, TableDefine define, QString id,
+                            std::optional<QString> parentId)
+{
+    DbOperations::Condition where = DbOperations::keyCondition(define, id, parentId);
+    auto task = db.runOnConnection<int>(
+        [table = define.tableName, where = std::move(where)](SqliteConnection &connection) {
+            return DbOperations::deleteRows(connection, table, where.sql, where.args);
+        });
+    co_return co_await task;
+}
+
+QCoro::Task<int> removeByParentId(DbDataProvider &db, TableDefine define, QString parentId)
+{
+    const auto parentColumn = define.getColumnParanetId();
+    // Without a parent column nothing matches, once the database is known to be open.
+    auto task =
+        db.runOnConnection<int>([table = define.tableName, parentColumn,
+                                 parentId = std::move(parentId)](SqliteConnection &connection) {
+            if (!parentColumn)
+                return 0;
+            return DbOperations::deleteRows(
+                connection, table, *parentColumn + QStringLiteral(" = ?"), {Json(parentId)});
+        });
+    co_return co_await task;
+}
+
+QCoro::Task<std::optional<std::any>> getById(DbDataProvider &db, TableDefine define, QString id,
+                                             std::optional<QString> parentId, RowReader reader)
+{
+    const QString idColumn = define.getColumnId();
+    const auto parentColumn = define.getColumnParanetId();
+    // The argument, not the table, decides whether the parent key is matched.
+    const bool byParent = parentId && !parentId->isEmpty();
+    std::optional<SqlStatement> statement;
+    if (!byParent || parentColumn) {
+        SelectParts parts;
+        parts.condition = byParent
+                              ? QStringLiteral("%1 = ? AND %2 = ?").arg(idColumn, *parentColumn)
+                              : idColumn + QStringLiteral(" = ?");
+        parts.conditionArgs.append(Json(id));
+        if (byParent)
+            parts.conditionArgs.append(Json(*parentId));
+        statement = SqlStatementBuilder::select(define, parts);
+        statement->reuse = true;
+    }
+    auto task = db.runOnConnection<std::optional<std::any>>(
+        [statement = std::move(statement),
+         reader = std::move(reader)](SqliteConnection &connection) {
+            std::optional<std::any> record;
+            if (!statement)
+                return record;
+            DbOperations::forEachRow(
+                connection, statement->sql, statement->args,
+                [&](Json &&row) {
+                    record.emplace(reader(row));
+                    return false;
+                },
+                statement->reuse);
+            return record;
+        });
+    co_return co_await task;
+}
+
+QCoro::Task<QList<std::any>> listByIds(DbDataProvider &db, TableDefine define, QStringList ids,
+                                       RowReader reader)
+{
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), ids.size());
+    SelectParts parts;
+    parts.condition = define.getColumnId() + QStringLiteral(" IN (") + marks.join(u',') + u')';
+    for (const QString &id : ids)
+        parts.conditionArgs.append(Json(id));
+    auto task = selectList(db, SqlStatementBuilder::select(define, parts), std::move(reader));
+    co_return co_await task;
+}
+
+QCoro::Task<QList<std::any>> listByParentId(DbDataProvider &db, TableDefine define,
+                                            QString parentId, RowReader reader)
+{
+    const auto parentColumn = define.getColumnParanetId();
+    if (!parentColumn) {
+        auto nothing = db.runOnConnection<QList<std::any>>(
+            [](SqliteConnection &) { return QList<std::any>{}; });
+        co_return co_await nothing;
+    }
+    SelectParts parts;
+    parts.condition = *parentColumn + QStringLiteral(" = ?");
+    parts.conditionArgs.append(Json(parentId));
+    SqlStatement statement = SqlStatementBuilder::select(define, parts);
+    statement.reuse = true;
+    auto task = selectList(db, std::move(statement), std::move(reader));
+    co_return co_await task;
+}
+
+QCoro::Task<QList<std::any>> listByParentIds(DbDataProvider &db, TableDefine define,
+                                             QStringList parentIds, RowReader reader)
+{
+    const auto parentColumn = define.getColumnParanetId();
+    if (!parentColumn) {
+        auto nothing = db.runOnConnection<QList<std::any>>(
+            [](SqliteConnection &) { return QList<std::any>{}; });
+        co_return co_await nothing;
+    }
+    // An empty list matches the rows whose parent id is empty.
+    if (parentIds.isEmpty())
+        parentIds.append(QString());
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), parentIds.size());
+    SelectParts parts;
+    parts.condition =
+        *parentColumn + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
+    for (const QString &id : parentIds)
+        parts.conditionArgs.append(Json(id));
+    auto task = selectList(db, SqlStatementBuilder::select(define, parts), std::move(reader));
+    co_return co_await task;
+}
+
+QCoro::Task<QList<std::any>> queryList(DbDataProvider &db, TableDefine define, QueryListArgs args,
+                                       RowReader reader)
+{
+    SelectParts parts;
+    parts.columns = args.columns.value_or(QStringList{});
+    parts.condition = std::move(args.whereSql);
+    parts.conditionArgs = std::move(args.whereArgs);
+    parts.orderBy = std::move(args.orderBy);
+    parts.limit = args.limit;
+    parts.offset = args.offset;
+    auto task = selectList(db, SqlStatementBuilder::select(define, parts), std::move(reader));
+    co_return co_await task;
+}
+
+QCoro::Task<QList<std::any>> queryPage(DbDataProvider &db, TableDefine define,
+                                       std::optional<QStringList> columns, SqlArgs whereArgs,
+                                       std::optional<QString> whereSql, qint64 pageIndex,
+                                       qint64 pageSize, std::optional<QString> orderBy,
+                                       RowReader reader)
+{
+    if (pageIndex < 0 || pageSize < 0)
+        throw PosError(QStringLiteral("page index and page size must not be negative"));
+    SelectParts parts;
+    parts.columns = columns.value_or(QStringList{});
+    parts.condition = std::move(whereSql);
+    parts.conditionArgs = std::move(whereArgs);
+    parts.orderBy = std::move(orderBy);
+    parts.limit = pageSize;
+    parts.offset = pageIndex * pageSize;
+    auto task = selectList(db, SqlStatementBuilder::select(define, parts), std::move(reader));
+    co_return co_await task;
+}
+
+QCoro::Task<QList<std::any>> rawQuery(DbDataProvider &db, QString sql, SqlArgs whereArgs,
+                                      RowReader reader)
+{
+    auto task =
+        selectList(db, SqlStatement{std::move(sql), std::move(whereArgs), true}, std::move(reader));
+    co_return co_await task;
+}
+
+} // namespace DbTableAccess
