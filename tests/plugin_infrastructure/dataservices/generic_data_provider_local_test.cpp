@@ -390,8 +390,7 @@ public:
         using F = Fields<UnregisteredRow>;
         static const RecordSchema<UnregisteredRow> s{
             QStringLiteral("UnregisteredRow"),
-            StoredTable(QStringLiteral("unregisteredrow"), QStringLiteral("test_unregistered_row"),
-                        1.0),
+            StoredTable(QStringLiteral("test_unregistered_row"), 1.0),
             {
                 F::text("id", &UnregisteredRow::id).column("nvarchar(50)").primaryKey(),
                 F::text("parentId", &UnregisteredRow::parentId).column("nvarchar(50)").parentKey(),
