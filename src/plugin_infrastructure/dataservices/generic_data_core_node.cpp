@@ -55,6 +55,20 @@ QList<std::any> valuesOf(QList<AnyRecord> records)
     return values;
 }
 
+using NetworkAccess = DbDataProvider::NetworkConditionScope::Access;
+
+// Answers make(), whose provider jobs are queued, when network holds, under
+// the time budget of text from another terminal; reads go to the read-only
+// connection. The scope ends before the task first waits, so nothing else
+// on this thread is budgeted.
+template<typename Make> auto queuedUnder(bool network, NetworkAccess access, Make make)
+{
+    std::optional<DbDataProvider::NetworkConditionScope> scope;
+    if (network)
+        scope.emplace(access);
+    return make();
+}
+
 } // namespace
 
 struct GenericDataCore::NodeHandler {
@@ -187,8 +201,10 @@ QCoro::Task<ApiResponse<Json>> GenericDataCore::serveQueryOne(NodeCall call, Cal
     const auto refused = co_await check;
     if (refused)
         co_return *refused;
-    auto task = queryOneRecordAsync(request.whereSql, request.columns,
-                                    request.whereArgs.value_or(SqlArgs{}), options);
+    auto task = queuedUnder(request.whereSql && isLocalCall(options), NetworkAccess::reads, [&] {
+        return queryOneRecordAsync(request.whereSql, request.columns,
+                                   request.whereArgs.value_or(SqlArgs{}), options);
+    });
     const auto answer = co_await task;
     co_return toJsonResponse<std::any>(
         answer, [this](const std::any &record) { return recordJson(record); });
@@ -202,10 +218,12 @@ QCoro::Task<ApiResponse<Json>> GenericDataCore::serveQueryList(NodeCall call, Ca
     const auto refused = co_await check;
     if (refused)
         co_return *refused;
-    auto task = caught(doQueryList({.columns = request.columns,
-                                    .whereArgs = request.whereArgs.value_or(SqlArgs{}),
-                                    .whereSql = request.whereSql},
-                                   options));
+    auto task = queuedUnder(request.whereSql && isLocalCall(options), NetworkAccess::reads, [&] {
+        return caught(doQueryList({.columns = request.columns,
+                                   .whereArgs = request.whereArgs.value_or(SqlArgs{}),
+                                   .whereSql = request.whereSql},
+                                  options));
+    });
     const auto answer = co_await task;
     co_return toJsonResponse<QList<std::any>>(
         answer, [this](const QList<std::any> &records) { return recordsJson(records); });
@@ -218,13 +236,15 @@ QCoro::Task<ApiResponse<Json>> GenericDataCore::serveQueryPage(NodeCall call, Ca
     const auto refused = co_await check;
     if (refused)
         co_return *refused;
-    auto task = caught(doQueryPage({.pageIndex = request.pageIndex.value_or(0),
-                                    .pageItems = request.pageItems.value_or(20),
-                                    .whereSql = request.whereSql,
-                                    .columns = request.columns,
-                                    .whereArgs = request.whereArgs.value_or(SqlArgs{}),
-                                    .orderBy = request.orderBy},
-                                   options));
+    auto task = queuedUnder(request.whereSql && isLocalCall(options), NetworkAccess::reads, [&] {
+        return caught(doQueryPage({.pageIndex = request.pageIndex.value_or(0),
+                                   .pageItems = request.pageItems.value_or(20),
+                                   .whereSql = request.whereSql,
+                                   .columns = request.columns,
+                                   .whereArgs = request.whereArgs.value_or(SqlArgs{}),
+                                   .orderBy = request.orderBy},
+                                  options));
+    });
     const auto answer = co_await task;
     co_return toJsonResponse<QList<std::any>>(
         answer, [this](const QList<std::any> &records) { return recordsJson(records); });
@@ -240,8 +260,10 @@ QCoro::Task<ApiResponse<Json>> GenericDataCore::serveClearAndAddList(NodeCall ca
     const auto refused = co_await check;
     if (refused)
         co_return *refused;
-    auto task = caught(doClearAndAddList(valuesOf(std::move(*request.entityList)), request.whereSql,
-                                         request.whereArgs.value_or(SqlArgs{}), options));
+    auto task = queuedUnder(request.whereSql && isLocalCall(options), NetworkAccess::writes, [&] {
+        return caught(doClearAndAddList(valuesOf(std::move(*request.entityList)), request.whereSql,
+                                        request.whereArgs.value_or(SqlArgs{}), options));
+    });
     const auto answer = co_await task;
     co_return toJsonResponse(answer, s_countJson);
 }
@@ -258,8 +280,10 @@ QCoro::Task<ApiResponse<Json>> GenericDataCore::serveUpdateValues(NodeCall call,
     const auto refused = co_await check;
     if (refused)
         co_return *refused;
-    auto task = updateValuesAsync(*request.map, *request.whereSql,
-                                  request.whereArgs.value_or(SqlArgs{}), options);
+    auto task = queuedUnder(isLocalCall(options), NetworkAccess::writes, [&] {
+        return updateValuesAsync(*request.map, *request.whereSql,
+                                 request.whereArgs.value_or(SqlArgs{}), options);
+    });
     const auto answer = co_await task;
     co_return toJsonResponse(answer, s_countJson);
 }
@@ -271,7 +295,9 @@ QCoro::Task<ApiResponse<Json>> GenericDataCore::serveClear(NodeCall call, CallOp
     const auto refused = co_await check;
     if (refused)
         co_return *refused;
-    auto task = clearAsync(request.whereSql, request.whereArgs.value_or(SqlArgs{}), options);
+    auto task = queuedUnder(request.whereSql && isLocalCall(options), NetworkAccess::writes, [&] {
+        return clearAsync(request.whereSql, request.whereArgs.value_or(SqlArgs{}), options);
+    });
     const auto answer = co_await task;
     co_return toJsonResponse(answer, s_countJson);
 }
@@ -291,7 +317,8 @@ QCoro::Task<ApiResponse<Json>> GenericDataCore::serveFilterList(NodeCall call, C
     const auto refused = co_await check;
     if (refused)
         co_return *refused;
-    auto task = caught(doFilterList(std::move(filter), options));
+    auto task = queuedUnder(condition && isLocalCall(options), NetworkAccess::reads,
+                            [&] { return caught(doFilterList(std::move(filter), options)); });
     const auto answer = co_await task;
     co_return toJsonResponse<QList<std::any>>(
         answer, [this](const QList<std::any> &records) { return recordsJson(records); });

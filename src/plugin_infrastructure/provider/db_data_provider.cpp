@@ -196,25 +196,55 @@ SqlGuardPolicy DbDataProvider::guardPolicy() const
     return SqlGuardPolicy(defines(), RecordFields::secretFieldNames());
 }
 
+namespace {
+
+thread_local std::optional<DbDataProvider::NetworkConditionScope::Access> s_networkAccess;
+
+} // namespace
+
+DbDataProvider::NetworkConditionScope::NetworkConditionScope(Access access)
+    : m_outer(s_networkAccess)
+{
+    s_networkAccess = access;
+}
+
+DbDataProvider::NetworkConditionScope::~NetworkConditionScope()
+{
+    s_networkAccess = m_outer;
+}
+
+std::optional<DbDataProvider::NetworkConditionScope::Access>
+DbDataProvider::NetworkConditionScope::current()
+{
+    return s_networkAccess;
+}
+
+QString DbDataProvider::openedPath() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_openedPath;
+}
+
+void DbDataProvider::openReaderIfNeeded(DbWorker &reader, const QString &path)
+{
+    if (reader.hasConnection())
+        return;
+    if (path.isEmpty())
+        throw PosError(QStringLiteral("the local database is not open"));
+    reader.setConnection(SqliteConnection::openReadOnly(path));
+}
+
 QCoro::Task<QList<Json>>
 DbDataProvider::runGuardedJob(std::function<QList<Json>(SqliteConnection &)> work)
 {
-    QString path;
-    {
-        const std::lock_guard lock(m_mutex);
-        path = m_openedPath;
-    }
+    const QString path = openedPath();
     auto promise = std::make_shared<QPromise<void>>();
     auto result = std::make_shared<QList<Json>>();
     QFuture<void> done = promise->future();
     promise->start();
     m_reader->post([promise, result, path, work = std::move(work)](DbWorker &reader) {
         try {
-            if (!reader.hasConnection()) {
-                if (path.isEmpty())
-                    throw PosError(QStringLiteral("the local database is not open"));
-                reader.setConnection(SqliteConnection::openReadOnly(path));
-            }
+            openReaderIfNeeded(reader, path);
             *result = work(reader.connection());
         } catch (...) {
             promise->setException(std::current_exception());

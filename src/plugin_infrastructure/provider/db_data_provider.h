@@ -52,10 +52,30 @@ struct QueryListArgs {
 // process; one connection, owned by a worker thread of its own. Every call
 // queues one job there, in issue order, and answers when it has run; callers
 // may issue more before earlier ones complete. Failures are raised as
-// PosError. The guarded path alone runs on a second, read-only connection
-// with a thread of its own.
+// PosError. The guarded path and the reads of a NetworkConditionScope run on
+// a second, read-only connection with a thread of its own.
 class DbDataProvider {
 public:
+    // While one lives on the calling thread, every job the provider queues
+    // from that thread runs under the guard's time budget, and a scope for
+    // reads sends its jobs to the read-only connection. The server node makes
+    // one around an operation whose condition came from another terminal;
+    // local work never does, so it is never budgeted. Jobs are queued when
+    // an operation is called, before its task first waits.
+    class NetworkConditionScope {
+    public:
+        enum class Access { reads, writes };
+        explicit NetworkConditionScope(Access access);
+        ~NetworkConditionScope();
+        NetworkConditionScope(const NetworkConditionScope &) = delete;
+        NetworkConditionScope &operator=(const NetworkConditionScope &) = delete;
+
+        static std::optional<Access> current();
+
+    private:
+        std::optional<Access> m_outer;
+    };
+
     static DbDataProvider &instance();
 
     DbDataProvider(const DbDataProvider &) = delete;
@@ -195,6 +215,11 @@ private:
     // Answers empty once the connection is known to be open.
     template<typename R> [[nodiscard]] QCoro::Task<R> nothingIfOpen();
 
+    // The file the writer opened; empty while it has none.
+    QString openedPath() const;
+    // Opens the reader's read-only connection at its first use.
+    static void openReaderIfNeeded(DbWorker &reader, const QString &path);
+
     // Queues work on the reader and awaits its rows or failure.
     QCoro::Task<QList<Json>> runGuardedJob(std::function<QList<Json>(SqliteConnection &)> work);
 
@@ -216,12 +241,28 @@ template<typename R, typename F> QCoro::Task<R> DbDataProvider::runJob(F work)
     auto result = std::make_shared<std::conditional_t<std::is_void_v<R>, bool, std::optional<R>>>();
     QFuture<void> done = promise->future();
     promise->start();
-    m_worker->post([promise, result, work = std::move(work)](DbWorker &worker) mutable {
+    const auto network = NetworkConditionScope::current();
+    const bool reads = network == NetworkConditionScope::Access::reads;
+    DbWorker &target = reads ? *m_reader : *m_worker;
+    target.post([promise, result, network, reads, path = reads ? openedPath() : QString(),
+                 work = std::move(work)](DbWorker &worker) mutable {
         try {
-            if constexpr (std::is_void_v<R>)
-                work(worker);
-            else
-                result->emplace(work(worker));
+            std::optional<SqlTimeBudget> budget;
+            if (network) {
+                if (reads)
+                    openReaderIfNeeded(worker, path);
+                budget.emplace(worker.connection(), SqlGuardPolicy::s_defaultTimeBudgetMsecs);
+            }
+            try {
+                if constexpr (std::is_void_v<R>)
+                    work(worker);
+                else
+                    result->emplace(work(worker));
+            } catch (...) {
+                if (budget && budget->exceeded())
+                    throw SqlTimeBudget::refusal(SqlGuardPolicy::s_defaultTimeBudgetMsecs);
+                throw;
+            }
         } catch (...) {
             promise->setException(std::current_exception());
         }

@@ -192,6 +192,34 @@ int SqlGuard::decide(int action, const char *a, const char *b, const char *datab
     return SQLITE_DENY;
 }
 
+SqlTimeBudget::SqlTimeBudget(SqliteConnection &connection, qint64 budgetMsecs)
+    : m_db(connection.handle())
+    , m_deadlineMsecs(Clock::instance().nowMsecsSinceEpoch() + budgetMsecs)
+{
+    sqlite3_progress_handler(m_db, s_progressPeriod, &SqlTimeBudget::progress, this);
+}
+
+SqlTimeBudget::~SqlTimeBudget()
+{
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+int SqlTimeBudget::progress(void *self)
+{
+    auto *budget = static_cast<SqlTimeBudget *>(self);
+    if (Clock::instance().nowMsecsSinceEpoch() <= budget->m_deadlineMsecs)
+        return 0;
+    budget->m_timedOut = true;
+    return 1;
+}
+
+SqlRefusedError SqlTimeBudget::refusal(qint64 budgetMsecs)
+{
+    return SqlRefusedError(
+        QStringLiteral("it runs longer than a statement of another terminal may (%1 ms)")
+            .arg(budgetMsecs));
+}
+
 namespace GuardedSql {
 
 QList<Json> rows(SqliteConnection &connection, const SqlGuardPolicy &policy, const QString &sql,
@@ -207,9 +235,7 @@ QList<Json> rows(SqliteConnection &connection, const SqlGuardPolicy &policy, con
             result.append(statement.row());
     } catch (const PosError &) {
         if (guard.exceededTime())
-            throw SqlRefusedError(
-                QStringLiteral("it runs longer than a statement of another terminal may (%1 ms)")
-                    .arg(policy.timeBudgetMsecs));
+            throw SqlTimeBudget::refusal(policy.timeBudgetMsecs);
         if (guard.exceededBudget())
             throw SqlRefusedError(
                 QStringLiteral("it runs longer than a statement of another terminal may"));

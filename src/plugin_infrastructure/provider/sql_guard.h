@@ -92,6 +92,29 @@ private:
     bool m_timedOut = false;
 };
 
+// While it lives, every statement stepped on the connection is stopped once
+// the process clock passes the budget, counted from its making: the node's
+// own statements built with a condition from another terminal run under it.
+// Removes its progress handler when it goes, so later jobs run unbudgeted.
+class SqlTimeBudget {
+public:
+    SqlTimeBudget(SqliteConnection &connection, qint64 budgetMsecs);
+    ~SqlTimeBudget();
+    SqlTimeBudget(const SqlTimeBudget &) = delete;
+    SqlTimeBudget &operator=(const SqlTimeBudget &) = delete;
+
+    bool exceeded() const { return m_timedOut; }
+    // What a statement of another terminal stopped for its time answers.
+    static SqlRefusedError refusal(qint64 budgetMsecs);
+
+private:
+    static int progress(void *self);
+
+    sqlite3 *m_db;
+    qint64 m_deadlineMsecs;
+    bool m_timedOut = false;
+};
+
 // The guarded path of the local provider, run on its worker. Nothing here
 // reads from or adds to the statement cache.
 namespace GuardedSql {

@@ -82,7 +82,7 @@ public:
     // only reads, followed by blanks and, with oneSemicolon, at most one ";".
     // Throws SqlRefusedError naming the refusal.
     SqliteStatement prepareGuarded(const QString &sql, const SqlGuard &guard, GuardedTail tail);
-    // For SqlGuard, which installs its authorizer on it.
+    // For SqlGuard and SqlTimeBudget, which install their handlers on it.
     sqlite3 *handle() const { return m_db.get(); }
     void execute(const QString &sql, const SqlArgs &values = {});
     qint64 changes() const;

@@ -347,6 +347,70 @@ TEST_F(ServerNodeTest, ARunawayQueryOfOneTerminalHoldsUpNoOtherTerminalAndIsRefu
     EXPECT_EQ(storedRows().size(), 1u);
 }
 
+// A condition of another terminal that never ends, on a read route and on a
+// write route: the read runs beside the writer, the write holds it up only
+// until its time budget runs out.
+struct EndlessConditionCase {
+    const char *route;
+    bool writesWaitForIt;
+};
+
+TEST_F(ServerNodeTest, AnEndlessConditionOfOneTerminalIsRefusedAtItsTimeBudget)
+{
+    const QString condition =
+        QStringLiteral("amount IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                       "SELECT x FROM c)");
+    const EndlessConditionCase cases[] = {
+        {"/api/test-sync-row/data-service/conditions/query-list", false},
+        {"/api/test-sync-row/data-service/clear", true},
+    };
+    start({std::make_shared<DataServiceApiHandler>()});
+    for (const EndlessConditionCase &c : cases) {
+        SCOPED_TRACE(c.route);
+        ScopedFakeClock clock;
+        awaitTask(dbDataProvider().clear(QStringLiteral("test_sync_row")));
+        // The sub-select runs only once a row is read.
+        awaitTask(dbDataProvider().add<SyncTestRow>(
+            SyncTestRow::make(QStringLiteral("A0"), QStringLiteral("P9"), 0, 3)));
+        std::atomic<bool> running = false;
+        SqliteConnection::setPrepareObserverForTests([&running, condition](const QString &sql) {
+            // The node's own statement with it, not the guard's check of it.
+            if (sql.contains(condition) && !sql.startsWith(QLatin1String("SELECT 1 ")))
+                running = true;
+        });
+        QNetworkReply *slow = m_node.sendLater("POST", QString::fromLatin1(c.route), shopHeaders(),
+                                               PosJson::dumpUtf8(Json{{"whereSql", condition}}));
+        ASSERT_TRUE(spinUntil([&running] { return running.load(); }));
+
+        const Json entity{
+            {"entity",
+             SyncTestRow::make(QStringLiteral("A1"), QStringLiteral("P9"), 1, 5).toJson()}};
+        QNetworkReply *write =
+            m_node.sendLater("POST", QStringLiteral("/api/test-sync-row/data-service"),
+                             shopHeaders(), PosJson::dumpUtf8(entity));
+        if (!c.writesWaitForIt) {
+            const Answer written = LoopbackNode::answerOf(write);
+            EXPECT_EQ(written.json()["code"], "1000") << written.body.toStdString();
+            EXPECT_FALSE(slow->isFinished());
+        }
+
+        clock->advance(SqlGuardPolicy::s_defaultTimeBudgetMsecs + 1);
+        const Answer refused = LoopbackNode::answerOf(slow);
+        SqliteConnection::setPrepareObserverForTests(nullptr);
+        EXPECT_EQ(refused.status, 200);
+        EXPECT_EQ(refused.json()["code"], "1001");
+        EXPECT_THAT(refused.json()["message"].get<std::string>(),
+                    HasSubstr("SQL refused: it runs longer than a statement of another terminal "
+                              "may (1500 ms)"));
+        if (c.writesWaitForIt) {
+            const Answer written = LoopbackNode::answerOf(write);
+            EXPECT_EQ(written.json()["code"], "1000") << written.body.toStdString();
+        }
+        // Nothing was deleted, and the other terminal's row is there.
+        EXPECT_EQ(storedRows().size(), 2u);
+    }
+}
+
 TEST_F(ServerNodeTest, HandlersAnswerInListOrderAndANotFoundReplyPassesOn)
 {
     const auto passing = std::make_shared<RecordingHandler>(QStringLiteral("passing"), true);

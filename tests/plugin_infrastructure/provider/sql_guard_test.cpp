@@ -250,7 +250,7 @@ struct Outcome {
     QString failure;
 };
 
-QCoro::Task<> track(QCoro::Task<QList<Json>> task, std::shared_ptr<Outcome> outcome)
+template<typename T> QCoro::Task<> track(QCoro::Task<T> task, std::shared_ptr<Outcome> outcome)
 {
     try {
         (void)co_await std::move(task);
@@ -294,6 +294,104 @@ TEST_F(SqlGuardTest, ARunawayGuardedReadHoldsUpNoCallAndEndsAtItsTimeBudget)
                   .size(),
               3);
     awaitTask(std::move(endless));
+}
+
+// A condition whose sub-select never ends once a row is read.
+const QString s_endlessCondition = QStringLiteral(
+    "amount IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)");
+
+// Set when the provider's own statement with the condition is prepared, not
+// the guard's check of it.
+class ConditionStatementSeen {
+public:
+    ConditionStatementSeen()
+    {
+        SqliteConnection::setPrepareObserverForTests([this](const QString &sql) {
+            if (sql.contains(s_endlessCondition) && !sql.startsWith(QLatin1String("SELECT 1 ")))
+                m_seen = true;
+        });
+    }
+    ~ConditionStatementSeen() { SqliteConnection::setPrepareObserverForTests(nullptr); }
+    bool wait() const
+    {
+        return spinUntil([this] { return m_seen.load(); });
+    }
+
+private:
+    std::atomic<bool> m_seen = false;
+};
+
+using NetworkScope = DbDataProvider::NetworkConditionScope;
+
+TEST_F(SqlGuardTest, ANetworkConditionReadRunsBesideTheWriterAndEndsAtItsTimeBudget)
+{
+    ScopedFakeClock clock;
+    const ConditionStatementSeen running;
+    const auto outcome = std::make_shared<Outcome>();
+    QCoro::Task<> endless = [&] {
+        const NetworkScope scope(NetworkScope::Access::reads);
+        return track(dbDataProvider().queryListAsync<SyncTestRow>({.whereSql = s_endlessCondition}),
+                     outcome);
+    }();
+    ASSERT_TRUE(running.wait());
+
+    EXPECT_EQ(awaitTask(dbDataProvider().add<SyncTestRow>(
+                  SyncTestRow::make(QStringLiteral("A3"), QStringLiteral("P1"), 0, 7))),
+              1);
+    EXPECT_FALSE(outcome->done);
+
+    clock->advance(SqlGuardPolicy::s_defaultTimeBudgetMsecs + 1);
+    ASSERT_TRUE(spinUntil([&outcome] { return outcome->done; }));
+    EXPECT_THAT(outcome->failure.toStdString(),
+                HasSubstr("SQL refused: it runs longer than a statement of another terminal may "
+                          "(1500 ms)"));
+    awaitTask(std::move(endless));
+    // A network read with a plain condition answers what a local one does.
+    auto plain = [] {
+        const NetworkScope scope(NetworkScope::Access::reads);
+        return dbDataProvider().queryListAsync<SyncTestRow>(
+            {.whereArgs = {Json(7)}, .whereSql = QStringLiteral("amount = ?")});
+    }();
+    const QList<SyncTestRow> found = awaitTask(std::move(plain));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].id.value_or(QString()).toStdString(), "A3");
+}
+
+TEST_F(SqlGuardTest, ANetworkConditionWriteEndsAtItsTimeBudgetAndLocalWorkAfterItIsNotBudgeted)
+{
+    ScopedFakeClock clock;
+    const ConditionStatementSeen running;
+    const auto outcome = std::make_shared<Outcome>();
+    QCoro::Task<> endless = [&] {
+        const NetworkScope scope(NetworkScope::Access::writes);
+        return track(dbDataProvider().clear(QStringLiteral("test_sync_row"), s_endlessCondition),
+                     outcome);
+    }();
+    ASSERT_TRUE(running.wait());
+    // Queued behind the clear on the writer, outside the scope.
+    const auto written = std::make_shared<Outcome>();
+    QCoro::Task<> write = track(dbDataProvider().add<SyncTestRow>(SyncTestRow::make(
+                                    QStringLiteral("A3"), QStringLiteral("P1"), 0, 7)),
+                                written);
+
+    clock->advance(SqlGuardPolicy::s_defaultTimeBudgetMsecs + 1);
+    ASSERT_TRUE(spinUntil([&] { return outcome->done && written->done; }));
+    EXPECT_THAT(outcome->failure.toStdString(),
+                HasSubstr("SQL refused: it runs longer than a statement of another terminal may "
+                          "(1500 ms)"));
+    EXPECT_EQ(written->failure.toStdString(), "");
+    awaitTask(std::move(endless));
+    awaitTask(std::move(write));
+    EXPECT_EQ(storedRows().size(), 3u);
+
+    // Long past the clear's deadline, the writer's long local statement runs
+    // to its end: the budget went with its job.
+    clock->advance(60000);
+    const QList<Json> counted = awaitTask(dbDataProvider().rawQuery(QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000) "
+        "SELECT count(*) AS n FROM c")));
+    ASSERT_EQ(counted.size(), 1);
+    EXPECT_EQ(counted[0]["n"], 200000);
 }
 
 } // namespace
