@@ -410,7 +410,9 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
         const int size = int(reply.data->items.size()) + reply.data->failed;
         if (size < entry.pageSize)
             last = true;
-        if (!last)
+        // A pipelined pull asks on at once; strict batches ask for the next
+        // batch only once this page is written.
+        if (!last && entry.pipelined)
             fill();
         Detail::Received<T> received = Detail::keep(entry, std::move(*reply.data));
         if (received.skipped > 0 && skipped == 0)
@@ -432,6 +434,8 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
             }
             written = true;
         }
+        if (!last && !entry.pipelined)
+            fill();
     }
     while (!writes.running.empty()) {
         auto settle = Detail::settleOldest(writes);
