@@ -6,8 +6,6 @@
 #include "catalogue_generator.h"
 #include "support/run_on_loop.h"
 
-#include "startup/infra_global.h"
-#include "startup/infrastructure_startup.h"
 #include "config/infrastructure_options.h"
 #include "data/products/dept_product_sales_channel_brief.h"
 #include "data/products/encoding_relation_brief.h"
@@ -18,6 +16,8 @@
 #include "dataservices/data_service_manager.h"
 #include "dataservices/data_service_registrations.h"
 #include "dataservices/material_info_data_service.h"
+#include "startup/infra_global.h"
+#include "startup/infrastructure_startup.h"
 
 #include <QCoreApplication>
 #include <QDir>

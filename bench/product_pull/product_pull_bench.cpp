@@ -9,8 +9,6 @@
 
 #include "common/app_folders.h"
 #include "common/clock.h"
-#include "startup/infra_global.h"
-#include "startup/infrastructure_startup.h"
 #include "common/io_timings.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
@@ -18,6 +16,8 @@
 #include "data/application/data_sync/pull_data_executor.h"
 #include "provider/data_header.h"
 #include "provider/db_data_provider.h"
+#include "startup/infra_global.h"
+#include "startup/infrastructure_startup.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "support/loopback_node.h"
 
+#include "common/logging/log_redaction.h"
 #include "config/infrastructure_options.h"
 #include "support/event_loop_wait.h"
-#include "common/logging/log_redaction.h"
 
 #include <QNetworkRequest>
 #include <QSslConfiguration>

@@ -1,6 +1,5 @@
 #include "product_catalogue.h"
 
-#include "startup/infra_global.h"
 #include "data/products/dept_product_sales_channel_brief.h"
 #include "data/products/encoding_relation_brief.h"
 #include "data/products/material_brief.h"
@@ -11,6 +10,7 @@
 #include "data/products/material_unit_brief.h"
 #include "data/products/material_unit_price_brief.h"
 #include "provider/db_data_provider.h"
+#include "startup/infra_global.h"
 #include "support/await_task.h"
 
 #include <stdexcept>

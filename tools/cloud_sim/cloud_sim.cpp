@@ -2,11 +2,11 @@
 
 #include "api_server/base_api_handler.h"
 #include "common/clock.h"
+#include "common/logging/log_redaction.h"
+#include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "demo_catalogue.h"
 #include "sim_numbering.h"
-#include "common/logging/log_redaction.h"
-#include "common/logging/log_util.h"
 #include "utils/time/time_text.h"
 
 #include <QAbstractHttpServer>

@@ -3,8 +3,8 @@
 #include "api_server/http_router.h"
 #include "common/api_response.h"
 #include "common/json.h"
-#include "common/provider_types.h"
 #include "common/logging/log_util.h"
+#include "common/provider_types.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "data_service_api_handler.h"
 
-#include "startup/infra_global.h"
-#include "dataservices/data_service_manager.h"
 #include "common/logging/log_redaction.h"
+#include "dataservices/data_service_manager.h"
+#include "startup/infra_global.h"
 
 namespace {
 

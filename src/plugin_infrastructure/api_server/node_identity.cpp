@@ -1,10 +1,10 @@
 #include "node_identity.h"
 
 #include "common/clock.h"
+#include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "common/secret_store.h"
 #include "config/infrastructure_options.h"
-#include "common/logging/log_util.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

@@ -2,11 +2,11 @@
 
 #include "api_server/reply_compression.h"
 #include "common/clock.h"
-#include "startup/infra_global.h"
-#include "config/infrastructure_options.h"
-#include "utils/time/brannix_date_time.h"
 #include "common/logging/log_redaction.h"
 #include "common/logging/log_util.h"
+#include "config/infrastructure_options.h"
+#include "startup/infra_global.h"
+#include "utils/time/brannix_date_time.h"
 
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>

@@ -1,8 +1,8 @@
 #include "keychain_secret_store.h"
 
 #include "common/json.h"
-#include "common/pos_error.h"
 #include "common/logging/log_util.h"
+#include "common/pos_error.h"
 
 #include <qcoro/qcorosignal.h>
 

@@ -2,8 +2,8 @@
 
 #include "common/app_folders.h"
 #include "common/json.h"
-#include "common/pos_error.h"
 #include "common/logging/log_util.h"
+#include "common/pos_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "data_service_base.h"
 
-#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
+#include "startup/infra_global.h"
 
 ProviderTypes DataServiceBase::getProviderType(std::optional<ProviderTypes> providerType)
 {

@@ -1,10 +1,10 @@
 #include "dept_user_data_service.h"
 
+#include "common/logging/log_util.h"
 #include "common/secret_store.h"
 #include "dataservices/cloud_list.h"
 #include "dataservices/model/boolean_result.h"
 #include "dataservices/model/user_passcode_req.h"
-#include "common/logging/log_util.h"
 
 #include <QCryptographicHash>
 

@@ -1,6 +1,5 @@
 #include "generic_data_core.h"
 
-#include "startup/infra_global.h"
 #include "common/pos_error.h"
 #include "data/common/list_filter.h"
 #include "dataservices/data_service_manager.h"
@@ -17,6 +16,7 @@
 #include "provider/db_table_access.h"
 #include "provider/restful_data_provider.h"
 #include "provider/sql_statement_builder.h"
+#include "startup/infra_global.h"
 
 using GenericDataCoreDetail::caught;
 

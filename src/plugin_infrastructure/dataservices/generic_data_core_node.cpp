@@ -3,7 +3,6 @@
 
 #include "generic_data_core.h"
 
-#include "startup/infra_global.h"
 #include "common/pos_error.h"
 #include "dataservices/model/clear_table_request.h"
 #include "dataservices/model/condition_request.h"
@@ -12,6 +11,7 @@
 #include "dataservices/model/ids_request.h"
 #include "dataservices/model/pager_request.h"
 #include "dataservices/model/sql_statement_request.h"
+#include "startup/infra_global.h"
 
 #include <array>
 

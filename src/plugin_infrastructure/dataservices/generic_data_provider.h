@@ -6,7 +6,6 @@
 // std::any and back, so that a table costs its own queries and little more.
 
 #include "common/api_response.h"
-#include "startup/infra_global.h"
 #include "common/json.h"
 #include "common/service_locator.h"
 #include "data/common/list_filter.h"
@@ -14,6 +13,7 @@
 #include "data/common/record_fields.h"
 #include "dataservices/data_service_manager.h"
 #include "dataservices/generic_data_core.h"
+#include "startup/infra_global.h"
 
 #include <QList>
 #include <QString>

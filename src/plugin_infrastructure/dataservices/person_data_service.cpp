@@ -1,8 +1,8 @@
 #include "person_data_service.h"
 
+#include "common/logging/log_util.h"
 #include "data/basic/person_secrets.h"
 #include "dataservices/cloud_list.h"
-#include "common/logging/log_util.h"
 
 QCoro::Task<ApiResponse<QList<PersonBrief>>>
 PersonDataService::listDeptPersonsForPub(QString deptCode, bool fromCloud)

@@ -1,10 +1,10 @@
 #include "api_data_provider.h"
 
+#include "common/logging/log_redaction.h"
+#include "common/logging/log_util.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "provider/data_header.h"
-#include "common/logging/log_redaction.h"
-#include "common/logging/log_util.h"
 
 namespace {
 const QString s_responseLabel = QStringLiteral(";response: statusText:");

@@ -1,8 +1,8 @@
 #include "data_header.h"
 
+#include "common/logging/log_redaction.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
-#include "common/logging/log_redaction.h"
 
 std::function<QCoro::Task<>()> DataHeader::beforeBuildHeaders;
 

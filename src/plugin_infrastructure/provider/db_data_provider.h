@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "data/common/record_base.h"
 #include "data/common/record_fields.h"
@@ -11,7 +12,6 @@
 #include "provider/db_worker.h"
 #include "provider/sql_guard.h"
 #include "provider/sql_statement_builder.h"
-#include "common/logging/log_util.h"
 
 #include <QFuture>
 #include <QList>

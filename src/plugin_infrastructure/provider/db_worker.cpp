@@ -1,7 +1,7 @@
 #include "db_worker.h"
 
-#include "common/pos_error.h"
 #include "common/logging/log_util.h"
+#include "common/pos_error.h"
 
 DbWorker::DbWorker(const QString &name)
 {

@@ -2,8 +2,8 @@
 
 #include "common/clock.h"
 #include "common/io_timings.h"
-#include "common/service_locator.h"
 #include "common/logging/log_util.h"
+#include "common/service_locator.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

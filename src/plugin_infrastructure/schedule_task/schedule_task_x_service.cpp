@@ -1,7 +1,7 @@
 #include "schedule_task_x_service.h"
 
-#include "common/pos_error.h"
 #include "common/logging/log_util.h"
+#include "common/pos_error.h"
 
 #include <algorithm>
 

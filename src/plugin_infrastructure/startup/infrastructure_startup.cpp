@@ -3,7 +3,8 @@
 #include "api_server/data_service_api_handler.h"
 #include "api_server/node_identity.h"
 #include "api_server/server_node.h"
-#include "startup/infra_global.h"
+#include "common/logging/log_util.h"
+#include "common/logging/logger_manager.h"
 #include "common/secret_store.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
@@ -24,8 +25,7 @@
 #include "services/sequence/model/sequence_table_defines.h"
 #include "services/sequence/service/sequence_api_handler.h"
 #include "services/sequence/service/sequence_service.h"
-#include "common/logging/log_util.h"
-#include "common/logging/logger_manager.h"
+#include "startup/infra_global.h"
 #include "utils/number_extensions.h"
 
 #include <optional>

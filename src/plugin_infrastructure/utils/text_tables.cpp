@@ -1,8 +1,8 @@
 #include "text_tables.h"
 
 #include "common/json.h"
-#include "common/pos_error.h"
 #include "common/logging/log_util.h"
+#include "common/pos_error.h"
 
 #include <QFile>
 #include <QMutex>

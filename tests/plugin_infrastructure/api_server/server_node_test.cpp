@@ -2,13 +2,13 @@
 
 #include "api_server/data_service_api_handler.h"
 #include "api_server/server_node.h"
+#include "common/logging/log_redaction.h"
 #include "common/secret_store.h"
 #include "provider/sqlite_connection.h"
 #include "support/event_loop_wait.h"
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/loopback_node.h"
-#include "common/logging/log_redaction.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

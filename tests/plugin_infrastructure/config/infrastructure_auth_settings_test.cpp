@@ -1,7 +1,7 @@
+#include "common/logging/log_redaction.h"
 #include "config/infrastructure_auth_settings.h"
 #include "config/jwt_token.h"
 #include "data/common/record_fields.h"
-#include "common/logging/log_redaction.h"
 
 #include "support/failure_of.h"
 #include "support/fake_clock.h"

@@ -1,5 +1,5 @@
-#include "support/temp_folder_fixture.h"
 #include "config/storage.h"
+#include "support/temp_folder_fixture.h"
 
 #include <QFile>
 

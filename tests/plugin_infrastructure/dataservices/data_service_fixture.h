@@ -1,7 +1,5 @@
 #pragma once
 
-#include "startup/infra_global.h"
-#include "startup/infrastructure_startup.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "dataservices/data_service_manager.h"
@@ -9,6 +7,8 @@
 #include "event_bus/infrastructure_events.h"
 #include "provider/data_header.h"
 #include "provider/db_data_provider.h"
+#include "startup/infra_global.h"
+#include "startup/infrastructure_startup.h"
 #include "support/await_task.h"
 #include "support/fake_clock.h"
 #include "support/fake_cloud/fake_cloud.h"

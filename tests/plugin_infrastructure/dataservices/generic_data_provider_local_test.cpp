@@ -441,7 +441,9 @@ TEST_F(GenericDataProviderLocalTest, WritesOfATableTheProviderDoesNotKnowFailAnd
         {"add of an empty list", [](auto &s) { return s.addListAsync({}); }},
         {"update", [row](auto &s) { return s.updateAsync(row, "U1", "P1"); }},
         {"partial update",
-         [](auto &s) { return s.updateValuesAsync(Json{{"amount", 9}}, "id = ?", {Json("U1")}); }},
+         [](auto &s) {
+             return s.updateValuesAsync(Json{{"amount", 9}}, "id = ?", {Json("U1")});
+         }},
         {"remove", [](auto &s) { return s.removeByIdAsync("U1", "P1"); }},
         {"remove by parent", [](auto &s) { return s.removeByParentIdAsync("P1"); }},
         {"clear and add", [row](auto &s) { return s.clearAndAddListAsync({row}); }},

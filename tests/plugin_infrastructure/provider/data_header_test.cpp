@@ -1,8 +1,8 @@
 #include "rest_provider_fixture.h"
 
+#include "common/logging/log_redaction.h"
 #include "support/await_task.h"
 #include "support/fake_clock.h"
-#include "common/logging/log_redaction.h"
 
 #include <gtest/gtest.h>
 

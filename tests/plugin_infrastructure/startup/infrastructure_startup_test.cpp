@@ -1,6 +1,6 @@
 #include "startup/infrastructure_startup.h"
 
-#include "startup/infra_global.h"
+#include "common/logging/logger_manager.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
@@ -14,12 +14,12 @@
 #include "services/print/print_x_service.h"
 #include "services/print_job/print_job_processor.h"
 #include "services/print_job/print_job_x_service.h"
+#include "startup/infra_global.h"
 #include "support/await_task.h"
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/sqlite_cli.h"
 #include "support/temp_folder_fixture.h"
-#include "common/logging/logger_manager.h"
 #include "utils/number_extensions.h"
 
 #include <QFileInfo>

@@ -10,12 +10,12 @@
 // client. It ends when its standard input is closed.
 
 #include "common/app_folders.h"
-#include "startup/infra_global.h"
-#include "startup/infrastructure_startup.h"
 #include "common/secret_store.h"
 #include "config/infrastructure_options.h"
 #include "dataservices/data_service_manager.h"
 #include "provider/data_header.h"
+#include "startup/infra_global.h"
+#include "startup/infrastructure_startup.h"
 #include "support/sync_test_row.h"
 
 #include <QCoreApplication>

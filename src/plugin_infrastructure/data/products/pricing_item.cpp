@@ -1,8 +1,8 @@
 #include "pricing_item.h"
 
 #include "data/products/rule_dates.h"
-#include "utils/time/brannix_date_time.h"
 #include "utils/number_extensions.h"
+#include "utils/time/brannix_date_time.h"
 
 using RuleDates::isFilled;
 

@@ -1,8 +1,8 @@
 #include "product_promotion_dto.h"
 
 #include "data/products/rule_dates.h"
-#include "utils/time/brannix_date_time.h"
 #include "utils/string_util.h"
+#include "utils/time/brannix_date_time.h"
 
 template class RecordSchema<ProductPromotionItemDTO>;
 template class RecordSchema<ProductPromotionMainDTO>;

@@ -1,8 +1,8 @@
 #include "rule_dates.h"
 
 #include "common/clock.h"
-#include "utils/time/brannix_date_time.h"
 #include "common/logging/log_util.h"
+#include "utils/time/brannix_date_time.h"
 #include "utils/time/time_text.h"
 
 namespace RuleDates {

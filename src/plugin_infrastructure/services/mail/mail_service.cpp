@@ -1,11 +1,11 @@
 #include "mail_service.h"
 
 #include "common/clock.h"
+#include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "common/secret_store.h"
 #include "dataservices/infra_error_codes.h"
 #include "services/mail/mail_text.h"
-#include "common/logging/log_util.h"
 
 #include <QLocale>
 #include <QRegularExpression>

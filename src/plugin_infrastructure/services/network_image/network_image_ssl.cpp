@@ -1,7 +1,7 @@
 #include "network_image_ssl.h"
 
-#include "provider/network_access.h"
 #include "common/logging/log_util.h"
+#include "provider/network_access.h"
 
 #include <QFuture>
 #include <QHash>

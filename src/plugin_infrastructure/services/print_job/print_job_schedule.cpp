@@ -1,8 +1,8 @@
 #include "print_job_schedule.h"
 
+#include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "services/print_job/print_job_processor.h"
-#include "common/logging/log_util.h"
 
 namespace {
 

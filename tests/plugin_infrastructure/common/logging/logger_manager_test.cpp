@@ -1,8 +1,8 @@
+#include "common/logging/log_util.h"
+#include "common/logging/logger_manager.h"
 #include "common/pos_error.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder_fixture.h"
-#include "common/logging/log_util.h"
-#include "common/logging/logger_manager.h"
 
 #include <QDir>
 #include <QFile>

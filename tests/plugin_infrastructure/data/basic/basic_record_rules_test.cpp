@@ -1,5 +1,6 @@
 // The rules that live on the user, person, payment, customer and supplier records.
 
+#include "common/logging/log_redaction.h"
 #include "data/basic/customer_brief.h"
 #include "data/basic/dept_user_brief.h"
 #include "data/basic/dept_user_pin.h"
@@ -9,7 +10,6 @@
 #include "data/basic/settlement_brief.h"
 #include "data/basic/supplier_brief.h"
 #include "data/basic/ware_house_brief.h"
-#include "common/logging/log_redaction.h"
 
 #include "support/sqlite_cli.h"
 

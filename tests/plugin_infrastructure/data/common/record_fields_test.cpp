@@ -1,9 +1,9 @@
+#include "common/logging/log_redaction.h"
 #include "data/common/db_version.h"
 #include "data/common/record_fields.h"
 #include "dataservices/model/condition_request.h"
 #include "dataservices/model/map_request.h"
 #include "provider/sqlite_row.h"
-#include "common/logging/log_redaction.h"
 
 #include <QTemporaryDir>
 

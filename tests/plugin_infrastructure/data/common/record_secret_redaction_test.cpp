@@ -1,5 +1,5 @@
-#include "data/common/record_fields.h"
 #include "common/logging/log_redaction.h"
+#include "data/common/record_fields.h"
 
 #include <gtest/gtest.h>
 

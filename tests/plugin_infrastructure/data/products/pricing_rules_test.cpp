@@ -1,10 +1,10 @@
+#include "common/logging/logger_manager.h"
 #include "data/products/family_promotion_main_brief.h"
 #include "data/products/pricing_item.h"
 #include "data/products/product_promotion_dto.h"
 #include "data/products/sell_price_item_brief.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder_fixture.h"
-#include "common/logging/logger_manager.h"
 
 #include <gtest/gtest.h>
 

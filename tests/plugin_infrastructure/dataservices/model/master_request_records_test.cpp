@@ -1,3 +1,4 @@
+#include "common/logging/log_redaction.h"
 #include "data/basic/dept_user_pin.h"
 #include "dataservices/model/attendance_query.h"
 #include "dataservices/model/customer_query.h"
@@ -7,7 +8,6 @@
 #include "dataservices/model/supplier_unique_query.h"
 #include "dataservices/model/text_template_query.h"
 #include "dataservices/model/user_passcode_req.h"
-#include "common/logging/log_redaction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "data_base_sync_x_service.h"
 
 #include "common/clock.h"
-#include "startup/infra_global.h"
+#include "common/logging/log_util.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "data/application/data_sync/data_sync_monitor_x_service.h"
@@ -12,7 +12,7 @@
 #include "data/business/attendance_brief.h"
 #include "provider/db_data_provider.h"
 #include "schedule_task/async_mutex.h"
-#include "common/logging/log_util.h"
+#include "startup/infra_global.h"
 
 namespace {
 

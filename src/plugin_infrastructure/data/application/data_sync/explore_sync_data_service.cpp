@@ -1,10 +1,10 @@
 #include "explore_sync_data_service.h"
 
 #include "common/clock.h"
-#include "startup/infra_global.h"
+#include "common/logging/log_util.h"
 #include "config/infrastructure_options.h"
 #include "provider/restful_data_provider.h"
-#include "common/logging/log_util.h"
+#include "startup/infra_global.h"
 #include "utils/time/time_text.h"
 
 QCoro::Task<ApiResponse<QList<DataExploreBrief>>>

@@ -1,12 +1,12 @@
 #include "common/clock.h"
 #include "common/id_generator.h"
-#include "data/application/service/generic_pull.h"
+#include "common/logging/log_util.h"
 #include "data/application/data_sync/sync_basic_data_service.h"
 #include "data/application/service/ar_need_bill_sync_data_service.h"
+#include "data/application/service/generic_pull.h"
 #include "data/application/service/sales_order_sync_data_service.h"
 #include "data/business/ar_need_bill_local.h"
 #include "data/business/sales_order_local.h"
-#include "common/logging/log_util.h"
 #include "utils/time/time_text.h"
 
 #include <QHash>

@@ -2,10 +2,10 @@
 
 #include "common/api_response.h"
 #include "common/json.h"
+#include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "data/application/service/generic_pull.h"
 #include "provider/db_data_provider.h"
-#include "common/logging/log_util.h"
 
 #include <QString>
 

@@ -2,12 +2,12 @@
 // payment-terminal activities, cash declarations and attendance.
 #include "data/application/data_sync/sync_basic_data_service.h"
 
-#include "data/application/service/generic_pull.h"
+#include "common/logging/log_util.h"
 #include "data/application/service/attendance_sync_data_service.h"
 #include "data/application/service/cash_sync_data_service.h"
 #include "data/application/service/channel_pay_sync_data_service.h"
+#include "data/application/service/generic_pull.h"
 #include "data/business/bill_latest_search.h"
-#include "common/logging/log_util.h"
 
 namespace {
 

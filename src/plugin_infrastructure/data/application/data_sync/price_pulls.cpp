@@ -3,7 +3,6 @@
 #include "data/application/data_sync/owned_rows.h"
 #include "data/application/data_sync/sync_basic_data_service.h"
 
-#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
 #include "data/application/service/generic_pull.h"
 #include "data/products/family_promotion_main_brief.h"
@@ -13,6 +12,7 @@
 #include "data/products/sell_price_item_material_brief.h"
 #include "data/products/sell_price_main_brief.h"
 #include "data/products/sell_promotion_dto.h"
+#include "startup/infra_global.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "data/application/data_sync/owned_rows.h"
 #include "data/application/data_sync/sync_basic_data_service.h"
 
-#include "startup/infra_global.h"
+#include "common/logging/log_util.h"
 #include "config/infrastructure_options.h"
 #include "data/application/service/generic_pull.h"
 #include "data/application/service/material_sync_data_service.h"
@@ -21,7 +21,7 @@
 #include "data/products/sell_price_main_brief.h"
 #include "data/products/sell_promotion_dto.h"
 #include "provider/db_operations.h"
-#include "common/logging/log_util.h"
+#include "startup/infra_global.h"
 
 #include <vector>
 

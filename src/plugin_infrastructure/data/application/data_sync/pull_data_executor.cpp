@@ -1,6 +1,7 @@
 #include "pull_data_executor.h"
 
 #include "common/clock.h"
+#include "common/logging/log_util.h"
 #include "data/application/data_sync/explore_sync_data_service.h"
 #include "data/basic/customer_brief.h"
 #include "data/business/ar_need_bill_local.h"
@@ -8,7 +9,6 @@
 #include "data/products/encoding_relation_brief.h"
 #include "data/products/material_info_brief.h"
 #include "provider/db_data_provider.h"
-#include "common/logging/log_util.h"
 #include "utils/time/time_text.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "push_data_executor.h"
 
 #include "common/clock.h"
+#include "common/logging/log_util.h"
 #include "data/application/data_sync/pull_data_executor.h"
 #include "provider/db_data_provider.h"
-#include "common/logging/log_util.h"
 
 PushDataExecutor::PushDataExecutor(SyncProgress updateProcess)
     : m_db(DbDataProvider::instance())

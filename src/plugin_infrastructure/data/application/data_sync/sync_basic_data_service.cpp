@@ -1,11 +1,11 @@
 #include "sync_basic_data_service.h"
 
 #include "common/id_generator.h"
+#include "common/logging/log_util.h"
 #include "common/secret_store.h"
-#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
-#include "data/application/service/generic_pull.h"
 #include "data/application/service/customer_sync_data_service.h"
+#include "data/application/service/generic_pull.h"
 #include "data/application/service/printer_sync_data_service.h"
 #include "data/basic/acc_information_brief.h"
 #include "data/basic/customer_brief.h"
@@ -38,7 +38,7 @@
 #include "services/sequence/data/bill_sync_data_service.h"
 #include "services/sequence/model/bill_brief.h"
 #include "services/sequence/model/bill_number_brief.h"
-#include "common/logging/log_util.h"
+#include "startup/infra_global.h"
 
 SyncBasicDataService::SyncBasicDataService(DbDataProvider &db)
     : BasePullService(db)

@@ -1,7 +1,6 @@
 #include "sync_business_data_service.h"
 
 #include "common/clock.h"
-#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
 #include "data/basic/customer_brief.h"
 #include "data/business/ar_need_bill_local.h"
@@ -21,6 +20,7 @@
 #include "services/sequence/model/bill_brief.h"
 #include "services/sequence/model/bill_number_brief.h"
 #include "services/sequence/service/bill_number_rules.h"
+#include "startup/infra_global.h"
 
 #include <QHash>
 

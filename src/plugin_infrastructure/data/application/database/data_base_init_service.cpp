@@ -1,5 +1,6 @@
 #include "data_base_init_service.h"
 
+#include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "common/service_locator.h"
 #include "data/application/data_sync/data_sync_monitor_x_service.h"
@@ -49,7 +50,6 @@
 #include "data/products/sell_promotion_dto.h"
 #include "provider/db_data_provider.h"
 #include "services/sequence/model/bill_number_brief.h"
-#include "common/logging/log_util.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "general_data_sync_schedule.h"
 
-#include "startup/infra_global.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
+#include "startup/infra_global.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "init_data_sync_schedule.h"
 
-#include "startup/infra_global.h"
+#include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
@@ -8,7 +8,7 @@
 #include "data/application/data_sync/sync_business_data_service.h"
 #include "data/application/service/pos_supports_sync_data_service.h"
 #include "data/business/attendance_brief.h"
-#include "common/logging/log_util.h"
+#include "startup/infra_global.h"
 
 namespace {
 

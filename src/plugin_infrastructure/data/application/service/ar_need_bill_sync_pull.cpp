@@ -1,5 +1,5 @@
-#include "data/application/service/generic_pull.h"
 #include "data/application/service/ar_need_bill_sync_data_service.h"
+#include "data/application/service/generic_pull.h"
 
 QCoro::Task<ApiResponse<LenientListReader::Result<ArNeedBillDTO>>>
 ArNeedBillSyncDataService::cloudListSyncArNeeds(BillLatestSearch search)

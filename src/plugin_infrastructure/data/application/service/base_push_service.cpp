@@ -1,7 +1,7 @@
 #include "base_push_service.h"
 
-#include "data/application/service/base_pull_service.h"
 #include "common/logging/log_util.h"
+#include "data/application/service/base_pull_service.h"
 #include "utils/time/time_text.h"
 
 BasePushService::BasePushService(DbDataProvider &db)

@@ -1,10 +1,10 @@
 #include "generic_pull.h"
 
 #include "common/clock.h"
-#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
 #include "data/business/bill_latest_search.h"
 #include "data/common/latest_search.h"
+#include "startup/infra_global.h"
 
 #include <set>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "common/api_response.h"
 #include "common/json.h"
+#include "common/logging/log_util.h"
 #include "data/application/service/base_pull_service.h"
 #include "data/application/service/lenient_list_reader.h"
 #include "data/common/db_version.h"
@@ -9,7 +10,6 @@
 #include "data/common/sync_data_define.h"
 #include "provider/db_data_provider.h"
 #include "provider/restful_data_provider.h"
-#include "common/logging/log_util.h"
 
 #include <QList>
 #include <QSet>

@@ -3,11 +3,11 @@
 #include "common/api_response.h"
 #include "common/io_timings.h"
 #include "common/json.h"
+#include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "data/common/record_base.h"
 #include "data/common/record_fields.h"
 #include "provider/api_data_provider.h"
-#include "common/logging/log_util.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "material_sync_data_service.h"
 
 #include "common/json.h"
+#include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "data/products/material_info_brief.h"
-#include "common/logging/log_util.h"
 
 MaterialSyncDataService::MaterialSyncDataService(DbDataProvider &db)
     : m_db(db)

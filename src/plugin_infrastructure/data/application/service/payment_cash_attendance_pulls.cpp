@@ -1,9 +1,9 @@
 // The pull side of the payment-terminal, cash and attendance services: their
 // cloud list queries and the merge of pulled activities.
-#include "data/application/service/generic_pull.h"
 #include "data/application/service/attendance_sync_data_service.h"
 #include "data/application/service/cash_sync_data_service.h"
 #include "data/application/service/channel_pay_sync_data_service.h"
+#include "data/application/service/generic_pull.h"
 #include "provider/db_operations.h"
 
 #include <set>

@@ -1,9 +1,9 @@
 #include "pending_upload.h"
 
-#include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
 #include "data/business/local_data_temporary_req.h"
 #include "dataservices/model/common_action_result.h"
+#include "startup/infra_global.h"
 
 namespace PendingUpload {
 

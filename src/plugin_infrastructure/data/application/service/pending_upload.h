@@ -2,13 +2,13 @@
 
 #include "common/api_response.h"
 #include "common/json.h"
+#include "common/logging/log_util.h"
 #include "data/application/service/base_push_service.h"
 #include "data/application/service/customer_sync_data_service.h"
 #include "data/common/record_base.h"
 #include "data/common/record_result.h"
 #include "provider/db_data_provider.h"
 #include "provider/restful_data_provider.h"
-#include "common/logging/log_util.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "pos_supports_sync_data_service.h"
 
-#include "startup/infra_global.h"
+#include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "common/secret_store.h"
 #include "config/infrastructure_options.h"
 #include "data/application/service/pub_sync_data_service.h"
 #include "provider/db_data_provider.h"
-#include "common/logging/log_util.h"
+#include "startup/infra_global.h"
 #include "utils/time/time_text.h"
 
 namespace {

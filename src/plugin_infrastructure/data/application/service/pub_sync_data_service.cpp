@@ -1,7 +1,7 @@
 #include "pub_sync_data_service.h"
 
-#include "provider/restful_data_provider.h"
 #include "common/logging/log_util.h"
+#include "provider/restful_data_provider.h"
 
 QCoro::Task<ApiResponse<QList<PosSupportsBrief>>>
 PubSyncDataService::cloudPosPushRequestList(QString deptCode, QString machineID)

@@ -1,9 +1,9 @@
 #include "support_archive.h"
 
 #include "common/app_folders.h"
+#include "common/logging/logger_manager.h"
 #include "common/pos_error.h"
 #include "provider/db_data_provider.h"
-#include "common/logging/logger_manager.h"
 
 #include <QBuffer>
 #include <QDir>

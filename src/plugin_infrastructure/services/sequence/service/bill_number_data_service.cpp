@@ -1,8 +1,8 @@
 #include "bill_number_data_service.h"
 
-#include "startup/infra_global.h"
 #include "provider/restful_data_provider.h"
 #include "services/sequence/service/bill_number_generator.h"
+#include "startup/infra_global.h"
 
 namespace {
 

@@ -83,10 +83,7 @@ protected:
         return ApiResponse<int>::failure(QStringLiteral("no entry"));
     }
 
-    Json versionRow(const QString &table) const
-    {
-        return sqliteVersionRow(dbFile(), table);
-    }
+    Json versionRow(const QString &table) const { return sqliteVersionRow(dbFile(), table); }
 
     Json rows(const QString &sql) const { return sqliteCli(dbFile(), sql); }
     qint64 count(const QString &table) const { return sqliteCount(dbFile(), table); }

@@ -1,5 +1,5 @@
-#include "data/application/service/generic_pull.h"
 #include "data/application/data_sync/sync_basic_data_service.h"
+#include "data/application/service/generic_pull.h"
 #include "data/business/attendance_brief.h"
 #include "data/business/cash_declaration_req.h"
 #include "data/business/channel_payment_activity.h"

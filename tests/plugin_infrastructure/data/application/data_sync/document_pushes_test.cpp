@@ -134,10 +134,7 @@ protected:
         return rows.empty() ? Json("missing") : rows.at(0).at("syncStatus");
     }
 
-    Json versionRow(const QString &table) const
-    {
-        return sqliteVersionRow(dbFile(), table);
-    }
+    Json versionRow(const QString &table) const { return sqliteVersionRow(dbFile(), table); }
 
     ScopedFakeClock m_clock{kNow};
     SyncBusinessDataService m_push{DbDataProvider::instance()};

@@ -16,7 +16,6 @@
 
 #include "common/app_folders.h"
 #include "common/clock.h"
-#include "startup/infrastructure_startup.h"
 #include "common/secret_store.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
@@ -27,6 +26,7 @@
 #include "provider/data_header.h"
 #include "provider/db_data_provider.h"
 #include "provider/network_access.h"
+#include "startup/infrastructure_startup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,5 +1,4 @@
 #include "common/clock.h"
-#include "startup/infrastructure_startup.h"
 #include "common/service_locator.h"
 #include "data/basic/customer_brief.h"
 #include "data/business/ar_need_bill_local.h"
@@ -17,6 +16,7 @@
 #include "data/log/print_log_brief.h"
 #include "dataservices/data_service_manager.h"
 #include "provider/db_data_provider.h"
+#include "startup/infrastructure_startup.h"
 #include "support/await_task.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/sqlite_cli.h"

@@ -1,7 +1,6 @@
 #include "local_documents.h"
 
 #include "common/id_generator.h"
-#include "startup/infrastructure_startup.h"
 #include "common/service_locator.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
 #include "data/application/data_sync/pull_data_executor.h"
@@ -12,6 +11,7 @@
 #include "data/business/sales_order_local.h"
 #include "dataservices/data_service_manager.h"
 #include "provider/db_data_provider.h"
+#include "startup/infrastructure_startup.h"
 #include "support/await_task.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/fake_clock.h"

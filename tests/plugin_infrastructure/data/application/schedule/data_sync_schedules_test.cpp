@@ -1,4 +1,3 @@
-#include "startup/infra_global.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
@@ -8,6 +7,7 @@
 #include "data/basic/acc_information_setting.h"
 #include "plugin_infrastructure/data/application/data_sync/local_data_retention_fixture.h"
 #include "schedule_task/schedule_task_x_service.h"
+#include "startup/infra_global.h"
 #include "support/await_task.h"
 #include "support/event_loop_wait.h"
 #include "support/fake_clock.h"

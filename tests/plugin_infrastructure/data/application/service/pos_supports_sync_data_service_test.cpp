@@ -4,11 +4,11 @@
 #include "data/application/service/support_recipients.h"
 
 #include "common/app_folders.h"
+#include "common/logging/logger_manager.h"
 #include "common/secret_store.h"
 #include "data/basic/dept_user_brief.h"
 #include "provider/db_data_provider.h"
 #include "provider/restful_data_provider.h"
-#include "common/logging/logger_manager.h"
 
 #include "support/await_task.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"

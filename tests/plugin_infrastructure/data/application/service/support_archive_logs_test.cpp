@@ -1,8 +1,8 @@
 #include "plugin_infrastructure/data/application/data_sync/sync_engine_fixture.h"
 
+#include "common/logging/logger_manager.h"
 #include "data/application/service/support_archive.h"
 #include "data/log/login_log_brief.h"
-#include "common/logging/logger_manager.h"
 
 #include "support/log_capture.h"
 #include "tools/cloud_sim/cloud_sim_test_support.h"
