@@ -8,25 +8,14 @@
 #include <QStringList>
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 // The provider's statements, run on its worker against the connection. Table
 // and column names reaching these come from the code's table definitions, or
 // have been checked against them.
 namespace DbOperations {
-
-// Keeps only the keys that are a column id of a definition (exact match).
-class ColumnFilter {
-public:
-    explicit ColumnFilter(const TableDefine &define);
-    Json apply(Json row) const;
-
-private:
-    std::unordered_set<std::string> m_columns;
-};
 
 // INSERT OR <conflict> INTO table (keys) VALUES (?, ...)
 QString insertSql(const QString &table, const QStringList &keys, ConflictAlgorithm conflict);
@@ -40,8 +29,9 @@ SqlArgs valuesOf(const Json &row);
 int insertRow(SqliteConnection &connection, const QString &table, const Json &row,
               ConflictAlgorithm conflict);
 
-// Inserts the rows of one batch, reusing one prepared INSERT OR REPLACE per
-// distinct set of keys. The caller holds the transaction.
+// Inserts the rows of one batch with one INSERT OR REPLACE per distinct list
+// of keys, kept prepared on the connection for the next batch of the same
+// table. The caller holds the transaction.
 class BatchInserter {
 public:
     BatchInserter(SqliteConnection &connection, QString table);
@@ -49,9 +39,17 @@ public:
     bool insert(const Json &row);
 
 private:
+    struct Shape {
+        std::vector<std::string> keys;
+        StatementCache::Lease statement;
+    };
+    SqliteStatement &statementFor(const Json &row);
+
     SqliteConnection &m_connection;
     QString m_table;
-    std::map<std::string, SqliteStatement> m_statements;
+    std::vector<Shape> m_shapes;
+    // The rows of a batch nearly always share their keys.
+    std::size_t m_last = 0;
 };
 
 // A condition text with its arguments in placeholder order.
