@@ -41,6 +41,9 @@ const QString s_merchant = QStringLiteral("BENCH-MERCHANT");
 constexpr qint64 s_productPage = 1000;
 constexpr qint64 s_relationPage = 2000;
 constexpr qint64 s_stallTickMs = 5;
+// One frame: the longest the loop may be held, so that a scan made during the
+// pull shows at once.
+constexpr double s_frameMs = 16;
 
 double seconds(SteadyClock::duration d)
 {
@@ -296,6 +299,8 @@ int main(int argc, char **argv)
     std::printf("raw sqlite3: %lld rows in %.3f s = %.0f rows/s\n", raw.rows, raw.seconds, rawRate);
     std::printf("RESULT product_pull_rows_per_s ours=%.0f raw=%.0f ratio=%.3f\n", ours, rawRate,
                 rawRate > 0 ? ours / rawRate : 0.0);
+    std::printf("RESULT product_pull_stall_ms ours=%.1f raw=%.0f ratio=%.3f\n",
+                s_pull.longestStallMs, s_frameMs, s_pull.longestStallMs / s_frameMs);
 
     ServiceLocator::reset();
     AppFolders::setRootForTests(QString());

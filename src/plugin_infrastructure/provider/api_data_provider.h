@@ -237,7 +237,11 @@ private:
                 return {std::nullopt, std::current_exception()};
             }
         });
-        Decoded decoded = co_await decoding;
+        co_await decoding;
+        // Taken out of the future, not copied: its copy would live on with
+        // the future's watcher and share the reply's lists with the caller,
+        // whose first change would then copy them whole on the loop.
+        Decoded decoded = decoding.takeResult();
         if (decoded.second)
             std::rethrow_exception(decoded.second);
         co_return result(std::move(*decoded.first));

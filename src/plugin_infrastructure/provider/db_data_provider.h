@@ -354,11 +354,10 @@ QCoro::Task<int> DbDataProvider::add(T record, ConflictAlgorithm conflictAlgorit
     if (!define)
         co_return 0;
     auto task = runJob<int>([record = std::move(record), table = define->tableName,
-                             filter = DbOperations::ColumnFilter(*define),
+                             rowOf = RecordRows::RowMaker<T>(*define),
                              conflictAlgorithm](DbWorker &worker) {
         SqliteConnection &connection = worker.connection();
-        return DbOperations::insertRow(connection, table, filter.apply(RecordRows::rowJson(record)),
-                                       conflictAlgorithm);
+        return DbOperations::insertRow(connection, table, rowOf(record), conflictAlgorithm);
     });
     co_return co_await task;
 }
@@ -369,13 +368,13 @@ template<TableRecord T> QCoro::Task<int> DbDataProvider::addList(QList<T> record
     if (!define)
         co_return 0;
     auto task = runJob<int>([records = std::move(records), table = define->tableName,
-                             filter = DbOperations::ColumnFilter(*define)](DbWorker &worker) {
+                             rowOf = RecordRows::RowMaker<T>(*define)](DbWorker &worker) {
         SqliteConnection &connection = worker.connection();
         SqliteTransaction transaction(connection);
         DbOperations::BatchInserter inserter(connection, table);
         int written = 0;
         for (const T &record : records)
-            written += inserter.insert(filter.apply(RecordRows::rowJson(record))) ? 1 : 0;
+            written += inserter.insert(rowOf(record)) ? 1 : 0;
         transaction.commit();
         return written;
     });
@@ -391,20 +390,20 @@ QCoro::Task<int> DbDataProvider::clearAndAddList(QList<T> records,
     if (!define)
         co_return 0;
     DbOperations::requireConditionText(clearWhere);
-    auto task = runJob<int>([records = std::move(records), table = define->tableName,
-                             filter = DbOperations::ColumnFilter(*define),
-                             clearWhere = std::move(clearWhere),
-                             whereArgs = std::move(whereArgs)](DbWorker &worker) {
-        SqliteConnection &connection = worker.connection();
-        SqliteTransaction transaction(connection);
-        DbOperations::deleteRows(connection, table, clearWhere, whereArgs);
-        DbOperations::BatchInserter inserter(connection, table);
-        int written = 0;
-        for (const T &record : records)
-            written += inserter.insert(filter.apply(RecordRows::rowJson(record))) ? 1 : 0;
-        transaction.commit();
-        return written;
-    });
+    auto task =
+        runJob<int>([records = std::move(records), table = define->tableName,
+                     rowOf = RecordRows::RowMaker<T>(*define), clearWhere = std::move(clearWhere),
+                     whereArgs = std::move(whereArgs)](DbWorker &worker) {
+            SqliteConnection &connection = worker.connection();
+            SqliteTransaction transaction(connection);
+            DbOperations::deleteRows(connection, table, clearWhere, whereArgs);
+            DbOperations::BatchInserter inserter(connection, table);
+            int written = 0;
+            for (const T &record : records)
+                written += inserter.insert(rowOf(record)) ? 1 : 0;
+            transaction.commit();
+            return written;
+        });
     co_return co_await task;
 }
 
@@ -417,10 +416,10 @@ QCoro::Task<int> DbDataProvider::update(T record, QString id, std::optional<QStr
     // The key comes from the arguments, not from the record.
     DbOperations::Condition where = DbOperations::keyCondition(*define, id, parentId);
     auto task = runJob<int>([record = std::move(record), table = define->tableName,
-                             filter = DbOperations::ColumnFilter(*define),
+                             rowOf = RecordRows::RowMaker<T>(*define),
                              where = std::move(where)](DbWorker &worker) {
         SqliteConnection &connection = worker.connection();
-        const Json row = filter.apply(RecordRows::rowJson(record));
+        const Json row = rowOf(record);
         if (row.empty())
             return 0;
         return DbOperations::updateRows(connection, table, row, where);

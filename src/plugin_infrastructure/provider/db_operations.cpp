@@ -72,24 +72,46 @@ BatchInserter::BatchInserter(SqliteConnection &connection, QString table)
 {
 }
 
+SqliteStatement &BatchInserter::statementFor(const Json &row)
+{
+    const auto matches = [&row](const Shape &shape) {
+        if (shape.keys.size() != row.size())
+            return false;
+        std::size_t i = 0;
+        for (const auto &[key, value] : row.get_ref<const Json::object_t &>()) {
+            if (key != shape.keys[i++])
+                return false;
+        }
+        return true;
+    };
+    if (m_last < m_shapes.size() && matches(m_shapes[m_last]))
+        return *m_shapes[m_last].statement;
+    for (std::size_t i = 0; i < m_shapes.size(); ++i) {
+        if (matches(m_shapes[i])) {
+            m_last = i;
+            return *m_shapes[i].statement;
+        }
+    }
+    std::vector<std::string> keys;
+    keys.reserve(row.size());
+    for (const auto &[key, value] : row.get_ref<const Json::object_t &>())
+        keys.push_back(key);
+    m_shapes.push_back({std::move(keys), m_connection.prepareCached(insertSql(
+                                             m_table, keysOf(row), ConflictAlgorithm::replace))});
+    m_last = m_shapes.size() - 1;
+    return *m_shapes.back().statement;
+}
+
 bool BatchInserter::insert(const Json &row)
 {
     if (row.empty())
         return false;
-    std::string signature;
-    for (const auto &[key, value] : row.items()) {
-        signature += key;
-        signature += ',';
-    }
-    auto it = m_statements.find(signature);
-    if (it == m_statements.end()) {
-        SqliteStatement statement =
-            m_connection.prepare(insertSql(m_table, keysOf(row), ConflictAlgorithm::replace));
-        it = m_statements.emplace(std::move(signature), std::move(statement)).first;
-    }
-    SqliteStatement &statement = it->second;
+    if (!row.is_object())
+        throw PosError(
+            QStringLiteral("a row to insert is %1, not an object").arg(PosJson::kindName(row)));
+    SqliteStatement &statement = statementFor(row);
     int index = 1;
-    for (const auto &[key, value] : row.items())
+    for (const auto &[key, value] : row.get_ref<const Json::object_t &>())
         statement.bind(index++, value);
     statement.run();
     statement.reset();

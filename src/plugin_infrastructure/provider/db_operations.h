@@ -8,10 +8,10 @@
 #include <QStringList>
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 // The provider's statements, run on its worker against the connection. Table
 // and column names reaching these come from the code's table definitions, or
@@ -40,8 +40,9 @@ SqlArgs valuesOf(const Json &row);
 int insertRow(SqliteConnection &connection, const QString &table, const Json &row,
               ConflictAlgorithm conflict);
 
-// Inserts the rows of one batch, reusing one prepared INSERT OR REPLACE per
-// distinct set of keys. The caller holds the transaction.
+// Inserts the rows of one batch with one INSERT OR REPLACE per distinct list
+// of keys, kept prepared on the connection for the next batch of the same
+// table. The caller holds the transaction.
 class BatchInserter {
 public:
     BatchInserter(SqliteConnection &connection, QString table);
@@ -49,9 +50,17 @@ public:
     bool insert(const Json &row);
 
 private:
+    struct Shape {
+        std::vector<std::string> keys;
+        StatementCache::Lease statement;
+    };
+    SqliteStatement &statementFor(const Json &row);
+
     SqliteConnection &m_connection;
     QString m_table;
-    std::map<std::string, SqliteStatement> m_statements;
+    std::vector<Shape> m_shapes;
+    // The rows of a batch nearly always share their keys.
+    std::size_t m_last = 0;
 };
 
 // A condition text with its arguments in placeholder order.

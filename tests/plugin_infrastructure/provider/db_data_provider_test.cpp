@@ -144,6 +144,29 @@ TEST_F(DbDataProviderTest, OnlyColumnKeysAreWritten)
     EXPECT_EQ(DbDataProvider::filterColumns(row, TestSparse::tableDefine()), (Json{{"key", "x"}}));
 }
 
+// Rows of one batch that differ in their keys each go in with the statement
+// of their own keys, however they alternate; no value of one row is left
+// bound for the next.
+TEST_F(DbDataProviderTest, RowsOfOneBatchKeepTheirOwnKeys)
+{
+    QList<TestSparse> records;
+    Json expected = Json::array();
+    for (int i = 0; i < 7; ++i) {
+        TestSparse record;
+        record.key = QStringLiteral("K%1").arg(i);
+        if (i % 3 != 0)
+            record.label = QStringLiteral("L%1").arg(i);
+        records.append(record);
+        expected.push_back({{"key", record.key->toStdString()},
+                            {"label", record.label ? Json(*record.label) : Json()}});
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(awaitTask(provider().clearAndAddList(records, std::nullopt)), 7);
+        EXPECT_EQ(sqliteCli(dbFile(), "SELECT key, label FROM t_sparse ORDER BY key"), expected);
+    }
+}
+
 TEST_F(DbDataProviderTest, BatchesAreAllOrNothing)
 {
     ASSERT_EQ(awaitTask(provider().addList(

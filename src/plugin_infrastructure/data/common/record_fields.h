@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -363,6 +364,19 @@ public:
     // Every key in the declared order, empty fields as null unless marked;
     // `form` leaves out the fields kept out of that form.
     Json write(const R &record, const QString &form = QString()) const;
+
+    // A field of write(record, form) as a column of one table.
+    struct ColumnField {
+        const std::string *key;
+        const std::function<Json(const R &)> *write;
+        bool writtenWhenPresent;
+    };
+    // The fields of write(record, form) whose keys are columns of define, in
+    // field order; nullopt when afterWrite may change what the form holds.
+    std::optional<std::vector<ColumnField>> columnFields(const TableDefine &define,
+                                                         const QString &form) const;
+    // What write(record, form) holds of those columns, in the same order.
+    static Json writeColumns(const R &record, const std::vector<ColumnField> &fields);
     // Built anew on each call.
     TableDefine tableDefine() const;
 
@@ -450,16 +464,59 @@ void RecordSchema<R>::readInto(R &record, const Json &json, const ReadContext &c
 template<typename R> Json RecordSchema<R>::write(const R &record, const QString &form) const
 {
     Json json = Json::object();
+    // The keys are unique (validate), so each is appended without a search.
+    auto &members = json.get_ref<Json::object_t &>();
+    members.reserve(m_fields.size());
     for (const auto &f : m_fields) {
         if (f.neverWritten || (!form.isEmpty() && f.omittedForms.contains(form)))
             continue;
         Json value = writeField(f, record, form);
         if (value.is_null() && f.writtenWhenPresent)
             continue;
-        json[f.jsonKey] = std::move(value);
+        members.emplace_back(f.jsonKey, std::move(value));
     }
     if (afterWrite)
         afterWrite(record, json);
+    return json;
+}
+
+template<typename R>
+std::optional<std::vector<typename RecordSchema<R>::ColumnField>>
+RecordSchema<R>::columnFields(const TableDefine &define, const QString &form) const
+{
+    if (afterWrite)
+        return std::nullopt;
+    std::vector<ColumnField> fields;
+    for (const auto &f : m_fields) {
+        if (f.neverWritten || (!form.isEmpty() && f.omittedForms.contains(form)) ||
+            !define.findColumn(f.key))
+            continue;
+        const std::function<Json(const R &)> *write = &f.write;
+        if (!form.isEmpty()) {
+            for (const auto &[name, writer] : f.formWriters) {
+                if (name == form) {
+                    write = &writer;
+                    break;
+                }
+            }
+        }
+        fields.push_back({&f.jsonKey, write, f.writtenWhenPresent});
+    }
+    return fields;
+}
+
+template<typename R>
+Json RecordSchema<R>::writeColumns(const R &record, const std::vector<ColumnField> &fields)
+{
+    Json json = Json::object();
+    auto &members = json.get_ref<Json::object_t &>();
+    members.reserve(fields.size());
+    for (const ColumnField &f : fields) {
+        Json value = (*f.write)(record);
+        if (value.is_null() && f.writtenWhenPresent)
+            continue;
+        members.emplace_back(*f.key, std::move(value));
+    }
     return json;
 }
 
@@ -937,6 +994,9 @@ private:
 // from LatestFilter).
 template<typename R, typename Base = ToJsonSerializable> class JsonRecord : public Base {
 public:
+    // The record whose field table writes this one's JSON.
+    using FieldTableRecord = R;
+
     Json toJson() const override { return R::schema().write(static_cast<const R &>(*this)); }
     // The JSON form without the fields kept out of `form`.
     Json toJsonForm(const QString &form) const
@@ -980,6 +1040,55 @@ requires TableRecord<T> Json toRow(const T &record)
 {
     return filterColumns(rowJson(record), T::tableDefine());
 }
+
+// The rows of many records for the columns of one definition: each is
+// filterColumns(rowJson(record), define) with the columns matched exactly,
+// worked out once. A record written by its own field table writes only those
+// columns, the bulk of a large pull's or batch's work per row.
+template<typename T>
+requires TableRecord<T>
+class RowMaker {
+public:
+    explicit RowMaker(const TableDefine &define)
+    {
+        if constexpr (writtenByOwnFields)
+            m_fields = T::schema().columnFields(define, rowForm);
+        if (!m_fields) {
+            for (const auto &column : define.columns)
+                m_columns.insert(column.columnId.toStdString());
+        }
+    }
+
+    Json operator()(const T &record) const
+    {
+        if constexpr (writtenByOwnFields) {
+            if (m_fields)
+                return RecordSchema<T>::writeColumns(record, *m_fields);
+        }
+        Json form = rowJson(record);
+        Json row = Json::object();
+        if (!form.is_object())
+            return row;
+        auto &members = row.get_ref<Json::object_t &>();
+        for (auto &member : form.get_ref<Json::object_t &>()) {
+            if (m_columns.contains(member.first))
+                members.emplace_back(member.first, std::move(member.second));
+        }
+        return row;
+    }
+
+private:
+    static constexpr bool writtenByOwnFields = requires
+    {
+        requires std::is_same_v<typename T::FieldTableRecord, T>;
+        {
+            T::schema()
+            } -> std::same_as<const RecordSchema<T> &>;
+    };
+
+    std::optional<std::vector<typename RecordSchema<T>::ColumnField>> m_fields;
+    std::unordered_set<std::string> m_columns;
+};
 
 // A row (column name → integer, real, text or null) goes through the
 // record's own reader and its kind checks.

@@ -352,6 +352,122 @@ TEST(RecordFieldsTest, HooksOverrideOnlyTheirRule)
     EXPECT_EQ(PosJson::dump(schema->write(b)), R"({"code":"c","note":"x"})");
 }
 
+// A column of every sort a row may hold or leave out: one written only when
+// present, one held as text in its column, one kept out of the row form, one
+// no field writes, and a key that is no column.
+class RowSample : public StoredRecord<RowSample> {
+public:
+    std::optional<QString> code;
+    std::optional<QString> label;
+    std::optional<QStringList> aliases;
+    std::optional<QString> draft;
+    std::optional<QString> remark;
+    std::optional<qint64> rank;
+
+    static const RecordSchema<RowSample> &schema()
+    {
+        using F = Fields<RowSample>;
+        static const RecordSchema<RowSample> s{
+            QStringLiteral("RowSample"),
+            StoredTable(QStringLiteral("gy_row_sample"), 1.0),
+            {
+                F::text("code", &RowSample::code).column("nvarchar(50)").primaryKey(),
+                F::text("label", &RowSample::label).column("nvarchar(50)").whenPresent(),
+                F::textList("aliases", &RowSample::aliases)
+                    .column("TEXT")
+                    .writeInForm(RecordRows::rowForm,
+                                 [](const RowSample &r) {
+                                     return r.aliases ? Json(PosJson::dump(Json(*r.aliases)))
+                                                      : Json();
+                                 }),
+                F::text("draft", &RowSample::draft)
+                    .column("nvarchar(50)")
+                    .omitIn(RecordRows::rowForm),
+                F::columnOnly("legacy").column("nvarchar(50)"),
+                F::text("remark", &RowSample::remark).notColumn(),
+                F::integer("rank", &RowSample::rank).column("INT"),
+            }};
+        return s;
+    }
+};
+
+// The same record whose hook rewrites its JSON after the field table.
+class HookedRowSample : public StoredRecord<HookedRowSample> {
+public:
+    std::optional<QString> code;
+    std::optional<qint64> rank;
+
+    static const RecordSchema<HookedRowSample> &schema()
+    {
+        using F = Fields<HookedRowSample>;
+        static const RecordSchema<HookedRowSample> s = [] {
+            RecordSchema<HookedRowSample> schema{
+                QStringLiteral("HookedRowSample"),
+                StoredTable(QStringLiteral("gy_hooked"), 1.0),
+                {
+                    F::text("code", &HookedRowSample::code).column("nvarchar(50)").primaryKey(),
+                    F::integer("rank", &HookedRowSample::rank).column("INT"),
+                }};
+            schema.afterWrite = [](const HookedRowSample &, Json &json) {
+                json.erase("rank");
+                json["derived"] = "d";
+                json["code"] = "renamed";
+            };
+            return schema;
+        }();
+        return s;
+    }
+};
+
+// A table the provider may hold in an older shape, without some columns.
+template<typename T> TableDefine withoutColumns(QStringList dropped)
+{
+    TableDefine define = T::tableDefine();
+    std::erase_if(define.columns, [&](const TableColumnDefine &column) {
+        return dropped.contains(column.columnId);
+    });
+    return define;
+}
+
+// The rows a batch writes are each the record's row form cut to the table's
+// columns, keys in the same order, whatever the record leaves out.
+TEST(RecordFieldsTest, RowMakerGivesTheRowFormCutToTheColumns)
+{
+    const auto sample = [](const char *json) { return RowSample::fromJson(Json::parse(json)); };
+    const std::vector<RowSample> records{
+        RowSample(),
+        sample(R"({"code":"A","label":"l","aliases":["x","y"],"draft":"d","remark":"r","rank":3})"),
+        sample(R"({"code":"B","aliases":[],"rank":0})"),
+        sample(R"({"label":"only"})"),
+    };
+    const std::vector<std::pair<const char *, TableDefine>> tables{
+        {"the record's own table", RowSample::tableDefine()},
+        {"an older table without label and rank", withoutColumns<RowSample>({"label", "rank"})},
+        {"a table without the text column", withoutColumns<RowSample>({"aliases"})},
+    };
+    for (const auto &[name, define] : tables) {
+        SCOPED_TRACE(name);
+        const RecordRows::RowMaker<RowSample> rowOf(define);
+        for (const RowSample &record : records) {
+            const Json expected = RecordRows::filterColumns(RecordRows::rowJson(record), define);
+            EXPECT_EQ(PosJson::dump(rowOf(record)), PosJson::dump(expected));
+        }
+    }
+    const Json row = RecordRows::RowMaker<RowSample>(RowSample::tableDefine())(records[1]);
+    EXPECT_EQ(PosJson::dump(row), R"({"code":"A","label":"l","aliases":"[\"x\",\"y\"]","rank":3})");
+
+    HookedRowSample hooked;
+    hooked.code = QStringLiteral("H");
+    hooked.rank = 5;
+    TableDefine hookedTable = HookedRowSample::tableDefine();
+    TableColumnDefine derived;
+    derived.columnId = QStringLiteral("derived");
+    derived.columnType = QStringLiteral("nvarchar(10)");
+    hookedTable.columns.push_back(derived);
+    EXPECT_EQ(PosJson::dump(RecordRows::RowMaker<HookedRowSample>(hookedTable)(hooked)),
+              R"({"code":"renamed","derived":"d"})");
+}
+
 struct SqliteCloser {
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
 };

@@ -59,15 +59,18 @@ template<typename R> QCoro::Task<ApiResponse<QList<R>>> fetch(QString endpoint, 
 }
 
 // A successful reply's rows replace the owners' rows in the caller's batch;
-// a failed one leaves them.
+// a failed one leaves them. The batch takes the rows out of the reply, whose
+// code and message stay.
 template<typename R>
-void addReplacement(std::vector<GenericPull::TableRows> &batch, const ApiResponse<QList<R>> &reply,
+void addReplacement(std::vector<GenericPull::TableRows> &batch, ApiResponse<QList<R>> &reply,
                     const QString &ownerColumn, const Json &owners)
 {
     if (!reply.isSuccess())
         return;
-    batch.push_back(GenericPull::tableRows(reply.data.value_or(QList<R>()),
-                                           {.deleteBy = ownerColumn, .deleteKeys = owners}));
+    QList<R> rows = reply.data ? std::move(*reply.data) : QList<R>();
+    reply.data.reset();
+    batch.push_back(
+        GenericPull::tableRows(std::move(rows), {.deleteBy = ownerColumn, .deleteKeys = owners}));
 }
 
 } // namespace OwnedRows

@@ -105,10 +105,9 @@ QCoro::Task<ApiResponse<QList<MaterialBrief>>> colourVariants(QString deptCode,
     co_return co_await task;
 }
 
-template<typename R>
-QCoro::Task<ApiResponse<QList<R>>> dependants(QString endpoint, QString deptCode, QStringList codes)
+template<typename R> QCoro::Task<ApiResponse<QList<R>>> dependants(QString endpoint, Json search)
 {
-    auto task = OwnedRows::fetch<R>(std::move(endpoint), relateSearch(deptCode, std::move(codes)));
+    auto task = OwnedRows::fetch<R>(std::move(endpoint), std::move(search));
     co_return co_await task;
 }
 
@@ -126,6 +125,7 @@ QCoro::Task<WriteResult> writeMaterialPage(DbDataProvider &db, bool pulledBefore
     QStringList codes;
     codes.reserve(products.size());
     QList<MaterialBrief> made;
+    made.reserve(products.size());
     Json plainCodes = Json::array();
     QStringList colourAsked;
     Json colourCodes = Json::array();
@@ -148,35 +148,38 @@ QCoro::Task<WriteResult> writeMaterialPage(DbDataProvider &db, bool pulledBefore
     }
     const int count = int(products.size());
 
-    // In flight together while the page's own rows are made.
+    // In flight together while the page's own rows are made. The four
+    // dependent tables ask with the same search.
     const QString dept = currentDeptCode();
+    const Json search = relateSearch(dept, codes);
     auto colours = colourVariants(dept, colourAsked);
-    auto units =
-        dependants<MaterialUnitBrief>(QStringLiteral("datasync/material-units"), dept, codes);
-    auto prices = dependants<MaterialUnitPriceBrief>(
-        QStringLiteral("datasync/material-unit-prices"), dept, codes);
+    auto units = dependants<MaterialUnitBrief>(QStringLiteral("datasync/material-units"), search);
+    auto prices =
+        dependants<MaterialUnitPriceBrief>(QStringLiteral("datasync/material-unit-prices"), search);
     auto auxSorts = dependants<MaterialInfoAuxSortBrief>(
-        QStringLiteral("datasync/material-info-auxsorts"), dept, codes);
-    auto dimensions = dependants<MaterialDimensionsBrief>(
-        QStringLiteral("datasync/material-dimensions"), dept, codes);
+        QStringLiteral("datasync/material-info-auxsorts"), search);
+    auto dimensions =
+        dependants<MaterialDimensionsBrief>(QStringLiteral("datasync/material-dimensions"), search);
 
+    // The batch takes the records over, so that they are freed on the
+    // database thread once written, not on the event loop.
     std::vector<GenericPull::TableRows> batch;
+    const Json owners(codes);
     GenericPull::WriteRule productRule;
     if (pulledBefore) {
         productRule.deleteBy = s_materialCode;
-        productRule.deleteKeys = Json(codes);
+        productRule.deleteKeys = owners;
     }
-    batch.push_back(GenericPull::tableRows(products, std::move(productRule)));
+    batch.push_back(GenericPull::tableRows(std::move(products), std::move(productRule)));
     if (!made.isEmpty())
         batch.push_back(GenericPull::tableRows(
-            made, {.deleteBy = s_materialCode, .deleteKeys = std::move(plainCodes)}));
+            std::move(made), {.deleteBy = s_materialCode, .deleteKeys = std::move(plainCodes)}));
 
-    const Json owners(codes);
-    const auto colourReply = co_await colours;
-    const auto unitReply = co_await units;
-    const auto priceReply = co_await prices;
-    const auto auxSortReply = co_await auxSorts;
-    const auto dimensionReply = co_await dimensions;
+    auto colourReply = co_await colours;
+    auto unitReply = co_await units;
+    auto priceReply = co_await prices;
+    auto auxSortReply = co_await auxSorts;
+    auto dimensionReply = co_await dimensions;
     OwnedRows::addReplacement(batch, colourReply, s_materialCode, colourCodes);
     OwnedRows::addReplacement(batch, unitReply, s_materialCode, owners);
     OwnedRows::addReplacement(batch, priceReply, s_materialCode, owners);

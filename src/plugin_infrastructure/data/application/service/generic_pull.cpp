@@ -6,9 +6,11 @@
 #include "data/common/latest_search.h"
 #include "startup/infra_global.h"
 
+#include <QCoreApplication>
+#include <QException>
+
 #include <set>
 #include <string>
-#include <unordered_set>
 
 namespace GenericPull {
 
@@ -78,6 +80,24 @@ bool isRegistered(const DbDataProvider &db, const QString &tableName)
     return false;
 }
 
+namespace Detail {
+
+bool NextTurn::await_ready() const noexcept
+{
+    // Without an application there is no loop to come back from.
+    return QCoreApplication::instance() == nullptr;
+}
+
+void NextTurn::await_suspend(std::coroutine_handle<> handle) const
+{
+    // Events posted while the loop hands out posted events wait for its next
+    // turn, behind the timers and sockets that are ready by then.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+}
+
+} // namespace Detail
+
 namespace {
 
 // One table's part of a batch; the caller holds the transaction.
@@ -130,55 +150,35 @@ int writeInto(SqliteConnection &connection, const TableDefine &define, const QLi
     return written;
 }
 
-} // namespace
-
-QList<Json> rowsOf(const TableDefine &define, QList<Json> jsonForms)
+// Waits only while the pool is still making them. A record that could not
+// be made into its row fails the batch with its own failure.
+QList<Json> takeRows(QFuture<QList<Json>> &rows)
 {
-    std::unordered_set<std::string> columns;
-    columns.reserve(define.columns.size());
-    for (const auto &column : define.columns)
-        columns.insert(column.columnId.toStdString());
-    QList<Json> rows;
-    rows.reserve(jsonForms.size());
-    for (Json &form : jsonForms) {
-        Json row = Json::object();
-        if (form.is_object()) {
-            // The form's keys are unique already: appended without a lookup.
-            auto &fields = row.get_ref<Json::object_t &>();
-            for (auto &field : form.get_ref<Json::object_t &>()) {
-                if (columns.contains(field.first))
-                    fields.emplace_back(field.first, std::move(field.second));
-            }
-        }
-        rows.append(std::move(row));
+    try {
+        return rows.takeResult();
+    } catch (const QUnhandledException &e) {
+        if (e.exception())
+            std::rethrow_exception(e.exception());
+        throw;
     }
-    return rows;
 }
 
-QCoro::Task<int> writeBatch(DbDataProvider &db, TableDefine define, QList<Json> rows,
-                            WriteRule rule)
-{
-    if (rows.isEmpty() && rule.deleteKeys.empty())
-        co_return 0;
-    auto task = db.runInTransaction<int>([define = std::move(define), rows = std::move(rows),
-                                          rule = std::move(rule)](SqliteConnection &connection) {
-        return writeInto(connection, define, rows, rule);
-    });
-    co_return co_await task;
-}
+} // namespace
 
 QCoro::Task<int> writeBatches(DbDataProvider &db, std::vector<TableRows> tables)
 {
     std::erase_if(tables, [](const TableRows &table) {
-        return table.rows.isEmpty() && table.rule.deleteKeys.empty();
+        return table.count == 0 && table.rule.deleteKeys.empty();
     });
     if (tables.empty())
         co_return 0;
-    auto task =
-        db.runInTransaction<int>([tables = std::move(tables)](SqliteConnection &connection) {
+    auto task = db.runInTransaction<int>(
+        [tables = std::move(tables)](SqliteConnection &connection) mutable {
             int written = 0;
-            for (const TableRows &table : tables)
-                written += writeInto(connection, table.define, table.rows, table.rule);
+            for (TableRows &table : tables) {
+                const QList<Json> rows = table.count > 0 ? takeRows(table.rows) : QList<Json>();
+                written += writeInto(connection, table.define, rows, table.rule);
+            }
             return written;
         });
     co_return co_await task;

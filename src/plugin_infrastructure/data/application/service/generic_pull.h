@@ -11,14 +11,18 @@
 #include "provider/db_data_provider.h"
 #include "provider/restful_data_provider.h"
 
+#include <QFuture>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <coroutine>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -138,45 +142,50 @@ struct WriteRule {
     QList<int> keepStatuses = {};
 };
 
-// The rows of one reply or page as one batch on the database worker: the
-// delete by a list of keys (one bound JSON array), then insert-or-replace,
-// leaving out rows whose local row is in a kept status. Answers the rows
-// written.
-QCoro::Task<int> writeBatch(DbDataProvider &db, TableDefine define, QList<Json> rows,
-                            WriteRule rule);
-
-// The rows of one table within a batch of several.
+// The rows of one table within a batch. They are made from the records on
+// the thread pool from the moment the batch is put together, and taken by
+// the database thread when it writes them: for a large pull, making rows is
+// much of the work per row, and neither the event loop nor the database
+// thread is kept waiting on it.
 struct TableRows {
     TableDefine define;
-    QList<Json> rows;
+    qsizetype count = 0;
+    // The rows as RecordRows::RowMaker makes them for define, in record order.
+    QFuture<QList<Json>> rows;
     WriteRule rule;
 };
 
-// The rows of records, as RecordRows::toRow makes them, with the table's
-// columns looked up once for all of them.
-QList<Json> rowsOf(const TableDefine &define, QList<Json> jsonForms);
-
-template<typename R> TableRows tableRows(const QList<R> &records, WriteRule rule = {})
+template<typename R> TableRows tableRows(QList<R> records, WriteRule rule = {})
 {
-    QList<Json> forms;
-    forms.reserve(records.size());
-    for (const R &record : records)
-        forms.append(RecordRows::rowJson(record));
     TableDefine define = R::tableDefine();
-    QList<Json> rows = rowsOf(define, std::move(forms));
-    return {std::move(define), std::move(rows), std::move(rule)};
+    const qsizetype count = records.size();
+    QFuture<QList<Json>> rows;
+    if (count > 0) {
+        rows = QtConcurrent::run([records = std::move(records), define] {
+            const RecordRows::RowMaker<R> rowOf(define);
+            QList<Json> made;
+            made.reserve(records.size());
+            for (const R &record : records)
+                made.append(rowOf(record));
+            return made;
+        });
+    }
+    return {std::move(define), count, std::move(rows), std::move(rule)};
 }
 
-// Several tables' rows in one batch on the database worker, each written as
-// writeBatch writes it, in list order. Answers the rows written.
+// Several tables' rows in one batch on the database worker, in list order:
+// for each, the delete by a list of keys (one bound JSON array), then
+// insert-or-replace, leaving out rows whose local row is in a kept status.
+// Answers the rows written.
 QCoro::Task<int> writeBatches(DbDataProvider &db, std::vector<TableRows> tables);
 
+// The rows of one reply or page as one batch.
 template<typename R>
 QCoro::Task<int> writeRows(DbDataProvider &db, QList<R> records, WriteRule rule = {})
 {
-    TableRows table = tableRows(records, std::move(rule));
-    auto task =
-        writeBatch(db, std::move(table.define), std::move(table.rows), std::move(table.rule));
+    std::vector<TableRows> batch;
+    batch.push_back(tableRows(std::move(records), std::move(rule)));
+    auto task = writeBatches(db, std::move(batch));
     co_return co_await task;
 }
 
@@ -234,22 +243,27 @@ QCoro::Task<ApiResponse<LenientListReader::Result<T>>> request(Entry<T, R> entry
 template<typename T, typename R>
 Received<T> keep(const Entry<T, R> &entry, LenientListReader::Result<T> result)
 {
-    Received<T> received{{}, result.failed, result.firstFailure};
-    received.items.reserve(result.items.size());
-    for (T &item : result.items) {
-        if (entry.keyOf) {
-            const Json key = entry.keyOf(item);
-            if (key.is_null() || (key.is_string() && key.get<std::string>().empty())) {
-                const QString text = QStringLiteral("a record without %1").arg(entry.keyName);
-                logE(entry.endpoint + QStringLiteral(" record skipped: ") + text);
-                if (received.skipped == 0)
-                    received.firstFailure = text;
-                ++received.skipped;
-                continue;
-            }
+    // The list is kept in place: a page of records is not moved one by one.
+    Received<T> received{std::move(result.items), result.failed, result.firstFailure};
+    if (!entry.keyOf)
+        return received;
+    QList<T> &items = received.items;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Json key = entry.keyOf(items.at(i));
+        if (key.is_null() || (key.is_string() && key.get<std::string>().empty())) {
+            const QString text = QStringLiteral("a record without %1").arg(entry.keyName);
+            logE(entry.endpoint + QStringLiteral(" record skipped: ") + text);
+            if (received.skipped == 0)
+                received.firstFailure = text;
+            ++received.skipped;
+            continue;
         }
-        received.items.append(std::move(item));
+        if (kept != i)
+            items[kept] = std::move(items[i]);
+        ++kept;
     }
+    items.remove(kept, items.size() - kept);
     return received;
 }
 
@@ -269,8 +283,11 @@ QCoro::Task<WriteResult> writePage(Entry<T, R> entry, DbDataProvider &db, QList<
         rows = std::move(items);
     }
     int written = 0;
+    // Without a step after the write the records go with it, so that they
+    // are freed on the database thread, not on the event loop.
+    const auto handOver = [&entry, &rows] { return entry.afterWrite ? rows : std::move(rows); };
     if (entry.write) {
-        auto task = entry.write(rows);
+        auto task = entry.write(handOver());
         const WriteResult result = co_await task;
         if (!result.isSuccess())
             co_return result;
@@ -280,7 +297,7 @@ QCoro::Task<WriteResult> writePage(Entry<T, R> entry, DbDataProvider &db, QList<
         if (isRegistered(db, entry.tableName)) {
             // A table the set-up does not create stores nothing; its version
             // row still moves.
-            auto task = writeRows<R>(db, rows,
+            auto task = writeRows<R>(db, handOver(),
                                      {.deleteBy = entry.deleteBy,
                                       .deleteKeys = keys,
                                       .keepStatuses = entry.keepStatuses});
@@ -302,6 +319,13 @@ struct RunningWrites {
     int total = 0;
     // Count the rows each write answers instead of the records received.
     bool countWritten = false;
+};
+
+// Resumes on a later turn of the event loop, after the events queued now.
+struct NextTurn {
+    bool await_ready() const noexcept;
+    void await_suspend(std::coroutine_handle<> handle) const;
+    void await_resume() const noexcept {}
 };
 
 inline QCoro::Task<> settleOldest(RunningWrites &writes)
@@ -436,6 +460,10 @@ QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider
         }
         if (!last && !entry.pipelined)
             fill();
+        // Pages that arrived together are handled one per turn of the loop,
+        // so that what else waits there (a scan, a repaint) comes between.
+        if (!pages.empty() && pages.front().isReady())
+            co_await Detail::NextTurn{};
     }
     while (!writes.running.empty()) {
         auto settle = Detail::settleOldest(writes);

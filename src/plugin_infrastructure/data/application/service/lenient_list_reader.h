@@ -100,7 +100,7 @@ QCoro::Task<ApiResponse<Result<T>>> listQuery(ApiDataProvider provider, QString 
             }
             return decoded;
         });
-    const ApiResponse<Decoded> reply = co_await task;
+    ApiResponse<Decoded> reply = co_await task;
     ApiResponse<Result<T>> answer{reply.code, reply.message, std::nullopt};
     if (!reply.isSuccess())
         co_return answer;
@@ -110,7 +110,9 @@ QCoro::Task<ApiResponse<Result<T>>> listQuery(ApiDataProvider provider, QString 
     }
     if (reply.data->notAList)
         throw PosError(*reply.data->notAList);
-    answer.data = reply.data->result;
+    // Moved: a list shared with the reply would be copied whole by the first
+    // change a caller makes to it.
+    answer.data = std::move(reply.data->result);
     co_return answer;
 }
 
