@@ -513,12 +513,7 @@ QCoro::Task<QList<T>> DbDataProvider::listByIds(QStringList ids, Reader<T> reade
     const auto define = defineFor<T>();
     if (!define)
         co_return QList<T>{};
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), ids.size());
-    SelectParts parts;
-    parts.condition = define->getColumnId() + QStringLiteral(" IN (") + marks.join(u',') + u')';
-    for (const QString &id : ids)
-        parts.conditionArgs.append(Json(id));
+    const SelectParts parts = SqlStatementBuilder::inValues(define->getColumnId(), ids);
     auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
     co_return co_await task;
 }
@@ -557,13 +552,7 @@ QCoro::Task<QList<T>> DbDataProvider::listByParentIds(QStringList parentIds, Rea
     // An empty list matches the rows whose parent id is empty.
     if (parentIds.isEmpty())
         parentIds.append(QString());
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), parentIds.size());
-    SelectParts parts;
-    parts.condition =
-        *parentColumn + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
-    for (const QString &id : parentIds)
-        parts.conditionArgs.append(Json(id));
+    const SelectParts parts = SqlStatementBuilder::inValues(*parentColumn, parentIds);
     auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
     co_return co_await task;
 }

@@ -182,12 +182,7 @@ QCoro::Task<std::optional<std::any>> getById(DbDataProvider &db, TableDefine def
 QCoro::Task<QList<std::any>> listByIds(DbDataProvider &db, TableDefine define, QStringList ids,
                                        RowReader reader)
 {
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), ids.size());
-    SelectParts parts;
-    parts.condition = define.getColumnId() + QStringLiteral(" IN (") + marks.join(u',') + u')';
-    for (const QString &id : ids)
-        parts.conditionArgs.append(Json(id));
+    const SelectParts parts = SqlStatementBuilder::inValues(define.getColumnId(), ids);
     auto task = selectList(db, SqlStatementBuilder::select(define, parts), std::move(reader));
     co_return co_await task;
 }
@@ -222,13 +217,7 @@ QCoro::Task<QList<std::any>> listByParentIds(DbDataProvider &db, TableDefine def
     // An empty list matches the rows whose parent id is empty.
     if (parentIds.isEmpty())
         parentIds.append(QString());
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), parentIds.size());
-    SelectParts parts;
-    parts.condition =
-        *parentColumn + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
-    for (const QString &id : parentIds)
-        parts.conditionArgs.append(Json(id));
+    const SelectParts parts = SqlStatementBuilder::inValues(*parentColumn, parentIds);
     auto task = selectList(db, SqlStatementBuilder::select(define, parts), std::move(reader));
     co_return co_await task;
 }

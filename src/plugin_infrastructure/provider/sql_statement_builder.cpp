@@ -41,6 +41,17 @@ SqlStatement select(const TableDefine &define, const SelectParts &parts)
     return statement;
 }
 
+SelectParts inValues(const QString &column, const QStringList &values)
+{
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), values.size());
+    SelectParts parts;
+    parts.condition = column + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
+    for (const QString &value : values)
+        parts.conditionArgs.append(Json(value));
+    return parts;
+}
+
 std::optional<QString> joinConditions(const QStringList &conditions)
 {
     QStringList kept;

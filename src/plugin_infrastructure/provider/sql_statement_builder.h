@@ -38,6 +38,10 @@ namespace SqlStatementBuilder {
 // SELECT <columns|*> FROM <table> [WHERE <condition>] [ORDER BY <order>] [LIMIT ? [OFFSET ?]]
 SqlStatement select(const TableDefine &define, const SelectParts &parts);
 
+// The parts of a read of the rows whose `column` is one of `values`, bound in
+// order; no values match nothing. `column` comes from a table definition.
+SelectParts inValues(const QString &column, const QStringList &values);
+
 // Joins conditions with " AND ", skipping blank ones; nothing when none is left.
 std::optional<QString> joinConditions(const QStringList &conditions);
 
