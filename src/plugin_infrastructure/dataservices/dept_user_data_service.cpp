@@ -1,4 +1,5 @@
 #include "dept_user_data_service.h"
+#include "utils/string_util.h"
 
 #include "common/logging/log_util.h"
 #include "common/secret_store.h"
@@ -58,7 +59,7 @@ DeptUserDataService::listDeptUsersForPub(QString deptCode, DeptUserListOptions o
     if (!options.isFromCloud)
         co_return co_await queryListAsync();
     const ApiResponse<QList<DeptUserBrief>> cloud = co_await cloudListAsync<DeptUserBrief>(
-        QStringLiteral("pub/dept-users/") + deptCode.trimmed());
+        QStringLiteral("pub/dept-users/") + encodePathSegment(deptCode.trimmed()));
     if (options.isSyncToLocal && cloud.hasSuccessData()) {
         const ApiResponse<int> stored = co_await _syncUserList2LocalData(*cloud.data);
         if (!stored.isSuccess())

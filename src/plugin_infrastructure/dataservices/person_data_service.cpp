@@ -1,4 +1,5 @@
 #include "person_data_service.h"
+#include "utils/string_util.h"
 
 #include "common/logging/log_util.h"
 #include "data/basic/person_secrets.h"
@@ -10,7 +11,7 @@ PersonDataService::listDeptPersonsForPub(QString deptCode, bool fromCloud)
     if (!fromCloud)
         co_return co_await queryListAsync();
     ApiResponse<QList<PersonBrief>> cloud = co_await cloudListAsync<PersonBrief>(
-        QStringLiteral("pub/dept-persons/") + deptCode.trimmed());
+        QStringLiteral("pub/dept-persons/") + encodePathSegment(deptCode.trimmed()));
     if (!cloud.hasSuccessData())
         co_return cloud;
     try {

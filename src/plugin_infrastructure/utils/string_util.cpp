@@ -1,5 +1,7 @@
 #include "string_util.h"
 
+#include <QUrl>
+
 bool isEmptyStr(const std::optional<QString> &text)
 {
     return !text || text->isEmpty();
@@ -37,6 +39,11 @@ bool equalsField(const std::optional<QString> &self, const std::optional<QString
     return self->trimmed() == other->trimmed();
 }
 } // namespace StringExtensions
+
+QString encodePathSegment(const QString &segment)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(segment));
+}
 
 QString format(const QStringList &args)
 {

@@ -25,6 +25,11 @@ namespace StringExtensions {
 bool equalsField(const std::optional<QString> &self, const std::optional<QString> &other);
 } // namespace StringExtensions
 
+// One path segment made from an id: every character but letters, digits and
+// "-._~" percent-encoded, so "/", "..", "?" or "#" in an id cannot change
+// which resource a request names.
+QString encodePathSegment(const QString &segment);
+
 // The cloud resource of a tag's image list, "customfile-relation/tag/{0}/images",
 // with "{i}" replaced by args[i].
 QString format(const QStringList &args);

@@ -149,4 +149,28 @@ QString fillNamed(const QString &text, const QMap<QString, QString> &values)
     return out;
 }
 
+QString fillPositional(const QString &text, const QStringList &values)
+{
+    static const QString placeholder = QStringLiteral("%s");
+    QString out;
+    out.reserve(text.size());
+    qsizetype next = 0;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = text.indexOf(placeholder, from);
+        if (at < 0 || next >= values.size())
+            break;
+        out += QStringView(text).mid(from, at - from);
+        out += values.at(next++);
+        from = at + placeholder.size();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+QString lookupPositional(const QString &key, const QStringList &values)
+{
+    return fillPositional(lookup(key), values);
+}
+
 } // namespace Texts

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // Texts a person sees are translation keys, looked up in the table of the
 // current locale (English "en", Japanese "ja", Simplified Chinese "zh"). A key
@@ -42,5 +43,11 @@ QString lookup(const QString &key, const QMap<QString, QString> &values);
 // Replaces "@name" by values["name"]. At each "@" the longest matching name
 // wins ("@minUse" before "@min"), and filled-in values are not searched again.
 QString fillNamed(const QString &text, const QMap<QString, QString> &values);
+
+// Replaces each "%s" by the next of values, in order. A "%s" left over when
+// the values run out stays as it is; spare values are dropped.
+QString fillPositional(const QString &text, const QStringList &values);
+// The key's text with its "%s" placeholders filled in order.
+QString lookupPositional(const QString &key, const QStringList &values);
 
 } // namespace Texts

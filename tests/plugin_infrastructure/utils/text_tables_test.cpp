@@ -126,3 +126,31 @@ TEST(TextTablesTest, FillsNamedPlaceholders)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextTablesTest, FillPositionalFillsInOrder)
+{
+    const struct {
+        const char *text;
+        QStringList values;
+        const char *expected;
+    } cases[] = {
+        {"Parameter [%s] validate fail.",
+         {"clientOrderMainID"},
+         "Parameter [clientOrderMainID] validate fail."},
+        {"Change payment method from [%s] to [%s]?",
+         {"Cash", "Card"},
+         "Change payment method from [Cash] to [Card]?"},
+        // Values are not searched again, and a missing value leaves the placeholder.
+        {"%s and %s", {"%s"}, "%s and %s"},
+        {"%s", {"a", "spare"}, "a"},
+        {"100%", {"x"}, "100%"},
+        {"none", {}, "none"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(str(Texts::fillPositional(QString::fromUtf8(c.text), c.values)), c.expected)
+            << c.text;
+}
+
+} // namespace
