@@ -374,3 +374,83 @@ void DbDataProvider::resetForTests()
     provider.m_dbName = s_defaultDbName;
     provider.m_openedPath.clear();
 }
+
+namespace DbReadStatements {
+
+std::optional<SqlStatement> byId(const TableDefine &define, const QString &id,
+                                 const std::optional<QString> &parentId)
+{
+    const QString idColumn = define.getColumnId();
+    const auto parentColumn = define.getColumnParanetId();
+    // The argument, not the table, decides whether the parent key is matched.
+    const bool byParent = parentId && !parentId->isEmpty();
+    if (byParent && !parentColumn)
+        return std::nullopt;
+    SelectParts parts;
+    parts.condition = byParent ? QStringLiteral("%1 = ? AND %2 = ?").arg(idColumn, *parentColumn)
+                               : idColumn + QStringLiteral(" = ?");
+    parts.conditionArgs.append(Json(id));
+    if (byParent)
+        parts.conditionArgs.append(Json(*parentId));
+    SqlStatement statement = SqlStatementBuilder::select(define, parts);
+    statement.reuse = true;
+    return statement;
+}
+
+SqlStatement byIds(const TableDefine &define, const QStringList &ids)
+{
+    return SqlStatementBuilder::select(define,
+                                       SqlStatementBuilder::inValues(define.getColumnId(), ids));
+}
+
+std::optional<SqlStatement> byParentId(const TableDefine &define, const QString &parentId)
+{
+    const auto parentColumn = define.getColumnParanetId();
+    if (!parentColumn)
+        return std::nullopt;
+    SelectParts parts;
+    parts.condition = *parentColumn + QStringLiteral(" = ?");
+    parts.conditionArgs.append(Json(parentId));
+    SqlStatement statement = SqlStatementBuilder::select(define, parts);
+    statement.reuse = true;
+    return statement;
+}
+
+std::optional<SqlStatement> byParentIds(const TableDefine &define, QStringList parentIds)
+{
+    const auto parentColumn = define.getColumnParanetId();
+    if (!parentColumn)
+        return std::nullopt;
+    if (parentIds.isEmpty())
+        parentIds.append(QString());
+    return SqlStatementBuilder::select(define,
+                                       SqlStatementBuilder::inValues(*parentColumn, parentIds));
+}
+
+SqlStatement list(const TableDefine &define, QueryListArgs args)
+{
+    SelectParts parts;
+    parts.columns = args.columns.value_or(QStringList{});
+    parts.condition = std::move(args.whereSql);
+    parts.conditionArgs = std::move(args.whereArgs);
+    parts.orderBy = std::move(args.orderBy);
+    parts.limit = args.limit;
+    parts.offset = args.offset;
+    return SqlStatementBuilder::select(define, parts);
+}
+
+SqlStatement page(const TableDefine &define, std::optional<QStringList> columns, SqlArgs whereArgs,
+                  std::optional<QString> whereSql, qint64 pageIndex, qint64 pageSize,
+                  std::optional<QString> orderBy)
+{
+    if (pageIndex < 0 || pageSize < 0)
+        throw PosError(QStringLiteral("page index and page size must not be negative"));
+    return list(define, {.columns = std::move(columns),
+                         .whereArgs = std::move(whereArgs),
+                         .whereSql = std::move(whereSql),
+                         .orderBy = std::move(orderBy),
+                         .limit = pageSize,
+                         .offset = pageIndex * pageSize});
+}
+
+} // namespace DbReadStatements

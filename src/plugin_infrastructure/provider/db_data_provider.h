@@ -48,6 +48,23 @@ struct QueryListArgs {
     std::optional<qint64> offset = std::nullopt;
 };
 
+// The statements of the provider's reads, made once for its typed calls and
+// for the data-service core. Absent: the table has no parent column for a
+// read by parent, which then finds nothing.
+namespace DbReadStatements {
+std::optional<SqlStatement> byId(const TableDefine &define, const QString &id,
+                                 const std::optional<QString> &parentId);
+SqlStatement byIds(const TableDefine &define, const QStringList &ids);
+std::optional<SqlStatement> byParentId(const TableDefine &define, const QString &parentId);
+// An empty list matches the rows whose parent id is empty.
+std::optional<SqlStatement> byParentIds(const TableDefine &define, QStringList parentIds);
+SqlStatement list(const TableDefine &define, QueryListArgs args);
+// Throws PosError for a negative page index or size.
+SqlStatement page(const TableDefine &define, std::optional<QStringList> columns, SqlArgs whereArgs,
+                  std::optional<QString> whereSql, qint64 pageIndex, qint64 pageSize,
+                  std::optional<QString> orderBy);
+} // namespace DbReadStatements
+
 // The terminal's only access to its local SQLite database. One instance per
 // process; one connection, owned by a worker thread of its own. Every call
 // queues one job there, in issue order, and answers when it has run; callers
@@ -487,23 +504,12 @@ QCoro::Task<std::optional<T>> DbDataProvider::getById(QString id, std::optional<
     const auto define = defineFor<T>();
     if (!define)
         co_return std::nullopt;
-    const QString idColumn = define->getColumnId();
-    const auto parentColumn = define->getColumnParanetId();
-    // The argument, not the table, decides whether the parent key is matched.
-    const bool byParent = parentId && !parentId->isEmpty();
-    if (byParent && !parentColumn) {
+    std::optional<SqlStatement> statement = DbReadStatements::byId(*define, id, parentId);
+    if (!statement) {
         auto nothing = nothingIfOpen<std::optional<T>>();
         co_return co_await nothing;
     }
-    SelectParts parts;
-    parts.condition = byParent ? QStringLiteral("%1 = ? AND %2 = ?").arg(idColumn, *parentColumn)
-                               : idColumn + QStringLiteral(" = ?");
-    parts.conditionArgs.append(Json(id));
-    if (byParent)
-        parts.conditionArgs.append(Json(*parentId));
-    SqlStatement statement = SqlStatementBuilder::select(*define, parts);
-    statement.reuse = true;
-    auto task = selectFirst<T>(std::move(statement), std::move(reader));
+    auto task = selectFirst<T>(std::move(*statement), std::move(reader));
     co_return co_await task;
 }
 
@@ -513,8 +519,7 @@ QCoro::Task<QList<T>> DbDataProvider::listByIds(QStringList ids, Reader<T> reade
     const auto define = defineFor<T>();
     if (!define)
         co_return QList<T>{};
-    const SelectParts parts = SqlStatementBuilder::inValues(define->getColumnId(), ids);
-    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    auto task = selectList<T>(DbReadStatements::byIds(*define, ids), std::move(reader));
     co_return co_await task;
 }
 
@@ -524,17 +529,12 @@ QCoro::Task<QList<T>> DbDataProvider::listByParentId(QString parentId, Reader<T>
     const auto define = defineFor<T>();
     if (!define)
         co_return QList<T>{};
-    const auto parentColumn = define->getColumnParanetId();
-    if (!parentColumn) {
+    std::optional<SqlStatement> statement = DbReadStatements::byParentId(*define, parentId);
+    if (!statement) {
         auto nothing = nothingIfOpen<QList<T>>();
         co_return co_await nothing;
     }
-    SelectParts parts;
-    parts.condition = *parentColumn + QStringLiteral(" = ?");
-    parts.conditionArgs.append(Json(parentId));
-    SqlStatement statement = SqlStatementBuilder::select(*define, parts);
-    statement.reuse = true;
-    auto task = selectList<T>(std::move(statement), std::move(reader));
+    auto task = selectList<T>(std::move(*statement), std::move(reader));
     co_return co_await task;
 }
 
@@ -544,16 +544,13 @@ QCoro::Task<QList<T>> DbDataProvider::listByParentIds(QStringList parentIds, Rea
     const auto define = defineFor<T>();
     if (!define)
         co_return QList<T>{};
-    const auto parentColumn = define->getColumnParanetId();
-    if (!parentColumn) {
+    std::optional<SqlStatement> statement =
+        DbReadStatements::byParentIds(*define, std::move(parentIds));
+    if (!statement) {
         auto nothing = nothingIfOpen<QList<T>>();
         co_return co_await nothing;
     }
-    // An empty list matches the rows whose parent id is empty.
-    if (parentIds.isEmpty())
-        parentIds.append(QString());
-    const SelectParts parts = SqlStatementBuilder::inValues(*parentColumn, parentIds);
-    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    auto task = selectList<T>(std::move(*statement), std::move(reader));
     co_return co_await task;
 }
 
@@ -563,14 +560,7 @@ QCoro::Task<QList<T>> DbDataProvider::queryListAsync(QueryListArgs args, Reader<
     const auto define = defineFor<T>();
     if (!define)
         co_return QList<T>{};
-    SelectParts parts;
-    parts.columns = args.columns.value_or(QStringList{});
-    parts.condition = std::move(args.whereSql);
-    parts.conditionArgs = std::move(args.whereArgs);
-    parts.orderBy = std::move(args.orderBy);
-    parts.limit = args.limit;
-    parts.offset = args.offset;
-    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    auto task = selectList<T>(DbReadStatements::list(*define, std::move(args)), std::move(reader));
     co_return co_await task;
 }
 
@@ -583,16 +573,10 @@ DbDataProvider::queryPageAsync(std::optional<QStringList> columns, SqlArgs where
     const auto define = defineFor<T>();
     if (!define)
         co_return QList<T>{};
-    if (pageIndex < 0 || pageSize < 0)
-        throw PosError(QStringLiteral("page index and page size must not be negative"));
-    SelectParts parts;
-    parts.columns = columns.value_or(QStringList{});
-    parts.condition = std::move(whereSql);
-    parts.conditionArgs = std::move(whereArgs);
-    parts.orderBy = std::move(orderBy);
-    parts.limit = pageSize;
-    parts.offset = pageIndex * pageSize;
-    auto task = selectList<T>(SqlStatementBuilder::select(*define, parts), std::move(reader));
+    auto task = selectList<T>(DbReadStatements::page(*define, std::move(columns),
+                                                     std::move(whereArgs), std::move(whereSql),
+                                                     pageIndex, pageSize, std::move(orderBy)),
+                              std::move(reader));
     co_return co_await task;
 }
 

@@ -8,20 +8,23 @@ namespace DbTableAccess {
 
 namespace {
 
-QCoro::Task<QList<std::any>> selectList(DbDataProvider &db, SqlStatement statement,
+// An absent statement finds nothing, still in turn on the connection.
+QCoro::Task<QList<std::any>> selectList(DbDataProvider &db, std::optional<SqlStatement> statement,
                                         RowReader reader)
 {
     auto task = db.runOnConnection<QList<std::any>>(
         [statement = std::move(statement),
          reader = std::move(reader)](SqliteConnection &connection) {
             QList<std::any> records;
+            if (!statement)
+                return records;
             DbOperations::forEachRow(
-                connection, statement.sql, statement.args,
+                connection, statement->sql, statement->args,
                 [&](Json &&row) {
                     records.append(reader(row));
                     return true;
                 },
-                statement.reuse);
+                statement->reuse);
             return records;
         });
     co_return co_await task;
@@ -145,24 +148,8 @@ QCoro::Task<int> removeByParentId(DbDataProvider &db, TableDefine define, QStrin
 QCoro::Task<std::optional<std::any>> getById(DbDataProvider &db, TableDefine define, QString id,
                                              std::optional<QString> parentId, RowReader reader)
 {
-    const QString idColumn = define.getColumnId();
-    const auto parentColumn = define.getColumnParanetId();
-    // The argument, not the table, decides whether the parent key is matched.
-    const bool byParent = parentId && !parentId->isEmpty();
-    std::optional<SqlStatement> statement;
-    if (!byParent || parentColumn) {
-        SelectParts parts;
-        parts.condition = byParent
-                              ? QStringLiteral("%1 = ? AND %2 = ?").arg(idColumn, *parentColumn)
-                              : idColumn + QStringLiteral(" = ?");
-        parts.conditionArgs.append(Json(id));
-        if (byParent)
-            parts.conditionArgs.append(Json(*parentId));
-        statement = SqlStatementBuilder::select(define, parts);
-        statement->reuse = true;
-    }
     auto task = db.runOnConnection<std::optional<std::any>>(
-        [statement = std::move(statement),
+        [statement = DbReadStatements::byId(define, id, parentId),
          reader = std::move(reader)](SqliteConnection &connection) {
             std::optional<std::any> record;
             if (!statement)
@@ -182,57 +169,29 @@ QCoro::Task<std::optional<std::any>> getById(DbDataProvider &db, TableDefine def
 QCoro::Task<QList<std::any>> listByIds(DbDataProvider &db, TableDefine define, QStringList ids,
                                        RowReader reader)
 {
-    const SelectParts parts = SqlStatementBuilder::inValues(define.getColumnId(), ids);
-    auto task = selectList(db, SqlStatementBuilder::select(define, parts), std::move(reader));
+    auto task = selectList(db, DbReadStatements::byIds(define, ids), std::move(reader));
     co_return co_await task;
 }
 
 QCoro::Task<QList<std::any>> listByParentId(DbDataProvider &db, TableDefine define,
                                             QString parentId, RowReader reader)
 {
-    const auto parentColumn = define.getColumnParanetId();
-    if (!parentColumn) {
-        auto nothing = db.runOnConnection<QList<std::any>>(
-            [](SqliteConnection &) { return QList<std::any>{}; });
-        co_return co_await nothing;
-    }
-    SelectParts parts;
-    parts.condition = *parentColumn + QStringLiteral(" = ?");
-    parts.conditionArgs.append(Json(parentId));
-    SqlStatement statement = SqlStatementBuilder::select(define, parts);
-    statement.reuse = true;
-    auto task = selectList(db, std::move(statement), std::move(reader));
+    auto task = selectList(db, DbReadStatements::byParentId(define, parentId), std::move(reader));
     co_return co_await task;
 }
 
 QCoro::Task<QList<std::any>> listByParentIds(DbDataProvider &db, TableDefine define,
                                              QStringList parentIds, RowReader reader)
 {
-    const auto parentColumn = define.getColumnParanetId();
-    if (!parentColumn) {
-        auto nothing = db.runOnConnection<QList<std::any>>(
-            [](SqliteConnection &) { return QList<std::any>{}; });
-        co_return co_await nothing;
-    }
-    // An empty list matches the rows whose parent id is empty.
-    if (parentIds.isEmpty())
-        parentIds.append(QString());
-    const SelectParts parts = SqlStatementBuilder::inValues(*parentColumn, parentIds);
-    auto task = selectList(db, SqlStatementBuilder::select(define, parts), std::move(reader));
+    auto task = selectList(db, DbReadStatements::byParentIds(define, std::move(parentIds)),
+                           std::move(reader));
     co_return co_await task;
 }
 
 QCoro::Task<QList<std::any>> queryList(DbDataProvider &db, TableDefine define, QueryListArgs args,
                                        RowReader reader)
 {
-    SelectParts parts;
-    parts.columns = args.columns.value_or(QStringList{});
-    parts.condition = std::move(args.whereSql);
-    parts.conditionArgs = std::move(args.whereArgs);
-    parts.orderBy = std::move(args.orderBy);
-    parts.limit = args.limit;
-    parts.offset = args.offset;
-    auto task = selectList(db, SqlStatementBuilder::select(define, parts), std::move(reader));
+    auto task = selectList(db, DbReadStatements::list(define, std::move(args)), std::move(reader));
     co_return co_await task;
 }
 
@@ -242,16 +201,11 @@ QCoro::Task<QList<std::any>> queryPage(DbDataProvider &db, TableDefine define,
                                        qint64 pageSize, std::optional<QString> orderBy,
                                        RowReader reader)
 {
-    if (pageIndex < 0 || pageSize < 0)
-        throw PosError(QStringLiteral("page index and page size must not be negative"));
-    SelectParts parts;
-    parts.columns = columns.value_or(QStringList{});
-    parts.condition = std::move(whereSql);
-    parts.conditionArgs = std::move(whereArgs);
-    parts.orderBy = std::move(orderBy);
-    parts.limit = pageSize;
-    parts.offset = pageIndex * pageSize;
-    auto task = selectList(db, SqlStatementBuilder::select(define, parts), std::move(reader));
+    auto task = selectList(db,
+                           DbReadStatements::page(define, std::move(columns), std::move(whereArgs),
+                                                  std::move(whereSql), pageIndex, pageSize,
+                                                  std::move(orderBy)),
+                           std::move(reader));
     co_return co_await task;
 }
 
