@@ -170,9 +170,8 @@ AttendanceAppService::_listAvailableAttendPersonsAsync(QString deptCode, bool fr
             if (isEmptyStr(person.deptCode) || !person.isLoginUser || person.stopFlag)
                 continue;
             if (!users.data)
-                co_return Answer::failure(users.isSuccess()
-                                              ? QStringLiteral("no department users were read")
-                                              : users.message);
+                co_return Answer::failure(users.isSuccess() ? InfraErrorCodes::dataNotExists()
+                                                            : users.message);
             const auto user =
                 std::find_if(users.data->cbegin(), users.data->cend(), [&](const DeptUserBrief &u) {
                     return !isEmptyStr(u.userCode) && u.userCode == person.userCode && !u.stopFlag;
