@@ -6,10 +6,19 @@ const RecordSchema<AttendanceQuery> &AttendanceQuery::schema()
 {
     using F = Fields<AttendanceQuery>;
     using Q = AttendanceQuery;
-    static const RecordSchema<AttendanceQuery> s{QStringLiteral("AttendanceQuery"),
-                                                 {
-                                                     F::text("deptCode", &Q::deptCode),
-                                                 }};
+    static const RecordSchema<AttendanceQuery> s{
+        QStringLiteral("AttendanceQuery"),
+        {
+            F::text("deptCode", &Q::deptCode),
+            F::placeholder("userCode"),
+            F::placeholder("personCode"),
+            F::placeholder("startTime"),
+            F::placeholder("endTime"),
+            F::placeholder("type"),
+            F::placeholder("startMachine"),
+            // Open rows only.
+            F::placeholder("isCompleted").writeWith([](const Q &) { return Json(0); }),
+        }};
     return s;
 }
 

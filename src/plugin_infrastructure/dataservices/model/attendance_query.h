@@ -4,7 +4,9 @@
 
 #include <optional>
 
-// The query of attendance lists; an empty department lists every department.
+// The query of open attendance rows; an empty department lists every
+// department. Only the department is ever asked for: the other keys of its
+// JSON form travel with their fixed values (null, and "isCompleted" 0).
 class AttendanceQuery : public JsonRecord<AttendanceQuery> {
 public:
     std::optional<QString> deptCode;

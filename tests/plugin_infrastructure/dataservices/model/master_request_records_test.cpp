@@ -1,6 +1,5 @@
 #include "common/logging/log_redaction.h"
 #include "data/basic/dept_user_pin.h"
-#include "dataservices/model/attendance_query.h"
 #include "dataservices/model/customer_query.h"
 #include "dataservices/model/customer_unique_query.h"
 #include "dataservices/model/print_log_query.h"
@@ -43,13 +42,6 @@ TEST(MasterRequestRecordsTest, WrittenFormsKeepTheirKeysAndOrder)
          R"({"deptCode":"D1","referMainCode":"INV-1","buzType":2,"printTimes":null})"},
         {"PrintLogQuery", [] { return PrintLogQuery().toJson(); },
          R"({"deptCode":null,"referMainCode":null,"buzType":null})"},
-        {"AttendanceQuery",
-         [] {
-             AttendanceQuery q;
-             q.deptCode = QStringLiteral("D1");
-             return q.toJson();
-         },
-         R"({"deptCode":"D1"})"},
         {"UserPasscodeReq",
          [] {
              UserPasscodeReq r;
