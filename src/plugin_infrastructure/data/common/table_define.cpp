@@ -2,6 +2,23 @@
 
 #include "common/pos_error.h"
 
+QString queryTypesText(QueryTypes type)
+{
+    switch (type) {
+    case QueryTypes::exact:
+        return QStringLiteral("QueryTypes.exact");
+    case QueryTypes::exactOrEmpty:
+        return QStringLiteral("QueryTypes.exactOrEmpty");
+    case QueryTypes::like:
+        return QStringLiteral("QueryTypes.like");
+    case QueryTypes::likeLeft:
+        return QStringLiteral("QueryTypes.likeLeft");
+    case QueryTypes::likeRight:
+        return QStringLiteral("QueryTypes.likeRight");
+    }
+    return QStringLiteral("QueryTypes.exact");
+}
+
 QString TableDefine::generateCreateSql() const
 {
     const TableColumnDefine *id = nullptr;

@@ -11,6 +11,9 @@
 // How a list filter matches a column; absent means exact.
 enum class QueryTypes { exact, exactOrEmpty, like, likeLeft, likeRight };
 
+// "QueryTypes." and the member's name.
+QString queryTypesText(QueryTypes type);
+
 struct TableColumnDefine {
     QString columnId;
     QString columnType;

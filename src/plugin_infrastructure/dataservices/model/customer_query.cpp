@@ -6,14 +6,16 @@ const RecordSchema<CustomerQuery> &CustomerQuery::schema()
 {
     using F = Fields<CustomerQuery>;
     using Q = CustomerQuery;
-    static const RecordSchema<CustomerQuery> s{QStringLiteral("CustomerQuery"),
-                                               {
-                                                   F::text("searchText", &Q::searchText),
-                                                   F::text("deptCode", &Q::deptCode),
-                                                   F::triState("byMobile", &Q::byMobile),
-                                                   F::triState("byCustomeName", &Q::byCustomeName),
-                                                   F::triState("byEmail", &Q::byEmail),
-                                               }};
+    static const RecordSchema<CustomerQuery> s{
+        QStringLiteral("CustomerQuery"),
+        {
+            F::text("searchText", &Q::searchText),
+            F::text("deptCode", &Q::deptCode),
+            F::triState("byMobile", &Q::byMobile, FlagRead::trueOrOne, FlagWrite::trueFalse),
+            F::triState("byCustomeName", &Q::byCustomeName, FlagRead::trueOrOne,
+                        FlagWrite::trueFalse),
+            F::triState("byEmail", &Q::byEmail, FlagRead::trueOrOne, FlagWrite::trueFalse),
+        }};
     return s;
 }
 

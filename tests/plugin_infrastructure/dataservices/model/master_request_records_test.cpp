@@ -69,7 +69,7 @@ TEST(MasterRequestRecordsTest, WrittenFormsKeepTheirKeysAndOrder)
              q.byEmail = false;
              return q.toJson();
          },
-         R"({"searchText":" ann ","deptCode":null,"byMobile":null,"byCustomeName":1,"byEmail":0})"},
+         R"({"searchText":" ann ","deptCode":null,"byMobile":null,"byCustomeName":true,"byEmail":false})"},
         {"SupplierUniqueQuery",
          [] {
              SupplierUniqueQuery q;

@@ -137,15 +137,15 @@ TEST(TemplateReaderTest, RendersOnAnotherThreadWithItsOwnEngine)
     EXPECT_EQ(rendered, QStringLiteral("42"));
 }
 
-TEST(TextTemplateBuilderTest, AnswersTheTextOrTheFailureAsAnEnvelope)
+TEST(TemplateRenderTextTest, AnswersTheTextOrTheFailureAsAnEnvelope)
 {
     const auto done = awaitTask(
-        TextTemplateBuilder::getTemplateText(QStringLiteral("<p>{{ n }}</p>"), Json{{"n", 3}}));
+        TextTemplateBuilder::renderText(QStringLiteral("<p>{{ n }}</p>"), Json{{"n", 3}}));
     ASSERT_TRUE(done.isSuccess());
     EXPECT_EQ(done.data, QStringLiteral("<p>3</p>"));
 
-    const auto failed = awaitTask(
-        TextTemplateBuilder::getTemplateText(QStringLiteral("{% nope %}"), Json::object()));
+    const auto failed =
+        awaitTask(TextTemplateBuilder::renderText(QStringLiteral("{% nope %}"), Json::object()));
     EXPECT_EQ(failed.code, ApiCodes::failure);
     EXPECT_TRUE(failed.message.contains(QStringLiteral("nope"))) << failed.message.toStdString();
     EXPECT_FALSE(failed.data.has_value());
