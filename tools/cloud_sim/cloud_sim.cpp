@@ -7,6 +7,7 @@
 #include "common/pos_error.h"
 #include "demo_catalogue.h"
 #include "sim_numbering.h"
+#include "sim_payments.h"
 #include "utils/time/time_text.h"
 
 #include <QAbstractHttpServer>
@@ -648,6 +649,12 @@ void CloudSim::addDocumentRoutes(HttpRouter &api)
                                          text(stored, "billCode") + QLatin1Char('|') +
                                              text(stored, "itemCode"));
                      co_return success(stored);
+                 });
+    api.addRoute("POST", QStringLiteral("/arpayactivity/query-list"),
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                     RowQuery query;
+                     query.collection = QStringLiteral("local-payments");
+                     co_return success(SimPayments::activitiesOf(m_store->query(query), bodyOf(r)));
                  });
     api.addRoute("POST", QStringLiteral("/pub/material-price-change"),
                  [](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {

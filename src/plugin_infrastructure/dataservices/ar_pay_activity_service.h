@@ -1,7 +1,45 @@
 #pragma once
 
+#include "data/business/ar_pay_activity_brief.h"
+#include "data/business/payment_cash_summary.h"
 #include "data/business/sales_payment_bill_local.h"
 #include "dataservices/generic_data_provider.h"
+#include "dataservices/model/ar/ar_pay_activity_qc.h"
+#include "dataservices/model/common_action_result.h"
 
-// The data service of the stored payment rows.
-class ArPayActivityService : public GenericDataProvider<SalesPaymentLocal> {};
+#include <QList>
+#include <QString>
+
+// The data service of the stored payment rows: one row per payment bill of a
+// sale or a receivable bill, the bill itself kept as JSON text.
+class ArPayActivityService : public GenericDataProvider<SalesPaymentLocal> {
+public:
+    // The activities of the query's document: from the cloud, or built from
+    // the stored rows of its department (newest first, credit-sale rows left
+    // out). Success without data when no row is stored.
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<ArPayActivityBrief>>>
+    queryPaymentActivities(ArPayActivityQC query, bool isFromCloud = false);
+
+    // The department's rows, of one document unless its code is empty, newest
+    // first and without credit-sale rows. A failed read or no row answers
+    // success without data.
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>>
+    querySalesPaymentLocal(QString deptCode, QString needBillCode);
+
+    // Records a refund against the payment item holding the activity's hand
+    // number, in every row of the document that holds one: the item's refund
+    // becomes the activity's (as a positive amount) and its hand number the
+    // new one. The rows keep their other columns, their sync status included.
+    [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
+    updatePaymentByHandNumber(QString needBillCode, QString handNumber,
+                              ArPayActivityBrief activity);
+
+    // Cash taken (net of change, without rounding) and cash paid out by the
+    // rows written from start (inclusive) to end (exclusive), of one machine
+    // unless its id is empty.
+    [[nodiscard]] QCoro::Task<ApiResponse<PaymentCashSummaryDTO>>
+    getPaymentCashSummary(QString startTime, QString endTime, QString machineID);
+
+protected:
+    static QList<ArPayActivityBrief> _buildPaymentActivityList(const PaymentBillReq &payment);
+};

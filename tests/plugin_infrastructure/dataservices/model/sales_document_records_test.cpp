@@ -1,4 +1,5 @@
 #include "common/pos_error.h"
+#include "dataservices/model/ar/ar_pay_activity_qc.h"
 #include "dataservices/model/xs/sales_product_history.h"
 #include "dataservices/model/xs/sales_product_item.h"
 
@@ -14,9 +15,22 @@ struct WrittenForm {
     const char *json;
 };
 
-TEST(XsRecordsTest, WrittenFormsKeepTheirKeysAndOrder)
+TEST(SalesDocumentRecordsTest, WrittenFormsKeepTheirKeysAndOrder)
 {
     const std::vector<WrittenForm> forms{
+        {"ArPayActivityQC",
+         [] {
+             ArPayActivityQC q;
+             q.referMainCode = QStringLiteral("0210-9");
+             q.deptCode = QStringLiteral("D1");
+             q.referBillCode = QStringLiteral("0210");
+             q.referMainID = 42;
+             return q.toJson();
+         },
+         R"({"billDateStart":null,"billDateEnd":null,"payActivityCode":null,"cusCode":null,)"
+         R"("requestID":null,"referMainCode":"0210-9","deptCode":"D1","personCode":null,)"
+         R"("ssCode":null,"checkState":null,"userCode":null,"referBillCode":"0210",)"
+         R"("referMainID":42,"coreBillCode":null,"coreMainID":null})"},
         {"SalesProductQuery page 2",
          [] {
              SalesProductQuery q;
@@ -55,7 +69,7 @@ TEST(XsRecordsTest, WrittenFormsKeepTheirKeysAndOrder)
         EXPECT_EQ(form.made().dump(), form.json) << form.record;
 }
 
-TEST(XsRecordsTest, HistoryItemReadsAnyNumberAndRefusesOtherKinds)
+TEST(SalesDocumentRecordsTest, HistoryItemReadsAnyNumberAndRefusesOtherKinds)
 {
     const SalesProductHistoryItemDTO item =
         SalesProductHistoryItemDTO::fromJson({{"quantity", 2}, {"fAmount", 19.9}});
@@ -66,7 +80,7 @@ TEST(XsRecordsTest, HistoryItemReadsAnyNumberAndRefusesOtherKinds)
     EXPECT_THROW(SalesProductHistoryItemDTO::fromJson({{"cusName", 7}}), PosError);
 }
 
-TEST(XsRecordsTest, PickedProductShowsTheSlotZeroName)
+TEST(SalesDocumentRecordsTest, PickedProductShowsTheSlotZeroName)
 {
     const struct {
         Json info;

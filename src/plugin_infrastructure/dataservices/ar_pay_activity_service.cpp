@@ -1,0 +1,180 @@
+#include "ar_pay_activity_service.h"
+
+#include "common/pos_error.h"
+#include "provider/restful_data_provider.h"
+#include "utils/number_extensions.h"
+#include "utils/time/time_text.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr qint64 creditSaleBuzType = 3;
+constexpr qint64 roundingFlag = 2;
+
+// Bounds in the one form the rows' own times are written in, so a bound
+// without milliseconds or with a zone cannot move a row across it.
+QString rowTimeText(const QString &text)
+{
+    return TimeText::localText(TimeText::parse(text, TimeText::Zoneless::Local));
+}
+
+} // namespace
+
+QList<ArPayActivityBrief>
+ArPayActivityService::_buildPaymentActivityList(const PaymentBillReq &payment)
+{
+    QList<ArPayActivityBrief> activities;
+    for (const PaymentActivityDTO &item :
+         payment.paymentItems.value_or(QList<PaymentActivityDTO>())) {
+        if (item.payAmount && *item.payAmount == JsonNumber(0))
+            continue;
+        ArPayActivityBrief activity;
+        activity.payActivityID = item.payActivityID;
+        activity.ssCode = item.ssCode;
+        activity.ssName = item.ssName;
+        activity.payAmount = item.payAmount;
+        activity.surcharge = item.surcharge;
+        activity.specialCharge = item.specialCharge;
+        activity.curTotalPoints = item.curTotalPoints;
+        activity.usePoints = item.usePoints;
+        activity.tips = item.tips;
+        activity.cashOut = item.cashOut;
+        activity.handNumber = item.handNumber;
+        if (item.paymentFlag)
+            activity.paymentFlag = JsonNumber(*item.paymentFlag);
+        activity.refundAmount = item.refundAmount;
+        activity.referPayActivityID = item.referPayActivityID;
+        activity.buzTrxID = item.buzTrxID;
+        activity.billDate = payment.billDate;
+        activity.localBillTime = payment.localBillTime;
+        activity.requestID = payment.requestID;
+        activities.append(activity);
+    }
+    return activities;
+}
+
+QCoro::Task<ApiResponse<QList<ArPayActivityBrief>>>
+ArPayActivityService::queryPaymentActivities(ArPayActivityQC query, bool isFromCloud)
+{
+    using Answer = ApiResponse<QList<ArPayActivityBrief>>;
+    try {
+        if (isFromCloud) {
+            const RestfulDataProvider cloud(ProviderTypes::cloud);
+            auto ask = cloud.listQueryAsync<ArPayActivityBrief>(
+                QStringLiteral("arpayactivity"), query,
+                RecordReader<ArPayActivityBrief>(&ArPayActivityBrief::fromJson));
+            co_return co_await ask;
+        }
+        if (!query.deptCode || query.deptCode->isEmpty())
+            throw PosError(QStringLiteral("deptCode can not be empty"));
+        auto read =
+            querySalesPaymentLocal(*query.deptCode, query.referMainCode.value_or(QString()));
+        const ApiResponse<QList<SalesPaymentLocal>> rows = co_await read;
+        if (!rows.data)
+            co_return Answer::success();
+        QList<ArPayActivityBrief> activities;
+        for (const SalesPaymentLocal &row : *rows.data) {
+            const SalesPaymentBillReq bill = row.toRequest().value();
+            if (bill.paymentReq && bill.paymentReq->paymentItems)
+                activities.append(_buildPaymentActivityList(*bill.paymentReq));
+        }
+        co_return Answer::success(std::move(activities));
+    } catch (const std::exception &e) {
+        co_return Answer::failure(e);
+    }
+}
+
+QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>>
+ArPayActivityService::querySalesPaymentLocal(QString deptCode, QString needBillCode)
+{
+    using Answer = ApiResponse<QList<SalesPaymentLocal>>;
+    QString where = QStringLiteral("deptCode = ?");
+    SqlArgs args{Json(deptCode)};
+    if (!needBillCode.isEmpty()) {
+        where += QStringLiteral(" AND needBillCode = ?");
+        args.append(Json(needBillCode));
+    }
+    auto read = queryListAsync({.whereArgs = std::move(args),
+                                .whereSql = std::move(where),
+                                .orderBy = QStringLiteral("operateAt DESC")});
+    const Answer rows = co_await read;
+    if (!rows.isSuccess() || !rows.data || rows.data->isEmpty())
+        co_return Answer::success();
+    QList<SalesPaymentLocal> kept;
+    for (const SalesPaymentLocal &row : *rows.data)
+        if (row.buzType != creditSaleBuzType)
+            kept.append(row);
+    co_return Answer::success(std::move(kept));
+}
+
+QCoro::Task<ApiResponse<CommonActionResult>>
+ArPayActivityService::updatePaymentByHandNumber(QString needBillCode, QString handNumber,
+                                                ArPayActivityBrief activity)
+{
+    using Answer = ApiResponse<CommonActionResult>;
+    try {
+        if (!activity.deptCode || activity.deptCode->isEmpty())
+            throw PosError(QStringLiteral("deptCode can not be empty"));
+        auto read = querySalesPaymentLocal(*activity.deptCode, needBillCode);
+        const ApiResponse<QList<SalesPaymentLocal>> rows = co_await read;
+        for (SalesPaymentLocal row : rows.data.value_or(QList<SalesPaymentLocal>())) {
+            SalesPaymentBillReq bill = row.toRequest().value();
+            if (!bill.paymentReq || !bill.paymentReq->paymentItems)
+                continue;
+            QList<PaymentActivityDTO> &items = *bill.paymentReq->paymentItems;
+            const auto item = std::find_if(items.begin(), items.end(), [&](const auto &i) {
+                return i.handNumber == activity.handNumber;
+            });
+            if (item == items.end())
+                continue;
+            item->refundAmount = std::abs(JsonNumbers::orZero(activity.refundAmount));
+            item->handNumber = handNumber;
+            row.jsonContent = PosJson::dump(bill.toJson());
+            const QString key = row.requestID.value_or(QString());
+            auto write = updateAsync(std::move(row), key);
+            const ApiResponse<int> written = co_await write;
+            if (!written.isSuccess())
+                co_return written.withoutData<CommonActionResult>();
+        }
+        co_return Answer::success();
+    } catch (const std::exception &e) {
+        co_return Answer::failure(e);
+    }
+}
+
+QCoro::Task<ApiResponse<PaymentCashSummaryDTO>>
+ArPayActivityService::getPaymentCashSummary(QString startTime, QString endTime, QString machineID)
+{
+    using Answer = ApiResponse<PaymentCashSummaryDTO>;
+    try {
+        QString where = QStringLiteral("operateAt >= ? AND operateAt < ?");
+        SqlArgs args{Json(rowTimeText(startTime)), Json(rowTimeText(endTime))};
+        if (!machineID.isEmpty()) {
+            where += QStringLiteral(" AND machineID = ?");
+            args.append(Json(machineID));
+        }
+        auto read = queryListAsync({.whereArgs = std::move(args), .whereSql = std::move(where)});
+        const ApiResponse<QList<SalesPaymentLocal>> rows = co_await read;
+        if (!rows.isSuccess())
+            co_return rows.withoutData<PaymentCashSummaryDTO>();
+        double cash = 0;
+        double cashOut = 0;
+        for (const SalesPaymentLocal &row : rows.data.value_or(QList<SalesPaymentLocal>())) {
+            cash += JsonNumbers::orZero(row.cashAmount);
+            cashOut += JsonNumbers::orZero(row.cashOutAmount);
+            const SalesPaymentBillReq bill = row.toRequest().value();
+            if (!bill.paymentReq || !bill.paymentReq->paymentItems)
+                continue;
+            for (const PaymentActivityDTO &item : *bill.paymentReq->paymentItems)
+                if (item.paymentFlag == roundingFlag)
+                    cash -= NumberRounding::toMoney(JsonNumbers::toDouble(item.payAmount));
+        }
+        PaymentCashSummaryDTO summary;
+        summary.cashAmount = cash;
+        summary.cashOutAmount = cashOut;
+        co_return Answer::success(std::move(summary));
+    } catch (const std::exception &e) {
+        co_return Answer::failure(e);
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "data/business/ar_pay_activity_brief.h"
+
+#include <QList>
+
+#include <optional>
+
+// Joins a document's payment activities from two sources without doubles.
+class ArPayActivityMerger {
+public:
+    // The first list's activities that have an id, then each of the second's
+    // unless one already taken has an id and shares its id or its request id
+    // (two empty request ids count as the same). Callers pass what the
+    // document carries first and what was read second.
+    static QList<ArPayActivityBrief> merge(const std::optional<QList<ArPayActivityBrief>> &first,
+                                           const std::optional<QList<ArPayActivityBrief>> &second);
+};
