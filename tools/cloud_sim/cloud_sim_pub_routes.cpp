@@ -156,7 +156,7 @@ void CloudSim::addPubRoutes(HttpRouter &api)
                      Json rows = Json::array();
                      for (Json &sku : SimPubData::skus(*m_store, dept))
                          rows.push_back(std::move(sku));
-                     // The cloud's own page size when the query sets none.
+                     // Pages of 50 when the query sets no size.
                      co_return success(
                          page(rows, whole(body, "pageIndex", 1), whole(body, "pageSize", 50)));
                  });
