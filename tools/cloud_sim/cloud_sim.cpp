@@ -188,6 +188,11 @@ protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
         ServerRequest copy = ServerRequest::from(request);
+        copy.headers.removeIf([](const auto &header) {
+            return header.first.compare(CloudSim::encodedPathHeader, Qt::CaseInsensitive) == 0;
+        });
+        copy.headers.append(
+            {CloudSim::encodedPathHeader, request.url().path(QUrl::FullyEncoded).toUtf8()});
         answer(m_sim, std::move(copy), socket->peerAddress().isLoopback(),
                QPointer<QTcpSocket>(socket), makeResponder(request, socket));
         return true;
@@ -497,6 +502,7 @@ void CloudSim::buildRoutes()
     addAuthRoutes(*m_api);
     addDocumentRoutes(*m_api);
     addSupportRoutes(*m_api);
+    addPubRoutes(*m_api);
     addAdminRoutes();
     m_api->addRoute(QByteArray(), QStringLiteral("/<ignored|.*>"),
                     [](ServerRequest request, QStringList) -> QCoro::Task<ServerReply> {

@@ -70,6 +70,10 @@ public:
 
     QCoro::Task<ServerReply> serve(ServerRequest request, bool fromLoopback);
 
+    // Set by the socket layer to the request's path as sent, still
+    // percent-encoded; a client's own is dropped.
+    static inline const QByteArray encodedPathHeader = "X-Sim-Encoded-Path";
+
     // Empties the store, then seeds it: no products means no catalogue.
     void reset(std::optional<qint64> products, quint64 seed, bool uniformProducts);
 
@@ -85,6 +89,7 @@ private:
     void addAuthRoutes(HttpRouter &api);
     void addDocumentRoutes(HttpRouter &api);
     void addSupportRoutes(HttpRouter &api);
+    void addPubRoutes(HttpRouter &api);
     void addAdminRoutes();
 
     QCoro::Task<ServerReply> serveApi(ServerRequest request);

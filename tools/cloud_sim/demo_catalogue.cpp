@@ -3,6 +3,7 @@
 #include "resource_table.h"
 #include "sim_auth.h"
 #include "sim_numbering.h"
+#include "sim_pub_data.h"
 
 #include "common/pos_error.h"
 
@@ -770,6 +771,8 @@ Json seed(SimStore &store, qint64 nowMs, quint64 seed, qint64 products, const QS
     for (Json &row : accSettings())
         seeder.put("pos-acc-information", row);
     seedMasterData(seeder);
+    for (auto &[collection, row] : SimPubData::demoRows())
+        seeder.put(collection, std::move(row));
     const Json users = seedPeople(seeder, passwordSalt);
     seedNumberingRules(seeder);
     seedCustomers(seeder, random);

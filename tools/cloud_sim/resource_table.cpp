@@ -82,6 +82,9 @@ std::vector<Collection> buildCollections()
         make("attendance", keys({"clientAttID"}), "deptCode"),
         make("login-log", keys({"clientCusID"}), "", "", "updateAt"),
         make("pos-supports", keys({"pid"}), "deptCode", "", ""),
+        make("machines", keys({"machineID", "deptCode"}), "deptCode"),
+        make("display-images", keys({"tag", "metaId"}), "", "tag", ""),
+        make("sku-stocks", keys({"matInCode", "deptCode"}), "deptCode"),
         // The cloud's own password forms and PIN marks; served by no resource.
         make("user-secrets", keys({"userCode", "deptCode"}), "deptCode", "", ""),
     };

@@ -32,6 +32,18 @@ const RecordSchema<MaterialAttach> &MaterialAttach::schema()
     return s;
 }
 
+std::optional<QList<MaterialBrief>> MaterialAttach::getValidMaterial() const
+{
+    if (!materials)
+        return std::nullopt;
+    QList<MaterialBrief> valid;
+    for (const MaterialBrief &material : *materials) {
+        if (!material.stopFlag)
+            valid.append(material);
+    }
+    return valid;
+}
+
 namespace {
 // Built at start-up so that their secret marks are known before any log line.
 [[maybe_unused]] const auto &s_attachQuerySchema = MaterialAttachQuery::schema();

@@ -28,6 +28,10 @@ public:
     std::optional<QList<MaterialDimensionsBrief>> materialDimensions;
     std::optional<QList<MaterialUnitBrief>> materialUnits;
 
+    // The variants that are not stopped, in their order; nothing without a
+    // variant list.
+    std::optional<QList<MaterialBrief>> getValidMaterial() const;
+
     static const RecordSchema<MaterialAttach> &schema();
 };
 

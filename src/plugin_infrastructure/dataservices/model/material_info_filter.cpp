@@ -17,8 +17,11 @@ const RecordSchema<MaterialInfoFilter> &MaterialInfoFilter::schema()
                 filter.fetchPageCount = 1;
             }),
             F::integer("pageSize", &R::pageSize),
-            F::triState("showOnPos", &R::showOnPos, FlagRead::trueOrOne, FlagWrite::trueFalse),
-            F::triState("stopFlag", &R::stopFlag, FlagRead::trueOrOne, FlagWrite::trueFalse),
+            // Unset is written as false.
+            F::triState("showOnPos", &R::showOnPos, FlagRead::trueOrOne, FlagWrite::trueFalse)
+                .emptyAs(false),
+            F::triState("stopFlag", &R::stopFlag, FlagRead::trueOrOne, FlagWrite::trueFalse)
+                .emptyAs(false),
             F::textList("salesChannels", &R::salesChannels),
             F::textList("channelIdentityCodes", &R::channelIdentityCodes),
             F::textList("materialCodes", &R::materialCodes),

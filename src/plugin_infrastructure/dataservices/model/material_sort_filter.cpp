@@ -6,11 +6,16 @@ const RecordSchema<MaterialSortFilter> &MaterialSortFilter::schema()
 {
     using F = Fields<MaterialSortFilter>;
     using R = MaterialSortFilter;
-    static const RecordSchema<R> s{QStringLiteral("MaterialSortFilter"),
-                                   {
-                                       F::text("deptCode", &R::deptCode),
-                                       F::textList("salesChannels", &R::salesChannels),
-                                   }};
+    static const RecordSchema<R> s{
+        QStringLiteral("MaterialSortFilter"),
+        {
+            F::text("deptCode", &R::deptCode),
+            F::textList("salesChannels", &R::salesChannels).whenPresent(),
+            F::textList("channelIdentityCodes", &R::channelIdentityCodes).writeWith([](const R &) {
+                return Json(QStringList{QStringLiteral("POS-SALE")});
+            }),
+            F::integer("showOnPos", &R::showOnPos).writeWith([](const R &) { return Json(1); }),
+        }};
     return s;
 }
 

@@ -211,7 +211,8 @@ const char *const s_attach =
     R"("unitCode":"PC","unitName":"Piece","barCode":null,"unitRatio":1.0,"isHSUnit":1,)"
     R"("isMinUnit":null,"isSerialUnit":null,"isUse":null,"stopFlag":null,"subModel":null}],)"
     R"("materialInfoExtend":{"taxRateTypeCode":"GST"}})";
-const char *const s_sortFilter = R"({"deptCode":"D1","salesChannels":["CH1","CH2"]})";
+const char *const s_sortFilter = R"({"deptCode":"D1","salesChannels":["CH1","CH2"],)"
+                                 R"("channelIdentityCodes":["POS-SALE"],"showOnPos":1})";
 const char *const s_skuQuery = R"({"deptCode":"D1","materialCode":"M1","matInCode":"M1-R"})";
 const char *const s_priceChange =
     R"({"deptCode":"D1","materialCode":"M1","matInCode":null,"operateUserCode":"U1","items":[)"

@@ -92,7 +92,7 @@ TEST(ProductRecordRulesTest, FlagsAreTrueOnlyForTrueOrOne)
         {"attribute empty", written<MaterialInfoAttributeItem>, R"({})", "active", nullptr},
         {"choice 1", written<MaterialChooseInfoDTO>, R"({"isColor":1})", "isColor", 1},
         {"filter true", written<MaterialInfoFilter>, R"({"showOnPos":1})", "showOnPos", true},
-        {"filter empty", written<MaterialInfoFilter>, R"({})", "stopFlag", nullptr},
+        {"filter empty", written<MaterialInfoFilter>, R"({})", "stopFlag", false},
     };
     for (const WrittenValue &c : cases)
         EXPECT_EQ(text(c.write(c.input)[c.key]), text(c.expected)) << c.name;

@@ -1,0 +1,40 @@
+#include "product_app_service.h"
+
+#include "dataservices/infra_error_codes.h"
+#include "provider/restful_data_provider.h"
+#include "utils/string_util.h"
+
+QCoro::Task<ApiResponse<MaterialSkuInfoDTO>>
+ProductAppService::cloudMaterialSkuInfo(QString matInCode)
+{
+    using Answer = ApiResponse<MaterialSkuInfoDTO>;
+    const QString code = matInCode.trimmed();
+    // "." and ".." cannot travel as a segment: the network layer folds them
+    // away, encoded or not, and the request would name another resource.
+    if (code.isEmpty() || code == QLatin1String(".") || code == QLatin1String(".."))
+        co_return Answer::failure(
+            InfraErrorCodes::parameterValidateError(QStringLiteral("matInCode")));
+    try {
+        const RestfulDataProvider cloud(ProviderTypes::cloud);
+        auto task = cloud.getOneAsync<MaterialSkuInfoDTO>(QStringLiteral("data/material-sku"),
+                                                          encodePathSegment(code),
+                                                          &MaterialSkuInfoDTO::fromJson);
+        co_return co_await std::move(task);
+    } catch (const std::exception &e) {
+        co_return Answer::failure(e);
+    }
+}
+
+QCoro::Task<ApiResponse<PagerRecord<MaterialSkuInfoDTO>>>
+ProductAppService::cloudListMaterialSkuInfos(MaterialInfoQuery query)
+{
+    using Answer = ApiResponse<PagerRecord<MaterialSkuInfoDTO>>;
+    try {
+        const RestfulDataProvider cloud(ProviderTypes::cloud);
+        auto task = cloud.pageQueryAsync<MaterialSkuInfoDTO>(QStringLiteral("material/sku"), query,
+                                                             &MaterialSkuInfoDTO::fromJson);
+        co_return co_await std::move(task);
+    } catch (const std::exception &e) {
+        co_return Answer::failure(e);
+    }
+}

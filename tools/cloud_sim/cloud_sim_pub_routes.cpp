@@ -1,0 +1,163 @@
+#include "cloud_sim.h"
+
+#include "api_server/base_api_handler.h"
+#include "common/pos_error.h"
+#include "sim_pub_data.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+ServerReply success(Json data)
+{
+    return buildApiResponse(
+        ApiResponse<Json>{QStringLiteral("1000"), QStringLiteral("success"), std::move(data)});
+}
+
+Json bodyOf(const ServerRequest &request)
+{
+    if (request.body.trimmed().isEmpty())
+        return Json::object();
+    const std::optional<Json> json = PosJson::tryParse(request.body);
+    if (!json || !json->is_object())
+        throw PosError(QStringLiteral("The request body is not a JSON object."));
+    return *json;
+}
+
+QString text(const Json &json, const char *key)
+{
+    return ResourceTable::keyText(json.value(key, Json()));
+}
+
+bool truth(const Json &json, const char *key)
+{
+    const Json value = json.value(key, Json());
+    return value == Json(true) || value == Json(1);
+}
+
+qint64 whole(const Json &json, const char *key, qint64 fallback)
+{
+    return PosJson::toInt64(json.value(key, Json())).value_or(fallback);
+}
+
+Json rowsOf(const SimStore &store, RowQuery query)
+{
+    Json list = Json::array();
+    for (const QByteArray &row : store.query(query))
+        list.push_back(PosJson::parse(row));
+    return list;
+}
+
+// A page record of the rows: "pageIndex" counts from 1.
+Json page(const Json &rows, qint64 pageIndex, qint64 pageSize)
+{
+    const qint64 index = std::max<qint64>(pageIndex, 1);
+    const qint64 size = std::max<qint64>(pageSize, 1);
+    const qint64 count = qint64(rows.size());
+    Json records = Json::array();
+    for (qint64 i = (index - 1) * size; i < std::min(count, index * size); ++i)
+        records.push_back(rows[size_t(i)]);
+    Json data = Json::object();
+    data["itemCount"] = count;
+    data["currentPage"] = index;
+    data["recordList"] = records;
+    return data;
+}
+
+} // namespace
+
+void CloudSim::addPubRoutes(HttpRouter &api)
+{
+    const auto machinesOf = [this](const QString &dept) {
+        RowQuery query;
+        query.collection = SimPubData::machines;
+        query.deptRule = DeptRule::exact;
+        query.dept = dept;
+        return rowsOf(*m_store, query);
+    };
+    api.addRoute("POST", QStringLiteral("/machine/query-pager"),
+                 [machinesOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                     const Json body = bodyOf(r);
+                     const QString dept = text(body, "deptCode");
+                     if (dept.isEmpty())
+                         co_return buildApiErrorResponse(
+                             QStringLiteral("deptCode can not be empty"));
+                     Json rows = Json::array();
+                     for (Json &row : machinesOf(dept))
+                         if (!truth(body, "asServerNode") || truth(row, "asServerNode"))
+                             rows.push_back(std::move(row));
+                     co_return success(
+                         page(rows, whole(body, "pageIndex", 1), whole(body, "pageItems", 10000)));
+                 });
+    api.addRoute("POST", QStringLiteral("/machine/available-machines/query-list"),
+                 [machinesOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                     const Json body = bodyOf(r);
+                     const QString device = text(body, "deviceID");
+                     Json free = Json::array();
+                     for (Json &row : machinesOf(text(body, "deptCode"))) {
+                         const QString bound = text(row, "deviceID");
+                         if (bound.isEmpty() || (!device.isEmpty() && bound == device))
+                             free.push_back(std::move(row));
+                     }
+                     co_return success(free);
+                 });
+    api.addRoute("POST", QStringLiteral("/machine/bind"),
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                     const Json body = bodyOf(r);
+                     if (text(body, "machineID").trimmed().isEmpty() ||
+                         text(body, "deptCode").trimmed().isEmpty())
+                         co_return buildApiErrorResponse(
+                             QStringLiteral("The bind needs \"machineID\" and \"deptCode\"."));
+                     co_return success(
+                         putRow(*ResourceTable::collection(SimPubData::machines), body));
+                 });
+    api.addRoute("GET", QStringLiteral("/pub/all-org-depts"),
+                 [this](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
+                     RowQuery query;
+                     query.collection = QStringLiteral("all-org-depts");
+                     co_return success(rowsOf(*m_store, query));
+                 });
+    api.addRoute("GET", QStringLiteral("/customfile-relation/tag/<tag>/images"),
+                 [this](ServerRequest, QStringList p) -> QCoro::Task<ServerReply> {
+                     RowQuery query;
+                     query.collection = SimPubData::displayImages;
+                     query.relations = QStringList{p.value(0)};
+                     Json images = Json::array();
+                     for (const Json &row : rowsOf(*m_store, query))
+                         images.push_back(Json{{"metaId", row.value("metaId", Json())},
+                                               {"metaType", row.value("metaType", Json())}});
+                     co_return success(images);
+                 });
+    // The code is one segment of the path as sent: an unencoded "/" in it
+    // names another resource, which the cloud does not have.
+    api.addRoute("GET", QStringLiteral("/data/material-sku/<code|.+>"),
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                     static const QString s_prefix = QStringLiteral("/api/data/material-sku/");
+                     const QString sent = QString::fromUtf8(r.header(encodedPathHeader));
+                     const QString segment =
+                         sent.startsWith(s_prefix) ? sent.mid(s_prefix.size()) : sent;
+                     if (!sent.startsWith(s_prefix) || segment.contains(QLatin1Char('/')))
+                         co_return notFound(r);
+                     const QString code = QUrl::fromPercentEncoding(segment.toUtf8());
+                     const std::optional<Json> sku =
+                         SimPubData::sku(*m_store, code, callerOf(r).dept);
+                     if (!sku)
+                         co_return buildApiErrorResponse(QStringLiteral("No SKU %1.").arg(code));
+                     co_return success(*sku);
+                 });
+    api.addRoute("POST", QStringLiteral("/material/sku/query-pager"),
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                     const Json body = bodyOf(r);
+                     QString dept = text(body, "deptCode");
+                     if (dept.isEmpty())
+                         dept = callerOf(r).dept;
+                     Json rows = Json::array();
+                     for (Json &sku : SimPubData::skus(*m_store, dept))
+                         rows.push_back(std::move(sku));
+                     // Pages of 50 when the query sets no size.
+                     co_return success(
+                         page(rows, whole(body, "pageIndex", 1), whole(body, "pageSize", 50)));
+                 });
+}
