@@ -28,6 +28,9 @@ namespace {
 const QByteArray s_deptHeader = "X-Sim-Caller-Dept";
 const QByteArray s_userHeader = "X-Sim-Caller-User";
 const QByteArray s_adminTokenHeader = "X-Admin-Token";
+// Set on a reply by the cutConnection fault: the number of body bytes sent
+// before the connection closes. It never reaches the client.
+const QByteArray s_cutAtHeader = "X-Sim-Cut-At";
 
 const HttpHeaderList s_jsonHeaders = {{"content-type", "application/json"},
                                       {"Cache-Control", "no-store"}};
@@ -212,12 +215,19 @@ private:
         // A client that gave up on a held or delayed request has gone.
         if (!socket || socket->state() != QAbstractSocket::ConnectedState)
             co_return;
+        const QByteArray cutAt = reply.header(s_cutAtHeader);
         responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
         for (const auto &[name, value] : reply.headers)
-            responder.writeHeader(name, value);
+            if (name.compare(s_cutAtHeader, Qt::CaseInsensitive) != 0)
+                responder.writeHeader(name, value);
         if (reply.header("Content-Length").isEmpty())
             responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-        responder.writeBody(reply.body);
+        if (cutAt.isEmpty()) {
+            responder.writeBody(reply.body);
+            co_return;
+        }
+        responder.writeBody(reply.body.left(cutAt.toLongLong()));
+        socket->disconnectFromHost();
     }
 
     CloudSim &m_sim;
@@ -395,6 +405,10 @@ QCoro::Task<ServerReply> CloudSim::serve(ServerRequest request, bool fromLoopbac
         } else if (request.path.startsWith(QStringLiteral("/api/"))) {
             auto task = serveApi(std::move(request));
             reply = co_await task;
+        } else if (std::optional<FaultRule> rule =
+                       m_faults.strike(request.method, request.path, request.body)) {
+            auto task = applyFault(std::move(*rule), std::move(request), false);
+            reply = co_await task;
         } else {
             auto task = m_root->route(std::move(request));
             reply = co_await task;
@@ -416,7 +430,7 @@ QCoro::Task<ServerReply> CloudSim::serveApi(ServerRequest request)
     const std::optional<FaultRule> rule =
         m_faults.strike(request.method, apiPath.mid(1), request.body);
     if (rule) {
-        auto task = applyFault(std::move(*rule), std::move(request));
+        auto task = applyFault(std::move(*rule), std::move(request), true);
         co_return co_await task;
     }
     if (auto refused = authorise(request))
@@ -425,10 +439,10 @@ QCoro::Task<ServerReply> CloudSim::serveApi(ServerRequest request)
     co_return co_await task;
 }
 
-QCoro::Task<ServerReply> CloudSim::applyFault(FaultRule rule, ServerRequest request)
+QCoro::Task<ServerReply> CloudSim::applyFault(FaultRule rule, ServerRequest request, bool api)
 {
-    auto handle = [this](ServerRequest r) -> QCoro::Task<ServerReply> {
-        if (auto refused = authorise(r))
+    auto handle = [this, api](ServerRequest r) -> QCoro::Task<ServerReply> {
+        if (auto refused = api ? authorise(r) : std::nullopt)
             co_return *refused;
         auto task = m_root->route(std::move(r));
         co_return co_await task;
@@ -436,7 +450,7 @@ QCoro::Task<ServerReply> CloudSim::applyFault(FaultRule rule, ServerRequest requ
     const bool malformed =
         rule.effect == FaultEffect::nullKey || rule.effect == FaultEffect::wrongKind ||
         rule.effect == FaultEffect::notJson || rule.effect == FaultEffect::cutShort ||
-        rule.effect == FaultEffect::withoutData;
+        rule.effect == FaultEffect::withoutData || rule.effect == FaultEffect::cutConnection;
     std::optional<ServerReply> handled;
     if (rule.commit || malformed) {
         auto task = handle(request);
@@ -478,6 +492,11 @@ QCoro::Task<ServerReply> CloudSim::applyFault(FaultRule rule, ServerRequest requ
             auto task = handle(std::move(request));
             co_return co_await task;
         }
+    case FaultEffect::cutConnection: {
+        ServerReply reply = *handled;
+        reply.setHeader(s_cutAtHeader, QByteArray::number(reply.body.size() / 2));
+        co_return reply;
+    }
     default: {
         ServerReply reply = *handled;
         reply.body = malformBody(rule, reply.body);
@@ -504,6 +523,7 @@ void CloudSim::buildRoutes()
     addSupportRoutes(*m_api);
     addPubRoutes(*m_api);
     addAdminRoutes();
+    m_files.addRoutes(*m_root, *m_admin);
     m_api->addRoute(QByteArray(), QStringLiteral("/<ignored|.*>"),
                     [](ServerRequest request, QStringList) -> QCoro::Task<ServerReply> {
                         co_return notFound(request);
@@ -958,6 +978,7 @@ void CloudSim::addAdminRoutes()
                        else if (!mode.isEmpty() && mode != QStringLiteral("empty"))
                            co_return refusal(QStringLiteral("unknown reset mode ") + mode);
                        m_faults.clear();
+                       m_files.clear();
                        m_requestLog = Json::array();
                        m_clock = SimClock();
                        std::vector<std::shared_ptr<HeldRequest>> held;

@@ -5,6 +5,7 @@
 #include "fault_rules.h"
 #include "resource_table.h"
 #include "sim_auth.h"
+#include "sim_files.h"
 #include "sim_store.h"
 
 #include <QObject>
@@ -93,7 +94,8 @@ private:
     void addAdminRoutes();
 
     QCoro::Task<ServerReply> serveApi(ServerRequest request);
-    QCoro::Task<ServerReply> applyFault(FaultRule rule, ServerRequest request);
+    // api: the request is below "/api" and is authorised before it is served.
+    QCoro::Task<ServerReply> applyFault(FaultRule rule, ServerRequest request, bool api);
     std::optional<ServerReply> authorise(ServerRequest &request) const;
     static Caller callerOf(const ServerRequest &request);
 
@@ -122,6 +124,7 @@ private:
     std::unique_ptr<SimStore> m_store;
     SimClock m_clock;
     FaultRules m_faults;
+    SimFiles m_files;
     std::shared_ptr<HttpRouter> m_root;
     std::shared_ptr<HttpRouter> m_api;
     std::shared_ptr<HttpRouter> m_admin;

@@ -19,6 +19,7 @@ const EffectName s_effects[] = {
     {"notJson", FaultEffect::notJson},
     {"cutShort", FaultEffect::cutShort},
     {"withoutData", FaultEffect::withoutData},
+    {"cutConnection", FaultEffect::cutConnection},
 };
 
 QString textOf(const Json &json, const char *key)

@@ -18,10 +18,14 @@ enum class FaultEffect {
     notJson,     // a body that is not JSON
     cutShort,    // the body cut in half
     withoutData, // an envelope without "data"
+    // The headers promise the whole body; half of it is sent, then the
+    // connection closes.
+    cutConnection,
 };
 
-// One fault rule of the admin route. It matches by method, path (exact or,
-// with a trailing "*", prefix) and optionally one body field's value; it
+// One fault rule of the admin route. It matches by method, path (below
+// "/api" without a leading "/", outside it with one, as "/files/logo.png";
+// exact or, with a trailing "*", prefix) and optionally one body field's value; it
 // passes over the first `skip` matches, then strikes `count` times (0: no
 // end), or every `every`-th match.
 struct FaultRule {
