@@ -1,11 +1,12 @@
 #include "dept_user_data_service.h"
-#include "utils/string_util.h"
 
 #include "common/logging/log_util.h"
 #include "common/secret_store.h"
 #include "dataservices/cloud_list.h"
+#include "dataservices/infra_error_codes.h"
 #include "dataservices/model/boolean_result.h"
 #include "dataservices/model/user_passcode_req.h"
+#include "utils/string_util.h"
 
 #include <QCryptographicHash>
 
@@ -58,8 +59,12 @@ DeptUserDataService::listDeptUsersForPub(QString deptCode, DeptUserListOptions o
 {
     if (!options.isFromCloud)
         co_return co_await queryListAsync();
+    const QString dept = deptCode.trimmed();
+    if (!isPathSegmentId(dept))
+        co_return ApiResponse<QList<DeptUserBrief>>::failure(
+            InfraErrorCodes::parameterValidateError(QStringLiteral("deptCode")));
     const ApiResponse<QList<DeptUserBrief>> cloud = co_await cloudListAsync<DeptUserBrief>(
-        QStringLiteral("pub/dept-users/") + encodePathSegment(deptCode.trimmed()));
+        QStringLiteral("pub/dept-users/") + encodePathSegment(dept));
     if (options.isSyncToLocal && cloud.hasSuccessData()) {
         const ApiResponse<int> stored = co_await _syncUserList2LocalData(*cloud.data);
         if (!stored.isSuccess())

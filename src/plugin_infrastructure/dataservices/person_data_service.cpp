@@ -1,17 +1,22 @@
 #include "person_data_service.h"
-#include "utils/string_util.h"
 
 #include "common/logging/log_util.h"
 #include "data/basic/person_secrets.h"
 #include "dataservices/cloud_list.h"
+#include "dataservices/infra_error_codes.h"
+#include "utils/string_util.h"
 
 QCoro::Task<ApiResponse<QList<PersonBrief>>>
 PersonDataService::listDeptPersonsForPub(QString deptCode, bool fromCloud)
 {
     if (!fromCloud)
         co_return co_await queryListAsync();
+    const QString dept = deptCode.trimmed();
+    if (!isPathSegmentId(dept))
+        co_return ApiResponse<QList<PersonBrief>>::failure(
+            InfraErrorCodes::parameterValidateError(QStringLiteral("deptCode")));
     ApiResponse<QList<PersonBrief>> cloud = co_await cloudListAsync<PersonBrief>(
-        QStringLiteral("pub/dept-persons/") + encodePathSegment(deptCode.trimmed()));
+        QStringLiteral("pub/dept-persons/") + encodePathSegment(dept));
     if (!cloud.hasSuccessData())
         co_return cloud;
     try {

@@ -45,6 +45,11 @@ QString encodePathSegment(const QString &segment)
     return QString::fromLatin1(QUrl::toPercentEncoding(segment));
 }
 
+bool isPathSegmentId(const QString &id)
+{
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..");
+}
+
 QString format(const QStringList &args)
 {
     QString path = QStringLiteral("customfile-relation/tag/{0}/images");

@@ -26,9 +26,13 @@ bool equalsField(const std::optional<QString> &self, const std::optional<QString
 } // namespace StringExtensions
 
 // One path segment made from an id: every character but letters, digits and
-// "-._~" percent-encoded, so "/", "..", "?" or "#" in an id cannot change
-// which resource a request names.
+// "-._~" percent-encoded, so "/", "?" or "#" in an id cannot change which
+// resource a request names. Check the id with isPathSegmentId first.
 QString encodePathSegment(const QString &segment);
+// Whether an id can travel as one path segment: not empty, and not "." or
+// "..", which the network layer folds away, encoded or not, so the request
+// would name another resource. A caller refuses any other id without a request.
+bool isPathSegmentId(const QString &id);
 
 // The cloud resource of a tag's image list, "customfile-relation/tag/{0}/images",
 // with "{i}" replaced by args[i].

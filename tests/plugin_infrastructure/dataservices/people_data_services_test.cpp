@@ -225,6 +225,23 @@ TEST_F(PeopleDataServicesTest, WithoutASaltNoPasswordIsCheckedAndNoPinIsSent)
     EXPECT_THAT(log.text(), Not(HasSubstr("9876")));
 }
 
+// "." and ".." would name another resource, encoded or not.
+TEST_F(PeopleDataServicesTest, CloudListsRefuseADepartmentNoPathCanCarry)
+{
+    m_cloud.clearRequests();
+    for (const char *dept : {"", " ", ".", ".."}) {
+        EXPECT_EQ(
+            awaitTask(m_users.listDeptUsersForPub(QString::fromLatin1(dept), {.isFromCloud = true}))
+                .code,
+            "1001")
+            << dept;
+        EXPECT_EQ(awaitTask(m_persons.listDeptPersonsForPub(QString::fromLatin1(dept), true)).code,
+                  "1001")
+            << dept;
+    }
+    EXPECT_TRUE(m_cloud.requests().isEmpty());
+}
+
 TEST_F(PeopleDataServicesTest, UserListsComeFromTheTableOrTheCloud)
 {
     ASSERT_TRUE(awaitTask(m_users.addListAsync({DeptUserBrief::fromJson(user("u1", "D1")),

@@ -9,9 +9,7 @@ ProductAppService::cloudMaterialSkuInfo(QString matInCode)
 {
     using Answer = ApiResponse<MaterialSkuInfoDTO>;
     const QString code = matInCode.trimmed();
-    // "." and ".." cannot travel as a segment: the network layer folds them
-    // away, encoded or not, and the request would name another resource.
-    if (code.isEmpty() || code == QLatin1String(".") || code == QLatin1String(".."))
+    if (!isPathSegmentId(code))
         co_return Answer::failure(
             InfraErrorCodes::parameterValidateError(QStringLiteral("matInCode")));
     try {
