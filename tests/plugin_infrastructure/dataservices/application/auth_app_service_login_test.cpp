@@ -374,6 +374,10 @@ TEST_F(AuthLoginTest, FiveWrongPinsStartAWaitDuringWhichNoPinIsCheckedOrCounted)
         EXPECT_EQ(pinLogin("cashier1", wrong).message, InfraErrorCodes::userValidateError());
     }
     EXPECT_EQ(remaining(), 30);
+    // A restart on the same folder keeps the wait.
+    Storage::resetForTests();
+    PinAttemptLimiter::resetForTests();
+    EXPECT_EQ(remaining(), 30);
 
     // The right PIN is not even looked at while the wait runs.
     ApiResponse<LoginResp> answer = pinLogin("cashier1", pin);

@@ -160,3 +160,8 @@ protected:
     ScopedFakeClock m_clock{s_start};
     LoopbackNode m_node;
 };
+
+inline void PrintTo(AuthServiceFixture::Terminal terminal, std::ostream *out)
+{
+    *out << (terminal == AuthServiceFixture::Terminal::nodeClient ? "node client" : "own database");
+}
