@@ -831,7 +831,13 @@ Json CloudSim::loginResp(const Json &userRow, bool withToken)
     const auto secrets =
         m_store->get(QStringLiteral("user-secrets"), userCode + QLatin1Char('|') + dept);
     resp["hasPasscode"] = secrets && PosJson::parse(secrets->json).value("hasPasscode", false);
-    resp["userFunctions"] = userRow.value("userFunctions", Json::array());
+    // The rows keep the codes joined with ","; the reply lists them.
+    Json functions = Json::array();
+    const QString functionIDs = text(userRow, "functionIDs");
+    if (!functionIDs.isEmpty())
+        for (const QString &code : functionIDs.split(QLatin1Char(',')))
+            functions.push_back(code);
+    resp["userFunctions"] = functions;
     return resp;
 }
 

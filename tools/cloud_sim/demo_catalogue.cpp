@@ -127,6 +127,17 @@ void seedNumberingRules(Seeder &seeder)
         seeder.put("bill", rule);
 }
 
+// The permission keys the terminal's screens check: the manager may do
+// everything but is not held to the per-order void allowance; cashiers sell,
+// void within the allowance, discount, pick the warehouse and move cash.
+const char *const s_managerFunctions =
+    "Pos_VoidItem,Pos_CancelOrder,Pos_ChangePrice,Pos_Discount,Pos_CheckOut,Pos_Refund,"
+    "Pos_WareHouse,Pos_CreditSale,Pos_CreditNote,Pos_CashFloat,Pos_ShowMargin,"
+    "POS_Takings_Edit,Pos_DailyReportView,POS_TakingsHistory,Pos_ManualOpenDrawer,Pos_Customer,"
+    "Pos_ChangeProductPrice";
+const char *const s_cashierFunctions =
+    "Pos_CheckOut,Pos_VoidItem,Pos_AllowVoidItems,Pos_Discount,Pos_WareHouse,Pos_CashFloat";
+
 Json seedPeople(Seeder &seeder, const QString &salt)
 {
     const char *const roles[][2] = {
@@ -169,7 +180,8 @@ Json seedPeople(Seeder &seeder, const QString &salt)
             user["remark"] = nullptr;
             user["deptCode"] = deptCode;
             user["stopFlag"] = false;
-            user["functionIDs"] = userCode == QStringLiteral("manager") ? "1,2,3,4,5" : "1,2";
+            user["functionIDs"] =
+                userCode == QStringLiteral("manager") ? s_managerFunctions : s_cashierFunctions;
             seeder.put("dept-users", user);
 
             Json secrets = Json::object();

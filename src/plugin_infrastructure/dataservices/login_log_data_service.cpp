@@ -24,11 +24,12 @@ LoginLogBrief LoginLogDataService::buildLoginLog(const QString &userCode) const
     return log;
 }
 
-QCoro::Task<ApiResponse<LoginLogBrief>> LoginLogDataService::saveLoginLog(LoginLogBrief log)
+QCoro::Task<ApiResponse<LoginLogBrief>> LoginLogDataService::saveLoginLog(LoginLogBrief log,
+                                                                          CallOptions call)
 {
     log.clientCusID = IdGenerator::instance().uuidV4();
     log.syncStatus = 1;
-    const ApiResponse<int> written = co_await addAsync(log);
+    const ApiResponse<int> written = co_await addAsync(log, false, std::move(call));
     if (!written.isSuccess())
         co_return ApiResponse<LoginLogBrief>::failure(written.message);
     co_return ApiResponse<LoginLogBrief>::success(std::move(log));

@@ -11,5 +11,6 @@ public:
     LoginLogBrief buildLoginLog(const QString &userCode) const;
     // Stores the log under a new id, waiting for upload. A failed write
     // answers "1001" with the write's message.
-    [[nodiscard]] QCoro::Task<ApiResponse<LoginLogBrief>> saveLoginLog(LoginLogBrief log);
+    [[nodiscard]] QCoro::Task<ApiResponse<LoginLogBrief>> saveLoginLog(LoginLogBrief log,
+                                                                       CallOptions call = {});
 };
