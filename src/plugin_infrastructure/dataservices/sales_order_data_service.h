@@ -2,6 +2,45 @@
 
 #include "data/business/sales_order_local.h"
 #include "dataservices/generic_data_provider.h"
+#include "dataservices/model/boolean_result.h"
+#include "dataservices/model/save_bill_operation_result.h"
 
-// The data service of the stored sales orders.
-class SalesOrderDataService : public GenericDataProvider<SalesOrderLocal> {};
+// The data service of the stored sales orders. Saving, paying, listing and
+// fetching are actions: they run in this process on a terminal with its own
+// data and on the server node for its clients, so each handler works on the
+// database of the machine that holds the data.
+class SalesOrderDataService : public GenericDataProvider<SalesOrderLocal> {
+public:
+    static const QString saveSalesOrderAction;
+
+    // Stores the order, numbering it when it has no code yet. A processed
+    // order (paid, invoiced or queued for upload) is only confirmed: the same
+    // lines answer its code, changed lines are refused.
+    [[nodiscard]] QCoro::Task<ApiResponse<SaveBillOperationResult>>
+    commitSalesOrder(SalesOrderMainDTO order);
+
+    // Deletes the order while nothing is booked on it (held, or left unpaid
+    // by a hand-over to payment); a processed order is refused and kept. A
+    // missing one answers success.
+    [[nodiscard]] QCoro::Task<ApiResponse<BooleanResult>>
+    removeHoldOrder(QString clientOrderMainID);
+
+    QList<CustomActionHandler> registerServerNodeActionHandlers() override;
+
+    // An order counts as processed once a payment or invoice is booked on it
+    // or it is queued for upload.
+    static bool isProcessed(std::optional<qint64> eAccountedCount,
+                            std::optional<qint64> syncStatus);
+    // Whether the incoming order's lines differ from the stored order's:
+    // another count, or other money-rounded sums of amount or quantity.
+    static bool _salesOrderIsChanged(const SalesOrderMainDTO &incoming,
+                                     const SalesOrderMainDTO &stored);
+
+protected:
+    [[nodiscard]] QCoro::Task<ApiResponse<SaveBillOperationResult>>
+    _serverNodeCommitSalesOrder(SalesOrderMainDTO order);
+
+private:
+    QList<CustomActionHandler> salesOrderWriteActionHandlers();
+    [[nodiscard]] QCoro::Task<ApiResponse<ActionData>> _saveAction(SalesOrderMainDTO order);
+};
