@@ -12,6 +12,7 @@
 #include "utils/time/time_text.h"
 
 const QString SalesOrderDataService::saveSalesOrderAction = QStringLiteral("saveSalesOrderAction");
+const QString SalesOrderDataService::updatePaymentAction = QStringLiteral("updatePaymentAction");
 
 namespace {
 
@@ -241,12 +242,26 @@ QCoro::Task<ApiResponse<ActionData>> SalesOrderDataService::_saveAction(SalesOrd
     co_return ApiResponse<ActionData>::success(ActionData::of(*saved.data));
 }
 
+QCoro::Task<ApiResponse<ActionData>>
+SalesOrderDataService::_paymentAction(SalesPaymentBillReq request)
+{
+    auto task = _serverNodeUpdatePayment(std::move(request));
+    const ApiResponse<CommonActionResult> paid = co_await task;
+    if (!paid.isSuccess() || !paid.data)
+        co_return paid.withoutData<ActionData>();
+    co_return ApiResponse<ActionData>::success(ActionData::of(*paid.data));
+}
+
 QList<CustomActionHandler> SalesOrderDataService::salesOrderWriteActionHandlers()
 {
     return {CustomActionHandler::make<SalesOrderMainDTO>(
-        saveSalesOrderAction,
-        [this](SalesOrderMainDTO order) { return _saveAction(std::move(order)); },
-        &SalesOrderMainDTO::fromJson)};
+                saveSalesOrderAction,
+                [this](SalesOrderMainDTO order) { return _saveAction(std::move(order)); },
+                &SalesOrderMainDTO::fromJson),
+            CustomActionHandler::make<SalesPaymentBillReq>(
+                updatePaymentAction,
+                [this](SalesPaymentBillReq request) { return _paymentAction(std::move(request)); },
+                &SalesPaymentBillReq::fromJson)};
 }
 
 QList<CustomActionHandler> SalesOrderDataService::registerServerNodeActionHandlers()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/business/ar_need_bill_dto.h"
 #include "data/business/sales_order_local.h"
+#include "data/business/sales_payment_bill_req.h"
 #include "dataservices/generic_data_provider.h"
 #include "dataservices/model/boolean_result.h"
+#include "dataservices/model/common_action_result.h"
 #include "dataservices/model/save_bill_operation_result.h"
 
 // The data service of the stored sales orders. Saving, paying, listing and
@@ -12,12 +15,21 @@
 class SalesOrderDataService : public GenericDataProvider<SalesOrderLocal> {
 public:
     static const QString saveSalesOrderAction;
+    static const QString updatePaymentAction;
 
     // Stores the order, numbering it when it has no code yet. A processed
     // order (paid, invoiced or queued for upload) is only confirmed: the same
     // lines answer its code, changed lines are refused.
     [[nodiscard]] QCoro::Task<ApiResponse<SaveBillOperationResult>>
     commitSalesOrder(SalesOrderMainDTO order);
+
+    // Books a payment on the order: its bill (new, or the invoice it tops
+    // up), the payment row, the order's amounts and accounted quantities and,
+    // for a refund, the returned stock of the refunded order, all in one
+    // transaction. A payment whose request id already has a bill is applied
+    // once only.
+    [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
+    updatePayment(QString clientOrderMainID, SalesPaymentBillReq request);
 
     // Deletes the order while nothing is booked on it (held, or left unpaid
     // by a hand-over to payment); a processed order is refused and kept. A
@@ -39,8 +51,11 @@ public:
 protected:
     [[nodiscard]] QCoro::Task<ApiResponse<SaveBillOperationResult>>
     _serverNodeCommitSalesOrder(SalesOrderMainDTO order);
+    [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
+    _serverNodeUpdatePayment(SalesPaymentBillReq request);
 
 private:
     QList<CustomActionHandler> salesOrderWriteActionHandlers();
     [[nodiscard]] QCoro::Task<ApiResponse<ActionData>> _saveAction(SalesOrderMainDTO order);
+    [[nodiscard]] QCoro::Task<ApiResponse<ActionData>> _paymentAction(SalesPaymentBillReq request);
 };

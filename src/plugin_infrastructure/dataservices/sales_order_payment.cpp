@@ -1,0 +1,477 @@
+// The payment update of a sales order: everything one payment writes, under
+// the document locks of what it rewrites and in one transaction.
+#include "sales_order_data_service.h"
+
+#include "common/logging/log_util.h"
+#include "common/service_locator.h"
+#include "config/infrastructure_options.h"
+#include "data/business/ar_need_bill_local.h"
+#include "data/business/sales_payment_bill_local.h"
+#include "dataservices/customer_data_service.h"
+#include "dataservices/domanservice/pay_con_service.h"
+#include "dataservices/domanservice/sales_order_to_ar_need_converter.h"
+#include "dataservices/infra_error_codes.h"
+#include "dataservices/material_info_data_service.h"
+#include "provider/db_data_provider.h"
+#include "schedule_task/document_locks.h"
+#include "services/sequence/service/sequence_service.h"
+#include "startup/infra_global.h"
+#include "utils/number_extensions.h"
+#include "utils/time/time_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qint64 cashOutFlag = 4;
+constexpr qint64 roundingFlag = 2;
+constexpr qint64 creditSaleBuzType = 3;
+constexpr qint64 refundOnCreditBuzType = 5;
+constexpr qint64 pendingSyncSeconds = 300;
+
+bool isDownPayment(const SalesPaymentBillReq &request)
+{
+    const qint64 type =
+        request.salesRelateInfo ? request.salesRelateInfo->paymentNoteType.value_or(0) : 0;
+    return type == 2 || type == 3;
+}
+
+JsonNumber orZero(const std::optional<JsonNumber> &value)
+{
+    return value.value_or(JsonNumber(0));
+}
+
+// Everything the payment will write, made before the transaction.
+struct PaymentWrites {
+    QString orderId;
+    Json orderColumns = Json::object();
+    std::optional<Json> newBillRow;
+    // The invoice topped up: its key and new JSON text, when the payment fits.
+    std::optional<std::pair<QString, QString>> toppedUpBill;
+    Json paymentRow;
+    // The refunded order: its key and new JSON text.
+    std::optional<std::pair<QString, QString>> refundedOrder;
+    QString requestID;
+    int pushedRows = 0;
+};
+
+QList<SalesOrderLocal> readOrders(SqliteConnection &connection, const QString &condition,
+                                  const SqlArgs &args)
+{
+    QList<SalesOrderLocal> rows;
+    DbOperations::forEachRow(
+        connection,
+        QStringLiteral("SELECT * FROM %1 WHERE %2").arg(SalesOrderLocal::tableName(), condition),
+        args,
+        [&](Json &&row) {
+            rows.append(SalesOrderLocal::fromJson(row));
+            return true;
+        },
+        true);
+    return rows;
+}
+
+bool billOfRequestExists(SqliteConnection &connection, const QString &requestID)
+{
+    bool found = false;
+    DbOperations::forEachRow(
+        connection,
+        QStringLiteral("SELECT 1 FROM %1 WHERE clientNeedBillID = ?")
+            .arg(ArNeedBillLocal::tableName()),
+        {Json(requestID)},
+        [&](Json &&) {
+            found = true;
+            return false;
+        },
+        true);
+    return found;
+}
+
+// The order's invoices (sales-order refer bill code "1220"), as stored.
+QList<ArNeedBillLocal> readBillsOfOrder(SqliteConnection &connection, const QString &deptCode,
+                                        const QString &orderCode)
+{
+    QList<ArNeedBillLocal> bills;
+    DbOperations::forEachRow(
+        connection,
+        QStringLiteral("SELECT * FROM %1 WHERE deptCode = ? AND referBillCode = '1220' AND "
+                       "referMainCode = ?")
+            .arg(ArNeedBillLocal::tableName()),
+        {Json(deptCode), Json(orderCode)},
+        [&](Json &&row) {
+            bills.append(ArNeedBillLocal::fromJson(row));
+            return true;
+        },
+        true);
+    return bills;
+}
+
+// What the reads under the locks found.
+struct StoredOrder {
+    std::optional<SalesOrderLocal> row;
+    QList<ArNeedBillLocal> bills;
+    std::optional<SalesOrderLocal> refunded;
+};
+
+QCoro::Task<StoredOrder> readStored(QString id)
+{
+    auto task = dbDataProvider().runOnConnection<StoredOrder>([id](SqliteConnection &connection) {
+        StoredOrder stored;
+        const QList<SalesOrderLocal> rows =
+            readOrders(connection, QStringLiteral("clientOrderMainID = ?"), {Json(id)});
+        if (rows.isEmpty())
+            return stored;
+        stored.row = rows.first();
+        const QString dept = stored.row->deptCode.value_or(QString());
+        const QString code = stored.row->orderCode.value_or(QString());
+        if (!code.isEmpty())
+            stored.bills = readBillsOfOrder(connection, dept, code);
+        const QString refunded = stored.row->referMainCode.value_or(QString());
+        if (!refunded.isEmpty()) {
+            const QList<SalesOrderLocal> found =
+                readOrders(connection, QStringLiteral("orderCode = ?"), {Json(refunded)});
+            if (!found.isEmpty())
+                stored.refunded = found.first();
+        }
+        return stored;
+    });
+    co_return co_await task;
+}
+
+QStringList lockKeysOf(const QString &id, const StoredOrder &stored)
+{
+    QStringList keys{DocumentLocks::salesOrderKey(id)};
+    for (const ArNeedBillLocal &bill : stored.bills)
+        keys.append(DocumentLocks::needBillKey(bill.deptCode.value_or(QString()),
+                                               bill.needBillCode.value_or(QString())));
+    if (stored.refunded)
+        keys.append(
+            DocumentLocks::salesOrderKey(stored.refunded->clientOrderMainID.value_or(QString())));
+    keys.sort();
+    keys.removeDuplicates();
+    return keys;
+}
+
+// Numbers the new bill (before anything is written) and makes its row.
+QCoro::Task<Json> prepareNewBill(ArNeedBillDTO bill)
+{
+    if (!bill.needBillCode || bill.needBillCode->isEmpty()) {
+        BillNumberRequest request;
+        request.billCode = bill.needType == 3 ? QStringLiteral("0220") : QStringLiteral("0210");
+        request.billDate = bill.billDate && !bill.billDate->isEmpty()
+                               ? TimeText::parse(*bill.billDate, TimeText::Zoneless::Local)
+                               : Clock::instance().nowLocal();
+        request.deptCode = bill.deptCode;
+        request.machineSimpleFlag = infraOptions().deviceSettings.machineSimpleFlag;
+        request.option = true;
+        auto numbering = ServiceLocator::get<SequenceService>()->getBillNumberResult(
+            request, {.providerType = ProviderTypes::local});
+        const ApiResponse<BillNumberResult> number = co_await numbering;
+        if (!number.isSuccess())
+            throw PosError(number.message);
+        bill.needBillCode = number.data ? number.data->billNumberCode : std::nullopt;
+    }
+    ArNeedBillLocal row = ArNeedBillLocal::fromDTO(bill);
+    row.syncStatus = 1;
+    co_return RecordRows::toRow(row);
+}
+
+} // namespace
+
+QCoro::Task<ApiResponse<CommonActionResult>>
+SalesOrderDataService::updatePayment(QString clientOrderMainID, SalesPaymentBillReq request)
+{
+    request.clientOrderMainID = clientOrderMainID;
+    try {
+        auto task = commonActionAsync<CommonActionResult>(updatePaymentAction, request,
+                                                          &CommonActionResult::fromJson);
+        co_return co_await task;
+    } catch (const std::exception &e) {
+        co_return ApiResponse<CommonActionResult>::failure(e);
+    }
+}
+
+QCoro::Task<ApiResponse<CommonActionResult>>
+SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
+{
+    using Answer = ApiResponse<CommonActionResult>;
+    const auto applied = [] {
+        CommonActionResult result;
+        result.isSuccessful = true;
+        return Answer::success(std::move(result));
+    };
+    try {
+        const QString id = request.clientOrderMainID.value_or(QString());
+        if (id.isEmpty())
+            co_return Answer::failure(
+                InfraErrorCodes::parameterValidateError(QStringLiteral("clientOrderMainID")));
+        if (!request.paymentReq)
+            co_return Answer::failure(
+                InfraErrorCodes::parameterValidateError(QStringLiteral("paymentReq")));
+
+        // The bill it tops up and the order it refunds are known only from
+        // the stored row: read, then hold every key at once in sorted order,
+        // and read again until the keys held are the keys needed.
+        QStringList held(DocumentLocks::salesOrderKey(id));
+        auto first = DocumentLocks::instance().lock(held);
+        DocumentLocks::Guard guard = co_await first;
+        StoredOrder stored;
+        for (;;) {
+            auto reading = readStored(id);
+            stored = co_await reading;
+            if (!stored.row)
+                co_return Answer::failure(InfraErrorCodes::dataNotExists());
+            const QStringList needed = lockKeysOf(id, stored);
+            if (needed == guard.keys())
+                break;
+            guard.unlock();
+            auto relock = DocumentLocks::instance().lock(needed);
+            guard = co_await relock;
+        }
+        SalesOrderLocal row = *stored.row;
+        PaymentBillReq &paid = *request.paymentReq;
+        const QString requestID = paid.requestID.value_or(QString());
+
+        if (isDownPayment(request)) {
+            MaterialInfoDataService products;
+            auto lookup = products.queryUniqueMaterialInfo(
+                SalesOrderToArNeedConverter::downPaymentIdentityCode);
+            const ApiResponse<MaterialInfoBrief> product = co_await lookup;
+            if (!product.isSuccess())
+                co_return Answer::failure(product.message);
+            if (!product.data)
+                co_return Answer::failure(InfraErrorCodes::noDownPaymentMaterial());
+        }
+        if (!requestID.isEmpty()) {
+            auto check = dbDataProvider().runOnConnection<bool>(
+                [requestID](SqliteConnection &c) { return billOfRequestExists(c, requestID); });
+            if (co_await check)
+                co_return applied();
+        }
+
+        PaymentWrites writes;
+        writes.orderId = id;
+        writes.requestID = requestID;
+        Json &columns = writes.orderColumns;
+
+        // Payment condition and due date.
+        QString condition = request.salesRelateInfo
+                                ? request.salesRelateInfo->payConCode.value_or(QString())
+                                : QString();
+        if (condition.isEmpty() && row.cusCode && !row.cusCode->isEmpty()) {
+            CustomerUniqueQuery query;
+            query.cusCode = row.cusCode;
+            query.clientCusID = row.clientCusID;
+            CustomerDataService customers;
+            auto lookup = customers.queryUniqueCustomer(query);
+            const ApiResponse<CustomerBrief> customer = co_await lookup;
+            if (customer.data)
+                condition = customer.data->payConCode.value_or(QString());
+        }
+        PayConService conditions;
+        auto dueDating = conditions.getDueDate(row.billDate.value_or(QString()), condition);
+        const QString dueDate = co_await dueDating;
+        columns["payConCode"] = condition;
+        columns["expireDate"] = dueDate;
+        row.payConCode = condition;
+        row.expireDate = dueDate;
+        if (request.salesRelateInfo) {
+            request.salesRelateInfo->payConCode = condition;
+            request.salesRelateInfo->expireDate = dueDate;
+        }
+
+        // Amounts; cash out is no payment of the order.
+        if (paid.paymentItems) {
+            double amount = 0;
+            for (const PaymentActivityDTO &item : *paid.paymentItems)
+                if (item.paymentFlag != cashOutFlag)
+                    amount += NumberRounding::toMoney(JsonNumbers::toDouble(item.payAmount));
+            const JsonNumber sum(amount);
+            row.initPaidAmount = orZero(row.initPaidAmount) + sum;
+            row.eAccountedAmount = orZero(row.eAccountedAmount) + sum;
+            row.ePayAmount = orZero(row.ePayAmount) + sum;
+            row.eAccountedCount = row.eAccountedCount.value_or(0) + 1;
+            row.syncStatus = 1;
+            columns["ePayAmount"] = row.ePayAmount->toJson();
+            if (isDownPayment(request)) {
+                row.eDownPaymentAmount = orZero(row.eDownPaymentAmount) + sum;
+                columns["eDownPaymentAmount"] = row.eDownPaymentAmount->toJson();
+            }
+            columns["initPaidAmount"] = row.initPaidAmount->toJson();
+            columns["eAccountedAmount"] = row.eAccountedAmount->toJson();
+            columns["eAccountedCount"] = *row.eAccountedCount;
+            columns["syncStatus"] = 1;
+        }
+        SalesOrderMainDTO order = row.toDTO().value();
+        const bool invoicedBefore = order.eAccountState == 1;
+
+        // The receivable bill.
+        ArNeedBillDTO bill;
+        if (invoicedBefore) {
+            if (stored.bills.isEmpty())
+                co_return Answer::failure(InfraErrorCodes::paymentToInvoiceFail());
+            const ArNeedBillLocal &billRow = stored.bills.first();
+            bill = billRow.toDTO().value();
+            ArNeedBillDTO topped = bill;
+            const double open = JsonNumbers::orZero(topped.billAmount) -
+                                JsonNumbers::orZero(topped.ePayAmount) -
+                                JsonNumbers::orZero(topped.totalDeductAmount);
+            const double amount = paid.getTotalPaidAmount();
+            if (open >= amount) {
+                topped.ePayAmount = orZero(topped.ePayAmount) + JsonNumber(amount);
+                topped.eSurcharge =
+                    orZero(topped.eSurcharge) + JsonNumber(paid.getTotalSurchargeAmount());
+                topped.eSpecialCharge =
+                    orZero(topped.eSpecialCharge) + JsonNumber(paid.getTotalSpecialChargeAmount());
+                topped.balance =
+                    orZero(topped.billAmount) - *topped.ePayAmount - orZero(topped.orderDiscount);
+                topped.updateTimestamp = TimeText::nowUtcText();
+                writes.toppedUpBill = {topped.clientNeedBillID.value_or(QString()),
+                                       PosJson::dump(topped.toJson())};
+            } else {
+                // Kept as the cloud expects: the bill stays, the payment is
+                // still recorded under its code.
+                logI(QStringLiteral("Payment on order %1 exceeds the open amount of bill %2 "
+                                    "(open %3, paid %4): the bill is left unchanged")
+                         .arg(order.orderCode.value_or(QString()),
+                              bill.needBillCode.value_or(QString()), QString::number(open),
+                              QString::number(amount)));
+            }
+        } else {
+            SalesOrderToArNeedConverter converter;
+            auto converting = converter.convert(order, paid.machineID.value_or(QString()), request);
+            bill = co_await converting;
+            bill.clientNeedBillID = paid.requestID;
+            JsonNumber rounding = 0.0, surcharge = 0.0, special = 0.0, tips = 0.0, cashOut = 0.0;
+            QString methods;
+            for (const PaymentActivityDTO &item :
+                 paid.paymentItems.value_or(QList<PaymentActivityDTO>())) {
+                if (item.paymentFlag == roundingFlag)
+                    rounding = rounding + orZero(item.payAmount);
+                surcharge = surcharge + orZero(item.surcharge);
+                special = special + orZero(item.specialCharge);
+                tips = tips + orZero(item.tips);
+                cashOut = cashOut + orZero(item.cashOut);
+                methods += item.ssCode.value_or(QString()) + QLatin1Char(';');
+            }
+            if (paid.paymentItems) {
+                bill.eRoundingAmount = rounding;
+                bill.eSurcharge = surcharge;
+                bill.eSpecialCharge = special;
+                bill.eTips = tips;
+                bill.eCashOut = cashOut;
+                bill.paymentMethods = methods;
+            }
+            auto preparing = prepareNewBill(bill);
+            writes.newBillRow = co_await preparing;
+            bill.needBillCode = PosJson::toQString((*writes.newBillRow)["needBillCode"]);
+            ++writes.pushedRows;
+        }
+        paid.needBillCode = bill.needBillCode;
+
+        // The payment row; a refund on credit waits before it is uploaded.
+        const bool waits = paid.buzType == refundOnCreditBuzType;
+        SalesPaymentLocal payment = SalesPaymentLocal::fromRequest(
+            row.deptCode, row.clientOrderMainID, waits ? 3 : 1, request);
+        if (waits)
+            payment.pendingSyncTime =
+                TimeText::utcText(Clock::instance().nowUtc().addSecs(pendingSyncSeconds));
+        writes.paymentRow = RecordRows::toRow(payment);
+        ++writes.pushedRows;
+
+        // Accounted quantities of the lines the bill invoices. A top-up
+        // invoices nothing new, so it leaves them as they are.
+        if (bill.needBillCode && !bill.needBillCode->isEmpty() &&
+            (bill.needType == 1 || bill.needType == 3) && order.items && !order.items->isEmpty() &&
+            bill.items && !bill.items->isEmpty()) {
+            if (!invoicedBefore) {
+                for (SalesOrderItemDTO &item : *order.items) {
+                    for (const ArNeedBillItemDTO &line : *bill.items) {
+                        if (!line.referSubID || line.referSubID != item.orderSubID)
+                            continue;
+                        if (line.matInCode && !line.matInCode->isEmpty())
+                            item.eAccountedQuantity =
+                                orZero(item.eAccountedQuantity) + orZero(line.quantity);
+                        break;
+                    }
+                }
+            }
+            if (!columns.contains("eAccountedAmount")) {
+                columns["eAccountedAmount"] =
+                    (orZero(row.eAccountedAmount) + orZero(bill.billAmount)).toJson();
+                if (!invoicedBefore)
+                    columns["eAccountedCount"] = row.eAccountedCount.value_or(0) + 1;
+            }
+            const bool allInvoiced = std::none_of(
+                order.items->cbegin(), order.items->cend(), [](const SalesOrderItemDTO &item) {
+                    return JsonNumbers::orZero(item.eAccountedQuantity) -
+                               JsonNumbers::orZero(item.quantity) <
+                           0;
+                });
+            if (allInvoiced)
+                order.eAccountState = 1;
+            order.updateTimestamp = TimeText::nowUtcText();
+            columns["jsonContent"] = PosJson::dump(order.toJson());
+        }
+        if (paid.buzType == creditSaleBuzType ||
+            (paid.buzType == refundOnCreditBuzType && stored.row->syncStatus == 0 &&
+             !columns.contains("syncStatus")))
+            columns["syncStatus"] = 1;
+        if (columns.value("syncStatus", Json()) == Json(1))
+            ++writes.pushedRows;
+
+        // Returned stock on the refunded order.
+        if (stored.refunded && order.items) {
+            SalesOrderMainDTO refunded = stored.refunded->toDTO().value();
+            bool changed = false;
+            for (const SalesOrderItemDTO &item : *order.items) {
+                if (JsonNumbers::orZero(item.quantity) >= 0 || !refunded.items)
+                    continue;
+                for (SalesOrderItemDTO &original : *refunded.items) {
+                    if (!original.orderSubID || original.orderSubID != item.referSubID)
+                        continue;
+                    original.eReturnStockQuantity =
+                        orZero(original.eReturnStockQuantity) +
+                        JsonNumber(std::abs(JsonNumbers::orZero(item.quantity)));
+                    changed = true;
+                    break;
+                }
+            }
+            if (changed) {
+                refunded.updateTimestamp = TimeText::nowUtcText();
+                writes.refundedOrder = {refunded.clientOrderMainID.value_or(QString()),
+                                        PosJson::dump(refunded.toJson())};
+            }
+        }
+
+        auto writing = dbDataProvider().runInTransaction<bool>([writes](SqliteConnection &c) {
+            // The repeat check again, inside the transaction that books it.
+            if (!writes.requestID.isEmpty() && billOfRequestExists(c, writes.requestID))
+                return false;
+            const QString bills = ArNeedBillLocal::tableName();
+            const QString orders = SalesOrderLocal::tableName();
+            if (writes.newBillRow)
+                DbOperations::insertRow(c, bills, *writes.newBillRow, ConflictAlgorithm::abort);
+            if (writes.toppedUpBill)
+                DbOperations::updateRows(
+                    c, bills, Json{{"jsonContent", writes.toppedUpBill->second}},
+                    {QStringLiteral("clientNeedBillID = ?"), {Json(writes.toppedUpBill->first)}});
+            DbOperations::insertRow(c, SalesPaymentLocal::tableName(), writes.paymentRow,
+                                    ConflictAlgorithm::replace);
+            DbOperations::updateRows(
+                c, orders, writes.orderColumns,
+                {QStringLiteral("clientOrderMainID = ?"), {Json(writes.orderId)}});
+            if (writes.refundedOrder)
+                DbOperations::updateRows(
+                    c, orders, Json{{"jsonContent", writes.refundedOrder->second}},
+                    {QStringLiteral("clientOrderMainID = ?"), {Json(writes.refundedOrder->first)}});
+            return true;
+        });
+        if (co_await writing)
+            onDataChanged(writes.pushedRows, true);
+        co_return applied();
+    } catch (const std::exception &e) {
+        co_return Answer::failure(e);
+    }
+}

@@ -1,0 +1,332 @@
+#include "data_service_fixture.h"
+
+#include "api_server/data_service_api_handler.h"
+#include "data/basic/customer_brief.h"
+#include "data/basic/pay_con_brief.h"
+#include "data/business/ar_need_bill_local.h"
+#include "data/business/sales_payment_bill_local.h"
+#include "data/products/material_info_brief.h"
+#include "dataservices/data_service_registrations.h"
+#include "dataservices/infra_error_codes.h"
+#include "dataservices/sales_order_data_service.h"
+#include "services/sequence/service/sequence_service.h"
+#include "support/loopback_node.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+const QDateTime kNow(QDate(2026, 12, 20), QTime(9, 15), Qt::UTC);
+
+struct Pay {
+    double amount;
+    qint64 flag = 3;
+    double cashOut = 0;
+};
+
+class SalesOrderPaymentTest : public DataServiceFixture,
+                              public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        moreTableDefines = {SalesOrderLocal::tableDefine(),   ArNeedBillLocal::tableDefine(),
+                            SalesPaymentLocal::tableDefine(), MaterialInfoBrief::tableDefine(),
+                            CustomerBrief::tableDefine(),     PayConBrief::tableDefine()};
+        DataServiceFixture::SetUp();
+        registerTableDataServices(dataServiceManager());
+        ServiceLocator::put<SequenceService>(std::make_shared<SequenceService>());
+        m_clock->setNow(kNow);
+        options().merchantID = QStringLiteral("M1");
+        options().deptCode = QStringLiteral("D001");
+        options().deviceSettings.machineSimpleFlag = QStringLiteral("M1");
+        if (GetParam()) {
+            m_node.start({std::make_shared<DataServiceApiHandler>()});
+            m_node.useAsRemote(options());
+        }
+    }
+
+    static SalesOrderItemDTO line(qint64 subId, double quantity, double amount,
+                                  std::optional<qint64> referSubId = std::nullopt)
+    {
+        SalesOrderItemDTO item;
+        item.orderSubID = subId;
+        item.referSubID = referSubId;
+        item.matInCode = QStringLiteral("M%1").arg(subId);
+        item.quantity = quantity;
+        item.fAmount = amount;
+        item.billAmount = amount;
+        return item;
+    }
+
+    // Saves an order of the lines and answers its code.
+    QString saveOrder(const QString &id, QList<SalesOrderItemDTO> items,
+                      const QString &refunds = QString())
+    {
+        SalesOrderMainDTO order;
+        order.clientOrderMainID = id;
+        order.deptCode = QStringLiteral("D001");
+        order.billDate = QStringLiteral("2026-12-20T10:00:00.000");
+        JsonNumber total = 0.0;
+        for (const SalesOrderItemDTO &item : items)
+            total = total + item.fAmount.value_or(0);
+        order.totalFAmount = total;
+        order.totalBillAmount = total;
+        if (!refunds.isEmpty())
+            order.referMainCode = refunds;
+        order.items = std::move(items);
+        const auto saved = awaitTask(m_orders.commitSalesOrder(order));
+        EXPECT_TRUE(saved.hasSuccessData()) << saved.message.toStdString();
+        return saved.data ? saved.data->billNumberCode.value_or(QString()) : QString();
+    }
+
+    static SalesPaymentBillReq payment(const QString &requestId, QList<Pay> lines,
+                                       qint64 buzType = 0, std::optional<qint64> noteType = 1)
+    {
+        PaymentBillReq bill;
+        bill.requestID = requestId;
+        bill.deptCode = QStringLiteral("D001");
+        bill.machineID = QStringLiteral("T1");
+        bill.buzType = buzType;
+        bill.billDate = QStringLiteral("2026-12-20T10:05:00.000");
+        if (!lines.isEmpty()) {
+            QList<PaymentActivityDTO> items;
+            for (const Pay &pay : lines) {
+                PaymentActivityDTO item;
+                item.ssCode = pay.flag == 3 ? QStringLiteral("CASH") : QStringLiteral("OTHER");
+                item.payAmount = pay.amount;
+                item.paymentFlag = pay.flag;
+                item.cashOut = pay.cashOut;
+                items.append(item);
+            }
+            bill.paymentItems = items;
+        }
+        SalesPaymentBillReq request;
+        request.paymentReq = bill;
+        SalesPaymentRelate relate;
+        relate.paymentNoteType = noteType;
+        request.salesRelateInfo = relate;
+        return request;
+    }
+
+    ApiResponse<CommonActionResult> pay(const QString &id, SalesPaymentBillReq request)
+    {
+        return awaitTask(m_orders.updatePayment(id, std::move(request)));
+    }
+
+    Json order(const QString &id) const
+    {
+        const Json rows = sqliteCli(
+            dbFile(), QStringLiteral("SELECT ePayAmount, initPaidAmount, eAccountedAmount, "
+                                     "eAccountedCount, eDownPaymentAmount, syncStatus, "
+                                     "jsonContent FROM xs_order WHERE clientOrderMainID = '%1'")
+                          .arg(id));
+        Json row = rows.at(0);
+        row["order"] =
+            PosJson::parse(QByteArray::fromStdString(row["jsonContent"].get<std::string>()));
+        row.erase("jsonContent");
+        return row;
+    }
+
+    Json bills() const
+    {
+        const Json rows =
+            sqliteCli(dbFile(), QStringLiteral("SELECT clientNeedBillID, needBillCode, "
+                                               "syncStatus, jsonContent FROM "
+                                               "ar_needbill ORDER BY needBillCode"));
+        Json out = Json::array();
+        for (Json row : rows) {
+            row["bill"] =
+                PosJson::parse(QByteArray::fromStdString(row["jsonContent"].get<std::string>()));
+            row.erase("jsonContent");
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    Json payments() const
+    {
+        return sqliteCli(dbFile(), QStringLiteral("SELECT requestID, needBillCode, syncStatus, "
+                                                  "pendingSyncTime FROM xs_payment_activity "
+                                                  "ORDER BY requestID"));
+    }
+
+    Json everything() const
+    {
+        return Json{
+            {"orders", sqliteCli(dbFile(), QStringLiteral("SELECT * FROM xs_order"))},
+            {"bills", sqliteCli(dbFile(), QStringLiteral("SELECT * FROM ar_needbill"))},
+            {"payments", sqliteCli(dbFile(), QStringLiteral("SELECT * FROM xs_payment_activity"))}};
+    }
+
+    void addDownPaymentProduct()
+    {
+        ASSERT_EQ(awaitTask(dbDataProvider().add<MaterialInfoBrief>(
+                      MaterialInfoBrief::fromJson({{"materialCode", "DP"},
+                                                   {"identityCode", "downpayment"},
+                                                   {"materialName", "Deposit"},
+                                                   {"gstRate", 0}}))),
+                  1);
+    }
+
+    ScopedFakeClock m_clock;
+    SalesOrderDataService m_orders;
+    LoopbackNode m_node;
+};
+
+TEST_P(SalesOrderPaymentTest, CashWithCashOutBooksTheOrderItsInvoiceAndThePaymentRow)
+{
+    saveOrder("A", {line(1, 2, 100)});
+    ASSERT_TRUE(pay("A", payment("P1", {{50}, {-10, 4}})).isSuccess());
+
+    const Json a = order("A");
+    EXPECT_EQ(a["ePayAmount"], 50.0);
+    EXPECT_EQ(a["initPaidAmount"], 50.0);
+    EXPECT_EQ(a["eAccountedAmount"], 50.0);
+    EXPECT_EQ(a["eAccountedCount"], 1);
+    EXPECT_EQ(a["syncStatus"], 1);
+    EXPECT_EQ(a["order"]["eAccountState"], 1);
+    EXPECT_EQ(a["order"]["items"][0]["eAccountedQuantity"], 2.0);
+
+    const Json stored = bills();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["clientNeedBillID"], "P1");
+    EXPECT_EQ(stored[0]["needBillCode"], "INV-261220-M1001");
+    EXPECT_EQ(stored[0]["syncStatus"], 1);
+    EXPECT_EQ(stored[0]["bill"]["billAmount"], 100.0);
+    EXPECT_EQ(stored[0]["bill"]["ePayAmount"], 40.0);
+    EXPECT_EQ(stored[0]["bill"]["paymentMethods"], "CASH;OTHER;");
+    EXPECT_EQ(payments(), Json::parse(R"([{"requestID":"P1","needBillCode":"INV-261220-M1001",)"
+                                      R"("syncStatus":1,"pendingSyncTime":null}])"));
+
+    // Fully invoiced: a further payment tops the invoice up; one beyond what
+    // is open leaves it unchanged but is still recorded under its code.
+    ASSERT_TRUE(pay("A", payment("P2", {{30}})).isSuccess());
+    ASSERT_TRUE(pay("A", payment("P3", {{500}})).isSuccess());
+    const Json after = bills();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0]["bill"]["ePayAmount"], 70.0);
+    EXPECT_EQ(after[0]["syncStatus"], 1);
+    EXPECT_EQ(payments().size(), 3u);
+    EXPECT_EQ(payments()[2]["needBillCode"], "INV-261220-M1001");
+    EXPECT_EQ(order("A")["ePayAmount"], 580.0);
+    // A top-up invoices nothing new.
+    EXPECT_EQ(order("A")["order"]["items"][0]["eAccountedQuantity"], 2.0);
+}
+
+TEST_P(SalesOrderPaymentTest, CreditSaleDownPaymentAndRefundEachBookTheirOwnWay)
+{
+    saveOrder("credit", {line(1, 1, 80)});
+    ASSERT_TRUE(pay("credit", payment("C1", {}, 3)).isSuccess());
+    const Json credit = order("credit");
+    EXPECT_EQ(credit["ePayAmount"], nullptr);
+    EXPECT_EQ(credit["eAccountedAmount"], 80.0);
+    EXPECT_EQ(credit["eAccountedCount"], 1);
+    EXPECT_EQ(credit["syncStatus"], 1);
+
+    saveOrder("deposit", {line(1, 5, 500)});
+    EXPECT_EQ(pay("deposit", payment("D1", {{100}}, 0, 2)).message,
+              InfraErrorCodes::noDownPaymentMaterial());
+    addDownPaymentProduct();
+    ASSERT_TRUE(pay("deposit", payment("D1", {{100}}, 0, 2)).isSuccess());
+    const Json deposit = order("deposit");
+    EXPECT_EQ(deposit["eDownPaymentAmount"], 100.0);
+    EXPECT_EQ(deposit["order"]["items"][0]["eAccountedQuantity"], nullptr);
+
+    const QString original = saveOrder("original", {line(1, 1, 10), line(3, 5, 50)});
+    ASSERT_TRUE(pay("original", payment("O1", {{60}})).isSuccess());
+    saveOrder("refund", {line(1, -2, -20, 3), line(2, -1, -5, 9)}, original);
+    SalesPaymentBillReq refund = payment("R1", {{-25}}, 5);
+    ASSERT_TRUE(pay("refund", refund).isSuccess());
+    const Json returned = order("original")["order"]["items"];
+    EXPECT_EQ(returned[0]["eReturnStockQuantity"], nullptr);
+    EXPECT_EQ(returned[1]["eReturnStockQuantity"], 2.0);
+
+    const Json all = bills();
+    std::map<std::string, Json> byRequest;
+    for (const Json &bill : all)
+        byRequest[bill["clientNeedBillID"].get<std::string>()] = bill["bill"];
+    EXPECT_EQ(byRequest["C1"]["needType"], 1);
+    EXPECT_EQ(byRequest["D1"]["items"].size(), 1u);
+    EXPECT_EQ(byRequest["D1"]["items"][0]["materialIdentityCode"], "downpayment");
+    EXPECT_EQ(byRequest["R1"]["needType"], 3);
+    EXPECT_EQ(byRequest["R1"]["billCode"], "0220");
+    // A refund on credit waits five minutes before it may be uploaded.
+    const Json waiting = payments();
+    EXPECT_EQ(waiting[3]["requestID"], "R1");
+    EXPECT_EQ(waiting[3]["syncStatus"], 3);
+    EXPECT_EQ(waiting[3]["pendingSyncTime"], "2026-12-20T09:20:00.000Z");
+}
+
+TEST_P(SalesOrderPaymentTest, APaymentIsAppliedOnceAndAllOrNothing)
+{
+    saveOrder("A", {line(1, 1, 40)});
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "CREATE TRIGGER break_orders BEFORE UPDATE ON xs_order BEGIN SELECT RAISE(ABORT, "
+        "'order columns are broken'); END")));
+    const auto broken = pay("A", payment("P1", {{40}}));
+    EXPECT_EQ(broken.code, "1001");
+    EXPECT_THAT(broken.message.toStdString(), HasSubstr("order columns are broken"));
+    EXPECT_TRUE(bills().empty());
+    EXPECT_TRUE(payments().empty());
+
+    awaitTask(dbDataProvider().executeSql(QStringLiteral("DROP TRIGGER break_orders")));
+    ASSERT_TRUE(pay("A", payment("P1", {{40}})).isSuccess());
+    const Json once = everything();
+    EXPECT_EQ(once["bills"].size(), 1u);
+    EXPECT_EQ(once["payments"].size(), 1u);
+    // The same request again changes nothing.
+    ASSERT_TRUE(pay("A", payment("P1", {{40}})).isSuccess());
+    EXPECT_EQ(everything(), once);
+}
+
+TEST_P(SalesOrderPaymentTest, RefusalsWriteNothing)
+{
+    saveOrder("A", {line(1, 1, 40)});
+    const Json before = everything();
+    EXPECT_EQ(pay("", payment("P1", {{40}})).message,
+              InfraErrorCodes::parameterValidateError("clientOrderMainID"));
+    EXPECT_EQ(pay("missing", payment("P1", {{40}})).message, InfraErrorCodes::dataNotExists());
+    // Fully invoiced, but its bill is gone.
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "UPDATE xs_order SET jsonContent = json_set(jsonContent, '$.eAccountState', 1)")));
+    const Json invoiced = everything();
+    EXPECT_EQ(pay("A", payment("P1", {{40}})).message, InfraErrorCodes::paymentToInvoiceFail());
+    EXPECT_EQ(everything(), invoiced);
+    EXPECT_NE(before, invoiced);
+}
+
+// A save and a payment of one order racing each other: the payment is never
+// lost to the save, and the order keeps one number.
+TEST_P(SalesOrderPaymentTest, ASaveRacingAPaymentNeverUndoesIt)
+{
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        const QString id = QStringLiteral("race-%1").arg(round);
+        const QString code = saveOrder(id, {line(1, 1, 10)});
+        SalesOrderMainDTO again;
+        again.clientOrderMainID = id;
+        again.deptCode = QStringLiteral("D001");
+        again.orderCode = code;
+        again.items = QList<SalesOrderItemDTO>{line(1, 1, 10)};
+        auto saving = m_orders.commitSalesOrder(again);
+        auto paying =
+            m_orders.updatePayment(id, payment(QStringLiteral("P-%1").arg(round), {{10}}));
+        const auto saved = awaitTask(std::move(saving));
+        const auto paid = awaitTask(std::move(paying));
+        ASSERT_TRUE(paid.isSuccess()) << paid.message.toStdString();
+        ASSERT_TRUE(saved.hasSuccessData()) << saved.message.toStdString();
+        EXPECT_EQ(saved.data->billNumberCode, code);
+        const Json row = order(id);
+        EXPECT_EQ(row["eAccountedCount"], 1);
+        EXPECT_EQ(row["syncStatus"], 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, SalesOrderPaymentTest, ::testing::Values(false, true),
+                         [](const auto &info) {
+                             return info.param ? "NodeClient" : "OwnDatabase";
+                         });
+
+} // namespace
