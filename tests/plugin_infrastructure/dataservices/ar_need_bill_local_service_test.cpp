@@ -1,11 +1,14 @@
 #include "data_service_fixture.h"
 
+#include "api_server/data_service_api_handler.h"
 #include "common/id_generator.h"
 #include "dataservices/ar_need_bill_local_service.h"
 #include "dataservices/data_service_registrations.h"
 #include "dataservices/infra_error_codes.h"
 #include "provider/db_operations.h"
+#include "services/sequence/service/sequence_api_handler.h"
 #include "services/sequence/service/sequence_service.h"
+#include "support/loopback_node.h"
 
 #include <gmock/gmock.h>
 
@@ -401,6 +404,93 @@ TEST_F(ArNeedBillLocalServiceTest, StoredBillsAreFoundByCodeAndBySalesOrderOfThe
     EXPECT_THAT(byOrder("D2", "SO-1"), ElementsAre("b3"));
     EXPECT_THAT(byOrder("D1", "SO-9"), ElementsAre("1001", InfraErrorCodes::dataNotExists()));
     EXPECT_THAT(byOrder("D3", "SO-2"), ElementsAre("1001", InfraErrorCodes::dataNotExists()));
+}
+
+// A node on loopback over the test's database, and this process as a client
+// terminal of it: the bills stored and the answers must be those of a
+// terminal with its own database.
+class ArNeedBillLocalServiceNodeTest : public ArNeedBillLocalServiceTest {
+protected:
+    void SetUp() override
+    {
+        ArNeedBillLocalServiceTest::SetUp();
+        options().merchantID = QStringLiteral("M1");
+        options().deptCode = QStringLiteral("D1");
+        m_node.start(
+            {std::make_shared<DataServiceApiHandler>(), std::make_shared<SequenceApiHandler>()});
+    }
+
+    Json pass()
+    {
+        sql(QStringLiteral("DELETE FROM ar_needbill"));
+        sql(QStringLiteral("DELETE FROM gy_billbumber"));
+        SeededIdGenerator ids{13};
+        IdGenerator::setInstance(&ids);
+        ArNeedBillLocalService service;
+        const std::function<Json(const SaveBillOperationResult &)> saved =
+            [](const SaveBillOperationResult &r) { return r.toJson(); };
+        const std::function<Json(const ArNeedBillLocal &)> one = [](const ArNeedBillLocal &r) {
+            return r.toJson();
+        };
+        const std::function<Json(const QList<ArNeedBillLocal> &)> many =
+            [](const QList<ArNeedBillLocal> &rows) {
+                QStringList keys;
+                for (const ArNeedBillLocal &row : rows)
+                    keys.append(row.clientNeedBillID.value_or(QString()));
+                keys.sort();
+                return Json(keys);
+            };
+
+        ArNeedBillDTO fromOrder = bill("b1");
+        fromOrder.referBillCode = QStringLiteral("1220");
+        fromOrder.referMainCode = QStringLiteral("SO-1");
+        ArNeedBillDTO cloudBill = bill("b2", 3);
+        cloudBill.needBillCode = QStringLiteral("RINV-CLOUD-2");
+        cloudBill.needBillID = 12;
+        ArNeedBillDTO noCode = bill("b3");
+        noCode.billCode.reset();
+
+        Json answers = Json::array();
+        const auto commitOf = [&](ArNeedBillDTO b, std::optional<bool> doNotSync) {
+            answers.push_back(
+                awaitTask(service.commitToLocal(std::move(b), doNotSync)).toJson(saved));
+        };
+        commitOf(fromOrder, std::nullopt);
+        commitOf(cloudBill, true);
+        commitOf(fromOrder, std::nullopt);
+        commitOf(bill(QString()), false);
+        commitOf(noCode, std::nullopt);
+        answers.push_back(awaitTask(service.getLocalNeed("D1", "RINV-CLOUD-2"))
+                              .toJson(one)
+                              .at("data")
+                              .at("clientNeedBillID"));
+        answers.push_back(awaitTask(service.getLocalNeed("D1", "INV-9")).toJson(one));
+        answers.push_back(awaitTask(service.getLocalNeedsByRefer("D1", "SO-1")).toJson(many));
+        answers.push_back(awaitTask(service.getLocalNeedsByRefer("D1", "SO-9")).toJson(many));
+        answers.push_back(bills());
+        IdGenerator::setInstance(&m_ids);
+        return answers;
+    }
+
+    LoopbackNode m_node;
+};
+
+TEST_F(ArNeedBillLocalServiceNodeTest,
+       AClientOfTheNodeStoresAndFindsBillsAsATerminalWithItsOwnDatabase)
+{
+    const Json local = pass();
+    ASSERT_EQ(local[0]["data"]["billNumberCode"], "INV-240518-M1001") << local.dump(1);
+    ASSERT_EQ(local[1]["data"]["billId"], 12);
+    ASSERT_EQ(local[2], local[0]);
+    ASSERT_EQ(local[4]["code"], "1001");
+    ASSERT_EQ(local[5], "b2");
+    ASSERT_EQ(local[6]["message"], InfraErrorCodes::dataNotExists().toStdString());
+    ASSERT_EQ(local[7]["data"], Json::array({"b1"}));
+    ASSERT_EQ(local[8]["code"], "1001");
+    ASSERT_EQ(local[9].size(), 3u);
+
+    m_node.useAsRemote(options());
+    EXPECT_EQ(pass(), local);
 }
 
 } // namespace
