@@ -2,11 +2,12 @@
 // the document locks of what it rewrites and in one transaction.
 #include "sales_order_data_service.h"
 
+#include "common/clock.h"
 #include "common/logging/log_util.h"
 #include "common/service_locator.h"
-#include "config/infrastructure_options.h"
 #include "data/business/ar_need_bill_local.h"
 #include "data/business/sales_payment_bill_local.h"
+#include "dataservices/ar_need_bill_local_service.h"
 #include "dataservices/customer_data_service.h"
 #include "dataservices/domanservice/pay_con_service.h"
 #include "dataservices/domanservice/sales_order_to_ar_need_converter.h"
@@ -14,7 +15,6 @@
 #include "dataservices/material_info_data_service.h"
 #include "provider/db_data_provider.h"
 #include "schedule_task/document_locks.h"
-#include "services/sequence/service/sequence_service.h"
 #include "startup/infra_global.h"
 #include "utils/number_extensions.h"
 #include "utils/time/time_text.h"
@@ -46,7 +46,7 @@ JsonNumber orZero(const std::optional<JsonNumber> &value)
 struct PaymentWrites {
     QString orderId;
     Json orderColumns = Json::object();
-    std::optional<Json> newBillRow;
+    std::optional<ArNeedBillLocalService::PreparedBill> newBill;
     // The invoice topped up: its key and new JSON text, when the payment fits.
     std::optional<std::pair<QString, QString>> toppedUpBill;
     Json paymentRow;
@@ -153,30 +153,6 @@ QStringList lockKeysOf(const QString &id, const StoredOrder &stored)
     return keys;
 }
 
-// Numbers the new bill (before anything is written) and makes its row.
-QCoro::Task<Json> prepareNewBill(ArNeedBillDTO bill)
-{
-    if (!bill.needBillCode || bill.needBillCode->isEmpty()) {
-        BillNumberRequest request;
-        request.billCode = bill.needType == 3 ? QStringLiteral("0220") : QStringLiteral("0210");
-        request.billDate = bill.billDate && !bill.billDate->isEmpty()
-                               ? TimeText::parse(*bill.billDate, TimeText::Zoneless::Local)
-                               : Clock::instance().nowLocal();
-        request.deptCode = bill.deptCode;
-        request.machineSimpleFlag = infraOptions().deviceSettings.machineSimpleFlag;
-        request.option = true;
-        auto numbering = ServiceLocator::get<SequenceService>()->getBillNumberResult(
-            request, {.providerType = ProviderTypes::local});
-        const ApiResponse<BillNumberResult> number = co_await numbering;
-        if (!number.isSuccess())
-            throw PosError(number.message);
-        bill.needBillCode = number.data ? number.data->billNumberCode : std::nullopt;
-    }
-    ArNeedBillLocal row = ArNeedBillLocal::fromDTO(bill);
-    row.syncStatus = 1;
-    co_return RecordRows::toRow(row);
-}
-
 } // namespace
 
 QCoro::Task<ApiResponse<CommonActionResult>>
@@ -230,6 +206,8 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
             guard = co_await relock;
         }
         SalesOrderLocal row = *stored.row;
+        // The handler works on the database of the machine it runs on.
+        const CallOptions local{.providerType = ProviderTypes::local};
         PaymentBillReq &paid = *request.paymentReq;
         const QString requestID = paid.requestID.value_or(QString());
 
@@ -363,9 +341,15 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
                 bill.eCashOut = cashOut;
                 bill.paymentMethods = methods;
             }
-            auto preparing = prepareNewBill(bill);
-            writes.newBillRow = co_await preparing;
-            bill.needBillCode = PosJson::toQString((*writes.newBillRow)["needBillCode"]);
+            ArNeedBillLocalService store;
+            auto preparing = store.prepareCommit(bill, std::nullopt, local);
+            ApiResponse<ArNeedBillLocalService::PreparedBill> prepared = co_await preparing;
+            if (!prepared.hasSuccessData())
+                co_return Answer::failure(prepared.message);
+            if (prepared.data->alreadyStored)
+                co_return applied();
+            bill.needBillCode = prepared.data->result.billNumberCode;
+            writes.newBill = std::move(*prepared.data);
             ++writes.pushedRows;
         }
         paid.needBillCode = bill.needBillCode;
@@ -451,8 +435,8 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
                 return false;
             const QString bills = ArNeedBillLocal::tableName();
             const QString orders = SalesOrderLocal::tableName();
-            if (writes.newBillRow)
-                DbOperations::insertRow(c, bills, *writes.newBillRow, ConflictAlgorithm::abort);
+            if (writes.newBill)
+                ArNeedBillLocalService::writePrepared(c, *writes.newBill);
             if (writes.toppedUpBill)
                 DbOperations::updateRows(
                     c, bills, Json{{"jsonContent", writes.toppedUpBill->second}},
