@@ -14,7 +14,10 @@
 #include "data/log/login_log_brief.h"
 #include "data/log/print_log_brief.h"
 #include "data/printer/printer_device_brief.h"
+#include "dataservices/data_service_registrations.h"
+#include "dataservices/sales_order_data_service.h"
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
+#include "services/sequence/service/sequence_service.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/log_capture.h"
 #include "utils/time/time_text.h"
@@ -286,6 +289,47 @@ TEST_F(DocumentPushesTest, AWaitingSaleGoesUpAsAnOrderEnvelopeOnce)
                         .toJson();
     expected.erase("updateTimestamp");
     EXPECT_EQ(SalesOrderReq::fromJson(stored).toJson().dump(), expected.dump());
+}
+
+// Saved without holdOrderFlag (an ordinary order), paid, then pushed: the
+// order, its invoice and its payment each reach the cloud once.
+TEST_F(DocumentPushesTest, ASavedAndPaidSaleGoesUpWithItsBillAndPaymentOnce)
+{
+    registerTableDataServices(dataServiceManager());
+    ServiceLocator::put<SequenceService>(std::make_shared<SequenceService>());
+    options().deviceSettings.machineSimpleFlag = QStringLiteral("M1");
+    Json sale = order("O1", "D001");
+    sale.erase("holdOrderFlag");
+    sale.erase("orderCode");
+    sale["billCode"] = "1220";
+    SalesOrderDataService orders;
+    const auto saved = awaitTask(orders.commitSalesOrder(SalesOrderMainDTO::fromJson(sale)));
+    ASSERT_TRUE(saved.hasSuccessData()) << saved.message.toStdString();
+    const Json payment{
+        {"paymentReq",
+         {{"requestID", "P1"},
+          {"deptCode", "D001"},
+          {"machineID", "T1"},
+          {"billDate", "2026-12-21T10:00:00.000"},
+          {"paymentItems",
+           Json::array({Json{{"ssCode", "CASH"}, {"payAmount", 12.5}, {"paymentFlag", 3}}})}}}};
+    const auto paid = awaitTask(orders.updatePayment("O1", SalesPaymentBillReq::fromJson(payment)));
+    ASSERT_TRUE(paid.isSuccess()) << paid.message.toStdString();
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(push(&SyncBusinessDataService::_syncSalesOrders, "xs_order").isSuccess());
+        EXPECT_TRUE(push(&SyncBusinessDataService::_syncInvoices, "ar_needbill").isSuccess());
+        EXPECT_TRUE(
+            push(&SyncBusinessDataService::_syncSalesPayments, "xs_payment_activity").isSuccess());
+    }
+    QStringList keys;
+    for (const Json &taken : receipts("datasync/local-datas")) {
+        keys.append(PosJson::toQString(taken.at("key")));
+        EXPECT_EQ(taken.at("receipts"), Json(1)) << taken.at("key");
+    }
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"1|O1", "4|P1", "5|P1"}));
+    EXPECT_EQ(status("xs_order", "clientOrderMainID", "O1"), Json(2));
 }
 
 TEST_F(DocumentPushesTest, AnOrderOfANewCustomerWaitsForTheCustomersCode)
