@@ -14,6 +14,7 @@
 #include "support/product_catalogue.h"
 
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -357,6 +358,11 @@ TEST_F(SalesOrderQueriesTest, TheSearchTextChoosesTheStrategyAndListsEachOrderOn
     // Oldest of all, but first found by its code: it stays at that place.
     putOrder(extraOrder("S2", "Tabby", "CU7", -1), 0);
     putOrder(extraOrder("S3", "TEA-7", "CU0", 2, "MT-L"), 0);
+    // Its product's name would match "A_1" and "100%" as patterns.
+    store<MaterialInfoBrief>(Json::array(
+        {{{"materialCode", "MG"}, {"identityCode", "G-1"}, {"materialName", "A-1 Glue 100ml"}}}));
+    store<MaterialBrief>(Json::array({{{"matInCode", "MG-1"}, {"materialCode", "MG"}}}));
+    putOrder(extraOrder("S4", "GLUE-1", "CU0", 3, "MG-1"), 0);
     const auto ofCustomer = [this](int cu) {
         return expected([cu](const FixtureOrder &o) { return visible(o) && o.n % 8 == cu; });
     };
@@ -386,13 +392,18 @@ TEST_F(SalesOrderQueriesTest, TheSearchTextChoosesTheStrategyAndListsEachOrderOn
         // The product's orders follow what the text found, without repeats.
         {"Tea", QStringList{"S3"} + withTea},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        const auto answer = list({{"searchText", c.text}});
-        ASSERT_TRUE(answer.isSuccess()) << answer.message.toStdString();
-        EXPECT_EQ(idsOf(answer), c.ids);
-    }
+    const auto runAll = [&] {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            const auto answer = list({{"searchText", c.text}});
+            ASSERT_TRUE(answer.isSuccess()) << answer.message.toStdString();
+            EXPECT_EQ(idsOf(answer), c.ids);
+        }
+    };
+    runAll();
     EXPECT_FALSE(withTea.isEmpty());
+    becomeNodeClient();
+    runAll();
 }
 
 TEST_F(SalesOrderQueriesTest, TheTextListIsCutAt1000AndTheProductListIsAddedWhole)
@@ -437,6 +448,13 @@ TEST_F(SalesOrderQueriesTest, AOneLetterTextMatching40000VariantsStillFindsTheir
         variants.append(variant);
     }
     ASSERT_EQ(awaitTask(dbDataProvider().addList<MaterialBrief>(variants)), 40000);
+    // SQLite's own build takes at most 32766 bound values, fewer than the
+    // codes; Debian's build allows more, so the test sets the stock limit.
+    const int limit = awaitTask(dbDataProvider().runOnConnection<int>([](SqliteConnection &db) {
+        sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, 32766);
+        return sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    }));
+    ASSERT_EQ(limit, 32766);
     putOrder(extraOrder("O1", "1220-1", "CU0", 1, "V39999"), 0);
     putOrder(extraOrder("O2", "1220-2", "CU0", 2, "W1"), 0);
 
