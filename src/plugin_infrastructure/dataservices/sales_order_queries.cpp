@@ -138,7 +138,7 @@ QString containing(const QString &text)
     return QStringLiteral("%") + SqlStatementBuilder::likeEscaped(text) + QStringLiteral("%");
 }
 
-// The date of a date or date-time text, as "yyyy-MM-dd"; an unreadable text throws.
+// The calendar day of a date or date-time text; an unreadable text throws.
 QDate dateOf(const QString &text)
 {
     return TimeText::parse(text, TimeText::Zoneless::Local).date();
@@ -223,7 +223,7 @@ bool priceWithin(const SalesOrderItemDTO &line, const SalesOrderQC &query)
     return true;
 }
 
-// The rows of a read; a failed read counts as none, as the fill is a courtesy.
+// The rows of a read; a failed read counts as none: the names stay as stored.
 template<typename T> QList<T> rowsOf(const ApiResponse<QList<T>> &answer)
 {
     return answer.isSuccess() ? answer.data.value_or(QList<T>()) : QList<T>();
