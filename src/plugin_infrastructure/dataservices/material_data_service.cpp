@@ -3,6 +3,7 @@
 #include "data/products/material_info_brief.h"
 #include "dataservices/material_dimensions_data_service.h"
 #include "dataservices/material_unit_data_service.h"
+#include "provider/sql_statement_builder.h"
 
 namespace {
 
@@ -72,25 +73,31 @@ MaterialDataService::searchMaterialSKUList(QString text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         co_return ApiResponse<QList<MaterialBrief>>::success(QList<MaterialBrief>());
+    // The text's own "%" and "_" are matched as themselves.
+    const QString escaped = SqlStatementBuilder::likeEscaped(trimmed);
     const Json exact(trimmed);
-    const Json prefix(trimmed + QStringLiteral("%"));
-    const Json contains(QStringLiteral("%") + trimmed + QStringLiteral("%"));
+    const Json prefix(escaped + QStringLiteral("%"));
+    const Json contains(QStringLiteral("%") + escaped + QStringLiteral("%"));
     static const QString s_sql =
         QStringLiteral(
             "SELECT DISTINCT a.*, CASE WHEN b.identityCode = ? COLLATE NOCASE THEN 1 "
-            "WHEN b.materialName LIKE ? OR b.materialName2 LIKE ? OR b.materialName3 LIKE ? OR "
-            "b.materialName4 LIKE ? THEN 2 "
-            "WHEN b.materialName LIKE ? OR b.materialName2 LIKE ? OR b.materialName3 LIKE ? OR "
-            "b.materialName4 LIKE ? THEN 3 ELSE 4 END AS match_priority, "
-            "CASE WHEN b.materialName LIKE ? THEN 1 WHEN b.materialName2 LIKE ? THEN 2 "
-            "WHEN b.materialName3 LIKE ? THEN 3 WHEN b.materialName4 LIKE ? THEN 4 ELSE 5 END AS "
+            "WHEN b.materialName LIKE ?%3 OR b.materialName2 LIKE ?%3 OR b.materialName3 LIKE ?%3 "
+            "OR "
+            "b.materialName4 LIKE ?%3 THEN 2 "
+            "WHEN b.materialName LIKE ?%3 OR b.materialName2 LIKE ?%3 OR b.materialName3 LIKE ?%3 "
+            "OR "
+            "b.materialName4 LIKE ?%3 THEN 3 ELSE 4 END AS match_priority, "
+            "CASE WHEN b.materialName LIKE ?%3 THEN 1 WHEN b.materialName2 LIKE ?%3 THEN 2 "
+            "WHEN b.materialName3 LIKE ?%3 THEN 3 WHEN b.materialName4 LIKE ?%3 THEN 4 ELSE 5 END "
+            "AS "
             "field_priority, LENGTH(IFNULL(b.materialName, '')) AS name_length "
             "FROM %1 a INNER JOIN %2 b ON a.materialCode = b.materialCode "
-            "WHERE b.identityCode = ? COLLATE NOCASE OR b.materialName LIKE ? OR b.materialName2 "
+            "WHERE b.identityCode = ? COLLATE NOCASE OR b.materialName LIKE ?%3 OR b.materialName2 "
             "LIKE "
-            "? OR b.materialName3 LIKE ? OR b.materialName4 LIKE ? "
+            "?%3 OR b.materialName3 LIKE ?%3 OR b.materialName4 LIKE ?%3 "
             "ORDER BY match_priority, field_priority, name_length")
-            .arg(MaterialBrief::tableName(), MaterialInfoBrief::tableName());
+            .arg(MaterialBrief::tableName(), MaterialInfoBrief::tableName(),
+                 SqlStatementBuilder::likeEscapeClause);
     const SqlArgs args{exact,    prefix,   prefix,   prefix,   prefix,   contains,
                        contains, contains, contains, contains, contains, contains,
                        contains, exact,    contains, contains, contains, contains};

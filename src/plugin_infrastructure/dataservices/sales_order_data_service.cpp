@@ -264,7 +264,10 @@ QList<CustomActionHandler> SalesOrderDataService::salesOrderWriteActionHandlers(
                 &SalesPaymentBillReq::fromJson)};
 }
 
+// In the order of the service's action table: the two reads, then save and payment.
 QList<CustomActionHandler> SalesOrderDataService::registerServerNodeActionHandlers()
 {
-    return salesOrderWriteActionHandlers();
+    QList<CustomActionHandler> handlers = salesOrderQueryActionHandlers(this);
+    handlers.append(salesOrderWriteActionHandlers());
+    return handlers;
 }

@@ -64,4 +64,16 @@ std::optional<QString> joinConditions(const QStringList &conditions)
     return kept.join(QStringLiteral(" AND "));
 }
 
+QString likeEscaped(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped.append(u'\\');
+        escaped.append(c);
+    }
+    return escaped;
+}
+
 } // namespace SqlStatementBuilder

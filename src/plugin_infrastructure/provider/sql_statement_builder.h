@@ -45,4 +45,12 @@ SelectParts inValues(const QString &column, const QStringList &values);
 // Joins conditions with " AND ", skipping blank ones; nothing when none is left.
 std::optional<QString> joinConditions(const QStringList &conditions);
 
+// Follows every LIKE whose pattern is built from likeEscaped text.
+inline constexpr QLatin1String likeEscapeClause{" ESCAPE '\\'"};
+
+// Outside text for a LIKE pattern: a backslash, "%" and "_" each get a
+// backslash in front, so that the pattern, with likeEscapeClause after it,
+// matches them literally.
+QString likeEscaped(const QString &text);
+
 } // namespace SqlStatementBuilder

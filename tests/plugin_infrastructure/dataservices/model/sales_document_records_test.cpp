@@ -1,5 +1,6 @@
 #include "common/pos_error.h"
 #include "dataservices/model/ar/ar_pay_activity_qc.h"
+#include "dataservices/model/xs/sales_order_id_set.h"
 #include "dataservices/model/xs/sales_product_history.h"
 #include "dataservices/model/xs/sales_product_item.h"
 
@@ -31,6 +32,12 @@ TEST(SalesDocumentRecordsTest, WrittenFormsKeepTheirKeysAndOrder)
          R"("requestID":null,"referMainCode":"0210-9","deptCode":"D1","personCode":null,)"
          R"("ssCode":null,"checkState":null,"userCode":null,"referBillCode":"0210",)"
          R"("referMainID":42,"coreBillCode":null,"coreMainID":null})"},
+        // A missing key reads as the empty text.
+        {"SalesOrderIdSet",
+         [] {
+             return SalesOrderIdSet::fromJson({{"clientOrderMainID", "C1"}}).toJson();
+         },
+         R"({"orderCode":"","clientOrderMainID":"C1"})"},
         {"SalesProductQuery page 2",
          [] {
              SalesProductQuery q;
