@@ -79,6 +79,8 @@ std::vector<Collection> buildCollections()
         make("cash-floats", keys({"requestID"}), "deptCode", "", ""),
         make("cash-declaration", keys({"requestID"}), "deptCode"),
         make("finalise-takings", keys({"clientID"}), "deptCode", "", ""),
+        document("ar-closes", keys({"requestID"}), "updateAt"),
+        make("ar-payment-notes", keys({"requestID"}), "deptCode"),
         make("attendance", keys({"clientAttID"}), "deptCode"),
         make("login-log", keys({"clientCusID"}), "", "", "updateAt"),
         make("pos-supports", keys({"pid"}), "deptCode", "", ""),
