@@ -523,6 +523,7 @@ void CloudSim::buildRoutes()
     addSupportRoutes(*m_api);
     addPubRoutes(*m_api);
     addArCloseRoutes(*m_api);
+    addArReadRoutes(*m_api);
     addAdminRoutes();
     m_files.addRoutes(*m_root, *m_admin);
     m_api->addRoute(QByteArray(), QStringLiteral("/<ignored|.*>"),

@@ -92,6 +92,7 @@ private:
     void addSupportRoutes(HttpRouter &api);
     void addPubRoutes(HttpRouter &api);
     void addArCloseRoutes(HttpRouter &api);
+    void addArReadRoutes(HttpRouter &api);
     void addAdminRoutes();
 
     QCoro::Task<ServerReply> serveApi(ServerRequest request);

@@ -1,7 +1,72 @@
 #pragma once
 
+#include "data/business/ar_need_bill_dto.h"
 #include "data/business/ar_need_bill_local.h"
 #include "dataservices/generic_data_provider.h"
+#include "dataservices/model/ar/ar_need_id_set.h"
+#include "dataservices/model/ar/ar_need_qc.h"
+#include "dataservices/model/ar/ar_outstanding_qc.h"
+#include "dataservices/model/ar/credit_note_total_dto.h"
+#include "dataservices/model/pager_record.h"
+#include "dataservices/model/xs/sales_product_history.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 // The data service of the stored receivable bills.
-class ArNeedBillService : public GenericDataProvider<ArNeedBillLocal> {};
+class ArNeedBillService : public GenericDataProvider<ArNeedBillLocal> {
+    // Reads and queries of the bills: one bill, the bills of a sales order,
+    // the receivable and outstanding queries and two cloud reads.
+public:
+    static const QString getOneByIDAction;
+
+    // From the cloud by both ids (the client id when given); otherwise the
+    // action "getOneByID", which reads by the client id only.
+    [[nodiscard]] QCoro::Task<ApiResponse<ArNeedBillDTO>> getOneByID(ArNeedIdSet idSet,
+                                                                     bool isFromCloud = false);
+    // The stored bill of that client id with its names filled in; "1001"
+    // with the data-not-exist text when none is stored.
+    [[nodiscard]] QCoro::Task<ApiResponse<ArNeedBillDTO>> getOneByRequestID(QString id,
+                                                                            bool fromCloud);
+    // The first stored bill of the sales order, in any department, paid or
+    // not. An empty code answers success without data.
+    [[nodiscard]] QCoro::Task<ApiResponse<ArNeedBillDTO>>
+    getUnpaidInvoiceBySaleOrder(QString saleOrderCode);
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>>
+    getArNeedListBySaleOrder(QString saleOrderCode);
+    // Newest first by local bill time.
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>>
+    queryArNeeds(ArNeedQC query, bool isFromCloud = false);
+    // The customer's unpaid bills, latest made first; amounts turned round
+    // unless only credit notes are asked for.
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>>
+    listQueryOutstandings(ArOutstandingQC query);
+    [[nodiscard]] QCoro::Task<ApiResponse<CreditNoteTotalDTO>>
+    cloudQueryTotalCreditNote(QString cusCode);
+    [[nodiscard]] QCoro::Task<ApiResponse<PagerRecord<SalesProductHistoryItemDTO>>>
+    cloudListInvoicesMaterialHistory(SalesProductQuery query);
+
+    QList<CustomActionHandler> registerServerNodeActionHandlers() override;
+
+protected:
+    // Success without data when no bill has the set's client id.
+    [[nodiscard]] QCoro::Task<ApiResponse<ArNeedBillDTO>> _serverNodeGetOneByID(ArNeedIdSet idSet);
+    // Each answers the bill completed from the master data; a step skips
+    // what the bill lacks, and a failed read leaves its fields as they were.
+    [[nodiscard]] QCoro::Task<ArNeedBillDTO> _fillMaterialInfo(ArNeedBillDTO bill,
+                                                               CallOptions call = {});
+    [[nodiscard]] QCoro::Task<ArNeedBillDTO> _fillCustomerInfo(ArNeedBillDTO bill);
+    [[nodiscard]] QCoro::Task<ArNeedBillDTO> _fillUserInfo(ArNeedBillDTO bill,
+                                                           CallOptions call = {});
+    // The variant codes of the product whose identity code that is; empty
+    // when there is none or a read fails.
+    [[nodiscard]] QCoro::Task<QStringList> _getMatchedProductCode(QString itemCode);
+
+private:
+    QList<CustomActionHandler> arNeedReadActionHandlers();
+    [[nodiscard]] QCoro::Task<ApiResponse<ActionData>> _getOneAction(ArNeedIdSet idSet);
+    [[nodiscard]] QCoro::Task<ArNeedBillDTO> filledBill(ArNeedBillDTO bill, CallOptions call);
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>>
+    billsBySaleOrder(QString saleOrderCode);
+};
