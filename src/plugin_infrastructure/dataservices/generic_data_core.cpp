@@ -723,8 +723,9 @@ GenericDataCore::doCommonActionMap(QString actionName, MapRequest request, CallO
         const ApiResponse<ActionData> answer = co_await task;
         if (!answer.isSuccess())
             co_return ApiResponse<Json>::failure(answer.message);
+        // Success without data stays so for the node's clients too.
         if (!answer.data)
-            throw PosError(QStringLiteral("the action %1 answered no data").arg(actionName));
+            co_return ApiResponse<Json>::success();
         if (answer.data->isList())
             throw PosError(QStringLiteral("the action %1 answered a list").arg(actionName));
         co_return ApiResponse<Json>::success(answer.data->toJson());
