@@ -522,6 +522,7 @@ void CloudSim::buildRoutes()
     addDocumentRoutes(*m_api);
     addSupportRoutes(*m_api);
     addPubRoutes(*m_api);
+    addArPayRoutes(*m_api);
     addAdminRoutes();
     m_files.addRoutes(*m_root, *m_admin);
     m_api->addRoute(QByteArray(), QStringLiteral("/<ignored|.*>"),

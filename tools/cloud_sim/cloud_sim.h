@@ -91,6 +91,7 @@ private:
     void addDocumentRoutes(HttpRouter &api);
     void addSupportRoutes(HttpRouter &api);
     void addPubRoutes(HttpRouter &api);
+    void addArPayRoutes(HttpRouter &api);
     void addAdminRoutes();
 
     QCoro::Task<ServerReply> serveApi(ServerRequest request);
