@@ -548,6 +548,16 @@ protected:
 
     static Json cloudBills() { return sim().admin("GET", QStringLiteral("rows/ar-needs")); }
 
+    // A list the department's terminals read from the cloud.
+    static Json cloudList(const char *resource, const Json &body)
+    {
+        const auto reply = sim().request(
+            "POST", QStringLiteral("/api/") + QLatin1String(resource), PosJson::dumpUtf8(body),
+            {{"MerchantId", sim().merchant().toUtf8()}, {"BranchId", "D001"}});
+        EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+        return reply.json()["data"];
+    }
+
     static PaymentBillReq payment(const QString &requestId, const QString &code, double amount)
     {
         PaymentBillReq bill;
@@ -591,11 +601,14 @@ TEST_F(ArNeedBillCloudPaymentsTest, TheCloudNumbersTheBillOnceAndKeepsItsPayment
     EXPECT_EQ(bills[0]["clientNeedBillID"], "INV1");
     EXPECT_EQ(bills[0]["billAmount"], 60.0);
     EXPECT_EQ(bills[0]["items"][2]["needBillSubID"], 2);
-    const auto listed = sim().request(
-        "POST", QStringLiteral("/api/arpayactivity/query-list"),
-        PosJson::dumpUtf8(Json{{"referMainCode", "INV-261220-001"}, {"deptCode", "D001"}}),
-        {{"MerchantId", sim().merchant().toUtf8()}, {"BranchId", "D001"}});
-    EXPECT_EQ(listed.json()["data"].size(), 1u) << listed.body.toStdString();
+    const Json pulled =
+        cloudList("datasync/ar-needs/query-list", Json{{"fromBillDate", "2026-12-20"}});
+    ASSERT_EQ(pulled.size(), 1u);
+    EXPECT_EQ(pulled[0]["needBillCode"], "INV-261220-001");
+    EXPECT_EQ(cloudList("arpayactivity/query-list",
+                        Json{{"referMainCode", "INV-261220-001"}, {"deptCode", "D001"}})
+                  .size(),
+              1u);
     EXPECT_TRUE(sqliteCli(dbFile(), QStringLiteral("SELECT * FROM ar_needbill")).empty());
 }
 
@@ -607,6 +620,10 @@ TEST_F(ArNeedBillCloudPaymentsTest, ACloudPaymentHasReachedTheLocalCopyWhenItAns
     EXPECT_EQ(bill(code)["bill"]["ePayAmount"], 80.0);
     EXPECT_EQ(payments().back()["syncStatus"], 0);
     EXPECT_EQ(cloudBills()[0]["ePayAmount"], 80.0);
+    // The cloud's activities of the bill: the invoice's payment and this one.
+    EXPECT_EQ(
+        cloudList("arpayactivity/query-list", Json{{"referMainCode", code.toStdString()}}).size(),
+        2u);
     // Booked once in the cloud as well.
     ASSERT_TRUE(awaitTask(m_bills.addNeedPayment(payment("PAY1", code, 20), true, 0)).isSuccess());
     EXPECT_EQ(cloudBills()[0]["ePayAmount"], 80.0);
