@@ -593,6 +593,10 @@ TEST_F(GenericDataProviderActionTest, MapCallsAnswerJsonAndCatchTheirFailures)
     EXPECT_EQ(list.data, (QList<Json>{Json{{"code", "M"}}, Json{{"code", "M2"}}}));
     EXPECT_EQ(awaitTask(m_actions.commonActionMapListAsync("nothing", ticketMap("M"))).data,
               QList<Json>{});
+    // Success without data stays so, as the node hands it to its clients.
+    const auto nothing = awaitTask(m_actions.commonActionMapAsync("nothing", ticketMap("M")));
+    EXPECT_EQ(nothing.code, ApiCodes::success);
+    EXPECT_FALSE(nothing.data);
 
     struct Case {
         const char *name;
@@ -606,7 +610,6 @@ TEST_F(GenericDataProviderActionTest, MapCallsAnswerJsonAndCatchTheirFailures)
         {"names match with case", "Ticket", ticketMap("M"), true,
          "Exception: Action Ticket not registered"},
         {"handler failure", "fails", ticketMap("M"), false, "no paper"},
-        {"success without data", "nothing", ticketMap("M"), false, "no data"},
         {"list where one is asked", "tickets", ticketMap("M"), false, "list"},
         {"one where a list is asked", "ticket", ticketMap("M"), true, "no list"},
         {"request without map", "ticket", MapRequest(), false, "no map"},
