@@ -524,6 +524,7 @@ void CloudSim::buildRoutes()
     addPubRoutes(*m_api);
     addArCloseRoutes(*m_api);
     addArReadRoutes(*m_api);
+    addArPayRoutes(*m_api);
     addAdminRoutes();
     m_files.addRoutes(*m_root, *m_admin);
     m_api->addRoute(QByteArray(), QStringLiteral("/<ignored|.*>"),

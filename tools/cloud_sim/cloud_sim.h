@@ -93,6 +93,7 @@ private:
     void addPubRoutes(HttpRouter &api);
     void addArCloseRoutes(HttpRouter &api);
     void addArReadRoutes(HttpRouter &api);
+    void addArPayRoutes(HttpRouter &api);
     void addAdminRoutes();
 
     QCoro::Task<ServerReply> serveApi(ServerRequest request);

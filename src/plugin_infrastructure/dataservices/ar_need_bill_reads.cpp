@@ -590,7 +590,10 @@ QList<CustomActionHandler> ArNeedBillService::arNeedReadActionHandlers()
         &ArNeedIdSet::fromJson)};
 }
 
+// "getOneByID" first, then "addAndPayArNeed", as the service's action table has them.
 QList<CustomActionHandler> ArNeedBillService::registerServerNodeActionHandlers()
 {
-    return arNeedReadActionHandlers();
+    QList<CustomActionHandler> handlers = arNeedReadActionHandlers();
+    handlers.append(arNeedPaymentActionHandlers());
+    return handlers;
 }

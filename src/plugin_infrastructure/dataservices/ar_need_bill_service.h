@@ -2,12 +2,16 @@
 
 #include "data/business/ar_need_bill_dto.h"
 #include "data/business/ar_need_bill_local.h"
+#include "data/business/payment_bill_req.h"
 #include "dataservices/generic_data_provider.h"
+#include "dataservices/model/ar/ar_need_add_pay_req.h"
 #include "dataservices/model/ar/ar_need_id_set.h"
 #include "dataservices/model/ar/ar_need_qc.h"
 #include "dataservices/model/ar/ar_outstanding_qc.h"
 #include "dataservices/model/ar/credit_note_total_dto.h"
+#include "dataservices/model/common_action_result.h"
 #include "dataservices/model/pager_record.h"
+#include "dataservices/model/save_bill_operation_result.h"
 #include "dataservices/model/xs/sales_product_history.h"
 
 #include <QList>
@@ -16,9 +20,9 @@
 
 // The data service of the stored receivable bills.
 class ArNeedBillService : public GenericDataProvider<ArNeedBillLocal> {
+public:
     // Reads and queries of the bills: one bill, the bills of a sales order,
     // the receivable and outstanding queries and two cloud reads.
-public:
     static const QString getOneByIDAction;
 
     // From the cloud by both ids (the client id when given); otherwise the
@@ -47,6 +51,24 @@ public:
     [[nodiscard]] QCoro::Task<ApiResponse<PagerRecord<SalesProductHistoryItemDTO>>>
     cloudListInvoicesMaterialHistory(SalesProductQuery query);
 
+    // Creating and paying bills, and releasing credit notes for upload.
+    static const QString addAndPayArNeedAction;
+
+    // Creates the bill with its payment: in the cloud with isFromCloud, else
+    // through the action "addAndPayArNeed", here or on the server node.
+    [[nodiscard]] QCoro::Task<ApiResponse<SaveBillOperationResult>>
+    addAndPayArNeed(ArNeedAddPayReq request, bool isFromCloud = false);
+    // Books a payment on a stored bill and its sales order; with isFromCloud
+    // the cloud books it first and the local copy follows before the answer.
+    // forceInsertPayment changes nothing.
+    [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
+    addNeedPayment(PaymentBillReq payment, bool isFromCloud = false, qint64 syncStatus = 1,
+                   bool forceInsertPayment = false);
+    // Queues a credit note kept back from upload, with its refund payments
+    // still held back. A code not stored answers success.
+    [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
+    changeCreditNoteReadyToSync(QString deptCode, QString needBillCode);
+
     QList<CustomActionHandler> registerServerNodeActionHandlers() override;
 
 protected:
@@ -62,6 +84,13 @@ protected:
     // The variant codes of the product whose identity code that is; empty
     // when there is none or a read fails.
     [[nodiscard]] QCoro::Task<QStringList> _getMatchedProductCode(QString itemCode);
+    // The handler of "addAndPayArNeed", on the machine that holds the data.
+    [[nodiscard]] QCoro::Task<ApiResponse<SaveBillOperationResult>>
+    _serverNodeCommitArNeed(ArNeedAddPayReq request);
+    // The payment on the local copy of its bill. requireStored: a bill not
+    // stored is an error, not "nothing to update".
+    [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
+    _updateLocalNeedPaidInfo(PaymentBillReq payment, qint64 syncStatus, bool requireStored = true);
 
 private:
     QList<CustomActionHandler> arNeedReadActionHandlers();
@@ -69,4 +98,10 @@ private:
     [[nodiscard]] QCoro::Task<ArNeedBillDTO> filledBill(ArNeedBillDTO bill, CallOptions call);
     [[nodiscard]] QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>>
     billsBySaleOrder(QString saleOrderCode);
+    QList<CustomActionHandler> arNeedPaymentActionHandlers();
+    [[nodiscard]] QCoro::Task<ApiResponse<ActionData>> _commitAction(ArNeedAddPayReq request);
+    [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
+    _payStoredNeed(PaymentBillReq payment, qint64 syncStatus, bool requireStored);
+    [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
+    _payNeedThroughNode(PaymentBillReq payment, qint64 syncStatus, bool requireStored);
 };

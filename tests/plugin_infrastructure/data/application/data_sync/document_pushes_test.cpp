@@ -14,6 +14,8 @@
 #include "data/log/login_log_brief.h"
 #include "data/log/print_log_brief.h"
 #include "data/printer/printer_device_brief.h"
+#include "data/products/material_info_brief.h"
+#include "dataservices/ar_need_bill_service.h"
 #include "dataservices/data_service_registrations.h"
 #include "dataservices/sales_order_data_service.h"
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
@@ -330,6 +332,58 @@ TEST_F(DocumentPushesTest, ASavedAndPaidSaleGoesUpWithItsBillAndPaymentOnce)
     keys.sort();
     EXPECT_EQ(keys, QStringList({"1|O1", "4|P1", "5|P1"}));
     EXPECT_EQ(status("xs_order", "clientOrderMainID", "O1"), Json(2));
+}
+
+TEST_F(DocumentPushesTest, AHeldBackCreditNoteGoesUpOnceWithItsHeldRefundWhenReleased)
+{
+    registerTableDataServices(dataServiceManager());
+    put<MaterialInfoBrief>(Json{{"materialCode", "P1"}, {"materialName", "Tea"}});
+    // Made in the cloud first, so its copy here is held back.
+    const Json request{
+        {"needReq",
+         {{"deptCode", "D001"},
+          {"needType", 3},
+          {"needBillCode", "RINV-C1"},
+          {"billDate", "2026-12-21T00:00:00.000"},
+          {"referMainCode", "INV-ELSEWHERE"},
+          {"items",
+           Json::array({Json{{"materialCode", "P1"}, {"quantity", -1}, {"fAmount", -12.5}}})}}},
+        {"paymentReq", {{"requestID", "CN1"}, {"deptCode", "D001"}, {"buzType", 1}}},
+        {"doNotSync", true}};
+    ArNeedBillService bills;
+    const auto added = awaitTask(bills.addAndPayArNeed(ArNeedAddPayReq::fromJson(request)));
+    ASSERT_TRUE(added.hasSuccessData()) << added.message.toStdString();
+    const Json refund{{"paymentReq",
+                       {{"requestID", "F1"},
+                        {"deptCode", "D001"},
+                        {"needBillCode", "RINV-C1"},
+                        {"buzType", 5},
+                        {"paymentItems", Json::array()}}}};
+    SalesPaymentLocal held = SalesPaymentLocal::fromRequest(QStringLiteral("D001"), QString(), 3,
+                                                            SalesPaymentBillReq::fromJson(refund));
+    held.pendingSyncTime = TimeText::utcText(kNow.addSecs(600));
+    ASSERT_EQ(awaitTask(DbDataProvider::instance().add(held)), 1);
+
+    const auto pushBoth = [this] {
+        EXPECT_TRUE(push(&SyncBusinessDataService::_syncInvoices, "ar_needbill").isSuccess());
+        EXPECT_TRUE(
+            push(&SyncBusinessDataService::_syncSalesPayments, "xs_payment_activity").isSuccess());
+    };
+    pushBoth();
+    EXPECT_TRUE(receipts("datasync/local-datas").empty());
+
+    ASSERT_TRUE(awaitTask(bills.changeCreditNoteReadyToSync("D001", "RINV-C1")).isSuccess());
+    pushBoth();
+    pushBoth();
+    QStringList keys;
+    for (const Json &taken : receipts("datasync/local-datas")) {
+        keys.append(PosJson::toQString(taken.at("key")));
+        EXPECT_EQ(taken.at("receipts"), Json(1)) << taken.at("key");
+    }
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"4|CN1", "5|F1"}));
+    EXPECT_EQ(status("ar_needbill", "clientNeedBillID", "CN1"), Json(2));
+    EXPECT_EQ(status("xs_payment_activity", "requestID", "F1"), Json(2));
 }
 
 TEST_F(DocumentPushesTest, AnOrderOfANewCustomerWaitsForTheCustomersCode)
