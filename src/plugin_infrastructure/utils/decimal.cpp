@@ -510,6 +510,15 @@ qint64 Decimal::toMinorUnits(int places) const
     return qint64(units);
 }
 
+qint64 Decimal::toMinorUnitsCutOff(double value, int places)
+{
+    const double scaled = std::floor(std::abs(value) * std::pow(10.0, places) + 1e-6);
+    if (!std::isfinite(scaled) || scaled >= 9.2e18)
+        throw PosError(QStringLiteral("%1 is outside the range of whole minor units").arg(value));
+    const qint64 units = qint64(scaled);
+    return value < 0 ? -units : units;
+}
+
 double Decimal::toDouble() const
 {
     BigUInt numerator(magnitude(m_mantissa));

@@ -62,6 +62,13 @@ public:
     QString toFixedString(int places) const { return rounded(places).toString(); }
     // Whole minor units (cents for 2 places) after rounding to that many places.
     qint64 toMinorUnits(int places = 2) const;
+    // Whole minor units of an amount with the fraction beyond them cut off,
+    // as the loyalty backend expects: sign × floor(|value| × 10^places + 1e-6).
+    // The small allowance keeps 0.29 at 29 cents, which 0.29 × 100 as a
+    // double (28.999…) would cut to 28.
+    static qint64 toMinorUnitsCutOff(double value, int places = 2);
+    // The same for whole units (49.90 gives 49).
+    static qint64 toWholeUnitsCutOff(double value) { return toMinorUnitsCutOff(value, 0); }
     // The nearest double.
     double toDouble() const;
 

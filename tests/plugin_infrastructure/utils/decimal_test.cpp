@@ -310,3 +310,26 @@ TEST(DecimalTest, AgreesWithPythonOverSeededOperands)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DecimalCutOffTest, MinorUnitsAreCutNotRounded)
+{
+    const struct {
+        double value;
+        int places;
+        qint64 units;
+    } cases[] = {
+        {0.29, 2, 29},    {-0.29, 2, -29},    {12.346, 2, 1234}, {-12.346, 2, -1234},
+        {49.90, 0, 49},   {0.0, 2, 0},        {100.0, 2, 10000}, {1.005, 2, 100},
+        {19.99, 2, 1999}, {0.1 + 0.2, 2, 30},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Decimal::toMinorUnitsCutOff(c.value, c.places), c.units) << c.value;
+    EXPECT_EQ(Decimal::toWholeUnitsCutOff(49.90), 49);
+    EXPECT_EQ(Decimal::toWholeUnitsCutOff(-49.90), -49);
+    // Round to nearest stays for the amounts that want it.
+    EXPECT_EQ(Decimal::fromDouble(12.346).toMinorUnits(), 1235);
+}
+
+} // namespace
