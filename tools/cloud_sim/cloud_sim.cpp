@@ -6,6 +6,7 @@
 #include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "demo_catalogue.h"
+#include "sim_http.h"
 #include "sim_numbering.h"
 #include "sim_payments.h"
 #include "utils/time/time_text.h"
@@ -22,6 +23,9 @@
 
 #include <qcoro/qcorosignal.h>
 
+using SimHttp::bodyOf;
+using SimHttp::success;
+
 namespace {
 
 // Set by the simulator on every request it serves; a client's own is dropped.
@@ -34,12 +38,6 @@ const QByteArray s_cutAtHeader = "X-Sim-Cut-At";
 
 const HttpHeaderList s_jsonHeaders = {{"content-type", "application/json"},
                                       {"Cache-Control", "no-store"}};
-
-ServerReply success(const Json &data)
-{
-    return buildApiResponse(
-        ApiResponse<Json>{QStringLiteral("1000"), QStringLiteral("success"), data});
-}
 
 ServerReply refusal(const QString &message)
 {
@@ -89,16 +87,6 @@ QString text(const Json &json, const char *key)
 }
 
 using ResourceTable::keyText;
-
-Json bodyOf(const ServerRequest &request)
-{
-    if (request.body.trimmed().isEmpty())
-        return Json::object();
-    const std::optional<Json> json = PosJson::tryParse(request.body);
-    if (!json || !json->is_object())
-        throw PosError(QStringLiteral("The request body is not a JSON object."));
-    return *json;
-}
 
 std::optional<QStringList> textList(const Json &body, const char *key)
 {

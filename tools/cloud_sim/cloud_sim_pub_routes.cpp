@@ -2,34 +2,18 @@
 
 #include "api_server/base_api_handler.h"
 #include "common/pos_error.h"
+#include "sim_http.h"
 #include "sim_pub_data.h"
 
 #include <QUrl>
 
 #include <algorithm>
 
+using SimHttp::bodyOf;
+using SimHttp::success;
+using SimHttp::text;
+
 namespace {
-
-ServerReply success(Json data)
-{
-    return buildApiResponse(
-        ApiResponse<Json>{QStringLiteral("1000"), QStringLiteral("success"), std::move(data)});
-}
-
-Json bodyOf(const ServerRequest &request)
-{
-    if (request.body.trimmed().isEmpty())
-        return Json::object();
-    const std::optional<Json> json = PosJson::tryParse(request.body);
-    if (!json || !json->is_object())
-        throw PosError(QStringLiteral("The request body is not a JSON object."));
-    return *json;
-}
-
-QString text(const Json &json, const char *key)
-{
-    return ResourceTable::keyText(json.value(key, Json()));
-}
 
 bool truth(const Json &json, const char *key)
 {

@@ -3,19 +3,19 @@
 #include "api_server/base_api_handler.h"
 #include "cloud_sim.h"
 #include "common/pos_error.h"
+#include "sim_http.h"
 
 #include <QUrl>
 
 #include <cmath>
 
+using SimHttp::bodyOf;
+using SimHttp::success;
+using SimHttp::text;
+
 namespace SimArClose {
 
 namespace {
-
-QString text(const Json &json, const char *key)
-{
-    return ResourceTable::keyText(json.value(key, Json()));
-}
 
 double amount(const Json &json, const char *key)
 {
@@ -229,28 +229,9 @@ Json closeBillsOf(const SimStore &store, const Json &query, const QString &dept)
 
 namespace {
 
-ServerReply success(Json data)
-{
-    return buildApiResponse(
-        ApiResponse<Json>{QStringLiteral("1000"), QStringLiteral("success"), std::move(data)});
-}
-
 ServerReply actionResult()
 {
     return success(Json{{"message", "success"}, {"isSuccessful", true}});
-}
-
-Json bodyOf(const ServerRequest &request)
-{
-    const std::optional<Json> json = PosJson::tryParse(request.body);
-    if (!json || !json->is_object())
-        throw PosError(QStringLiteral("The request body is not a JSON object."));
-    return *json;
-}
-
-QString textOf(const Json &json, const char *key)
-{
-    return ResourceTable::keyText(json.value(key, Json()));
 }
 
 } // namespace
@@ -259,13 +240,13 @@ void CloudSim::addArCloseRoutes(HttpRouter &api)
 {
     // The body's department, else the caller's.
     const auto deptOf = [](const Json &body, const ServerRequest &request) {
-        const QString dept = textOf(body, "deptCode");
+        const QString dept = text(body, "deptCode");
         return dept.isEmpty() ? callerOf(request).dept : dept;
     };
     api.addRoute("POST", QStringLiteral("/arclose/active-need/query-list"),
                  [this, deptOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      const Json body = bodyOf(r);
-                     if (textOf(body, "cusCode").isEmpty())
+                     if (text(body, "cusCode").isEmpty())
                          co_return buildApiErrorResponse(
                              QStringLiteral("cusCode can not be empty"));
                      co_return success(SimArClose::activeNeeds(*m_store, body, deptOf(body, r)));
@@ -282,7 +263,7 @@ void CloudSim::addArCloseRoutes(HttpRouter &api)
     api.addRoute("POST", QStringLiteral("/arclose"),
                  [this, deptOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      const Json body = bodyOf(r);
-                     const QString requestID = textOf(body, "requestID");
+                     const QString requestID = text(body, "requestID");
                      if (requestID.trimmed().isEmpty())
                          co_return buildApiErrorResponse(
                              QStringLiteral("The close bill has no requestID."));
@@ -337,7 +318,7 @@ void CloudSim::addArCloseRoutes(HttpRouter &api)
     api.addRoute("POST", QStringLiteral("/arpaymentnote/batch-save"),
                  [this, deptOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      const Json body = bodyOf(r);
-                     const QString requestID = textOf(body, "requestID");
+                     const QString requestID = text(body, "requestID");
                      if (requestID.trimmed().isEmpty())
                          co_return buildApiErrorResponse(
                              QStringLiteral("The payment note has no requestID."));

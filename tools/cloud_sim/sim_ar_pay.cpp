@@ -3,37 +3,16 @@
 #include "api_server/base_api_handler.h"
 #include "cloud_sim.h"
 #include "common/pos_error.h"
+#include "sim_http.h"
 #include "sim_numbering.h"
 #include "utils/time/time_text.h"
 
+using SimHttp::bodyOf;
+using SimHttp::number;
+using SimHttp::success;
+using SimHttp::text;
+
 namespace {
-
-ServerReply success(Json data)
-{
-    return buildApiResponse(
-        ApiResponse<Json>{QStringLiteral("1000"), QStringLiteral("success"), std::move(data)});
-}
-
-Json bodyOf(const ServerRequest &request)
-{
-    if (request.body.trimmed().isEmpty())
-        return Json::object();
-    const std::optional<Json> json = PosJson::tryParse(request.body);
-    if (!json || !json->is_object())
-        throw PosError(QStringLiteral("The request body is not a JSON object."));
-    return *json;
-}
-
-QString text(const Json &json, const char *key)
-{
-    return ResourceTable::keyText(json.value(key, Json()));
-}
-
-double number(const Json &json, const char *key)
-{
-    const Json value = json.value(key, Json());
-    return value.is_number() ? value.get<double>() : 0.0;
-}
 
 Json itemsOf(const Json &json, const char *key)
 {
