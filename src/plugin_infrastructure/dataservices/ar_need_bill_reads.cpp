@@ -10,6 +10,7 @@
 #include "dataservices/material_info_data_service.h"
 #include "dataservices/material_unit_data_service.h"
 #include "provider/restful_data_provider.h"
+#include "provider/sql_statement_builder.h"
 #include "utils/number_extensions.h"
 #include "utils/string_util.h"
 
@@ -28,29 +29,12 @@ const QString s_salesHistoryResource = QStringLiteral("data/material/sales-invoi
 const QString s_byClientId = QStringLiteral("clientNeedBillID = ?");
 const QString s_bySaleOrder = QStringLiteral("referMainCode = ?");
 const QString s_queryOrder = QStringLiteral(" order by localBillTime desc, needBillCode desc");
-// One code among "A;B;" texts: the whole text, the first, the last or an inner one.
-const QString s_settlementMatch =
-    QStringLiteral("(paymentMethods = ? OR paymentMethods LIKE ? ESCAPE '\\' OR paymentMethods "
-                   "LIKE ? ESCAPE '\\' OR paymentMethods LIKE ? ESCAPE '\\')");
 
 constexpr qint64 creditNoteType = 3;
 
 bool hasText(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();
-}
-
-// The code's own "%", "_" and "\" taken literally by LIKE ... ESCAPE '\'.
-QString likeLiteral(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return escaped;
 }
 
 ArNeedBillDTO billOf(const ArNeedBillLocal &row)
@@ -260,13 +244,10 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeeds(A
         add(QStringLiteral("referBillCode = ?"), query.referBillCode);
         add(QStringLiteral("referMainCode = ?"), query.referMainCode);
         if (hasText(query.settlementCode)) {
-            const QString code = *query.settlementCode;
-            const QString literal = likeLiteral(code);
-            conditions.append(s_settlementMatch);
-            args.append(Json(code));
-            args.append(Json(literal + QStringLiteral(";%")));
-            args.append(Json(QStringLiteral("%;") + literal));
-            args.append(Json(QStringLiteral("%;") + literal + QStringLiteral(";%")));
+            const SqlStatement match = SqlStatementBuilder::delimitedCodeMatch(
+                QStringLiteral("paymentMethods"), *query.settlementCode);
+            conditions.append(match.sql);
+            args.append(match.args);
         }
         const QString where = (conditions.isEmpty() ? QStringLiteral("1 = 1")
                                                     : conditions.join(QStringLiteral(" AND "))) +

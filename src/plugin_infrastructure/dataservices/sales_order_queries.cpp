@@ -98,16 +98,16 @@ const QString s_customerName =
     QStringLiteral("c.cusName LIKE ?%1").arg(SqlStatementBuilder::likeEscapeClause);
 const QString s_billCode = QStringLiteral("b.needBillCode=?");
 
-const QString &settlementCondition()
+// A bill's paymentMethods holds its methods' codes, each followed by ";".
+SqlStatement settlementCondition(const QString &code)
 {
-    // A bill's paymentMethods holds its methods' codes, each followed by ";".
-    static const QString s_sql =
+    SqlStatement match =
+        SqlStatementBuilder::delimitedCodeMatch(QStringLiteral("PA.paymentMethods"), code);
+    match.sql =
         QStringLiteral("EXISTS (SELECT 1 FROM %1 PA WHERE PA.referMainCode = a.orderCode AND "
-                       "PA.referBillCode = '1220' AND (PA.paymentMethods = ? OR "
-                       "PA.paymentMethods LIKE ?%2 OR PA.paymentMethods LIKE ?%2 OR "
-                       "PA.paymentMethods LIKE ?%2))")
-            .arg(ArNeedBillLocal::tableName(), SqlStatementBuilder::likeEscapeClause);
-    return s_sql;
+                       "PA.referBillCode = '1220' AND %2)")
+            .arg(ArNeedBillLocal::tableName(), match.sql);
+    return match;
 }
 
 const QString &orderCodeSearch()
@@ -178,12 +178,9 @@ SqlStatement buildConditions(const SalesOrderQC &query)
     if (hasText(query.machineID))
         add(s_byMachine, Json(*query.machineID));
     if (hasText(query.settlementCode)) {
-        const QString code = *query.settlementCode;
-        const QString escaped = SqlStatementBuilder::likeEscaped(code);
-        add(settlementCondition(), Json(code));
-        args.append(Json(escaped + QStringLiteral(";%")));
-        args.append(Json(QStringLiteral("%;") + escaped));
-        args.append(Json(QStringLiteral("%;") + escaped + QStringLiteral(";%")));
+        const SqlStatement match = settlementCondition(*query.settlementCode);
+        parts.append(match.sql);
+        args.append(match.args);
     }
     return SqlStatement{parts.join(QStringLiteral(" AND ")), std::move(args)};
 }

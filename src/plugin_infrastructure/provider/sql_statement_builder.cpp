@@ -76,4 +76,14 @@ QString likeEscaped(const QString &text)
     return escaped;
 }
 
+SqlStatement delimitedCodeMatch(const QString &column, const QString &code)
+{
+    const QString like = column + QStringLiteral(" LIKE ?") + likeEscapeClause;
+    const QString escaped = likeEscaped(code);
+    return SqlStatement{QStringLiteral("(%1 = ? OR %2 OR %2 OR %2)").arg(column, like),
+                        {Json(code), Json(escaped + QStringLiteral(";%")),
+                         Json(QStringLiteral("%;") + escaped),
+                         Json(QStringLiteral("%;") + escaped + QStringLiteral(";%"))}};
+}
+
 } // namespace SqlStatementBuilder

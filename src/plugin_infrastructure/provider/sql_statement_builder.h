@@ -53,4 +53,9 @@ inline constexpr QLatin1String likeEscapeClause{" ESCAPE '\\'"};
 // matches them literally.
 QString likeEscaped(const QString &text);
 
+// One code among the codes of a text column that holds each followed by ";"
+// ("A;B;"): the whole text, the first, the last or an inner one, so "1" does
+// not match "11;". The condition on `column` with its four bound values.
+SqlStatement delimitedCodeMatch(const QString &column, const QString &code);
+
 } // namespace SqlStatementBuilder
