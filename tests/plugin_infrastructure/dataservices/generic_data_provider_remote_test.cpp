@@ -10,7 +10,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-Json parse(const char *text)
+Json parseRemote(const char *text)
 {
     return PosJson::parse(QByteArray(text));
 }
@@ -134,7 +134,7 @@ TEST_F(GenericDataProviderRemoteTest, EveryOperationSendsItsRouteAndBodyAndAnswe
              return summarise(s.updateValuesAsync(Json{{"syncStatus", 3}}, "id = ?", {Json("A1")}));
          },
          "PUT", s_base + "/partial/values/field",
-         parse(R"({"whereSql":"id = ?","whereArgs":["A1"],"map":{"syncStatus":3}})"), 4},
+         parseRemote(R"({"whereSql":"id = ?","whereArgs":["A1"],"map":{"syncStatus":3}})"), 4},
         {"removeByIdAsync with parent",
          [](auto &s) { return summarise(s.removeByIdAsync("A1", "P9")); }, "DELETE",
          s_base + "/parents/P9/A1", nullptr, 1},
@@ -143,7 +143,7 @@ TEST_F(GenericDataProviderRemoteTest, EveryOperationSendsItsRouteAndBodyAndAnswe
         {"removeByParentIdAsync", [](auto &s) { return summarise(s.removeByParentIdAsync("P9")); },
          "DELETE", s_base + "/parents/P9", nullptr, 3},
         {"clearAsync", [](auto &s) { return summarise(s.clearAsync("amount > ?", {Json(5)})); },
-         "POST", s_base + "/clear", parse(R"({"whereSql":"amount > ?","whereArgs":[5]})"), 6},
+         "POST", s_base + "/clear", parseRemote(R"({"whereSql":"amount > ?","whereArgs":[5]})"), 6},
         {"clearAndAddListAsync",
          [row](auto &s) {
              return summarise(s.clearAndAddListAsync({row}, "parentId = ?", {Json("P9")}));
@@ -161,7 +161,7 @@ TEST_F(GenericDataProviderRemoteTest, EveryOperationSendsItsRouteAndBodyAndAnswe
          [](auto &s) {
              return summarise(s.listByIdsAsync({"A1", "A2"}));
          },
-         "POST", s_base + "/list/query-list", parse(R"({"ids":["A1","A2"],"parentID":null})"),
+         "POST", s_base + "/list/query-list", parseRemote(R"({"ids":["A1","A2"],"parentID":null})"),
          rows},
         {"listByParentIdAsync", [](auto &s) { return summarise(s.listByParentIdAsync("P9")); },
          "GET", s_base + "/parents/P9", nullptr, rows},
@@ -170,7 +170,7 @@ TEST_F(GenericDataProviderRemoteTest, EveryOperationSendsItsRouteAndBodyAndAnswe
              return summarise(s.listByParentIdsAsync({"P9", "P8"}));
          },
          "POST", s_base + "/parents-list/query-list",
-         parse(R"({"ids":["P9","P8"],"parentID":null})"), rows},
+         parseRemote(R"({"ids":["P9","P8"],"parentID":null})"), rows},
         {"queryListAsync",
          [](auto &s) {
              return summarise(s.queryListAsync({.columns = QStringList{"id"},
@@ -178,20 +178,22 @@ TEST_F(GenericDataProviderRemoteTest, EveryOperationSendsItsRouteAndBodyAndAnswe
                                                 .whereSql = "syncStatus = ? OR id = ?"}));
          },
          "POST", s_base + "/conditions/query-list",
-         parse(R"({"whereSql":"syncStatus = ? OR id = ?","columns":["id"],"whereArgs":[1,null]})"),
+         parseRemote(
+             R"({"whereSql":"syncStatus = ? OR id = ?","columns":["id"],"whereArgs":[1,null]})"),
          rows},
         {"queryOneAsync",
          [](auto &s) { return summarise(s.queryOneAsync("id = ?", std::nullopt, {Json("A1")})); },
          "POST", s_base + "/condition/query-one",
-         parse(R"({"whereSql":"id = ?","columns":null,"whereArgs":["A1"]})"), rowJson},
+         parseRemote(R"({"whereSql":"id = ?","columns":null,"whereArgs":["A1"]})"), rowJson},
         {"queryPageAsync",
          [](auto &s) {
              return summarise(s.queryPageAsync(
                  {.pageIndex = 2, .pageItems = 10, .orderBy = QStringLiteral("amount DESC")}));
          },
          "POST", s_base + "/condition/query-pager",
-         parse(R"({"pageIndex":2,"pageItems":10,"whereSql":null,"columns":null,"whereArgs":[],)"
-               R"("orderBy":"amount DESC"})"),
+         parseRemote(
+             R"({"pageIndex":2,"pageItems":10,"whereSql":null,"columns":null,"whereArgs":[],)"
+             R"("orderBy":"amount DESC"})"),
          rows},
         {"filterListAsync", [filter](auto &s) { return summarise(s.filterListAsync(filter)); },
          "POST", s_base + "/filter/query-list", filter.toJson(), rows},
@@ -201,18 +203,19 @@ TEST_F(GenericDataProviderRemoteTest, EveryOperationSendsItsRouteAndBodyAndAnswe
                  s.rawQueryListAsync("SELECT * FROM test_sync_row WHERE id = ?", {Json("A1")}));
          },
          "POST", s_base + "/raw/query-list",
-         parse(R"({"sql":"SELECT * FROM test_sync_row WHERE id = ?","whereArgs":["A1"]})"), rows},
+         parseRemote(R"({"sql":"SELECT * FROM test_sync_row WHERE id = ?","whereArgs":["A1"]})"),
+         rows},
         {"rawQueryMapListAsync",
          [](auto &s) { return summarise(s.rawQueryMapListAsync("SELECT 1 AS n")); }, "POST",
-         s_base + "/map/query-list", parse(R"({"sql":"SELECT 1 AS n","whereArgs":[]})"),
-         parse(R"([{"n":1}])")},
+         s_base + "/map/query-list", parseRemote(R"({"sql":"SELECT 1 AS n","whereArgs":[]})"),
+         parseRemote(R"([{"n":1}])")},
         {"commonActionMapAsync",
          [action](auto &s) { return summarise(s.commonActionMapAsync("ticket", action)); }, "POST",
-         s_base + "/common-actions/ticket", action.toJson(), parse(R"({"code":"T1!"})")},
+         s_base + "/common-actions/ticket", action.toJson(), parseRemote(R"({"code":"T1!"})")},
         {"commonActionMapListAsync",
          [action](auto &s) { return summarise(s.commonActionMapListAsync("tickets", action)); },
          "POST", s_base + "/common-action-lists/tickets", action.toJson(),
-         parse(R"([{"code":"T1!"},{"code":"T12"}])")},
+         parseRemote(R"([{"code":"T1!"},{"code":"T12"}])")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,12 +337,12 @@ TEST_F(GenericDataProviderRemoteTest, TransportAndReplyFailuresBecomeAnswers)
     EXPECT_FALSE(nothing.data);
 }
 
-struct Ticket : ToJsonSerializable {
+struct RemoteTicket : ToJsonSerializable {
     QString code;
     Json toJson() const override { return Json{{"code", code}}; }
-    static Ticket fromJson(const Json &json)
+    static RemoteTicket fromJson(const Json &json)
     {
-        Ticket ticket;
+        RemoteTicket ticket;
         ticket.code = json.at("code").get<QString>();
         return ticket;
     }
@@ -347,35 +350,35 @@ struct Ticket : ToJsonSerializable {
 
 TEST_F(GenericDataProviderRemoteTest, TypedActionsAndRawListsReadTheReplyWithTheirReader)
 {
-    Ticket ticket;
+    RemoteTicket ticket;
     ticket.code = QStringLiteral("T1");
     node().on("POST", s_base + "/common-actions/ticket", FakeReply::success(Json{{"code", "T1!"}}));
-    const auto one =
-        awaitTask(m_service->commonActionAsync<Ticket>("ticket", ticket, &Ticket::fromJson));
+    const auto one = awaitTask(
+        m_service->commonActionAsync<RemoteTicket>("ticket", ticket, &RemoteTicket::fromJson));
     ASSERT_TRUE(one.hasSuccessData());
     EXPECT_EQ(one.data->code, QStringLiteral("T1!"));
     EXPECT_EQ(node().lastRequest().json(),
-              parse(R"({"whereSql":null,"whereArgs":null,"map":{"code":"T1"}})"));
+              parseRemote(R"({"whereSql":null,"whereArgs":null,"map":{"code":"T1"}})"));
 
     node().on("POST", s_base + "/common-action-lists/tickets",
-              FakeReply::success(parse(R"([{"code":"a"},{"code":"b"}])")));
-    const auto list =
-        awaitTask(m_service->commonActionListAsync<Ticket>("tickets", ticket, &Ticket::fromJson));
+              FakeReply::success(parseRemote(R"([{"code":"a"},{"code":"b"}])")));
+    const auto list = awaitTask(
+        m_service->commonActionListAsync<RemoteTicket>("tickets", ticket, &RemoteTicket::fromJson));
     ASSERT_TRUE(list.hasSuccessData());
     EXPECT_EQ(list.data->at(1).code, QStringLiteral("b"));
 
     node().on("POST", s_base + "/common-actions/refused", FakeReply::failure(500, "refused"));
-    const auto refused =
-        awaitTask(m_service->commonActionAsync<Ticket>("refused", ticket, &Ticket::fromJson));
+    const auto refused = awaitTask(
+        m_service->commonActionAsync<RemoteTicket>("refused", ticket, &RemoteTicket::fromJson));
     EXPECT_EQ(refused.code, ApiCodes::failure);
     EXPECT_EQ(refused.message, QStringLiteral("refused"));
 
     // The reader's failure reaches the caller.
     node().on("POST", s_base + "/common-actions/odd", FakeReply::success(Json{{"other", 1}}));
-    EXPECT_ANY_THROW(
-        (void)awaitTask(m_service->commonActionAsync<Ticket>("odd", ticket, &Ticket::fromJson)));
+    EXPECT_ANY_THROW((void)awaitTask(
+        m_service->commonActionAsync<RemoteTicket>("odd", ticket, &RemoteTicket::fromJson)));
 
-    node().on("POST", s_base + "/map/query-list", FakeReply::success(parse(R"([{"n":4}])")));
+    node().on("POST", s_base + "/map/query-list", FakeReply::success(parseRemote(R"([{"n":4}])")));
     const auto counted = awaitTask(m_service->rawQueryDataListAsync<qint64>(
         "SELECT count(*) AS n FROM test_sync_row", {},
         [](const Json &row) { return row.at("n").get<qint64>(); }));

@@ -6,7 +6,7 @@
 
 namespace {
 
-Json parse(const char *text)
+Json parseDept(const char *text)
 {
     return PosJson::parse(QByteArray(text));
 }
@@ -14,7 +14,7 @@ Json parse(const char *text)
 // The cloud's department with every value, the branch token among them.
 DeptBriefDTO cloudDepartment()
 {
-    return DeptBriefDTO::fromJson(parse(
+    return DeptBriefDTO::fromJson(parseDept(
         R"({"deptCode":"D1","deptName":"Main Street","identityCode":"MS","branchID":"B-7",)"
         R"("updateAt":"2024-03-05T09:20:00.000Z","logoPath":"logo/d1.png",)"
         R"("replyTo":"shop@example.com","qivID":1700000000000123457,)"
@@ -42,7 +42,7 @@ TEST(DeptBriefTest, TheRowKeepsEveryValueButTheBranchToken)
 
 TEST(DeptBriefTest, AnOlderRowLosesTheTokenItsContentStillHolds)
 {
-    const Json older = parse(
+    const Json older = parseDept(
         R"({"deptCode":"D1","jsonContent":"{\"deptCode\":\"D1\",\"qivBranchToken\":\"old-token\",\"eftposLink\":3}"})");
     const DeptBrief read = DeptBrief::fromJson(older);
     EXPECT_EQ(read.jsonContent, R"({"deptCode":"D1","eftposLink":3})");
@@ -89,7 +89,7 @@ TEST(DeptBriefTest, ColumnsWinOverTheContent)
 
 TEST(DeptBriefTest, SalesChannelsAreReadButNeitherWrittenNorStored)
 {
-    DeptBrief row = DeptBrief::fromJson(parse(
+    DeptBrief row = DeptBrief::fromJson(parseDept(
         R"({"deptCode":"D1","salesChannelList":[{"channelCode":"WEB","channelName":"Web shop"}]})"));
     ASSERT_TRUE(row.salesChannelList);
     ASSERT_EQ(row.salesChannelList->size(), 1);

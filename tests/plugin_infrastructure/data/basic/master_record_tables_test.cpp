@@ -243,7 +243,7 @@ const std::vector<RecordCase> &recordCases()
     return cases;
 }
 
-Json parse(const char *text)
+Json parseMaster(const char *text)
 {
     return PosJson::parse(QByteArray(text));
 }
@@ -260,9 +260,9 @@ TEST(MasterRecordTablesTest, FullFormComesBackWithItsKeysInOrder)
 {
     for (const RecordCase &c : recordCases()) {
         SCOPED_TRACE(c.record);
-        EXPECT_EQ(PosJson::dump(c.again(parse(c.full))).toStdString(), c.full);
+        EXPECT_EQ(PosJson::dump(c.again(parseMaster(c.full))).toStdString(), c.full);
         // A record made in code writes the same keys in the same order.
-        EXPECT_EQ(keysOf(c.empty()), keysOf(parse(c.full)));
+        EXPECT_EQ(keysOf(c.empty()), keysOf(parseMaster(c.full)));
     }
 }
 
@@ -296,7 +296,7 @@ TEST_F(MasterRecordStoreTest, StoredRowReadsBackWithKeysThatAreNoColumnsEmpty)
         const TableDefine define = c.define();
         ASSERT_TRUE(awaitTask(db.createTable(define)));
 
-        const Json full = parse(c.full);
+        const Json full = parseMaster(c.full);
         const Json row = c.row(full);
         for (auto it = row.begin(); it != row.end(); ++it)
             EXPECT_TRUE(define.findColumn(QString::fromStdString(it.key()))) << it.key();
@@ -315,7 +315,7 @@ TEST_F(MasterRecordStoreTest, StoredRowReadsBackWithKeysThatAreNoColumnsEmpty)
 
 // name[:TYPE][*|+][@version][~]: nvarchar(50) unless a type is given; * the
 // primary key, + the parent key; ~ matches empty values too.
-struct TableCase {
+struct MasterTableCase {
     const char *record;
     const char *entityKey;
     const char *tableName;
@@ -323,9 +323,9 @@ struct TableCase {
     const char *columns;
 };
 
-const std::vector<TableCase> &tableCases()
+const std::vector<MasterTableCase> &tableCases()
 {
-    static const std::vector<TableCase> cases{
+    static const std::vector<MasterTableCase> cases{
         {"AccInformationBrief", "accinformationbrief", "gy_accinformation", 1.0,
          "itemCode* identityCode itemValue updateAt"},
         {"DeptBrief", "deptbrief", "gy_department", 1.0,
@@ -447,7 +447,7 @@ TEST(MasterRecordTablesTest, DefinitionsGiveTheTablesTheSqliteShellCreates)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("shell.db"));
-    for (const TableCase &t : tableCases()) {
+    for (const MasterTableCase &t : tableCases()) {
         SCOPED_TRACE(t.record);
         const auto define = defineOf(t.record);
         ASSERT_TRUE(define);
@@ -513,7 +513,7 @@ TEST(MasterRecordTablesTest, TableTextsAreKeptAsTheyAre)
         "functionIDs nvarchar(2000) null , primary key (userCode, deptCode) \n"));
 }
 
-struct WrongKind {
+struct MasterWrongKind {
     const char *name;
     std::function<void()> read;
     const char *message;
@@ -521,12 +521,12 @@ struct WrongKind {
 
 template<typename R> std::function<void()> reading(const char *json)
 {
-    return [json] { R::fromJson(parse(json)); };
+    return [json] { R::fromJson(parseMaster(json)); };
 }
 
 TEST(MasterRecordTablesTest, WrongKindFailsNamingRecordAndKey)
 {
-    const std::vector<WrongKind> cases{
+    const std::vector<MasterWrongKind> cases{
         {"text as number", reading<AccInformationBrief>(R"({"itemValue":2})"),
          R"(AccInformationBrief: key "itemValue" expects a text, found integer 2)"},
         {"setting integer as real", reading<AccInformationSetting>(R"({"currency":2.5})"),
@@ -594,7 +594,7 @@ TEST(MasterRecordTablesTest, WrongKindFailsNamingRecordAndKey)
         {"assignment item code", reading<PrinterLocationProductBrief>(R"({"itemCode":100})"),
          R"(PrinterLocationProductBrief: key "itemCode" expects a text, found integer 100)"},
     };
-    for (const WrongKind &c : cases)
+    for (const MasterWrongKind &c : cases)
         EXPECT_EQ(failureOf(c.read), c.message) << c.name;
 }
 

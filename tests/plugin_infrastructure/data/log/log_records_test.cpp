@@ -5,19 +5,19 @@
 
 namespace {
 
-Json parse(const char *text)
+Json parseLog(const char *text)
 {
     return PosJson::parse(QByteArray(text));
 }
 
 TEST(LogRecordsTest, NoDefaultIsFilledInOnReading)
 {
-    const LoginLogBrief login = LoginLogBrief::fromJson(parse(R"({"clientCusID":"L1"})"));
+    const LoginLogBrief login = LoginLogBrief::fromJson(parseLog(R"({"clientCusID":"L1"})"));
     EXPECT_FALSE(login.loginState);
     EXPECT_TRUE(login.toJson()["loginState"].is_null());
     EXPECT_EQ(RecordRows::toRow(login)["clientCusID"], Json("L1"));
 
-    const PrintLogBrief print = PrintLogBrief::fromJson(parse(R"({"clientAttID":"P1"})"));
+    const PrintLogBrief print = PrintLogBrief::fromJson(parseLog(R"({"clientAttID":"P1"})"));
     EXPECT_FALSE(print.printTimes);
     EXPECT_FALSE(print.syncStatus);
 }
@@ -25,7 +25,7 @@ TEST(LogRecordsTest, NoDefaultIsFilledInOnReading)
 TEST(LogRecordsTest, TheCloudIdOfAPrintLogStaysInMemory)
 {
     const PrintLogBrief cloud =
-        PrintLogBrief::fromJson(parse(R"({"clientAttID":"P1","pid":1700000000000123457})"));
+        PrintLogBrief::fromJson(parseLog(R"({"clientAttID":"P1","pid":1700000000000123457})"));
     EXPECT_EQ(cloud.pid, 1700000000000123457LL);
     const Json row = RecordRows::toRow(cloud);
     EXPECT_FALSE(row.contains("pid"));

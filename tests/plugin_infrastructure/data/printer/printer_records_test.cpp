@@ -6,7 +6,7 @@
 
 namespace {
 
-Json parse(const char *text)
+Json parsePrinter(const char *text)
 {
     return PosJson::parse(QByteArray(text));
 }
@@ -14,10 +14,10 @@ Json parse(const char *text)
 TEST(PrinterDeviceBriefTest, OnlyTrueOrOneMakesADeviceActive)
 {
     const PrinterDeviceBrief device =
-        PrinterDeviceBrief::fromJson(parse(R"({"deviceId":"DEV-1","active":"1"})"));
+        PrinterDeviceBrief::fromJson(parsePrinter(R"({"deviceId":"DEV-1","active":"1"})"));
     EXPECT_FALSE(device.active);
     EXPECT_EQ(device.toJson()["active"], Json(0));
-    EXPECT_TRUE(PrinterDeviceBrief::fromJson(parse(R"({"active":true})")).active);
+    EXPECT_TRUE(PrinterDeviceBrief::fromJson(parsePrinter(R"({"active":true})")).active);
 }
 
 TEST(PrinterDeviceBriefTest, TheLocationNameIsWrittenButNeitherReadNorStored)
@@ -33,7 +33,7 @@ TEST(PrinterDeviceBriefTest, TheLocationNameIsWrittenButNeitherReadNorStored)
 
 TEST(PrinterDeviceBriefTest, ToStringShowsEmptyFieldsAsNull)
 {
-    PrinterDeviceBrief device = PrinterDeviceBrief::fromJson(parse(
+    PrinterDeviceBrief device = PrinterDeviceBrief::fromJson(parsePrinter(
         R"({"deviceId":"DEV-1","name":"Kitchen","port":"usb","settings":"1-2","location":"KIT",)"
         R"("instructionSet":"ESC","productId":"0202","vendorId":"04b8","active":1,"syncStatus":1,)"
         R"("createAt":"2024-03-01T08:00:00.000Z","updateAt":"2024-03-05T09:20:00.000Z"})"));
@@ -51,13 +51,13 @@ TEST(PrinterDeviceBriefTest, ToStringShowsEmptyFieldsAsNull)
 TEST(PrinterLocationAssignmentTest, TheCloudCodeIsNoColumn)
 {
     const PrinterLocationProductBrief product =
-        PrinterLocationProductBrief::fromJson(parse(R"({"pid":1,"itemCode":"P-100"})"));
+        PrinterLocationProductBrief::fromJson(parsePrinter(R"({"pid":1,"itemCode":"P-100"})"));
     EXPECT_FALSE(product.productCode);
     EXPECT_EQ(product.itemCode, "P-100");
     EXPECT_FALSE(RecordRows::toRow(product).contains("itemCode"));
 
     const PrinterLocationCategoryBrief category = PrinterLocationCategoryBrief::fromJson(
-        parse(R"({"pid":2,"itemCode":"CAT-1","stopFlag":"1"})"));
+        parsePrinter(R"({"pid":2,"itemCode":"CAT-1","stopFlag":"1"})"));
     EXPECT_FALSE(category.categoryCode);
     EXPECT_FALSE(category.stopFlag);
     EXPECT_FALSE(RecordRows::toRow(category).contains("itemCode"));

@@ -228,7 +228,7 @@ const char *const s_chooseInfo =
     R"("colorCode":"R","price":null,"isColor":1,"isShelfLife":1,"trackingType":2,)"
     R"("allowCustomeName":1})";
 
-struct RecordCase {
+struct RoundTripCase {
     QString name;
     Json fixture;
     std::function<Json(const Json &)> roundTrip;
@@ -240,9 +240,9 @@ struct RecordCase {
     Json empty;
 };
 
-template<typename R> RecordCase jsonCase(const char *json)
+template<typename R> RoundTripCase jsonCase(const char *json)
 {
-    RecordCase c;
+    RoundTripCase c;
     c.name = R::schema().recordName();
     c.fixture = PosJson::parse(QByteArray(json));
     c.roundTrip = [](const Json &j) { return R::fromJson(j).toJson(); };
@@ -250,16 +250,16 @@ template<typename R> RecordCase jsonCase(const char *json)
     return c;
 }
 
-template<typename R> RecordCase storedCase(const char *json)
+template<typename R> RoundTripCase storedCase(const char *json)
 {
-    RecordCase c = jsonCase<R>(json);
+    RoundTripCase c = jsonCase<R>(json);
     c.define = R::tableDefine();
     c.toRow = [](const Json &j) { return RecordRows::toRow(R::fromJson(j)); };
     c.fromRow = [](const Json &row) { return RecordRows::fromRow<R>(row).toJson(); };
     return c;
 }
 
-std::vector<RecordCase> allRecords()
+std::vector<RoundTripCase> allRecords()
 {
     return {
         jsonCase<MaterialInfoAttributeItem>(s_attributeItem),
@@ -307,7 +307,7 @@ std::vector<RecordCase> allRecords()
     };
 }
 
-struct SqliteCloser {
+struct RoundTripCloser {
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
 };
 struct StatementCloser {
@@ -361,12 +361,12 @@ Json readOnlyRow(sqlite3 *db, const QString &table)
     return SqliteRow::toJson(statement.get());
 }
 
-std::string text(const Json &json)
+std::string roundTripText(const Json &json)
 {
     return PosJson::dump(json).toStdString();
 }
 
-QStringList keysOf(const Json &json)
+QStringList roundTripKeysOf(const Json &json)
 {
     QStringList keys;
     for (auto it = json.begin(); it != json.end(); ++it)
@@ -383,14 +383,14 @@ TEST(ProductRecordRoundTripTest, EveryRecordKeepsItsKeysOrderAndValues)
     ASSERT_TRUE(dir.isValid());
     sqlite3 *raw = nullptr;
     ASSERT_EQ(sqlite3_open(dir.filePath("products.db").toUtf8().constData(), &raw), SQLITE_OK);
-    const std::unique_ptr<sqlite3, SqliteCloser> db(raw);
+    const std::unique_ptr<sqlite3, RoundTripCloser> db(raw);
     sqlite3_exec(db.get(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
 
-    for (const RecordCase &c : allRecords()) {
+    for (const RoundTripCase &c : allRecords()) {
         SCOPED_TRACE(c.name.toStdString());
         const Json written = c.roundTrip(c.fixture);
-        EXPECT_EQ(text(written), text(c.fixture));
-        EXPECT_EQ(text(c.roundTrip(written)), text(written));
+        EXPECT_EQ(roundTripText(written), roundTripText(c.fixture));
+        EXPECT_EQ(roundTripText(c.roundTrip(written)), roundTripText(written));
         if (!c.define)
             continue;
 
@@ -403,7 +403,7 @@ TEST(ProductRecordRoundTripTest, EveryRecordKeepsItsKeysOrderAndValues)
         QStringList columns;
         for (const TableColumnDefine &column : define.columns)
             columns.append(column.columnId);
-        QStringList rowKeys = keysOf(row);
+        QStringList rowKeys = roundTripKeysOf(row);
         rowKeys.sort();
         columns.sort();
         EXPECT_EQ(rowKeys, columns) << "the fixture fills every column";
@@ -418,7 +418,8 @@ TEST(ProductRecordRoundTripTest, EveryRecordKeepsItsKeysOrderAndValues)
             else
                 expected.erase(it.key());
         }
-        EXPECT_EQ(text(c.fromRow(readOnlyRow(db.get(), define.tableName))), text(expected));
+        EXPECT_EQ(roundTripText(c.fromRow(readOnlyRow(db.get(), define.tableName))),
+                  roundTripText(expected));
     }
 }
 

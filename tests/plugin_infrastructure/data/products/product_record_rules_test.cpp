@@ -44,7 +44,7 @@ template<typename R> std::function<void()> reading(const char *text)
     return [text] { R::fromJson(parsed(text)); };
 }
 
-std::string text(const Json &json)
+std::string rulesText(const Json &json)
 {
     return PosJson::dump(json).toStdString();
 }
@@ -95,7 +95,7 @@ TEST(ProductRecordRulesTest, FlagsAreTrueOnlyForTrueOrOne)
         {"filter empty", written<MaterialInfoFilter>, R"({})", "stopFlag", false},
     };
     for (const WrittenValue &c : cases)
-        EXPECT_EQ(text(c.write(c.input)[c.key]), text(c.expected)) << c.name;
+        EXPECT_EQ(rulesText(c.write(c.input)[c.key]), rulesText(c.expected)) << c.name;
 }
 
 TEST(ProductRecordRulesTest, NumbersIntegersAndCodesReadByTheirKind)
@@ -126,7 +126,7 @@ TEST(ProductRecordRulesTest, NumbersIntegersAndCodesReadByTheirKind)
         {"scope 9", written<SellPromotionAmongItemDTO>, R"({"amongType":9})", "amongType", nullptr},
     };
     for (const WrittenValue &c : cases)
-        EXPECT_EQ(text(c.write(c.input)[c.key]), text(c.expected)) << c.name;
+        EXPECT_EQ(rulesText(c.write(c.input)[c.key]), rulesText(c.expected)) << c.name;
 }
 
 struct Failing {
@@ -235,14 +235,15 @@ TEST(ProductRecordRulesTest, LenientIdsReadNumbersAndDigitTextsAndWriteText)
         for (const auto &[input, output] : accepted) {
             Json json = Json::object();
             json[id.key] = input;
-            EXPECT_EQ(text(id.write(json)[id.key]), text(output)) << id.name << " " << text(input);
+            EXPECT_EQ(rulesText(id.write(json)[id.key]), rulesText(output))
+                << id.name << " " << rulesText(input);
         }
         for (const Json &input : refused) {
             Json json = Json::object();
             json[id.key] = input;
             EXPECT_NE(failureOf([&] { id.write(json); }).find("expects an integer or a text"),
                       std::string::npos)
-                << id.name << " " << text(input);
+                << id.name << " " << rulesText(input);
         }
     }
     const SellPriceItemBrief line =
@@ -270,9 +271,9 @@ TEST(ProductRecordRulesTest, ProductExtensionComesFromExtendInfoOrItsText)
     EXPECT_TRUE(none["jsonContent"].is_null());
 
     // An empty list differs from an absent one.
-    EXPECT_EQ(text(written<MaterialInfoExtend>(R"({"attributes":[]})")),
+    EXPECT_EQ(rulesText(written<MaterialInfoExtend>(R"({"attributes":[]})")),
               R"({"attributes":[],"taxRateTypeCode":null})");
-    EXPECT_EQ(text(written<MaterialInfoExtend>(R"({"attributes":null})")),
+    EXPECT_EQ(rulesText(written<MaterialInfoExtend>(R"({"attributes":null})")),
               R"({"taxRateTypeCode":null})");
 }
 
@@ -398,16 +399,17 @@ TEST(ProductRecordRulesTest, ListsAreWrittenOnlyWhenPresent)
     const Json noRules = written<SellPromotionDTO>(R"({"sellPromotionID":1})");
     EXPECT_FALSE(noRules.contains("conditionRules"));
     EXPECT_FALSE(noRules.contains("rewards"));
-    EXPECT_EQ(text(written<SellPromotionDTO>(R"({"conditionRules":[]})")["conditionRules"]), "[]");
+    EXPECT_EQ(rulesText(written<SellPromotionDTO>(R"({"conditionRules":[]})")["conditionRules"]),
+              "[]");
     EXPECT_FALSE(written<SellPriceMainBrief>(R"({"priceID":1})").contains("items"));
-    EXPECT_EQ(text(written<SellPriceMainBrief>(R"({"items":[]})")["items"]), "[]");
+    EXPECT_EQ(rulesText(written<SellPriceMainBrief>(R"({"items":[]})")["items"]), "[]");
     EXPECT_FALSE(written<ProductPromotionMainDTO>(R"({"items":null})").contains("items"));
 
     // A scope without a list is the empty object; a rule without scopes writes none.
-    EXPECT_EQ(text(ProductAmongDTO().toJson()), "{}");
-    EXPECT_EQ(text(written<SellPromotionConditionRuleDTO>(R"({"buzId":6})")),
+    EXPECT_EQ(rulesText(ProductAmongDTO().toJson()), "{}");
+    EXPECT_EQ(rulesText(written<SellPromotionConditionRuleDTO>(R"({"buzId":6})")),
               R"({"buzId":6,"sellPromotionID":null,"minQuantity":null,"minAmount":null})");
-    EXPECT_EQ(text(written<SellPromotionRewardDTO>(R"({"among":{}})")["among"]), "{}");
+    EXPECT_EQ(rulesText(written<SellPromotionRewardDTO>(R"({"among":{}})")["among"]), "{}");
 }
 
 TEST(ProductRecordRulesTest, TierVariantsTravelAsAListAndAreStoredAsItsText)
@@ -415,7 +417,7 @@ TEST(ProductRecordRulesTest, TierVariantsTravelAsAListAndAreStoredAsItsText)
     const ProductPromotionItemDTO tier =
         ProductPromotionItemDTO::fromJson(parsed(R"({"promotionSubID":1,"matInCodes":["A","B"]})"));
     EXPECT_EQ(tier.matInCodes, (QStringList{"A", "B"}));
-    EXPECT_EQ(text(tier.toJson()["matInCodes"]), R"(["A","B"])");
+    EXPECT_EQ(rulesText(tier.toJson()["matInCodes"]), R"(["A","B"])");
     const Json row = RecordRows::toRow(tier);
     EXPECT_EQ(row["matInCodes"], Json(R"(["A","B"])"));
     EXPECT_EQ(RecordRows::fromRow<ProductPromotionItemDTO>(row).matInCodes,
@@ -423,7 +425,7 @@ TEST(ProductRecordRulesTest, TierVariantsTravelAsAListAndAreStoredAsItsText)
     EXPECT_TRUE(RecordRows::toRow(ProductPromotionItemDTO())["matInCodes"].is_null());
 }
 
-struct SqliteCloser {
+struct RulesCloser {
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
 };
 
@@ -436,7 +438,7 @@ TEST(ProductRecordRulesTest, AuxiliaryCategoryWithoutIdIsRefusedByItsTable)
     ASSERT_TRUE(dir.isValid());
     sqlite3 *raw = nullptr;
     ASSERT_EQ(sqlite3_open(dir.filePath("aux.db").toUtf8().constData(), &raw), SQLITE_OK);
-    const std::unique_ptr<sqlite3, SqliteCloser> db(raw);
+    const std::unique_ptr<sqlite3, RulesCloser> db(raw);
     const QByteArray create = MaterialInfoAuxSortBrief::tableDefine().generateCreateSql().toUtf8();
     ASSERT_EQ(sqlite3_exec(db.get(), create.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(RecordRows::toRow(row)["pid"], Json(nullptr));
@@ -451,7 +453,7 @@ TEST(ProductRecordRulesTest, PullQueriesWriteTheirKeySets)
 {
     MaterialLatestSearch latest;
     latest.fromUpdateAt = "2024-03-05T10:20:00";
-    EXPECT_EQ(text(latest.toJson()),
+    EXPECT_EQ(rulesText(latest.toJson()),
               R"({"fromUpdateAt":"2024-03-05T10:20:00","pageIndex":null,"pageSize":null,)"
               R"("application":null,"showOnPos":null,"stopFlag":null,"withExtendInfo":0,)"
               R"("channelCodes":null,"channelIdentityCodes":null})");
@@ -484,22 +486,23 @@ TEST(ProductRecordRulesTest, PullQueriesWriteTheirKeySets)
         search.setChannelLists(device.asServerNode, device.bindChannels, device.salesChannels);
         const Json json = search.toJson();
         EXPECT_EQ(json.size(), 9u) << t.name;
-        EXPECT_EQ(text(json["channelCodes"]), t.channelCodes) << t.name;
-        EXPECT_EQ(text(json["channelIdentityCodes"]), t.identityCodes) << t.name;
+        EXPECT_EQ(rulesText(json["channelCodes"]), t.channelCodes) << t.name;
+        EXPECT_EQ(rulesText(json["channelIdentityCodes"]), t.identityCodes) << t.name;
     }
 
     MaterialRelateSearch relate;
     relate.userCode = "U1";
     relate.deptCode = "D1";
     relate.materialCodes = {"M1"};
-    EXPECT_EQ(text(relate.toJson()),
+    EXPECT_EQ(rulesText(relate.toJson()),
               R"({"userCode":null,"deptCode":"D1","materialCodes":["M1"],"withExtendInfo":1})");
-    EXPECT_EQ(text(MaterialRelateKeyQuery().toJson()), R"({"deptCode":null,"materialCodes":[]})");
-    EXPECT_EQ(text(MaterialCodesQuery().toJson()), R"({"materialCodes":[]})");
+    EXPECT_EQ(rulesText(MaterialRelateKeyQuery().toJson()),
+              R"({"deptCode":null,"materialCodes":[]})");
+    EXPECT_EQ(rulesText(MaterialCodesQuery().toJson()), R"({"materialCodes":[]})");
     PricelistRelateSearch lines;
     lines.userCode = "U1";
     lines.priceIDs = QList<qint64>{1700000000000123457LL};
-    EXPECT_EQ(text(lines.toJson()),
+    EXPECT_EQ(rulesText(lines.toJson()),
               R"({"userCode":null,"deptCode":null,"priceIDs":[1700000000000123457]})");
 }
 
@@ -509,7 +512,7 @@ TEST(ProductRecordRulesTest, SmallRecordsKeepTheirDefaultsAndForms)
     MaterialDimensionsBrief brief;
     brief.dimensionsType = 2;
     brief.width = 3.5;
-    EXPECT_EQ(text(MaterialDimensionsDTO::fromJson(brief.toJson()).toJson()),
+    EXPECT_EQ(rulesText(MaterialDimensionsDTO::fromJson(brief.toJson()).toJson()),
               R"({"dimensionsType":2,"length":null,"width":3.5,"height":null,"weight":null})");
 
     const MaterialInfoFilter filter = MaterialInfoFilter::fromJson(parsed(R"({"pageSize":null})"));

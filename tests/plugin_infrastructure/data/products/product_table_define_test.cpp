@@ -21,7 +21,7 @@
 
 namespace {
 
-struct TableCase {
+struct ProductTableCase {
     TableDefine define;
     const char *recordName;
     const char *tableName;
@@ -31,7 +31,7 @@ struct TableCase {
     const char *columns;
 };
 
-std::vector<TableCase> allTables()
+std::vector<ProductTableCase> allTables()
 {
     return {
         {MaterialInfoBrief::tableDefine(), "MaterialInfoBrief", "gy_materialinfo", 3.2,
@@ -214,7 +214,7 @@ QString signatureOf(const TableDefine &define)
 
 TEST(ProductTableDefineTest, DefinitionsHoldTheirColumnsKeysVersionsAndIndexes)
 {
-    for (const TableCase &c : allTables()) {
+    for (const ProductTableCase &c : allTables()) {
         SCOPED_TRACE(c.tableName);
         const TableDefine &define = c.define;
         EXPECT_EQ(define.entityKey, QString::fromLatin1(c.recordName).toLower());
@@ -251,7 +251,7 @@ TEST(ProductTableDefineTest, StatementsRunInSqliteAndCaseFreeLookupsUseAnIndex)
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("tables.db"));
     QString script;
-    for (const TableCase &c : allTables()) {
+    for (const ProductTableCase &c : allTables()) {
         script += c.define.generateCreateSql() + QStringLiteral(";\n");
         for (const QString &piece : c.define.attachSql.value_or(QString()).split(';')) {
             if (!piece.trimmed().isEmpty())

@@ -9,21 +9,21 @@ QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms =
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
 }
 
-QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+QDateTime utcBrannix(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
 }
 
 // Qt's own rendering with the kind of value, so a result of the wrong zone
 // kind shows even when the instant happens to agree.
-std::string describe(const QDateTime &value)
+std::string describeBrannix(const QDateTime &value)
 {
     return (value.toString(Qt::ISODateWithMs) +
             (value.timeSpec() == Qt::LocalTime ? " local" : " other"))
         .toStdString();
 }
 
-std::string str(const QString &text)
+std::string strBrannix(const QString &text)
 {
     return text.toStdString();
 }
@@ -45,11 +45,11 @@ TEST(BrannixDateTimeTest, AddMonthKeepsTheDayOrTakesTheLastDay)
         {local(2024, 1, 31), 25, "2026-02-28T00:00:00.000 local"},
         {local(2024, 2, 29, 12), 1, "2024-03-29T00:00:00.000 local"},
         // A UTC value counts by its own date: 31 January UTC is 1 February in Berlin.
-        {utc(2024, 1, 31, 23, 30), 1, "2024-02-29T00:00:00.000 local"},
+        {utcBrannix(2024, 1, 31, 23, 30), 1, "2024-02-29T00:00:00.000 local"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(describe(BrannixDateTime::addMonth(c.value, c.months)), c.expected)
-            << describe(c.value) << " + " << c.months;
+        EXPECT_EQ(describeBrannix(BrannixDateTime::addMonth(c.value, c.months)), c.expected)
+            << describeBrannix(c.value) << " + " << c.months;
     }
 }
 
@@ -64,37 +64,37 @@ TEST(BrannixDateTimeTest, DayBoundariesAreLocalAndFollowTheValuesOwnDate)
         {local(2024, 3, 5, 15, 7), "2024-03-05T00:00:00.000 local", "2024-03-05T23:59:59.000 local",
          "2024-03-05T23:59:59.999 local"},
         // 23:30 UTC is already 6 March in Berlin; the UTC date decides.
-        {utc(2024, 3, 5, 23, 30), "2024-03-05T00:00:00.000 local", "2024-03-05T23:59:59.000 local",
-         "2024-03-05T23:59:59.999 local"},
+        {utcBrannix(2024, 3, 5, 23, 30), "2024-03-05T00:00:00.000 local",
+         "2024-03-05T23:59:59.000 local", "2024-03-05T23:59:59.999 local"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(describe(BrannixDateTime::date(c.value)), c.start);
-        EXPECT_EQ(describe(BrannixDateTime::toDayStartDate(c.value)), c.start);
-        EXPECT_EQ(describe(BrannixDateTime::toDayEndDate(c.value)), c.end);
-        EXPECT_EQ(describe(BrannixDateTime::toDayEndDateWithMillisecond(c.value)), c.endMs);
+        EXPECT_EQ(describeBrannix(BrannixDateTime::date(c.value)), c.start);
+        EXPECT_EQ(describeBrannix(BrannixDateTime::toDayStartDate(c.value)), c.start);
+        EXPECT_EQ(describeBrannix(BrannixDateTime::toDayEndDate(c.value)), c.end);
+        EXPECT_EQ(describeBrannix(BrannixDateTime::toDayEndDateWithMillisecond(c.value)), c.endMs);
     }
 
     // The day summer time starts has 23 hours; boundaries are wall-clock times.
     const QDateTime changeDay = local(2024, 3, 31, 12);
-    EXPECT_EQ(BrannixDateTime::toDayStartDate(changeDay), utc(2024, 3, 30, 23));
+    EXPECT_EQ(BrannixDateTime::toDayStartDate(changeDay), utcBrannix(2024, 3, 30, 23));
     EXPECT_EQ(BrannixDateTime::toDayEndDateWithMillisecond(changeDay),
-              utc(2024, 3, 31, 21, 59, 59, 999));
+              utcBrannix(2024, 3, 31, 21, 59, 59, 999));
 }
 
 TEST(BrannixDateTimeTest, MonthBoundaries)
 {
     for (int day = 1; day <= 31; ++day) {
-        EXPECT_EQ(describe(BrannixDateTime::toMonthEndDate(local(2026, 12, day, 18))),
+        EXPECT_EQ(describeBrannix(BrannixDateTime::toMonthEndDate(local(2026, 12, day, 18))),
                   "2026-12-31T00:00:00.000 local");
-        EXPECT_EQ(describe(BrannixDateTime::toMonthStartDate(local(2026, 12, day, 18))),
+        EXPECT_EQ(describeBrannix(BrannixDateTime::toMonthStartDate(local(2026, 12, day, 18))),
                   "2026-12-01T00:00:00.000 local");
     }
-    EXPECT_EQ(describe(BrannixDateTime::toMonthEndDate(local(2024, 2, 10))),
+    EXPECT_EQ(describeBrannix(BrannixDateTime::toMonthEndDate(local(2024, 2, 10))),
               "2024-02-29T00:00:00.000 local");
     // Summer time starts on the last day of March 2024: still 31 March, not 30 March 23:00.
-    EXPECT_EQ(describe(BrannixDateTime::toMonthEndDate(local(2024, 3, 15))),
+    EXPECT_EQ(describeBrannix(BrannixDateTime::toMonthEndDate(local(2024, 3, 15))),
               "2024-03-31T00:00:00.000 local");
-    EXPECT_EQ(describe(BrannixDateTime::toMonthEndDate(local(2024, 10, 15))),
+    EXPECT_EQ(describeBrannix(BrannixDateTime::toMonthEndDate(local(2024, 10, 15))),
               "2024-10-31T00:00:00.000 local");
 }
 
@@ -123,16 +123,17 @@ TEST(BrannixDateTimeTest, FormatStringWritesPatternLetters)
         {"yyyy-MM-dd'T'HH:mm", "2024-03-05T09:07"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(str(BrannixDateTime::formatString(value, QString::fromLatin1(c.pattern))),
+        EXPECT_EQ(strBrannix(BrannixDateTime::formatString(value, QString::fromLatin1(c.pattern))),
                   c.expected)
             << c.pattern;
 
-    EXPECT_EQ(str(BrannixDateTime::formatString(local(2024, 3, 5, 0, 5), "h:mm a k K")),
+    EXPECT_EQ(strBrannix(BrannixDateTime::formatString(local(2024, 3, 5, 0, 5), "h:mm a k K")),
               "12:05 AM 24 0");
-    EXPECT_EQ(str(BrannixDateTime::formatString(local(2024, 3, 5, 13, 5), "hh:mm a k K")),
+    EXPECT_EQ(strBrannix(BrannixDateTime::formatString(local(2024, 3, 5, 13, 5), "hh:mm a k K")),
               "01:05 PM 13 1");
     // A UTC value writes its UTC fields.
-    EXPECT_EQ(str(BrannixDateTime::formatString(utc(2024, 3, 5, 23, 30), "yyyy-MM-dd HH:mm")),
+    EXPECT_EQ(strBrannix(BrannixDateTime::formatString(utcBrannix(2024, 3, 5, 23, 30),
+                                                       "yyyy-MM-dd HH:mm")),
               "2024-03-05 23:30");
 }
 
@@ -150,15 +151,15 @@ TEST(BrannixDateTimeTest, DisplayFormats)
          "Tue 5/3/2024", "Tue 5/3/2024 09:07:03"},
         {local(2026, 12, 20, 23, 59, 59), "20/12/2026", "20/12/2026 23:59", "20/12/2026 23:59:59",
          "Sun 20/12/2026", "Sun 20/12/2026 23:59:59"},
-        {utc(2024, 3, 10, 23, 0), "10/3/2024", "10/3/2024 23:00", "10/3/2024 23:00:00",
+        {utcBrannix(2024, 3, 10, 23, 0), "10/3/2024", "10/3/2024 23:00", "10/3/2024 23:00:00",
          "Sun 10/3/2024", "Sun 10/3/2024 23:00:00"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(str(BrannixDateTime::getDateString(c.value)), c.date);
-        EXPECT_EQ(str(BrannixDateTime::getDetailString(c.value)), c.detail);
-        EXPECT_EQ(str(BrannixDateTime::getSecondDetailString(c.value)), c.second);
-        EXPECT_EQ(str(BrannixDateTime::getWeekDateString(c.value)), c.week);
-        EXPECT_EQ(str(BrannixDateTime::getWeekSecondDetailString(c.value)), c.weekSecond);
+        EXPECT_EQ(strBrannix(BrannixDateTime::getDateString(c.value)), c.date);
+        EXPECT_EQ(strBrannix(BrannixDateTime::getDetailString(c.value)), c.detail);
+        EXPECT_EQ(strBrannix(BrannixDateTime::getSecondDetailString(c.value)), c.second);
+        EXPECT_EQ(strBrannix(BrannixDateTime::getWeekDateString(c.value)), c.week);
+        EXPECT_EQ(strBrannix(BrannixDateTime::getWeekSecondDetailString(c.value)), c.weekSecond);
     }
 }
 
@@ -184,18 +185,18 @@ TEST(BrannixDateTimeTest, WeekAvailableMatchesUntrimmedCodes)
         {saturday, QStringLiteral("1,2,3,4,5,6"), true},
         {saturday, QStringLiteral("0"), false},
         // Sunday 23:30 UTC is Monday in Berlin; the value's own weekday counts.
-        {utc(2024, 3, 3, 23, 30), QStringLiteral("0"), true},
+        {utcBrannix(2024, 3, 3, 23, 30), QStringLiteral("0"), true},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(BrannixDateTime::weekAvailable(c.value, c.codes), c.expected)
-            << describe(c.value) << " codes " << (c.codes ? str(*c.codes) : "absent");
+            << describeBrannix(c.value) << " codes " << (c.codes ? strBrannix(*c.codes) : "absent");
     }
 }
 
 TEST(BrannixDateTimeTest, IgnoreZoneCompareTo)
 {
     // 23:30 UTC on 5 March is 00:30 on 6 March in Berlin.
-    const QDateTime lateUtc = utc(2024, 3, 5, 23, 30);
+    const QDateTime lateUtc = utcBrannix(2024, 3, 5, 23, 30);
     EXPECT_EQ(BrannixDateTime::ignoreZoneCompareTo(lateUtc, local(2024, 3, 6, 0, 30)), 0);
     EXPECT_EQ(BrannixDateTime::ignoreZoneCompareTo(lateUtc, local(2024, 3, 6, 10)), -1);
     EXPECT_EQ(BrannixDateTime::ignoreZoneCompareTo(lateUtc, local(2024, 3, 6, 10), true), 0);
@@ -213,7 +214,7 @@ TEST(BrannixDateTimeTest, IgnoreZoneCompareTo)
     };
     for (const auto &c : dates)
         EXPECT_EQ(BrannixDateTime::ignoreZoneCompareTo(c.a, c.b, true), c.expected)
-            << describe(c.a);
+            << describeBrannix(c.a);
 }
 
 } // namespace

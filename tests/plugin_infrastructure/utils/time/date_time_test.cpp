@@ -13,7 +13,7 @@ std::string describe(const QDateTime &value)
     return (value.toString(Qt::ISODateWithMs) + QLatin1String(kind)).toStdString();
 }
 
-std::string str(const QString &text)
+std::string strDateTime(const QString &text)
 {
     return text.toStdString();
 }
@@ -102,25 +102,26 @@ TEST(DateTimeTest, ParseIso8601DateIgnoreTimeZone)
 
 TEST(DateTimeTest, DateAndDateTimeStrings)
 {
-    EXPECT_EQ(str(dateString("2024-03-05T10:20:00")), "5/3/2024");
-    EXPECT_EQ(str(dateString("2026-12-20")), "20/12/2026");
-    EXPECT_EQ(str(dateString("not a date")), "not a date");
-    EXPECT_EQ(str(dateString("")), "");
+    EXPECT_EQ(strDateTime(dateString("2024-03-05T10:20:00")), "5/3/2024");
+    EXPECT_EQ(strDateTime(dateString("2026-12-20")), "20/12/2026");
+    EXPECT_EQ(strDateTime(dateString("not a date")), "not a date");
+    EXPECT_EQ(strDateTime(dateString("")), "");
 
-    EXPECT_EQ(str(dateTimeString(QStringLiteral("2024-03-05T09:07:59"))), "5/3/2024 09:07");
-    EXPECT_EQ(str(dateTimeString(std::nullopt)), "");
-    EXPECT_EQ(str(dateTimeString(QString())), "");
-    EXPECT_EQ(str(dateTimeString(QStringLiteral("junk"))), "");
+    EXPECT_EQ(strDateTime(dateTimeString(QStringLiteral("2024-03-05T09:07:59"))), "5/3/2024 09:07");
+    EXPECT_EQ(strDateTime(dateTimeString(std::nullopt)), "");
+    EXPECT_EQ(strDateTime(dateTimeString(QString())), "");
+    EXPECT_EQ(strDateTime(dateTimeString(QStringLiteral("junk"))), "");
 }
 
 TEST(DateTimeTest, GetDateByString)
 {
-    EXPECT_EQ(str(getDateByString(std::nullopt, "yyyy-MM-dd")), "");
-    EXPECT_EQ(str(getDateByString(QString(), "yyyy-MM-dd")), "");
-    EXPECT_EQ(str(getDateByString(QStringLiteral("2024-03-05T09:07:03"), "yyyy-MM-dd")),
+    EXPECT_EQ(strDateTime(getDateByString(std::nullopt, "yyyy-MM-dd")), "");
+    EXPECT_EQ(strDateTime(getDateByString(QString(), "yyyy-MM-dd")), "");
+    EXPECT_EQ(strDateTime(getDateByString(QStringLiteral("2024-03-05T09:07:03"), "yyyy-MM-dd")),
               "2024-03-05");
-    EXPECT_EQ(str(getDateByString(QStringLiteral("2024-03-05 09:07:03"), "dd/MM/yyyy HH:mm")),
-              "05/03/2024 09:07");
+    EXPECT_EQ(
+        strDateTime(getDateByString(QStringLiteral("2024-03-05 09:07:03"), "dd/MM/yyyy HH:mm")),
+        "05/03/2024 09:07");
     EXPECT_THROW(getDateByString(QStringLiteral("junk"), "yyyy-MM-dd"), PosError);
 }
 

@@ -13,7 +13,7 @@ QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
 }
 
-std::string str(const QString &text)
+std::string strTimeText(const QString &text)
 {
     return text.toStdString();
 }
@@ -36,10 +36,10 @@ TEST(TimeTextTest, WritesUtcAndLocalFormsAcrossSummerTimeChanges)
         {utc(2024, 12, 31, 23, 59, 59, 999), "2024-12-31T23:59:59.999Z", "2025-01-01T00:59:59.999"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(str(TimeText::utcText(c.instant)), c.utcText);
-        EXPECT_EQ(str(TimeText::utcText(c.instant.toLocalTime())), c.utcText)
+        EXPECT_EQ(strTimeText(TimeText::utcText(c.instant)), c.utcText);
+        EXPECT_EQ(strTimeText(TimeText::utcText(c.instant.toLocalTime())), c.utcText)
             << "same instant, local value";
-        EXPECT_EQ(str(TimeText::localText(c.instant)), c.localText);
+        EXPECT_EQ(strTimeText(TimeText::localText(c.instant)), c.localText);
 
         EXPECT_EQ(TimeText::parse(QString::fromLatin1(c.utcText), Zoneless::Local), c.instant)
             << c.utcText;
@@ -52,13 +52,13 @@ TEST(TimeTextTest, LocalTextsReadBackToTheirInstantsExceptTheRepeatedHour)
          {utc(2024, 3, 31, 0, 59, 59, 999), utc(2024, 3, 31, 1), utc(2024, 7, 1, 8),
           utc(2024, 10, 27, 0, 30), utc(2024, 10, 27, 2)}) {
         EXPECT_EQ(TimeText::parse(TimeText::localText(instant), Zoneless::Local), instant)
-            << str(TimeText::localText(instant));
+            << strTimeText(TimeText::localText(instant));
     }
     // 02:30 occurs twice on 27 October; a zone-less local text cannot tell which,
     // and reads as the first occurrence, whatever was converted before.
     for (const QDateTime &earlier :
          {utc(2024, 10, 27, 0, 30), utc(2024, 10, 27, 1, 30), utc(2024, 1, 1)}) {
-        EXPECT_EQ(str(TimeText::localText(earlier)).size(), 23u);
+        EXPECT_EQ(strTimeText(TimeText::localText(earlier)).size(), 23u);
         EXPECT_EQ(TimeText::parse(TimeText::localText(utc(2024, 10, 27, 1, 30)), Zoneless::Local),
                   utc(2024, 10, 27, 0, 30));
     }
@@ -97,7 +97,8 @@ TEST(TimeTextTest, ParsesIsoFormsToInstants)
         const auto value = TimeText::tryParse(QString::fromLatin1(c.text), c.zoneless);
         ASSERT_TRUE(value.has_value()) << c.text;
         EXPECT_TRUE(value->isValid()) << c.text;
-        EXPECT_EQ(*value, c.expected) << c.text << " gave " << str(TimeText::utcText(*value));
+        EXPECT_EQ(*value, c.expected)
+            << c.text << " gave " << strTimeText(TimeText::utcText(*value));
     }
 }
 
@@ -137,11 +138,11 @@ TEST(TimeTextTest, ComparesTextsByInstant)
 TEST(TimeTextTest, NowTextsComeFromTheClock)
 {
     ScopedFakeClock clock(utc(2024, 3, 31, 0, 59, 59, 500));
-    EXPECT_EQ(str(TimeText::nowUtcText()), "2024-03-31T00:59:59.500Z");
-    EXPECT_EQ(str(TimeText::nowLocalText()), "2024-03-31T01:59:59.500");
+    EXPECT_EQ(strTimeText(TimeText::nowUtcText()), "2024-03-31T00:59:59.500Z");
+    EXPECT_EQ(strTimeText(TimeText::nowLocalText()), "2024-03-31T01:59:59.500");
     clock->advance(500);
-    EXPECT_EQ(str(TimeText::nowUtcText()), "2024-03-31T01:00:00.000Z");
-    EXPECT_EQ(str(TimeText::nowLocalText()), "2024-03-31T03:00:00.000");
+    EXPECT_EQ(strTimeText(TimeText::nowUtcText()), "2024-03-31T01:00:00.000Z");
+    EXPECT_EQ(strTimeText(TimeText::nowLocalText()), "2024-03-31T03:00:00.000");
 }
 
 TEST(TimeTextTest, LocalDateTimeIsNeverInvalid)

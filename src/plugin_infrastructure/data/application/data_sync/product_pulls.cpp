@@ -95,19 +95,12 @@ QCoro::Task<QList<MaterialSortBrief>> carryTreeCodes(DbDataProvider &db,
     co_return categories;
 }
 
-QCoro::Task<ApiResponse<QList<MaterialBrief>>> colourVariants(QString deptCode,
-                                                              QStringList variantCodes)
+QCoro::Task<ApiResponse<AnyRecords>> colourVariants(QString deptCode, QStringList variantCodes)
 {
     if (variantCodes.isEmpty())
-        co_return ApiResponse<QList<MaterialBrief>>::success(QList<MaterialBrief>());
+        co_return ApiResponse<AnyRecords>::success(AnyRecords::of(QList<MaterialBrief>()));
     auto task = OwnedRows::fetch<MaterialBrief>(QStringLiteral("datasync/material-attrs"),
                                                 relateSearch(deptCode, std::move(variantCodes)));
-    co_return co_await task;
-}
-
-template<typename R> QCoro::Task<ApiResponse<QList<R>>> dependants(QString endpoint, Json search)
-{
-    auto task = OwnedRows::fetch<R>(std::move(endpoint), std::move(search));
     co_return co_await task;
 }
 
@@ -153,13 +146,14 @@ QCoro::Task<WriteResult> writeMaterialPage(DbDataProvider &db, bool pulledBefore
     const QString dept = currentDeptCode();
     const Json search = relateSearch(dept, codes);
     auto colours = colourVariants(dept, colourAsked);
-    auto units = dependants<MaterialUnitBrief>(QStringLiteral("datasync/material-units"), search);
-    auto prices =
-        dependants<MaterialUnitPriceBrief>(QStringLiteral("datasync/material-unit-prices"), search);
-    auto auxSorts = dependants<MaterialInfoAuxSortBrief>(
+    auto units =
+        OwnedRows::fetch<MaterialUnitBrief>(QStringLiteral("datasync/material-units"), search);
+    auto prices = OwnedRows::fetch<MaterialUnitPriceBrief>(
+        QStringLiteral("datasync/material-unit-prices"), search);
+    auto auxSorts = OwnedRows::fetch<MaterialInfoAuxSortBrief>(
         QStringLiteral("datasync/material-info-auxsorts"), search);
-    auto dimensions =
-        dependants<MaterialDimensionsBrief>(QStringLiteral("datasync/material-dimensions"), search);
+    auto dimensions = OwnedRows::fetch<MaterialDimensionsBrief>(
+        QStringLiteral("datasync/material-dimensions"), search);
 
     // The batch takes the records over, so that they are freed on the
     // database thread once written, not on the event loop.
@@ -180,11 +174,13 @@ QCoro::Task<WriteResult> writeMaterialPage(DbDataProvider &db, bool pulledBefore
     auto priceReply = co_await prices;
     auto auxSortReply = co_await auxSorts;
     auto dimensionReply = co_await dimensions;
-    OwnedRows::addReplacement(batch, colourReply, s_materialCode, colourCodes);
-    OwnedRows::addReplacement(batch, unitReply, s_materialCode, owners);
-    OwnedRows::addReplacement(batch, priceReply, s_materialCode, owners);
-    OwnedRows::addReplacement(batch, auxSortReply, s_materialCode, owners);
-    OwnedRows::addReplacement(batch, dimensionReply, s_materialCode, owners);
+    OwnedRows::addReplacement<MaterialBrief>(batch, colourReply, s_materialCode, colourCodes);
+    OwnedRows::addReplacement<MaterialUnitBrief>(batch, unitReply, s_materialCode, owners);
+    OwnedRows::addReplacement<MaterialUnitPriceBrief>(batch, priceReply, s_materialCode, owners);
+    OwnedRows::addReplacement<MaterialInfoAuxSortBrief>(batch, auxSortReply, s_materialCode,
+                                                        owners);
+    OwnedRows::addReplacement<MaterialDimensionsBrief>(batch, dimensionReply, s_materialCode,
+                                                       owners);
     try {
         auto write = GenericPull::writeBatches(db, std::move(batch));
         co_await write;

@@ -3,6 +3,7 @@
 #include "common/api_response.h"
 #include "common/json.h"
 #include "common/logging/log_util.h"
+#include "data/application/service/any_records.h"
 #include "data/application/service/base_pull_service.h"
 #include "data/application/service/lenient_list_reader.h"
 #include "data/common/db_version.h"
@@ -23,8 +24,8 @@
 
 #include <algorithm>
 #include <coroutine>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -88,7 +89,79 @@ template<typename R> QString tableOf()
         return QString();
 }
 
+template<typename T>
+QCoro::Task<ApiResponse<LenientListReader::AnyResult>>
+erasedReply(QCoro::Task<ApiResponse<LenientListReader::Result<T>>> task)
+{
+    ApiResponse<LenientListReader::Result<T>> reply = co_await task;
+    ApiResponse<LenientListReader::AnyResult> answer{std::move(reply.code),
+                                                     std::move(reply.message), std::nullopt};
+    if (reply.data) {
+        answer.data =
+            LenientListReader::AnyResult{AnyRecords::of(std::move(reply.data->items)),
+                                         reply.data->failed, std::move(reply.data->firstFailure)};
+    }
+    co_return answer;
+}
+
+template<typename R> QCoro::Task<AnyRecords> erasedRecords(QCoro::Task<QList<R>> task)
+{
+    co_return AnyRecords::of(co_await task);
+}
+
 } // namespace Detail
+
+// The steps of an entry on records without their type.
+using ErasedFetch =
+    std::function<QCoro::Task<ApiResponse<LenientListReader::AnyResult>>(Json body)>;
+using ErasedBeforeWrite = std::function<QCoro::Task<AnyRecords>(AnyRecords)>;
+
+// What the pull does to the records of one table, without their type: the
+// loop below is compiled once and a table adds only these few functions.
+struct PullTable;
+
+// A step of an entry given as a function of the records' own types, held
+// as the same step on records without their type. Only the steps an entry
+// sets make code of their own.
+template<typename T> class FetchStep {
+public:
+    using Erased = ErasedFetch;
+
+    FetchStep() = default;
+    template<typename F>
+    requires std::is_invocable_r_v<QCoro::Task<ApiResponse<LenientListReader::Result<T>>>, F &,
+                                   Json>
+    FetchStep(F fetch)
+        : m_erased([fetch = std::move(fetch)](Json body) mutable {
+            return Detail::erasedReply<T>(fetch(std::move(body)));
+        })
+    {
+    }
+    explicit operator bool() const { return bool(m_erased); }
+    const Erased &erased() const { return m_erased; }
+
+private:
+    Erased m_erased;
+};
+
+template<typename T, typename R> class BeforeWriteStep {
+public:
+    using Erased = ErasedBeforeWrite;
+
+    BeforeWriteStep() = default;
+    template<typename F>
+    requires std::is_invocable_r_v<QCoro::Task<QList<R>>, F &, QList<T>> BeforeWriteStep(F step)
+        : m_erased([step = std::move(step)](AnyRecords records) mutable {
+            return Detail::erasedRecords<R>(step(std::move(records).template take<T>()));
+        })
+    {
+    }
+    explicit operator bool() const { return bool(m_erased); }
+    const Erased &erased() const { return m_erased; }
+
+private:
+    Erased m_erased;
+};
 
 template<typename T, typename R = T> struct Entry {
     // The local table, the stored record's own unless given; also the id of
@@ -101,7 +174,7 @@ template<typename T, typename R = T> struct Entry {
     RecordReader<T> reader = &T::fromJson;
     // Replaces the standard list query of the endpoint (a service of the
     // table's own that adjusts what the cloud sent).
-    std::function<QCoro::Task<ApiResponse<LenientListReader::Result<T>>>(Json body)> fetch = {};
+    FetchStep<T> fetch = {};
     // Records per page; paged pulls only.
     qint64 pageSize = 0;
     // The code a record's write needs (named for the log): a record whose
@@ -125,7 +198,7 @@ template<typename T, typename R = T> struct Entry {
     bool pipelined = true;
     // The entry's own step before the write: the received records become
     // the rows stored. Required when T and R differ.
-    std::function<QCoro::Task<QList<R>>(QList<T>)> beforeWrite = {};
+    BeforeWriteStep<T, R> beforeWrite = {};
     // Replaces the standard write of one reply or page.
     std::function<QCoro::Task<WriteResult>(QList<R>)> write = {};
     // The entry's own step after the write. Single pulls: after every
@@ -155,38 +228,43 @@ struct TableRows {
     WriteRule rule;
 };
 
+// Makes the rows of a batch's records for a definition; run on the pool.
+using RowsJob = std::function<QList<Json>(const TableDefine &define)>;
+
+// The rows of `count` records made by `job` (none when count is 0).
+TableRows madeRows(TableDefine define, qsizetype count, RowsJob job, WriteRule rule);
+
 template<typename R> TableRows tableRows(QList<R> records, WriteRule rule = {})
 {
     TableDefine define = R::tableDefine();
     const qsizetype count = records.size();
-    QFuture<QList<Json>> rows;
+    RowsJob job;
     if (count > 0) {
-        rows = QtConcurrent::run([records = std::move(records), define] {
+        job = [records = std::move(records)](const TableDefine &define) {
             const RecordRows::RowMaker<R> rowOf(define);
             QList<Json> made;
             made.reserve(records.size());
             for (const R &record : records)
                 made.append(rowOf(record));
             return made;
-        });
+        };
     }
-    return {std::move(define), count, std::move(rows), std::move(rule)};
+    return madeRows(std::move(define), count, std::move(job), std::move(rule));
 }
 
 // Several tables' rows in one batch on the database worker, in list order:
 // for each, the delete by a list of keys (one bound JSON array), then
 // insert-or-replace, leaving out rows whose local row is in a kept status.
 // Answers the rows written.
-QCoro::Task<int> writeBatches(DbDataProvider &db, std::vector<TableRows> tables);
+[[nodiscard]] QCoro::Task<int> writeBatches(DbDataProvider &db, std::vector<TableRows> tables);
 
 // The rows of one reply or page as one batch.
 template<typename R>
-QCoro::Task<int> writeRows(DbDataProvider &db, QList<R> records, WriteRule rule = {})
+[[nodiscard]] QCoro::Task<int> writeRows(DbDataProvider &db, QList<R> records, WriteRule rule = {})
 {
     std::vector<TableRows> batch;
     batch.push_back(tableRows(std::move(records), std::move(rule)));
-    auto task = writeBatches(db, std::move(batch));
-    co_return co_await task;
+    return writeBatches(db, std::move(batch));
 }
 
 // True when the provider knows the table (the set-up created it).
@@ -197,129 +275,88 @@ QString skippedSummary(int skipped, const QString &firstFailure);
 
 // The list query of an endpoint through the cloud provider, read leniently;
 // any failure answers "1001" with its text.
+[[nodiscard]] QCoro::Task<ApiResponse<LenientListReader::AnyResult>>
+fetchAny(QString endpoint, Json body, AnyListReader reader);
+
 template<typename T>
-QCoro::Task<ApiResponse<LenientListReader::Result<T>>> fetch(QString endpoint, Json body,
-                                                             RecordReader<T> reader = &T::fromJson)
+[[nodiscard]] QCoro::Task<ApiResponse<LenientListReader::Result<T>>>
+fetch(QString endpoint, Json body, RecordReader<T> reader = &T::fromJson)
 {
-    try {
-        auto task = LenientListReader::listQuery<T>(RestfulDataProvider(ProviderTypes::cloud),
-                                                    std::move(endpoint), std::move(body),
-                                                    std::move(reader));
-        co_return co_await task;
-    } catch (const std::exception &e) {
-        co_return ApiResponse<LenientListReader::Result<T>>::failure(e);
-    }
+    auto task =
+        fetchAny(std::move(endpoint), std::move(body), AnyListReader::of<T>(std::move(reader)));
+    co_return LenientListReader::typed<T>(co_await task);
 }
+
+struct PullTable {
+    QString tableName;
+    QString endpoint;
+    QString logText;
+    RequestForm request;
+    AnyListReader reader;
+    ErasedFetch fetch;
+    qint64 pageSize = 0;
+    QString keyName;
+    // The key of the record at an index; empty without keyOf.
+    std::function<Json(const AnyRecords &, qsizetype)> keyAt;
+    QString deleteBy;
+    QList<int> keepStatuses;
+    bool countWritten = false;
+    bool pipelined = true;
+    ErasedBeforeWrite beforeWrite;
+    // An empty list of the stored records, for records of another type
+    // without a step before the write.
+    AnyRecords (*noRows)() = nullptr;
+    std::function<QCoro::Task<WriteResult>(AnyRecords)> write;
+    // The rows of the stored records; null for records that are no table row.
+    TableRows (*rows)(AnyRecords, WriteRule) = nullptr;
+    std::function<QCoro::Task<>(AnyRecords)> afterWrite;
+};
 
 namespace Detail {
 
-template<typename T> struct Received {
-    QList<T> items;
-    int skipped = 0;
-    QString firstFailure;
-};
-
-template<typename T, typename R>
-QCoro::Task<ApiResponse<LenientListReader::Result<T>>> request(Entry<T, R> entry, DbVersion version,
-                                                               std::optional<qint64> pageIndex)
+template<typename R> TableRows rowsOf(AnyRecords records, WriteRule rule)
 {
-    std::optional<qint64> pageSize;
-    if (pageIndex)
-        pageSize = entry.pageSize;
-    Json body = entry.request(version, pageIndex, pageSize);
-    if (entry.fetch) {
-        try {
-            auto task = entry.fetch(std::move(body));
-            co_return co_await task;
-        } catch (const std::exception &e) {
-            co_return ApiResponse<LenientListReader::Result<T>>::failure(e);
-        }
-    }
-    auto task = fetch<T>(entry.endpoint, std::move(body), entry.reader);
-    co_return co_await task;
+    return tableRows(std::move(records).template take<R>(), std::move(rule));
 }
 
-// The readable records that carry their key; the others are counted.
-template<typename T, typename R>
-Received<T> keep(const Entry<T, R> &entry, LenientListReader::Result<T> result)
+template<typename T, typename R> std::shared_ptr<const PullTable> erase(Entry<T, R> entry)
 {
-    // The list is kept in place: a page of records is not moved one by one.
-    Received<T> received{std::move(result.items), result.failed, result.firstFailure};
-    if (!entry.keyOf)
-        return received;
-    QList<T> &items = received.items;
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const Json key = entry.keyOf(items.at(i));
-        if (key.is_null() || (key.is_string() && key.get<std::string>().empty())) {
-            const QString text = QStringLiteral("a record without %1").arg(entry.keyName);
-            logE(entry.endpoint + QStringLiteral(" record skipped: ") + text);
-            if (received.skipped == 0)
-                received.firstFailure = text;
-            ++received.skipped;
-            continue;
-        }
-        if (kept != i)
-            items[kept] = std::move(items[i]);
-        ++kept;
+    auto table = std::make_shared<PullTable>();
+    table->tableName = std::move(entry.tableName);
+    table->endpoint = std::move(entry.endpoint);
+    table->logText = std::move(entry.logText);
+    table->request = std::move(entry.request);
+    table->reader = AnyListReader::of<T>(std::move(entry.reader));
+    table->fetch = entry.fetch.erased();
+    table->pageSize = entry.pageSize;
+    table->keyName = std::move(entry.keyName);
+    if (entry.keyOf) {
+        table->keyAt = [keyOf = std::move(entry.keyOf)](const AnyRecords &records, qsizetype i) {
+            return keyOf(records.get<T>().at(i));
+        };
     }
-    items.remove(kept, items.size() - kept);
-    return received;
-}
-
-template<typename T, typename R>
-QCoro::Task<WriteResult> writePage(Entry<T, R> entry, DbDataProvider &db, QList<T> items)
-{
-    Json keys = Json::array();
-    if (!entry.deleteBy.isEmpty()) {
-        for (const T &item : items)
-            keys.push_back(entry.keyOf(item));
-    }
-    QList<R> rows;
-    if (entry.beforeWrite) {
-        auto step = entry.beforeWrite(std::move(items));
-        rows = co_await step;
-    } else if constexpr (std::is_same_v<T, R>) {
-        rows = std::move(items);
-    }
-    int written = 0;
-    // Without a step after the write the records go with it, so that they
-    // are freed on the database thread, not on the event loop.
-    const auto handOver = [&entry, &rows] { return entry.afterWrite ? rows : std::move(rows); };
+    table->deleteBy = std::move(entry.deleteBy);
+    table->keepStatuses = std::move(entry.keepStatuses);
+    table->countWritten = entry.countWritten;
+    table->pipelined = entry.pipelined;
+    table->beforeWrite = entry.beforeWrite.erased();
+    if constexpr (!std::is_same_v<T, R>)
+        table->noRows = [] { return AnyRecords::of(QList<R>()); };
     if (entry.write) {
-        auto task = entry.write(handOver());
-        const WriteResult result = co_await task;
-        if (!result.isSuccess())
-            co_return result;
-        written = result.data.value_or(0);
-    } else if constexpr (requires { R::tableDefine(); }) {
-        // Records that are no table row need a writer of their own.
-        if (isRegistered(db, entry.tableName)) {
-            // A table the set-up does not create stores nothing; its version
-            // row still moves.
-            auto task = writeRows<R>(db, handOver(),
-                                     {.deleteBy = entry.deleteBy,
-                                      .deleteKeys = keys,
-                                      .keepStatuses = entry.keepStatuses});
-            written = co_await task;
-        }
+        table->write = [write = std::move(entry.write)](AnyRecords rows) {
+            return write(std::move(rows).template take<R>());
+        };
     }
+    // Records that are no table row need a writer of their own.
+    if constexpr (requires { R::tableDefine(); })
+        table->rows = &rowsOf<R>;
     if (entry.afterWrite) {
-        auto after = entry.afterWrite(std::move(rows));
-        co_await after;
+        table->afterWrite = [afterWrite = std::move(entry.afterWrite)](AnyRecords rows) {
+            return afterWrite(std::move(rows).template take<R>());
+        };
     }
-    co_return WriteResult::success(written);
+    return table;
 }
-
-// The page writes of a paged pull still running, in page order, with their
-// rows; the rows of those that succeeded before the first failure.
-struct RunningWrites {
-    std::deque<std::pair<QCoro::Task<WriteResult>, int>> running;
-    std::optional<QString> failure;
-    int total = 0;
-    // Count the rows each write answers instead of the records received.
-    bool countWritten = false;
-};
 
 // Resumes on a later turn of the event loop, after the events queued now.
 struct NextTurn {
@@ -328,59 +365,23 @@ struct NextTurn {
     void await_resume() const noexcept {}
 };
 
-inline QCoro::Task<> settleOldest(RunningWrites &writes)
-{
-    auto [write, count] = std::move(writes.running.front());
-    writes.running.pop_front();
-    const WriteResult result = co_await write;
-    if (!result.isSuccess() && !writes.failure)
-        writes.failure = result.message;
-    if (result.isSuccess() && !writes.failure)
-        writes.total += writes.countWritten ? result.data.value_or(0) : count;
-}
-
 } // namespace Detail
+
+[[nodiscard]] QCoro::Task<ApiResponse<int>> pullOnce(BasePullService &service, DbDataProvider &db,
+                                                     std::shared_ptr<const PullTable> table,
+                                                     DbVersion version);
+[[nodiscard]] QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider &db,
+                                                      std::shared_ptr<const PullTable> table,
+                                                      DbVersion version, BatchRule batchRule);
 
 // One request for everything changed since the watermark. A failed reply
 // keeps the watermark and writes the reason; a successful one is written as
 // one batch and moves the marks. Skipped records are named in the reason.
 template<typename T, typename R>
-QCoro::Task<ApiResponse<int>> pullOnce(BasePullService &service, DbDataProvider &db,
-                                       Entry<T, R> entry, DbVersion version)
+[[nodiscard]] QCoro::Task<ApiResponse<int>> pullOnce(BasePullService &service, DbDataProvider &db,
+                                                     Entry<T, R> entry, DbVersion version)
 {
-    const QString timeMark = BasePullService::getSyncStartupTime();
-    logD(entry.logText + timeMark);
-    auto ask = Detail::request(entry, version, std::nullopt);
-    ApiResponse<LenientListReader::Result<T>> reply = co_await ask;
-    if (!reply.isSuccess() || !reply.data) {
-        auto record = service.changeUpdateAtVersion(
-            std::move(version), {.reason = VersionReason::of(timeMark, reply.message)});
-        co_await record;
-        co_return ApiResponse<int>{reply.code, reply.message, 0};
-    }
-    Detail::Received<T> received = Detail::keep(entry, std::move(*reply.data));
-    const int count = int(received.items.size());
-    const bool anyReceived = count > 0 || received.skipped > 0;
-    if (count > 0 || entry.afterWrite) {
-        auto write = Detail::writePage(entry, db, std::move(received.items));
-        const WriteResult written = co_await write;
-        if (!written.isSuccess()) {
-            auto record = service.changeUpdateAtVersion(
-                std::move(version), {.reason = VersionReason::of(timeMark, written.message)});
-            co_await record;
-            co_return ApiResponse<int>{QStringLiteral("1001"), written.message, count};
-        }
-    }
-    VersionChange change{.lastPullTime = timeMark};
-    const bool pulledBefore = version.lastEditAt && !version.lastEditAt->isEmpty();
-    if (anyReceived || !pulledBefore)
-        change.updateTime = timeMark;
-    if (received.skipped > 0)
-        change.reason =
-            VersionReason::of(timeMark, skippedSummary(received.skipped, received.firstFailure));
-    auto record = service.changeUpdateAtVersion(std::move(version), std::move(change));
-    co_await record;
-    co_return ApiResponse<int>{reply.code, reply.message, count};
+    return pullOnce(service, db, Detail::erase(std::move(entry)), std::move(version));
 }
 
 // Pages of entry.pageSize from 0 on, as many in flight together as the rule
@@ -392,105 +393,27 @@ QCoro::Task<ApiResponse<int>> pullOnce(BasePullService &service, DbDataProvider 
 // pull with "1001" and leaves the version row as it was (pages written
 // stay); the marks move only once every page is in.
 template<typename T, typename R>
-QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider &db,
-                                        Entry<T, R> entry, DbVersion version,
-                                        BatchRule batchRule = &basicBatchRule)
+[[nodiscard]] QCoro::Task<ApiResponse<int>> pullPaged(BasePullService &service, DbDataProvider &db,
+                                                      Entry<T, R> entry, DbVersion version,
+                                                      BatchRule batchRule = &basicBatchRule)
 {
-    const QString timeMark = BasePullService::getSyncStartupTime();
-    logD(entry.logText + timeMark);
-    qint64 next = 0;
-    bool written = false;
-    int skipped = 0;
-    QString firstFailure;
-    bool last = false;
-    Detail::RunningWrites writes;
-    writes.countWritten = entry.countWritten;
-    const std::size_t writesAhead = entry.pipelined ? s_writesAhead : 0;
-    // Tasks start at once: the requests of the window are in flight together.
-    std::deque<QCoro::Task<ApiResponse<LenientListReader::Result<T>>>> pages;
-    const auto fill = [&] {
-        const std::size_t window =
-            std::size_t(std::max(1, batchRule(version.pageCount - int(next))));
-        if (pages.empty()) {
-            for (std::size_t i = 0; i < window; ++i)
-                pages.push_back(Detail::request(entry, version, next++));
-        } else if (entry.pipelined && pages.size() < window) {
-            pages.push_back(Detail::request(entry, version, next++));
-        }
-    };
-    fill();
-    while (!pages.empty()) {
-        ApiResponse<LenientListReader::Result<T>> reply = co_await pages.front();
-        pages.pop_front();
-        if (!reply.isSuccess() || !reply.data) {
-            // The later pages finish on their own, unwritten.
-            while (!writes.running.empty()) {
-                auto settle = Detail::settleOldest(writes);
-                co_await settle;
-            }
-            co_return ApiResponse<int>{QStringLiteral("1001"),
-                                       writes.failure.value_or(reply.message), writes.total};
-        }
-        const int size = int(reply.data->items.size()) + reply.data->failed;
-        if (size < entry.pageSize)
-            last = true;
-        // A pipelined pull asks on at once; strict batches ask for the next
-        // batch only once this page is written.
-        if (!last && entry.pipelined)
-            fill();
-        Detail::Received<T> received = Detail::keep(entry, std::move(*reply.data));
-        if (received.skipped > 0 && skipped == 0)
-            firstFailure = received.firstFailure;
-        skipped += received.skipped;
-        if (size > 0) {
-            const int count = int(received.items.size());
-            if (count > 0) {
-                writes.running.emplace_back(Detail::writePage(entry, db, std::move(received.items)),
-                                            count);
-                while (writes.running.size() > writesAhead ||
-                       (writes.failure && !writes.running.empty())) {
-                    auto settle = Detail::settleOldest(writes);
-                    co_await settle;
-                }
-                if (writes.failure)
-                    co_return ApiResponse<int>{QStringLiteral("1001"), *writes.failure,
-                                               writes.total};
-            }
-            written = true;
-        }
-        if (!last && !entry.pipelined)
-            fill();
-        // Pages that arrived together are handled one per turn of the loop,
-        // so that what else waits there (a scan, a repaint) comes between.
-        if (!pages.empty() && pages.front().isReady())
-            co_await Detail::NextTurn{};
-    }
-    while (!writes.running.empty()) {
-        auto settle = Detail::settleOldest(writes);
-        co_await settle;
-    }
-    if (writes.failure)
-        co_return ApiResponse<int>{QStringLiteral("1001"), *writes.failure, writes.total};
-    VersionChange change{.lastPullTime = timeMark};
-    if (written)
-        change.updateTime = timeMark;
-    if (skipped > 0)
-        change.reason = VersionReason::of(timeMark, skippedSummary(skipped, firstFailure));
-    auto record = service.changeUpdateAtVersion(std::move(version), std::move(change));
-    co_await record;
-    co_return ApiResponse<int>::success(writes.total);
+    return pullPaged(service, db, Detail::erase(std::move(entry)), std::move(version),
+                     std::move(batchRule));
 }
 
 // The list entries of a single-request and of a paged pull; the service and
 // the provider must outlive the runs that use them.
+SyncDataDefine defineOnce(BasePullService &service, DbDataProvider &db,
+                          std::optional<bool> isDefault, std::shared_ptr<const PullTable> table);
+SyncDataDefine definePaged(BasePullService &service, DbDataProvider &db,
+                           std::optional<bool> isDefault, std::shared_ptr<const PullTable> table,
+                           BatchRule batchRule);
+
 template<typename T, typename R>
 SyncDataDefine defineOnce(BasePullService &service, DbDataProvider &db,
                           std::optional<bool> isDefault, Entry<T, R> entry)
 {
-    QString table = entry.tableName;
-    return {std::move(table), isDefault, [&service, &db, entry](DbVersion version) {
-                return pullOnce(service, db, entry, std::move(version));
-            }};
+    return defineOnce(service, db, isDefault, Detail::erase(std::move(entry)));
 }
 
 template<typename T, typename R>
@@ -498,13 +421,8 @@ SyncDataDefine definePaged(BasePullService &service, DbDataProvider &db,
                            std::optional<bool> isDefault, Entry<T, R> entry,
                            BatchRule batchRule = &basicBatchRule)
 {
-    QString table = entry.tableName;
-    const qint64 pageSize = entry.pageSize;
-    return {std::move(table), isDefault,
-            [&service, &db, entry, batchRule](DbVersion version) {
-                return pullPaged(service, db, entry, std::move(version), batchRule);
-            },
-            pageSize};
+    return definePaged(service, db, isDefault, Detail::erase(std::move(entry)),
+                       std::move(batchRule));
 }
 
 } // namespace GenericPull

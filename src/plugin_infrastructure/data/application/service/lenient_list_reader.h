@@ -1,11 +1,8 @@
 #pragma once
 
 #include "common/api_response.h"
-#include "common/io_timings.h"
 #include "common/json.h"
-#include "common/logging/log_util.h"
-#include "common/pos_error.h"
-#include "data/common/record_base.h"
+#include "data/application/service/any_records.h"
 #include "data/common/record_fields.h"
 #include "provider/api_data_provider.h"
 
@@ -36,84 +33,49 @@ template<typename T> struct Result {
     }
 };
 
+// The same for records held without their type; the work is done on these.
+struct AnyResult {
+    AnyRecords items;
+    int failed = 0;
+    QString firstFailure = {};
+};
+
 // `data` is the reply's data: a list, or null for none. Anything else throws PosError.
-template<typename T>
-Result<T> read(const Json &data, const RecordReader<T> &reader, const QString &what)
-{
-    const IoTimings::Measure measure(IoTimings::Step::parsing);
-    Result<T> result;
-    if (data.is_null())
-        return result;
-    if (!data.is_array())
-        throw PosError(QStringLiteral("the %1 reply's data is not a list").arg(what));
-    qsizetype index = 0;
-    for (const Json &element : data) {
-        try {
-            if (!element.is_object())
-                throw PosError(QStringLiteral("not an object"));
-            result.items.append(reader(element));
-        } catch (const std::exception &e) {
-            const QString text = QStringLiteral("%1 record %2 skipped: %3")
-                                     .arg(what)
-                                     .arg(index)
-                                     .arg(exceptionText(e));
-            logE(text);
-            if (result.failed == 0)
-                result.firstFailure = exceptionText(e);
-            ++result.failed;
-        }
-        ++index;
-    }
-    return result;
-}
+AnyResult readAny(const Json &data, const AnyListReader &reader, const QString &what);
 
 // POST of the query to "/api/" + resource + "/query-list"; the reply's data is
 // read as above. Replies outside 2xx keep the provider's code; a transport
 // failure is thrown.
-template<typename T>
-QCoro::Task<ApiResponse<Result<T>>> listQuery(ApiDataProvider provider, QString resource,
-                                              Json query, RecordReader<T> reader)
+[[nodiscard]] QCoro::Task<ApiResponse<AnyResult>>
+listQueryAny(ApiDataProvider provider, QString resource, Json query, AnyListReader reader);
+
+template<typename T> Result<T> typed(AnyResult result)
 {
-    struct Body : ToJsonSerializable {
-        Json json;
-        Json toJson() const override { return json; }
-    };
-    Body body;
-    body.json = std::move(query);
-    const QString path =
-        QStringLiteral("/api/") + ApiDataProvider::resetResName(resource, "query-list");
-    // The data arrives as it came (a list wrapped as {"data": list}) and is
-    // read element by element straight from the parsed reply, which is never
-    // copied. Data that is no list fails only a successful reply.
-    struct Decoded {
-        Result<T> result;
-        std::optional<QString> notAList;
-    };
-    auto task = provider.commonPostAsync<Decoded>(
-        path, body, [reader = std::move(reader), resource](const Json &raw) {
-            Decoded decoded;
-            const bool wrapped = raw.is_object() && raw.size() == 1 && raw.contains("data");
-            try {
-                decoded.result = read<T>(wrapped ? raw.at("data") : raw, reader, resource);
-            } catch (const PosError &e) {
-                decoded.notAList = e.message();
-            }
-            return decoded;
-        });
-    ApiResponse<Decoded> reply = co_await task;
-    ApiResponse<Result<T>> answer{reply.code, reply.message, std::nullopt};
-    if (!reply.isSuccess())
-        co_return answer;
-    if (!reply.data) {
-        answer.data = Result<T>();
-        co_return answer;
-    }
-    if (reply.data->notAList)
-        throw PosError(*reply.data->notAList);
-    // Moved: a list shared with the reply would be copied whole by the first
-    // change a caller makes to it.
-    answer.data = std::move(reply.data->result);
-    co_return answer;
+    return {std::move(result.items).template take<T>(), result.failed,
+            std::move(result.firstFailure)};
+}
+
+template<typename T> ApiResponse<Result<T>> typed(ApiResponse<AnyResult> reply)
+{
+    ApiResponse<Result<T>> answer{std::move(reply.code), std::move(reply.message), std::nullopt};
+    if (reply.data)
+        answer.data = typed<T>(std::move(*reply.data));
+    return answer;
+}
+
+template<typename T>
+Result<T> read(const Json &data, const RecordReader<T> &reader, const QString &what)
+{
+    return typed<T>(readAny(data, AnyListReader::of<T>(reader), what));
+}
+
+template<typename T>
+[[nodiscard]] QCoro::Task<ApiResponse<Result<T>>>
+listQuery(ApiDataProvider provider, QString resource, Json query, RecordReader<T> reader)
+{
+    auto task = listQueryAny(std::move(provider), std::move(resource), std::move(query),
+                             AnyListReader::of<T>(std::move(reader)));
+    co_return typed<T>(co_await task);
 }
 
 } // namespace LenientListReader

@@ -16,6 +16,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,6 +40,51 @@ template<typename T> struct WaitingList {
     // One line per row that could not be read, naming its key.
     QStringList skipped;
 };
+
+// The same without the record's type: the upload loops are compiled once
+// and work on these; each table adds only a few small functions.
+struct AnyWaiting {
+    std::any record;
+    Json stored;
+};
+
+struct AnyWaitingList {
+    QList<AnyWaiting> rows;
+    QStringList skipped;
+};
+
+template<typename T> AnyWaitingList erased(WaitingList<T> list)
+{
+    AnyWaitingList any;
+    any.rows.reserve(list.rows.size());
+    for (Waiting<T> &row : list.rows)
+        any.rows.append(AnyWaiting{std::any(std::move(row.record)), std::move(row.stored)});
+    any.skipped = std::move(list.skipped);
+    return any;
+}
+
+template<typename T> Waiting<T> typed(AnyWaiting row)
+{
+    return Waiting<T>{std::move(*std::any_cast<T>(&row.record)), std::move(row.stored)};
+}
+
+template<typename T> WaitingList<T> typed(AnyWaitingList list)
+{
+    WaitingList<T> waiting;
+    waiting.rows.reserve(list.rows.size());
+    for (AnyWaiting &row : list.rows)
+        waiting.rows.append(typed<T>(std::move(row)));
+    waiting.skipped = std::move(list.skipped);
+    return waiting;
+}
+
+// Reads a stored row as the record it holds, without naming its type.
+using AnyRowReader = std::function<std::any(const Json &)>;
+
+template<typename T> AnyRowReader anyRowReader(std::function<T(const Json &)> reader)
+{
+    return [reader = std::move(reader)](const Json &row) { return std::any(reader(row)); };
+}
 
 // A JSON body as the REST client takes it.
 struct Body : ToJsonSerializable {
@@ -74,68 +120,42 @@ struct Filter {
     QString sql() const;
 };
 
-// Rows of T's table matching `whereSql` (all rows when empty), in the
-// database's order; a row the reader refuses is logged and set aside.
-template<typename T>
-[[nodiscard]] QCoro::Task<WaitingList<T>> list(DbDataProvider &db, QString whereSql, SqlArgs args,
-                                               std::function<T(const Json &)> reader = &T::fromJson)
-{
-    const TableDefine define = T::tableDefine();
-    QString sql = QStringLiteral("SELECT * FROM ") + define.tableName;
-    if (!whereSql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + whereSql;
-    auto task = db.rawQuery(sql, std::move(args));
-    const QList<Json> rows = co_await task;
-    WaitingList<T> waiting;
-    for (const Json &row : rows) {
-        try {
-            waiting.rows.append(Waiting<T>{reader(row), row});
-        } catch (const std::exception &e) {
-            const QString line = QStringLiteral("%1 row \"%2\" skipped: %3")
-                                     .arg(define.tableName, keyOf(define, row), exceptionText(e));
-            logE(line);
-            waiting.skipped.append(line);
-        }
-    }
-    co_return waiting;
-}
+// Rows of the table matching `whereSql` (all rows when empty), in the
+// database's order; a row the reader refuses is logged and set aside. A
+// failed read answers "1001" with its text.
+[[nodiscard]] QCoro::Task<ApiResponse<AnyWaitingList>>
+readWaitingAny(DbDataProvider &db, TableDefine define, QString whereSql, SqlArgs args,
+               AnyRowReader reader);
 
-// The same; a failed read answers "1001" with its text.
+// Rows of T's table matching `whereSql` (all rows when empty), in the
+// database's order; a row the reader refuses is logged and set aside. A
+// failed read answers "1001" with its text.
 template<typename T>
 [[nodiscard]] QCoro::Task<ApiResponse<WaitingList<T>>> readWaiting(DbDataProvider &db,
                                                                    QString whereSql, SqlArgs args)
 {
-    using Answer = ApiResponse<WaitingList<T>>;
-    try {
-        auto task = list<T>(db, std::move(whereSql), std::move(args));
-        WaitingList<T> waiting = co_await task;
-        co_return Answer::success(std::move(waiting));
-    } catch (const std::exception &e) {
-        co_return Answer::failure(e);
-    }
+    auto task = readWaitingAny(db, T::tableDefine(), std::move(whereSql), std::move(args),
+                               anyRowReader<T>(&T::fromJson));
+    ApiResponse<AnyWaitingList> read = co_await task;
+    ApiResponse<WaitingList<T>> answer{std::move(read.code), std::move(read.message), std::nullopt};
+    if (read.data)
+        answer.data = typed<T>(std::move(*read.data));
+    co_return answer;
 }
 
-// Sets `values` on the row (found by `key`, the table's id column when not
-// named) only while it is as `stored` says. Answers the row's values after
-// the change, or nothing when the row had changed.
+// Sets `values` on the row of the table (found by `key`, the table's id
+// column when not named) only while it is as `stored` says. Answers the
+// row's values after the change, or nothing when the row had changed.
+[[nodiscard]] QCoro::Task<std::optional<Json>> setIfUnchangedAny(DbDataProvider &db,
+                                                                 TableDefine define, Json stored,
+                                                                 Json values, QString key = {});
+
 template<typename T>
 [[nodiscard]] QCoro::Task<std::optional<Json>> setIfUnchanged(DbDataProvider &db, Json stored,
                                                               Json values, QString key = {})
 {
-    auto [where, args] = unchangedCondition(stored, key);
-    auto task = db.updateValues<T>(values, std::move(where), std::move(args));
-    const int changed = co_await task;
-    if (changed == 0) {
-        const QString name = key.isEmpty()
-                                 ? keyOf(T::tableDefine(), stored)
-                                 : PosJson::toQString(stored.value(key.toStdString(), Json("")));
-        logI(QStringLiteral("%1 row \"%2\" changed during its upload; it waits for the next push")
-                 .arg(T::tableDefine().tableName, name));
-        co_return std::nullopt;
-    }
-    for (auto &[key, value] : values.items())
-        stored[key] = value;
-    co_return stored;
+    return setIfUnchangedAny(db, T::tableDefine(), std::move(stored), std::move(values),
+                             std::move(key));
 }
 
 // What a single-row upload sets on success: the columns, or none when the
@@ -150,30 +170,56 @@ inline Json pushedColumns()
     return Json{{"syncStatus", 2}};
 }
 
-// POST of `body` to `resource`; on "1000" the row gets the write-back's
-// columns if unchanged. Failures answer "1001" with their text.
+// The answer of an upload without its type.
+using AnyAnswer = ApiResponse<std::any>;
+
+template<typename A> ApiResponse<A> typed(const AnyAnswer &answer)
+{
+    ApiResponse<A> reply{answer.code, answer.message, std::nullopt};
+    if (answer.data)
+        reply.data = std::any_cast<const A &>(*answer.data);
+    return reply;
+}
+
+template<typename A> ApiResponse<A> typed(AnyAnswer &&answer)
+{
+    ApiResponse<A> reply{std::move(answer.code), std::move(answer.message), std::nullopt};
+    if (answer.data)
+        reply.data = std::move(*std::any_cast<A>(&*answer.data));
+    return reply;
+}
+
+// How an upload's answer is read and what the row then takes, without the
+// answer's type.
+struct AnyUpload {
+    std::function<std::any(const Json &)> answer;
+    std::function<std::optional<Json>(const AnyAnswer &)> onSuccess;
+
+    template<typename A>
+    static AnyUpload of(std::function<A(const Json &)> reader, WriteBack<A> writeBack)
+    {
+        return {[reader = std::move(reader)](const Json &data) { return std::any(reader(data)); },
+                [writeBack = std::move(writeBack)](const AnyAnswer &answer) {
+                    return writeBack(typed<A>(answer));
+                }};
+    }
+};
+
+// POST of `body` to `resource`; on "1000" the row of the table gets the
+// write-back's columns if unchanged. Failures answer "1001" with their text.
+[[nodiscard]] QCoro::Task<AnyAnswer> uploadOneAny(DbDataProvider &db, TableDefine define,
+                                                  Json stored, QString resource, Json body,
+                                                  AnyUpload upload, QString key = {});
+
 template<typename T, typename A>
 [[nodiscard]] QCoro::Task<ApiResponse<A>>
 uploadOne(DbDataProvider &db, Waiting<T> row, QString resource, Json body,
           std::function<A(const Json &)> reader, WriteBack<A> writeBack, QString key = {})
 {
-    try {
-        const RestfulDataProvider cloud(ProviderTypes::cloud);
-        const Body request(std::move(body));
-        auto upload = cloud.addOneAsync<A>(resource, request, std::move(reader));
-        ApiResponse<A> reply = co_await upload;
-        if (!reply.isSuccess())
-            co_return ApiResponse<A>::failure(reply.message);
-        const std::optional<Json> columns = writeBack(reply);
-        if (!columns)
-            co_return ApiResponse<A>::failure(
-                QStringLiteral("the %1 answer carries no record").arg(resource));
-        auto mark = setIfUnchanged<T>(db, std::move(row.stored), *columns, std::move(key));
-        co_await mark;
-        co_return reply;
-    } catch (const std::exception &e) {
-        co_return ApiResponse<A>::failure(e);
-    }
+    auto task = uploadOneAny(
+        db, T::tableDefine(), std::move(row.stored), std::move(resource), std::move(body),
+        AnyUpload::of<A>(std::move(reader), std::move(writeBack)), std::move(key));
+    co_return typed<A>(co_await task);
 }
 
 // The document envelope of "datasync/local-datas" with the terminal's
@@ -206,34 +252,40 @@ template<typename A> [[nodiscard]] QCoro::Task<Outcome> accepted(QCoro::Task<Api
 // The loop of every push handler: the waiting rows as `read` answers them,
 // each handed to `upload` in turn, the accepted ones counted, the count
 // handed to dealSyncResponse. A failure to read the rows answers "1001".
+[[nodiscard]] QCoro::Task<ApiResponse<int>>
+pushWaitingAny(BasePushService &service, DbVersion version,
+               QCoro::Task<ApiResponse<AnyWaitingList>> read,
+               std::function<QCoro::Task<Outcome>(AnyWaiting)> upload);
+
+template<typename T>
+[[nodiscard]] QCoro::Task<ApiResponse<AnyWaitingList>>
+erasedRead(QCoro::Task<ApiResponse<WaitingList<T>>> read)
+{
+    ApiResponse<WaitingList<T>> waiting = co_await read;
+    ApiResponse<AnyWaitingList> answer{std::move(waiting.code), std::move(waiting.message),
+                                       std::nullopt};
+    if (waiting.data)
+        answer.data = erased<T>(std::move(*waiting.data));
+    co_return answer;
+}
+
 template<typename T>
 [[nodiscard]] QCoro::Task<ApiResponse<int>>
 pushWaiting(BasePushService &service, DbVersion version,
             QCoro::Task<ApiResponse<WaitingList<T>>> read,
             std::function<QCoro::Task<Outcome>(Waiting<T>)> upload)
 {
-    ApiResponse<WaitingList<T>> waiting = co_await read;
-    if (!waiting.hasSuccessData()) {
-        const ApiResponse<int> failed = waiting.template withoutData<int>();
-        auto deal = service.dealSyncResponse(failed, std::move(version));
-        co_await deal;
-        co_return failed;
-    }
-    int count = 0;
-    QStringList skipped = std::move(waiting.data->skipped);
-    for (Waiting<T> &row : waiting.data->rows) {
-        auto task = upload(std::move(row));
-        const Outcome outcome = co_await task;
-        if (outcome.accepted)
-            ++count;
-        if (outcome.skipped) {
-            logE(*outcome.skipped);
-            skipped.append(*outcome.skipped);
-        }
-    }
-    auto end = finish(service, std::move(version), count, std::move(skipped));
-    co_return co_await end;
+    return pushWaitingAny(
+        service, std::move(version), erasedRead<T>(std::move(read)),
+        [upload = std::move(upload)](AnyWaiting row) { return upload(typed<T>(std::move(row))); });
 }
+
+// The loop over the rows of the table matching `whereSql`, each uploaded by
+// `upload`.
+[[nodiscard]] QCoro::Task<ApiResponse<int>>
+pushAllAny(BasePushService &service, DbDataProvider &db, DbVersion version, TableDefine define,
+           QString whereSql, AnyRowReader reader,
+           std::function<QCoro::Task<Outcome>(AnyWaiting)> upload);
 
 // The loop over the rows of T's table matching `whereSql`, each uploaded by
 // `uploadRow`, whose success counts as accepted.
@@ -242,12 +294,11 @@ template<typename T, typename A>
 pushAll(BasePushService &service, DbDataProvider &db, DbVersion version, QString whereSql,
         std::function<QCoro::Task<ApiResponse<A>>(Waiting<T>)> uploadRow)
 {
-    auto read = readWaiting<T>(db, std::move(whereSql), {});
-    auto task =
-        pushWaiting<T>(service, std::move(version), std::move(read), [&uploadRow](Waiting<T> row) {
-            return accepted<A>(uploadRow(std::move(row)));
-        });
-    co_return co_await task;
+    return pushAllAny(service, db, std::move(version), T::tableDefine(), std::move(whereSql),
+                      anyRowReader<T>(&T::fromJson),
+                      [uploadRow = std::move(uploadRow)](AnyWaiting row) {
+                          return accepted<A>(uploadRow(typed<T>(std::move(row))));
+                      });
 }
 
 // One table uploaded row by row with write-back: which rows wait, the record
@@ -262,27 +313,37 @@ template<typename T, typename A> struct SingleRow {
     QString key;
 };
 
-// The entry is shared by the uploads of one push: each holds it while it runs.
-template<typename T, typename A>
-[[nodiscard]] QCoro::Task<ApiResponse<A>>
-uploadRow(DbDataProvider &db, std::shared_ptr<const SingleRow<T, A>> entry, Waiting<T> row)
-{
-    Json body = entry->prepare(row.record);
-    auto task = uploadOne<T, A>(db, std::move(row), entry->resource, std::move(body), entry->answer,
-                                entry->onSuccess, entry->key);
-    co_return co_await task;
-}
+// A single-row table without the types of its record and answer.
+struct AnySingleRow {
+    TableDefine define;
+    QString waiting;
+    AnyRowReader reader;
+    std::function<Json(const std::any &)> prepare;
+    QString resource;
+    AnyUpload upload;
+    QString key;
+};
+
+[[nodiscard]] QCoro::Task<ApiResponse<int>> pushRowsAny(BasePushService &service,
+                                                        DbDataProvider &db, DbVersion version,
+                                                        std::shared_ptr<const AnySingleRow> entry);
 
 // A whole handler of a table entry.
 template<typename T, typename A>
 [[nodiscard]] QCoro::Task<ApiResponse<int>> pushRows(BasePushService &service, DbDataProvider &db,
                                                      DbVersion version, SingleRow<T, A> entry)
 {
-    auto shared = std::make_shared<const SingleRow<T, A>>(std::move(entry));
-    auto task = pushAll<T, A>(
-        service, db, std::move(version), shared->waiting,
-        [&db, shared](Waiting<T> row) { return uploadRow<T, A>(db, shared, std::move(row)); });
-    co_return co_await task;
+    auto any = std::make_shared<AnySingleRow>();
+    any->define = T::tableDefine();
+    any->waiting = std::move(entry.waiting);
+    any->reader = anyRowReader<T>(&T::fromJson);
+    any->prepare = [prepare = std::move(entry.prepare)](const std::any &record) {
+        return prepare(std::any_cast<const T &>(record));
+    };
+    any->resource = std::move(entry.resource);
+    any->upload = AnyUpload::of<A>(std::move(entry.answer), std::move(entry.onSuccess));
+    any->key = std::move(entry.key);
+    return pushRowsAny(service, db, std::move(version), std::move(any));
 }
 
 // A document kind that goes up in the envelope of "datasync/local-datas": T
@@ -302,58 +363,57 @@ template<typename T, typename D> struct Envelope {
     std::function<QCoro::Task<ApiResponse<Json>>(D, const T &)> send;
 };
 
-// One waiting document: read back, completed by the customer look-up (it
-// waits while its customer has no code), sent, and marked 2 if unchanged.
-template<typename T, typename D>
-[[nodiscard]] QCoro::Task<Outcome>
-uploadDocument(DbDataProvider &db, std::shared_ptr<const Envelope<T, D>> kind, Waiting<T> row)
-{
-    RecordResult<D> readBack = kind->readBack(row.record);
-    if (!readBack.isSuccess())
-        co_return Outcome{false, readBack.message()};
-    D document = std::move(readBack).value();
-    try {
-        const auto [cusCode, clientCusID] = kind->customerOf(document);
-        auto look = customerForUpload(db, cusCode, clientCusID);
-        const CustomerForUpload customer = co_await look;
-        if (customer.wait)
-            co_return Outcome{};
-        if (customer.customer) {
-            kind->takeCustomer(document, *customer.customer);
-            if (kind->customerColumns) {
-                auto store = setIfUnchanged<T>(db, row.stored, kind->customerColumns(document));
-                std::optional<Json> stored = co_await store;
-                if (!stored)
-                    co_return Outcome{};
-                row.stored = std::move(*stored);
-            }
-        }
-        auto send = kind->send(std::move(document), row.record);
-        const ApiResponse<Json> reply = co_await send;
-        if (!reply.isSuccess())
-            co_return Outcome{};
-        auto mark = setIfUnchanged<T>(db, std::move(row.stored), pushedColumns());
-        co_await mark;
-        co_return Outcome{true, std::nullopt};
-    } catch (const std::exception &e) {
-        logE(QStringLiteral("%1 upload failed: %2")
-                 .arg(T::tableDefine().tableName, exceptionText(e)));
-        co_return Outcome{};
-    }
-}
+// A document kind without the types of its row and document.
+struct AnyEnvelope {
+    TableDefine define;
+    // The document, or why the row cannot be read back.
+    std::function<RecordResult<std::any>(const std::any &row)> readBack;
+    std::function<std::pair<std::optional<QString>, std::optional<QString>>(const std::any &)>
+        customerOf;
+    std::function<void(std::any &, const CustomerBrief &)> takeCustomer;
+    std::function<Json(const std::any &)> customerColumns;
+    std::function<QCoro::Task<ApiResponse<Json>>(std::any, const std::any &row)> send;
+};
 
-// A whole handler of a document kind over the rows `read` answers.
+[[nodiscard]] QCoro::Task<ApiResponse<int>>
+pushDocumentsAny(BasePushService &service, DbDataProvider &db, DbVersion version,
+                 QCoro::Task<ApiResponse<AnyWaitingList>> read,
+                 std::shared_ptr<const AnyEnvelope> kind);
+
+// A whole handler of a document kind over the rows `read` answers: each
+// waiting document is read back, completed by the customer look-up (it
+// waits while its customer has no code), sent, and marked 2 if unchanged.
 template<typename T, typename D>
 [[nodiscard]] QCoro::Task<ApiResponse<int>>
 pushDocuments(BasePushService &service, DbDataProvider &db, DbVersion version,
               QCoro::Task<ApiResponse<WaitingList<T>>> read, Envelope<T, D> kind)
 {
-    auto shared = std::make_shared<const Envelope<T, D>>(std::move(kind));
-    auto task =
-        pushWaiting<T>(service, std::move(version), std::move(read), [&db, shared](Waiting<T> row) {
-            return uploadDocument<T, D>(db, shared, std::move(row));
-        });
-    co_return co_await task;
+    auto any = std::make_shared<AnyEnvelope>();
+    any->define = T::tableDefine();
+    any->readBack = [readBack = std::move(kind.readBack)](const std::any &row) {
+        RecordResult<D> document = readBack(std::any_cast<const T &>(row));
+        if (!document.isSuccess())
+            return RecordResult<std::any>::failure(document.message());
+        return RecordResult<std::any>::success(std::any(std::move(document).value()));
+    };
+    any->customerOf = [customerOf = std::move(kind.customerOf)](const std::any &document) {
+        return customerOf(std::any_cast<const D &>(document));
+    };
+    any->takeCustomer = [takeCustomer = std::move(kind.takeCustomer)](
+                            std::any &document, const CustomerBrief &customer) {
+        takeCustomer(*std::any_cast<D>(&document), customer);
+    };
+    if (kind.customerColumns) {
+        any->customerColumns = [columns =
+                                    std::move(kind.customerColumns)](const std::any &document) {
+            return columns(std::any_cast<const D &>(document));
+        };
+    }
+    any->send = [send = std::move(kind.send)](std::any document, const std::any &row) {
+        return send(std::move(*std::any_cast<D>(&document)), std::any_cast<const T &>(row));
+    };
+    return pushDocumentsAny(service, db, std::move(version), erasedRead<T>(std::move(read)),
+                            std::move(any));
 }
 
 } // namespace PendingUpload

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kMark = QStringLiteral("2026-12-21T08:59:00.250Z");
+const QString kRunsMark = QStringLiteral("2026-12-21T08:59:00.250Z");
 
 // Which of a collection's rows the terminal of D001 receives.
 enum class Sees { all, own, generalOrOwn, saleChannel };
@@ -190,9 +190,9 @@ TEST_F(CoordinatorRunsTest, TheFirstFullPullFillsEveryTableOfTheDefaultList)
         if (expected.at(table) == 0 && pagedDocuments.contains(table)) {
             EXPECT_EQ(row.value("lastEditAt", Json()), Json("")) << table.toStdString();
         } else {
-            EXPECT_EQ(row.value("lastEditAt", Json()), Json(kMark)) << table.toStdString();
+            EXPECT_EQ(row.value("lastEditAt", Json()), Json(kRunsMark)) << table.toStdString();
         }
-        EXPECT_EQ(row.value("lastPullAt", Json()), Json(kMark)) << table.toStdString();
+        EXPECT_EQ(row.value("lastPullAt", Json()), Json(kRunsMark)) << table.toStdString();
         const Json reason = row.value("reason", Json());
         EXPECT_TRUE(reason.is_null() || reason == "") << table.toStdString() << reason.dump();
     }

@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const QString kMark = QStringLiteral("2026-12-21T08:59:00.250Z");
+const QString kSyncMark = QStringLiteral("2026-12-21T08:59:00.250Z");
 const QString kNowText = QStringLiteral("2026-12-21T09:00:00.250Z");
 
 class DataBaseSyncXServiceTest : public SyncEngineFixture {
@@ -102,15 +102,15 @@ TEST_F(DataBaseSyncXServiceTest, AFailingThirdTableEndsTheRunWithTheRowsSoFar)
         EXPECT_FALSE(call.second);
     EXPECT_EQ(sqliteCount(dbFile(), QStringLiteral("gy_paycon")), simCount("paycons"));
     for (const char *table : {"gy_paycon", "gy_return_reason"}) {
-        EXPECT_EQ(versionRow(table).at("lastEditAt"), Json(kMark)) << table;
-        EXPECT_EQ(versionRow(table).at("lastPullAt"), Json(kMark)) << table;
+        EXPECT_EQ(versionRow(table).at("lastEditAt"), Json(kSyncMark)) << table;
+        EXPECT_EQ(versionRow(table).at("lastPullAt"), Json(kSyncMark)) << table;
     }
     // The rows as the database set-up made them, with an empty watermark.
     const Json failed = versionRow(QStringLiteral("gy_settlement"));
     EXPECT_EQ(failed.at("lastEditAt"), Json(""));
     EXPECT_EQ(failed.at("lastPullAt"), Json());
     EXPECT_THAT(PosJson::toQString(failed.at("reason")).toStdString(),
-                StartsWith((kMark + ",").toStdString()));
+                StartsWith((kSyncMark + ",").toStdString()));
     const Json later = versionRow(QStringLiteral("gy_supplier"));
     EXPECT_EQ(later.at("lastEditAt"), Json(""));
     EXPECT_EQ(later.at("lastPullAt"), Json());

@@ -21,10 +21,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const QDateTime kNow(QDate(2026, 12, 21), QTime(9, 0), Qt::UTC);
+const QDateTime kOrdersNow(QDate(2026, 12, 21), QTime(9, 0), Qt::UTC);
 // The simulator's clock stands still here, so every seeded document carries
 // this updateTimestamp.
-const QDateTime kSimNow = kNow.addSecs(-600);
+const QDateTime kSimNow = kOrdersNow.addSecs(-600);
 
 // The pulls of sales orders and receivable bills against the cloud
 // simulator, on a database made by the set-up, under a fake clock.
@@ -174,7 +174,7 @@ protected:
         return pages;
     }
 
-    ScopedFakeClock m_clock{kNow};
+    ScopedFakeClock m_clock{kOrdersNow};
     SeededIdGenerator m_ids{11};
     std::unique_ptr<SyncBasicDataService> m_pulls;
 };
@@ -485,9 +485,9 @@ TEST_F(DocumentPullsTest, APageWhoseLocalCopiesCannotBeReadIsNotWritten)
 
 TEST_F(DocumentPullsTest, ABillIsPassedOverWhenItsCopyIsRecentOrTheTerminalBilledItJustNow)
 {
-    const QString oldBillTime = TimeText::localText(kNow.addDays(-1));
+    const QString oldBillTime = TimeText::localText(kOrdersNow.addDays(-1));
     const auto localSince = [](qint64 seconds) {
-        return TimeText::localText(kNow.addSecs(-seconds));
+        return TimeText::localText(kOrdersNow.addSecs(-seconds));
     };
     struct Case {
         const char *name;

@@ -18,11 +18,11 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const QDateTime kNow(QDate(2026, 12, 21), QTime(9, 0), Qt::UTC);
+const QDateTime kPaymentsNow(QDate(2026, 12, 21), QTime(9, 0), Qt::UTC);
 // The simulator's clock stands still before the terminal's, so that a
 // pull's watermark lies after every seeded change.
-const QString kSimNow = QStringLiteral("2026-12-21T08:50:00.000Z");
-const QString kMark = QStringLiteral("2026-12-21T08:59:00.000Z");
+const QString kPaymentsSimNow = QStringLiteral("2026-12-21T08:50:00.000Z");
+const QString kPaymentsMark = QStringLiteral("2026-12-21T08:59:00.000Z");
 
 // The pulls of payment-terminal activities, cash declarations and
 // attendance against the cloud simulator, on a database made by the set-up.
@@ -32,7 +32,7 @@ protected:
     {
         DataServiceFixture::SetUp();
         sim().resetEmpty();
-        sim().admin("POST", QStringLiteral("clock"), Json{{"set", kSimNow}});
+        sim().admin("POST", QStringLiteral("clock"), Json{{"set", kPaymentsSimNow}});
         sim().admin("POST", QStringLiteral("rows/all-org-depts"),
                     Json::array({Json{{"deptCode", "D001"}}, Json{{"deptCode", "D002"}}}));
         options().cloudServerAddress = sim().baseUrl();
@@ -99,7 +99,7 @@ protected:
                     {"amount", amount}, {"status", 2},        {"syncStatus", syncStatus}};
     }
 
-    ScopedFakeClock m_clock{kNow};
+    ScopedFakeClock m_clock{kPaymentsNow};
     SyncBasicDataService m_pulls{DbDataProvider::instance()};
 };
 
@@ -167,10 +167,10 @@ TEST_F(DocumentPullsPaymentsTest, ActivitiesOfOrdersWaitingLocallyAreNotWrittenA
     EXPECT_EQ(rows, expected);
 
     const Json version = versionRow(QStringLiteral("eft_channel_payment_activity"));
-    EXPECT_EQ(version.at("lastEditAt"), Json(kMark));
-    EXPECT_EQ(version.at("lastPullAt"), Json(kMark));
+    EXPECT_EQ(version.at("lastEditAt"), Json(kPaymentsMark));
+    EXPECT_EQ(version.at("lastPullAt"), Json(kPaymentsMark));
     EXPECT_THAT(PosJson::toQString(version.at("reason")).toStdString(),
-                StartsWith((kMark + QStringLiteral(",skipped 2 records: ")).toStdString()));
+                StartsWith((kPaymentsMark + QStringLiteral(",skipped 2 records: ")).toStdString()));
     for (const char *kept :
          {"\"T-C1\" of order \"SO-1\"", "\"T-C2\" of order \"SO-2\"", "\"T-5\" of order \"SO-5X\"",
           "a record without buzTrxID", "payment/eft-activities record "})
@@ -190,7 +190,7 @@ TEST_F(DocumentPullsPaymentsTest, AnActivityOfAHeldBackOrderIsNotWrittenYetTheWa
         query(QStringLiteral("SELECT buzTrxID, syncStatus FROM eft_channel_payment_activity")),
         Json::array({Json{{"buzTrxID", "T-LOCAL"}, {"syncStatus", 3}}}));
     const Json version = versionRow(QStringLiteral("eft_channel_payment_activity"));
-    EXPECT_EQ(version.at("lastEditAt"), Json(kMark));
+    EXPECT_EQ(version.at("lastEditAt"), Json(kPaymentsMark));
     EXPECT_TRUE(version.at("reason").is_null()) << version.dump();
 
     // The next pull asks from the moved watermark.
@@ -198,7 +198,7 @@ TEST_F(DocumentPullsPaymentsTest, AnActivityOfAHeldBackOrderIsNotWrittenYetTheWa
     ASSERT_EQ(pull(QStringLiteral("eft_channel_payment_activity")).code, "1000");
     const QList<Json> bodies = requestBodies(QStringLiteral("payment/eft-activities"));
     ASSERT_EQ(bodies.size(), 2);
-    EXPECT_EQ(bodies.at(1).at("fromUpdateAt"), Json(kMark));
+    EXPECT_EQ(bodies.at(1).at("fromUpdateAt"), Json(kPaymentsMark));
 }
 
 struct PagingCase {
@@ -326,9 +326,10 @@ TEST_F(DocumentPullsPaymentsTest, ADeclarationWaitingLocallyIsNotReplacedByAPull
     };
     EXPECT_EQ(rows, expected);
     const Json version = versionRow(QStringLiteral("gy_cashdeclaration"));
-    EXPECT_EQ(version.at("lastEditAt"), Json(kMark));
-    EXPECT_EQ(version.at("lastPullAt"), Json(kMark));
-    EXPECT_EQ(version.at("reason"), Json(kMark + ",skipped 1 records: a record without requestID"));
+    EXPECT_EQ(version.at("lastEditAt"), Json(kPaymentsMark));
+    EXPECT_EQ(version.at("lastPullAt"), Json(kPaymentsMark));
+    EXPECT_EQ(version.at("reason"),
+              Json(kPaymentsMark + ",skipped 1 records: a record without requestID"));
 }
 
 TEST_F(DocumentPullsPaymentsTest, AnAttendanceRowWaitingLocallyWinsAndPulledRowsArePushed)
@@ -359,10 +360,10 @@ TEST_F(DocumentPullsPaymentsTest, AnAttendanceRowWaitingLocallyWinsAndPulledRows
     };
     EXPECT_EQ(rows, expected);
     const Json version = versionRow(QStringLiteral("gy_attendance"));
-    EXPECT_EQ(version.at("lastEditAt"), Json(kMark));
-    EXPECT_EQ(version.at("lastPullAt"), Json(kMark));
+    EXPECT_EQ(version.at("lastEditAt"), Json(kPaymentsMark));
+    EXPECT_EQ(version.at("lastPullAt"), Json(kPaymentsMark));
     EXPECT_EQ(version.at("reason"),
-              Json(kMark + ",skipped 1 records: a record without clientAttID"));
+              Json(kPaymentsMark + ",skipped 1 records: a record without clientAttID"));
 }
 
 // A port nothing listens on.
@@ -415,7 +416,7 @@ TEST_F(DocumentPullsPaymentsTest, AFailedDeclarationPullStopsTheRunWithItsReason
     EXPECT_EQ(version.at("lastEditAt"), Json(""));
     EXPECT_TRUE(version.at("lastPullAt").is_null());
     EXPECT_THAT(PosJson::toQString(version.at("reason")).toStdString(),
-                StartsWith((kMark + ",").toStdString()));
+                StartsWith((kPaymentsMark + ",").toStdString()));
 }
 
 class StartupAttendancePullTest : public SyncEngineFixture {};

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 21), QTime(9, 0), Qt::UTC);
+const QDateTime kPushesNow(QDate(2026, 12, 21), QTime(9, 0), Qt::UTC);
 using Handler = QCoro::Task<ApiResponse<int>> (SyncBusinessDataService::*)(DbVersion);
 
 // The terminal's pushes of documents, cash, logs and customers, against the
@@ -141,7 +141,7 @@ protected:
 
     Json versionRow(const QString &table) const { return sqliteVersionRow(dbFile(), table); }
 
-    ScopedFakeClock m_clock{kNow};
+    ScopedFakeClock m_clock{kPushesNow};
     SyncBusinessDataService m_push{DbDataProvider::instance()};
 };
 
@@ -439,12 +439,12 @@ TEST_F(DocumentPushesTest, WaitingBillsGoUpAndHeldOnesStay)
 
 TEST_F(DocumentPushesTest, HeldPaymentsGoUpOnceDueAndOtherDepartmentsNever)
 {
-    const QString dueIn10s = TimeText::utcText(kNow.addSecs(10));
+    const QString dueIn10s = TimeText::utcText(kPushesNow.addSecs(10));
     putPayment("P1", "D001", 1);
     putPayment("P2", "D001", 3, dueIn10s);
     // The same instant written with an offset and without milliseconds.
     putPayment("P3", "D001", 3,
-               kNow.addSecs(10).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+               kPushesNow.addSecs(10).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
                    QStringLiteral("+00:00"));
     putPayment("P4", "D002", 1);
     EXPECT_EQ(push(&SyncBusinessDataService::_syncSalesPayments, "xs_payment_activity").data, 1);

@@ -7,12 +7,12 @@
 namespace {
 
 // 10:00 in Berlin on 20 Dec 2026.
-const QDateTime kNow(QDate(2026, 12, 20), QTime(9, 0), Qt::UTC);
+const QDateTime kRetentionNow(QDate(2026, 12, 20), QTime(9, 0), Qt::UTC);
 
 class LocalDataRetentionTest : public LocalDataRetentionFixture {
 protected:
     LocalDataRetentionTest()
-        : LocalDataRetentionFixture(kNow)
+        : LocalDataRetentionFixture(kRetentionNow)
     {
     }
 

@@ -26,7 +26,7 @@ namespace {
 
 // Terminal A's clock; the simulator's stands still at the same moment, so
 // every stored document carries it as its update time.
-const QDateTime kNow(QDate(2026, 12, 21), QTime(9, 0), Qt::UTC);
+const QDateTime kTerminalsNow(QDate(2026, 12, 21), QTime(9, 0), Qt::UTC);
 // Before the 60 kept days (the cut-off is 22 October).
 const char *const kOldBillDate = "2026-10-01T00:00:00.000";
 
@@ -40,7 +40,8 @@ protected:
         CloudSimFixture::SetUp();
         sim().admin("POST", QStringLiteral("rows/all-org-depts"),
                     Json::array({Json{{"deptCode", "D001"}}}));
-        sim().admin("POST", QStringLiteral("clock"), Json{{"set", TimeText::utcText(kNow)}});
+        sim().admin("POST", QStringLiteral("clock"),
+                    Json{{"set", TimeText::utcText(kTerminalsNow)}});
         useDepartment(QStringLiteral("D001"));
         m_options->providerType = ProviderTypes::local;
         m_options->deviceSettings.machineSimpleFlag = QStringLiteral("M1");
@@ -208,7 +209,7 @@ protected:
                                         "remark FROM ar_needbill ORDER BY clientNeedBillID"));
     }
 
-    ScopedFakeClock m_clock{kNow};
+    ScopedFakeClock m_clock{kTerminalsNow};
     SeededIdGenerator m_ids{7};
     std::shared_ptr<DataBaseSyncXService> m_sync;
     std::unique_ptr<QProcess> m_driver;
@@ -274,7 +275,7 @@ TEST_F(TwoTerminalsTest, WhatBPushedArrivesOnAAndLeavesTheRowsWaitingOnAAlone)
     ASSERT_EQ(second.code, "1000") << second.message.toStdString();
     EXPECT_EQ(second.data, 0);
     // Received again: the watermarks moved to this run's mark.
-    const Json mark(TimeText::utcText(kNow.addSecs(30 - 60)));
+    const Json mark(TimeText::utcText(kTerminalsNow.addSecs(30 - 60)));
     for (const char *table : {"xs_order", "ar_needbill", "eft_channel_payment_activity"})
         EXPECT_EQ(sqliteCli(dbA(), QStringLiteral("SELECT lastEditAt FROM gy_dbversion WHERE id "
                                                   "= '%1'")

@@ -14,8 +14,8 @@ const QDateTime kNow(QDate(2026, 12, 20), QTime(9, 0), Qt::UTC);
 const QString kTimeMark = QStringLiteral("2026-12-20T08:59:00.000Z");
 const QString kToday = QStringLiteral("12202026D001M1");
 
-Json counter(const QString &key, qint64 nowNumber, std::optional<qint64> status,
-             const QString &code = "1220")
+Json syncCounter(const QString &key, qint64 nowNumber, std::optional<qint64> status,
+                 const QString &code = "1220")
 {
     return Json{{"billCode", code},
                 {"itemCode", key},
@@ -50,10 +50,7 @@ protected:
                                                   "billCode, itemCode"));
     }
 
-    Json versionRow(const QString &table) const
-    {
-        return sqliteVersionRow(dbFile(), table);
-    }
+    Json versionRow(const QString &table) const { return sqliteVersionRow(dbFile(), table); }
 
     static DbVersion version(const QString &table, std::optional<QString> lastEditAt)
     {
@@ -158,7 +155,7 @@ TEST_P(CounterMergeTest, ALocalCounterIsNeverLowered)
     if (c.localNumber)
         storeCounter(kToday, *c.localNumber, c.localStatus);
     m_cloud.on("POST", "/api/datasync/bill-numbers/query-list",
-               FakeReply::success(Json::array({counter(kToday, 15, 2)})));
+               FakeReply::success(Json::array({syncCounter(kToday, 15, 2)})));
     const ApiResponse<int> answer = awaitTask(m_pulls._syncBillNumberData(version(
         "gy_billbumber",
         c.firstPull ? std::nullopt : std::optional(QStringLiteral("2026-12-19T00:00:00.000Z")))));
@@ -170,13 +167,14 @@ TEST_P(CounterMergeTest, ALocalCounterIsNeverLowered)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CounterMergeTest,
-    ::testing::Values(MergeCase{"RaisesALowerOne", 12, 1, false, counter(kToday, 15, 0)},
-                      MergeCase{"KeepsAHigherOne", 20, 1, false, counter(kToday, 20, 1)},
-                      MergeCase{"KeepsAnEqualOne", 15, 2, false, counter(kToday, 15, 2)},
-                      MergeCase{"InsertsANewOneClean", std::nullopt, std::nullopt, false,
-                                counter(kToday, 15, 0)},
-                      MergeCase{"FirstPullKeepsAHigherOne", 20, 1, true, counter(kToday, 20, 1)},
-                      MergeCase{"FirstPullRaisesALowerOne", 3, 1, true, counter(kToday, 15, 0)}),
+    ::testing::Values(
+        MergeCase{"RaisesALowerOne", 12, 1, false, syncCounter(kToday, 15, 0)},
+        MergeCase{"KeepsAHigherOne", 20, 1, false, syncCounter(kToday, 20, 1)},
+        MergeCase{"KeepsAnEqualOne", 15, 2, false, syncCounter(kToday, 15, 2)},
+        MergeCase{"InsertsANewOneClean", std::nullopt, std::nullopt, false,
+                  syncCounter(kToday, 15, 0)},
+        MergeCase{"FirstPullKeepsAHigherOne", 20, 1, true, syncCounter(kToday, 20, 1)},
+        MergeCase{"FirstPullRaisesALowerOne", 3, 1, true, syncCounter(kToday, 15, 0)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(BillNumberSyncTest, TheCounterPullAsksForEveryCurrentKeyAndSkipsBadCounters)
@@ -189,7 +187,7 @@ TEST_F(BillNumberSyncTest, TheCounterPullAsksForEveryCurrentKeyAndSkipsBadCounte
         awaitTask(m_pulls._syncBillNumberData(version("gy_billbumber", std::nullopt)));
     EXPECT_EQ(answer.code, "1000");
     EXPECT_EQ(answer.data, 1);
-    EXPECT_EQ(counters(), Json::array({counter("122026D001M1", 9, 0, "1030")}));
+    EXPECT_EQ(counters(), Json::array({syncCounter("122026D001M1", 9, 0, "1030")}));
     EXPECT_EQ(m_cloud.lastRequest().json(), Json::parse(R"({
         "billCodes":"1120,1220,0210,0220,0215,1402,1233,1030,1018,1011,1035",
         "itemCode1":"12202026D001M1","itemCode2":"12192026D001M1","itemCode3":"12212026D001M1",
@@ -227,9 +225,9 @@ TEST_F(BillNumberSyncTest, OnlyCountersTheCloudAcceptedAreMarkedPushed)
     EXPECT_EQ(answer.code, "1000");
     EXPECT_EQ(answer.data, 2);
     EXPECT_EQ(m_cloud.requests().size(), 2);
-    EXPECT_EQ(m_cloud.requests()[0].json(), counter("12192026D001M1", 4, 1));
-    EXPECT_EQ(counters(), Json::array({counter("12192026D001M1", 4, 2), counter(kToday, 7, 1),
-                                       counter("D001M1", 3, 2)}));
+    EXPECT_EQ(m_cloud.requests()[0].json(), syncCounter("12192026D001M1", 4, 1));
+    EXPECT_EQ(counters(), Json::array({syncCounter("12192026D001M1", 4, 2),
+                                       syncCounter(kToday, 7, 1), syncCounter("D001M1", 3, 2)}));
     const Json row = versionRow("gy_billbumber");
     EXPECT_EQ(row.at("lastPushAt"), "2026-12-20T09:00:00.000Z");
     EXPECT_EQ(row.at("reason"), "");
@@ -252,7 +250,7 @@ TEST_F(BillNumberSyncTest, ACounterTakenWhileItsUploadIsUnderWayStaysWaiting)
               "SO-261220-M1007");
     ASSERT_TRUE(m_cloud.release());
     EXPECT_EQ(awaitTask(std::move(push)).data, 1);
-    EXPECT_EQ(counters(), Json::array({counter(kToday, 8, 1)}));
+    EXPECT_EQ(counters(), Json::array({syncCounter(kToday, 8, 1)}));
 }
 
 TEST_F(BillNumberSyncTest, NothingWaitingIsASuccessfulPushOfNone)

@@ -9,7 +9,7 @@ namespace {
 
 using BillNumberRules::Period;
 
-const QDate kDecember20(2026, 12, 20);
+const QDate kRulesDecember20(2026, 12, 20);
 
 BillBrief rule(const QString &mode, const QString &prefix, qint64 width)
 {
@@ -67,38 +67,40 @@ TEST_P(CounterKeysTest, FollowFixedPatternsWhateverTheLocale)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CounterKeysTest,
-    ::testing::Values(KeyCase{"December", kDecember20, "D001", "M1", "12202026D001M1",
+    ::testing::Values(KeyCase{"December", kRulesDecember20, "D001", "M1", "12202026D001M1",
                               "122026D001M1", "2026D001M1", "D001M1"},
                       KeyCase{"NoLeadingZeros", QDate(2027, 1, 5), "D001", "M1", "152027D001M1",
                               "12027D001M1", "2027D001M1", "D001M1"},
-                      KeyCase{"EmptyDepartment", kDecember20, "", "M1", "12202026M1", "122026M1",
-                              "2026M1", "M1"},
+                      KeyCase{"EmptyDepartment", kRulesDecember20, "", "M1", "12202026M1",
+                              "122026M1", "2026M1", "M1"},
                       KeyCase{"SlashesRemovedEverywhere", QDate(2026, 3, 9), "A/B", "M/1",
                               "392026ABM1", "32026ABM1", "2026ABM1", "ABM1"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CounterKeyOfRuleTest, FollowsThePeriodOfTheRule)
 {
-    EXPECT_EQ(BillNumberRules::counterKey(rule(" d", "SO", 3), kDecember20, "D001", "M1"),
+    EXPECT_EQ(BillNumberRules::counterKey(rule(" d", "SO", 3), kRulesDecember20, "D001", "M1"),
               "12202026D001M1");
-    EXPECT_EQ(BillNumberRules::counterKey(rule("m", "TD", 3), kDecember20, "D001", "M1"),
+    EXPECT_EQ(BillNumberRules::counterKey(rule("m", "TD", 3), kRulesDecember20, "D001", "M1"),
               "122026D001M1");
-    EXPECT_EQ(BillNumberRules::counterKey(rule("Y", "PKG", 4), kDecember20, "D001", "M1"),
+    EXPECT_EQ(BillNumberRules::counterKey(rule("Y", "PKG", 4), kRulesDecember20, "D001", "M1"),
               "2026D001M1");
-    EXPECT_EQ(BillNumberRules::counterKey(rule("L", "SO", 3), kDecember20, "D001", "M1"), "D001M1");
+    EXPECT_EQ(BillNumberRules::counterKey(rule("L", "SO", 3), kRulesDecember20, "D001", "M1"),
+              "D001M1");
     BillBrief absent = rule("D", "SO", 3);
     absent.glideMode.reset();
-    EXPECT_EQ(failureOf([&] { BillNumberRules::counterKey(absent, kDecember20, "D001", "M1"); }),
-              "Period is Invalid.");
+    EXPECT_EQ(
+        failureOf([&] { BillNumberRules::counterKey(absent, kRulesDecember20, "D001", "M1"); }),
+        "Period is Invalid.");
     EXPECT_EQ(failureOf([&] {
-                  BillNumberRules::counterKey(rule("W", "SO", 3), kDecember20, "D001", "M1");
+                  BillNumberRules::counterKey(rule("W", "SO", 3), kRulesDecember20, "D001", "M1");
               }),
               "Period is Invalid.");
 }
 
 TEST(CurrentKeysTest, CoverTheDaysAroundTodayUnderEveryPeriod)
 {
-    EXPECT_EQ(BillNumberRules::currentKeys(kDecember20, "D001", "M1"),
+    EXPECT_EQ(BillNumberRules::currentKeys(kRulesDecember20, "D001", "M1"),
               QStringList({"12192026D001M1", "122026D001M1", "2026D001M1", "D001M1",
                            "12202026D001M1", "12212026D001M1"}));
     // Across the year's end two months and two years are current.
@@ -157,49 +159,57 @@ BillBrief with(BillBrief r, const std::function<void(BillBrief &)> &change)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AssembleNumberTest,
     ::testing::Values(
-        NumberCase{"Sales", builtIn("1220"), kDecember20, 7, "SO-261220-M1007", {}},
-        NumberCase{"Receipt", builtIn("0210"), kDecember20, 7, "INV-261220-M1007", {}},
-        NumberCase{"EftWithoutPrefix", builtIn("0215"), kDecember20, 7, "2612-M1000007", {}},
-        NumberCase{"CartonWithoutPeriod", builtIn("1233"), kDecember20, 7, "PKG-M10007", {}},
-        NumberCase{"StockTakeByMonth", builtIn("1030"), kDecember20, 7, "TD-2612-M1007", {}},
-        NumberCase{"NoPeriodRule", rule("L", "SO", 3), kDecember20, 7, "SO-M1007", {}},
-        NumberCase{
-            "LowerCaseModeWithBlank", rule(" d", "SO", 3), kDecember20, 1, "SO-261220-M1001", {}},
+        NumberCase{"Sales", builtIn("1220"), kRulesDecember20, 7, "SO-261220-M1007", {}},
+        NumberCase{"Receipt", builtIn("0210"), kRulesDecember20, 7, "INV-261220-M1007", {}},
+        NumberCase{"EftWithoutPrefix", builtIn("0215"), kRulesDecember20, 7, "2612-M1000007", {}},
+        NumberCase{"CartonWithoutPeriod", builtIn("1233"), kRulesDecember20, 7, "PKG-M10007", {}},
+        NumberCase{"StockTakeByMonth", builtIn("1030"), kRulesDecember20, 7, "TD-2612-M1007", {}},
+        NumberCase{"NoPeriodRule", rule("L", "SO", 3), kRulesDecember20, 7, "SO-M1007", {}},
+        NumberCase{"LowerCaseModeWithBlank",
+                   rule(" d", "SO", 3),
+                   kRulesDecember20,
+                   1,
+                   "SO-261220-M1001",
+                   {}},
         NumberCase{"FullYear",
                    with(rule("Y", "", 2), [](BillBrief &r) { r.getYearMode = false; }),
-                   kDecember20,
+                   kRulesDecember20,
                    5,
                    "2026-M105",
                    {}},
         NumberCase{"Unpadded",
                    with(rule("D", "SO", 3), [](BillBrief &r) { r.fillCipher = false; }),
-                   kDecember20,
+                   kRulesDecember20,
                    7,
                    "SO-261220-M17",
                    {}},
-        NumberCase{
-            "LongerSerialNotCut", rule("D", "SO", 3), kDecember20, 1234, "SO-261220-M11234", {}},
+        NumberCase{"LongerSerialNotCut",
+                   rule("D", "SO", 3),
+                   kRulesDecember20,
+                   1234,
+                   "SO-261220-M11234",
+                   {}},
         NumberCase{"ThirtyCharacters",
                    rule("L", "ABCDEFGHIJKLMNOPQRSTUVWX", 3),
-                   kDecember20,
+                   kRulesDecember20,
                    7,
                    "ABCDEFGHIJKLMNOPQRSTUVWX-M1007",
                    {}},
         NumberCase{"ThirtyOneCharacters",
                    rule("L", "ABCDEFGHIJKLMNOPQRSTUVWXY", 3),
-                   kDecember20,
+                   kRulesDecember20,
                    7,
                    {},
                    "BillCode Exceeds Length."},
         NumberCase{"HugeWidth",
                    rule("L", "SO", 1000000000),
-                   kDecember20,
+                   kRulesDecember20,
                    7,
                    {},
                    "BillCode Exceeds Length."},
         NumberCase{"AbsentMode",
                    with(rule("D", "SO", 3), [](BillBrief &r) { r.glideMode.reset(); }),
-                   kDecember20,
+                   kRulesDecember20,
                    7,
                    {},
                    "Period is Invalid."}),
@@ -271,8 +281,9 @@ TEST_P(CounterKeyIsOldTest, OnlyKeysOfPeriodsBeforeTheWindowAreOld)
 {
     const OldKeyCase &c = GetParam();
     // The window runs from 21 Oct 2026 to today, 20 Dec 2026.
-    EXPECT_EQ(BillNumberRules::counterKeyIsOld(c.period, c.key, QDate(2026, 10, 21), kDecember20),
-              c.old);
+    EXPECT_EQ(
+        BillNumberRules::counterKeyIsOld(c.period, c.key, QDate(2026, 10, 21), kRulesDecember20),
+        c.old);
 }
 
 INSTANTIATE_TEST_SUITE_P(

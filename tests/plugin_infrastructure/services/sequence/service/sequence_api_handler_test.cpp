@@ -10,7 +10,7 @@
 
 namespace {
 
-const QDateTime kDecember20(QDate(2026, 12, 20), QTime(10, 15), Qt::LocalTime);
+const QDateTime kHandlerDecember20(QDate(2026, 12, 20), QTime(10, 15), Qt::LocalTime);
 
 // One process is the node and its client terminals: the node numbers from
 // its own database, the clients ask it over loopback.
@@ -30,7 +30,7 @@ protected:
     {
         BillNumberRequest r;
         r.billCode = billCode;
-        r.billDate = kDecember20;
+        r.billDate = kHandlerDecember20;
         r.deptCode = QStringLiteral("D001");
         r.machineSimpleFlag = flag;
         r.option = true;
