@@ -11,7 +11,6 @@
 
 using SimHttp::bodyOf;
 using SimHttp::success;
-using SimHttp::text;
 
 namespace {
 
@@ -64,7 +63,7 @@ void CloudSim::addPubRoutes(HttpRouter &api)
     api.addRoute("POST", QStringLiteral("/machine/query-pager"),
                  [machinesOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      const Json body = bodyOf(r);
-                     const QString dept = text(body, "deptCode");
+                     const QString dept = SimHttp::text(body, "deptCode");
                      if (dept.isEmpty())
                          co_return buildApiErrorResponse(
                              QStringLiteral("deptCode can not be empty"));
@@ -78,10 +77,10 @@ void CloudSim::addPubRoutes(HttpRouter &api)
     api.addRoute("POST", QStringLiteral("/machine/available-machines/query-list"),
                  [machinesOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      const Json body = bodyOf(r);
-                     const QString device = text(body, "deviceID");
+                     const QString device = SimHttp::text(body, "deviceID");
                      Json free = Json::array();
-                     for (Json &row : machinesOf(text(body, "deptCode"))) {
-                         const QString bound = text(row, "deviceID");
+                     for (Json &row : machinesOf(SimHttp::text(body, "deptCode"))) {
+                         const QString bound = SimHttp::text(row, "deviceID");
                          if (bound.isEmpty() || (!device.isEmpty() && bound == device))
                              free.push_back(std::move(row));
                      }
@@ -90,8 +89,8 @@ void CloudSim::addPubRoutes(HttpRouter &api)
     api.addRoute("POST", QStringLiteral("/machine/bind"),
                  [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      const Json body = bodyOf(r);
-                     if (text(body, "machineID").trimmed().isEmpty() ||
-                         text(body, "deptCode").trimmed().isEmpty())
+                     if (SimHttp::text(body, "machineID").trimmed().isEmpty() ||
+                         SimHttp::text(body, "deptCode").trimmed().isEmpty())
                          co_return buildApiErrorResponse(
                              QStringLiteral("The bind needs \"machineID\" and \"deptCode\"."));
                      co_return success(
@@ -134,7 +133,7 @@ void CloudSim::addPubRoutes(HttpRouter &api)
     api.addRoute("POST", QStringLiteral("/material/sku/query-pager"),
                  [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      const Json body = bodyOf(r);
-                     QString dept = text(body, "deptCode");
+                     QString dept = SimHttp::text(body, "deptCode");
                      if (dept.isEmpty())
                          dept = callerOf(r).dept;
                      Json rows = Json::array();

@@ -11,7 +11,6 @@
 
 using SimHttp::bodyOf;
 using SimHttp::success;
-using SimHttp::text;
 
 namespace SimArClose {
 
@@ -23,7 +22,7 @@ double amount(const Json &json, const char *key)
     return value.is_number() ? value.get<double>() : 0.0;
 }
 
-Json parsed(const QByteArray &row)
+Json parsedRow(const QByteArray &row)
 {
     return PosJson::parse(row);
 }
@@ -38,7 +37,7 @@ std::vector<Json> rows(const SimStore &store, const QString &collection, const Q
     }
     std::vector<Json> list;
     for (const QByteArray &row : store.query(query))
-        list.push_back(parsed(row));
+        list.push_back(parsedRow(row));
     return list;
 }
 
@@ -76,9 +75,9 @@ Json closeItemOf(const Json &bill)
     item["remarkSub"] = nullptr;
     item["cancelFlag"] = false;
     item["needBillDate"] = bill.value("billDate", Json());
-    item["needBillDateStr"] = text(bill, "billDate").left(10);
+    item["needBillDateStr"] = SimHttp::text(bill, "billDate").left(10);
     item["needDueDate"] = bill.value("dueDate", Json());
-    item["needDueDateStr"] = text(bill, "dueDate").left(10);
+    item["needDueDateStr"] = SimHttp::text(bill, "dueDate").left(10);
     item["needBillCode"] = bill.value("needBillCode", Json());
     item["needDeptCode"] = bill.value("deptCode", Json());
     item["needCusCode"] = bill.value("cusCode", Json());
@@ -96,12 +95,12 @@ Json closeItemOf(const Json &bill)
 
 Json activeNeeds(const SimStore &store, const Json &query, const QString &dept)
 {
-    const QString customer = text(query, "cusCode");
+    const QString customer = SimHttp::text(query, "cusCode");
     const Json needType = query.value("needType", Json());
     Json items = Json::array();
     for (const Json &bill : rows(store, QStringLiteral("ar-needs"), dept)) {
         const Json type = bill.value("needType", Json());
-        if (text(bill, "cusCode") != customer || (type != Json(1) && type != Json(3)))
+        if (SimHttp::text(bill, "cusCode") != customer || (type != Json(1) && type != Json(3)))
             continue;
         if (!needType.is_null() && type != needType)
             continue;
@@ -116,7 +115,7 @@ Json closeBillOf(const SimStore &store, const Json &request, const QString &dept
                  const std::optional<Json> &earlier, qint64 newId)
 {
     const Json closeBillID = earlier ? earlier->value("closeBillID", Json()) : Json(newId);
-    const QString billDate = text(request, "billDate");
+    const QString billDate = SimHttp::text(request, "billDate");
     double invoices = 0;
     double credits = 0;
     double total = 0;
@@ -129,7 +128,7 @@ Json closeBillOf(const SimStore &store, const Json &request, const QString &dept
         const std::optional<Json> bill = billWithId(store, line.value("needBillID", Json()));
         Json item = bill ? closeItemOf(*bill) : closeItemOf(Json::object());
         if (bill && cusName.isEmpty())
-            cusName = text(*bill, "cusName");
+            cusName = SimHttp::text(*bill, "cusName");
         item["closeBillID"] = closeBillID;
         item["closeBillSubID"] = qint64(items.size()) + 1;
         item["needBillID"] = line.value("needBillID", Json());
@@ -184,8 +183,8 @@ Json closeBillOf(const SimStore &store, const Json &request, const QString &dept
 Json withPayments(const SimStore &store, Json bill)
 {
     Json payments = Json::array();
-    const auto note = store.get(paymentNotes, text(bill, "requestID"));
-    const Json noteJson = note ? parsed(note->json) : Json::object();
+    const auto note = store.get(paymentNotes, SimHttp::text(bill, "requestID"));
+    const Json noteJson = note ? parsedRow(note->json) : Json::object();
     const Json lines = noteJson.value("paymentItems", Json::array());
     qint64 index = 0;
     for (const Json &line : lines.is_array() ? lines : Json::array()) {
@@ -208,16 +207,16 @@ Json withPayments(const SimStore &store, Json bill)
 
 Json closeBillsOf(const SimStore &store, const Json &query, const QString &dept)
 {
-    const QString from = text(query, "billDateStart").left(10);
-    const QString to = text(query, "billDateEnd").left(10);
+    const QString from = SimHttp::text(query, "billDateStart").left(10);
+    const QString to = SimHttp::text(query, "billDateEnd").left(10);
     Json bills = Json::array();
     for (Json &bill : rows(store, closeBills, dept)) {
         bool kept = true;
         for (const char *key : {"cusCode", "machineID", "personCode"}) {
-            const QString wanted = text(query, key);
-            kept = kept && (wanted.isEmpty() || text(bill, key) == wanted);
+            const QString wanted = SimHttp::text(query, key);
+            kept = kept && (wanted.isEmpty() || SimHttp::text(bill, key) == wanted);
         }
-        const QString date = text(bill, "billDate").left(10);
+        const QString date = SimHttp::text(bill, "billDate").left(10);
         kept = kept && (from.isEmpty() || date >= from) && (to.isEmpty() || date <= to);
         if (kept)
             bills.push_back(withPayments(store, std::move(bill)));
@@ -240,13 +239,13 @@ void CloudSim::addArCloseRoutes(HttpRouter &api)
 {
     // The body's department, else the caller's.
     const auto deptOf = [](const Json &body, const ServerRequest &request) {
-        const QString dept = text(body, "deptCode");
+        const QString dept = SimHttp::text(body, "deptCode");
         return dept.isEmpty() ? callerOf(request).dept : dept;
     };
     api.addRoute("POST", QStringLiteral("/arclose/active-need/query-list"),
                  [this, deptOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      const Json body = bodyOf(r);
-                     if (text(body, "cusCode").isEmpty())
+                     if (SimHttp::text(body, "cusCode").isEmpty())
                          co_return buildApiErrorResponse(
                              QStringLiteral("cusCode can not be empty"));
                      co_return success(SimArClose::activeNeeds(*m_store, body, deptOf(body, r)));
@@ -263,7 +262,7 @@ void CloudSim::addArCloseRoutes(HttpRouter &api)
     api.addRoute("POST", QStringLiteral("/arclose"),
                  [this, deptOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      const Json body = bodyOf(r);
-                     const QString requestID = text(body, "requestID");
+                     const QString requestID = SimHttp::text(body, "requestID");
                      if (requestID.trimmed().isEmpty())
                          co_return buildApiErrorResponse(
                              QStringLiteral("The close bill has no requestID."));
@@ -318,7 +317,7 @@ void CloudSim::addArCloseRoutes(HttpRouter &api)
     api.addRoute("POST", QStringLiteral("/arpaymentnote/batch-save"),
                  [this, deptOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      const Json body = bodyOf(r);
-                     const QString requestID = text(body, "requestID");
+                     const QString requestID = SimHttp::text(body, "requestID");
                      if (requestID.trimmed().isEmpty())
                          co_return buildApiErrorResponse(
                              QStringLiteral("The payment note has no requestID."));

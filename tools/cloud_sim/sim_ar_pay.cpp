@@ -10,7 +10,6 @@
 using SimHttp::bodyOf;
 using SimHttp::number;
 using SimHttp::success;
-using SimHttp::text;
 
 namespace {
 
@@ -35,7 +34,7 @@ namespace SimArPay {
 Json billOf(const Json &needReq, const Json &paymentReq, const QString &needBillCode,
             qint64 needBillID)
 {
-    const QString requestID = text(paymentReq, "requestID");
+    const QString requestID = SimHttp::text(paymentReq, "requestID");
     Json bill = needReq;
     bill.erase("items");
     bill["clientNeedBillID"] = requestID;
@@ -69,7 +68,7 @@ Json billOf(const Json &needReq, const Json &paymentReq, const QString &needBill
     for (const Json &item : itemsOf(paymentReq, "paymentItems")) {
         paid += number(item, "payAmount");
         surcharge += number(item, "surcharge");
-        methods += text(item, "ssCode") + QLatin1Char(';');
+        methods += SimHttp::text(item, "ssCode") + QLatin1Char(';');
     }
     bill["ePayAmount"] = paid;
     bill["eSurcharge"] = surcharge;
@@ -101,7 +100,7 @@ std::optional<Json> findNeed(const SimStore &store, const QString &dept,
     query.dept = dept;
     for (const QByteArray &row : store.query(query)) {
         Json bill = PosJson::parse(row);
-        if (text(bill, "needBillCode") == needBillCode)
+        if (SimHttp::text(bill, "needBillCode") == needBillCode)
             return bill;
     }
     return std::nullopt;
@@ -121,18 +120,18 @@ void CloudSim::addArPayRoutes(HttpRouter &api)
             if (!needReq.is_object() || !paymentReq.is_object())
                 co_return buildApiErrorResponse(
                     QStringLiteral("The request needs \"needReq\" and \"paymentReq\"."));
-            const QString requestID = text(paymentReq, "requestID");
+            const QString requestID = SimHttp::text(paymentReq, "requestID");
             if (requestID.trimmed().isEmpty())
                 co_return buildApiErrorResponse(
                     QStringLiteral("The payment has no \"requestID\"."));
             if (const auto stored = m_store->get(SimArPay::needs, requestID))
                 co_return success(saveResult(PosJson::parse(stored->json)));
-            QString dept = text(needReq, "deptCode");
+            QString dept = SimHttp::text(needReq, "deptCode");
             if (dept.isEmpty())
                 dept = callerOf(r).dept;
-            QString code = text(needReq, "needBillCode");
+            QString code = SimHttp::text(needReq, "needBillCode");
             if (code.isEmpty()) {
-                QString billDate = text(needReq, "billDate");
+                QString billDate = SimHttp::text(needReq, "billDate");
                 if (billDate.isEmpty())
                     billDate = TimeText::localText(
                         QDateTime::fromMSecsSinceEpoch(m_clock.nowMs()).toLocalTime());
@@ -142,7 +141,7 @@ void CloudSim::addArPayRoutes(HttpRouter &api)
                     {"deptCode", dept},
                     {"machineSimpleFlag", ""},
                     {"option", 1}};
-                code = text(SimNumbering::billNumber(*m_store, request), "billNumberCode");
+                code = SimHttp::text(SimNumbering::billNumber(*m_store, request), "billNumberCode");
             }
             const Json bill = SimArPay::billOf(needReq, paymentReq, code,
                                                nextNumber(QStringLiteral("ar-needs.id"), 1));
@@ -159,12 +158,12 @@ void CloudSim::addArPayRoutes(HttpRouter &api)
     api.addRoute("POST", QStringLiteral("/arneed/payment"),
                  [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
                      const Json payment = bodyOf(r);
-                     const QString requestID = text(payment, "requestID");
-                     const QString code = text(payment, "needBillCode");
+                     const QString requestID = SimHttp::text(payment, "requestID");
+                     const QString code = SimHttp::text(payment, "needBillCode");
                      if (requestID.trimmed().isEmpty() || code.trimmed().isEmpty())
                          co_return buildApiErrorResponse(QStringLiteral(
                              "The payment needs \"requestID\" and \"needBillCode\"."));
-                     QString dept = text(payment, "deptCode");
+                     QString dept = SimHttp::text(payment, "deptCode");
                      if (dept.isEmpty())
                          dept = callerOf(r).dept;
                      const std::optional<Json> bill = SimArPay::findNeed(*m_store, dept, code);

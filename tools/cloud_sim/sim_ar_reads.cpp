@@ -13,13 +13,12 @@ using SimHttp::bodyOf;
 using SimHttp::number;
 using SimHttp::segmentsBelow;
 using SimHttp::success;
-using SimHttp::text;
 
 namespace {
 
 constexpr qint64 s_historyPageSize = 20;
 
-std::vector<Json> parsed(const std::vector<QByteArray> &rows)
+std::vector<Json> parsedRows(const std::vector<QByteArray> &rows)
 {
     std::vector<Json> bills;
     bills.reserve(rows.size());
@@ -35,10 +34,10 @@ namespace SimArReads {
 std::optional<Json> findBill(const std::vector<QByteArray> &bills, const QString &needBillId,
                              const QString &clientNeedBillId)
 {
-    for (Json &bill : parsed(bills)) {
+    for (Json &bill : parsedRows(bills)) {
         const bool match = clientNeedBillId.isEmpty()
-                               ? text(bill, "needBillID") == needBillId
-                               : text(bill, "clientNeedBillID") == clientNeedBillId;
+                               ? SimHttp::text(bill, "needBillID") == needBillId
+                               : SimHttp::text(bill, "clientNeedBillID") == clientNeedBillId;
         if (match)
             return bill;
     }
@@ -47,18 +46,18 @@ std::optional<Json> findBill(const std::vector<QByteArray> &bills, const QString
 
 Json queryBills(const std::vector<QByteArray> &bills, const Json &query)
 {
-    const QString start = text(query, "billDateStart");
-    const QString end = text(query, "billDateEnd");
-    const QString customer = text(query, "cusCode");
-    const QString code = text(query, "needBillCode");
+    const QString start = SimHttp::text(query, "billDateStart");
+    const QString end = SimHttp::text(query, "billDateEnd");
+    const QString customer = SimHttp::text(query, "cusCode");
+    const QString code = SimHttp::text(query, "needBillCode");
     Json list = Json::array();
-    for (Json &bill : parsed(bills)) {
-        const QString billDate = text(bill, "billDate");
+    for (Json &bill : parsedRows(bills)) {
+        const QString billDate = SimHttp::text(bill, "billDate");
         if ((!start.isEmpty() && billDate < start) || (!end.isEmpty() && billDate >= end))
             continue;
-        if (!customer.isEmpty() && text(bill, "cusCode") != customer)
+        if (!customer.isEmpty() && SimHttp::text(bill, "cusCode") != customer)
             continue;
-        if (!code.isEmpty() && text(bill, "needBillCode") != code)
+        if (!code.isEmpty() && SimHttp::text(bill, "needBillCode") != code)
             continue;
         list.push_back(std::move(bill));
     }
@@ -68,21 +67,21 @@ Json queryBills(const std::vector<QByteArray> &bills, const Json &query)
 Json totalCredit(const std::vector<QByteArray> &bills, const QString &cusCode)
 {
     double total = 0;
-    for (const Json &bill : parsed(bills))
-        if (text(bill, "needType") == u"3" && text(bill, "cusCode") == cusCode)
+    for (const Json &bill : parsedRows(bills))
+        if (SimHttp::text(bill, "needType") == u"3" && SimHttp::text(bill, "cusCode") == cusCode)
             total += number(bill, "balance");
     return Json{{"totalAmount", total}};
 }
 
 Json salesHistoryPage(const std::vector<QByteArray> &bills, const Json &query)
 {
-    const QString matInCode = text(query, "matInCode");
+    const QString matInCode = SimHttp::text(query, "matInCode");
     std::vector<Json> invoices;
-    for (Json &bill : parsed(bills))
-        if (text(bill, "needType") == u"1")
+    for (Json &bill : parsedRows(bills))
+        if (SimHttp::text(bill, "needType") == u"1")
             invoices.push_back(std::move(bill));
     std::stable_sort(invoices.begin(), invoices.end(), [](const Json &a, const Json &b) {
-        return text(a, "billDate") > text(b, "billDate");
+        return SimHttp::text(a, "billDate") > SimHttp::text(b, "billDate");
     });
     static const char *const s_lineKeys[] = {"quantity",     "normalPrice",  "billPrice",
                                              "fAmount",      "billAmount",   "deductAmount",
@@ -98,7 +97,7 @@ Json salesHistoryPage(const std::vector<QByteArray> &bills, const Json &query)
         if (!items.is_array())
             continue;
         for (const Json &line : items) {
-            if (!line.is_object() || text(line, "matInCode") != matInCode)
+            if (!line.is_object() || SimHttp::text(line, "matInCode") != matInCode)
                 continue;
             Json item = Json::object();
             item["orderCode"] = bill.value("needBillCode", Json());

@@ -4,7 +4,7 @@ namespace SimPayments {
 
 namespace {
 
-std::string textOf(const Json &object, const char *key)
+std::string stringOf(const Json &object, const char *key)
 {
     const auto it = object.find(key);
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -19,8 +19,8 @@ bool isZero(const Json &amount)
 
 Json activitiesOf(const std::vector<QByteArray> &payments, const Json &query)
 {
-    const std::string document = textOf(query, "referMainCode");
-    const std::string dept = textOf(query, "deptCode");
+    const std::string document = stringOf(query, "referMainCode");
+    const std::string dept = stringOf(query, "deptCode");
     Json activities = Json::array();
     qint64 place = 0;
     for (const QByteArray &text : payments) {
@@ -29,8 +29,8 @@ Json activitiesOf(const std::vector<QByteArray> &payments, const Json &query)
         if (!bill.is_object())
             continue;
         ++place;
-        if (textOf(bill, "needBillCode") != document ||
-            (!dept.empty() && textOf(bill, "deptCode") != dept))
+        if (stringOf(bill, "needBillCode") != document ||
+            (!dept.empty() && stringOf(bill, "deptCode") != dept))
             continue;
         const Json items = bill.value("paymentItems", Json::array());
         if (!items.is_array())

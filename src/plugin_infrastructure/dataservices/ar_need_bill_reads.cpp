@@ -32,11 +32,6 @@ const QString s_queryOrder = QStringLiteral(" order by localBillTime desc, needB
 
 constexpr qint64 creditNoteType = 3;
 
-bool hasText(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
-}
-
 ArNeedBillDTO billOf(const ArNeedBillLocal &row)
 {
     return row.toDTO().value();
@@ -45,7 +40,7 @@ ArNeedBillDTO billOf(const ArNeedBillLocal &row)
 QList<Json> attributesOf(const std::optional<QString> &jsonContent)
 {
     QList<Json> attributes;
-    if (!hasText(jsonContent))
+    if (!StringUtil::isNotEmptyString(jsonContent))
         return attributes;
     const std::optional<Json> content = PosJson::tryParse(jsonContent->toUtf8());
     if (!content || !content->is_object())
@@ -227,7 +222,7 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeeds(A
         QStringList conditions;
         SqlArgs args;
         const auto add = [&](const QString &condition, const std::optional<QString> &value) {
-            if (!hasText(value))
+            if (!StringUtil::isNotEmptyString(value))
                 return;
             conditions.append(condition);
             args.append(Json(*value));
@@ -238,12 +233,12 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeeds(A
             byLocalTime ? QStringLiteral("localBillTime") : QStringLiteral("billDate");
         add(timeColumn + QStringLiteral(" >= ?"), query.billDateStart);
         add(timeColumn + QStringLiteral(" < ?"), query.billDateEnd);
-        if (hasText(query.needBillCode))
+        if (StringUtil::isNotEmptyString(query.needBillCode))
             add(QStringLiteral("UPPER(needBillCode) = ?"), query.needBillCode->toUpper());
         add(QStringLiteral("machineID = ?"), query.machineID);
         add(QStringLiteral("referBillCode = ?"), query.referBillCode);
         add(QStringLiteral("referMainCode = ?"), query.referMainCode);
-        if (hasText(query.settlementCode)) {
+        if (StringUtil::isNotEmptyString(query.settlementCode)) {
             const SqlStatement match = SqlStatementBuilder::delimitedCodeMatch(
                 QStringLiteral("paymentMethods"), *query.settlementCode);
             conditions.append(match.sql);
@@ -260,7 +255,7 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeeds(A
         // The customers of that name, matched here rather than in the
         // statement: a client of the node may send no list of codes.
         std::optional<QSet<QString>> customerCodes;
-        if (hasText(query.cusName)) {
+        if (StringUtil::isNotEmptyString(query.cusName)) {
             CustomerDataService customers;
             auto look = customers.listCustomersByName(*query.cusName);
             const ApiResponse<QList<CustomerBrief>> found = co_await look;
@@ -274,7 +269,7 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeeds(A
                 customerCodes->insert(QString());
         }
         QStringList matched;
-        const bool byItem = hasText(query.itemCode);
+        const bool byItem = StringUtil::isNotEmptyString(query.itemCode);
         if (byItem) {
             auto match = _getMatchedProductCode(*query.itemCode);
             matched = co_await match;
@@ -287,7 +282,7 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeeds(A
                 continue;
             ArNeedBillDTO bill = billOf(row);
             const QList<ArNeedBillItemDTO> lines = bill.items.value_or(QList<ArNeedBillItemDTO>());
-            if (hasText(query.serialNo)) {
+            if (StringUtil::isNotEmptyString(query.serialNo)) {
                 const bool found = std::any_of(lines.begin(), lines.end(), [&](const auto &line) {
                     const auto serials = line.serialItems.value_or(QList<SalesSerialSubDTO>());
                     return std::any_of(serials.begin(), serials.end(), [&](const auto &serial) {
@@ -303,7 +298,8 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeeds(A
                     return line.matInCode && matched.contains(*line.matInCode);
                 }))
                 continue;
-            if (hasText(query.clientCusID) && bill.clientCusID != query.clientCusID)
+            if (StringUtil::isNotEmptyString(query.clientCusID) &&
+                bill.clientCusID != query.clientCusID)
                 continue;
             // Only bills with an amount are listed, bounds or not.
             if (!bill.billAmount)
@@ -342,11 +338,11 @@ ArNeedBillService::listQueryOutstandings(ArOutstandingQC query)
     try {
         QStringList conditions;
         SqlArgs args;
-        if (hasText(query.deptCode)) {
+        if (StringUtil::isNotEmptyString(query.deptCode)) {
             conditions.append(QStringLiteral("deptCode = ?"));
             args.append(Json(*query.deptCode));
         }
-        if (hasText(query.cusCode)) {
+        if (StringUtil::isNotEmptyString(query.cusCode)) {
             conditions.append(QStringLiteral("cusCode = ?"));
             args.append(Json(*query.cusCode));
         }
@@ -439,7 +435,7 @@ QCoro::Task<ArNeedBillDTO> ArNeedBillService::_fillMaterialInfo(ArNeedBillDTO bi
         co_return bill;
     QStringList matInCodes;
     for (const ArNeedBillItemDTO &line : *bill.items)
-        if (hasText(line.matInCode))
+        if (StringUtil::isNotEmptyString(line.matInCode))
             matInCodes.append(*line.matInCode);
     if (matInCodes.isEmpty())
         co_return bill;
@@ -450,7 +446,8 @@ QCoro::Task<ArNeedBillDTO> ArNeedBillService::_fillMaterialInfo(ArNeedBillDTO bi
         co_return bill;
     QStringList materialCodes;
     for (const MaterialBrief &variant : *variants.data)
-        if (hasText(variant.materialCode) && !materialCodes.contains(*variant.materialCode))
+        if (StringUtil::isNotEmptyString(variant.materialCode) &&
+            !materialCodes.contains(*variant.materialCode))
             materialCodes.append(*variant.materialCode);
     if (materialCodes.isEmpty())
         co_return bill;
@@ -481,7 +478,7 @@ QCoro::Task<ArNeedBillDTO> ArNeedBillService::_fillMaterialInfo(ArNeedBillDTO bi
         line.model = product->model;
         line.materialSortName = product->materialSortName;
         line.materialSortCode = product->materialSortCode;
-        if (!hasText(line.hsUnitCode))
+        if (!StringUtil::isNotEmptyString(line.hsUnitCode))
             line.hsUnitCode = product->hsUnitCode;
         if (!line.hsUnitRatio)
             line.hsUnitRatio = numberOf(product->hsUnitRatio);
@@ -509,7 +506,7 @@ QCoro::Task<ArNeedBillDTO> ArNeedBillService::_fillMaterialInfo(ArNeedBillDTO bi
 
 QCoro::Task<ArNeedBillDTO> ArNeedBillService::_fillCustomerInfo(ArNeedBillDTO bill)
 {
-    if (hasText(bill.cusName))
+    if (StringUtil::isNotEmptyString(bill.cusName))
         co_return bill;
     CustomerUniqueQuery query;
     query.cusCode = bill.cusCode;
@@ -524,7 +521,7 @@ QCoro::Task<ArNeedBillDTO> ArNeedBillService::_fillCustomerInfo(ArNeedBillDTO bi
 
 QCoro::Task<ArNeedBillDTO> ArNeedBillService::_fillUserInfo(ArNeedBillDTO bill, CallOptions call)
 {
-    if (!hasText(bill.maker) || !hasText(bill.deptCode))
+    if (!StringUtil::isNotEmptyString(bill.maker) || !StringUtil::isNotEmptyString(bill.deptCode))
         co_return bill;
     DeptUserDataService users;
     auto look = users.getByIdAsync(*bill.maker, *bill.deptCode, call);
@@ -540,7 +537,7 @@ QCoro::Task<QStringList> ArNeedBillService::_getMatchedProductCode(QString itemC
         MaterialInfoDataService products;
         auto look = products.queryUniqueMaterialInfo(itemCode.trimmed());
         const ApiResponse<MaterialInfoBrief> product = co_await look;
-        if (!product.data || !hasText(product.data->materialCode))
+        if (!product.data || !StringUtil::isNotEmptyString(product.data->materialCode))
             co_return QStringList();
         MaterialDataService variants;
         auto read = variants.listByParentIdAsync(*product.data->materialCode);

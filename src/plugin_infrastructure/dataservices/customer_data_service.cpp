@@ -1,5 +1,7 @@
 #include "customer_data_service.h"
 
+#include "utils/string_util.h"
+
 #include "common/id_generator.h"
 #include "config/infrastructure_options.h"
 #include "dataservices/cloud_list.h"
@@ -14,11 +16,6 @@ namespace {
 bool isSet(const std::optional<bool> &flag)
 {
     return flag.value_or(false);
-}
-
-bool hasText(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
 }
 
 // By lower-case name in code-unit order; an empty name sorts as "".
@@ -66,11 +63,11 @@ CustomerDataService::queryUniqueCustomer(CustomerUniqueQuery query)
     const QString cusCode = query.cusCode.value_or(QString());
     if (!cusCode.isEmpty() && cusCode != u"0")
         require("cusCode", cusCode);
-    else if (hasText(query.clientCusID))
+    else if (StringUtil::isNotEmptyString(query.clientCusID))
         require("clientCusID", *query.clientCusID);
-    if (hasText(query.identityCode))
+    if (StringUtil::isNotEmptyString(query.identityCode))
         require("identityCode", *query.identityCode);
-    if (hasText(query.memberCode))
+    if (StringUtil::isNotEmptyString(query.memberCode))
         require("memberCode", *query.memberCode);
     condition.whereSql = SqlStatementBuilder::joinConditions(conditions);
     co_return co_await firstOf(std::move(condition));
@@ -136,7 +133,7 @@ QCoro::Task<ApiResponse<CustomerBrief>>
 CustomerDataService::_insertOrUpdateAsync(CustomerBrief customer)
 {
     std::optional<CustomerBrief> stored;
-    if (hasText(customer.clientCusID)) {
+    if (StringUtil::isNotEmptyString(customer.clientCusID)) {
         const ApiResponse<CustomerBrief> byId = co_await getByIdAsync(*customer.clientCusID);
         if (!byId.isSuccess())
             co_return byId;
@@ -145,14 +142,14 @@ CustomerDataService::_insertOrUpdateAsync(CustomerBrief customer)
     // A mobile or e-mail matches only a customer that is not stopped; a code
     // matches whatever the stop flag.
     std::optional<CustomerCondition> byContact;
-    if (hasText(customer.cellTel))
+    if (StringUtil::isNotEmptyString(customer.cellTel))
         byContact = CustomerCondition{QStringLiteral("cellTel = ? AND stopFlag = 0"),
                                       SqlArgs{Json(*customer.cellTel)}};
-    else if (hasText(customer.email))
+    else if (StringUtil::isNotEmptyString(customer.email))
         byContact = CustomerCondition{QStringLiteral("email = ? AND stopFlag = 0"),
                                       SqlArgs{Json(*customer.email)}};
     std::optional<CustomerCondition> byCode;
-    if (hasText(customer.cusCode))
+    if (StringUtil::isNotEmptyString(customer.cusCode))
         byCode = CustomerCondition{QStringLiteral("cusCode = ?"), SqlArgs{Json(*customer.cusCode)}};
     const std::array<std::optional<CustomerCondition> *, 2> lookUps{&byContact, &byCode};
     for (std::optional<CustomerCondition> *condition : lookUps) {
@@ -170,7 +167,7 @@ CustomerDataService::_insertOrUpdateAsync(CustomerBrief customer)
     if (!stored) {
         const QString merchantID = infraOptions().merchantID.value_or(QString());
         // A member gets the same id on every terminal of the merchant.
-        if (hasText(customer.memberCode) && !merchantID.isEmpty())
+        if (StringUtil::isNotEmptyString(customer.memberCode) && !merchantID.isEmpty())
             customer.clientCusID = encrypt(*customer.memberCode + merchantID);
         else
             customer.clientCusID = IdGenerator::instance().uuidV4();

@@ -114,7 +114,7 @@ struct StoredOrder {
     std::optional<SalesOrderLocal> refunded;
 };
 
-QCoro::Task<StoredOrder> readStored(QString id)
+QCoro::Task<StoredOrder> readStoredOrder(QString id)
 {
     auto task = dbDataProvider().runOnConnection<StoredOrder>([id](SqliteConnection &connection) {
         StoredOrder stored;
@@ -194,7 +194,7 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
         DocumentLocks::Guard guard = co_await first;
         StoredOrder stored;
         for (;;) {
-            auto reading = readStored(id);
+            auto reading = readStoredOrder(id);
             stored = co_await reading;
             if (!stored.row)
                 co_return Answer::failure(InfraErrorCodes::dataNotExists());

@@ -1,5 +1,7 @@
 #include "sales_order_data_service.h"
 
+#include "utils/string_util.h"
+
 #include "common/logging/log_util.h"
 #include "data/basic/customer_brief.h"
 #include "data/business/ar_need_bill_local.h"
@@ -128,11 +130,6 @@ const QString s_byProducts =
 
 // ---- building the statements ----
 
-bool hasText(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
-}
-
 QString containing(const QString &text)
 {
     return QStringLiteral("%") + SqlStatementBuilder::likeEscaped(text) + QStringLiteral("%");
@@ -154,17 +151,17 @@ SqlStatement buildConditions(const SalesOrderQC &query)
         if (value)
             args.append(std::move(*value));
     };
-    if (hasText(query.clientOrderMainID))
+    if (StringUtil::isNotEmptyString(query.clientOrderMainID))
         add(s_byClientId, Json(*query.clientOrderMainID));
-    if (hasText(query.orderCode))
+    if (StringUtil::isNotEmptyString(query.orderCode))
         add(s_byOrderCode, Json(*query.orderCode));
-    if (hasText(query.deptCode))
+    if (StringUtil::isNotEmptyString(query.deptCode))
         add(s_byDept, Json(*query.deptCode));
     if (query.syncStatus)
         add(s_bySyncStatus, Json(QString::number(*query.syncStatus)));
     // A query read from JSON always holds the flag.
     add(s_byCancelFlag, Json(query.cancelFlag.value_or(false) ? "1" : "0"));
-    if (hasText(query.orderDateStart))
+    if (StringUtil::isNotEmptyString(query.orderDateStart))
         add(s_fromDate, Json(dateOf(*query.orderDateStart).toString(Qt::ISODate)));
     // The whole end day is kept: the bound is the day after it.
     if (query.orderDateEnd)
@@ -175,9 +172,9 @@ SqlStatement buildConditions(const SalesOrderQC &query)
         add(s_accountingOpen);
     if (query.onlyUnpaidOrders.value_or(false))
         add(s_unpaid);
-    if (hasText(query.machineID))
+    if (StringUtil::isNotEmptyString(query.machineID))
         add(s_byMachine, Json(*query.machineID));
-    if (hasText(query.settlementCode)) {
+    if (StringUtil::isNotEmptyString(query.settlementCode)) {
         const SqlStatement match = settlementCondition(*query.settlementCode);
         parts.append(match.sql);
         args.append(match.args);
@@ -430,7 +427,7 @@ QCoro::Task<QStringList> SalesOrderDataService::_getMatchedProductCodes(QString 
             co_return codes;
         }
         for (const MaterialBrief &variant : found.data.value_or(QList<MaterialBrief>()))
-            if (hasText(variant.matInCode))
+            if (StringUtil::isNotEmptyString(variant.matInCode))
                 codes.append(*variant.matInCode);
     } catch (const std::exception &e) {
         logE(QStringLiteral("product search of the order list failed"), e);
@@ -447,10 +444,10 @@ SalesOrderDataService::_serverNodeGetSalesOrderByIdSet(SalesOrderIdSet idSet)
     using Answer = ApiResponse<ActionData>;
     try {
         QueryListArgs read;
-        if (hasText(idSet.clientOrderMainID)) {
+        if (StringUtil::isNotEmptyString(idSet.clientOrderMainID)) {
             read.whereSql = QStringLiteral("clientOrderMainID = ?");
             read.whereArgs = {Json(*idSet.clientOrderMainID)};
-        } else if (hasText(idSet.orderCode)) {
+        } else if (StringUtil::isNotEmptyString(idSet.orderCode)) {
             read.whereSql = QStringLiteral("orderCode = ?");
             read.whereArgs = {Json(*idSet.orderCode)};
         } else {
@@ -482,7 +479,7 @@ QCoro::Task<SalesOrderMainDTO> SalesOrderDataService::_fillMaterialInfo(SalesOrd
         co_return order;
     QStringList variantCodes;
     for (const SalesOrderItemDTO &line : *order.items)
-        if (hasText(line.matInCode) && !variantCodes.contains(*line.matInCode))
+        if (StringUtil::isNotEmptyString(line.matInCode) && !variantCodes.contains(*line.matInCode))
             variantCodes.append(*line.matInCode);
     if (variantCodes.isEmpty())
         co_return order;
@@ -494,7 +491,8 @@ QCoro::Task<SalesOrderMainDTO> SalesOrderDataService::_fillMaterialInfo(SalesOrd
     QStringList productCodes;
     for (const MaterialBrief &variant : variants) {
         variantByCode.insert(variant.matInCode.value_or(QString()), variant);
-        if (hasText(variant.materialCode) && !productCodes.contains(*variant.materialCode))
+        if (StringUtil::isNotEmptyString(variant.materialCode) &&
+            !productCodes.contains(*variant.materialCode))
             productCodes.append(*variant.materialCode);
     }
     if (productCodes.isEmpty())
@@ -530,7 +528,7 @@ QCoro::Task<SalesOrderMainDTO> SalesOrderDataService::_fillMaterialInfo(SalesOrd
         line.materialSortName = info.materialSortName;
         line.materialSortCode = info.materialSortCode;
         line.colorName = variant->colorName;
-        if (!hasText(line.hsUnitCode))
+        if (!StringUtil::isNotEmptyString(line.hsUnitCode))
             line.hsUnitCode = info.hsUnitCode;
         if (!line.hsUnitRatio && info.hsUnitRatio)
             line.hsUnitRatio = JsonNumber(*info.hsUnitRatio);
@@ -568,12 +566,12 @@ QCoro::Task<SalesOrderMainDTO> SalesOrderDataService::_fillMaterialInfo(SalesOrd
 
 QCoro::Task<SalesOrderMainDTO> SalesOrderDataService::_fillCustomerInfo(SalesOrderMainDTO order)
 {
-    if (hasText(order.cusName))
+    if (StringUtil::isNotEmptyString(order.cusName))
         co_return order;
     // Without either id the look-up has no condition and would answer
     // whichever customer comes first.
-    const bool byCode = hasText(order.cusCode) && *order.cusCode != u"0";
-    if (!byCode && !hasText(order.clientCusID))
+    const bool byCode = StringUtil::isNotEmptyString(order.cusCode) && *order.cusCode != u"0";
+    if (!byCode && !StringUtil::isNotEmptyString(order.clientCusID))
         co_return order;
     CustomerUniqueQuery query;
     query.cusCode = order.cusCode;
@@ -588,7 +586,7 @@ QCoro::Task<SalesOrderMainDTO> SalesOrderDataService::_fillCustomerInfo(SalesOrd
 
 QCoro::Task<SalesOrderMainDTO> SalesOrderDataService::_fillUserInfo(SalesOrderMainDTO order)
 {
-    if (!hasText(order.maker) || !hasText(order.deptCode))
+    if (!StringUtil::isNotEmptyString(order.maker) || !StringUtil::isNotEmptyString(order.deptCode))
         co_return order;
     DeptUserDataService users;
     auto task = users.getByIdAsync(*order.maker, *order.deptCode, s_here);

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 namespace {
+namespace ar_need_bill_local_service_test {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -493,4 +494,5 @@ TEST_F(ArNeedBillLocalServiceNodeTest,
     EXPECT_EQ(pass(), local);
 }
 
+} // namespace ar_need_bill_local_service_test
 } // namespace

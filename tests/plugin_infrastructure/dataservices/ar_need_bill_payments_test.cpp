@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 
 namespace {
+namespace ar_need_bill_payments_test {
 
 using ::testing::HasSubstr;
 
@@ -652,4 +653,5 @@ TEST_F(ArNeedBillCloudPaymentsTest, AFailedLocalUpdateIsLoggedAndTheCloudsAnswer
     EXPECT_THAT(lost[0].toStdString(), HasSubstr("payment rows are broken"));
 }
 
+} // namespace ar_need_bill_payments_test
 } // namespace

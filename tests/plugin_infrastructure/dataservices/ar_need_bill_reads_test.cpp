@@ -19,6 +19,7 @@
 #include <functional>
 
 namespace {
+namespace ar_need_bill_reads_test {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -657,4 +658,5 @@ TEST_F(ArNeedBillCloudReadsTest, SalesHistoryComesInPagesOfTwentyReadInFull)
     EXPECT_EQ(second.data->recordList->last().orderCode, "INV-00");
 }
 
+} // namespace ar_need_bill_reads_test
 } // namespace

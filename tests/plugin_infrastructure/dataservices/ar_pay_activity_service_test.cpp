@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 namespace {
+namespace ar_pay_activity_service_test {
 
 using ::testing::ElementsAre;
 
@@ -228,4 +229,5 @@ TEST_F(ArPayActivityCloudTest, CloudActivitiesComeFromTheUploadedPayments)
     EXPECT_EQ(bodies[0].size(), 15u);
 }
 
+} // namespace ar_pay_activity_service_test
 } // namespace

@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 
 namespace {
+namespace sales_order_payment_test {
 
 using ::testing::HasSubstr;
 
@@ -329,4 +330,5 @@ INSTANTIATE_TEST_SUITE_P(Terminals, SalesOrderPaymentTest, ::testing::Values(fal
                              return info.param ? "NodeClient" : "OwnDatabase";
                          });
 
+} // namespace sales_order_payment_test
 } // namespace

@@ -19,6 +19,7 @@
 #include <functional>
 
 namespace {
+namespace sales_order_queries_test {
 
 using ::testing::ElementsAre;
 
@@ -632,4 +633,5 @@ TEST_F(SalesOrderByIdSetTest, EachIdSetAnswersAsLocallyThroughTheNode)
     }
 }
 
+} // namespace sales_order_queries_test
 } // namespace

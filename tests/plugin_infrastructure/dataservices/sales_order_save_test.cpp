@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 namespace {
+namespace sales_order_save_test {
 
 using ::testing::HasSubstr;
 
@@ -194,4 +195,5 @@ INSTANTIATE_TEST_SUITE_P(Terminals, SalesOrderSaveTest, ::testing::Values(false,
                              return info.param ? "NodeClient" : "OwnDatabase";
                          });
 
+} // namespace sales_order_save_test
 } // namespace

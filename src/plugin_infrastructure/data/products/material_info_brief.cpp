@@ -1,5 +1,7 @@
 #include "material_info_brief.h"
 
+#include "utils/string_util.h"
+
 #include "data/products/product_extension.h"
 #include "utils/number_extensions.h"
 
@@ -9,22 +11,17 @@ static_assert(TableRecord<MaterialInfoBrief>, "the provider reads and writes pro
 
 namespace {
 
-bool isFilled(const std::optional<QString> &text)
-{
-    return text && !text->isEmpty();
-}
-
 } // namespace
 
 QString MaterialInfoBrief::getDescription(int slot) const
 {
-    if (isFilled(customeMaterialName))
+    if (StringUtil::isNotEmptyString(customeMaterialName))
         return *customeMaterialName;
-    if (slot == 2 && isFilled(materialName2))
+    if (slot == 2 && StringUtil::isNotEmptyString(materialName2))
         return *materialName2;
-    if (slot == 3 && isFilled(materialName3))
+    if (slot == 3 && StringUtil::isNotEmptyString(materialName3))
         return *materialName3;
-    if (slot == 4 && isFilled(materialName4))
+    if (slot == 4 && StringUtil::isNotEmptyString(materialName4))
         return *materialName4;
     return materialName.value_or(QString());
 }

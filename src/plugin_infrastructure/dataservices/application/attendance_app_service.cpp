@@ -19,7 +19,7 @@ namespace {
 constexpr qint64 s_work = 1;
 constexpr qint64 s_break = 2;
 
-bool isBlank(const std::optional<QString> &text)
+bool isBlankTrimmed(const std::optional<QString> &text)
 {
     return !text || text->trimmed().isEmpty();
 }
@@ -50,7 +50,7 @@ std::optional<qint64> startOf(const AttendanceBrief &row)
 // break row puts the person on a break.
 void markStates(QList<PersonAttendance> &persons, QList<AttendanceBrief> rows)
 {
-    rows.removeIf([](const AttendanceBrief &row) { return isBlank(row.personCode); });
+    rows.removeIf([](const AttendanceBrief &row) { return isBlankTrimmed(row.personCode); });
     std::stable_sort(
         rows.begin(), rows.end(),
         [](const AttendanceBrief &a, const AttendanceBrief &b) { return startOf(a) > startOf(b); });
@@ -199,8 +199,8 @@ AttendanceAppService::saveAttendanceAsync(AttendanceRequest request)
     using Answer = ApiResponse<AttendanceBrief>;
     try {
         // The closing step needs all four; checked before anything is written.
-        if (isBlank(request.deptCode) || isBlank(request.personCode) ||
-            isBlank(request.operateTime) || isBlank(request.operateMachine))
+        if (isBlankTrimmed(request.deptCode) || isBlankTrimmed(request.personCode) ||
+            isBlankTrimmed(request.operateTime) || isBlankTrimmed(request.operateMachine))
             co_return Answer::failure(InfraErrorCodes::attendanceDataInvalid());
         const std::optional<QDateTime> operated =
             TimeText::tryParse(*request.operateTime, TimeText::Zoneless::Local);

@@ -1,5 +1,7 @@
 #include "auth_app_service.h"
 
+#include "utils/string_util.h"
+
 #include "common/clock.h"
 #include "common/pos_error.h"
 #include "config/cloud_token_renewal.h"
@@ -17,11 +19,6 @@ namespace {
 
 const QString s_application = QStringLiteral("POS");
 const QString s_hookRemark = QStringLiteral("resetCloudToken");
-
-bool isBlank(const std::optional<QString> &text)
-{
-    return !text || text->isEmpty();
-}
 
 // The log-in's own reads and writes go with the standard headers given
 // explicitly, so that on a client of a server node the token hook does not
@@ -130,7 +127,7 @@ QCoro::Task<ApiResponse<LoginResp>> AuthAppService::_doLogin(LoginReq request, b
 
 QCoro::Task<ApiResponse<LoginResp>> AuthAppService::_buildLocalLoginResp(LoginReq request)
 {
-    if (isBlank(request.deptCode) || isBlank(request.userCode))
+    if (isEmptyStr(request.deptCode) || isEmptyStr(request.userCode))
         co_return refused();
     const QString userCode = *request.userCode;
 
@@ -139,7 +136,7 @@ QCoro::Task<ApiResponse<LoginResp>> AuthAppService::_buildLocalLoginResp(LoginRe
     const ApiResponse<DeptUserBrief> row = co_await read;
     if (!row.isSuccess())
         co_return row.withoutData<LoginResp>();
-    if (!row.data || row.data->stopFlag || isBlank(row.data->password))
+    if (!row.data || row.data->stopFlag || isEmptyStr(row.data->password))
         co_return refused();
     if (!DeptUserDataService::passwordMatches(*row.data, request.password.value_or(QString())))
         co_return refused();
@@ -151,12 +148,12 @@ QCoro::Task<ApiResponse<LoginResp>> AuthAppService::_buildLocalLoginResp(LoginRe
     response.email = user.email;
     response.token = QString();
     response.avatar = QString();
-    if (!isBlank(user.functionIDs))
+    if (!isEmptyStr(user.functionIDs))
         response.userFunctions = user.functionIDs->split(QLatin1Char(','));
 
     PersonDataService persons;
     std::optional<PersonBrief> person;
-    if (!isBlank(request.personCode)) {
+    if (!isEmptyStr(request.personCode)) {
         auto byCode = persons.getByIdAsync(*request.personCode, std::nullopt, withoutTokenHook());
         person = (co_await byCode).data;
     } else {
@@ -235,7 +232,7 @@ QCoro::Task<ApiResponse<bool>> AuthAppService::resetCloudToken()
     try {
         const InfrastructureOptions &options = infraOptions();
         const InfrastructureAuthSettings &auth = options.authSettings;
-        if (isBlank(auth.userCode) || isBlank(options.deptCode))
+        if (isEmptyStr(auth.userCode) || isEmptyStr(options.deptCode))
             co_return ApiResponse<bool>::failure(QStringLiteral("error"));
         if (auth.tokenReady() && !auth.tokenExpire())
             co_return ApiResponse<bool>::success(true);

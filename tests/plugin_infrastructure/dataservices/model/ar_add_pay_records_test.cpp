@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 namespace {
+namespace ar_add_pay_records_test {
 
 using ::testing::HasSubstr;
 
@@ -217,4 +218,5 @@ TEST_F(ArNeedAddPayReqToDTOTest, GivesNoBillWithoutAPaymentToBookAndFailsOnALine
     EXPECT_THAT(failureOf([&] { awaitTask(noQuantity.toDTO()); }), HasSubstr("no quantity"));
 }
 
+} // namespace ar_add_pay_records_test
 } // namespace

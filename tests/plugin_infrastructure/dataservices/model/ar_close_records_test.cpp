@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace {
+namespace ar_close_records_test {
 
 Json parsed(const char *text)
 {
@@ -223,4 +224,5 @@ TEST(ArCloseRecordsTest, ItemKindsHaveTheirTexts)
     EXPECT_EQ(ArCloseItemTypes::msg(1), QStringLiteral("Invoice"));
 }
 
+} // namespace ar_close_records_test
 } // namespace

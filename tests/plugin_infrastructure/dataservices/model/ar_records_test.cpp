@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace {
+namespace ar_records_test {
 
 // One JSON form of a receivable record: what it writes, and the text expected.
 struct Form {
@@ -95,4 +96,5 @@ TEST(ArRecordsTest, AValueOfTheWrongKindFailsTheRead)
         EXPECT_THROW(read(), PosError) << name;
 }
 
+} // namespace ar_records_test
 } // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 
 namespace {
+namespace attendance_records_test {
 
 Json parse(const char *text)
 {
@@ -113,4 +114,5 @@ TEST(AttendanceRecordsTest, AValueOfTheWrongKindFailsTheRead)
         EXPECT_EQ(failureOf(c.read).toStdString(), c.failure);
 }
 
+} // namespace attendance_records_test
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace framework_records_test {
 
 Json parse(const char *text)
 {
@@ -136,4 +137,5 @@ TEST(FrameworkRecords, HasPasscodeIsTrueForTrueOrOneOnly)
               "no failure");
 }
 
+} // namespace framework_records_test
 } // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace {
+namespace gy_records_test {
 
 Json parsed(const char *text)
 {
@@ -231,4 +232,5 @@ TEST(GyRecordsTest, ValidMaterialsAreTheVariantsNotStoppedInTheirOrder)
     }
 }
 
+} // namespace gy_records_test
 } // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace {
+namespace loyalty_gift_card_records_test {
 
 Json parse(const char *text)
 {
@@ -350,4 +351,5 @@ TEST(LoyaltyGiftCardRecords, RequestsWriteTheirFixedValuesWhateverTheyAreGiven)
     EXPECT_FALSE(logged.contains(QStringLiteral("2468"))) << logged.toStdString();
 }
 
+} // namespace loyalty_gift_card_records_test
 } // namespace

@@ -22,6 +22,7 @@
 using ::testing::HasSubstr;
 
 namespace {
+namespace loyalty_member_coupon_records_test {
 
 Json parsed(const char *text)
 {
@@ -491,4 +492,5 @@ TEST(LoyaltyMemberCouponRecordsTest, ACouponQuestionWritesItsFixedValuesAndLocal
     EXPECT_FALSE(question.toJson().contains("orderMenuList"));
 }
 
+} // namespace loyalty_member_coupon_records_test
 } // namespace

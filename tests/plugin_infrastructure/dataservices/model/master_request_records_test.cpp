@@ -13,6 +13,7 @@
 #include <functional>
 
 namespace {
+namespace master_request_records_test {
 
 struct WrittenForm {
     const char *record;
@@ -101,4 +102,5 @@ TEST(MasterRequestRecordsTest, ThePasscodeIsMaskedInLogs)
     EXPECT_FALSE(logged.contains("2468")) << logged.toStdString();
 }
 
+} // namespace master_request_records_test
 } // namespace

@@ -12,6 +12,7 @@
 #include <functional>
 
 namespace {
+namespace query_records_test {
 
 using ::testing::HasSubstr;
 
@@ -154,4 +155,5 @@ TEST(QueryRecordsTest, AMatchKindIsNamedAfterItsMember)
         EXPECT_EQ(queryTypesText(type).toStdString(), name);
 }
 
+} // namespace query_records_test
 } // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace record_round_trip_test {
 
 struct RoundTrip {
     const char *record;
@@ -112,4 +113,5 @@ TEST(RecordRoundTripTest, EmptyRecordComesBackUnchanged)
     }
 }
 
+} // namespace record_round_trip_test
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace request_records_test {
 
 Json parse(const char *text)
 {
@@ -195,4 +196,5 @@ TEST(ListJsonTest, ReadsTextsAsTheyAreAndRecordsWithTheReader)
               1);
 }
 
+} // namespace request_records_test
 } // namespace

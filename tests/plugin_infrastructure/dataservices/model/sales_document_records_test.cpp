@@ -9,6 +9,7 @@
 #include <functional>
 
 namespace {
+namespace sales_document_records_test {
 
 struct WrittenForm {
     const char *record;
@@ -104,4 +105,5 @@ TEST(SalesDocumentRecordsTest, PickedProductShowsTheSlotZeroName)
     }
 }
 
+} // namespace sales_document_records_test
 } // namespace

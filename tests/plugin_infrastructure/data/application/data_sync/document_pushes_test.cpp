@@ -361,7 +361,7 @@ TEST_F(DocumentPushesTest, AHeldBackCreditNoteGoesUpOnceWithItsHeldRefundWhenRel
                         {"paymentItems", Json::array()}}}};
     SalesPaymentLocal held = SalesPaymentLocal::fromRequest(QStringLiteral("D001"), QString(), 3,
                                                             SalesPaymentBillReq::fromJson(refund));
-    held.pendingSyncTime = TimeText::utcText(kNow.addSecs(600));
+    held.pendingSyncTime = TimeText::utcText(kPushesNow.addSecs(600));
     ASSERT_EQ(awaitTask(DbDataProvider::instance().add(held)), 1);
 
     const auto pushBoth = [this] {
