@@ -1,0 +1,79 @@
+#pragma once
+
+#include "dataservices/application/loyalty_data_service.h"
+#include "support/await_task.h"
+#include "support/cloud_sim/cloud_sim_fixture.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+// The loyalty service against the simulator's loyalty peer with its demo
+// members, code rule, coupons, strategies and gift cards, for branch "B01".
+class LoyaltyServiceFixture : public CloudSimFixture {
+protected:
+    static inline const QString s_branch = QStringLiteral("B01");
+
+    void SetUp() override
+    {
+        CloudSimFixture::SetUp();
+        sim().resetProducts(1);
+        m_options->branchID = s_branch;
+    }
+
+    // One request the loyalty peer served, as its request log keeps it.
+    struct Served {
+        QString method;
+        QString sentPath;
+        QString query;
+        std::optional<Json> body;
+    };
+
+    static QList<Served> loyaltyRequests()
+    {
+        QList<Served> served;
+        for (const Json &entry : CloudSimProcess::instance().admin("GET", QStringLiteral("requests"))) {
+            const QString path = PosJson::toQString(entry.at("path"));
+            if (!path.startsWith(QStringLiteral("/api/vs/")))
+                continue;
+            const QString body = PosJson::toQString(entry.at("body"));
+            served.append({PosJson::toQString(entry.at("method")),
+                           PosJson::toQString(entry.at("sentPath")),
+                           PosJson::toQString(entry.at("query")),
+                           body.isEmpty() ? std::nullopt
+                                          : std::optional<Json>(PosJson::parse(body.toUtf8()))});
+        }
+        return served;
+    }
+
+    // Changes fields of one row of a loyalty collection.
+    static void patchRow(const char *collection, const QString &key, const Json &change)
+    {
+        CloudSimProcess::instance().admin(
+            "PATCH",
+            QStringLiteral("rows/%1/%2")
+                .arg(QString::fromLatin1(collection), QString::fromLatin1(QUrl::toPercentEncoding(key))),
+            change);
+    }
+
+    static void putRow(const char *collection, const Json &row)
+    {
+        CloudSimProcess::instance().admin(
+            "POST", QStringLiteral("rows/") + QString::fromLatin1(collection), row);
+    }
+
+    static std::optional<Json> storedRow(const char *collection, const QString &key,
+                                         const char *keyField)
+    {
+        for (const Json &row : CloudSimProcess::instance().admin(
+                 "GET", QStringLiteral("rows/") + QString::fromLatin1(collection)))
+            if (PosJson::toQString(row.value(keyField, Json())) == key)
+                return row;
+        return std::nullopt;
+    }
+
+    LoyaltyDataService m_service;
+};
