@@ -44,9 +44,12 @@ print(f"Loyalty backend (gantroServerAddress): http://127.0.0.1:{sys.argv[2]}")
 print("Demo users (department, user, password, PIN):")
 for u in users:
     print(f"  {u['deptCode']}  {u['userCode']:<10} {u['password']:<12} {u['pin']}")
-print("Demo loyalty payment passwords (member or gift card, password):")
+print("Demo loyalty codes (member or gift card and its payment password; the accepted verification code):")
 for entry in credentials.get("loyalty", []):
-    print(f"  {entry.get('memberCode') or entry.get('cardCode'):<10} {entry['paymentPassword']}")
+    if "verifyCode" in entry:
+        print(f"  verification code {entry['verifyCode']}")
+    else:
+        print(f"  {entry.get('memberCode') or entry.get('cardCode'):<10} {entry['paymentPassword']}")
 PY
 echo "The password salt and token key are in $secrets (owner-only);"
 echo "the terminal's configured salt must be the one written there."

@@ -4,6 +4,7 @@
 #include "common/pos_error.h"
 #include "dataservices/model/loyalty/gift_card_requests.h"
 #include "dataservices/model/loyalty/member_requests.h"
+#include "sim_auth.h"
 #include "sim_http.h"
 #include "utils/time/time_text.h"
 
@@ -606,7 +607,9 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
     Json rule{{"merchantId", merchant}, {"prefix", "VIP"}, {"ruleType", 1}, {"suffix", ""},
               {"length", 8}};
     storeLoyaltyRow(store, s_codeRules, rule);
-    storeLoyaltyRow(store, s_settings, Json{{"name", "verifyCode"}, {"value", "246810"}});
+    const QString digits = QStringLiteral("0123456789");
+    const QString verifyCode = secureRandomText(6, digits);
+    storeLoyaltyRow(store, s_settings, Json{{"name", "verifyCode"}, {"value", verifyCode}});
 
     const Json redeem{{"basePoint", 100},
                       {"redeemAmount", 1},
@@ -619,8 +622,7 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
          "GOLD"},
         {"C2", "VIP00002", "Noah Brown", "+61", "0412000002", "noah@demo.invalid", "", "SILVER"},
     };
-    const char *const passwords[] = {"135790", "246802"};
-    Json secrets = Json::array();
+    Json secrets = Json::array({Json{{"verifyCode", verifyCode}}});
     for (int i = 0; i < 2; ++i) {
         const auto &m = members[i];
         Json member = Json::object();
@@ -649,9 +651,11 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
         member["redeemRule"] = redeem;
         member["rewardRule"] = reward;
         member["exchangeRules"] = Json::array({Json{{"points", 500}, {"gift", "Coffee mug"}}});
-        member["paymentPassword"] = passwords[i];
+        // Drawn at every seeding, like the demo users' passwords.
+        const QString password = secureRandomText(6, digits);
+        member["paymentPassword"] = password;
         storeLoyaltyRow(store, s_members, member);
-        secrets.push_back(Json{{"memberCode", m[1]}, {"paymentPassword", passwords[i]}});
+        secrets.push_back(Json{{"memberCode", m[1]}, {"paymentPassword", password}});
     }
 
     const auto coupon = [&](const char *id, const char *holder, const char *name, int type,
@@ -692,8 +696,8 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
                          {"giftAmount", 1500},
                          {"stopFlag", false}});
 
-    const auto card = [&](const char *code, double value, int state, const char *password,
-                          Json scope) {
+    const auto card = [&](const char *code, double value, int state, Json scope) {
+        const QString password = secureRandomText(4, digits);
         Json row = Json::object();
         row["cardCode"] = code;
         row["merchantId"] = merchant;
@@ -714,11 +718,11 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
         storeLoyaltyRow(store, s_cards, row);
         secrets.push_back(Json{{"cardCode", code}, {"paymentPassword", password}});
     };
-    card("GC-1001", 50, 1, "1357", Json());
-    card("GC-1002", 100, 1, "2468",
+    card("GC-1001", 50, 1, Json());
+    card("GC-1002", 100, 1,
          Json::array({Json{{"merchantId", merchant}, {"branchId", "B01"}},
                       Json{{"merchantId", merchant}, {"branchId", "B02"}}}));
-    card("GC-1003", 49.9, 0, "3579", Json());
+    card("GC-1003", 49.9, 0, Json());
     return secrets;
 }
 

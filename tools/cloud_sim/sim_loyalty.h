@@ -32,7 +32,7 @@ std::vector<Collection> collections();
 bool isLoyaltyPath(const QString &path);
 void addRoutes(HttpRouter &api, Context context);
 // Two members, a code rule, three coupons, two top-up strategies and three
-// gift cards of the merchant; answers their payment passwords.
+// gift cards of the merchant; answers their payment passwords, drawn afresh.
 Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs);
 
 } // namespace SimLoyalty

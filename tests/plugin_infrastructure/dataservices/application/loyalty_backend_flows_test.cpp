@@ -257,6 +257,29 @@ TEST_F(LoyaltyFlowsTest, APaymentFromStoredValueNeedsTheMembersPassword)
     }
 }
 
+TEST_F(LoyaltyFlowsTest, TheDemosDrawnSecretsAreThoseOfItsCredentialsFile)
+{
+    sim().resetProducts(1);
+    const QString memberPassword = demoSecret("memberCode", QStringLiteral("VIP00002"));
+    const QString cardPassword = demoSecret("cardCode", QStringLiteral("GC-1002"));
+    ASSERT_EQ(memberPassword.size(), 6);
+    ASSERT_EQ(cardPassword.size(), 4);
+    EXPECT_TRUE(awaitTask(m_service.loyaltyPaymentVerify(
+                              LoyaltyPaths::paymentVerify(),
+                              PaymentVerifyReq::create(QStringLiteral("VIP00002"), memberPassword, 100)))
+                    .isSuccess());
+    EXPECT_TRUE(awaitTask(m_service.giftCardVerification(
+                              cardPayment(QStringLiteral("GC-1002"), cardPassword, 1.00,
+                                          QStringLiteral("B01"))))
+                    .isSuccess());
+    JoinMemberReq join;
+    join.email = QStringLiteral("ada@demo.invalid");
+    join.customerName = QStringLiteral("Ada");
+    join.codeType = QStringLiteral("email");
+    join.verifyCode = demoVerifyCode();
+    EXPECT_TRUE(awaitTask(m_service.joinMember(LoyaltyPaths::joinMembers(), join)).hasSuccessData());
+}
+
 // With every log level seen, the payment passwords and the payment key of a
 // stored-value check and a gift-card payment reach neither the terminal's
 // logs nor the simulator's request log and console.

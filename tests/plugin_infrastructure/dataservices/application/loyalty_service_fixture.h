@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 // The loyalty service against the simulator's loyalty peer with its demo
 // members, code rule, coupons, strategies and gift cards, for branch "B01".
@@ -22,6 +23,17 @@ protected:
         CloudSimFixture::SetUp();
         sim().resetProducts(1);
         m_options->branchID = s_branch;
+        // The demo draws its secrets at seeding; the tests use known ones.
+        for (const auto &[member, password] :
+             {std::pair{"C1", "135790"}, std::pair{"C2", "246802"}})
+            patchRow("loyalty-members", QString::fromLatin1(member),
+                     Json{{"paymentPassword", password}});
+        for (const auto &[card, password] : {std::pair{"GC-1001", "1357"},
+                                             std::pair{"GC-1002", "2468"},
+                                             std::pair{"GC-1003", "3579"}})
+            patchRow("loyalty-gift-cards", QString::fromLatin1(card),
+                     Json{{"paymentPassword", password}});
+        patchRow("loyalty-settings", QStringLiteral("verifyCode"), Json{{"value", "246810"}});
     }
 
     // One request the loyalty peer served, as its request log keeps it.
@@ -73,6 +85,27 @@ protected:
             if (PosJson::toQString(row.value(keyField, Json())) == key)
                 return row;
         return std::nullopt;
+    }
+
+    // The demo's payment password of a member ("memberCode") or a gift card
+    // ("cardCode"), and its accepted verification code, drawn at seeding.
+    static QString demoSecret(const char *keyField, const QString &key)
+    {
+        for (const Json &entry :
+             CloudSimProcess::instance().credentials().value("loyalty", Json::array()))
+            if (entry.contains(keyField) && PosJson::toQString(entry.at(keyField)) == key)
+                return PosJson::toQString(entry.at("paymentPassword"));
+        ADD_FAILURE() << "no demo loyalty entry " << key.toStdString();
+        return {};
+    }
+    static QString demoVerifyCode()
+    {
+        for (const Json &entry :
+             CloudSimProcess::instance().credentials().value("loyalty", Json::array()))
+            if (entry.contains("verifyCode"))
+                return PosJson::toQString(entry.at("verifyCode"));
+        ADD_FAILURE() << "no demo verification code";
+        return {};
     }
 
     LoyaltyDataService m_service;
