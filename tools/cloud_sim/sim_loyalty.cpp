@@ -19,11 +19,11 @@
 #include <qcoro/qcorotask.h>
 #include <optional>
 
+namespace SimLoyalty {
+
 using SimHttp::bodyOf;
 using SimHttp::success;
 using SimHttp::text;
-
-namespace SimLoyalty {
 
 namespace {
 
@@ -213,10 +213,12 @@ QString md5Hex(const QString &secret)
         QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-// The decoded query parameters of the request.
+// A query parameter as a form-reading backend decodes it: "+" is a space.
 QString queryValue(const ServerRequest &request, const char *name)
 {
-    return QUrlQuery(request.query).queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
+    QString query = request.query;
+    query.replace(QLatin1Char('+'), QStringLiteral("%20"));
+    return QUrlQuery(query).queryItemValue(QString::fromLatin1(name), QUrl::FullyDecoded);
 }
 
 using Captures = QStringList;

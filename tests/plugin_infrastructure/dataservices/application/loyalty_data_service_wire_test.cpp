@@ -35,31 +35,6 @@ CouponValidReq couponQuestion(double total, double lineAmount)
     return question;
 }
 
-FundActivityReq topUp(double amount, const QString &bill)
-{
-    FundActivityReq request;
-    request.merchantId = CloudSimProcess::instance().merchant();
-    request.branchId = QStringLiteral("B01");
-    request.customerId = QStringLiteral("C1");
-    request.memberCode = QStringLiteral("VIP00001");
-    request.relateBusinessId = bill;
-    request.amount = amount;
-    request.operateBy = QStringLiteral("cashier1");
-    request.activityTime = 1709630400000;
-    return request;
-}
-
-GiftCardVerificationReq cardPayment(const QString &card, const QString &password, double amount)
-{
-    GiftCardVerificationReq request;
-    request.merchantId = CloudSimProcess::instance().merchant();
-    request.branchId = QStringLiteral("B01");
-    request.cardCode = card;
-    request.paymentPassword = password;
-    request.paymentAmount = amount;
-    return request;
-}
-
 GiftCardActivationReq activation(const QString &card, double salePrice)
 {
     GiftCardActivationReq request;
@@ -231,6 +206,16 @@ TEST_F(LoyaltyWireTest, WithoutAMerchantThePathKeepsAnEmptySegmentAndQueriesAnEm
 // ends without a usable customer id is refused before any request.
 TEST_F(LoyaltyWireTest, IdsAreEncodedAndAMissingCustomerIdSendsNothing)
 {
+    // A card code with the query's own delimiters arrives whole.
+    const QString code = QStringLiteral("GC 1&x=y+z");
+    putRow("loyalty-gift-cards", Json{{"cardCode", code},
+                                      {"merchantId", sim().merchant()},
+                                      {"cardBalance", 5},
+                                      {"state", 1}});
+    const auto card = awaitTask(m_service.giftCardInfo(code));
+    ASSERT_TRUE(card.hasSuccessData()) << card.message.toStdString();
+    EXPECT_EQ(card.data->cardCode, code);
+
     const QString odd = QStringLiteral("C/9 x?#%");
     putRow("loyalty-members", Json{{"merchantId", sim().merchant()},
                                    {"customerId", odd},
@@ -246,16 +231,6 @@ TEST_F(LoyaltyWireTest, IdsAreEncodedAndAMissingCustomerIdSendsNothing)
     EXPECT_EQ(loyaltyRequests().constLast().sentPath,
               QStringLiteral("/api/vs/coupon-right/%1/valid-preferential/C%2F9%20x%3F%23%25")
                   .arg(sim().merchant()));
-
-    // A card code with the query's own delimiters arrives whole.
-    const QString code = QStringLiteral("GC 1&x=y+z");
-    putRow("loyalty-gift-cards", Json{{"cardCode", code},
-                                      {"merchantId", sim().merchant()},
-                                      {"cardBalance", 5},
-                                      {"state", 1}});
-    const auto card = awaitTask(m_service.giftCardInfo(code));
-    ASSERT_TRUE(card.hasSuccessData()) << card.message.toStdString();
-    EXPECT_EQ(card.data->cardCode, code);
 
     const qsizetype before = loyaltyRequests().size();
     const struct {

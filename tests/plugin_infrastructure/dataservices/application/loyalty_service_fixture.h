@@ -108,5 +108,32 @@ protected:
         return {};
     }
 
+    // A top-up of member C1 for the bill.
+    static FundActivityReq topUp(double amount, const QString &bill)
+    {
+        FundActivityReq request;
+        request.merchantId = CloudSimProcess::instance().merchant();
+        request.branchId = s_branch;
+        request.customerId = QStringLiteral("C1");
+        request.memberCode = QStringLiteral("VIP00001");
+        request.relateBusinessId = bill;
+        request.amount = amount;
+        request.operateBy = QStringLiteral("cashier1");
+        request.activityTime = 1709630400000;
+        return request;
+    }
+
+    static GiftCardVerificationReq cardPayment(const QString &card, const QString &password,
+                                               double amount, const QString &branch = s_branch)
+    {
+        GiftCardVerificationReq request;
+        request.merchantId = CloudSimProcess::instance().merchant();
+        request.branchId = branch;
+        request.cardCode = card;
+        request.paymentPassword = password;
+        request.paymentAmount = amount;
+        return request;
+    }
+
     LoyaltyDataService m_service;
 };
