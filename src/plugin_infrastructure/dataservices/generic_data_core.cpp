@@ -547,6 +547,20 @@ QCoro::Task<ApiResponse<QList<std::any>>> GenericDataCore::doQueryList(QueryList
     }
     ConditionRequest request;
     request.whereSql = std::move(args.whereSql);
+    // The list's wire form has no order of its own: it travels in the
+    // condition, or a server node would list in its table's order.
+    const bool ordered = args.orderBy && !args.orderBy->trimmed().isEmpty();
+    if (ordered || args.limit || args.offset) {
+        const bool hasCondition = request.whereSql && !request.whereSql->trimmed().isEmpty();
+        QString where = hasCondition ? *request.whereSql : QStringLiteral("1 = 1");
+        if (ordered)
+            where += QStringLiteral(" ORDER BY ") + *args.orderBy;
+        if (args.limit || args.offset)
+            where += QStringLiteral(" LIMIT %1").arg(args.limit.value_or(-1));
+        if (args.offset)
+            where += QStringLiteral(" OFFSET %1").arg(*args.offset);
+        request.whereSql = where;
+    }
     request.columns = std::move(args.columns);
     request.whereArgs = std::move(args.whereArgs);
     auto task =

@@ -181,6 +181,25 @@ TEST_F(GenericDataProviderRemoteTest, EveryOperationSendsItsRouteAndBodyAndAnswe
          parseRemote(
              R"({"whereSql":"syncStatus = ? OR id = ?","columns":["id"],"whereArgs":[1,null]})"),
          rows},
+        {"queryListAsync ordered",
+         [](auto &s) {
+             return summarise(s.queryListAsync({.whereArgs = {Json(1)},
+                                                .whereSql = "syncStatus = ?",
+                                                .orderBy = QStringLiteral("amount DESC")}));
+         },
+         "POST", s_base + "/conditions/query-list",
+         parseRemote(R"({"whereSql":"syncStatus = ? ORDER BY amount DESC","columns":null,)"
+                     R"("whereArgs":[1]})"),
+         rows},
+        {"queryListAsync ordered without a condition",
+         [](auto &s) {
+             return summarise(
+                 s.queryListAsync({.orderBy = QStringLiteral("id"), .limit = 5, .offset = 10}));
+         },
+         "POST", s_base + "/conditions/query-list",
+         parseRemote(
+             R"({"whereSql":"1 = 1 ORDER BY id LIMIT 5 OFFSET 10","columns":null,"whereArgs":[]})"),
+         rows},
         {"queryOneAsync",
          [](auto &s) { return summarise(s.queryOneAsync("id = ?", std::nullopt, {Json("A1")})); },
          "POST", s_base + "/condition/query-one",
