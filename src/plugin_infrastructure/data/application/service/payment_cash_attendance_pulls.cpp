@@ -32,7 +32,11 @@ ChannelPaySyncDataService::mergePulledActivities(QList<ChannelPaymentActivity> r
     Json orderNos = Json::array();
     Json keys = Json::array();
     bool anyWithoutOrder = false;
-    for (const ChannelPaymentActivity &activity : received) {
+    for (ChannelPaymentActivity &activity : received) {
+        // The cloud keeps uploads as they were sent (waiting); pulled here
+        // they are uploaded already, and must neither go up again nor hold
+        // their key against a new tender.
+        activity.syncStatus = 2;
         Pulled one{RecordRows::toRow(activity),
                    activity.buzTrxID ? Json(*activity.buzTrxID) : Json(),
                    activity.orderNo ? Json(*activity.orderNo) : Json()};
