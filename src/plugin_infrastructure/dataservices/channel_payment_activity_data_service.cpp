@@ -35,7 +35,8 @@ std::optional<ChannelPaymentActivity> storedActivity(SqliteConnection &connectio
     std::optional<ChannelPaymentActivity> found;
     DbOperations::forEachRow(
         connection,
-        QStringLiteral("SELECT * FROM %1 WHERE buzTrxID = ?").arg(ChannelPaymentActivity::tableName()),
+        QStringLiteral("SELECT * FROM %1 WHERE buzTrxID = ?")
+            .arg(ChannelPaymentActivity::tableName()),
         {Json(key)},
         [&](Json &&row) {
             found = ChannelPaymentActivity::fromJson(row);
@@ -90,8 +91,8 @@ StartDecision decideStart(SqliteConnection &connection, const ChannelPayCommand 
 ChannelPaymentActivity newActivity(const ChannelPayCommand &command)
 {
     ChannelPaymentActivity activity;
-    activity.buzTrxID = command.posRefId && !command.posRefId->isEmpty() ? command.posRefId
-                                                                          : command.buzTrxID;
+    activity.buzTrxID =
+        command.posRefId && !command.posRefId->isEmpty() ? command.posRefId : command.buzTrxID;
     activity.deptCode = command.deptCode;
     activity.orderNo = command.orderNo;
     activity.orderVersion = command.orderVersion;
@@ -117,10 +118,9 @@ std::optional<ChannelToRefundDTO> mostRefundable(QList<ChannelToRefundDTO> group
 {
     if (groups.isEmpty())
         return std::nullopt;
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](ChannelToRefundDTO a, ChannelToRefundDTO b) {
-                         return a.getCanRefundAmount() < b.getCanRefundAmount();
-                     });
+    std::stable_sort(groups.begin(), groups.end(), [](ChannelToRefundDTO a, ChannelToRefundDTO b) {
+        return a.getCanRefundAmount() < b.getCanRefundAmount();
+    });
     ChannelToRefundDTO last = groups.last();
     last.getCanRefundAmount();
     return last;

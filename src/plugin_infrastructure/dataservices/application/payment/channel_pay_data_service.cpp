@@ -1,9 +1,9 @@
 #include "channel_pay_data_service.h"
 
 #include "common/id_generator.h"
-#include "dataservices/model/list_json.h"
 #include "dataservices/channel_payment_activity_data_service.h"
 #include "dataservices/channel_payment_transaction_data_service.h"
+#include "dataservices/model/list_json.h"
 #include "provider/db_data_provider.h"
 #include "provider/db_operations.h"
 #include "provider/restful_data_provider.h"
@@ -50,7 +50,8 @@ ChannelPayDataService::checkOutQueryAsync(ChannelPayQuery query, bool fromCloud)
         auto task = activities.queryChannelPayAsync(std::move(query));
         const std::optional<QList<ChannelPaymentActivity>> found = co_await task;
         QList<PaymentStatusDTO> statuses;
-        for (const ChannelPaymentActivity &activity : found.value_or(QList<ChannelPaymentActivity>()))
+        for (const ChannelPaymentActivity &activity :
+             found.value_or(QList<ChannelPaymentActivity>()))
             statuses.append(PaymentStatusDTO::of(activity));
         co_return Answer::success(std::move(statuses));
     } catch (const std::exception &e) {
@@ -58,8 +59,8 @@ ChannelPayDataService::checkOutQueryAsync(ChannelPayQuery query, bool fromCloud)
     }
 }
 
-QCoro::Task<ApiResponse<MachinePair>> ChannelPayDataService::cloudGetOneEftMachine(QString machineID,
-                                                                                   qint64 posType)
+QCoro::Task<ApiResponse<MachinePair>>
+ChannelPayDataService::cloudGetOneEftMachine(QString machineID, qint64 posType)
 {
     try {
         const RestfulDataProvider cloud(ProviderTypes::cloud);
@@ -93,7 +94,8 @@ QString ChannelPayDataService::transactionRequestID(const ChannelPaymentTransact
 }
 
 QCoro::Task<ApiResponse<BooleanResult>>
-ChannelPayDataService::channelTransactionCompleteCallbackAsync(ChannelPaymentTransaction transaction)
+ChannelPayDataService::channelTransactionCompleteCallbackAsync(
+    ChannelPaymentTransaction transaction)
 {
     using Answer = ApiResponse<BooleanResult>;
     try {
@@ -131,9 +133,9 @@ ChannelPayDataService::channelTransactionCompleteCallbackAsync(ChannelPaymentTra
                         rows += DbOperations::updateRows(
                             connection, ChannelPaymentActivity::tableName(), activityRow,
                             {QStringLiteral("buzTrxID = ?"), {Json(id)}});
-                    rows += DbOperations::insertRow(connection,
-                                                    ChannelPaymentTransaction::tableName(),
-                                                    transactionRow, ConflictAlgorithm::replace);
+                    rows +=
+                        DbOperations::insertRow(connection, ChannelPaymentTransaction::tableName(),
+                                                transactionRow, ConflictAlgorithm::replace);
                     return rows;
                 });
             const int written = co_await writing;

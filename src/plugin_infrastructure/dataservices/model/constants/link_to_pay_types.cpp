@@ -2,10 +2,10 @@
 
 PayTypeTable LinkToEftPosType::supportEftPosTypes()
 {
-    return {{0, QStringLiteral("Disabled")},       {1, QStringLiteral("Tyro")},
-            {5, QStringLiteral("Windcave")},       {4, QStringLiteral("Linkly On Perm")},
-            {6, QStringLiteral("Worldline")},      {7, QStringLiteral("Fiserv")},
-            {9, QStringLiteral("SPI")},            {10, QStringLiteral("Corvessa")},
+    return {{0, QStringLiteral("Disabled")},  {1, QStringLiteral("Tyro")},
+            {5, QStringLiteral("Windcave")},  {4, QStringLiteral("Linkly On Perm")},
+            {6, QStringLiteral("Worldline")}, {7, QStringLiteral("Fiserv")},
+            {9, QStringLiteral("SPI")},       {10, QStringLiteral("Corvessa")},
             {11, QStringLiteral("Adyen")}};
 }
 
@@ -19,6 +19,7 @@ PayTypeTable LinkToEftPosType::cloudEftPosTypes()
 
 PayTypeTable LinkToQrPayType::supportQrPayTypes()
 {
-    return {{0, QStringLiteral("Disabled")}, {1, QStringLiteral("Supay")},
+    return {{0, QStringLiteral("Disabled")},
+            {1, QStringLiteral("Supay")},
             {2, QStringLiteral("Huepay")}};
 }

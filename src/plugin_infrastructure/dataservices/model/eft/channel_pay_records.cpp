@@ -73,19 +73,18 @@ const RecordSchema<ChannelPayResp> &ChannelPayResp::schema()
 {
     using F = Fields<ChannelPayResp>;
     using R = ChannelPayResp;
-    static const RecordSchema<R> s{
-        QStringLiteral("ChannelPayResp"),
-        {
-            F::text("buzTrxID", &R::buzTrxID),
-            F::text("orderNo", &R::orderNo),
-            F::text("orderVersion", &R::orderVersion),
-            F::text("codeUrl", &R::codeUrl),
-            // Capital C here, unlike PurchaseDto.
-            F::text("qrCode", &R::qrCode),
-            F::text("redirectUrl", &R::redirectUrl),
-            F::triState("isNewRequest", &R::isNewRequest, FlagRead::booleanOnly,
-                        FlagWrite::trueFalse),
-        }};
+    static const RecordSchema<R> s{QStringLiteral("ChannelPayResp"),
+                                   {
+                                       F::text("buzTrxID", &R::buzTrxID),
+                                       F::text("orderNo", &R::orderNo),
+                                       F::text("orderVersion", &R::orderVersion),
+                                       F::text("codeUrl", &R::codeUrl),
+                                       // Capital C here, unlike PurchaseDto.
+                                       F::text("qrCode", &R::qrCode),
+                                       F::text("redirectUrl", &R::redirectUrl),
+                                       F::triState("isNewRequest", &R::isNewRequest,
+                                                   FlagRead::booleanOnly, FlagWrite::trueFalse),
+                                   }};
     return s;
 }
 
@@ -162,25 +161,24 @@ const RecordSchema<MachinePair> &MachinePair::schema()
 {
     using F = Fields<MachinePair>;
     using R = MachinePair;
-    static const RecordSchema<R> s{
-        QStringLiteral("MachinePair"),
-        {
-            F::triState("integratedReceipt", &R::integratedReceipt, FlagRead::booleanOnly,
-                        FlagWrite::trueFalse),
-            F::triState("integratedSurcharge", &R::integratedSurcharge, FlagRead::booleanOnly,
-                        FlagWrite::trueFalse),
-            F::integer("eftEnvironment", &R::eftEnvironment),
-            F::text("pairStatusDesc", &R::pairStatusDesc),
-            // Spelled as the cloud spells it.
-            F::integer("isSelfDivice", &R::isSelfDivice),
-            F::integer("machineType", &R::machineType),
-            F::text("machineID", &R::machineID),
-            F::text("eftPosAddress", &R::eftPosAddress),
-            F::integer("eftPort", &R::eftPort),
-            F::triState("autoAddress", &R::autoAddress, FlagRead::booleanOnly,
-                        FlagWrite::trueFalse),
-            F::integer("eftposType", &R::eftposType),
-        }};
+    static const RecordSchema<R> s{QStringLiteral("MachinePair"),
+                                   {
+                                       F::triState("integratedReceipt", &R::integratedReceipt,
+                                                   FlagRead::booleanOnly, FlagWrite::trueFalse),
+                                       F::triState("integratedSurcharge", &R::integratedSurcharge,
+                                                   FlagRead::booleanOnly, FlagWrite::trueFalse),
+                                       F::integer("eftEnvironment", &R::eftEnvironment),
+                                       F::text("pairStatusDesc", &R::pairStatusDesc),
+                                       // Spelled as the cloud spells it.
+                                       F::integer("isSelfDivice", &R::isSelfDivice),
+                                       F::integer("machineType", &R::machineType),
+                                       F::text("machineID", &R::machineID),
+                                       F::text("eftPosAddress", &R::eftPosAddress),
+                                       F::integer("eftPort", &R::eftPort),
+                                       F::triState("autoAddress", &R::autoAddress,
+                                                   FlagRead::booleanOnly, FlagWrite::trueFalse),
+                                       F::integer("eftposType", &R::eftposType),
+                                   }};
     return s;
 }
 

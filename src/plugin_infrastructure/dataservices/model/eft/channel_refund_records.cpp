@@ -23,20 +23,19 @@ const RecordSchema<ChannelToRefundDTO> &ChannelToRefundDTO::schema()
 {
     using F = Fields<ChannelToRefundDTO>;
     using R = ChannelToRefundDTO;
-    static const RecordSchema<R> s{
-        QStringLiteral("ChannelToRefundDTO"),
-        {
-            F::text("deptCode", &R::deptCode),
-            F::text("originalOrderNo", &R::originalOrderNo),
-            F::text("channelTrxId", &R::channelTrxId),
-            F::text("resultText", &R::resultText),
-            F::number("amount", &R::amount).absentAs(Json(0)),
-            F::number("surcharge", &R::surcharge),
-            F::number("tips", &R::tips),
-            F::number("realAmount", &R::realAmount).absentAs(Json(0)),
-            F::text("channel", &R::channel),
-            F::text("currency", &R::currency),
-        }};
+    static const RecordSchema<R> s{QStringLiteral("ChannelToRefundDTO"),
+                                   {
+                                       F::text("deptCode", &R::deptCode),
+                                       F::text("originalOrderNo", &R::originalOrderNo),
+                                       F::text("channelTrxId", &R::channelTrxId),
+                                       F::text("resultText", &R::resultText),
+                                       F::number("amount", &R::amount).absentAs(Json(0)),
+                                       F::number("surcharge", &R::surcharge),
+                                       F::number("tips", &R::tips),
+                                       F::number("realAmount", &R::realAmount).absentAs(Json(0)),
+                                       F::text("channel", &R::channel),
+                                       F::text("currency", &R::currency),
+                                   }};
     return s;
 }
 

@@ -187,11 +187,17 @@ TEST(ChannelRecords, TheRefundableAmountIsTheLargerPositiveOne)
         double refundable;
     };
     const Case all[] = {
-        {10, 8, 10}, {5, 7, 7}, {0, -5, 0}, {-3, -1, 0}, {std::nullopt, 4, 4},
-        {std::nullopt, std::nullopt, 0}, {10.00001, 10.00002, 10.00001},
+        {10, 8, 10},
+        {5, 7, 7},
+        {0, -5, 0},
+        {-3, -1, 0},
+        {std::nullopt, 4, 4},
+        {std::nullopt, std::nullopt, 0},
+        {10.00001, 10.00002, 10.00001},
     };
     for (const Case &c : all) {
-        SCOPED_TRACE(testing::Message() << c.amount.value_or(-99) << "/" << c.realAmount.value_or(-99));
+        SCOPED_TRACE(testing::Message()
+                     << c.amount.value_or(-99) << "/" << c.realAmount.value_or(-99));
         ChannelToRefundDTO group;
         if (c.amount)
             group.amount = *c.amount;
