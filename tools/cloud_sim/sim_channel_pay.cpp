@@ -18,15 +18,6 @@ using SimHttp::success;
 
 namespace {
 
-std::vector<Json> parsedPayRows(const std::vector<QByteArray> &rows)
-{
-    std::vector<Json> list;
-    list.reserve(rows.size());
-    for (const QByteArray &row : rows)
-        list.push_back(PosJson::parse(row));
-    return list;
-}
-
 bool hasValue(const Json &json, const char *key)
 {
     const auto it = json.find(key);
@@ -119,13 +110,13 @@ Json statusesOf(const std::vector<QByteArray> &attemptRows,
     std::set<QString> listed;
     // A cloud attempt's amount is the command's, surcharge and tips included;
     // its status names the tender alone, as an activity's does.
-    for (const Json &attempt : parsedPayRows(attemptRows)) {
+    for (const Json &attempt : SimHttp::parsedRows(attemptRows)) {
         if (!matchesStatusQuery(attempt, query))
             continue;
         listed.insert(SimHttp::text(attempt, "buzTrxID"));
         list.push_back(statusOf(attempt, "payAmount"));
     }
-    for (const Json &activity : parsedPayRows(activityRows))
+    for (const Json &activity : SimHttp::parsedRows(activityRows))
         if (matchesStatusQuery(activity, query) &&
             !listed.count(SimHttp::text(activity, "buzTrxID")))
             list.push_back(statusOf(activity, "amount"));
@@ -137,7 +128,7 @@ Json refundGroupsOf(const std::vector<QByteArray> &activityRows,
 {
     const QString paid = SimHttp::text(query, "orderNo");
     const QString channel = SimHttp::text(query, "channel");
-    const std::vector<Json> all = parsedPayRows(activityRows);
+    const std::vector<Json> all = SimHttp::parsedRows(activityRows);
     const Json *payment = nullptr;
     for (const Json &activity : all)
         if (SimHttp::text(activity, "buzTrxID") == paid &&
@@ -173,7 +164,7 @@ Json refundGroupsOf(const std::vector<QByteArray> &activityRows,
         group.realAmount += amountOf(activity, "realAmount");
     }
 
-    const std::vector<Json> transactions = parsedPayRows(transactionRows);
+    const std::vector<Json> transactions = SimHttp::parsedRows(transactionRows);
     Json list = Json::array();
     for (const Group &group : groups) {
         const QString channelTrxId = SimHttp::text(group.first, "channelTrxId");
@@ -211,7 +202,7 @@ Json orderTransactionsOf(const std::vector<QByteArray> &transactionRows, const J
     Json list = Json::array();
     if (id.isEmpty())
         return list;
-    for (Json &transaction : parsedPayRows(transactionRows))
+    for (Json &transaction : SimHttp::parsedRows(transactionRows))
         if (SimHttp::text(transaction, "transactionId") == id &&
             (machine.isEmpty() || SimHttp::text(transaction, "machineID") == machine))
             list.push_back(std::move(transaction));

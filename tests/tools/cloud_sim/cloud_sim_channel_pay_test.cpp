@@ -113,16 +113,8 @@ Json transaction(const char *requestID, Json transactionId, const char *machineI
     return row;
 }
 
-class CloudSimChannelPayTest : public CloudSimFixture {
+class CloudSimChannelPayTest : public CloudSimTwoDeptsFixture {
 protected:
-    void SetUp() override
-    {
-        CloudSimFixture::SetUp();
-        sim().admin("POST", QStringLiteral("rows/all-org-depts"),
-                    Json::array({Json{{"deptCode", "D001"}}, Json{{"deptCode", "D002"}}}));
-        useDepartment(QStringLiteral("D001"));
-    }
-
     void upload(const char *resource, const Json &row)
     {
         const auto reply = postThroughClient(QString::fromLatin1(resource), row);
