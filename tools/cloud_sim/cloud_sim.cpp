@@ -513,6 +513,7 @@ void CloudSim::buildRoutes()
     addArCloseRoutes(*m_api);
     addArReadRoutes(*m_api);
     addArPayRoutes(*m_api);
+    addChannelPayRoutes(*m_api);
     addAdminRoutes();
     m_files.addRoutes(*m_root, *m_admin);
     m_api->addRoute(QByteArray(), QStringLiteral("/<ignored|.*>"),
