@@ -121,9 +121,7 @@ std::optional<ChannelToRefundDTO> mostRefundable(QList<ChannelToRefundDTO> group
     std::stable_sort(groups.begin(), groups.end(), [](ChannelToRefundDTO a, ChannelToRefundDTO b) {
         return a.getCanRefundAmount() < b.getCanRefundAmount();
     });
-    ChannelToRefundDTO last = groups.last();
-    last.getCanRefundAmount();
-    return last;
+    return groups.last();
 }
 
 } // namespace
