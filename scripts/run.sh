@@ -36,11 +36,20 @@ done
 python3 - "$store.credentials.json" "$port" <<'PY'
 import json, sys
 with open(sys.argv[1]) as f:
-    users = json.load(f)["users"]
+    credentials = json.load(f)
+users = credentials["users"]
 print(f"Cloud simulator with the demo catalogue: http://127.0.0.1:{sys.argv[2]}")
+# The simulator is the loyalty backend too, at the same address.
+print(f"Loyalty backend (gantroServerAddress): http://127.0.0.1:{sys.argv[2]}")
 print("Demo users (department, user, password, PIN):")
 for u in users:
     print(f"  {u['deptCode']}  {u['userCode']:<10} {u['password']:<12} {u['pin']}")
+print("Demo loyalty codes (member or gift card and its payment password; the accepted verification code):")
+for entry in credentials.get("loyalty", []):
+    if "verifyCode" in entry:
+        print(f"  verification code {entry['verifyCode']}")
+    else:
+        print(f"  {entry.get('memberCode') or entry.get('cardCode'):<10} {entry['paymentPassword']}")
 PY
 echo "The password salt and token key are in $secrets (owner-only);"
 echo "the terminal's configured salt must be the one written there."

@@ -7,6 +7,7 @@
 #include "common/pos_error.h"
 #include "demo_catalogue.h"
 #include "sim_http.h"
+#include "sim_loyalty.h"
 #include "sim_numbering.h"
 #include "sim_payments.h"
 #include "utils/time/time_text.h"
@@ -278,8 +279,9 @@ void CloudSim::reset(std::optional<qint64> products, quint64 seed, bool uniformP
     m_refresh.clear();
     if (!products)
         return;
-    const Json credentials = DemoCatalogue::seed(*m_store, m_clock.nowMs(), seed, *products,
-                                                 m_secrets.passwordSalt, uniformProducts);
+    Json credentials = DemoCatalogue::seed(*m_store, m_clock.nowMs(), seed, *products,
+                                           m_secrets.passwordSalt, uniformProducts);
+    credentials["loyalty"] = SimLoyalty::seedDemo(*m_store, m_options.merchant, m_clock.nowMs());
     m_store->setMeta(QStringLiteral("catalogue"), QStringLiteral("%1/%2").arg(seed).arg(*products));
     // The demo's passwords and PINs exist only here, for the person who started it.
     writeOwnerOnlyFile(m_options.dbPath + QStringLiteral(".credentials.json"),
@@ -359,6 +361,7 @@ void CloudSim::logRequest(const ServerRequest &request, int status)
     entry["at"] = utcText(m_clock.nowMs());
     entry["method"] = request.method;
     entry["path"] = request.path;
+    entry["sentPath"] = QString::fromUtf8(request.header(encodedPathHeader));
     entry["query"] = LogRedaction::redactText(request.query);
     Json headers = Json::object();
     for (const auto &[name, value] : LogRedaction::redactHeaders(request.headers))
@@ -421,7 +424,8 @@ QCoro::Task<ServerReply> CloudSim::serveApi(ServerRequest request)
         auto task = applyFault(std::move(*rule), std::move(request), true);
         co_return co_await task;
     }
-    if (auto refused = authorise(request))
+    // The loyalty backend is a peer of its own, without the cloud's log-in.
+    if (auto refused = SimLoyalty::isLoyaltyPath(request.path) ? std::nullopt : authorise(request))
         co_return *refused;
     auto task = m_root->route(std::move(request));
     co_return co_await task;
@@ -430,7 +434,7 @@ QCoro::Task<ServerReply> CloudSim::serveApi(ServerRequest request)
 QCoro::Task<ServerReply> CloudSim::applyFault(FaultRule rule, ServerRequest request, bool api)
 {
     auto handle = [this, api](ServerRequest r) -> QCoro::Task<ServerReply> {
-        if (auto refused = api ? authorise(r) : std::nullopt)
+        if (auto refused = api && !SimLoyalty::isLoyaltyPath(r.path) ? authorise(r) : std::nullopt)
             co_return *refused;
         auto task = m_root->route(std::move(r));
         co_return co_await task;
@@ -514,6 +518,7 @@ void CloudSim::buildRoutes()
     addArReadRoutes(*m_api);
     addArPayRoutes(*m_api);
     addChannelPayRoutes(*m_api);
+    SimLoyalty::addRoutes(*m_api, SimLoyalty::Context{*m_store, [this] { return m_clock.nowMs(); }});
     addAdminRoutes();
     m_files.addRoutes(*m_root, *m_admin);
     m_api->addRoute(QByteArray(), QStringLiteral("/<ignored|.*>"),

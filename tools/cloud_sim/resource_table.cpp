@@ -1,5 +1,6 @@
 #include "resource_table.h"
 
+#include "sim_loyalty.h"
 #include "utils/time/time_text.h"
 
 namespace {
@@ -98,6 +99,8 @@ std::vector<Collection> buildCollections()
         make("dept-product-sales-channels", keys({"relationCode", "channelCode"}), "deptCode");
     channels.hasChannel = true;
     list.push_back(channels);
+    for (Collection &loyalty : SimLoyalty::collections())
+        list.push_back(std::move(loyalty));
     return list;
 }
 

@@ -12,13 +12,6 @@ namespace {
 constexpr qint64 creditSaleBuzType = 3;
 constexpr qint64 roundingFlag = 2;
 
-// Bounds in the one form the rows' own times are written in, so a bound
-// without milliseconds or with a zone cannot move a row across it.
-QString rowTimeText(const QString &text)
-{
-    return TimeText::localText(TimeText::parse(text, TimeText::Zoneless::Local));
-}
-
 } // namespace
 
 QList<ArPayActivityBrief>
@@ -149,7 +142,9 @@ ArPayActivityService::getPaymentCashSummary(QString startTime, QString endTime, 
     using Answer = ApiResponse<PaymentCashSummaryDTO>;
     try {
         QString where = QStringLiteral("operateAt >= ? AND operateAt < ?");
-        SqlArgs args{Json(rowTimeText(startTime)), Json(rowTimeText(endTime))};
+        // Bounds in the one form the rows' own times are written in, so a
+        // bound without milliseconds or with a zone cannot move a row across it.
+        SqlArgs args{Json(TimeText::asLocalText(startTime)), Json(TimeText::asLocalText(endTime))};
         if (!machineID.isEmpty()) {
             where += QStringLiteral(" AND machineID = ?");
             args.append(Json(machineID));

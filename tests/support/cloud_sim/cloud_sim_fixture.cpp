@@ -174,6 +174,8 @@ void CloudSimFixture::SetUp()
     m_options =
         ServiceLocator::put<InfrastructureOptions>(std::make_shared<InfrastructureOptions>());
     m_options->cloudServerAddress = sim().baseUrl();
+    // The simulator is the loyalty backend too.
+    m_options->gantroServerAddress = sim().baseUrl();
     m_options->merchantID = sim().merchant();
     m_options->configRemoteAccessSettings([](InfrastructureRemoteAccessSettings &settings) {
         settings.buildHeaders = [](ProviderTypes type) { return DataHeader::buildHeaders(type); };

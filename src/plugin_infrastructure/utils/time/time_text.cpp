@@ -60,6 +60,11 @@ QString nowLocalText()
     return localText(Clock::instance().nowUtc());
 }
 
+QString asLocalText(const QString &text)
+{
+    return localText(parse(text, Zoneless::Local));
+}
+
 std::optional<QDateTime> tryParse(const QString &text, Zoneless zoneless)
 {
     const QRegularExpressionMatch m = isoPattern().match(text);

@@ -22,6 +22,10 @@ QString localText(const QDateTime &instant);
 
 QString nowUtcText();
 QString nowLocalText();
+// A time text (zone-less read as local) rewritten as localText writes it,
+// so that texts of other forms compare as text with the terminal's own
+// rows; an unreadable text throws PosError.
+QString asLocalText(const QString &text);
 
 // Reads ISO-8601 date or date-time texts in the extended and basic forms:
 // "2024-03-05", "2024-03-05T10:20", "2024-03-05 10:20:00.123", "20240305T102000Z",

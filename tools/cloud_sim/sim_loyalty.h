@@ -1,0 +1,38 @@
+#pragma once
+
+#include "api_server/http_router.h"
+#include "common/json.h"
+#include "resource_table.h"
+#include "sim_store.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// The loyalty and stored-value backend beside the cloud: its own collections
+// (set through the admin rows route), served under "/api/vs" without the
+// cloud's log-in.
+//
+// Members ("loyalty-members", by "customerId") keep the backend's form:
+// balances in cents, "birthday" in milliseconds, the clear "paymentPassword"
+// that a payment check's key is compared with, and "redeemRule",
+// "rewardRule", "exchangeRules" and "maxPrivilege" for the coupon question.
+// Coupons ("loyalty-coupons", by "couponId") are offers held by the member
+// named in "customerId". Gift cards ("loyalty-gift-cards", by "cardCode") keep
+// their amounts in currency units and their "paymentPassword" in clear.
+namespace SimLoyalty {
+
+struct Context {
+    SimStore &store;
+    std::function<qint64()> nowMs;
+};
+
+std::vector<Collection> collections();
+bool isLoyaltyPath(const QString &path);
+void addRoutes(HttpRouter &api, Context context);
+// Two members, a code rule, three coupons, two top-up strategies and three
+// gift cards of the merchant; answers their payment passwords, drawn afresh.
+Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs);
+
+} // namespace SimLoyalty
