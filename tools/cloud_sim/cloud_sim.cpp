@@ -517,6 +517,7 @@ void CloudSim::buildRoutes()
     addArCloseRoutes(*m_api);
     addArReadRoutes(*m_api);
     addArPayRoutes(*m_api);
+    addChannelPayRoutes(*m_api);
     SimLoyalty::addRoutes(*m_api, SimLoyalty::Context{*m_store, [this] { return m_clock.nowMs(); }});
     addAdminRoutes();
     m_files.addRoutes(*m_root, *m_admin);

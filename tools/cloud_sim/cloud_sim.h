@@ -94,6 +94,7 @@ private:
     void addArCloseRoutes(HttpRouter &api);
     void addArReadRoutes(HttpRouter &api);
     void addArPayRoutes(HttpRouter &api);
+    void addChannelPayRoutes(HttpRouter &api);
     void addAdminRoutes();
 
     QCoro::Task<ServerReply> serveApi(ServerRequest request);

@@ -76,6 +76,10 @@ std::vector<Collection> buildCollections()
         document("ar-needs", keys({"clientArNeedMainID"}), "updateTimestamp"),
         make("eft-activities", keys({"buzTrxID"}), "deptCode"),
         make("eft-transactions", keys({"requestID"}), "deptCode", "", ""),
+        // Payments the cloud runs itself, one per business transaction id.
+        make("eft-channel-pays", keys({"buzTrxID"}), "deptCode"),
+        // Terminals paired with tills, kept as put.
+        make("eft-machines", keys({"machineID", "eftposType"}), "", "", ""),
         make("local-payments", keys({"requestID"}), "", "", ""),
         make("cash-floats", keys({"requestID"}), "deptCode", "", ""),
         make("cash-declaration", keys({"requestID"}), "deptCode"),

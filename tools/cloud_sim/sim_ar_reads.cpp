@@ -18,15 +18,6 @@ namespace {
 
 constexpr qint64 s_historyPageSize = 20;
 
-std::vector<Json> parsedRows(const std::vector<QByteArray> &rows)
-{
-    std::vector<Json> bills;
-    bills.reserve(rows.size());
-    for (const QByteArray &row : rows)
-        bills.push_back(PosJson::parse(row));
-    return bills;
-}
-
 } // namespace
 
 namespace SimArReads {
@@ -34,7 +25,7 @@ namespace SimArReads {
 std::optional<Json> findBill(const std::vector<QByteArray> &bills, const QString &needBillId,
                              const QString &clientNeedBillId)
 {
-    for (Json &bill : parsedRows(bills)) {
+    for (Json &bill : SimHttp::parsedRows(bills)) {
         const bool match = clientNeedBillId.isEmpty()
                                ? SimHttp::text(bill, "needBillID") == needBillId
                                : SimHttp::text(bill, "clientNeedBillID") == clientNeedBillId;
@@ -51,7 +42,7 @@ Json queryBills(const std::vector<QByteArray> &bills, const Json &query)
     const QString customer = SimHttp::text(query, "cusCode");
     const QString code = SimHttp::text(query, "needBillCode");
     Json list = Json::array();
-    for (Json &bill : parsedRows(bills)) {
+    for (Json &bill : SimHttp::parsedRows(bills)) {
         const QString billDate = SimHttp::text(bill, "billDate");
         if ((!start.isEmpty() && billDate < start) || (!end.isEmpty() && billDate >= end))
             continue;
@@ -67,7 +58,7 @@ Json queryBills(const std::vector<QByteArray> &bills, const Json &query)
 Json totalCredit(const std::vector<QByteArray> &bills, const QString &cusCode)
 {
     double total = 0;
-    for (const Json &bill : parsedRows(bills))
+    for (const Json &bill : SimHttp::parsedRows(bills))
         if (SimHttp::text(bill, "needType") == u"3" && SimHttp::text(bill, "cusCode") == cusCode)
             total += number(bill, "balance");
     return Json{{"totalAmount", total}};
@@ -77,7 +68,7 @@ Json salesHistoryPage(const std::vector<QByteArray> &bills, const Json &query)
 {
     const QString matInCode = SimHttp::text(query, "matInCode");
     std::vector<Json> invoices;
-    for (Json &bill : parsedRows(bills))
+    for (Json &bill : SimHttp::parsedRows(bills))
         if (SimHttp::text(bill, "needType") == u"1")
             invoices.push_back(std::move(bill));
     std::stable_sort(invoices.begin(), invoices.end(), [](const Json &a, const Json &b) {

@@ -36,6 +36,15 @@ double number(const Json &json, const char *key)
     return value.is_number() ? value.get<double>() : 0.0;
 }
 
+std::vector<Json> parsedRows(const std::vector<QByteArray> &rows)
+{
+    std::vector<Json> list;
+    list.reserve(rows.size());
+    for (const QByteArray &row : rows)
+        list.push_back(PosJson::parse(row));
+    return list;
+}
+
 std::optional<QStringList> segmentsBelow(const ServerRequest &request, const QString &prefix)
 {
     const QString sent = QString::fromUtf8(request.header(CloudSim::encodedPathHeader));

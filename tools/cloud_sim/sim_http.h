@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // What the simulator's routes share to read a request and answer it.
 namespace SimHttp {
@@ -20,6 +21,8 @@ Json bodyOf(const ServerRequest &request);
 QString text(const Json &json, const char *key);
 // A number, 0 when absent or of another kind.
 double number(const Json &json, const char *key);
+// Stored JSON texts, each parsed.
+std::vector<Json> parsedRows(const std::vector<QByteArray> &rows);
 // The segments of the path as the client sent it below prefix, each decoded
 // on its own, so an id holding an encoded "/" stays one id; nothing when
 // the path does not start with prefix.

@@ -1,5 +1,7 @@
 #include "sim_pub_data.h"
 
+#include "sim_http.h"
+
 #include <map>
 
 namespace {
@@ -45,22 +47,13 @@ QString textOf(const Json &row, const char *key)
     return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
 }
 
-std::vector<Json> parsed(const std::vector<QByteArray> &rows)
-{
-    std::vector<Json> list;
-    list.reserve(rows.size());
-    for (const QByteArray &row : rows)
-        list.push_back(PosJson::parse(row));
-    return list;
-}
-
 std::vector<Json> relatedRows(const SimStore &store, const char *collection,
                               const QString &materialCode)
 {
     RowQuery query;
     query.collection = QString::fromLatin1(collection);
     query.relations = QStringList{materialCode};
-    return parsed(store.query(query));
+    return SimHttp::parsedRows(store.query(query));
 }
 
 // The unit flagged as the product's HS unit.
@@ -163,7 +156,7 @@ std::optional<Json> sku(const SimStore &store, const QString &matInCode, const Q
     }
     RowQuery variants;
     variants.collection = QStringLiteral("material-attrs");
-    for (const Json &variant : parsed(store.query(variants))) {
+    for (const Json &variant : SimHttp::parsedRows(store.query(variants))) {
         if (textOf(variant, "matInCode") != matInCode)
             continue;
         const QString materialCode = textOf(variant, "materialCode");
@@ -187,13 +180,13 @@ std::vector<Json> skus(const SimStore &store, const QString &dept)
          {std::pair{"material-attrs", &variants}, std::pair{"material-units", &units}}) {
         RowQuery query;
         query.collection = QString::fromLatin1(collection);
-        for (Json &row : parsed(store.query(query)))
+        for (Json &row : SimHttp::parsedRows(store.query(query)))
             (*byProduct)[textOf(row, "materialCode")].push_back(std::move(row));
     }
     RowQuery products;
     products.collection = QStringLiteral("material-infos");
     std::vector<Json> list;
-    for (const Json &product : parsed(store.query(products))) {
+    for (const Json &product : SimHttp::parsedRows(store.query(products))) {
         if (deleted(product))
             continue;
         const QString code = textOf(product, "materialCode");

@@ -7,7 +7,16 @@
 
 namespace {
 IdGenerator *s_generator = nullptr;
+
+// Fixed for good: ids made from names before stay the same ids.
+const QUuid s_projectNamespace(0x3b6d8a52, 0x9c41, 0x4e0f, 0xa7, 0x1d, 0x5e, 0x82, 0xc4, 0x90, 0x3f,
+                               0x6b);
 } // namespace
+
+QString IdGenerator::nameBasedUuid(const QString &name)
+{
+    return QUuid::createUuidV5(s_projectNamespace, name).toString(QUuid::WithoutBraces);
+}
 
 IdGenerator &IdGenerator::instance()
 {

@@ -14,6 +14,10 @@ public:
     // A uniformly random integer in [0, bound); bound must be above 0.
     virtual quint64 randomInt(quint64 bound) = 0;
 
+    // A name-based (version 5) UUID in the project's own namespace: one name
+    // always gives the same id, so a retried write keeps its key.
+    static QString nameBasedUuid(const QString &name);
+
     static IdGenerator &instance();
     // Tests install a seeded generator; nullptr restores the system one.
     static void setInstance(IdGenerator *generator);

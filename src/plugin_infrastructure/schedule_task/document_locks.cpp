@@ -50,6 +50,11 @@ QString DocumentLocks::needBillKey(const QString &deptCode, const QString &needB
     return QStringLiteral("ar_needbill/") + deptCode + QLatin1Char('/') + needBillCode;
 }
 
+QString DocumentLocks::eftActivityKey(const QString &buzTrxID)
+{
+    return QStringLiteral("eft_activity/") + buzTrxID;
+}
+
 void DocumentLocks::_leave(const QString &key)
 {
     const auto it = m_entries.find(key);

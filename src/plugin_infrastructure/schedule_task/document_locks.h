@@ -49,6 +49,7 @@ public:
 
     static QString salesOrderKey(const QString &clientOrderMainID);
     static QString needBillKey(const QString &deptCode, const QString &needBillCode);
+    static QString eftActivityKey(const QString &buzTrxID);
 
     // Takes every key, blank ones left out, once each and in sorted order, so
     // two writers that need the same keys can never wait on each other.

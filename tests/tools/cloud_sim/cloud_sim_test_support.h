@@ -7,6 +7,18 @@
 
 #include <functional>
 
+// Two known departments, D001 and D002; requests come from D001.
+class CloudSimTwoDeptsFixture : public CloudSimFixture {
+protected:
+    void SetUp() override
+    {
+        CloudSimFixture::SetUp();
+        sim().admin("POST", QStringLiteral("rows/all-org-depts"),
+                    Json::array({Json{{"deptCode", "D001"}}, Json{{"deptCode", "D002"}}}));
+        useDepartment(QStringLiteral("D001"));
+    }
+};
+
 // A request body given as plain JSON.
 struct SimBody : ToJsonSerializable {
     explicit SimBody(Json value)

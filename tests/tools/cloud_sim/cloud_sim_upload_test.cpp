@@ -27,16 +27,8 @@ template<typename F> Outcome outcomeOf(F call)
     }
 }
 
-class CloudSimUploadTest : public CloudSimFixture {
+class CloudSimUploadTest : public CloudSimTwoDeptsFixture {
 protected:
-    void SetUp() override
-    {
-        CloudSimFixture::SetUp();
-        sim().admin("POST", QStringLiteral("rows/all-org-depts"),
-                    Json::array({Json{{"deptCode", "D001"}}, Json{{"deptCode", "D002"}}}));
-        useDepartment(QStringLiteral("D001"));
-    }
-
     static Json order(const char *id, const char *dept)
     {
         return Json{{"clientOrderMainID", id},

@@ -23,10 +23,11 @@ public:
         // "buzTrxID of order orderNo" of each activity passed over.
         QStringList kept;
     };
-    // Writes the received activities as received, except those of an order
-    // that has a local activity waiting for upload (status 1 or 3), and those
-    // whose own local row waits: one read of the local rows by order number
-    // and key, and the write, in one transaction.
+    // Writes the received activities as uploaded (sync status 2), except
+    // those of an order that has a local activity waiting for upload (status
+    // 1 or 3), those whose own local row waits, and those stored already as
+    // received: the reads of the local rows by order number and key, and the
+    // write, in one transaction.
     [[nodiscard]] QCoro::Task<PulledActivities>
     mergePulledActivities(QList<ChannelPaymentActivity> received);
 

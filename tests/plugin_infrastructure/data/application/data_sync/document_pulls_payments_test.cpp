@@ -155,9 +155,9 @@ TEST_F(DocumentPullsPaymentsTest, ActivitiesOfOrdersWaitingLocallyAreNotWrittenA
          Json{{"buzTrxID", "T-L1"}, {"orderNo", "SO-1"}, {"amount", 10}, {"syncStatus", 3}}},
         {"T-L2",
          Json{{"buzTrxID", "T-L2"}, {"orderNo", "SO-2"}, {"amount", 10}, {"syncStatus", 1}}},
-        // Replaced as received; the cloud's status is kept, 1 included.
+        // Replaced as received, stored as uploaded whatever status the cloud kept.
         {"T-3", Json{{"buzTrxID", "T-3"}, {"orderNo", "SO-3"}, {"amount", 9}, {"syncStatus", 2}}},
-        {"T-4", Json{{"buzTrxID", "T-4"}, {"orderNo", "SO-4"}, {"amount", 10}, {"syncStatus", 1}}},
+        {"T-4", Json{{"buzTrxID", "T-4"}, {"orderNo", "SO-4"}, {"amount", 10}, {"syncStatus", 2}}},
         {"T-5", Json{{"buzTrxID", "T-5"}, {"orderNo", "SO-5"}, {"amount", 5}, {"syncStatus", 1}}},
         {"T-L8",
          Json{{"buzTrxID", "T-L8"}, {"orderNo", "SO-8"}, {"amount", 10}, {"syncStatus", 2}}},

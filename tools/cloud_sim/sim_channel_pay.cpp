@@ -1,0 +1,303 @@
+#include "sim_channel_pay.h"
+
+#include "api_server/base_api_handler.h"
+#include "cloud_sim.h"
+#include "sim_http.h"
+#include "utils/decimal.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <map>
+#include <set>
+#include <tuple>
+
+using SimHttp::bodyOf;
+using SimHttp::number;
+using SimHttp::success;
+
+namespace {
+
+bool hasValue(const Json &json, const char *key)
+{
+    const auto it = json.find(key);
+    return it != json.end() && !it->is_null();
+}
+
+bool matchesStatusQuery(const Json &row, const Json &query)
+{
+    if (SimHttp::text(row, "orderNo") != SimHttp::text(query, "orderNo") ||
+        SimHttp::text(row, "machineID") != SimHttp::text(query, "machineID"))
+        return false;
+    const QString version = SimHttp::text(query, "orderVersion");
+    if (!version.isEmpty() && SimHttp::text(row, "orderVersion") != version)
+        return false;
+    // The names are split as sent: "Tyro, eftpos" names no "eftpos".
+    const QString channels = SimHttp::text(query, "channel");
+    if (!channels.isEmpty() &&
+        !channels.split(QLatin1Char(',')).contains(SimHttp::text(row, "channel")))
+        return false;
+    if (hasValue(query, "linkToDevice") &&
+        SimHttp::text(row, "linkToDevice") != SimHttp::text(query, "linkToDevice"))
+        return false;
+    const QString id = SimHttp::text(query, "buzTrxID");
+    return id.isEmpty() || SimHttp::text(row, "buzTrxID") == id;
+}
+
+Json statusOf(const Json &row, const char *amountKey)
+{
+    Json status = Json::object();
+    status["linkToDevice"] = row.value("linkToDevice", Json());
+    status["status"] = row.value("status", Json());
+    status["channelTrxId"] = row.value("channelTrxId", Json());
+    status["buzTrxID"] = row.value("buzTrxID", Json());
+    status["amount"] = row.value(amountKey, Json());
+    for (const char *key : {"surcharge", "tips", "cashOut", "specialCharge"})
+        status[key] = row.value(key, Json());
+    return status;
+}
+
+bool succeeded(const Json &row, const char *statusKey)
+{
+    return SimHttp::text(row, statusKey) == u"2";
+}
+
+Decimal amountOf(const Json &row, const char *key)
+{
+    return Decimal::fromDouble(number(row, key));
+}
+
+} // namespace
+
+namespace SimChannelPay {
+
+Json attemptOf(const Json &command)
+{
+    const QString id = SimHttp::text(command, "buzTrxID");
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(id));
+    Json attempt = command;
+    attempt["status"] = 1;
+    attempt["channelTrxId"] = nullptr;
+    attempt["redirectUrl"] = QStringLiteral("/pay/channel/") + encoded;
+    attempt["codeUrl"] = QStringLiteral("simpay://channel/") + encoded;
+    attempt["qrCode"] = QStringLiteral("SIMPAY:") + id;
+    return attempt;
+}
+
+bool samePayment(const Json &attempt, const Json &command)
+{
+    for (const char *key : {"orderNo", "orderVersion", "channel", "machineID"})
+        if (SimHttp::text(attempt, key) != SimHttp::text(command, key))
+            return false;
+    return number(attempt, "payAmount") == number(command, "payAmount") &&
+           number(attempt, "amount") == number(command, "amount");
+}
+
+Json respOf(const Json &attempt, bool isNewRequest)
+{
+    Json resp = Json::object();
+    for (const char *key :
+         {"buzTrxID", "orderNo", "orderVersion", "codeUrl", "qrCode", "redirectUrl"})
+        resp[key] = attempt.value(key, Json());
+    resp["isNewRequest"] = isNewRequest;
+    return resp;
+}
+
+Json statusesOf(const std::vector<QByteArray> &attemptRows,
+                const std::vector<QByteArray> &activityRows, const Json &query)
+{
+    Json list = Json::array();
+    std::set<QString> listed;
+    // A cloud attempt's amount is the command's, surcharge and tips included;
+    // its status names the tender alone, as an activity's does.
+    for (const Json &attempt : SimHttp::parsedRows(attemptRows)) {
+        if (!matchesStatusQuery(attempt, query))
+            continue;
+        listed.insert(SimHttp::text(attempt, "buzTrxID"));
+        list.push_back(statusOf(attempt, "payAmount"));
+    }
+    for (const Json &activity : SimHttp::parsedRows(activityRows))
+        if (matchesStatusQuery(activity, query) &&
+            !listed.count(SimHttp::text(activity, "buzTrxID")))
+            list.push_back(statusOf(activity, "amount"));
+    return list;
+}
+
+Json refundGroupsOf(const std::vector<QByteArray> &activityRows,
+                    const std::vector<QByteArray> &transactionRows, const Json &query)
+{
+    const QString paid = SimHttp::text(query, "orderNo");
+    const QString channel = SimHttp::text(query, "channel");
+    const std::vector<Json> all = SimHttp::parsedRows(activityRows);
+    const Json *payment = nullptr;
+    for (const Json &activity : all)
+        if (SimHttp::text(activity, "buzTrxID") == paid &&
+            SimHttp::text(activity, "channel") == channel && succeeded(activity, "status")) {
+            payment = &activity;
+            break;
+        }
+    if (!payment)
+        return Json::array();
+    const QString order = SimHttp::text(*payment, "orderNo");
+
+    struct Group {
+        Json first;
+        Decimal surcharge, tips, amount, realAmount;
+    };
+    using GroupKey = std::tuple<QString, QString, QString, QString>;
+    std::map<GroupKey, size_t> places;
+    std::vector<Group> groups;
+    for (const Json &activity : all) {
+        if (SimHttp::text(activity, "orderNo") != order ||
+            SimHttp::text(activity, "channel") != channel || !succeeded(activity, "status"))
+            continue;
+        const GroupKey key{SimHttp::text(activity, "deptCode"),
+                           SimHttp::text(activity, "channelTrxId"),
+                           SimHttp::text(activity, "currency"), channel};
+        auto [it, added] = places.try_emplace(key, groups.size());
+        if (added)
+            groups.push_back(Group{activity, {}, {}, {}, {}});
+        Group &group = groups[it->second];
+        group.surcharge += amountOf(activity, "surcharge");
+        group.tips += amountOf(activity, "tips");
+        group.amount += amountOf(activity, "amount");
+        group.realAmount += amountOf(activity, "realAmount");
+    }
+
+    const std::vector<Json> transactions = SimHttp::parsedRows(transactionRows);
+    Json list = Json::array();
+    for (const Group &group : groups) {
+        const QString channelTrxId = SimHttp::text(group.first, "channelTrxId");
+        Json resultText;
+        for (const Json &transaction : transactions)
+            if (!channelTrxId.isEmpty() &&
+                SimHttp::text(transaction, "channelTrxId") == channelTrxId &&
+                succeeded(transaction, "payStatus") &&
+                !SimHttp::text(transaction, "transactionId").isEmpty() &&
+                SimHttp::text(transaction, "channel") == channel) {
+                resultText = transaction.value("resultText", Json());
+                break;
+            }
+        const QString original = SimHttp::text(group.first, "originalOrderNo");
+        Json dto = Json::object();
+        dto["deptCode"] = group.first.value("deptCode", Json());
+        dto["originalOrderNo"] = original.isEmpty() ? Json(order) : Json(original);
+        dto["channelTrxId"] = group.first.value("channelTrxId", Json());
+        dto["resultText"] = resultText;
+        dto["amount"] = group.amount.toDouble();
+        dto["surcharge"] = group.surcharge.toDouble();
+        dto["tips"] = group.tips.toDouble();
+        dto["realAmount"] = group.realAmount.toDouble();
+        dto["channel"] = channel;
+        dto["currency"] = group.first.value("currency", Json());
+        list.push_back(std::move(dto));
+    }
+    return list;
+}
+
+Json orderTransactionsOf(const std::vector<QByteArray> &transactionRows, const Json &query)
+{
+    const QString id = SimHttp::text(query, "buzTrxID");
+    const QString machine = SimHttp::text(query, "machineID");
+    Json list = Json::array();
+    if (id.isEmpty())
+        return list;
+    for (Json &transaction : SimHttp::parsedRows(transactionRows))
+        if (SimHttp::text(transaction, "transactionId") == id &&
+            (machine.isEmpty() || SimHttp::text(transaction, "machineID") == machine))
+            list.push_back(std::move(transaction));
+    return list;
+}
+
+} // namespace SimChannelPay
+
+void CloudSim::addChannelPayRoutes(HttpRouter &api)
+{
+    // The rows of a collection in the department the body names, else the caller's.
+    const auto rowsOf = [this](const QString &collection, const QString &dept) {
+        RowQuery query;
+        query.collection = collection;
+        query.deptRule = DeptRule::exact;
+        query.dept = dept;
+        return m_store->query(query);
+    };
+    const auto deptOf = [](const Json &body, const ServerRequest &request) {
+        const QString dept = SimHttp::text(body, "deptCode");
+        return dept.isEmpty() ? callerOf(request).dept : dept;
+    };
+
+    // One attempt per business transaction id; a repeat answers the kept one.
+    api.addRoute(
+        "POST", QStringLiteral("/payment/channel-pay"),
+        [this, deptOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+            const Json command = bodyOf(r);
+            const QString id = SimHttp::text(command, "buzTrxID");
+            if (id.trimmed().isEmpty())
+                co_return buildApiErrorResponse(QStringLiteral("The payment has no \"buzTrxID\"."));
+            // The terminal writes the flag as the text "1" or "0".
+            const Json flag = command.value("isNewRequest", Json());
+            if (!flag.is_null() && flag != Json("1") && flag != Json("0"))
+                co_return buildApiErrorResponse(
+                    QStringLiteral("\"isNewRequest\" is %1, not \"1\" or \"0\".")
+                        .arg(QString::fromStdString(flag.dump())));
+            if (const auto stored = m_store->get(SimChannelPay::attempts, id)) {
+                const Json attempt = PosJson::parse(stored->json);
+                if (!SimChannelPay::samePayment(attempt, command))
+                    co_return buildApiErrorResponse(
+                        QStringLiteral("The reference %1 is used by another payment.").arg(id));
+                co_return success(SimChannelPay::respOf(attempt, false));
+            }
+            const Json attempt = putRow(*ResourceTable::collection(SimChannelPay::attempts),
+                                        SimChannelPay::attemptOf(command), deptOf(command, r));
+            co_return success(SimChannelPay::respOf(attempt, true));
+        });
+    api.addRoute(
+        "POST", QStringLiteral("/payment/channel-pay-status-query"),
+        [rowsOf, deptOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+            const Json query = bodyOf(r);
+            if (SimHttp::text(query, "orderNo").trimmed().isEmpty())
+                co_return buildApiErrorResponse(QStringLiteral("The query has no \"orderNo\"."));
+            const QString dept = deptOf(query, r);
+            co_return success(SimChannelPay::statusesOf(rowsOf(SimChannelPay::attempts, dept),
+                                                        rowsOf(SimChannelPay::activities, dept),
+                                                        query));
+        });
+    // The till's id comes in the query string, percent-encoded.
+    api.addRoute("GET", QStringLiteral("/eft/eftMachine"),
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                     const QUrlQuery query(r.query);
+                     const QString machine =
+                         query.queryItemValue(QStringLiteral("machineID"), QUrl::FullyDecoded);
+                     const QString type =
+                         query.queryItemValue(QStringLiteral("posType"), QUrl::FullyDecoded);
+                     bool isNumber = false;
+                     type.toLongLong(&isNumber);
+                     if (machine.isEmpty() || !isNumber)
+                         co_return buildApiErrorResponse(QStringLiteral(
+                             "The request needs \"machineID\" and a numeric \"posType\"."));
+                     const auto stored =
+                         m_store->get(SimChannelPay::machines, machine + QLatin1Char('|') + type);
+                     if (!stored)
+                         co_return buildApiErrorResponse(
+                             QStringLiteral("No terminal of type %1 is paired with the till %2.")
+                                 .arg(type, machine));
+                     co_return success(PosJson::parse(stored->json));
+                 });
+    api.addRoute("POST", QStringLiteral("/payment/to-refund-activity/query-list"),
+                 [rowsOf, deptOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                     const Json query = bodyOf(r);
+                     if (SimHttp::text(query, "orderNo").trimmed().isEmpty())
+                         co_return buildApiErrorResponse(QStringLiteral(
+                             "The query has no \"orderNo\" (the refunded payment's id)."));
+                     const QString dept = deptOf(query, r);
+                     co_return success(SimChannelPay::refundGroupsOf(
+                         rowsOf(SimChannelPay::activities, dept),
+                         rowsOf(SimChannelPay::transactions, dept), query));
+                 });
+    api.addRoute("POST", QStringLiteral("/payment/order-transactions/query-list"),
+                 [rowsOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                     const Json query = bodyOf(r);
+                     co_return success(SimChannelPay::orderTransactionsOf(
+                         rowsOf(SimChannelPay::transactions, callerOf(r).dept), query));
+                 });
+}
