@@ -8,6 +8,7 @@
 #include "provider/restful_data_provider.h"
 #include "schedule_task/document_locks.h"
 #include "startup/infra_global.h"
+#include "utils/text_tables.h"
 #include "utils/time/time_text.h"
 
 #include <algorithm>
@@ -179,10 +180,11 @@ ChannelPaymentActivityDataService::_serverNodeStartChannelPayActivity(ChannelPay
             });
         const StartDecision decision = co_await deciding;
         guard.unlock();
-        if (decision.refusedKey)
+        if (decision.refusedKey) {
+            const QStringList used{*decision.refusedKey};
             co_return Answer::failure(
-                QStringLiteral("The payment reference %1 is already used by another payment")
-                    .arg(*decision.refusedKey));
+                Texts::lookupPositional(QStringLiteral("payment_reference_used"), used));
+        }
 
         PurchaseDto purchase = PurchaseDto::valueOf(decision.activity);
         const QString refunded = command.originalBuzTrxID.value_or(QString());

@@ -4,6 +4,7 @@
 #include "common/logging/log_util.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
+#include "dataservices/infra_error_codes.h"
 #include "provider/restful_data_provider.h"
 #include "utils/string_util.h"
 
@@ -278,7 +279,7 @@ LoyaltyDataService::getValidPreferential(QString path, CouponValidReq request)
 {
     if (!loyaltyEndsWithCustomerId(path))
         co_return ApiResponse<ValidCouponDTO>::failure(
-            QStringLiteral("The member's customer id is empty."));
+            InfraErrorCodes::parameterValidateError(QStringLiteral("customerId")));
     co_return co_await send<ValidCouponDTO>(post(std::move(path), request),
                                             &ValidCouponDTO::fromJson);
 }
@@ -301,7 +302,7 @@ QCoro::Task<ApiResponse<RechargeResp>> LoyaltyDataService::loyaltyDeposit(QStrin
 {
     if (!loyaltyEndsWithCustomerId(path))
         co_return ApiResponse<RechargeResp>::failure(
-            QStringLiteral("The member's customer id is empty."));
+            InfraErrorCodes::parameterValidateError(QStringLiteral("customerId")));
     co_return co_await send<RechargeResp>(post(std::move(path), request), &RechargeResp::fromJson);
 }
 
