@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QDateTime>
+
+#include <memory>
 #include <optional>
 
 // The one form in which the pricing engine sees a rule, made from a
@@ -57,7 +60,26 @@ public:
                    const std::optional<QStringList> &auxSortCodes) const;
     // Whether the rule is in force on the offer date for the line's quantity.
     bool isAvailable(const QString &offerDate, std::optional<double> lineQuantity) const;
+    // The same for an offer date the caller read once.
+    bool isAvailableOn(const QDateTime &offer, std::optional<double> lineQuantity) const;
+
+    // Reads the rule's dates once and fixes the instant of one pricing run,
+    // so a cart's many tests neither parse again nor read the clock. A rule
+    // with an unreadable date is logged here, once, and then fails every test.
+    void prepare(const QDateTime &now);
+    bool isPrepared() const { return m_dates != nullptr; }
 
     // "priceID 12, priceSubID 3", or "promotionID 7" for a family promotion.
     QString ruleName() const;
+
+    struct Dates {
+        QDateTime now;
+        std::optional<QDateTime> effectStart;
+        std::optional<QDateTime> effectEnd;
+        std::optional<QDateTime> publish;
+        bool unreadable = false;
+    };
+
+private:
+    std::shared_ptr<const Dates> m_dates;
 };
