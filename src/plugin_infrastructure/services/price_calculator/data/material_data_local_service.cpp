@@ -93,34 +93,39 @@ QStringList MaterialDataLocalService::batchedStatements()
 QCoro::Task<std::optional<QList<MaterialBrief>>>
 MaterialDataLocalService::listLocalMaterials(QStringList matInCodes)
 {
-    co_return co_await onDatabase<MaterialBrief>(
+    auto task = onDatabase<MaterialBrief>(
         [matInCodes](SqliteConnection &c) { return readMaterials(c, matInCodes); });
+    co_return co_await task;
 }
 
 QCoro::Task<std::optional<QList<MaterialInfoBrief>>>
 MaterialDataLocalService::listLocalMaterialInfos(QStringList materialCodes)
 {
-    co_return co_await onDatabase<MaterialInfoBrief>(
+    auto task = onDatabase<MaterialInfoBrief>(
         [materialCodes](SqliteConnection &c) { return readMaterialInfos(c, materialCodes); });
+    co_return co_await task;
 }
 
 QCoro::Task<std::optional<QList<MaterialSortBrief>>>
 MaterialDataLocalService::listLocalMaterialSorts(QStringList materialSortCodes)
 {
-    co_return co_await onDatabase<MaterialSortBrief>(
+    auto task = onDatabase<MaterialSortBrief>(
         [materialSortCodes](SqliteConnection &c) { return readMaterialSorts(c, materialSortCodes); });
+    co_return co_await task;
 }
 
 QCoro::Task<std::optional<QList<MaterialUnitPriceBrief>>>
 MaterialDataLocalService::listLocalMaterialUnitPrices(MaterialRelateKeyQuery query)
 {
-    co_return co_await onDatabase<MaterialUnitPriceBrief>(
+    auto task = onDatabase<MaterialUnitPriceBrief>(
         [query](SqliteConnection &c) { return readMaterialUnitPrices(c, query); });
+    co_return co_await task;
 }
 
 QCoro::Task<std::optional<QList<MaterialInfoAuxSortBrief>>>
 MaterialDataLocalService::listLocalMaterialInfoAuxSorts(MaterialRelateKeyQuery query)
 {
-    co_return co_await onDatabase<MaterialInfoAuxSortBrief>(
+    auto task = onDatabase<MaterialInfoAuxSortBrief>(
         [query](SqliteConnection &c) { return readMaterialInfoAuxSorts(c, query); });
+    co_return co_await task;
 }

@@ -207,16 +207,18 @@ QStringList SellPricingDataLocalService::batchedStatements()
 QCoro::Task<ApiResponse<QList<SellPriceItemMaterialBrief>>>
 SellPricingDataLocalService::listByPriceID(qint64 priceID)
 {
-    co_return co_await answered<QList<SellPriceItemMaterialBrief>>(
+    auto task = answered<QList<SellPriceItemMaterialBrief>>(
         [priceID](SqliteConnection &c) { return std::optional(readRuleProducts(c, {priceID})); });
+    co_return co_await task;
 }
 
 QCoro::Task<ApiResponse<QList<SellPriceItemBrief>>>
 SellPricingDataLocalService::listLocalSortedPriceItemsByPriceID(qint64 priceID)
 {
-    co_return co_await answered<QList<SellPriceItemBrief>>([priceID](SqliteConnection &c) {
+    auto task = answered<QList<SellPriceItemBrief>>([priceID](SqliteConnection &c) {
         return std::optional(select<SellPriceItemBrief>(c, rulesSql(), {listArg(QList<qint64>{priceID})}));
     });
+    co_return co_await task;
 }
 
 QCoro::Task<ApiResponse<SellPriceMainBrief>>
@@ -224,19 +226,20 @@ SellPricingDataLocalService::getLocalMaterialPricelist(std::optional<qint64> pri
 {
     if (!priceID)
         co_return ApiResponse<SellPriceMainBrief>::success();
-    co_return co_await answered<SellPriceMainBrief>(
+    auto task = answered<SellPriceMainBrief>(
         [id = *priceID](SqliteConnection &c) -> std::optional<SellPriceMainBrief> {
             const QList<SellPriceMainBrief> rows = readPricelists(c, {id});
             if (rows.isEmpty())
                 return std::nullopt;
             return rows.first();
         });
+    co_return co_await task;
 }
 
 QCoro::Task<ApiResponse<SellPriceMainBrief>>
 SellPricingDataLocalService::getLocalMaterialDefaultPricelist()
 {
-    co_return co_await answered<SellPriceMainBrief>(
+    auto task = answered<SellPriceMainBrief>(
         [](SqliteConnection &c) -> std::optional<SellPriceMainBrief> {
             std::optional<SellPriceMainBrief> list = readDefaultPricelist(c);
             if (!list)
@@ -250,6 +253,7 @@ SellPricingDataLocalService::getLocalMaterialDefaultPricelist()
             list->items = items;
             return list;
         });
+    co_return co_await task;
 }
 
 QCoro::Task<ApiResponse<QList<SellPriceMainBrief>>>
@@ -258,21 +262,24 @@ SellPricingDataLocalService::listLocalSortedPricelist(QStringList ids)
     const bool anyId = std::any_of(ids.begin(), ids.end(), [](const QString &id) { return !id.isEmpty(); });
     if (!anyId)
         co_return ApiResponse<QList<SellPriceMainBrief>>::success(QList<SellPriceMainBrief>());
-    co_return co_await answered<QList<SellPriceMainBrief>>(
+    auto task = answered<QList<SellPriceMainBrief>>(
         [ids](SqliteConnection &c) { return std::optional(readSortedPricelists(c, ids)); });
+    co_return co_await task;
 }
 
 QCoro::Task<ApiResponse<QList<SellPriceMainBrief>>>
 SellPricingDataLocalService::listGenericPromotionPrice(int memberFlag)
 {
     const QDateTime today = RuleDates::now();
-    co_return co_await answered<QList<SellPriceMainBrief>>([memberFlag, today](SqliteConnection &c) {
+    auto task = answered<QList<SellPriceMainBrief>>([memberFlag, today](SqliteConnection &c) {
         return std::optional(readGenericPromotionPricelists(c, memberFlag, today));
     });
+    co_return co_await task;
 }
 
 QCoro::Task<ApiResponse<QList<SellPriceMainBrief>>> SellPricingDataLocalService::listLocalAllPricelist()
 {
-    co_return co_await answered<QList<SellPriceMainBrief>>(
+    auto task = answered<QList<SellPriceMainBrief>>(
         [](SqliteConnection &c) { return std::optional(readAllPricelists(c)); });
+    co_return co_await task;
 }

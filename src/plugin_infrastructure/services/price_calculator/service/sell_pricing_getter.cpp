@@ -3,7 +3,9 @@
 #include "common/logging/log_util.h"
 #include "services/price_calculator/service/family_pricing_calculator.h"
 #include "services/price_calculator/service/material_pricing_builder.h"
+#include "data/products/rule_dates.h"
 #include "services/price_calculator/service/pricelist_pricing_calculator.h"
+#include "services/price_calculator/service/pricing_data_loader.h"
 #include "services/price_calculator/service/pricing_math.h"
 #include "services/price_calculator/service/product_promotion_pricing_calculator.h"
 #include "utils/string_util.h"
@@ -40,6 +42,16 @@ bool SellPricingGetter::isPriceable(const SellBillPriceMainReq &request)
 {
     return request.operateType && request.items && !request.items->isEmpty() &&
            request.offerDate && request.items->first().quantity;
+}
+
+QCoro::Task<SellPricingGetter::Answer> SellPricingGetter::agreementPrice(SellBillPriceMainReq request)
+{
+    if (!isPriceable(request))
+        co_return Answer::success();
+    // "Now" of the whole call, taken once.
+    auto load = PricingDataLoader::load(request, RuleDates::now());
+    const PricingDataSet data = co_await load;
+    co_return agreementPrice(request, data);
 }
 
 SellPricingGetter::Answer SellPricingGetter::agreementPrice(const SellBillPriceMainReq &request,

@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <qcoro/qcorotask.h>
+
 // The local agreement prices: family, then price lists, then product
 // promotions, then the normal price.
 class SellPricingGetter {
@@ -18,6 +20,10 @@ public:
     // Whether the request can be priced at all: an operate type, lines, an
     // offer date and a first quantity.
     static bool isPriceable(const SellBillPriceMainReq &request);
+
+    // The local agreement price: the call's sources loaded in one job, then
+    // computed. A failure while the lines are built passes to the caller.
+    [[nodiscard]] static QCoro::Task<Answer> agreementPrice(SellBillPriceMainReq request);
 
     // The compute phase over the call's data set. A failure while the lines
     // are built passes to the caller; one while pricing answers "1001".
