@@ -17,6 +17,20 @@ public:
     {
     }
     bool unreadable() const { return m_dates && m_dates->unreadable; }
+    // Asked only when both texts are filled.
+    bool endBeforeStart() const
+    {
+        if (m_dates)
+            return m_dates->endBeforeStart;
+        return RuleDates::compareTimes(end(), start()) < 0;
+    }
+    // Asked only when the publish time is filled.
+    int publishAgainstNow() const
+    {
+        if (m_dates)
+            return m_dates->publishAgainstNow;
+        return RuleDates::compareTimes(publish(), now());
+    }
     QDateTime now() const { return m_dates ? m_dates->now : RuleDates::now(); }
     // Each is asked only when its text is filled.
     QDateTime start() const { return pick(&PricingItem::Dates::effectStart, *m_item.effectStartDate); }
@@ -49,7 +63,7 @@ bool validRule(const PricingItem &item, const RuleTimes &times)
     if (isZeroQuantity(item.quantity) && !item.keepWhenExceed)
         return false;
     if (isFilled(item.effectStartDate) && isFilled(item.effectEndDate) &&
-        RuleDates::compareTimes(times.end(), times.start()) < 0)
+        times.endBeforeStart())
         return false;
     if (item.baseOnType == 1 &&
         (!item.baseOnPriceID || *item.baseOnPriceID <= 0 || !item.keepWhenExceed))
@@ -90,17 +104,33 @@ bool PricingItem::validate() const
     return guarded(*this, [&] { return !times.unreadable() && validRule(*this, times); });
 }
 
-void PricingItem::prepare(const QDateTime &now)
+void PricingItem::prepare(const QDateTime &now, RuleDates::ReadCache *cache)
 {
     auto dates = std::make_shared<Dates>();
     dates->now = now;
+    RuleDates::ReadCache own;
+    RuleDates::ReadCache &reads = cache ? *cache : own;
+    // Instants compare by their epoch time, whatever zone they were read in.
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    const auto against = [](qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); };
     try {
-        if (isFilled(effectStartDate))
-            dates->effectStart = RuleDates::read(*effectStartDate);
-        if (isFilled(effectEndDate))
-            dates->effectEnd = RuleDates::read(*effectEndDate);
-        if (isFilled(publishTime))
-            dates->publish = RuleDates::read(*publishTime);
+        if (isFilled(effectStartDate)) {
+            const RuleDates::ReadCache::Read &read = reads.read(*effectStartDate);
+            dates->effectStart = read.instant;
+            dates->effectStartDay = read.localDay;
+        }
+        if (isFilled(effectEndDate)) {
+            const RuleDates::ReadCache::Read &read = reads.read(*effectEndDate);
+            dates->effectEnd = read.instant;
+            dates->effectEndDay = read.localDay;
+        }
+        if (isFilled(publishTime)) {
+            dates->publish = reads.read(*publishTime).instant;
+            dates->publishAgainstNow = against(dates->publish->toMSecsSinceEpoch(), nowMs);
+        }
+        if (dates->effectStart && dates->effectEnd)
+            dates->endBeforeStart =
+                dates->effectEnd->toMSecsSinceEpoch() < dates->effectStart->toMSecsSinceEpoch();
     } catch (const RuleDates::UnreadableDate &failure) {
         RuleDates::logUnreadable(QStringLiteral("Pricing rule ") + ruleName(), failure);
         dates->unreadable = true;
@@ -121,7 +151,7 @@ bool PricingItem::isMatched(const std::optional<QString> &, std::optional<SellOp
             return false;
         if (!isFilled(publishTime) || invalid)
             return false;
-        if (RuleDates::compareTimes(times.publish(), times.now()) > 0)
+        if (times.publishAgainstNow() > 0)
             return false;
         if (kind && kind != sellOperateType)
             return false;
@@ -166,7 +196,7 @@ bool PricingItem::isAvailableOn(const QDateTime &offer, std::optional<double> li
     return guarded(*this, [&] {
         if (times.unreadable() || invalid || !isFilled(publishTime))
             return false;
-        if (RuleDates::compareTimes(times.publish(), times.now()) >= 0)
+        if (times.publishAgainstNow() >= 0)
             return false;
         if (isFilled(effectStartDate) && RuleDates::compareDates(times.start(), offer) > 0)
             return false;
@@ -186,4 +216,20 @@ QString PricingItem::ruleName() const
     if (isFamilyPromotion)
         return QStringLiteral("promotionID ") + shown(priceID);
     return QStringLiteral("priceID %1, priceSubID %2").arg(shown(priceID), shown(priceSubID));
+}
+
+bool PricingItem::isAvailableOnDay(const QDate &offerDay, std::optional<double> lineQuantity) const
+{
+    const Dates *dates = m_dates.get();
+    if (!dates)
+        return isAvailableOn(QDateTime(offerDay, QTime(0, 0)), lineQuantity);
+    if (dates->unreadable || invalid || !dates->publish || dates->publishAgainstNow >= 0)
+        return false;
+    if (dates->effectStartDay && *dates->effectStartDay > offerDay)
+        return false;
+    if (dates->effectEndDay && *dates->effectEndDay < offerDay)
+        return false;
+    if (!BrannixDateTime::weekAvailable(offerDay, weekCodes))
+        return false;
+    return quantity.has_value() && NumberCompare::greaterThanOrEqualTo(lineQuantity, quantity);
 }

@@ -555,6 +555,12 @@ TEST(PricingRulesTest, APreparedRuleIsJudgedAtTheRunsInstant)
     EXPECT_TRUE(item.isMatched({}, {}, {}, {}, {}, {}, {}));
     EXPECT_FALSE(early.isMatched({}, {}, {}, {}, {}, {}, {}));
     EXPECT_FALSE(early.isAvailableOn(QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::LocalTime), 5));
+    EXPECT_FALSE(early.isAvailableOnDay(QDate(2024, 3, 5), 5));
+    // Published exactly at the run's instant is not yet in force.
+    PricingItem atNow = item;
+    atNow.prepare(QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::LocalTime));
+    EXPECT_FALSE(atNow.isAvailableOnDay(QDate(2024, 3, 5), 5));
+    EXPECT_TRUE(atNow.isMatched({}, {}, {}, {}, {}, {}, {}));
 
     PricingItem later = item;
     later.prepare(s_now.toLocalTime());
@@ -565,6 +571,8 @@ TEST(PricingRulesTest, APreparedRuleIsJudgedAtTheRunsInstant)
         const QDateTime offer(day, QTime(23, 0), Qt::LocalTime);
         EXPECT_EQ(later.isAvailableOn(offer, 5), expected) << day.toString().toStdString();
         EXPECT_EQ(later.isAvailableOn(offer, 5), item.isAvailable(offer.toString(Qt::ISODate), 5));
+        EXPECT_EQ(later.isAvailableOnDay(day, 5), expected);
+        EXPECT_FALSE(later.isAvailableOnDay(day, 0.5));
     }
     // Fields a family changes after preparing still count.
     later.baseOnType = 1;

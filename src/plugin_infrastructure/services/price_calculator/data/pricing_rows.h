@@ -7,13 +7,22 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // The local reads of the pricing engine run on the database thread, each a
 // cached statement of the code's own text with its values bound.
 namespace PricingRows {
 
+// Sees every statement of the pricing reads with its values, on the
+// database thread; the benchmark replays a call's reads by raw SQLite.
+using Recorder = std::function<void(const QString &sql, const SqlArgs &args)>;
+void setRecorderForBenchmarks(Recorder recorder);
+void record(const QString &sql, const SqlArgs &args);
+
 template<typename T>
 QList<T> select(SqliteConnection &connection, const QString &sql, const SqlArgs &args)
 {
+    record(sql, args);
     QList<T> records;
     DbOperations::forEachRow(
         connection, sql, args,

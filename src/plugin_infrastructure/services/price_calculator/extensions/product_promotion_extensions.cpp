@@ -13,9 +13,9 @@ ProductPromotionExtensions::datesOf(const ProductPromotionItemDTO &item)
     TierDates dates;
     try {
         if (RuleDates::isFilled(item.effectStartDate))
-            dates.effectStart = RuleDates::read(*item.effectStartDate);
+            dates.effectStart = RuleDates::read(*item.effectStartDate).toLocalTime().date();
         if (RuleDates::isFilled(item.effectEndDate))
-            dates.effectEnd = RuleDates::read(*item.effectEndDate);
+            dates.effectEnd = RuleDates::read(*item.effectEndDate).toLocalTime().date();
     } catch (const RuleDates::UnreadableDate &failure) {
         const auto shown = [](const std::optional<qint64> &id) {
             return id ? QString::number(*id) : QStringLiteral("null");
@@ -31,7 +31,7 @@ ProductPromotionExtensions::datesOf(const ProductPromotionItemDTO &item)
 
 QList<SellPricingDefineDiscountStep>
 ProductPromotionExtensions::conditionValidate(const ProductPromotionMainDTO &promotion,
-                                              const QDateTime &offer,
+                                              const QDate &offerDay,
                                               const std::optional<QString> &matInCode)
 {
     QList<SellPricingDefineDiscountStep> steps;
@@ -41,11 +41,11 @@ ProductPromotionExtensions::conditionValidate(const ProductPromotionMainDTO &pro
         const TierDates &dates = datesOf(item);
         if (dates.unreadable)
             continue;
-        if (dates.effectStart && RuleDates::compareDates(*dates.effectStart, offer) > 0)
+        if (dates.effectStart && *dates.effectStart > offerDay)
             continue;
-        if (dates.effectEnd && RuleDates::compareDates(*dates.effectEnd, offer) < 0)
+        if (dates.effectEnd && *dates.effectEnd < offerDay)
             continue;
-        if (!BrannixDateTime::weekAvailable(offer.toLocalTime(), item.weekCodes))
+        if (!BrannixDateTime::weekAvailable(offerDay, item.weekCodes))
             continue;
         if (item.matInCodes && !item.matInCodes->isEmpty() &&
             std::none_of(item.matInCodes->begin(), item.matInCodes->end(),

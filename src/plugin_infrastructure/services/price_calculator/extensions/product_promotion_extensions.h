@@ -14,13 +14,14 @@ class ProductPromotionExtensions {
 public:
     // The steps of the promotion's tiers in force for the line's variant.
     QList<SellPricingDefineDiscountStep> conditionValidate(const ProductPromotionMainDTO &promotion,
-                                                           const QDateTime &offer,
+                                                           const QDate &offerDay,
                                                            const std::optional<QString> &matInCode);
 
 private:
+    // Local days.
     struct TierDates {
-        std::optional<QDateTime> effectStart;
-        std::optional<QDateTime> effectEnd;
+        std::optional<QDate> effectStart;
+        std::optional<QDate> effectEnd;
         bool unreadable = false;
     };
     const TierDates &datesOf(const ProductPromotionItemDTO &item);

@@ -47,18 +47,7 @@ FamilyPricingCalculator::calculatePricing(const std::vector<SellPriceOfferReques
                                 line->materialSortTreeCode, line->materialCode, line->matInCode,
                                 line->auxSortCodes))
                 continue;
-            SellPricingDefineDiscountStep step;
-            step.priceType = rule.priceType;
-            step.baseOnType = rule.baseOnType;
-            step.baseOnPriceID = rule.baseOnPriceID;
-            step.quantity = rule.quantity;
-            step.priceValue = rule.priceValue;
-            step.extendValue = rule.extendValue;
-            step.roudingType = rule.roudingType;
-            step.keepWhenExceed = rule.keepWhenExceed;
-            step.priceID = rule.priceID;
-            step.offerType = 2;
-            steps.append(step);
+            steps.append(discountStepOf(rule));
         }
         if (!steps.isEmpty())
             results.append(calculator.calc(m_request.operateType, *line, line->hsQuantity,
@@ -105,8 +94,10 @@ FamilyPricingCalculator::getFamilyPriceItems(FamilyPromotionMainBrief &family,
         throw PosError(QStringLiteral("A family promotion has no quantity"));
     if (NumberCompare::lessThan(total, family.quantity))
         return rules;
-    const std::optional<QDateTime> offer =
+    const std::optional<QDateTime> offerTime =
         m_request.offerDate ? readOfferDate(m_request.offerDate) : m_data.now;
+    const std::optional<QDate> offer =
+        offerTime ? std::optional<QDate>(offerTime->toLocalTime().date()) : std::nullopt;
 
     if (!family.keepWhenExceed && NumberCompare::greaterThan(family.quantity, 0.0)) {
         const Decimal per = dec(*family.quantity);
@@ -126,7 +117,7 @@ FamilyPricingCalculator::getFamilyPriceItems(FamilyPromotionMainBrief &family,
                                      ? line->hsQuantity
                                      : eligible.toDouble();
             PricingItem rule = unbound;
-            if (!offer || !rule.isAvailableOn(*offer, total))
+            if (!offer || !rule.isAvailableOnDay(*offer, total))
                 break;
             rule.keepWhenExceed = false;
             rule.rowId = line->rowId;
@@ -145,7 +136,7 @@ FamilyPricingCalculator::getFamilyPriceItems(FamilyPromotionMainBrief &family,
 
     family.keepWhenExceed = true;
     const PricingItem rule = buildPriceItemByFamily(family);
-    if (!offer || !rule.isAvailableOn(*offer, total))
+    if (!offer || !rule.isAvailableOnDay(*offer, total))
         return rules;
     for (SellPriceOfferRequest *line : familyLines)
         line->familyQuantity = line->hsQuantity;

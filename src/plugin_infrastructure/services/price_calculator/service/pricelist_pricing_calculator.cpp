@@ -15,6 +15,22 @@ std::optional<QDateTime> readOfferDate(const std::optional<QString> &offerDate)
     }
 }
 
+SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule)
+{
+    SellPricingDefineDiscountStep step;
+    step.priceType = rule.priceType;
+    step.baseOnType = rule.baseOnType;
+    step.baseOnPriceID = rule.baseOnPriceID;
+    step.quantity = rule.quantity;
+    step.priceValue = rule.priceValue;
+    step.extendValue = rule.extendValue;
+    step.roudingType = rule.roudingType;
+    step.keepWhenExceed = rule.keepWhenExceed;
+    step.priceID = rule.priceID;
+    step.offerType = rule.isFamilyPromotion ? 2 : (rule.priceApply == 1 ? 4 : 5);
+    return step;
+}
+
 PricelistPricingCalculator::PricelistPricingCalculator(const SellBillPriceMainReq &request,
                                                        const PricingDataSet &data)
     : m_request(request)
@@ -77,7 +93,7 @@ PricelistPricingCalculator::getSellPriceItemsByPricelist(const std::optional<QSt
         items.reserve(rows->size());
         for (const SellPriceItemBrief &row : *rows) {
             PricingItem item = row.convertToPricingItem(list->priceApply.value_or(0));
-            item.prepare(m_data.now);
+            item.prepare(m_data.now, &m_dateReads);
             items.append(std::move(item));
         }
     }
@@ -99,7 +115,7 @@ PricelistPricingCalculator::listMatchedPriceSub(const SellPriceOfferRequest &lin
                                                 const PricingRuleSet &rules) const
 {
     QList<SellPricingDefineDiscountStep> steps;
-    std::optional<std::optional<QDateTime>> offer;
+    std::optional<std::optional<QDate>> offer;
     for (const int position : rules.candidates(line)) {
         const PricingItem &rule = rules.rules().at(position);
         if (!rule.isMatched(line.deptCode, line.operateType, line.rowId.value_or(0),
@@ -107,21 +123,10 @@ PricelistPricingCalculator::listMatchedPriceSub(const SellPriceOfferRequest &lin
                             line.auxSortCodes))
             continue;
         if (!offer)
-            offer = readOfferDate(line.offerDate);
-        if (!*offer || !rule.isAvailableOn(**offer, line.hsQuantity))
+            offer = offerDayOf(line.offerDate);
+        if (!*offer || !rule.isAvailableOnDay(**offer, line.hsQuantity))
             continue;
-        SellPricingDefineDiscountStep step;
-        step.priceType = rule.priceType;
-        step.baseOnType = rule.baseOnType;
-        step.baseOnPriceID = rule.baseOnPriceID;
-        step.quantity = rule.quantity;
-        step.priceValue = rule.priceValue;
-        step.extendValue = rule.extendValue;
-        step.roudingType = rule.roudingType;
-        step.keepWhenExceed = rule.keepWhenExceed;
-        step.priceID = rule.priceID;
-        step.offerType = rule.isFamilyPromotion ? 2 : (rule.priceApply == 1 ? 4 : 5);
-        steps.append(step);
+        steps.append(discountStepOf(rule));
     }
     if (steps.isEmpty())
         return std::nullopt;
@@ -136,6 +141,21 @@ PricelistPricingCalculator::getSellPriceItems(const QString &deptCode, SellOpera
     if (it == m_data.lists.constEnd() || it->invalid || it->isDeleted)
         return std::nullopt;
     return listMatchedPriceSub(line, *getSellPriceItemsByPricelist(deptCode, *it));
+}
+
+std::optional<QDate>
+PricelistPricingCalculator::offerDayOf(const std::optional<QString> &offerDate) const
+{
+    if (!offerDate)
+        throw PosError(QStringLiteral("A price line has no offer date"));
+    const auto it = m_offerDays.constFind(*offerDate);
+    if (it != m_offerDays.constEnd())
+        return *it;
+    const std::optional<QDateTime> offer = readOfferDate(offerDate);
+    const std::optional<QDate> day =
+        offer ? std::optional<QDate>(offer->toLocalTime().date()) : std::nullopt;
+    m_offerDays.insert(*offerDate, day);
+    return day;
 }
 
 BaseOnPricesGetter PricelistPricingCalculator::resolver()

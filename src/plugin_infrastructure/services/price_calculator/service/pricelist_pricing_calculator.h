@@ -43,12 +43,21 @@ public:
                                          const QList<SellPriceMainBrief> &genericLists);
 
 private:
+    // The line's offer day, read once per text.
+    std::optional<QDate> offerDayOf(const std::optional<QString> &offerDate) const;
+
     const SellBillPriceMainReq &m_request;
     const PricingDataSet &m_data;
     std::optional<PricingRuleSet> m_initRules;
     // Rules converted once per list and run.
     QHash<qint64, std::shared_ptr<const PricingRuleSet>> m_listRules;
+    mutable QHash<QString, std::optional<QDate>> m_offerDays;
+    RuleDates::ReadCache m_dateReads;
 };
+
+// A rule as a discount step: offer type 2 for a family, 4 for a promotion
+// list, 5 for an ordinary list.
+SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule);
 
 // The offer date read once; absent (logged) when it cannot be read, so that
 // no rule is in force. A missing offer date fails the run.
