@@ -3,6 +3,8 @@
 #include "common/pos_error.h"
 #include "services/price_calculator/service/pricing_math.h"
 
+#include <QHash>
+
 using PricingMath::dec;
 
 namespace {
@@ -10,6 +12,26 @@ namespace {
 bool blank(const std::optional<QString> &text)
 {
     return !text || text->isEmpty();
+}
+
+// The first row of each key, in read order.
+template<typename T, typename Key>
+QHash<QString, const T *> firstByKey(const QList<T> &rows, Key key)
+{
+    QHash<QString, const T *> first;
+    first.reserve(rows.size());
+    for (const T &row : rows) {
+        const std::optional<QString> &value = key(row);
+        if (value && !first.contains(*value))
+            first.insert(*value, &row);
+    }
+    return first;
+}
+
+template<typename T>
+const T *lookUp(const QHash<QString, const T *> &first, const std::optional<QString> &key)
+{
+    return key ? first.value(*key, nullptr) : nullptr;
 }
 
 template<typename T, typename Test> const T *firstOf(const QList<T> &rows, Test test)
@@ -99,21 +121,32 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
         return records;
     const bool wholesale = request.operateType == SellOperateTypeEnum::wholesale;
     const QList<SellBillPriceItemReq> noLines;
+    const auto variants =
+        firstByKey(data.materials, [](const MaterialBrief &m) -> const auto & { return m.matInCode; });
+    const auto products = firstByKey(
+        data.materialInfos, [](const MaterialInfoBrief &p) -> const auto & { return p.materialCode; });
+    const auto sorts = firstByKey(data.materialSorts, [](const MaterialSortBrief &s) -> const auto & {
+        return s.materialSortCode;
+    });
+    // Each product's unit price rows and auxiliary codes, in read order.
+    QHash<QString, QList<MaterialUnitPriceBrief>> pricesOf;
+    if (data.unitPrices) {
+        for (const MaterialUnitPriceBrief &row : *data.unitPrices)
+            pricesOf[row.materialCode.value_or(QString())].append(row);
+    }
+    QHash<QString, QStringList> auxOf;
+    if (data.auxSorts) {
+        for (const MaterialInfoAuxSortBrief &row : *data.auxSorts)
+            auxOf[row.materialCode.value_or(QString())].append(row.auxSortCode.value_or(QString()));
+    }
     for (const SellBillPriceItemReq &line : request.items ? *request.items : noLines) {
-        const MaterialBrief *variant = firstOf(
-            data.materials, [&](const MaterialBrief &m) { return m.matInCode == line.matInCode; });
+        const MaterialBrief *variant = lookUp(variants, line.matInCode);
         if (!variant)
             continue;
-        const MaterialInfoBrief *product =
-            firstOf(data.materialInfos, [&](const MaterialInfoBrief &p) {
-                return p.materialCode == variant->materialCode;
-            });
+        const MaterialInfoBrief *product = lookUp(products, variant->materialCode);
         if (!product)
             continue;
-        const MaterialSortBrief *sort =
-            firstOf(data.materialSorts, [&](const MaterialSortBrief &s) {
-                return s.materialSortCode == product->materialSortCode;
-            });
+        const MaterialSortBrief *sort = lookUp(sorts, product->materialSortCode);
 
         SellPriceOfferRequest record;
         record.rowId = line.rowId;
@@ -126,14 +159,8 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
         record.unitCode = line.unitCode;
         if (sort)
             record.materialSortTreeCode = sort->treeCode;
-        if (data.auxSorts) {
-            QStringList codes;
-            for (const MaterialInfoAuxSortBrief &row : *data.auxSorts) {
-                if (row.materialCode == variant->materialCode)
-                    codes.append(row.auxSortCode.value_or(QString()));
-            }
-            record.auxSortCodes = codes;
-        }
+        if (data.auxSorts)
+            record.auxSortCodes = auxOf.value(variant->materialCode.value_or(QString()));
         record.materialCode = product->materialCode;
         record.hsUnitCode = product->hsUnitCode;
         if (product->hsUnitCode == line.unitCode) {
@@ -152,10 +179,12 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
         record.allowDiscount = product->allowDiscount;
         record.itemDiscountRate = product->itemDiscountRate;
 
+        const auto ownPrices = pricesOf.constFind(variant->materialCode.value_or(QString()));
         const UnitPriceRows rows =
-            data.unitPrices ? findUnitPrices(*data.unitPrices, variant->materialCode,
-                                             request.deptCode, line, product->hsUnitCode)
-                            : UnitPriceRows{};
+            ownPrices != pricesOf.constEnd()
+                ? findUnitPrices(*ownPrices, variant->materialCode, request.deptCode, line,
+                                 product->hsUnitCode)
+                : UnitPriceRows{};
         if (wholesale) {
             record.familyPromotionID = product->wholesaleFamilyPromotionID;
             applyPrices(record, *product, line, rows,

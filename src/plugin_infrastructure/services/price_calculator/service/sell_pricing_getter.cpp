@@ -10,6 +10,10 @@
 #include "services/price_calculator/service/product_promotion_pricing_calculator.h"
 #include "utils/string_util.h"
 
+#include <QSet>
+
+#include <limits>
+
 using PricingMath::dec;
 
 namespace {
@@ -29,11 +33,18 @@ const SellPriceOfferCalcDTO *resultOf(const QList<SellPriceOfferCalcDTO> &result
     return nullptr;
 }
 
-bool hasRow(const QList<SellPriceOfferCalcDTO> &results, const SellPriceOfferRequest *line)
+// The rows a kind priced, so a cart's lines are not each compared with all.
+QSet<qint64> rowsOf(const QList<SellPriceOfferCalcDTO> &results)
 {
-    return std::any_of(results.begin(), results.end(), [line](const SellPriceOfferCalcDTO &r) {
-        return r.rowId == line->rowId;
-    });
+    QSet<qint64> rows;
+    for (const SellPriceOfferCalcDTO &result : results)
+        rows.insert(result.rowId.value_or(std::numeric_limits<qint64>::min()));
+    return rows;
+}
+
+bool hasRow(const QSet<qint64> &rows, const SellPriceOfferRequest *line)
+{
+    return rows.contains(line->rowId.value_or(std::numeric_limits<qint64>::min()));
 }
 
 } // namespace
@@ -77,8 +88,9 @@ SellPricingGetter::_calcResults(const SellBillPriceMainReq &request,
     const QList<SellPriceOfferCalcDTO> familyResults = families.calculatePricing(all);
 
     std::vector<SellPriceOfferRequest *> rest;
+    const QSet<qint64> familyRows = rowsOf(familyResults);
     for (SellPriceOfferRequest *line : all) {
-        if (!hasRow(familyResults, line))
+        if (!hasRow(familyRows, line))
             rest.push_back(line);
     }
     QList<SellPriceOfferCalcDTO> listResults;
@@ -86,8 +98,9 @@ SellPricingGetter::_calcResults(const SellBillPriceMainReq &request,
         listResults = pricelists.calculatePricing(rest);
 
     std::vector<SellPriceOfferRequest *> rest2;
+    const QSet<qint64> listRows = rowsOf(listResults);
     for (SellPriceOfferRequest *line : rest) {
-        if (!hasRow(listResults, line))
+        if (!hasRow(listRows, line))
             rest2.push_back(line);
     }
     QList<SellPriceOfferCalcDTO> promotionResults;
