@@ -200,6 +200,7 @@ std::vector<Resource> buildResources()
         list("payment/eft-activities", "eft-activities", exact),
         list("datasync/cash-declaration", "cash-declaration", exact),
         list("datasync/attendance", "attendance", exact),
+        getAll("data/pricelist", "main-sell-pricings"),
         getAll("data/printer-device", "printer-device", general),
         getAll("data/printer-location", "printer-location", general),
         getAll("data/printer-location-product", "printer-location-product"),

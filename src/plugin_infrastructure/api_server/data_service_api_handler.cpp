@@ -1,36 +1,13 @@
 #include "data_service_api_handler.h"
 
-#include "common/logging/log_redaction.h"
+#include "api_server/node_relay.h"
 #include "dataservices/data_service_manager.h"
 #include "startup/infra_global.h"
 
 namespace {
 
-// config, local and remote all run on the node's own database.
-ProviderTypes effectiveProviderType(const ServerRequest &request)
-{
-    const ProviderTypes type = RequestExtensions::providerType(request);
-    if (type == ProviderTypes::cloud || type == ProviderTypes::gantro)
-        return type;
-    return ProviderTypes::local;
-}
-
-// The request's headers, one value per name; the node credential stays on
-// the node, so it never travels on to the cloud.
-RequestHeaders forwardedHeaders(const ServerRequest &request)
-{
-    RequestHeaders headers;
-    QStringList seen;
-    for (const auto &[name, value] : request.headers) {
-        const QString key = QString::fromLatin1(name);
-        if (key.compare(LogRedaction::nodeCredentialHeader, Qt::CaseInsensitive) == 0 ||
-            seen.contains(key, Qt::CaseInsensitive))
-            continue;
-        seen.append(key);
-        headers.append({key, QString::fromUtf8(value)});
-    }
-    return headers;
-}
+using NodeRelay::effectiveProviderType;
+using NodeRelay::forwardedHeaders;
 
 struct RouteShape {
     QByteArray method;

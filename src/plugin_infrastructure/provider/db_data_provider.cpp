@@ -360,6 +360,16 @@ void DbDataProvider::migrateDbIfNeeded(const QString &source, const QString &tar
     }
 }
 
+DbDataProvider::StatementCounts DbDataProvider::statementCounts()
+{
+    return {DbOperations::statementsCounted(), DbOperations::rowsCounted()};
+}
+
+void DbDataProvider::resetStatementCounts()
+{
+    DbOperations::resetCounts();
+}
+
 void DbDataProvider::resetForTests()
 {
     DbDataProvider &provider = instance();

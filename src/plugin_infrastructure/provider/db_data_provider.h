@@ -207,6 +207,15 @@ public:
     // else is skipped and logged. A failed copy removes the target and raises.
     static void migrateDbIfNeeded(const QString &source, const QString &target);
 
+    // Statements run and rows read by every connection of the process since
+    // the last reset, for tests and benchmarks that count a call's reads.
+    struct StatementCounts {
+        qint64 statements = 0;
+        qint64 rowsRead = 0;
+    };
+    static StatementCounts statementCounts();
+    static void resetStatementCounts();
+
     // Closes the connection, forgets the definitions and the name, and starts
     // a fresh worker; tests in one process share the instance.
     static void resetForTests();

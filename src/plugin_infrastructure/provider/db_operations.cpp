@@ -1,5 +1,7 @@
 #include "db_operations.h"
 
+#include <atomic>
+
 #include "common/pos_error.h"
 
 namespace DbOperations {
@@ -163,15 +165,40 @@ int deleteRows(SqliteConnection &connection, const QString &table,
     return int(connection.changes());
 }
 
+namespace {
+std::atomic<qint64> s_statements{0};
+std::atomic<qint64> s_rows{0};
+} // namespace
+
+qint64 statementsCounted()
+{
+    return s_statements.load();
+}
+
+qint64 rowsCounted()
+{
+    return s_rows.load();
+}
+
+void resetCounts()
+{
+    s_statements = 0;
+    s_rows = 0;
+}
+
 void forEachRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
                 const std::function<bool(Json &&)> &onRow, bool reuse)
 {
     const auto read = [&](SqliteStatement &statement) {
         statement.bindAll(args);
+        s_statements.fetch_add(1, std::memory_order_relaxed);
+        qint64 rows = 0;
         while (statement.step()) {
+            ++rows;
             if (!onRow(statement.row()))
                 break;
         }
+        s_rows.fetch_add(rows, std::memory_order_relaxed);
     };
     if (reuse) {
         const StatementCache::Lease lease = connection.prepareCached(sql);

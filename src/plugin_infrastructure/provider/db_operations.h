@@ -86,6 +86,11 @@ int deleteRows(SqliteConnection &connection, const QString &table,
 // Steps the statement and hands each row, keyed by column name, to onRow;
 // onRow answers false to stop early. With reuse the statement comes from the
 // connection's cache (the code's own text only).
+// What forEachRow and run have counted; see DbDataProvider::statementCounts.
+qint64 statementsCounted();
+qint64 rowsCounted();
+void resetCounts();
+
 void forEachRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
                 const std::function<bool(Json &&row)> &onRow, bool reuse = false);
 

@@ -454,6 +454,24 @@ double operator/(const Decimal &a, const Decimal &b)
                          (a.sign() < 0) != (b.sign() < 0));
 }
 
+Decimal Decimal::truncatedQuotient(const Decimal &divisor) const
+{
+    if (divisor.isZero())
+        throw PosError(QStringLiteral("decimal division by zero"));
+    Int128 ma = 0;
+    Int128 mb = 0;
+    if (alignScales(*this, divisor, ma, mb) < 0)
+        throwOperation(*this, "÷", divisor);
+    // Both at one scale, so the quotient of the mantissas is the whole one;
+    // C++ cuts integer quotients towards zero.
+    return Decimal::fromMantissa(ma / mb, 0);
+}
+
+Decimal Decimal::remainder(const Decimal &divisor) const
+{
+    return *this - truncatedQuotient(divisor) * divisor;
+}
+
 std::strong_ordering operator<=>(const Decimal &a, const Decimal &b)
 {
     if (a.sign() != b.sign())

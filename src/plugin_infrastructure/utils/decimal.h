@@ -49,6 +49,12 @@ public:
     friend Decimal operator*(const Decimal &a, const Decimal &b);
     // The exact quotient as the nearest double; a zero divisor throws.
     friend double operator/(const Decimal &a, const Decimal &b);
+    // The exact quotient cut towards zero to a whole number (0.6 by 0.2 is
+    // 3, which the doubles make 2.999…); a zero divisor throws.
+    Decimal truncatedQuotient(const Decimal &divisor) const;
+    // What is left after that quotient: this − quotient × divisor, exactly,
+    // with the sign of this (-7 by 3 leaves -1).
+    Decimal remainder(const Decimal &divisor) const;
 
     friend std::strong_ordering operator<=>(const Decimal &a, const Decimal &b);
     friend bool operator==(const Decimal &a, const Decimal &b) { return (a <=> b) == 0; }

@@ -805,7 +805,8 @@ TEST_F(ServerNodeTest, TheProviderTypeHeaderChoosesTheNodeDatabaseOrTheCloudRela
         ASSERT_EQ(m_cloud.requests().size(), testCase.relayed ? 1 : 0);
         if (testCase.relayed) {
             const RecordedRequest &relayed = m_cloud.lastRequest();
-            EXPECT_EQ(relayed.header("X-Trace"), QByteArray("7"));
+            // Only the standard headers travel on.
+            EXPECT_FALSE(relayed.header("X-Trace"));
             EXPECT_EQ(relayed.header("MerchantId"), QByteArray("M1"));
             EXPECT_FALSE(relayed.header(credential.toLatin1()));
         }

@@ -198,6 +198,43 @@ TEST(DecimalTest, QuotientIsTheNearestDouble)
               "decimal quotient is outside the range of a double");
 }
 
+TEST(DecimalTest, TruncatedQuotientAndRemainderAreExact)
+{
+    struct Case {
+        const char *a;
+        const char *b;
+        const char *quotient;
+        const char *remainder;
+    };
+    const std::vector<Case> cases{
+        // The doubles give 0.6 / 0.2 = 2.9999999999999996, cut to 2.
+        {"0.6", "0.2", "3", "0.0"},
+        {"7", "3", "2", "1"},
+        {"10", "3", "3", "1"},
+        {"2.5", "0.75", "3", "0.25"},
+        {"1", "3", "0", "1"},
+        // Cut towards zero; the remainder keeps the dividend's sign.
+        {"-7", "3", "-2", "-1"},
+        {"7", "-3", "-2", "1"},
+        {"-7", "-3", "2", "-1"},
+        {"0", "0.2", "0", "0.0"},
+        {"0.30000", "0.1", "3", "0.00000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " by " + c.b);
+        const Decimal quotient = d(c.a).truncatedQuotient(d(c.b));
+        EXPECT_EQ(quotient.toString().toStdString(), c.quotient);
+        EXPECT_EQ(quotient.scale(), 0);
+        EXPECT_EQ(d(c.a).remainder(d(c.b)).toString().toStdString(), c.remainder);
+    }
+    EXPECT_EQ(failureOf([] { (void)d("1").truncatedQuotient(d("0.0")); }),
+              "decimal division by zero");
+    EXPECT_EQ(failureOf([] { (void)d("1").remainder(d("0")); }), "decimal division by zero");
+    EXPECT_EQ(failureOf([] { (void)d("1e30").truncatedQuotient(d("0.000000001")); }),
+              "1000000000000000000000000000000 ÷ 0.000000001 is outside the decimal range of 38 "
+              "digits");
+}
+
 TEST(DecimalTest, OutOfRangeFailsInsteadOfWrapping)
 {
     const std::string max = "99999999999999999999999999999999999999";

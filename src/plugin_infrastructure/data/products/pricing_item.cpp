@@ -8,6 +8,47 @@ using RuleDates::isFilled;
 
 namespace {
 
+// The rule's dates: those read once by prepare, else read at each use.
+class RuleTimes {
+public:
+    RuleTimes(const PricingItem &item, const PricingItem::Dates *dates)
+        : m_item(item)
+        , m_dates(dates)
+    {
+    }
+    bool unreadable() const { return m_dates && m_dates->unreadable; }
+    // Asked only when both texts are filled.
+    bool endBeforeStart() const
+    {
+        if (m_dates)
+            return m_dates->endBeforeStart;
+        return RuleDates::compareTimes(end(), start()) < 0;
+    }
+    // Asked only when the publish time is filled.
+    int publishAgainstNow() const
+    {
+        if (m_dates)
+            return m_dates->publishAgainstNow;
+        return RuleDates::compareTimes(publish(), now());
+    }
+    QDateTime now() const { return m_dates ? m_dates->now : RuleDates::now(); }
+    // Each is asked only when its text is filled.
+    QDateTime start() const { return pick(&PricingItem::Dates::effectStart, *m_item.effectStartDate); }
+    QDateTime end() const { return pick(&PricingItem::Dates::effectEnd, *m_item.effectEndDate); }
+    QDateTime publish() const { return pick(&PricingItem::Dates::publish, *m_item.publishTime); }
+
+private:
+    QDateTime pick(std::optional<QDateTime> PricingItem::Dates::*member, const QString &text) const
+    {
+        if (m_dates && (m_dates->*member))
+            return *(m_dates->*member);
+        return RuleDates::read(text);
+    }
+
+    const PricingItem &m_item;
+    const PricingItem::Dates *m_dates;
+};
+
 // Equal as decimals at 4 places; an empty quantity is not 0 here.
 bool isZeroQuantity(const std::optional<double> &quantity)
 {
@@ -15,15 +56,14 @@ bool isZeroQuantity(const std::optional<double> &quantity)
            NumberCompare::lessThanOrEqualTo(quantity, 0.0);
 }
 
-bool validRule(const PricingItem &item)
+bool validRule(const PricingItem &item, const RuleTimes &times)
 {
     if (NumberCompare::lessThan(item.quantity, 0.0))
         return false;
     if (isZeroQuantity(item.quantity) && !item.keepWhenExceed)
         return false;
     if (isFilled(item.effectStartDate) && isFilled(item.effectEndDate) &&
-        RuleDates::compareTimes(RuleDates::read(*item.effectEndDate),
-                                RuleDates::read(*item.effectStartDate)) < 0)
+        times.endBeforeStart())
         return false;
     if (item.baseOnType == 1 &&
         (!item.baseOnPriceID || *item.baseOnPriceID <= 0 || !item.keepWhenExceed))
@@ -60,7 +100,42 @@ template<typename Test> bool guarded(const PricingItem &item, Test test)
 
 bool PricingItem::validate() const
 {
-    return guarded(*this, [this] { return validRule(*this); });
+    const RuleTimes times(*this, m_dates.get());
+    return guarded(*this, [&] { return !times.unreadable() && validRule(*this, times); });
+}
+
+void PricingItem::prepare(const QDateTime &now, RuleDates::ReadCache *cache)
+{
+    auto dates = std::make_shared<Dates>();
+    dates->now = now;
+    RuleDates::ReadCache own;
+    RuleDates::ReadCache &reads = cache ? *cache : own;
+    // Instants compare by their epoch time, whatever zone they were read in.
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    const auto against = [](qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); };
+    try {
+        if (isFilled(effectStartDate)) {
+            const RuleDates::ReadCache::Read &read = reads.read(*effectStartDate);
+            dates->effectStart = read.instant;
+            dates->effectStartDay = read.localDay;
+        }
+        if (isFilled(effectEndDate)) {
+            const RuleDates::ReadCache::Read &read = reads.read(*effectEndDate);
+            dates->effectEnd = read.instant;
+            dates->effectEndDay = read.localDay;
+        }
+        if (isFilled(publishTime)) {
+            dates->publish = reads.read(*publishTime).instant;
+            dates->publishAgainstNow = against(dates->publish->toMSecsSinceEpoch(), nowMs);
+        }
+        if (dates->effectStart && dates->effectEnd)
+            dates->endBeforeStart =
+                dates->effectEnd->toMSecsSinceEpoch() < dates->effectStart->toMSecsSinceEpoch();
+    } catch (const RuleDates::UnreadableDate &failure) {
+        RuleDates::logUnreadable(QStringLiteral("Pricing rule ") + ruleName(), failure);
+        dates->unreadable = true;
+    }
+    m_dates = std::move(dates);
 }
 
 bool PricingItem::isMatched(const std::optional<QString> &, std::optional<SellOperateTypeEnum> kind,
@@ -70,12 +145,13 @@ bool PricingItem::isMatched(const std::optional<QString> &, std::optional<SellOp
                             const std::optional<QString> &lineMatInCode,
                             const std::optional<QStringList> &lineAuxSortCodes) const
 {
+    const RuleTimes times(*this, m_dates.get());
     return guarded(*this, [&] {
-        if (!validRule(*this))
+        if (times.unreadable() || !validRule(*this, times))
             return false;
         if (!isFilled(publishTime) || invalid)
             return false;
-        if (RuleDates::compareTimes(RuleDates::read(*publishTime), RuleDates::now()) > 0)
+        if (times.publishAgainstNow() > 0)
             return false;
         if (kind && kind != sellOperateType)
             return false;
@@ -111,17 +187,20 @@ bool PricingItem::isMatched(const std::optional<QString> &, std::optional<SellOp
 
 bool PricingItem::isAvailable(const QString &offerDate, std::optional<double> lineQuantity) const
 {
+    return guarded(*this, [&] { return isAvailableOn(RuleDates::read(offerDate), lineQuantity); });
+}
+
+bool PricingItem::isAvailableOn(const QDateTime &offer, std::optional<double> lineQuantity) const
+{
+    const RuleTimes times(*this, m_dates.get());
     return guarded(*this, [&] {
-        if (invalid || !isFilled(publishTime))
+        if (times.unreadable() || invalid || !isFilled(publishTime))
             return false;
-        if (RuleDates::compareTimes(RuleDates::read(*publishTime), RuleDates::now()) >= 0)
+        if (times.publishAgainstNow() >= 0)
             return false;
-        const QDateTime offer = RuleDates::read(offerDate);
-        if (isFilled(effectStartDate) &&
-            RuleDates::compareDates(RuleDates::read(*effectStartDate), offer) > 0)
+        if (isFilled(effectStartDate) && RuleDates::compareDates(times.start(), offer) > 0)
             return false;
-        if (isFilled(effectEndDate) &&
-            RuleDates::compareDates(RuleDates::read(*effectEndDate), offer) < 0)
+        if (isFilled(effectEndDate) && RuleDates::compareDates(times.end(), offer) < 0)
             return false;
         if (!BrannixDateTime::weekAvailable(offer.toLocalTime(), weekCodes))
             return false;
@@ -137,4 +216,20 @@ QString PricingItem::ruleName() const
     if (isFamilyPromotion)
         return QStringLiteral("promotionID ") + shown(priceID);
     return QStringLiteral("priceID %1, priceSubID %2").arg(shown(priceID), shown(priceSubID));
+}
+
+bool PricingItem::isAvailableOnDay(const QDate &offerDay, std::optional<double> lineQuantity) const
+{
+    const Dates *dates = m_dates.get();
+    if (!dates)
+        return isAvailableOn(QDateTime(offerDay, QTime(0, 0)), lineQuantity);
+    if (dates->unreadable || invalid || !dates->publish || dates->publishAgainstNow >= 0)
+        return false;
+    if (dates->effectStartDay && *dates->effectStartDay > offerDay)
+        return false;
+    if (dates->effectEndDay && *dates->effectEndDay < offerDay)
+        return false;
+    if (!BrannixDateTime::weekAvailable(offerDay, weekCodes))
+        return false;
+    return quantity.has_value() && NumberCompare::greaterThanOrEqualTo(lineQuantity, quantity);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "data/products/sell_price_item_material_brief.h"
+#include "data/products/rule_dates.h"
 #include "data/products/sell_promotion_enums.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <QDateTime>
+
+#include <memory>
 #include <optional>
 
 // The one form in which the pricing engine sees a rule, made from a
@@ -57,7 +61,35 @@ public:
                    const std::optional<QStringList> &auxSortCodes) const;
     // Whether the rule is in force on the offer date for the line's quantity.
     bool isAvailable(const QString &offerDate, std::optional<double> lineQuantity) const;
+    // The same for an offer date the caller read once, or its local day.
+    bool isAvailableOn(const QDateTime &offer, std::optional<double> lineQuantity) const;
+    bool isAvailableOnDay(const QDate &offerDay, std::optional<double> lineQuantity) const;
+
+    // Reads the rule's dates once and fixes the instant of one pricing run,
+    // so a cart's many tests neither parse again nor read the clock. A rule
+    // with an unreadable date is logged here, once, and then fails every test.
+    // A run's cache spares reading the same texts again.
+    void prepare(const QDateTime &now, RuleDates::ReadCache *cache = nullptr);
+    bool isPrepared() const { return m_dates != nullptr; }
 
     // "priceID 12, priceSubID 3", or "promotionID 7" for a family promotion.
     QString ruleName() const;
+
+    // Read once, and compared once where the run's instant decides, so the
+    // many tests of a cart convert no time zones.
+    struct Dates {
+        QDateTime now;
+        std::optional<QDateTime> effectStart;
+        std::optional<QDateTime> effectEnd;
+        std::optional<QDateTime> publish;
+        std::optional<QDate> effectStartDay;
+        std::optional<QDate> effectEndDay;
+        bool endBeforeStart = false;
+        // The publish time against now: above 0 after, 0 at, below 0 before.
+        int publishAgainstNow = 0;
+        bool unreadable = false;
+    };
+
+private:
+    std::shared_ptr<const Dates> m_dates;
 };

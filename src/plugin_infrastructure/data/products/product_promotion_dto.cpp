@@ -65,7 +65,12 @@ const RecordSchema<ProductPromotionItemDTO> &ProductPromotionItemDTO::schema()
     using R = ProductPromotionItemDTO;
     static const RecordSchema<R> s{
         QStringLiteral("ProductPromotionItemDTO"),
-        StoredTable(QStringLiteral("gy_product_promotionsub"), 1.1),
+        // Its key (promotionSubID, promotionMainID) does not serve a look-up
+        // by header.
+        StoredTable(QStringLiteral("gy_product_promotionsub"), 1.1)
+            .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS "
+                                    "ix_productpromotionsub_promotionmainid ON %1 "
+                                    "(promotionMainID);")),
         {
             F::integer("promotionMainID", &R::promotionMainID).column("INT").parentKey(),
             F::integer("promotionSubID", &R::promotionSubID).column("INT").primaryKey(),
@@ -100,7 +105,9 @@ const RecordSchema<ProductPromotionMainDTO> &ProductPromotionMainDTO::schema()
     using R = ProductPromotionMainDTO;
     static const RecordSchema<R> s{
         QStringLiteral("ProductPromotionMainDTO"),
-        StoredTable(QStringLiteral("gy_product_promotionmain"), 1),
+        StoredTable(QStringLiteral("gy_product_promotionmain"), 1)
+            .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS "
+                                    "ix_productpromotionmain_materialcode ON %1 (materialCode);")),
         {
             F::integer("promotionMainID", &R::promotionMainID).column("INT").primaryKey(),
             F::integer("sellOperateType", &R::sellOperateType).column("INT"),

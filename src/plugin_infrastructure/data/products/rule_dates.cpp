@@ -35,6 +35,15 @@ int compareTimes(const QDateTime &value, const QDateTime &other)
     return BrannixDateTime::ignoreZoneCompareTo(value, other);
 }
 
+const ReadCache::Read &ReadCache::read(const QString &text)
+{
+    const auto it = m_reads.constFind(text);
+    if (it != m_reads.constEnd())
+        return *it;
+    const QDateTime instant = RuleDates::read(text);
+    return *m_reads.insert(text, Read{instant, instant.toLocalTime().date()});
+}
+
 void logUnreadable(const QString &rule, const UnreadableDate &failure)
 {
     logE(QStringLiteral("%1 skipped: unreadable date \"%2\"").arg(rule, failure.text));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,21 @@ QDateTime now();
 int compareDates(const QDateTime &value, const QDateTime &other);
 // The whole instants compared.
 int compareTimes(const QDateTime &value, const QDateTime &other);
+
+// Date texts read once for a whole pricing run: its rules share a few dates,
+// and each local reading costs a time-zone look-up.
+class ReadCache {
+public:
+    struct Read {
+        QDateTime instant;
+        QDate localDay;
+    };
+    // As read(); an unreadable text raises UnreadableDate each time.
+    const Read &read(const QString &text);
+
+private:
+    QHash<QString, Read> m_reads;
+};
 
 // Logs "<rule> skipped: unreadable date "<text>"".
 void logUnreadable(const QString &rule, const UnreadableDate &failure);

@@ -50,7 +50,10 @@ const RecordSchema<SellPriceItemBrief> &SellPriceItemBrief::schema()
                              "effectStartDate",  "effectEndDate", "weekCodes",
                              "quantity",         "priceType",     "roudingType",
                              "sellOperateType",  "priceValue",    "extendValue",
-                             "keepWhenExceed",   "publishTime",   "invalid"}),
+                             "keepWhenExceed",   "publishTime",   "invalid"})
+            // Its key (priceSubID, priceID) does not serve a look-up by list.
+            .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_sellpricingsub_priceid "
+                                    "ON %1 (priceID);")),
         {
             F::lenientInteger("priceID", &R::priceID).column("BIGINT").parentKey(),
             F::lenientInteger("priceSubID", &R::priceSubID).column("BIGINT").primaryKey(),

@@ -13,7 +13,9 @@ const RecordSchema<SellPriceItemMaterialBrief> &SellPriceItemMaterialBrief::sche
         QStringLiteral("SellPriceItemMaterialBrief"),
         StoredTable(QStringLiteral("gy_sellpricesub_material"), 1.4)
             .columnsInOrder(
-                {"pid", "priceID", "priceSubID", "materialCode", "matInCode", "updateAt"}),
+                {"pid", "priceID", "priceSubID", "materialCode", "matInCode", "updateAt"})
+            .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_sellpricesubmaterial_priceid "
+                                    "ON %1 (priceID);")),
         {
             // The parent-key mark alone makes it the primary key.
             F::lenientInteger("pid", &R::pid).column("BIGINT").parentKey(),

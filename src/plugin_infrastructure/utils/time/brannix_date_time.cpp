@@ -257,9 +257,14 @@ QString getWeekSecondDetailString(const QDateTime &value)
 
 bool weekAvailable(const QDateTime &value, const std::optional<QString> &weekCodes)
 {
+    return weekAvailable(value.date(), weekCodes);
+}
+
+bool weekAvailable(const QDate &date, const std::optional<QString> &weekCodes)
+{
     if (!weekCodes || weekCodes->isEmpty())
         return true;
-    const int day = value.date().dayOfWeek();
+    const int day = date.dayOfWeek();
     const QString code = QString::number(day == 7 ? 0 : day);
     return weekCodes->split(QLatin1Char(',')).contains(code);
 }

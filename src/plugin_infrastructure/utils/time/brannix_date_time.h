@@ -39,6 +39,8 @@ QString getWeekSecondDetailString(const QDateTime &value);
 // Promotion week codes: "0" is Sunday, "1" to "6" Monday to Saturday; entries
 // are compared exactly, untrimmed. Absent or empty codes allow every day.
 bool weekAvailable(const QDateTime &value, const std::optional<QString> &weekCodes = std::nullopt);
+// The same for a local date.
+bool weekAvailable(const QDate &day, const std::optional<QString> &weekCodes);
 
 // Both operands taken as local time; -1, 0 or 1.
 int ignoreZoneCompareTo(const QDateTime &value, const QDateTime &other, bool onlyDate = false);

@@ -521,4 +521,65 @@ TEST_F(UnreadableDateTest, RuleAnswersNoAndLogsOneLineNamingItself)
     }
 }
 
+// A pricing run prepares its rules once: an unreadable date is logged then,
+// once, and every later test of the rule answers no without a new line.
+TEST_F(UnreadableDateTest, APreparedRuleLogsOnceForTheWholeRun)
+{
+    const ScopedFakeClock clock(s_now);
+    PricingItem item = baseRule();
+    item.effectEndDate = QStringLiteral("2024-02-30");
+    const auto [prepared, output] = logged([&] {
+        item.prepare(s_now.toLocalTime());
+        bool any = false;
+        for (int i = 0; i < 3; ++i) {
+            any = any || item.validate() || item.isMatched({}, {}, {}, {}, {}, {}, {}) ||
+                  item.isAvailableOn(s_now.toLocalTime(), 5);
+        }
+        return any;
+    });
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(output.count(QStringLiteral("logE :: ")), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral(
+        "logE :: Pricing rule priceID 12, priceSubID 34 skipped: unreadable date \"2024-02-30\"")));
+}
+
+TEST(PricingRulesTest, APreparedRuleIsJudgedAtTheRunsInstant)
+{
+    const ScopedFakeClock clock(s_now);
+    PricingItem item = baseRule();
+    item.effectStartDate = QStringLiteral("2024-03-04");
+    item.effectEndDate = QStringLiteral("2024-03-06T10:00:00");
+    // Published on 1 March at 9:00; the run started at 8:00 that day.
+    PricingItem early = item;
+    early.prepare(QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::LocalTime));
+    EXPECT_TRUE(item.isMatched({}, {}, {}, {}, {}, {}, {}));
+    EXPECT_FALSE(early.isMatched({}, {}, {}, {}, {}, {}, {}));
+    EXPECT_FALSE(early.isAvailableOn(QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::LocalTime), 5));
+    EXPECT_FALSE(early.isAvailableOnDay(QDate(2024, 3, 5), 5));
+    // Published exactly at the run's instant is not yet in force.
+    PricingItem atNow = item;
+    atNow.prepare(QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::LocalTime));
+    EXPECT_FALSE(atNow.isAvailableOnDay(QDate(2024, 3, 5), 5));
+    EXPECT_TRUE(atNow.isMatched({}, {}, {}, {}, {}, {}, {}));
+
+    PricingItem later = item;
+    later.prepare(s_now.toLocalTime());
+    const std::vector<std::pair<QDate, bool>> days{
+        {QDate(2024, 3, 3), false}, {QDate(2024, 3, 4), true}, {QDate(2024, 3, 6), true},
+        {QDate(2024, 3, 7), false}};
+    for (const auto &[day, expected] : days) {
+        const QDateTime offer(day, QTime(23, 0), Qt::LocalTime);
+        EXPECT_EQ(later.isAvailableOn(offer, 5), expected) << day.toString().toStdString();
+        EXPECT_EQ(later.isAvailableOn(offer, 5), item.isAvailable(offer.toString(Qt::ISODate), 5));
+        EXPECT_EQ(later.isAvailableOnDay(day, 5), expected);
+        EXPECT_FALSE(later.isAvailableOnDay(day, 0.5));
+    }
+    // Fields a family changes after preparing still count.
+    later.baseOnType = 1;
+    later.baseOnPriceID = 5;
+    EXPECT_FALSE(later.validate());
+    later.keepWhenExceed = true;
+    EXPECT_TRUE(later.validate());
+}
+
 } // namespace

@@ -173,6 +173,11 @@ const std::map<QString, QStringList> s_existingIndexes{
     // Only added ones: the product pull replaces their rows by product.
     {"gy_materialunit_price", {}},
     {"gy_materialinfo_auxsort", {}},
+    // Only added ones: the pricing reads take their rows by list or header.
+    {"gy_sellpricing_sub", {}},
+    {"gy_sellpricesub_material", {}},
+    {"gy_product_promotionmain", {}},
+    {"gy_product_promotionsub", {}},
     {"gy_materialinfo",
      {"CREATE INDEX IF NOT EXISTS ix_materialinfo_identityCode ON gy_materialinfo (materialCode);",
       "CREATE INDEX IF NOT EXISTS ix_materialinfo_barcode ON gy_materialinfo (barCode);"}},

@@ -51,7 +51,7 @@ using GenericPull::Entry;
 
 constexpr qint64 s_customerPageSize = 1000;
 
-Json textKey(const std::optional<QString> &value)
+Json basicTextKey(const std::optional<QString> &value)
 {
     return value ? Json(*value) : Json();
 }
@@ -207,7 +207,7 @@ QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
                 .endpoint = QStringLiteral("datasync/text-templates"),
                 .logText = QStringLiteral("sync text template data dbVersion:"),
                 .keyName = QStringLiteral("identityCode"),
-                .keyOf = [](const TextTemplateBrief &row) { return textKey(row.identityCode); },
+                .keyOf = [](const TextTemplateBrief &row) { return basicTextKey(row.identityCode); },
                 // A template received for an identity held under another
                 // templateCode replaces it.
                 .deleteBy = QStringLiteral("identityCode"),
@@ -292,7 +292,7 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::syncCustomerData(DbVersion v
             },
         .pageSize = s_customerPageSize,
         .keyName = QStringLiteral("cusCode"),
-        .keyOf = [](const CustomerBrief &row) { return textKey(row.cusCode); },
+        .keyOf = [](const CustomerBrief &row) { return basicTextKey(row.cusCode); },
         // A customer changed at the till goes up first and comes back later.
         .keepStatuses = {1, 3},
         .beforeWrite =

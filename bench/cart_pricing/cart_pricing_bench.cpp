@@ -1,0 +1,267 @@
+// Agreement prices of carts of 1, 20 and 200 lines on a priced shop of
+// 100,000 products: the service end to end against the same reads by raw
+// SQLite, plus the compute alone and the statements per call.
+
+#include "pricing_catalogue_generator.h"
+
+#include "support/run_on_loop.h"
+
+#include "config/infrastructure_options.h"
+#include "provider/db_data_provider.h"
+#include "services/price_calculator/data/pricing_rows.h"
+#include "services/price_calculator/price_calculator_service.h"
+#include "services/price_calculator/service/pricing_data_loader.h"
+#include "services/price_calculator/service/sell_pricing_getter.h"
+#include "startup/infra_global.h"
+#include "startup/infrastructure_startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <vector>
+
+using BenchLoop::runOnLoop;
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int s_warmUp = 20;
+constexpr int s_runs = 300;
+const int s_cartSizes[] = {1, 20, 200};
+
+double millis(SteadyClock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct Statement {
+    QString sql;
+    SqlArgs args;
+};
+
+// The load's statements replayed on a connection of their own: prepared
+// once, bound, stepped and every column read, without records or thread hop.
+class RawReads {
+public:
+    void open(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK)
+            fail("open");
+    }
+
+    std::size_t run(const std::vector<Statement> &statements)
+    {
+        std::size_t values = 0;
+        exec("BEGIN");
+        for (const Statement &s : statements) {
+            sqlite3_stmt *stmt = prepared(s.sql);
+            for (int i = 0; i < int(s.args.size()); ++i) {
+                const Json &arg = s.args.at(i);
+                if (arg.is_null()) {
+                    sqlite3_bind_null(stmt, i + 1);
+                } else if (arg.is_number_integer()) {
+                    sqlite3_bind_int64(stmt, i + 1, arg.get<qint64>());
+                } else {
+                    const QByteArray text = arg.get<QString>().toUtf8();
+                    sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()),
+                                      SQLITE_TRANSIENT);
+                }
+            }
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c) {
+                    if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
+                        benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                    else
+                        benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+                    ++values;
+                }
+            }
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+        exec("COMMIT");
+        return values;
+    }
+
+private:
+    void exec(const char *sql)
+    {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(sql);
+    }
+    [[noreturn]] void fail(const char *what)
+    {
+        std::fprintf(stderr, "raw reads: %s: %s\n", what, sqlite3_errmsg(m_db));
+        std::exit(1);
+    }
+    sqlite3_stmt *prepared(const QString &sql)
+    {
+        auto it = m_statements.find(sql);
+        if (it != m_statements.end())
+            return it->second;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt,
+                               nullptr) != SQLITE_OK)
+            fail("prepare");
+        m_statements.emplace(sql, stmt);
+        return stmt;
+    }
+
+    sqlite3 *m_db = nullptr;
+    std::map<QString, sqlite3_stmt *> m_statements;
+};
+
+struct Cart {
+    int lines = 0;
+    SellBillPriceMainReq request;
+    std::vector<Statement> reads;
+    PricingDataSet data;
+    std::vector<double> ours;
+    std::vector<double> raw;
+    std::vector<double> compute;
+    DbDataProvider::StatementCounts counts;
+};
+
+RawReads s_raw;
+std::vector<Cart> s_carts;
+
+void oursBench(benchmark::State &state, std::size_t index)
+{
+    Cart &cart = s_carts[index];
+    PriceCalculatorService service;
+    const auto price = [&] { return runOnLoop(service.agreementPrice(cart.request)); };
+    for (int i = 0; i < s_warmUp; ++i)
+        (void)price();
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        const auto answer = price();
+        cart.ours.push_back(millis(SteadyClock::now() - start));
+        if (!answer.hasSuccessData() || answer.data->isEmpty())
+            state.SkipWithError("the cart was not priced");
+    }
+}
+
+void rawBench(benchmark::State &state, std::size_t index)
+{
+    Cart &cart = s_carts[index];
+    for (int i = 0; i < s_warmUp; ++i)
+        s_raw.run(cart.reads);
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        benchmark::DoNotOptimize(s_raw.run(cart.reads));
+        cart.raw.push_back(millis(SteadyClock::now() - start));
+    }
+}
+
+void computeBench(benchmark::State &state, std::size_t index)
+{
+    Cart &cart = s_carts[index];
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        benchmark::DoNotOptimize(SellPricingGetter::agreementPrice(cart.request, cart.data));
+        cart.compute.push_back(millis(SteadyClock::now() - start));
+    }
+}
+
+struct Summary {
+    double p50 = 0;
+    double p99 = 0;
+};
+
+Summary summarise(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) {
+        return values[std::min(values.size() - 1, std::size_t(q * double(values.size())))];
+    };
+    return {at(0.5), at(0.99)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    // The file stays in the build tree beside the program.
+    const QString dataFolder = QCoreApplication::applicationDirPath() + "/cart_pricing_data";
+    const QString dbName = QStringLiteral("cart_pricing_bench");
+    qputenv("LOCALAPPDATA", QFile::encodeName(dataFolder));
+    const QString dbFolder = dataFolder + "/" + dbName + "/Database";
+    QDir().mkpath(dbFolder);
+    const QString path = dbFolder + "/" + dbName + ".db";
+
+    InfrastructureStartup::init([&](InfrastructureOptions &options) {
+        options.providerType = ProviderTypes::local;
+        options.dbAndFileSettings.dbName = dbName;
+    });
+    runOnLoop(InfrastructureStartup::initDatabase(false, {}));
+    const PricingCatalogueGenerator::Shape shape;
+    PricingCatalogueGenerator::ensure(path, shape);
+    s_raw.open(path);
+
+    for (const int lines : s_cartSizes) {
+        Cart cart;
+        cart.lines = lines;
+        cart.request = PricingCatalogueGenerator::cart(shape, lines);
+        // The load's statements, captured once.
+        std::mutex mutex;
+        PricingRows::setRecorderForBenchmarks([&](const QString &sql, const SqlArgs &args) {
+            const std::lock_guard lock(mutex);
+            cart.reads.push_back({sql, args});
+        });
+        DbDataProvider::resetStatementCounts();
+        cart.data = runOnLoop(PricingDataLoader::load(cart.request, QDateTime::currentDateTime()));
+        cart.counts = DbDataProvider::statementCounts();
+        PricingRows::setRecorderForBenchmarks({});
+        s_carts.push_back(std::move(cart));
+    }
+    for (std::size_t i = 0; i < s_carts.size(); ++i) {
+        const std::string name = "cart" + std::to_string(s_carts[i].lines);
+        benchmark::RegisterBenchmark(("ours/" + name).c_str(),
+                                     [i](benchmark::State &state) { oursBench(state, i); })
+            ->Iterations(s_runs)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("raw/" + name).c_str(),
+                                     [i](benchmark::State &state) { rawBench(state, i); })
+            ->Iterations(s_runs)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("compute/" + name).c_str(),
+                                     [i](benchmark::State &state) { computeBench(state, i); })
+            ->Iterations(s_runs)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    for (const Cart &cart : s_carts) {
+        const Summary compute = summarise(cart.compute);
+        std::printf("cart %d: %lld statements, %lld rows read per call; compute alone p50 %.3f ms, "
+                    "p99 %.3f ms\n",
+                    cart.lines, static_cast<long long>(cart.counts.statements),
+                    static_cast<long long>(cart.counts.rowsRead), compute.p50, compute.p99);
+    }
+    for (const Cart &cart : s_carts) {
+        const Summary ours = summarise(cart.ours);
+        const Summary raw = summarise(cart.raw);
+        std::printf("RESULT price_cart%d_p50 ours=%.3fms raw=%.3fms ratio=%.2f\n", cart.lines,
+                    ours.p50, raw.p50, raw.p50 > 0 ? ours.p50 / raw.p50 : 0.0);
+        std::printf("RESULT price_cart%d_p99 ours=%.3fms raw=%.3fms ratio=%.2f\n", cart.lines,
+                    ours.p99, raw.p99, raw.p99 > 0 ? ours.p99 / raw.p99 : 0.0);
+    }
+    return 0;
+}

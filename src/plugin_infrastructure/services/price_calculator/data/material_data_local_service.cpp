@@ -1,0 +1,131 @@
+#include "material_data_local_service.h"
+
+#include "provider/db_data_provider.h"
+#include "services/price_calculator/data/pricing_rows.h"
+
+using PricingRows::listArg;
+using PricingRows::select;
+
+namespace {
+
+QString byCodesSql(const QString &table, const char *column)
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE %2 IN (SELECT value FROM json_each(?))")
+        .arg(table, QLatin1String(column));
+}
+
+QString unitPricesSql()
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE (deptCode = ? OR deptCode IS NULL) AND "
+                          "materialCode IN (SELECT value FROM json_each(?))")
+        .arg(MaterialUnitPriceBrief::tableName());
+}
+
+template<typename T>
+std::optional<QList<T>> byCodes(SqliteConnection &connection, const QString &sql,
+                                const QStringList &codes)
+{
+    if (codes.isEmpty())
+        return std::nullopt;
+    return select<T>(connection, sql, {listArg(codes)});
+}
+
+template<typename T, typename F> QCoro::Task<std::optional<QList<T>>> onDatabase(F read)
+{
+    auto task = DbDataProvider::instance().runOnConnection<std::optional<QList<T>>>(std::move(read));
+    co_return co_await task;
+}
+
+} // namespace
+
+std::optional<QList<MaterialBrief>>
+MaterialDataLocalService::readMaterials(SqliteConnection &connection, const QStringList &matInCodes)
+{
+    return byCodes<MaterialBrief>(connection, byCodesSql(MaterialBrief::tableName(), "matInCode"),
+                                  matInCodes);
+}
+
+std::optional<QList<MaterialInfoBrief>>
+MaterialDataLocalService::readMaterialInfos(SqliteConnection &connection,
+                                            const QStringList &materialCodes)
+{
+    return byCodes<MaterialInfoBrief>(
+        connection, byCodesSql(MaterialInfoBrief::tableName(), "materialCode"), materialCodes);
+}
+
+std::optional<QList<MaterialSortBrief>>
+MaterialDataLocalService::readMaterialSorts(SqliteConnection &connection,
+                                            const QStringList &materialSortCodes)
+{
+    return byCodes<MaterialSortBrief>(connection,
+                                      byCodesSql(MaterialSortBrief::tableName(), "materialSortCode"),
+                                      materialSortCodes);
+}
+
+std::optional<QList<MaterialUnitPriceBrief>>
+MaterialDataLocalService::readMaterialUnitPrices(SqliteConnection &connection,
+                                                 const MaterialRelateKeyQuery &query)
+{
+    if (query.materialCodes.isEmpty())
+        return std::nullopt;
+    const Json dept = query.deptCode ? Json(*query.deptCode) : Json(nullptr);
+    return select<MaterialUnitPriceBrief>(connection, unitPricesSql(),
+                                          {dept, listArg(query.materialCodes)});
+}
+
+std::optional<QList<MaterialInfoAuxSortBrief>>
+MaterialDataLocalService::readMaterialInfoAuxSorts(SqliteConnection &connection,
+                                                   const MaterialRelateKeyQuery &query)
+{
+    return byCodes<MaterialInfoAuxSortBrief>(
+        connection, byCodesSql(MaterialInfoAuxSortBrief::tableName(), "materialCode"),
+        query.materialCodes);
+}
+
+QStringList MaterialDataLocalService::batchedStatements()
+{
+    return {byCodesSql(MaterialBrief::tableName(), "matInCode"),
+            byCodesSql(MaterialInfoBrief::tableName(), "materialCode"),
+            byCodesSql(MaterialSortBrief::tableName(), "materialSortCode"), unitPricesSql(),
+            byCodesSql(MaterialInfoAuxSortBrief::tableName(), "materialCode")};
+}
+
+QCoro::Task<std::optional<QList<MaterialBrief>>>
+MaterialDataLocalService::listLocalMaterials(QStringList matInCodes)
+{
+    auto task = onDatabase<MaterialBrief>(
+        [matInCodes](SqliteConnection &c) { return readMaterials(c, matInCodes); });
+    co_return co_await task;
+}
+
+QCoro::Task<std::optional<QList<MaterialInfoBrief>>>
+MaterialDataLocalService::listLocalMaterialInfos(QStringList materialCodes)
+{
+    auto task = onDatabase<MaterialInfoBrief>(
+        [materialCodes](SqliteConnection &c) { return readMaterialInfos(c, materialCodes); });
+    co_return co_await task;
+}
+
+QCoro::Task<std::optional<QList<MaterialSortBrief>>>
+MaterialDataLocalService::listLocalMaterialSorts(QStringList materialSortCodes)
+{
+    auto task = onDatabase<MaterialSortBrief>(
+        [materialSortCodes](SqliteConnection &c) { return readMaterialSorts(c, materialSortCodes); });
+    co_return co_await task;
+}
+
+QCoro::Task<std::optional<QList<MaterialUnitPriceBrief>>>
+MaterialDataLocalService::listLocalMaterialUnitPrices(MaterialRelateKeyQuery query)
+{
+    auto task = onDatabase<MaterialUnitPriceBrief>(
+        [query](SqliteConnection &c) { return readMaterialUnitPrices(c, query); });
+    co_return co_await task;
+}
+
+QCoro::Task<std::optional<QList<MaterialInfoAuxSortBrief>>>
+MaterialDataLocalService::listLocalMaterialInfoAuxSorts(MaterialRelateKeyQuery query)
+{
+    auto task = onDatabase<MaterialInfoAuxSortBrief>(
+        [query](SqliteConnection &c) { return readMaterialInfoAuxSorts(c, query); });
+    co_return co_await task;
+}

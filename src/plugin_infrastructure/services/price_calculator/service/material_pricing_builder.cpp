@@ -1,0 +1,204 @@
+#include "material_pricing_builder.h"
+
+#include "common/pos_error.h"
+#include "services/price_calculator/service/pricing_math.h"
+
+#include <QHash>
+
+using PricingMath::dec;
+
+namespace {
+
+bool blank(const std::optional<QString> &text)
+{
+    return !text || text->isEmpty();
+}
+
+// The first row of each key, in read order.
+template<typename T, typename Key>
+QHash<QString, const T *> firstByKey(const QList<T> &rows, Key key)
+{
+    QHash<QString, const T *> first;
+    first.reserve(rows.size());
+    for (const T &row : rows) {
+        const std::optional<QString> &value = key(row);
+        if (value && !first.contains(*value))
+            first.insert(*value, &row);
+    }
+    return first;
+}
+
+template<typename T>
+const T *lookUp(const QHash<QString, const T *> &first, const std::optional<QString> &key)
+{
+    return key ? first.value(*key, nullptr) : nullptr;
+}
+
+template<typename T, typename Test> const T *firstOf(const QList<T> &rows, Test test)
+{
+    for (const T &row : rows) {
+        if (test(row))
+            return &row;
+    }
+    return nullptr;
+}
+
+// The unit price rows of one product found once for one line.
+struct UnitPriceRows {
+    const MaterialUnitPriceBrief *department = nullptr;
+    const MaterialUnitPriceBrief *general = nullptr;
+    const MaterialUnitPriceBrief *departmentBase = nullptr;
+};
+
+UnitPriceRows findUnitPrices(const QList<MaterialUnitPriceBrief> &rows,
+                             const std::optional<QString> &materialCode,
+                             const std::optional<QString> &deptCode, const SellBillPriceItemReq &line,
+                             const std::optional<QString> &hsUnitCode)
+{
+    const auto ofUnit = [&](bool ofDepartment, const std::optional<QString> &unitCode,
+                            bool variantOnly) {
+        return firstOf(rows, [&](const MaterialUnitPriceBrief &row) {
+            if (row.materialCode != materialCode || row.unitCode != unitCode)
+                return false;
+            if (ofDepartment ? (blank(row.deptCode) || row.deptCode != deptCode)
+                             : !blank(row.deptCode))
+                return false;
+            return variantOnly ? (!blank(row.matInCode) && row.matInCode == line.matInCode)
+                               : blank(row.matInCode);
+        });
+    };
+    UnitPriceRows found;
+    found.department = ofUnit(true, line.unitCode, true);
+    if (!found.department)
+        found.department = ofUnit(true, line.unitCode, false);
+    found.general = ofUnit(false, line.unitCode, true);
+    if (!found.general)
+        found.general = ofUnit(false, line.unitCode, false);
+    found.departmentBase = ofUnit(true, hsUnitCode, false);
+    return found;
+}
+
+struct PriceColumn {
+    std::optional<double> MaterialUnitPriceBrief::*row;
+    std::optional<double> MaterialInfoBrief::*product;
+};
+
+void applyPrices(SellPriceOfferRequest &record, const MaterialInfoBrief &product,
+                 const SellBillPriceItemReq &line, const UnitPriceRows &rows,
+                 const PriceColumn &column)
+{
+    const auto notAboveZero = [](double value) { return !NumberCompare::greaterThan(value, 0.0); };
+    const double lineRatio = line.unitRatio.value_or(1.0);
+    const auto toBase = [&](const std::optional<double> &unitPrice) {
+        return (dec(unitPrice.value_or(0.0)) * dec(product.hsUnitRatio.value_or(0.0))) /
+               dec(lineRatio);
+    };
+    if (notAboveZero(record.hsPrice) && rows.department) {
+        record.hsPrice = toBase(rows.department->*column.row);
+        record.normalPrice = (rows.department->*column.row).value_or(0.0);
+    }
+    if (notAboveZero(record.hsPrice))
+        record.hsPrice = rows.departmentBase ? (rows.departmentBase->*column.row).value_or(0.0) : 0.0;
+    if (notAboveZero(record.hsPrice) && rows.general)
+        record.hsPrice = toBase(rows.general->*column.row);
+    if (notAboveZero(record.hsPrice))
+        record.hsPrice = (product.*column.product).value_or(0.0);
+    if (notAboveZero(record.normalPrice) && rows.general)
+        record.normalPrice = (rows.general->*column.row).value_or(0.0);
+    if (notAboveZero(record.normalPrice) && !notAboveZero(record.hsPrice))
+        record.normalPrice = (dec(record.hsPrice) * dec(line.unitRatio.value_or(0.0))) /
+                             dec(product.hsUnitRatio.value_or(1.0));
+}
+
+} // namespace
+
+QList<SellPriceOfferRequest>
+MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &request,
+                                                  const PricingDataSet &data)
+{
+    QList<SellPriceOfferRequest> records;
+    if (data.materials.isEmpty() || data.materialInfos.isEmpty() || data.materialSorts.isEmpty())
+        return records;
+    const bool wholesale = request.operateType == SellOperateTypeEnum::wholesale;
+    const QList<SellBillPriceItemReq> noLines;
+    const auto variants =
+        firstByKey(data.materials, [](const MaterialBrief &m) -> const auto & { return m.matInCode; });
+    const auto products = firstByKey(
+        data.materialInfos, [](const MaterialInfoBrief &p) -> const auto & { return p.materialCode; });
+    const auto sorts = firstByKey(data.materialSorts, [](const MaterialSortBrief &s) -> const auto & {
+        return s.materialSortCode;
+    });
+    // Each product's unit price rows and auxiliary codes, in read order.
+    QHash<QString, QList<MaterialUnitPriceBrief>> pricesOf;
+    if (data.unitPrices) {
+        for (const MaterialUnitPriceBrief &row : *data.unitPrices)
+            pricesOf[row.materialCode.value_or(QString())].append(row);
+    }
+    QHash<QString, QStringList> auxOf;
+    if (data.auxSorts) {
+        for (const MaterialInfoAuxSortBrief &row : *data.auxSorts)
+            auxOf[row.materialCode.value_or(QString())].append(row.auxSortCode.value_or(QString()));
+    }
+    for (const SellBillPriceItemReq &line : request.items ? *request.items : noLines) {
+        const MaterialBrief *variant = lookUp(variants, line.matInCode);
+        if (!variant)
+            continue;
+        const MaterialInfoBrief *product = lookUp(products, variant->materialCode);
+        if (!product)
+            continue;
+        const MaterialSortBrief *sort = lookUp(sorts, product->materialSortCode);
+
+        SellPriceOfferRequest record;
+        record.rowId = line.rowId;
+        record.matInCode = line.matInCode;
+        record.deptCode = request.deptCode;
+        record.offerDate = request.offerDate;
+        record.operateType = request.operateType.value_or(SellOperateTypeEnum::retail);
+        record.hsUnitRatio = product->hsUnitRatio.value_or(1.0);
+        record.unitRatio = line.unitRatio.value_or(1.0);
+        record.unitCode = line.unitCode;
+        if (sort)
+            record.materialSortTreeCode = sort->treeCode;
+        if (data.auxSorts)
+            record.auxSortCodes = auxOf.value(variant->materialCode.value_or(QString()));
+        record.materialCode = product->materialCode;
+        record.hsUnitCode = product->hsUnitCode;
+        if (product->hsUnitCode == line.unitCode) {
+            record.hsQuantity = std::abs(line.quantity.value_or(0.0));
+        } else {
+            if (!product->hsUnitRatio)
+                throw PosError(QStringLiteral("Product %1 has no base unit ratio")
+                                   .arg(product->materialCode.value_or(QString())));
+            record.hsQuantity =
+                std::abs((dec(line.quantity.value_or(0.0)) * dec(line.unitRatio.value_or(0.0))) /
+                         dec(*product->hsUnitRatio));
+        }
+        record.gstRate = product->gstRate;
+        record.includeGST = product->includeGST;
+        record.openPrice = product->openPrice;
+        record.allowDiscount = product->allowDiscount;
+        record.itemDiscountRate = product->itemDiscountRate;
+
+        const auto ownPrices = pricesOf.constFind(variant->materialCode.value_or(QString()));
+        const UnitPriceRows rows =
+            ownPrices != pricesOf.constEnd()
+                ? findUnitPrices(*ownPrices, variant->materialCode, request.deptCode, line,
+                                 product->hsUnitCode)
+                : UnitPriceRows{};
+        if (wholesale) {
+            record.familyPromotionID = product->wholesaleFamilyPromotionID;
+            applyPrices(record, *product, line, rows,
+                        {&MaterialUnitPriceBrief::wholeSalePrice, &MaterialInfoBrief::wholeSalePrice});
+        }
+        if (!wholesale || !NumberCompare::greaterThan(record.hsPrice, 0.0)) {
+            if (!record.familyPromotionID)
+                record.familyPromotionID = product->familyPromotionID;
+            applyPrices(record, *product, line, rows,
+                        {&MaterialUnitPriceBrief::consultSalePrice,
+                         &MaterialInfoBrief::consultSalePrice});
+        }
+        record.costPrice = product->costPrice.value_or(0.0);
+        records.append(record);
+    }
+    return records;
+}

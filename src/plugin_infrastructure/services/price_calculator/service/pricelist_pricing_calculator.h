@@ -1,0 +1,64 @@
+#pragma once
+
+#include "services/price_calculator/model/sell_bill_price_main_req.h"
+#include "services/price_calculator/service/pricing_data_set.h"
+#include "services/price_calculator/service/pricing_rule_index.h"
+#include "services/price_calculator/service/sell_pricing_calculator.h"
+
+#include <QHash>
+
+#include <memory>
+#include <vector>
+
+// Prices the lines that no family priced by the customer's promotion lists,
+// then the order's list or the default list; also resolves based-on rules.
+// One per pricing run, over its data set.
+class PricelistPricingCalculator {
+public:
+    PricelistPricingCalculator(const SellBillPriceMainReq &request, const PricingDataSet &data);
+
+    QList<SellPriceOfferCalcDTO> calculatePricing(const std::vector<SellPriceOfferRequest *> &lines);
+
+    // All rules that may apply to the request, in tried order.
+    const PricingRuleSet &listInitPricingItems();
+    // The rules of one usable list; empty for a list the department may not use.
+    std::shared_ptr<const PricingRuleSet>
+    getSellPriceItemsByPricelist(const std::optional<QString> &deptCode,
+                                 const std::optional<SellPriceMainBrief> &list);
+    static bool isAvailablePricelist(const std::optional<QString> &deptCode,
+                                     const SellPriceMainBrief &list);
+    // The steps of the rules that match the line and are in force.
+    std::optional<SellPricingDefineDTO> listMatchedPriceSub(const SellPriceOfferRequest &line,
+                                                            const PricingRuleSet &rules) const;
+    // The resolver of based-on rules.
+    std::optional<SellPricingDefineDTO> getSellPriceItems(const QString &deptCode,
+                                                          SellOperateTypeEnum operateType,
+                                                          SellPriceOfferRequest &line,
+                                                          qint64 baseOnPriceID);
+    BaseOnPricesGetter resolver();
+
+    // The ids of a customer's promotion lists: its own, then the generic
+    // ones it does not hold yet.
+    static QStringList resetPromotionIDs(const CustomerBrief &customer,
+                                         const QList<SellPriceMainBrief> &genericLists);
+
+private:
+    // The line's offer day, read once per text.
+    std::optional<QDate> offerDayOf(const std::optional<QString> &offerDate) const;
+
+    const SellBillPriceMainReq &m_request;
+    const PricingDataSet &m_data;
+    std::optional<PricingRuleSet> m_initRules;
+    // Rules converted once per list and run.
+    QHash<qint64, std::shared_ptr<const PricingRuleSet>> m_listRules;
+    mutable QHash<QString, std::optional<QDate>> m_offerDays;
+    RuleDates::ReadCache m_dateReads;
+};
+
+// A rule as a discount step: offer type 2 for a family, 4 for a promotion
+// list, 5 for an ordinary list.
+SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule);
+
+// The offer date read once; absent (logged) when it cannot be read, so that
+// no rule is in force. A missing offer date fails the run.
+std::optional<QDateTime> readOfferDate(const std::optional<QString> &offerDate);

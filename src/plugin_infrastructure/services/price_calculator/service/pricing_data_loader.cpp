@@ -1,0 +1,203 @@
+#include "pricing_data_loader.h"
+
+#include "common/logging/log_util.h"
+#include "common/pos_error.h"
+#include "provider/db_data_provider.h"
+#include "services/price_calculator/data/customer_data_local_service.h"
+#include "services/price_calculator/data/material_data_local_service.h"
+#include "services/price_calculator/data/pricing_rows.h"
+#include "services/price_calculator/data/sell_pricing_data_local_service.h"
+#include "services/price_calculator/service/pricelist_pricing_calculator.h"
+#include "services/price_calculator/service/product_promotion_pricing_calculator.h"
+
+#include <QSet>
+
+namespace {
+
+using Local = SellPricingDataLocalService;
+
+void appendCode(QStringList &codes, const std::optional<QString> &code)
+{
+    if (code && !codes.contains(*code))
+        codes.append(*code);
+}
+
+// Each source keeps its own failure rule: a list or rules read that fails
+// counts as no rows, and is logged.
+template<typename F> void orNothing(const char *what, F read)
+{
+    try {
+        read();
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("Pricing read of %1 failed").arg(QLatin1String(what)), e);
+    }
+}
+
+void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &request,
+                  PricingDataSet &data)
+{
+    QStringList matInCodes;
+    for (const SellBillPriceItemReq &line : *request.items)
+        appendCode(matInCodes, line.matInCode);
+    data.materials = MaterialDataLocalService::readMaterials(connection, matInCodes).value_or(
+        QList<MaterialBrief>());
+    if (data.materials.isEmpty())
+        return;
+    QStringList materialCodes;
+    for (const MaterialBrief &variant : data.materials)
+        appendCode(materialCodes, variant.materialCode);
+    data.materialInfos = MaterialDataLocalService::readMaterialInfos(connection, materialCodes)
+                             .value_or(QList<MaterialInfoBrief>());
+    if (data.materialInfos.isEmpty())
+        return;
+    QStringList sortCodes;
+    for (const MaterialInfoBrief &product : data.materialInfos)
+        appendCode(sortCodes, product.materialSortCode);
+    data.materialSorts = MaterialDataLocalService::readMaterialSorts(connection, sortCodes)
+                             .value_or(QList<MaterialSortBrief>());
+    if (data.materialSorts.isEmpty())
+        return;
+    MaterialRelateKeyQuery query;
+    query.materialCodes = materialCodes;
+    query.deptCode = request.deptCode;
+    data.auxSorts = MaterialDataLocalService::readMaterialInfoAuxSorts(connection, query);
+    data.unitPrices = MaterialDataLocalService::readMaterialUnitPrices(connection, query);
+}
+
+void loadCustomerLists(SqliteConnection &connection, const SellBillPriceMainReq &request,
+                       PricingDataSet &data)
+{
+    const auto blank = [](const std::optional<QString> &t) { return !t || t->isEmpty(); };
+    if (blank(request.cusCode) && blank(request.clientCusID))
+        return;
+    std::optional<CustomerBrief> customer;
+    orNothing("the customer", [&] {
+        customer = CustomerDataLocalService::readCustomer(connection, request.cusCode,
+                                                          request.clientCusID);
+    });
+    if (!customer)
+        return;
+    QList<SellPriceMainBrief> generic;
+    orNothing("the generic promotion lists", [&] {
+        generic = Local::readGenericPromotionPricelists(connection, customer->isMember() ? 1 : 0,
+                                                        data.now);
+    });
+    const QStringList ids = PricelistPricingCalculator::resetPromotionIDs(*customer, generic);
+    orNothing("the customer's price lists",
+              [&] { data.customerLists = Local::readSortedPricelists(connection, ids); });
+}
+
+// The based-on lists reachable from the rules read so far, in rounds.
+void loadBasedOnLists(SqliteConnection &connection, PricingDataSet &data, QSet<qint64> &asked)
+{
+    for (int round = 0; round < PricingDataLoader::kMaxBaseOnRounds; ++round) {
+        QList<qint64> next;
+        for (const QList<SellPriceItemBrief> &rules : std::as_const(data.rules)) {
+            for (const SellPriceItemBrief &rule : rules) {
+                if (rule.baseOnType == 1 && rule.baseOnPriceID && !asked.contains(*rule.baseOnPriceID)) {
+                    asked.insert(*rule.baseOnPriceID);
+                    next.append(*rule.baseOnPriceID);
+                }
+            }
+        }
+        if (next.isEmpty())
+            return;
+        orNothing("the based-on price lists", [&] {
+            for (const SellPriceMainBrief &list : Local::readPricelists(connection, next)) {
+                if (list.priceID)
+                    data.lists.insert(*list.priceID, list);
+            }
+        });
+        QList<qint64> found;
+        for (const qint64 id : next) {
+            if (data.lists.contains(id))
+                found.append(id);
+        }
+        orNothing("the based-on price rules", [&] {
+            const auto rules = Local::readRules(connection, found);
+            for (auto it = rules.begin(); it != rules.end(); ++it)
+                data.rules.insert(it.key(), it.value());
+        });
+    }
+}
+
+void loadPricelists(SqliteConnection &connection, const SellBillPriceMainReq &request,
+                    PricingDataSet &data)
+{
+    loadCustomerLists(connection, request, data);
+    QSet<qint64> asked;
+    if (request.priceID.value_or(0) != 0) {
+        asked.insert(*request.priceID);
+        orNothing("the order's price list", [&] {
+            for (const SellPriceMainBrief &list : Local::readPricelists(connection, {*request.priceID}))
+                data.lists.insert(*list.priceID, list);
+        });
+    }
+    orNothing("the default price list",
+              [&] { data.defaultList = Local::readDefaultPricelist(connection); });
+    QList<qint64> ids;
+    for (const SellPriceMainBrief &list : std::as_const(data.customerLists)) {
+        if (list.priceID && !ids.contains(*list.priceID))
+            ids.append(*list.priceID);
+    }
+    for (auto it = data.lists.cbegin(); it != data.lists.cend(); ++it) {
+        if (!ids.contains(it.key()))
+            ids.append(it.key());
+    }
+    if (data.defaultList && data.defaultList->priceID && !ids.contains(*data.defaultList->priceID))
+        ids.append(*data.defaultList->priceID);
+    for (const qint64 id : ids)
+        asked.insert(id);
+    orNothing("the price rules", [&] { data.rules = Local::readRules(connection, ids); });
+    loadBasedOnLists(connection, data, asked);
+}
+
+} // namespace
+
+PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
+                                         const SellBillPriceMainReq &request, const QDateTime &now)
+{
+    PricingDataSet data;
+    data.now = now;
+    if (!request.items || request.items->isEmpty())
+        return data;
+    loadProducts(connection, request, data);
+    if (data.materialInfos.isEmpty() || data.materialSorts.isEmpty())
+        return data;
+
+    if (request.familyPromotionID.value_or(0) != 0) {
+        // A family that cannot be read counts as none.
+        orNothing("the family promotion", [&] {
+            const QList<FamilyPromotionMainBrief> rows = PricingRows::select<FamilyPromotionMainBrief>(
+                connection,
+                QStringLiteral("SELECT * FROM %1 WHERE promotionID = ?")
+                    .arg(FamilyPromotionMainBrief::tableName()),
+                {Json(*request.familyPromotionID)});
+            if (!rows.isEmpty())
+                data.family = rows.first();
+        });
+    }
+    loadPricelists(connection, request, data);
+
+    QStringList materialCodes;
+    for (const MaterialInfoBrief &product : data.materialInfos)
+        appendCode(materialCodes, product.materialCode);
+    try {
+        data.productPromotions = ProductPromotionPricingCalculator::readActiveByMaterialCodesSort(
+            connection, request.operateType.value_or(SellOperateTypeEnum::retail), materialCodes,
+            request.deptCode);
+    } catch (const std::exception &e) {
+        // Raised only if the compute reaches product promotions.
+        data.productPromotionFailure = exceptionText(e);
+    }
+    return data;
+}
+
+QCoro::Task<PricingDataSet> PricingDataLoader::load(SellBillPriceMainReq request, QDateTime now)
+{
+    auto task = DbDataProvider::instance().runInTransaction<PricingDataSet>(
+        [request = std::move(request), now](SqliteConnection &connection) {
+            return loadOn(connection, request, now);
+        });
+    co_return co_await task;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "provider/sqlite_connection.h"
+#include "services/price_calculator/model/sell_bill_price_main_req.h"
+#include "services/price_calculator/service/pricing_data_set.h"
+
+#include <qcoro/qcorotask.h>
+
+// The load phase of a pricing call: every source it may use, each read once
+// for all lines, in one job on the database thread inside one transaction,
+// so the compute sees one consistent snapshot.
+class PricingDataLoader {
+public:
+    // At most this many rounds of based-on lists.
+    static constexpr int kMaxBaseOnRounds = 5;
+
+    [[nodiscard]] static QCoro::Task<PricingDataSet> load(SellBillPriceMainReq request,
+                                                          QDateTime now);
+    static PricingDataSet loadOn(SqliteConnection &connection, const SellBillPriceMainReq &request,
+                                 const QDateTime &now);
+};

@@ -1,0 +1,284 @@
+#include "plugin_infrastructure/services/price_calculator/pricing_database_fixture.h"
+
+#include "services/price_calculator/data/customer_data_local_service.h"
+#include "services/price_calculator/data/material_data_local_service.h"
+#include "services/price_calculator/data/sell_pricing_data_local_service.h"
+#include "services/price_calculator/service/pricing_data_loader.h"
+#include "services/price_calculator/service/product_promotion_pricing_calculator.h"
+#include "services/price_calculator/service/sell_pricing_getter.h"
+
+#include "dataservices/infra_error_codes.h"
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace pricing_local_queries_test {
+
+class PricingLocalQueriesTest : public PricingDatabaseFixture {
+protected:
+    static QList<qint64> idsOf(const QList<SellPriceMainBrief> &lists)
+    {
+        QList<qint64> ids;
+        for (const SellPriceMainBrief &list : lists)
+            ids.append(list.priceID.value_or(-1));
+        return ids;
+    }
+
+    static SellBillPriceItemReq line(qint64 rowId, const char *product, double quantity)
+    {
+        return pricedLine(rowId, product, quantity);
+    }
+
+    static SellBillPriceMainReq request(QList<SellBillPriceItemReq> items)
+    {
+        return priceRequest(std::move(items));
+    }
+
+    // The statements and rows one pricing call ran.
+    static DbDataProvider::StatementCounts countsOf(const SellBillPriceMainReq &r)
+    {
+        DbDataProvider::resetStatementCounts();
+        const SellPricingGetter::Answer answer = awaitTask(SellPricingGetter::agreementPrice(r));
+        EXPECT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        return DbDataProvider::statementCounts();
+    }
+
+    SellPricingDataLocalService m_lists;
+};
+
+TEST_F(PricingLocalQueriesTest, PriceListQueriesAnswerTheirRowsInOrder)
+{
+    const auto rules = awaitTask(m_lists.listLocalSortedPriceItemsByPriceID(50));
+    ASSERT_TRUE(rules.hasSuccessData());
+    QList<qint64> subs;
+    for (const SellPriceItemBrief &rule : *rules.data)
+        subs.append(*rule.priceSubID);
+    // Products before categories, a sub-category's tree before its parent's,
+    // then the higher priceSubID.
+    EXPECT_EQ(subs, (QList<qint64>{502, 501, 504, 503}));
+
+    const auto products = awaitTask(m_lists.listByPriceID(3));
+    ASSERT_TRUE(products.hasSuccessData());
+    ASSERT_EQ(products.data->size(), 2);
+    EXPECT_EQ(products.data->at(0).pid, 1);
+
+    // Equal priority: the department's default first; its invalid rule left out.
+    const auto defaults = awaitTask(m_lists.getLocalMaterialDefaultPricelist());
+    ASSERT_TRUE(defaults.hasSuccessData());
+    EXPECT_EQ(defaults.data->priceID, 3);
+    ASSERT_TRUE(defaults.data->items);
+    ASSERT_EQ(defaults.data->items->size(), 1);
+    EXPECT_EQ(defaults.data->items->first().priceSubID, 31);
+    // A default whose rules are all invalid is still answered, without items.
+    awaitTask(dbDataProvider().executeSql(QStringLiteral("UPDATE gy_sellpricing_sub SET invalid=1")));
+    const auto noRules = awaitTask(m_lists.getLocalMaterialDefaultPricelist());
+    ASSERT_TRUE(noRules.hasSuccessData());
+    ASSERT_TRUE(noRules.data->items);
+    EXPECT_TRUE(noRules.data->items->isEmpty());
+
+    const auto one = awaitTask(m_lists.getLocalMaterialPricelist(50));
+    ASSERT_TRUE(one.hasSuccessData());
+    EXPECT_FALSE(one.data->items);
+    EXPECT_FALSE(awaitTask(m_lists.getLocalMaterialPricelist(999)).data);
+    EXPECT_TRUE(awaitTask(m_lists.getLocalMaterialPricelist(std::nullopt)).isSuccess());
+
+    const auto sorted =
+        awaitTask(m_lists.listLocalSortedPricelist({"50", "", "20", "3", "70", "71", "1"}));
+    ASSERT_TRUE(sorted.hasSuccessData());
+    // Promotion lists first, then priority, department descending, id descending;
+    // deleted and invalid ones left out.
+    EXPECT_EQ(idsOf(*sorted.data), (QList<qint64>{20, 3, 1, 50}));
+
+    DbDataProvider::resetStatementCounts();
+    const auto blank = awaitTask(m_lists.listLocalSortedPricelist({"", ""}));
+    ASSERT_TRUE(blank.hasSuccessData());
+    EXPECT_TRUE(blank.data->isEmpty());
+    EXPECT_EQ(DbDataProvider::statementCounts().statements, 0);
+
+    const auto all = awaitTask(m_lists.listLocalAllPricelist());
+    ASSERT_TRUE(all.hasSuccessData());
+    EXPECT_FALSE(idsOf(*all.data).contains(70));
+    EXPECT_TRUE(idsOf(*all.data).contains(71));
+}
+
+TEST_F(PricingLocalQueriesTest, GenericPromotionListsNeedARuleInForceAndSkipUnreadableDates)
+{
+    const LogCapture log;
+    const auto everyone = awaitTask(m_lists.listGenericPromotionPrice(0));
+    ASSERT_TRUE(everyone.hasSuccessData()) << everyone.message.toStdString();
+    // 31 is for members, 32 ended yesterday, 34 is invalid; 33 keeps its other rule.
+    EXPECT_EQ(idsOf(*everyone.data), (QList<qint64>{30, 33}));
+    const auto members = awaitTask(m_lists.listGenericPromotionPrice(1));
+    ASSERT_TRUE(members.hasSuccessData());
+    EXPECT_EQ(idsOf(*members.data), (QList<qint64>{30, 31, 33}));
+    EXPECT_NE(log.text().find("Pricing rule priceID 33, priceSubID 332 skipped: unreadable date "
+                              "\"2024-02-30\""),
+              std::string::npos)
+        << log.text();
+}
+
+TEST_F(PricingLocalQueriesTest, CustomerAndProductReads)
+{
+    CustomerDataLocalService customers;
+    const auto byLocalId = awaitTask(customers.getCustomer(QStringLiteral("0"), QStringLiteral("c-1")));
+    ASSERT_TRUE(byLocalId.hasSuccessData());
+    EXPECT_EQ(byLocalId.data->cusCode, QStringLiteral("C1"));
+    EXPECT_EQ(awaitTask(customers.getCustomer(QStringLiteral("C2"), std::nullopt)).data->clientCusID,
+              QStringLiteral("c-2"));
+    const auto missing = awaitTask(customers.getCustomer(QStringLiteral("C9"), std::nullopt));
+    EXPECT_EQ(missing.code, QStringLiteral("1001"));
+    EXPECT_EQ(missing.message, InfraErrorCodes::dataNotExists());
+
+    MaterialDataLocalService materials;
+    DbDataProvider::resetStatementCounts();
+    MaterialRelateKeyQuery none;
+    none.deptCode = QStringLiteral("D1");
+    EXPECT_FALSE(awaitTask(materials.listLocalMaterialUnitPrices(none)));
+    EXPECT_FALSE(awaitTask(materials.listLocalMaterials({})));
+    EXPECT_EQ(DbDataProvider::statementCounts().statements, 0);
+
+    // The department's rows and those without department; another's and an
+    // empty one's are left out.
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "INSERT INTO gy_materialunit_price (pid, deptCode, unitCode, materialCode, "
+        "consultSalePrice) VALUES (901, 'D1', 'EA', 'PN1', 1), (902, NULL, 'EA', 'PN1', 2), "
+        "(903, 'D2', 'EA', 'PN1', 3), (904, '', 'EA', 'PN1', 4)")));
+    MaterialRelateKeyQuery query;
+    query.deptCode = QStringLiteral("D1");
+    query.materialCodes = QStringList{QStringLiteral("PN1")};
+    const auto prices = awaitTask(materials.listLocalMaterialUnitPrices(query));
+    ASSERT_TRUE(prices);
+    QList<qint64> pids;
+    for (const MaterialUnitPriceBrief &row : *prices)
+        pids.append(*row.pid);
+    std::sort(pids.begin(), pids.end());
+    EXPECT_EQ(pids, (QList<qint64>{901, 902}));
+}
+
+TEST_F(PricingLocalQueriesTest, ProductPromotionsOfTheDepartmentComeFirst)
+{
+    const QStringList codes{QStringLiteral("PT1"), QStringLiteral("PN1")};
+    const auto retail = awaitTask(dbDataProvider().runOnConnection<std::optional<QList<ProductPromotionMainDTO>>>(
+        [codes](SqliteConnection &c) {
+            return ProductPromotionPricingCalculator::readActiveByMaterialCodesSort(
+                c, SellOperateTypeEnum::retail, codes, QStringLiteral("D1"));
+        }));
+    ASSERT_TRUE(retail);
+    ASSERT_EQ(retail->size(), 2);
+    EXPECT_EQ(retail->at(0).promotionMainID, 41);
+    EXPECT_EQ(retail->at(1).promotionMainID, 40);
+    ASSERT_TRUE(retail->at(0).items);
+    ASSERT_EQ(retail->at(0).items->size(), 2);
+    EXPECT_EQ(retail->at(0).items->at(0).promotionSubID, 412);
+}
+
+TEST_F(PricingLocalQueriesTest, BatchedReadsUseTheIndexes)
+{
+    QStringList statements = SellPricingDataLocalService::batchedStatements();
+    statements += MaterialDataLocalService::batchedStatements();
+    statements += ProductPromotionPricingCalculator::batchedStatements();
+    const QStringList indexed{"gy_sellpricing_sub",       "gy_sellpricesub_material",
+                              "gy_product_promotionmain", "gy_product_promotionsub",
+                              "gy_materialunit_price",    "gy_materialinfo_auxsort"};
+    for (const QString &sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        SqlArgs args;
+        for (qsizetype i = 0; i < sql.count(QLatin1Char('?')); ++i)
+            args.append(Json(QStringLiteral("[\"PT1\"]")));
+        const QStringList plan = awaitTask(dbDataProvider().runOnConnection<QStringList>(
+            [sql, args](SqliteConnection &c) {
+                QStringList details;
+                DbOperations::forEachRow(c, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, args,
+                                         [&details](Json &&row) {
+                                             details.append(row["detail"].get<QString>());
+                                             return true;
+                                         });
+                return details;
+            }));
+        ASSERT_FALSE(plan.isEmpty());
+        for (const QString &step : plan) {
+            for (const QString &table : indexed)
+                EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN ") + table)) << step.toStdString();
+        }
+    }
+}
+
+TEST_F(PricingLocalQueriesTest, ACallsStatementsDoNotGrowWithItsLines)
+{
+    const QList<const char *> products{"PF1", "PC1", "PO1", "PT1", "PN1", "PD1"};
+    SellBillPriceMainReq one = request({line(1, "PT1", 1)});
+    QList<SellBillPriceItemReq> many;
+    for (int i = 0; i < 200; ++i)
+        many.append(line(i + 1, products.at(i % products.size()), 1 + i % 3));
+    SellBillPriceMainReq wide = request(many);
+    for (SellBillPriceMainReq *r : {&one, &wide}) {
+        r->cusCode = QStringLiteral("C1");
+        r->familyPromotionID = 7;
+    }
+    const auto small = countsOf(one);
+    const auto large = countsOf(wide);
+    EXPECT_EQ(small.statements, large.statements);
+    EXPECT_GT(large.rowsRead, small.rowsRead);
+
+    // The order list's rule based on a chain of three lists.
+    one.priceID = 50;
+    const auto chained = countsOf(one);
+    awaitTask(dbDataProvider().executeSql(
+        QStringLiteral("UPDATE gy_sellpricing_sub SET baseOnType=3 WHERE priceSubID=502")));
+    const auto plain = countsOf(one);
+    // Each round: the lists, their rules and the rules' products.
+    EXPECT_GT(chained.statements, plain.statements);
+    EXPECT_LE(chained.statements - plain.statements, 3 * 3);
+}
+
+struct Priced {
+    qint64 rowId;
+    double price;
+    double amount;
+    std::optional<qint64> promotionID;
+    std::optional<qint64> offerType;
+};
+
+TEST_F(PricingLocalQueriesTest, OneCartGetsEveryKindOfPriceFromItsOwnDatabase)
+{
+    SellBillPriceMainReq cart = request({line(1, "PF1", 2), line(2, "PF2", 2), line(3, "PC1", 3),
+                                         line(4, "PO1", 2), line(5, "PB1", 1), line(6, "PT1", 8),
+                                         line(7, "PN1", 3)});
+    cart.cusCode = QStringLiteral("C1");
+    cart.priceID = 50;
+    cart.familyPromotionID = 7;
+    SellBillPriceMainReq byDefault = request({line(1, "PD1", 2), line(2, "PO1", 1)});
+    byDefault.clientCusID = QStringLiteral("c-2");
+    const std::vector<std::pair<SellBillPriceMainReq, std::vector<Priced>>> cases{
+        {cart,
+         {{1, 3.335, 6.67, 7, 2},
+          {2, 3.665, 7.33, std::nullopt, std::nullopt},
+          {3, 1.50, 4.50, 20, 4},
+          {4, 2.00, 4.00, std::nullopt, std::nullopt},
+          // 10 % off 1.62, which is 10 % off 1.80, which is 10 % off 2.00.
+          {5, 1.458, 1.46, std::nullopt, std::nullopt},
+          {6, 1.125, 9.00, 41, 1},
+          {7, 3.00, 9.00, std::nullopt, std::nullopt}}},
+        {byDefault,
+         {{1, 4.50, 9.00, std::nullopt, std::nullopt}, {2, 3.00, 3.00, std::nullopt, std::nullopt}}},
+    };
+    for (const auto &[r, expected] : cases) {
+        const SellPricingGetter::Answer answer = awaitTask(SellPricingGetter::agreementPrice(r));
+        ASSERT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        ASSERT_EQ(answer.data->size(), qsizetype(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const SellPriceOfferDTO &offer = answer.data->at(qsizetype(i));
+            SCOPED_TRACE(expected[i].rowId);
+            EXPECT_EQ(offer.rowId, expected[i].rowId);
+            EXPECT_NEAR(*offer.calcPrice, expected[i].price, 1e-9);
+            EXPECT_NEAR(*offer.calcFAmount, expected[i].amount, 1e-9);
+            EXPECT_EQ(offer.promotionID, expected[i].promotionID);
+            EXPECT_EQ(offer.promotionOfferType, expected[i].offerType);
+        }
+    }
+    EXPECT_EQ(m_cloud.requests().size(), 0u);
+}
+
+} // namespace pricing_local_queries_test
+} // namespace
