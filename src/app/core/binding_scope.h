@@ -27,9 +27,13 @@ public:
         return service;
     }
 
-    template<typename T> std::shared_ptr<T> putPermanent(std::type_identity_t<std::shared_ptr<T>> service)
+    // Made only when T has no instance yet: a permanent controller is found
+    // again, the same one, by every later opening of its route.
+    template<typename T> std::shared_ptr<T> putPermanent(std::function<std::shared_ptr<T>()> factory)
     {
-        ServiceLocator::put<T>(service);
+        if (std::shared_ptr<T> kept = ServiceLocator::find<T>())
+            return kept;
+        std::shared_ptr<T> service = ServiceLocator::putIfAbsent<T>(factory());
         made<T>(m_state, service, false);
         return service;
     }
