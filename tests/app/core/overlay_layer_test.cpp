@@ -6,6 +6,8 @@
 #include "support/fake_clock.h"
 #include "support/task_probe.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -27,9 +29,18 @@ struct ButtonPage : QWidget {
         button = new QPushButton(QStringLiteral("press"), this);
         button->setGeometry(10, 10, 120, 40);
         QObject::connect(button, &QPushButton::clicked, this, [this] { ++presses; });
+        button->installEventFilter(this);
+    }
+    // The button's own filters run after the application's.
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++keys;
+        return false;
     }
     QPushButton *button;
     int presses = 0;
+    int keys = 0;
 };
 
 OverlayEntry *dialog(bool modal, const QString &text)
@@ -87,10 +98,11 @@ TEST_F(OverlayLayerTest, AModalEntryHoldsBackInputToThePageBeneath)
         const char *label;
         bool modal;
         int pressesWhileOpen;
+        int keysWhileOpen;
     };
     const std::vector<Case> cases = {
-        {"modal dialog", true, 0},
-        {"toast", false, 2},
+        {"modal dialog", true, 0, 0},
+        {"toast", false, 2, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -100,11 +112,16 @@ TEST_F(OverlayLayerTest, AModalEntryHoldsBackInputToThePageBeneath)
 
         QPointer<OverlayEntry> entry = overlays()->open(dialog(c.modal, QStringLiteral("entry")));
         m_page->presses = 0;
+        m_page->keys = 0;
         pressAtButton();
         // A key sent straight to the button, as a focus chain would.
-        QTest::keyClick(m_page->button, Qt::Key_Space);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(m_page->button, &press);
+        QApplication::sendEvent(m_page->button, &release);
         FakeClock::drainEvents();
         EXPECT_EQ(m_page->presses, c.pressesWhileOpen);
+        EXPECT_EQ(m_page->keys, c.keysWhileOpen);
 
         entry->finish();
         FakeClock::drainEvents();
