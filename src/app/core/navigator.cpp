@@ -77,6 +77,7 @@ std::unique_ptr<Navigator::StackEntry> Navigator::make(const RouteSettings &sett
     if (entry->page)
         m_pages->addWidget(entry->page);
     entry->result = new RouteResult(this);
+    entry->transition = route->transition;
     return entry;
 }
 
@@ -86,22 +87,54 @@ void Navigator::showTop(bool entering)
         return;
     StackEntry &top = *m_stack.back();
     m_pages->setCurrentWidget(top.page);
-    if (entering && m_transitionMsecs > 0) {
-        auto *effect = new QGraphicsOpacityEffect(top.page);
-        top.page->setGraphicsEffect(effect);
+    if (entering && m_transitionMsecs > 0)
+        animateEntry(top);
+    if (entering)
+        top.scope->screenShown();
+}
+
+void Navigator::animateEntry(const StackEntry &entry)
+{
+    QWidget *page = entry.page;
+    if (entry.transition == RouteTransition::fade) {
+        auto *effect = new QGraphicsOpacityEffect(page);
+        page->setGraphicsEffect(effect);
         auto *fade = new QPropertyAnimation(effect, "opacity", effect);
         fade->setDuration(m_transitionMsecs);
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
-        QPointer<QWidget> page = top.page;
-        connect(fade, &QPropertyAnimation::finished, this, [page] {
-            if (page)
-                page->setGraphicsEffect(nullptr);
+        QPointer<QWidget> guarded = page;
+        connect(fade, &QPropertyAnimation::finished, this, [guarded] {
+            if (guarded)
+                guarded->setGraphicsEffect(nullptr);
         });
-        fade->start();
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        return;
     }
-    if (entering)
-        top.scope->screenShown();
+    // The slides move the page in from one edge to where the stack put it.
+    // A page just added may not be laid out yet: the stack's area counts.
+    const QRect area = m_pages->contentsRect();
+    const QPoint end = area.topLeft();
+    QPoint start = end;
+    switch (entry.transition) {
+    case RouteTransition::fromLeft:
+        start.rx() -= area.width();
+        break;
+    case RouteTransition::fromRight:
+        start.rx() += area.width();
+        break;
+    case RouteTransition::fromTop:
+        start.ry() -= area.height();
+        break;
+    case RouteTransition::fade:
+        break;
+    }
+    auto *slide = new QPropertyAnimation(page, "pos", page);
+    slide->setDuration(m_transitionMsecs);
+    slide->setStartValue(start);
+    slide->setEndValue(end);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void Navigator::dismiss(std::unique_ptr<StackEntry> entry, std::any result)

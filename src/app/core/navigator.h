@@ -83,6 +83,7 @@ private:
         QPointer<QWidget> page;
         std::unique_ptr<BindingScope> scope;
         QPointer<RouteResult> result;
+        RouteTransition transition = RouteTransition::fade;
     };
 
     template<typename Args, typename Result>
@@ -98,6 +99,7 @@ private:
     std::optional<RouteSettings> resolve(RouteSettings requested) const;
     std::unique_ptr<StackEntry> make(const RouteSettings &settings);
     void showTop(bool entering);
+    void animateEntry(const StackEntry &entry);
     void dismiss(std::unique_ptr<StackEntry> entry, std::any result);
 
     QPointer<QStackedWidget> m_pages;
