@@ -81,4 +81,80 @@ TEST_F(ServiceLocatorTest, AServiceOutlivesItsRemovalWhileHeld)
     EXPECT_EQ(held->value, 3);
 }
 
+TEST_F(ServiceLocatorTest, ALazyServiceIsMadeOnceAtItsFirstLookup)
+{
+    int made = 0;
+    ServiceLocator::put<Greeter>(std::make_shared<FakeGreeter>());
+    // The factory may look up other services: it runs outside the lock.
+    ServiceLocator::putLazy<Counter>([&made] {
+        ++made;
+        auto counter = std::make_shared<Counter>();
+        counter->value = ServiceLocator::get<Greeter>()->greet().size();
+        return counter;
+    });
+    EXPECT_EQ(made, 0);
+    const auto counter = ServiceLocator::get<Counter>();
+    EXPECT_EQ(counter->value, 4);
+    EXPECT_EQ(ServiceLocator::find<Counter>(), counter);
+    EXPECT_EQ(made, 1);
+
+    // Removed before its lookup: never made.
+    ServiceLocator::putLazy<Greeter>([&made] {
+        ++made;
+        return std::make_shared<Greeter>();
+    });
+    ServiceLocator::remove<Greeter>();
+    EXPECT_EQ(ServiceLocator::find<Greeter>(), nullptr);
+    EXPECT_EQ(made, 1);
+}
+
+TEST_F(ServiceLocatorTest, PutIfAbsentKeepsTheFirstInstance)
+{
+    enum class Before { nothing, instance, lazy };
+    struct Case {
+        const char *label;
+        Before before;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing registered", Before::nothing, 2},
+        {"an instance registered", Before::instance, 1},
+        {"a lazy one registered", Before::lazy, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ServiceLocator::reset();
+        auto first = std::make_shared<Counter>();
+        first->value = 1;
+        if (c.before == Before::instance)
+            ServiceLocator::put<Counter>(first);
+        if (c.before == Before::lazy)
+            ServiceLocator::putLazy<Counter>([first] { return first; });
+        auto second = std::make_shared<Counter>();
+        second->value = 2;
+        const auto answered = ServiceLocator::putIfAbsent<Counter>(second);
+        EXPECT_EQ(answered->value, c.expected);
+        EXPECT_EQ(ServiceLocator::get<Counter>(), answered);
+    }
+}
+
+TEST_F(ServiceLocatorTest, AnEntryIsRemovedByItsTokenOnlyWhileItIsStillThere)
+{
+    ServiceLocator::put<Counter>(std::make_shared<Counter>());
+    const quint64 first = ServiceLocator::entryToken(typeid(Counter));
+    auto replacement = ServiceLocator::put<Counter>(std::make_shared<Counter>());
+    EXPECT_NE(ServiceLocator::entryToken(typeid(Counter)), first);
+
+    bool removed = true;
+    EXPECT_EQ(ServiceLocator::removeEntry(typeid(Counter), first, &removed), nullptr);
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(ServiceLocator::find<Counter>(), replacement);
+
+    const quint64 second = ServiceLocator::entryToken(typeid(Counter));
+    EXPECT_EQ(ServiceLocator::removeEntry(typeid(Counter), second, &removed), replacement);
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(ServiceLocator::find<Counter>(), nullptr);
+    EXPECT_EQ(ServiceLocator::entryToken(typeid(Counter)), 0u);
+}
+
 } // namespace
