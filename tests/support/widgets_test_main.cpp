@@ -6,6 +6,10 @@
 // The test main of the screen programs: as test_main.cpp, with widgets.
 int main(int argc, char **argv)
 {
+    // ctest's environment reaches the cases but not the listing of them at
+    // build time, which would otherwise need a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
