@@ -603,7 +603,15 @@ ServerReply CloudSim::getAllReply(const Resource &resource, const ServerRequest 
     query.collection = resource.collection;
     query.deptRule = resource.deptRule;
     query.dept = callerOf(request).dept;
-    return rawList(m_store->query(query));
+    std::vector<QByteArray> rows = m_store->query(query);
+    if (resource.leavesOutDeleted)
+        std::erase_if(rows, [](const QByteArray &raw) {
+            const Json row = Json::parse(raw.constData(), raw.constData() + raw.size(), nullptr,
+                                         false);
+            const Json deleted = row.is_object() ? row.value("isDeleted", Json()) : Json();
+            return deleted == Json(true) || deleted == Json(1);
+        });
+    return rawList(rows);
 }
 
 ServerReply CloudSim::uploadReply(const Resource &resource, const ServerRequest &request)

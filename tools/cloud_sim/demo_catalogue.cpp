@@ -637,7 +637,8 @@ void seedPromotions(Seeder &seeder, qint64 products)
     // Misspelled on the wire; kept.
     line["roudingType"] = 0;
     line["keepWhenExceed"] = false;
-    line["publishTime"] = nullptr;
+    // A rule applies only once published.
+    line["publishTime"] = start;
     line["invalid"] = false;
     seeder.put("item-sell-pricings", line);
     for (qint64 i = 1; i <= std::min<qint64>(products, 5); ++i) {
@@ -667,7 +668,7 @@ void seedPromotions(Seeder &seeder, qint64 products)
     family["invalid"] = false;
     family["remark"] = nullptr;
     family["deptCode"] = nullptr;
-    family["publishTime"] = nullptr;
+    family["publishTime"] = start;
     family["isDeleted"] = false;
     seeder.put("family-promption", family);
 

@@ -136,6 +136,12 @@ Resource getAll(const char *path, const char *collection, DeptRule rule = DeptRu
     return r;
 }
 
+Resource withoutDeleted(Resource resource)
+{
+    resource.leavesOutDeleted = true;
+    return resource;
+}
+
 Resource upload(const char *path, const char *collection, QStringList keyFields,
                 bool answersRecord = false, const char *assignedField = "")
 {
@@ -200,7 +206,7 @@ std::vector<Resource> buildResources()
         list("payment/eft-activities", "eft-activities", exact),
         list("datasync/cash-declaration", "cash-declaration", exact),
         list("datasync/attendance", "attendance", exact),
-        getAll("data/pricelist", "main-sell-pricings"),
+        withoutDeleted(getAll("data/pricelist", "main-sell-pricings")),
         getAll("data/printer-device", "printer-device", general),
         getAll("data/printer-location", "printer-location", general),
         getAll("data/printer-location-product", "printer-location-product"),

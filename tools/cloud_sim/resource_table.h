@@ -36,6 +36,8 @@ struct Resource {
     DeptRule deptRule = DeptRule::none;
     bool billDateFilter = false;
     bool channelFilter = false;
+    // Whole lists: rows whose "isDeleted" is true or 1 are left out.
+    bool leavesOutDeleted = false;
     QString relationBodyKey;     // relation queries
     QStringList uploadKeyFields; // uploads: the client key
     // Uploads: the answer is the stored record (else a BooleanResult true),

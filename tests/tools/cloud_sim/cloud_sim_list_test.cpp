@@ -3,6 +3,7 @@
 #include "data/business/sales_order_dto.h"
 #include "data/products/dept_product_sales_channel_brief.h"
 #include "data/products/material_info_brief.h"
+#include "services/price_calculator/data/sell_pricing_data_service.h"
 
 #include <gtest/gtest.h>
 
@@ -210,3 +211,21 @@ TEST_F(CloudSimListTest, AMalformedBodyIsRefusedWithAClearMessage)
 }
 
 } // namespace
+
+TEST_F(CloudSimListTest, ThePriceListsOfTheCloudLeaveOutDeletedOnesAndKeepInvalidOnes)
+{
+    sim().admin("POST", QStringLiteral("rows/main-sell-pricings"),
+                Json::array({Json{{"priceID", 1}, {"priceCode", "KEEP"}, {"isDeleted", false}},
+                             Json{{"priceID", 2}, {"priceCode", "GONE"}, {"isDeleted", true}},
+                             Json{{"priceID", 3}, {"priceCode", "GONE1"}, {"isDeleted", 1}},
+                             Json{{"priceID", 4}, {"priceCode", "INVALID"}, {"invalid", true}},
+                             Json{{"priceID", 5}, {"priceCode", "UNSET"}, {"isDeleted", nullptr}}}));
+    const auto lists = awaitTask(
+        SellPricingDataService().listAllPricelist({.providerType = ProviderTypes::cloud}));
+    ASSERT_TRUE(lists.hasSuccessData()) << lists.message.toStdString();
+    QStringList codes;
+    for (const SellPriceMainBrief &list : *lists.data)
+        codes.append(list.priceCode.value_or(QString()));
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"INVALID", "KEEP", "UNSET"}));
+}
