@@ -5,6 +5,7 @@
 #include "pricing_catalogue_generator.h"
 
 #include "support/run_on_loop.h"
+#include "support/sqlite_fill.h"
 
 #include "config/infrastructure_options.h"
 #include "provider/db_data_provider.h"
@@ -105,21 +106,10 @@ private:
         std::fprintf(stderr, "raw reads: %s: %s\n", what, sqlite3_errmsg(m_db));
         std::exit(1);
     }
-    sqlite3_stmt *prepared(const QString &sql)
-    {
-        auto it = m_statements.find(sql);
-        if (it != m_statements.end())
-            return it->second;
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt,
-                               nullptr) != SQLITE_OK)
-            fail("prepare");
-        m_statements.emplace(sql, stmt);
-        return stmt;
-    }
+    sqlite3_stmt *prepared(const QString &sql) { return m_prepared.prepared(m_db, sql); }
 
     sqlite3 *m_db = nullptr;
-    std::map<QString, sqlite3_stmt *> m_statements;
+    BenchSqlite::PreparedCache m_prepared;
 };
 
 struct Cart {

@@ -43,10 +43,7 @@ using Rows = BenchSqlite::Inserter;
 
 QString metaText(const Shape &shape)
 {
-    return QStringLiteral("v%1 seed %2 products %3")
-        .arg(s_generatorVersion)
-        .arg(shape.seed)
-        .arg(shape.products);
+    return BenchSqlite::shapeText(s_generatorVersion, shape.seed, shape.products);
 }
 
 bool holds(const QString &path, const Shape &shape)

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace BenchSqlite {
 
@@ -99,5 +100,42 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     int m_index = 0;
 };
+
+// Statements prepared once per text, kept until cleared.
+class PreparedCache {
+public:
+    PreparedCache() = default;
+    PreparedCache(const PreparedCache &) = delete;
+    PreparedCache &operator=(const PreparedCache &) = delete;
+    ~PreparedCache() { clear(); }
+
+    sqlite3_stmt *prepared(sqlite3 *db, const QString &sql)
+    {
+        auto it = m_statements.find(sql);
+        if (it != m_statements.end())
+            return it->second;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v3(db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt,
+                               nullptr) != SQLITE_OK)
+            fail(db, "prepare");
+        m_statements.emplace(sql, stmt);
+        return stmt;
+    }
+    void clear()
+    {
+        for (auto &[sql, stmt] : m_statements)
+            sqlite3_finalize(stmt);
+        m_statements.clear();
+    }
+
+private:
+    std::map<QString, sqlite3_stmt *> m_statements;
+};
+
+// The shape text of a generated file: the generator's version, seed and size.
+inline QString shapeText(int version, quint64 seed, qint64 products)
+{
+    return QStringLiteral("v%1 seed %2 products %3").arg(version).arg(seed).arg(products);
+}
 
 } // namespace BenchSqlite
