@@ -3,8 +3,22 @@
 #include "core/navigator.h"
 #include "core/overlay_layer.h"
 
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+namespace {
+QPointer<MainWindow> &primaryWindow()
+{
+    static QPointer<MainWindow> window;
+    return window;
+}
+} // namespace
+
+MainWindow *MainWindow::primary()
+{
+    return primaryWindow().data();
+}
 
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent), m_pages(new QStackedWidget(this)), m_overlays(new OverlayLayer(this)),
@@ -13,6 +27,8 @@ MainWindow::MainWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
+    if (!primaryWindow())
+        primaryWindow() = this;
 }
 
 // The routes' controllers close while the pages still exist.

@@ -18,6 +18,10 @@ public:
     OverlayLayer *overlays() const { return m_overlays; }
     QStackedWidget *pages() const { return m_pages; }
 
+    // The cashier window (the first one made and still open): dialogs and
+    // toasts that no page names open over it.
+    static MainWindow *primary();
+
 private:
     QStackedWidget *m_pages;
     OverlayLayer *m_overlays;
