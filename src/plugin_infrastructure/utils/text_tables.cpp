@@ -23,15 +23,6 @@ const QString s_fallbackLanguage = QStringLiteral("en");
 QMutex s_localeMutex;
 QString s_locale = QStringLiteral("en");
 
-QString languageOf(const QString &locale)
-{
-    qsizetype cut = 0;
-    while (cut < locale.size() && locale.at(cut) != QLatin1Char('_') &&
-           locale.at(cut) != QLatin1Char('-'))
-        ++cut;
-    return locale.left(cut).toLower();
-}
-
 Texts::Table loadResourceTable(const QString &language)
 {
     const QString path = QStringLiteral(":/text_tables/%1.json").arg(language);
@@ -52,6 +43,15 @@ Texts::Table loadResourceTable(const QString &language)
 
 namespace Texts {
 
+QString languageOf(const QString &locale)
+{
+    qsizetype cut = 0;
+    while (cut < locale.size() && locale.at(cut) != QLatin1Char('_') &&
+           locale.at(cut) != QLatin1Char('-'))
+        ++cut;
+    return locale.left(cut).toLower();
+}
+
 TextTables::TextTables(QHash<QString, Table> tablesByLanguage)
     : m_tables(std::move(tablesByLanguage))
 {
@@ -68,6 +68,12 @@ QString TextTables::lookup(const QString &key, const QString &locale) const
             return *text;
     }
     return key;
+}
+
+const Table *TextTables::table(const QString &language) const
+{
+    const auto found = m_tables.constFind(language);
+    return found == m_tables.cend() ? nullptr : &*found;
 }
 
 Table TextTables::readTable(const QByteArray &json)

@@ -21,6 +21,9 @@ public:
     // `locale` is a language code with or without a country ("ja", "ja_JP", "zh-CN").
     QString lookup(const QString &key, const QString &locale) const;
 
+    // The table of a language code ("ja"), or null when there is none.
+    const Table *table(const QString &language) const;
+
     // A table file: one JSON object of key to text. Throws PosError otherwise.
     static Table readTable(const QByteArray &json);
 
@@ -30,6 +33,9 @@ public:
 private:
     QHash<QString, Table> m_tables;
 };
+
+// The lower-cased language code of a locale name ("ja_JP" and "ja-JP" give "ja").
+QString languageOf(const QString &locale);
 
 // The user-interface locale, "en" until set.
 void setCurrentLocale(const QString &locale);

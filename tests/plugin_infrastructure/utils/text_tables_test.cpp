@@ -1,5 +1,9 @@
+#include "common/json.h"
 #include "common/pos_error.h"
 #include "utils/text_tables.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +84,78 @@ TEST(TextTablesTest, ShippedTablesHoldEveryEnglishKey)
     }
     EXPECT_EQ(str(tables.lookup("data_not_exist", "ja")), "データが存在しません。");
     EXPECT_EQ(str(tables.lookup("data_not_exist", "zh_CN")), "数据不存在");
+}
+
+// A shipped table's rows in file order; a key written twice counts once.
+QList<std::pair<QString, QString>> shippedRows(const char *language)
+{
+    Texts::TextTables::standard(); // registers the resources
+    QFile file(QStringLiteral(":/text_tables/%1.json").arg(QLatin1String(language)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << language;
+    const Json table = PosJson::parse(file.readAll());
+    QList<std::pair<QString, QString>> rows;
+    for (const auto &[key, text] : table.items())
+        rows.append({QString::fromStdString(key), text.get<QString>()});
+    return rows;
+}
+
+QStringList keysOf(const QList<std::pair<QString, QString>> &rows)
+{
+    QStringList keys;
+    for (const auto &row : rows)
+        keys.append(row.first);
+    return keys;
+}
+
+// What a translator must keep: the placeholders a caller fills.
+QStringList placeholdersOf(const QString &text)
+{
+    static const QRegularExpression named(QStringLiteral("@[A-Za-z]+"));
+    QStringList found(text.count(QStringLiteral("%s")), QStringLiteral("%s"));
+    for (const auto &match : named.globalMatch(text))
+        found.append(match.captured());
+    found.sort();
+    return found;
+}
+
+TEST(TextTablesTest, ShippedTablesShareKeysOrderAndPlaceholders)
+{
+    const auto en = shippedRows("en");
+    const auto ja = shippedRows("ja");
+    const auto zh = shippedRows("zh");
+    // The screens' 867 rows and the data layer's six.
+    EXPECT_EQ(en.size(), 873);
+    EXPECT_EQ(keysOf(ja), keysOf(en));
+
+    // Chinese lacks eight rows, which fall back to English, and alone has one.
+    const QStringList lacking = {"items", "warehouse", "daily_report", "report_date",
+                                 "print_time", "account_balance_payment", "refund_print_title",
+                                 "credit"};
+    QStringList expectedZh;
+    for (const QString &key : keysOf(en))
+        if (!lacking.contains(key))
+            expectedZh.append(key);
+    QStringList zhKeys = keysOf(zh);
+    EXPECT_EQ(zh.size(), 866);
+    EXPECT_EQ(zhKeys.removeAll(QStringLiteral("down_payment_payment")), 1);
+    EXPECT_EQ(zhKeys, expectedZh);
+
+    const Texts::TextTables &tables = Texts::TextTables::standard();
+    for (const auto &[language, rows] :
+         {std::pair{"en", &en}, std::pair{"ja", &ja}, std::pair{"zh", &zh}}) {
+        for (const auto &[key, text] : *rows) {
+            if (key != QLatin1String("GenderType.U")) {
+                EXPECT_FALSE(text.trimmed().isEmpty()) << language << " " << str(key);
+            }
+            const QString english = tables.lookup(key, QStringLiteral("en"));
+            if (english != key) {
+                EXPECT_EQ(placeholdersOf(text), placeholdersOf(english))
+                    << language << " " << str(key) << ": " << str(text);
+            }
+        }
+    }
+    EXPECT_EQ(str(tables.lookup("GenderType.U", "zh")), "");
+    EXPECT_EQ(str(tables.lookup("GenderType.U", "ja")), " ");
 }
 
 TEST(TextTablesTest, CurrentLocaleDrivesTheLookup)

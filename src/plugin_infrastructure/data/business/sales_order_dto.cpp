@@ -40,13 +40,12 @@ QString SalesOrderItemDTO::getDisplayQuantity() const
 
 QString SalesOrderItemDTO::subDescription() const
 {
-    // Looked up in the language current at first use, as every fixed text
-    // of the data layer is.
-    static const QString s_gst = Texts::lookup(QStringLiteral("gst"));
+    // Looked up each time, so a language switch reaches lines shown later.
+    const QString gst = Texts::lookup(QStringLiteral("gst"));
     QString text = unitName.value_or(QString());
     if (subModel && !subModel->isEmpty())
         text += QLatin1Char('(') + *subModel + QLatin1Char(')');
-    return text + QLatin1Char(' ') + s_gst + QLatin1Char(':') +
+    return text + QLatin1Char(' ') + gst + QLatin1Char(':') +
            NumberDisplay::toMoneyString(JsonNumbers::toDouble(gstAmount));
 }
 
