@@ -47,7 +47,11 @@ MyApp::MyApp() : m_window(std::make_unique<MainWindow>())
     new GLObserver(nav);
     if (ReadyLine::enabled())
         new ReadyLine(nav, m_window->pages());
+    // The first page is there from the start: it does not enter.
+    const int entryMsecs = nav->transitionDuration();
+    nav->setTransitionDuration(0);
     nav->offAll(AppRoutes::intro);
+    nav->setTransitionDuration(entryMsecs);
 }
 
 MyApp::~MyApp() = default;

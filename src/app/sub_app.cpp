@@ -26,7 +26,11 @@ SubApp::SubApp(QStringList arguments)
         AppRoutes::intro, [](const NoArguments &) -> QWidget * { return new SecondScreenPage; },
         {&SecondscreenBinding::dependencies}));
     nav->setRoutes(std::move(routes));
+    // The first page is there from the start: it does not enter.
+    const int entryMsecs = nav->transitionDuration();
+    nav->setTransitionDuration(0);
     nav->offAll(AppRoutes::intro);
+    nav->setTransitionDuration(entryMsecs);
 }
 
 SubApp::~SubApp()

@@ -316,5 +316,41 @@ TEST(AppPagesTest, TheTablesHoldTheirRoutesInOrder)
     EXPECT_EQ(guards.size(), guarded);
 }
 
+TEST(TerminalSetUpTest, ATerminalCountsAsSetUpWithItsAddressesMerchantMachineAndDepartment)
+{
+    const TerminalSetUp full{.merchantID = "M1",
+                             .machineSimpleFlag = "P",
+                             .cloudServerAddress = "https://cloud.test",
+                             .connectToServerNode = false,
+                             .serverNodeAddress = "",
+                             .deptCode = "D001"};
+    struct Case {
+        const char *label;
+        std::function<void(TerminalSetUp &)> change;
+        bool complete;
+    };
+    const std::vector<Case> cases = {
+        {"all set", [](TerminalSetUp &) {}, true},
+        {"no merchant", [](TerminalSetUp &t) { t.merchantID.clear(); }, false},
+        {"no machine flag", [](TerminalSetUp &t) { t.machineSimpleFlag.clear(); }, false},
+        {"no cloud address", [](TerminalSetUp &t) { t.cloudServerAddress.clear(); }, false},
+        {"no department", [](TerminalSetUp &t) { t.deptCode.clear(); }, false},
+        {"node client without node address", [](TerminalSetUp &t) { t.connectToServerNode = true; },
+         false},
+        {"node client with node address",
+         [](TerminalSetUp &t) {
+             t.connectToServerNode = true;
+             t.serverNodeAddress = QStringLiteral("https://192.168.1.5:5001");
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        TerminalSetUp terminal = full;
+        c.change(terminal);
+        EXPECT_EQ(terminal.complete(), c.complete);
+    }
+}
+
 } // namespace route_guard_test
 } // namespace

@@ -102,6 +102,10 @@ IntroPage::IntroPage(Navigator *navigator, QWidget *parent)
         if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_rest->graphicsEffect()))
             effect->setOpacity(m_titleSize->currentTime() / double(animationMs));
     });
+    connect(m_titleSize, &QVariantAnimation::finished, this, [this] {
+        if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_rest->graphicsEffect()))
+            effect->setOpacity(1.0);
+    });
     m_slide->setDuration(animationMs);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -139,6 +143,11 @@ void IntroPage::paintEvent(QPaintEvent *event)
     Q_UNUSED(event);
     QPainter painter(this);
     painter.fillRect(rect(), m_background);
+    m_painted = true;
+    if (m_leaveWhenPainted) {
+        m_leaveWhenPainted = false;
+        QMetaObject::invokeMethod(this, &IntroPage::leave, Qt::QueuedConnection);
+    }
 }
 
 void IntroPage::start()
@@ -166,6 +175,12 @@ void IntroPage::slideIn()
 
 void IntroPage::leave()
 {
+    // Without pauses the steps can end before the window's first frame; the
+    // page is seen at least once.
+    if (!m_painted) {
+        m_leaveWhenPainted = true;
+        return;
+    }
     if (opensDisplay(ShellSettings::current().displayId()))
         WindowsCDSService::instance().showWindowsSubScreen();
     // The page goes with the replace; nothing of it runs after.

@@ -50,4 +50,6 @@ private:
     ClockTimer m_step;
     bool m_started = false;
     bool m_shrunk = false;
+    bool m_painted = false;
+    bool m_leaveWhenPainted = false;
 };
