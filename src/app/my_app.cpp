@@ -30,7 +30,8 @@ QString interfaceLanguage()
 
 } // namespace
 
-MyApp::MyApp() : m_window(std::make_unique<MainWindow>())
+MyApp::MyApp()
+    : m_window(std::make_unique<MainWindow>())
 {
     logI(QStringLiteral("POS Start"));
     const ShellSettings settings = ShellSettings::current();
@@ -40,9 +41,8 @@ MyApp::MyApp() : m_window(std::make_unique<MainWindow>())
 
     Navigator *nav = m_window->navigator();
     std::vector<RouteEntry> routes = AppPages::routes();
-    routes.push_back(makeRouteEntry(AppRoutes::intro, [nav](const NoArguments &) -> QWidget * {
-        return new IntroPage(nav);
-    }));
+    routes.push_back(makeRouteEntry(
+        AppRoutes::intro, [nav](const NoArguments &) -> QWidget * { return new IntroPage(nav); }));
     nav->setRoutes(std::move(routes));
     new GLObserver(nav);
     if (ReadyLine::enabled())

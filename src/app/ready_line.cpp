@@ -34,7 +34,9 @@ const QStringList &watchedRoutes()
 } // namespace
 
 ReadyLine::ReadyLine(Navigator *navigator, QStackedWidget *pages)
-    : QObject(pages), m_navigator(navigator), m_pages(pages)
+    : QObject(pages)
+    , m_navigator(navigator)
+    , m_pages(pages)
 {
     connect(pages, &QStackedWidget::currentChanged, this, [this](int index) {
         if (QWidget *page = m_pages->widget(index))

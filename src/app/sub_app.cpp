@@ -13,7 +13,8 @@
 #include "utils/text_tables.h"
 
 SubApp::SubApp(QStringList arguments)
-    : m_window(std::make_unique<MainWindow>()), m_frame(frameFromArguments(arguments))
+    : m_window(std::make_unique<MainWindow>())
+    , m_frame(frameFromArguments(arguments))
 {
     RootLook::applyTheme(m_window.get(), QStringLiteral("blue"), true);
     Texts::setCurrentLocale(QStringLiteral("en"));

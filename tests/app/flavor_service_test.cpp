@@ -46,7 +46,8 @@ TEST_F(FlavorServiceTest, TheDisplayProcessReadsBackTheFlavourStartUpStored)
     awaitTask(FlavorService::loadLocalFlavor());
     EXPECT_EQ(FlavorService::flavor(), "Qiv");
 
-    awaitTask(Storage::instance().setString(QStringLiteral("brannix_flavor"), QStringLiteral("Corvessa")));
+    awaitTask(Storage::instance().setString(QStringLiteral("brannix_flavor"),
+                                            QStringLiteral("Corvessa")));
     Storage::resetForTests();
     awaitTask(FlavorService::loadLocalFlavor());
     EXPECT_EQ(FlavorService::flavor(), "Corvessa");

@@ -4,7 +4,9 @@
 #include <QVBoxLayout>
 
 SnackBar::SnackBar(const QString &title, const QString &message, QWidget *parent)
-    : OverlayEntry(false, parent), m_title(title), m_message(message)
+    : OverlayEntry(false, parent)
+    , m_title(title)
+    , m_message(message)
 {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_StyledBackground);

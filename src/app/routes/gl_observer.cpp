@@ -6,7 +6,8 @@
 
 #include "common/service_locator.h"
 
-GLObserver::GLObserver(Navigator *navigator) : QObject(navigator)
+GLObserver::GLObserver(Navigator *navigator)
+    : QObject(navigator)
 {
     connect(navigator, &Navigator::routePopped, this, &GLObserver::didPop);
 }

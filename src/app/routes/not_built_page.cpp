@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 NotBuiltPage::NotBuiltPage(const QString &routeName, QWidget *parent)
-    : QWidget(parent), m_routeName(routeName)
+    : QWidget(parent)
+    , m_routeName(routeName)
 {
     setObjectName(QStringLiteral("notBuiltPage"));
     auto *column = new QVBoxLayout(this);

@@ -27,7 +27,8 @@ struct ConfigurationArgs {
 // "/payment" and "/couponpayment": the opening screen's two steps.
 struct PaymentArgs {
     // Stores the payment; called once per confirmation.
-    std::function<QCoro::Task<ApiResponse<CommonActionResult>>(SalesPaymentBillReq)> onPaymentConfirm;
+    std::function<QCoro::Task<ApiResponse<CommonActionResult>>(SalesPaymentBillReq)>
+        onPaymentConfirm;
     // Runs after the result page of a successful payment has closed.
     std::function<QCoro::Task<>()> onAfterPayment;
 };

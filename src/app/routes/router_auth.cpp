@@ -45,7 +45,8 @@ QCoro::Task<> showNoPermission()
 } // namespace
 
 RouteAuthMiddleware::RouteAuthMiddleware(QString functionCode, SignedOutRule openSignedOut)
-    : m_functionCode(std::move(functionCode)), m_openSignedOut(std::move(openSignedOut))
+    : m_functionCode(std::move(functionCode))
+    , m_openSignedOut(std::move(openSignedOut))
 {
 }
 

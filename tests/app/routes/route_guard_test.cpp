@@ -7,6 +7,7 @@
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
 #include "routes/not_built_page.h"
+#include "routes/router_auth.h"
 #include "routes/shell_settings.h"
 
 #include "common/service_locator.h"
@@ -56,7 +57,8 @@ protected:
     void SetUp() override
     {
         bound.clear();
-        m_options = ServiceLocator::put<InfrastructureOptions>(std::make_shared<InfrastructureOptions>());
+        m_options =
+            ServiceLocator::put<InfrastructureOptions>(std::make_shared<InfrastructureOptions>());
         m_options->authSettings.loginCheck = [this] { return m_signedIn; };
         auto settings = std::make_shared<ShellSettings>();
         settings->configured = [this] { return m_configured; };
@@ -89,7 +91,8 @@ protected:
     }
     QString dialogMessage() const
     {
-        for (OverlayEntry *entry : m_window->findChildren<OverlayEntry *>(QStringLiteral("messageDialog"))) {
+        for (OverlayEntry *entry :
+             m_window->findChildren<OverlayEntry *>(QStringLiteral("messageDialog"))) {
             if (entry->isFinished())
                 continue;
             if (auto *text = entry->findChild<QLabel *>(QStringLiteral("message")))
@@ -134,9 +137,24 @@ TEST_F(RouteGuardTest, EachOpeningLandsWhereTheGuardSays)
         {"/report", true, {"Pos_DailyReportView"}, true, {}, Outcome::opens},
         // The codes match exactly.
         {"/report", true, {"pos_dailyreportview"}, true, {}, Outcome::stays},
-        {"/configuration", false, {}, true, ConfigurationArgs{.fromLogin = true, .verifiedUser = std::nullopt}, Outcome::login},
-        {"/configuration", false, {}, false, ConfigurationArgs{.fromLogin = true, .verifiedUser = std::nullopt}, Outcome::opens},
-        {"/configuration", false, {}, true, ConfigurationArgs{.fromLogin = false, .verifiedUser = verified}, Outcome::opens},
+        {"/configuration",
+         false,
+         {},
+         true,
+         ConfigurationArgs{.fromLogin = true, .verifiedUser = std::nullopt},
+         Outcome::login},
+        {"/configuration",
+         false,
+         {},
+         false,
+         ConfigurationArgs{.fromLogin = true, .verifiedUser = std::nullopt},
+         Outcome::opens},
+        {"/configuration",
+         false,
+         {},
+         true,
+         ConfigurationArgs{.fromLogin = false, .verifiedUser = verified},
+         Outcome::opens},
         {"/configuration", true, {}, true, ConfigurationArgs{}, Outcome::opens},
     };
     for (const Case &c : cases) {
@@ -204,6 +222,41 @@ TEST_F(RouteGuardTest, SignedOutOnlyTheSignInAreaOpens)
     EXPECT_EQ(ServiceLocator::find<HomeController>(), nullptr);
 }
 
+TEST_F(RouteGuardTest, TheGuardHoldsHoweverTheRouteIsOpened)
+{
+    struct Case {
+        const char *label;
+        std::function<void(Navigator &)> open;
+        QStringList stack;
+    };
+    const std::vector<Case> cases = {
+        {"push",
+         [](Navigator &n) {
+             n.pushNamed(RouteSettings{"/payment", PaymentArgs{}});
+         },
+         {"/start", "/login"}},
+        {"replace", [](Navigator &n) { n.replace(AppRoutes::payment, PaymentArgs{}); }, {"/login"}},
+        {"off-all",
+         [](Navigator &n) { n.offAll(AppRoutes::couponpayment, PaymentArgs{}); },
+         {"/login"}},
+        {"off until",
+         [](Navigator &n) { n.offUntil(AppRoutes::arclose, QStringLiteral("/start")); },
+         {"/start", "/login"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        navigator()->offAll(startRoute);
+        bound.clear();
+        c.open(*navigator());
+        EXPECT_EQ(navigator()->routeNames(), c.stack);
+        EXPECT_EQ(bound, QStringList{"/login"});
+        m_clock->advance(RouteAuthMiddleware::tipDelayMs);
+        EXPECT_EQ(openTips().size(), 1);
+        m_window->overlays()->closeAll();
+        FakeClock::drainEvents();
+    }
+}
+
 TEST_F(RouteGuardTest, ThePermissionMessageClosesAndTheScreenStaysUsable)
 {
     m_signedIn = true;
@@ -257,7 +310,8 @@ TEST_F(RouteGuardTest, AStandInPageNamesItsRouteAndGoesBack)
 TEST(GLObserverTest, OnlyAPopUncoveringTheMainFrameRefocusesTheScanner)
 {
     ScopedFakeClock clock;
-    auto options = ServiceLocator::put<InfrastructureOptions>(std::make_shared<InfrastructureOptions>());
+    auto options =
+        ServiceLocator::put<InfrastructureOptions>(std::make_shared<InfrastructureOptions>());
     options->authSettings.loginCheck = [] { return true; };
     {
         MyApp app;
@@ -290,13 +344,43 @@ TEST(GLObserverTest, OnlyAPopUncoveringTheMainFrameRefocusesTheScanner)
 
 TEST(AppPagesTest, TheTablesHoldTheirRoutesInOrder)
 {
-    const QStringList expected = {
-        "/login", "/initial", "/lock", "/configuration", "/home", "/setting", "/tabs",
-        "/aroutstanding", "/report", "/productsku", "/productinfo", "/downpaymentorder", "/arneed",
-        "/sales", "/order", "/arrefund", "/arclose", "/holdorder", "/weblink", "/payment", "/print",
-        "/about", "/whatsnew", "/printer", "/switchuser", "/loyalty", "/customereidt", "/recharge",
-        "/couponpayment", "/secondscreen", "/dataexplore", "/attendance", "/finalisetakings",
-        "/finalisehistory", "/joblistprinter", "/customTable", "/arclosehistory"};
+    const QStringList expected = {"/login",
+                                  "/initial",
+                                  "/lock",
+                                  "/configuration",
+                                  "/home",
+                                  "/setting",
+                                  "/tabs",
+                                  "/aroutstanding",
+                                  "/report",
+                                  "/productsku",
+                                  "/productinfo",
+                                  "/downpaymentorder",
+                                  "/arneed",
+                                  "/sales",
+                                  "/order",
+                                  "/arrefund",
+                                  "/arclose",
+                                  "/holdorder",
+                                  "/weblink",
+                                  "/payment",
+                                  "/print",
+                                  "/about",
+                                  "/whatsnew",
+                                  "/printer",
+                                  "/switchuser",
+                                  "/loyalty",
+                                  "/customereidt",
+                                  "/recharge",
+                                  "/couponpayment",
+                                  "/secondscreen",
+                                  "/dataexplore",
+                                  "/attendance",
+                                  "/finalisetakings",
+                                  "/finalisehistory",
+                                  "/joblistprinter",
+                                  "/customTable",
+                                  "/arclosehistory"};
     QStringList names;
     for (const RouteEntry &route : AppPages::routes())
         names.append(route.name);

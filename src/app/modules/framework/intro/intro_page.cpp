@@ -49,11 +49,14 @@ QString firstTitleWord()
 } // namespace
 
 IntroPage::IntroPage(Navigator *navigator, QWidget *parent)
-    : QWidget(parent), m_navigator(navigator),
-      m_background(RootLook::launchBackgroundColor(ShellSettings::current().theme())),
-      m_title(new QLabel(firstTitleWord(), this)), m_rest(new QWidget(this)),
-      m_logo(new QLabel(m_rest)), m_titleSize(new QVariantAnimation(this)),
-      m_slide(new QVariantAnimation(this))
+    : QWidget(parent)
+    , m_navigator(navigator)
+    , m_background(RootLook::launchBackgroundColor(ShellSettings::current().theme()))
+    , m_title(new QLabel(firstTitleWord(), this))
+    , m_rest(new QWidget(this))
+    , m_logo(new QLabel(m_rest))
+    , m_titleSize(new QVariantAnimation(this))
+    , m_slide(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("introPage"));
     const bool phone = phoneSized(this);
@@ -71,8 +74,8 @@ IntroPage::IntroPage(Navigator *navigator, QWidget *parent)
         const QPixmap logo(QString::fromLatin1(logoPath));
         m_logo->setPixmap(logo.scaledToHeight(shrunkTitleSize + 16, Qt::SmoothTransformation));
     }
-    QBoxLayout *restLayout = phone ? static_cast<QBoxLayout *>(new QVBoxLayout(m_rest))
-                                   : new QHBoxLayout(m_rest);
+    QBoxLayout *restLayout =
+        phone ? static_cast<QBoxLayout *>(new QVBoxLayout(m_rest)) : new QHBoxLayout(m_rest);
     restLayout->setContentsMargins(0, 0, 0, 0);
     restLayout->addWidget(retail);
     restLayout->addSpacing(16);
@@ -82,8 +85,7 @@ IntroPage::IntroPage(Navigator *navigator, QWidget *parent)
     m_rest->setGraphicsEffect(fade);
     m_rest->hide();
 
-    QBoxLayout *centre = phone ? static_cast<QBoxLayout *>(new QVBoxLayout)
-                               : new QHBoxLayout;
+    QBoxLayout *centre = phone ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
     centre->addStretch();
     centre->addWidget(m_title, 0, Qt::AlignCenter);
     centre->addWidget(m_rest, 0, Qt::AlignCenter);
@@ -108,9 +110,8 @@ IntroPage::IntroPage(Navigator *navigator, QWidget *parent)
     });
     m_slide->setDuration(animationMs);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_logo->setContentsMargins(value.toInt(), 0, 0, 0);
-    });
+    connect(m_slide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { m_logo->setContentsMargins(value.toInt(), 0, 0, 0); });
 }
 
 IntroPage::~IntroPage() = default;

@@ -5,7 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-SecondScreenPage::SecondScreenPage(QWidget *parent) : QWidget(parent)
+SecondScreenPage::SecondScreenPage(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("secondScreenPage"));
     auto *column = new QVBoxLayout(this);

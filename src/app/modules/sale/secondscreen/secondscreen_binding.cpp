@@ -5,5 +5,6 @@
 
 void SecondscreenBinding::dependencies(BindingScope &scope)
 {
-    scope.putLazy<SecondscreenController>([] { return std::make_shared<SecondscreenController>(); });
+    scope.putLazy<SecondscreenController>(
+        [] { return std::make_shared<SecondscreenController>(); });
 }

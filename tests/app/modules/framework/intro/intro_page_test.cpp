@@ -20,7 +20,10 @@ const QList<QRect> twoScreens = {QRect(0, 0, 1194, 834), QRect(1194, 0, 1024, 76
 
 class RecordedWindow : public WindowsCDSService::DisplayWindow {
 public:
-    explicit RecordedWindow(int *closed) : m_closed(closed) {}
+    explicit RecordedWindow(int *closed)
+        : m_closed(closed)
+    {
+    }
     void close() override { ++*m_closed; }
 
 private:
