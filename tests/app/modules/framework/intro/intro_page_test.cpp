@@ -1,5 +1,6 @@
 #include "core/main_window.h"
 #include "core/navigator.h"
+#include "flavor_service.h"
 #include "modules/framework/intro/intro_page.h"
 #include "modules/sale/secondscreen/windows_cds_service.h"
 #include "my_app.h"
@@ -9,6 +10,7 @@
 
 #include "support/fake_clock.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -131,6 +133,23 @@ TEST_F(IntroPageTest, WithoutItsPausesTheStartPageLeadsToLoginAtOnce)
     m_clock->advance(0);
     FakeClock::drainEvents();
     EXPECT_EQ(m_app->navigator()->routeNames(), QStringList{"/login"});
+}
+
+TEST_F(IntroPageTest, TheLargeTitleIsTheFirstWordOfTheFlavoursTitle)
+{
+    const std::vector<std::pair<QString, QString>> cases = {{"Qiv", "QivPOS"},
+                                                            {"Corvessa", "CvPOS"}};
+    for (const auto &[flavor, word] : cases) {
+        SCOPED_TRACE(flavor.toStdString());
+        FlavorService::setFlavor(flavor);
+        startApp();
+        const auto *title = m_app->window()->findChild<QLabel *>(QStringLiteral("introTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), word);
+        m_app.reset();
+        FakeClock::drainEvents();
+    }
+    FlavorService::setFlavor(QString::fromLatin1(FlavorService::defaultFlavor));
 }
 
 TEST(WindowsCDSServiceTest, TheDisplayGoesOnItsNumberedScreenElseOnTheLast)
