@@ -59,6 +59,8 @@ std::optional<RouteSettings> Navigator::resolve(RouteSettings requested) const
         }
         if (!redirect)
             return requested;
+        if (redirect->isStay())
+            return std::nullopt;
         requested = std::move(*redirect);
     }
     qCWarning(lcNavigator) << "Too many redirects at" << requested.name;

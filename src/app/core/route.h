@@ -28,6 +28,10 @@ struct Route {
 struct RouteSettings {
     QString name;
     std::any arguments;
+
+    // A redirect that keeps the current route: the request is dropped.
+    static RouteSettings stay() { return {}; }
+    bool isStay() const { return name.isEmpty(); }
 };
 
 class RouteMiddleware {

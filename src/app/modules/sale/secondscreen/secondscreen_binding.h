@@ -1,0 +1,8 @@
+#pragma once
+
+class BindingScope;
+
+class SecondscreenBinding {
+public:
+    static void dependencies(BindingScope &scope);
+};

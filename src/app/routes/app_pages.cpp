@@ -1,0 +1,124 @@
+#include "app_pages.h"
+
+#include "modules/sale/home/home_controller.h"
+#include "modules/sale/secondscreen/second_screen_page.h"
+#include "modules/sale/secondscreen/secondscreen_binding.h"
+#include "routes/app_routes.h"
+#include "routes/not_built_page.h"
+#include "routes/router_auth.h"
+#include "routes/shell_settings.h"
+
+#include <memory>
+
+namespace {
+
+using Guards = std::vector<std::shared_ptr<RouteMiddleware>>;
+
+// Each guarded row has a guard of its own.
+Guards guarded(QString functionCode = {})
+{
+    return {std::make_shared<RouteAuthMiddleware>(std::move(functionCode))};
+}
+
+// Signed out, the configuration opens only to set the terminal up, or after
+// the verification dialog accepted a user.
+Guards configurationGuard()
+{
+    return {std::make_shared<RouteAuthMiddleware>(QString(), [](const RouteSettings &requested) {
+        if (!ShellSettings::current().isConfigured())
+            return true;
+        const auto *args = std::any_cast<ConfigurationArgs>(&requested.arguments);
+        return args && args->verifiedUser.has_value();
+    })};
+}
+
+template<typename Args, typename Result>
+RouteEntry standIn(const Route<Args, Result> &route, Guards guards = {},
+                   RouteTransition transition = RouteTransition::fade,
+                   std::vector<RouteBinding> bindings = {})
+{
+    const QString name = QString::fromLatin1(route.name);
+    return makeRouteEntry(
+        route, [name](const Args &) -> QWidget * { return new NotBuiltPage(name); },
+        std::move(bindings), std::move(guards), transition);
+}
+
+void homeBinding(BindingScope &scope)
+{
+    scope.putLazy<HomeController>([] { return std::make_shared<HomeController>(); });
+}
+
+// Each opening of the main frame gets a sales controller of its own.
+void tabsBinding(BindingScope &scope)
+{
+    scope.put<HomeController>(std::make_shared<HomeController>());
+}
+
+RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
+{
+    return makeRouteEntry(
+        route, [](const NoArguments &) -> QWidget * { return new SecondScreenPage; },
+        {&SecondscreenBinding::dependencies}, {}, transition);
+}
+
+std::vector<RouteEntry> buildRoutes()
+{
+    using namespace AppRoutes;
+    using T = RouteTransition;
+    std::vector<RouteEntry> rows;
+    rows.push_back(standIn(login, {}, T::fromLeft));
+    rows.push_back(standIn(initial));
+    rows.push_back(standIn(lock, {}, T::fromTop));
+    rows.push_back(standIn(configuration, configurationGuard(), T::fromRight));
+    rows.push_back(standIn(home, guarded(), T::fade, {&homeBinding}));
+    rows.push_back(standIn(setting, guarded()));
+    rows.push_back(standIn(tabs, guarded(), T::fade, {&tabsBinding}));
+    rows.push_back(standIn(aroutstanding, guarded(), T::fromRight));
+    rows.push_back(standIn(report, guarded(QStringLiteral("Pos_DailyReportView"))));
+    rows.push_back(standIn(productsku, guarded(), T::fromRight));
+    rows.push_back(standIn(productinfo, guarded(), T::fromRight));
+    rows.push_back(standIn(downpaymentorder, guarded()));
+    rows.push_back(standIn(arneed, guarded(), T::fromRight));
+    rows.push_back(standIn(sales, guarded(), T::fromRight));
+    rows.push_back(standIn(order, guarded(), T::fromRight));
+    rows.push_back(standIn(arrefund, guarded()));
+    rows.push_back(standIn(arclose, guarded()));
+    rows.push_back(standIn(holdorder, guarded(), T::fromRight));
+    rows.push_back(standIn(weblink, guarded(), T::fromRight));
+    rows.push_back(standIn(payment, guarded(), T::fromRight));
+    rows.push_back(standIn(print, guarded(), T::fromRight));
+    rows.push_back(standIn(about, guarded()));
+    rows.push_back(standIn(whatsnew, guarded()));
+    rows.push_back(standIn(printer, guarded()));
+    rows.push_back(standIn(switchuser));
+    rows.push_back(standIn(loyalty, guarded()));
+    rows.push_back(standIn(customereidt, guarded()));
+    rows.push_back(standIn(recharge, guarded()));
+    rows.push_back(standIn(couponpayment, guarded()));
+    rows.push_back(secondScreenEntry(secondscreen, T::fromTop));
+    rows.back().middlewares = guarded();
+    rows.push_back(standIn(dataexplore, guarded()));
+    // A PIN is asked for each clock-in action.
+    rows.push_back(standIn(attendance));
+    rows.push_back(standIn(finalisetakings, guarded(QStringLiteral("POS_Takings_Edit"))));
+    rows.push_back(standIn(finalisehistory, guarded()));
+    rows.push_back(standIn(joblistprinter, guarded()));
+    rows.push_back(standIn(customTable, guarded(), T::fromRight));
+    rows.push_back(standIn(arclosehistory, guarded()));
+    return rows;
+}
+
+} // namespace
+
+const std::vector<RouteEntry> &AppPages::routes()
+{
+    static const std::vector<RouteEntry> table = buildRoutes();
+    return table;
+}
+
+const std::vector<RouteEntry> &AppPages::secondRoutes()
+{
+    static const std::vector<RouteEntry> table = {
+        secondScreenEntry(AppRoutes::presentation, RouteTransition::fade)};
+    return table;
+}

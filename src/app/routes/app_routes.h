@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/route.h"
+#include "routes/route_arguments.h"
+
+// The named routes of the two windows. The names are used as they stand,
+// misspelt "/customereidt" and the capital of "/customTable" included.
+namespace AppRoutes {
+// The start page, the cashier window's home.
+inline constexpr Route<> intro{"/"};
+
+inline constexpr Route<> login{"/login"};
+inline constexpr Route<FromLockArgs> initial{"/initial"};
+inline constexpr Route<> lock{"/lock"};
+inline constexpr Route<ConfigurationArgs> configuration{"/configuration"};
+inline constexpr Route<> home{"/home"};
+inline constexpr Route<> setting{"/setting"};
+inline constexpr Route<FromLockArgs> tabs{"/tabs"};
+inline constexpr Route<> aroutstanding{"/aroutstanding"};
+inline constexpr Route<> report{"/report"};
+inline constexpr Route<> productsku{"/productsku"};
+inline constexpr Route<> productinfo{"/productinfo"};
+inline constexpr Route<> downpaymentorder{"/downpaymentorder"};
+inline constexpr Route<> arneed{"/arneed"};
+inline constexpr Route<> sales{"/sales"};
+inline constexpr Route<> order{"/order"};
+inline constexpr Route<> arrefund{"/arrefund"};
+inline constexpr Route<> arclose{"/arclose"};
+inline constexpr Route<> holdorder{"/holdorder"};
+inline constexpr Route<> weblink{"/weblink"};
+inline constexpr Route<PaymentArgs> payment{"/payment"};
+inline constexpr Route<> print{"/print"};
+inline constexpr Route<> about{"/about"};
+inline constexpr Route<> whatsnew{"/whatsnew"};
+inline constexpr Route<> printer{"/printer"};
+inline constexpr Route<> switchuser{"/switchuser"};
+inline constexpr Route<> loyalty{"/loyalty"};
+inline constexpr Route<> customereidt{"/customereidt"};
+inline constexpr Route<> recharge{"/recharge"};
+inline constexpr Route<PaymentArgs> couponpayment{"/couponpayment"};
+inline constexpr Route<> secondscreen{"/secondscreen"};
+inline constexpr Route<> dataexplore{"/dataexplore"};
+inline constexpr Route<> attendance{"/attendance"};
+inline constexpr Route<> finalisetakings{"/finalisetakings"};
+inline constexpr Route<> finalisehistory{"/finalisehistory"};
+inline constexpr Route<> joblistprinter{"/joblistprinter"};
+inline constexpr Route<> customTable{"/customTable"};
+inline constexpr Route<> arclosehistory{"/arclosehistory"};
+
+// The customer-display window's one named route.
+inline constexpr Route<> presentation{"/presentation"};
+} // namespace AppRoutes

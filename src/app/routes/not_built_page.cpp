@@ -1,0 +1,34 @@
+#include "not_built_page.h"
+
+#include "core/main_window.h"
+#include "core/navigator.h"
+
+#include "utils/text_tables.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+NotBuiltPage::NotBuiltPage(const QString &routeName, QWidget *parent)
+    : QWidget(parent)
+    , m_routeName(routeName)
+{
+    setObjectName(QStringLiteral("notBuiltPage"));
+    auto *column = new QVBoxLayout(this);
+    column->addStretch();
+    auto *name = new QLabel(routeName, this);
+    name->setObjectName(QStringLiteral("routeName"));
+    name->setAlignment(Qt::AlignCenter);
+    column->addWidget(name);
+    auto *text = new QLabel(QStringLiteral("not built yet"), this);
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    auto *back = new QPushButton(Texts::lookup(QStringLiteral("back")), this);
+    back->setObjectName(QStringLiteral("back"));
+    column->addWidget(back, 0, Qt::AlignHCenter);
+    column->addStretch();
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (auto *host = qobject_cast<MainWindow *>(window()))
+            host->navigator()->back();
+    });
+}

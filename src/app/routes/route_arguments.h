@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/api_response.h"
+#include "data/business/sales_payment_bill_req.h"
+#include "dataservices/model/common_action_result.h"
+#include "dataservices/model/framework/login_resp.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+// Entered from the lock or switch-user flow: the sales screen then skips its
+// opening cash declaration.
+struct FromLockArgs {
+    bool fromLock = false;
+};
+
+struct ConfigurationArgs {
+    // Opened by a screen of the sign-in area.
+    bool fromLogin = false;
+    // The user that the verification dialog accepted; signed out, only such
+    // an opening (or a terminal not set up yet) reaches the configuration.
+    std::optional<LoginResp> verifiedUser;
+};
+
+// "/payment" and "/couponpayment": the opening screen's two steps.
+struct PaymentArgs {
+    // Stores the payment; called once per confirmation.
+    std::function<QCoro::Task<ApiResponse<CommonActionResult>>(SalesPaymentBillReq)>
+        onPaymentConfirm;
+    // Runs after the result page of a successful payment has closed.
+    std::function<QCoro::Task<>()> onAfterPayment;
+};
