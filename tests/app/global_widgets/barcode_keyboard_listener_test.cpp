@@ -1,32 +1,21 @@
 #include "global_widgets/barcode_keyboard_listener.h"
 
 #include "support/fake_clock.h"
+#include "support/key_steps.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-#include <variant>
-
 namespace {
 namespace barcode_keyboard_listener_test {
 
-struct Pause {
-    qint64 msecs;
-};
-struct Key {
-    Qt::Key key;
-    quint32 scanCode = 0;
-};
-using Step = std::variant<char, Key, Pause>;
+using namespace key_steps;
 
-const Key enter{Qt::Key_Return};
-// X11 scan code of the left Shift key.
-const Key leftShift{Qt::Key_Shift, 50};
+const Key leftShift{Qt::Key_Shift, x11LeftShift};
 
 class BarcodeKeyboardListenerTest : public ::testing::Test {
 protected:
@@ -37,41 +26,16 @@ protected:
         listener = new BarcodeKeyboardListener(
             field, [this](const QString &code) { codes.append(code); }, &window);
         layout->addWidget(listener);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(showActive(window));
         field->setFocus();
     }
 
-    // Each key goes where the keyboard would send it: the focused widget,
-    // else the window.
-    void play(const std::vector<Step> &steps)
-    {
-        for (const Step &step : steps) {
-            QWidget *target = QApplication::focusWidget();
-            if (!target)
-                target = &window;
-            if (const auto *pause = std::get_if<Pause>(&step)) {
-                clock->advance(pause->msecs);
-            } else if (const auto *key = std::get_if<Key>(&step)) {
-                QKeyEvent press(QEvent::KeyPress, key->key, Qt::NoModifier, key->scanCode, 0, 0);
-                QCoreApplication::sendEvent(target, &press);
-            } else {
-                QTest::keyClick(target, std::get<char>(step));
-            }
-        }
-    }
+    void play(const std::vector<Step> &steps) { playKeys(clock.clock(), steps, &window); }
 
     ScopedFakeClock clock;
     QWidget window;
     QLineEdit *field = nullptr;
     BarcodeKeyboardListener *listener = nullptr;
-    QStringList codes;
-};
-
-struct BurstCase {
-    const char *name;
-    std::vector<Step> steps;
     QStringList codes;
 };
 
@@ -117,13 +81,7 @@ TEST_F(BarcodeKeyboardListenerTest, listensOnlyWhileShown)
 
 TEST_F(BarcodeKeyboardListenerTest, countsEachKeyOnceWhereverTheFocusIs)
 {
-    // A widget that ignores keys hands them on to every parent.
-    auto *quiet = new QWidget(&window);
-    quiet->setFocusPolicy(Qt::StrongFocus);
-    window.layout()->addWidget(quiet);
-    quiet->show();
-    quiet->setFocus();
-    ASSERT_TRUE(quiet->hasFocus());
+    ASSERT_TRUE(focusKeyIgnoringWidget(&window)->hasFocus());
     play({'7', '8', enter});
     EXPECT_EQ(codes, QStringList({"78"}));
 

@@ -20,17 +20,17 @@ constexpr qint64 scanGapMsecs = 300;
 constexpr qint64 focusHandBackMsecs = 300;
 constexpr qint64 hideKeyboardMsecs = 10;
 
-constexpr int enterCode = 13;
-constexpr int shiftCode = 16;
-constexpr int capsLockCode = 20;
-constexpr int numLockCode = 144;
-constexpr int leftShiftCode = 160;
-constexpr int rightShiftCode = 161;
+constexpr int vkEnter = 13;
+constexpr int vkShift = 16;
+constexpr int vkCapsLock = 20;
+constexpr int vkNumLock = 144;
+constexpr int vkLeftShift = 160;
+constexpr int vkRightShift = 161;
 // X11 scan codes of the two Shift keys.
-constexpr quint32 x11LeftShift = 50;
-constexpr quint32 x11RightShift = 62;
+constexpr quint32 x11LeftShiftScan = 50;
+constexpr quint32 x11RightShiftScan = 62;
 
-const std::array<QString, 13> controlKeyNames = {
+const std::array<QString, 13> scannerControlKeyNames = {
     QStringLiteral("caps lock"),   QStringLiteral("numlock"),    QStringLiteral("shift"),
     QStringLiteral("ctrl"),        QStringLiteral("alt"),        QStringLiteral("tab"),
     QStringLiteral("backspace"),   QStringLiteral("delete"),     QStringLiteral("esc"),
@@ -39,7 +39,7 @@ const std::array<QString, 13> controlKeyNames = {
 };
 
 // Where Qt's own key name would slip past the control-key names above.
-QString controlKeyName(int key)
+QString scannerControlKeyName(int key)
 {
     switch (key) {
     case Qt::Key_Up:
@@ -61,7 +61,7 @@ QString controlKeyName(int key)
     }
 }
 
-bool isPrintable(const QString &text)
+bool isPrintableKeyText(const QString &text)
 {
     return !text.isEmpty() &&
            std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
@@ -172,11 +172,11 @@ void KeyboardPressedService::addScanChar(const QString &text)
 bool KeyboardPressedService::shouldIgnoreKey(int keyCode, const QString &keyName)
 {
     switch (keyCode) {
-    case shiftCode:
-    case capsLockCode:
-    case numLockCode:
-    case leftShiftCode:
-    case rightShiftCode:
+    case vkShift:
+    case vkCapsLock:
+    case vkNumLock:
+    case vkLeftShift:
+    case vkRightShift:
         return true;
     default:
         break;
@@ -184,7 +184,7 @@ bool KeyboardPressedService::shouldIgnoreKey(int keyCode, const QString &keyName
     const QString name = keyName.trimmed().toLower();
     if (name.isEmpty())
         return true;
-    return std::any_of(controlKeyNames.begin(), controlKeyNames.end(),
+    return std::any_of(scannerControlKeyNames.begin(), scannerControlKeyNames.end(),
                        [&name](const QString &control) { return name.contains(control); });
 }
 
@@ -199,7 +199,7 @@ void KeyboardPressedService::receivedPressesEndedMessage(const QVariantMap &mess
         const qint64 now = Clock::instance().nowMsecsSinceEpoch();
         if (now > m_lastKeyMsecs + scanGapMsecs)
             m_buffer.clear();
-        if (key.keyCode == enterCode) {
+        if (key.keyCode == vkEnter) {
             if (!m_buffer.isEmpty())
                 EventBusUtil::fire(QivScanTextEvent(m_buffer));
             m_buffer.clear();
@@ -219,17 +219,17 @@ int KeyboardPressedService::virtualKeyCode(const QKeyEvent &event)
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return enterCode;
+        return vkEnter;
     case Qt::Key_Shift:
-        if (event.nativeScanCode() == x11LeftShift)
-            return leftShiftCode;
-        if (event.nativeScanCode() == x11RightShift)
-            return rightShiftCode;
-        return shiftCode;
+        if (event.nativeScanCode() == x11LeftShiftScan)
+            return vkLeftShift;
+        if (event.nativeScanCode() == x11RightShiftScan)
+            return vkRightShift;
+        return vkShift;
     case Qt::Key_CapsLock:
-        return capsLockCode;
+        return vkCapsLock;
     case Qt::Key_NumLock:
-        return numLockCode;
+        return vkNumLock;
     default:
         break;
     }
@@ -240,9 +240,9 @@ int KeyboardPressedService::virtualKeyCode(const QKeyEvent &event)
 
 QString KeyboardPressedService::keyName(const QKeyEvent &event)
 {
-    if (isPrintable(event.text()))
+    if (isPrintableKeyText(event.text()))
         return event.text();
-    const QString control = controlKeyName(event.key());
+    const QString control = scannerControlKeyName(event.key());
     if (!control.isEmpty())
         return control;
     return QKeySequence(event.key()).toString(QKeySequence::PortableText);

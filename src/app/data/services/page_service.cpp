@@ -19,10 +19,10 @@
 namespace {
 Q_LOGGING_CATEGORY(lcPageService, "pos.app.page_service")
 
-const QString initialRoute = QStringLiteral("/initial");
-const QString lockRoute = QStringLiteral("/lock");
-// A payment half done must never be torn down by the idle lock.
-const QStringList paymentRoutes = {QStringLiteral("/payment"), QStringLiteral("/couponpayment")};
+const QString idleInitialRoute = QStringLiteral("/initial");
+const QString idleLockRoute = QStringLiteral("/lock");
+const QStringList idlePaymentRoutes = {QStringLiteral("/payment"),
+                                       QStringLiteral("/couponpayment")};
 
 struct IdleTimerState {
     // Made once and never destroyed: it may outlive every service at exit.
@@ -38,13 +38,24 @@ IdleTimerState &idleState()
     return state;
 }
 
-bool isPressEvent(QEvent::Type type)
+bool isIdlePressEvent(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
            type == QEvent::TouchBegin || type == QEvent::TabletPress;
 }
 
-bool asksForTimerUpdates(QObject *watched)
+// The initial load must finish, and a payment half done must never be torn
+// down: the lock waits for a later period.
+bool mustKeepTheScreen(const Navigator &navigator)
+{
+    const QStringList stack = navigator.routeNames();
+    const bool paying =
+        std::any_of(idlePaymentRoutes.begin(), idlePaymentRoutes.end(),
+                    [&stack](const QString &route) { return stack.contains(route); });
+    return paying || navigator.currentRoute() == idleInitialRoute;
+}
+
+bool asksForIdleTimerUpdates(QObject *watched)
 {
     for (auto *widget = qobject_cast<QWidget *>(watched); widget; widget = widget->parentWidget()) {
         const QVariant update = widget->property(PageService::updateTimerProperty);
@@ -68,7 +79,7 @@ PageService::~PageService()
     if (qApp)
         qApp->removeEventFilter(this);
     // The timer's tick calls into the instance that started it.
-    if (idleState().owner == this || !idleState().owner)
+    if (idleState().owner == this)
         cancelTimer();
 }
 
@@ -148,11 +159,7 @@ QCoro::Task<> PageService::lockQivPosScreen()
     QPointer<Navigator> navigator = this->navigator();
     if (!navigator)
         co_return;
-    const QStringList stack = navigator->routeNames();
-    const bool paying =
-        std::any_of(paymentRoutes.begin(), paymentRoutes.end(),
-                    [&stack](const QString &route) { return stack.contains(route); });
-    if (paying || navigator->currentRoute() == initialRoute) {
+    if (mustKeepTheScreen(*navigator)) {
         startTimer();
         co_return;
     }
@@ -170,20 +177,20 @@ QCoro::Task<> PageService::lockQivPosScreen()
         state.locking = false;
         if (!self || !navigator)
             co_return;
-        if (!held) {
-            startTimer();
-            co_return;
-        }
         // Someone else may have locked, or signed out, while the hold ran.
         if (state.screenLocked || !options->authSettings.isLogined())
             co_return;
+        if (!held || mustKeepTheScreen(*navigator)) {
+            startTimer();
+            co_return;
+        }
     }
 
     state.screenLocked = true;
     cancelTimer();
     if (OverlayLayer *overlays = navigator->overlays())
         overlays->closeAll();
-    navigator->offAllNamed(RouteSettings{lockRoute, {}});
+    navigator->offAllNamed(RouteSettings{idleLockRoute, {}});
 }
 
 void PageService::onClose()
@@ -194,7 +201,7 @@ void PageService::onClose()
 
 bool PageService::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!isPressEvent(event->type()) || !watched->isWidgetType())
+    if (!isIdlePressEvent(event->type()) || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     // A press goes to the widget under it, then on to each parent the widget
     // leaves it to: the first delivery decides, so a page that asks for no
@@ -208,7 +215,7 @@ bool PageService::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     m_lastPressReceiver = widget;
     m_lastPressTimestamp = press->timestamp();
-    if (asksForTimerUpdates(watched))
+    if (asksForIdleTimerUpdates(watched))
         startTimer();
     return QObject::eventFilter(watched, event);
 }

@@ -4,33 +4,19 @@
 #include "event_bus/infrastructure_events.h"
 
 #include "support/fake_clock.h"
+#include "support/key_steps.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-#include <variant>
-
 namespace {
 namespace keyboard_pressed_service_test {
 
-// X11 scan codes of the Shift keys.
-constexpr quint32 leftShiftScan = 50;
-constexpr quint32 rightShiftScan = 62;
-
-struct Pause {
-    qint64 msecs;
-};
-struct Key {
-    Qt::Key key;
-    quint32 scanCode = 0;
-};
-// A character typed, a special key, or a pause on the clock.
-using Step = std::variant<char, Key, Pause>;
+using namespace key_steps;
 
 class KeyboardPressedServiceTest : public ::testing::Test {
 protected:
@@ -41,9 +27,7 @@ protected:
         otherField = new QLineEdit(&window);
         layout->addWidget(scanInput);
         layout->addWidget(otherField);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(showActive(window));
 
         service = std::make_unique<KeyboardPressedService>();
         service->requestFocus(scanInput);
@@ -54,25 +38,9 @@ protected:
 
     void TearDown() override { service.reset(); }
 
-    void send(QWidget *target, const Key &key)
-    {
-        QKeyEvent press(QEvent::KeyPress, key.key, Qt::NoModifier, key.scanCode, 0, 0);
-        QCoreApplication::sendEvent(target, &press);
-    }
-
     void play(const std::vector<Step> &steps, QWidget *target = nullptr)
     {
-        if (!target)
-            target = QApplication::focusWidget();
-        for (const Step &step : steps) {
-            if (const auto *pause = std::get_if<Pause>(&step))
-                clock->advance(pause->msecs);
-            else if (const auto *key = std::get_if<Key>(&step))
-                send(target, *key);
-            else
-                QTest::keyClick(target, std::get<char>(step));
-        }
-        FakeClock::drainEvents();
+        playKeys(clock.clock(), steps, &window, target);
     }
 
     ScopedFakeClock clock;
@@ -86,14 +54,6 @@ private:
     EventSubscription m_scans;
 };
 
-const Key enter{Qt::Key_Return};
-
-struct BurstCase {
-    const char *name;
-    std::vector<Step> steps;
-    QStringList scans;
-};
-
 TEST_F(KeyboardPressedServiceTest, turnsKeyBurstsIntoScans)
 {
     const BurstCase cases[] = {
@@ -103,8 +63,8 @@ TEST_F(KeyboardPressedServiceTest, turnsKeyBurstsIntoScans)
         {"enter alone", {enter}, {}},
         {"keypad enter", {'7', Key{Qt::Key_Enter}}, {"7"}},
         {"two codes", {'1', '2', enter, '3', '4', enter}, {"12", "34"}},
-        {"left shift", {'1', Key{Qt::Key_Shift, leftShiftScan}, '2', enter}, {"12"}},
-        {"right shift", {'1', Key{Qt::Key_Shift, rightShiftScan}, '2', enter}, {"12"}},
+        {"left shift", {'1', Key{Qt::Key_Shift, x11LeftShift}, '2', enter}, {"12"}},
+        {"right shift", {'1', Key{Qt::Key_Shift, x11RightShift}, '2', enter}, {"12"}},
         {"control keys",
          {'1', Key{Qt::Key_Up}, Key{Qt::Key_Delete}, Key{Qt::Key_Backspace}, Key{Qt::Key_Escape},
           Key{Qt::Key_CapsLock}, Key{Qt::Key_NumLock}, Key{Qt::Key_Control}, Key{Qt::Key_Alt}, '2',
@@ -121,7 +81,7 @@ TEST_F(KeyboardPressedServiceTest, turnsKeyBurstsIntoScans)
         service->clearText();
         scanInput->setFocus();
         play(burst.steps);
-        EXPECT_EQ(scans, burst.scans);
+        EXPECT_EQ(scans, burst.codes);
     }
 }
 
@@ -156,9 +116,7 @@ TEST_F(KeyboardPressedServiceTest, keysCountOnlyWhileTheScanInputHasTheFocus)
 TEST_F(KeyboardPressedServiceTest, keysCountOnlyWhileOurWindowIsActive)
 {
     QWidget elsewhere;
-    elsewhere.show();
-    elsewhere.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    ASSERT_TRUE(showActive(elsewhere));
 
     play({'1', enter}, scanInput);
     EXPECT_TRUE(scans.isEmpty());
@@ -172,12 +130,7 @@ TEST_F(KeyboardPressedServiceTest, keysCountOnlyWhileOurWindowIsActive)
 
 TEST_F(KeyboardPressedServiceTest, aKeyPropagatingToParentsCountsOnce)
 {
-    // A widget that ignores keys hands them on to its parents.
-    auto *quiet = new QWidget(&window);
-    quiet->setFocusPolicy(Qt::StrongFocus);
-    window.layout()->addWidget(quiet);
-    quiet->show();
-    service->requestFocus(quiet);
+    service->requestFocus(focusKeyIgnoringWidget(&window));
     play({'8', enter});
     EXPECT_EQ(scans, QStringList({"8"}));
 }

@@ -85,6 +85,18 @@ protected:
             m_navigator->pushNamed(RouteSettings{stack.at(i), {}});
     }
 
+    // An open sale on the sales screen, with the idle timer running.
+    std::shared_ptr<HoldingHomeController> openSale(bool answer, qint64 holdMsecs)
+    {
+        auto home = std::make_shared<HoldingHomeController>();
+        home->answer = answer;
+        home->holdMsecs = holdMsecs;
+        ServiceLocator::put<HomeController>(home);
+        open({"/tabs"});
+        service->startTimer();
+        return home;
+    }
+
     QStringList stack() const { return m_navigator->routeNames(); }
     QWidget *currentPage() const { return m_pages->currentWidget(); }
     OverlayLayer *overlays() const { return m_overlays; }
@@ -221,11 +233,7 @@ TEST_F(PageServiceTest, staysWhereItIsWhenLockingWouldBreakSomething)
 
 TEST_F(PageServiceTest, holdsTheOpenSaleBeforeLocking)
 {
-    auto home = std::make_shared<HoldingHomeController>();
-    home->holdMsecs = 2'000;
-    ServiceLocator::put<HomeController>(home);
-    open({"/tabs"});
-    service->startTimer();
+    const auto home = openSale(true, 2'000);
 
     clock->advance(30'000);
     EXPECT_EQ(home->kinds, QList<int>({2}));
@@ -241,11 +249,7 @@ TEST_F(PageServiceTest, holdsTheOpenSaleBeforeLocking)
 
 TEST_F(PageServiceTest, aRefusedHoldKeepsTheSaleScreenAndRestartsTheTimer)
 {
-    auto home = std::make_shared<HoldingHomeController>();
-    home->answer = false;
-    ServiceLocator::put<HomeController>(home);
-    open({"/tabs"});
-    service->startTimer();
+    const auto home = openSale(false, 0);
 
     clock->advance(30'000);
     EXPECT_EQ(stack(), QStringList({"/tabs"}));
@@ -260,11 +264,7 @@ TEST_F(PageServiceTest, aRefusedHoldKeepsTheSaleScreenAndRestartsTheTimer)
 
 TEST_F(PageServiceTest, aPeriodEndingWhileTheHoldRunsDoesNotHoldTwice)
 {
-    auto home = std::make_shared<HoldingHomeController>();
-    home->holdMsecs = 45'000;
-    ServiceLocator::put<HomeController>(home);
-    open({"/tabs"});
-    service->startTimer();
+    const auto home = openSale(true, 45'000);
 
     clock->advance(30'000);
     // A touch during the hold starts a period that ends before it answers.
@@ -275,6 +275,18 @@ TEST_F(PageServiceTest, aPeriodEndingWhileTheHoldRunsDoesNotHoldTwice)
     clock->advance(15'000);
     EXPECT_EQ(stack(), QStringList({"/lock"}));
     EXPECT_FALSE(service->isTimerActive());
+}
+
+TEST_F(PageServiceTest, aPaymentOpenedWhileTheHoldRunsIsNotTornDown)
+{
+    const auto home = openSale(true, 2'000);
+    clock->advance(30'000);
+    open({"/tabs", "/payment"});
+
+    clock->advance(2'000);
+    EXPECT_EQ(stack(), QStringList({"/tabs", "/payment"}));
+    EXPECT_FALSE(PageService::isScreenLocked());
+    EXPECT_TRUE(service->isTimerActive());
 }
 
 } // namespace page_service_test
