@@ -161,6 +161,18 @@ TEST_F(KeyboardPressedServiceTest, requestScanFocusTakesTheFocusAndHandsItBack30
     EXPECT_EQ(scans, QStringList({"6"}));
 }
 
+TEST_F(KeyboardPressedServiceTest, aScanInputGoneBeforeTheHandBackIsLeftAlone)
+{
+    otherField->setFocus();
+    service->requestScanFocus(otherField);
+    delete scanInput;
+    scanInput = nullptr;
+
+    clock->advance(300);
+    EXPECT_EQ(service->scanInput(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
 TEST_F(KeyboardPressedServiceTest, feedsTheSameCollectionFromKeyMessages)
 {
     const auto message = [](const QString &characters, int keyCode) {
