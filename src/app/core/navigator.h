@@ -2,6 +2,7 @@
 
 #include "core/await_finished.h"
 #include "core/binding_scope.h"
+#include "core/overlay_layer.h"
 #include "core/route.h"
 #include "core/route_result.h"
 
@@ -14,7 +15,6 @@
 #include <optional>
 #include <vector>
 
-class OverlayLayer;
 class QStackedWidget;
 
 // The named routes of one window over its page stack. A route's middlewares

@@ -1,5 +1,6 @@
 #include "app_pages.h"
 
+#include "core/binding_scope.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/secondscreen/second_screen_page.h"
 #include "modules/sale/secondscreen/secondscreen_binding.h"
