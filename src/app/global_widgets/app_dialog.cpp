@@ -107,7 +107,8 @@ QCoro::Task<> AppDialog::showMessageDialog(QString message, QString title)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch();
-    QPushButton *ok = primaryButton(Texts::lookup(QStringLiteral("ok")), ScreenUnits::w(260), frame);
+    QPushButton *ok =
+        primaryButton(Texts::lookup(QStringLiteral("ok")), ScreenUnits::w(260), frame);
     ok->setObjectName(QStringLiteral("confirm"));
     buttons->addWidget(ok);
     buttons->addStretch();

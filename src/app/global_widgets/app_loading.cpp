@@ -42,7 +42,8 @@ QColor contentColour(AppLoading::Style style)
 class LoadingBox : public QWidget {
 public:
     LoadingBox(bool indicator, const QString &text, QWidget *parent)
-        : QWidget(parent), m_indicator(indicator)
+        : QWidget(parent)
+        , m_indicator(indicator)
     {
         const AppLoading::Settings &settings = AppLoading::settings();
         auto *column = new QVBoxLayout(this);
@@ -86,8 +87,8 @@ protected:
             const int age = (m_step - i + dots) % dots;
             colour.setAlphaF(1.0 - age / qreal(dots));
             painter.setBrush(colour);
-            painter.drawEllipse(centre + QPointF(std::sin(angle), -std::cos(angle)) * (size / 2 - dot),
-                                dot, dot);
+            painter.drawEllipse(
+                centre + QPointF(std::sin(angle), -std::cos(angle)) * (size / 2 - dot), dot, dot);
         }
     }
 
@@ -107,7 +108,10 @@ private:
 // The toast's own timer, which ends with the entry.
 class ToastEntry : public OverlayEntry {
 public:
-    ToastEntry() : OverlayEntry(true) {}
+    ToastEntry()
+        : OverlayEntry(true)
+    {
+    }
     ClockTimer timer;
 };
 

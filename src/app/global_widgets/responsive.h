@@ -10,7 +10,10 @@ class Responsive {
 public:
     static bool isMobile(const QWidget *element);
     static bool isDesktop(const QWidget *element);
-    static bool isMobile(QSize windowSize) { return qMin(windowSize.width(), windowSize.height()) < 600; }
+    static bool isMobile(QSize windowSize)
+    {
+        return qMin(windowSize.width(), windowSize.height()) < 600;
+    }
     static bool isDesktop(QSize windowSize) { return windowSize.width() >= 1300; }
 
 private:

@@ -49,8 +49,8 @@ protected:
 TEST(AppLoadingTest, StyleFollowsTheThemeName)
 {
     const std::pair<const char *, AppLoading::Style> cases[] = {
-        {"dark", AppLoading::Style::dark},     {"blue", AppLoading::Style::light},
-        {"green", AppLoading::Style::light},   {"mandyred", AppLoading::Style::light},
+        {"dark", AppLoading::Style::dark},   {"blue", AppLoading::Style::light},
+        {"green", AppLoading::Style::light}, {"mandyred", AppLoading::Style::light},
         {"DARK", AppLoading::Style::light},
     };
     for (const auto &[name, style] : cases) {
@@ -119,7 +119,8 @@ TEST_F(AppDialogTest, MessageDialogTakesTheLoadingOverlayDownFirst)
 TEST_F(AppDialogTest, MessageDialogShowsTheAlertFrameAndEndsOnOk)
 {
     AppTheme::apply(QStringLiteral("dark"));
-    TaskProbe<bool> dialog(messageThenDone(QStringLiteral("Printer offline"), QStringLiteral("Print")));
+    TaskProbe<bool> dialog(
+        messageThenDone(QStringLiteral("Printer offline"), QStringLiteral("Print")));
     OverlayEntry *entry = window.overlays()->topmost();
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isModal());

@@ -37,9 +37,8 @@ void TextStyle::applyTo(QWidget *widget) const
 QString TextStyle::css() const
 {
     const QFont scaled = font();
-    QString declarations = QStringLiteral("font-size: %1px; font-weight: %2;")
-                               .arg(scaled.pixelSize())
-                               .arg(weight);
+    QString declarations =
+        QStringLiteral("font-size: %1px; font-weight: %2;").arg(scaled.pixelSize()).arg(weight);
     if (!family.isEmpty())
         declarations += QStringLiteral(" font-family: \"%1\";").arg(family);
     if (color.isValid())

@@ -68,15 +68,33 @@ ColorScheme lightScheme(std::initializer_list<QRgb> roles)
 {
     ColorScheme scheme;
     QColor *const fields[] = {
-        &scheme.primary,          &scheme.onPrimary,          &scheme.primaryContainer,
-        &scheme.onPrimaryContainer, &scheme.secondary,        &scheme.onSecondary,
-        &scheme.secondaryContainer, &scheme.onSecondaryContainer, &scheme.tertiary,
-        &scheme.onTertiary,       &scheme.tertiaryContainer,  &scheme.onTertiaryContainer,
-        &scheme.error,            &scheme.onError,            &scheme.errorContainer,
-        &scheme.onErrorContainer, &scheme.surface,            &scheme.onSurface,
-        &scheme.surfaceVariant,   &scheme.onSurfaceVariant,   &scheme.outline,
-        &scheme.shadow,           &scheme.inverseSurface,     &scheme.onInverseSurface,
-        &scheme.inversePrimary,   &scheme.background,         &scheme.onBackground,
+        &scheme.primary,
+        &scheme.onPrimary,
+        &scheme.primaryContainer,
+        &scheme.onPrimaryContainer,
+        &scheme.secondary,
+        &scheme.onSecondary,
+        &scheme.secondaryContainer,
+        &scheme.onSecondaryContainer,
+        &scheme.tertiary,
+        &scheme.onTertiary,
+        &scheme.tertiaryContainer,
+        &scheme.onTertiaryContainer,
+        &scheme.error,
+        &scheme.onError,
+        &scheme.errorContainer,
+        &scheme.onErrorContainer,
+        &scheme.surface,
+        &scheme.onSurface,
+        &scheme.surfaceVariant,
+        &scheme.onSurfaceVariant,
+        &scheme.outline,
+        &scheme.shadow,
+        &scheme.inverseSurface,
+        &scheme.onInverseSurface,
+        &scheme.inversePrimary,
+        &scheme.background,
+        &scheme.onBackground,
     };
     Q_ASSERT(roles.size() == std::size(fields));
     QColor *const *field = fields;
@@ -91,10 +109,10 @@ constexpr QRgb black = 0xFF000000;
 ThemeData makeBlue()
 {
     const ColorScheme scheme = lightScheme({
-        0xFF004881, white, 0xFFD0E4FF, 0xFF232628, 0xFFAC3306, white, 0xFFFFDBCF,
-        0xFF282523, 0xFF006875, white, 0xFF95F0FF, 0xFF1A2828, 0xFFB00020, white,
-        0xFFFCD8DF, 0xFF282526, 0xFFF5F7FA, 0xFF090909, 0xFFEBF0F5, 0xFF121213,
-        0xFF5C5C62, black, 0xFF101315, 0xFFF5F5F5, 0xFF92C5EE, 0xFFEBF0F5, 0xFF121213,
+        0xFF004881, white,      0xFFD0E4FF, 0xFF232628, 0xFFAC3306, white,      0xFFFFDBCF,
+        0xFF282523, 0xFF006875, white,      0xFF95F0FF, 0xFF1A2828, 0xFFB00020, white,
+        0xFFFCD8DF, 0xFF282526, 0xFFF5F7FA, 0xFF090909, 0xFFEBF0F5, 0xFF121213, 0xFF5C5C62,
+        black,      0xFF101315, 0xFFF5F5F5, 0xFF92C5EE, 0xFFEBF0F5, 0xFF121213,
     });
     return lightTheme(QStringLiteral("blue"), scheme,
                       {0xFF92C5EE, 0xFF1976D2, 0xFF42A5F5, 0xFF004881, 0xFF121213});
@@ -103,23 +121,23 @@ ThemeData makeBlue()
 ThemeData makeGreen()
 {
     const ColorScheme scheme = lightScheme({
-        0xFF2E7D32, white, 0xFFA5D6A7, 0xFF1D241D, 0xFF00695C, white, 0xFF7DCEC4,
-        0xFF162321, 0xFF004D40, white, 0xFF59B1A1, 0xFF111E1C, 0xFF790000, white,
-        0xFFF1D8D8, 0xFF282525, 0xFFF6F9F6, 0xFF090909, 0xFFEEF4EE, 0xFF121312,
-        0xFF5C625C, black, 0xFF121512, 0xFFF5F5F5, 0xFFBCEEBF, 0xFFEEF4EE, 0xFF121312,
+        0xFF2E7D32, white,      0xFFA5D6A7, 0xFF1D241D, 0xFF00695C, white,      0xFF7DCEC4,
+        0xFF162321, 0xFF004D40, white,      0xFF59B1A1, 0xFF111E1C, 0xFF790000, white,
+        0xFFF1D8D8, 0xFF282525, 0xFFF6F9F6, 0xFF090909, 0xFFEEF4EE, 0xFF121312, 0xFF5C625C,
+        black,      0xFF121512, 0xFFF5F5F5, 0xFFBCEEBF, 0xFFEEF4EE, 0xFF121312,
     });
-    return lightTheme(QStringLiteral("green"), scheme,
-                      {0xFFBCEEBF, 0xFF388E3C, 0xFF66BB6A, 0xFF2E7D32, 0xFF121312, white,
-                       0xFF4699FB});
+    return lightTheme(
+        QStringLiteral("green"), scheme,
+        {0xFFBCEEBF, 0xFF388E3C, 0xFF66BB6A, 0xFF2E7D32, 0xFF121312, white, 0xFF4699FB});
 }
 
 ThemeData makeMandyRed()
 {
     const ColorScheme scheme = lightScheme({
-        0xFFCD5758, white, 0xFFE49797, 0xFF261A1A, 0xFF57C8D3, black, 0xFF90F2FC,
-        0xFF192828, 0xFF261A1A, white, 0xFFA6EDFF, 0xFF1D2828, 0xFF790000, white,
-        0xFFF1D8D8, 0xFF282525, 0xFFFDF8F8, 0xFF090909, 0xFFFBF1F1, 0xFF131212,
-        0xFF625C5C, black, 0xFF181313, 0xFFF5F5F5, 0xFFFFF0F0, 0xFFFBF1F1, 0xFF131212,
+        0xFFCD5758, white,      0xFFE49797, 0xFF261A1A, 0xFF57C8D3, black,      0xFF90F2FC,
+        0xFF192828, 0xFF261A1A, white,      0xFFA6EDFF, 0xFF1D2828, 0xFF790000, white,
+        0xFFF1D8D8, 0xFF282525, 0xFFFDF8F8, 0xFF090909, 0xFFFBF1F1, 0xFF131212, 0xFF625C5C,
+        black,      0xFF181313, 0xFFF5F5F5, 0xFFFFF0F0, 0xFFFBF1F1, 0xFF131212,
     });
     return lightTheme(QStringLiteral("mandyred"), scheme,
                       {0xFFE0A3A5, 0xFFD50000, 0xFFFF1744, 0xFFCD5758, 0xFF131212});
@@ -131,10 +149,10 @@ ThemeData makeMandyRed()
 ThemeData makeDark()
 {
     ColorScheme scheme = lightScheme({
-        0xFFEA7C69, white, 0xFF6B2E24, 0xFFFFDAD3, 0xFF65B0F6, 0xFF00315A, 0xFF1D4A72,
+        0xFFEA7C69, white,      0xFF6B2E24, 0xFFFFDAD3, 0xFF65B0F6, 0xFF00315A, 0xFF1D4A72,
         0xFFD1E4FF, 0xFF50D1AA, 0xFF003829, 0xFF00513D, 0xFF6FF7C6, 0xFFFF7CA3, 0xFF3A0A18,
-        0xFF93000A, 0xFFFFDAD6, 0xFF1F1D2B, 0xFFE4E3E3, 0xFF2D303E, 0xFFC4C4CC,
-        0xFF8E8E99, black, 0xFFE4E3E3, 0xFF252836, 0xFF9E3B2B, 0xFF252836, 0xFFE4E3E3,
+        0xFF93000A, 0xFFFFDAD6, 0xFF1F1D2B, 0xFFE4E3E3, 0xFF2D303E, 0xFFC4C4CC, 0xFF8E8E99,
+        black,      0xFFE4E3E3, 0xFF252836, 0xFF9E3B2B, 0xFF252836, 0xFFE4E3E3,
     });
     scheme.dark = true;
 
@@ -151,9 +169,8 @@ ThemeData makeDark()
     theme.iconColor = argb(0xFFBDBDBD);
     theme.textColor = argb(0xFFE4E3E3);
     theme.divider = {argb(0xFFE0E0E0), 0.5};
-    theme.elevatedButton = ThemeDataUtils::elevatedButtonThemeData(argb(0xFF000000),
-                                                                   argb(0xFF999595),
-                                                                   argb(0xFFEA7C69));
+    theme.elevatedButton = ThemeDataUtils::elevatedButtonThemeData(
+        argb(0xFF000000), argb(0xFF999595), argb(0xFFEA7C69));
     theme.appBar = ThemeDataUtils::appBarTheme(argb(0xFF252836), argb(0xFFBDBDBD));
     InputDecorationThemeData &input = theme.inputDecoration;
     input = ThemeDataUtils::inputDecorationTheme(argb(0xFF393C49));
@@ -276,8 +293,8 @@ QString AppTheme::styleSheet(const ThemeData &theme)
 {
     const ElevatedButtonThemeData &button = theme.elevatedButton;
     const InputDecorationThemeData &input = theme.inputDecoration;
-    const QString inputs = QStringLiteral(
-        "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox");
+    const QString inputs =
+        QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox");
     QString sheet;
     // The dialogs' barrier: black at 54 %; the loading overlay only takes the
     // touches and paints nothing of its own.
@@ -301,8 +318,8 @@ QString AppTheme::styleSheet(const ThemeData &theme)
         QStringList selectors = inputs.split(QStringLiteral(", "));
         for (QString &selector : selectors)
             selector += state;
-        return QStringLiteral("%1 { %2 }\n").arg(selectors.join(QStringLiteral(", ")),
-                                                 borderCss(border));
+        return QStringLiteral("%1 { %2 }\n")
+            .arg(selectors.join(QStringLiteral(", ")), borderCss(border));
     };
     sheet += inputState(QStringLiteral(":focus"), input.focusedBorder);
     sheet += inputState(QStringLiteral(":disabled"), input.disabledBorder);

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -66,8 +67,8 @@ TEST(AppThemeTest, ListsTheFourNamesBlueFirstDarkLast)
 TEST(AppThemeTest, StartPageBackgroundPerName)
 {
     const std::pair<const char *, QRgb> cases[] = {
-        {"blue", 0xFF006875},     {"purple", 0xFF006875}, {"", 0xFF006875},
-        {"green", 0xFF004D40},    {"mandyred", 0xFFCD5758}, {"dark", 0xFF252836},
+        {"blue", 0xFF006875},  {"purple", 0xFF006875},   {"", 0xFF006875},
+        {"green", 0xFF004D40}, {"mandyred", 0xFFCD5758}, {"dark", 0xFF252836},
     };
     for (const auto &[name, colour] : cases)
         EXPECT_EQ(AppTheme::getLuanchBackgroundColor(QString::fromLatin1(name)), argb(colour))
@@ -99,7 +100,8 @@ TEST_P(ThemeColoursTest, ColourStylesFollowTheAppliedTheme)
     const ThemeColours &expected = GetParam();
     const QString name = QString::fromLatin1(expected.name);
     // Another theme first, so that the one under test is a change.
-    AppTheme::apply(name == QLatin1String("blue") ? QStringLiteral("green") : QStringLiteral("blue"));
+    AppTheme::apply(name == QLatin1String("blue") ? QStringLiteral("green")
+                                                  : QStringLiteral("blue"));
     AppTheme::apply(name);
 
     EXPECT_EQ(AppTheme::currentName(), name);
@@ -125,20 +127,36 @@ TEST_P(ThemeColoursTest, ColourStylesFollowTheAppliedTheme)
 
 INSTANTIATE_TEST_SUITE_P(
     Themes, ThemeColoursTest,
-    ::testing::Values(
-        ThemeColours{"blue", 0xFF004881, 0xFF006875, 0xFFFFFFFF, 0xFFEBF0F5, 0xFF121213,
-                     0x1F000000, 0xFFB00020},
-        ThemeColours{"green", 0xFF2E7D32, 0xFF004D40, 0xFFFFFFFF, 0xFFEEF4EE, 0xFF121312,
-                     0x1F000000, 0xFF790000},
-        ThemeColours{"mandyred", 0xFFCD5758, 0xFF261A1A, 0xFFFFFFFF, 0xFFFBF1F1, 0xFF131212,
-                     0x1F000000, 0xFF790000},
-        // Dark mode reads the inverse surface, light on the dark page.
-        ThemeColours{"dark", 0xFFEA7C69, 0xFFE4E3E3, 0xFF252836, 0xFF252836, 0xFFE4E3E3,
-                     0x1AFFFFFF, 0xFFFF7CA3},
-        // Unknown names show the blue theme in light mode.
-        ThemeColours{"purple", 0xFF004881, 0xFF006875, 0xFFFFFFFF, 0xFFEBF0F5, 0xFF121213,
-                     0x1F000000, 0xFFB00020}),
-    [](const ::testing::TestParamInfo<ThemeColours> &info) { return std::string(info.param.name); });
+    ::testing::Values(ThemeColours{"blue", 0xFF004881, 0xFF006875, 0xFFFFFFFF, 0xFFEBF0F5,
+                                   0xFF121213, 0x1F000000, 0xFFB00020},
+                      ThemeColours{"green", 0xFF2E7D32, 0xFF004D40, 0xFFFFFFFF, 0xFFEEF4EE,
+                                   0xFF121312, 0x1F000000, 0xFF790000},
+                      ThemeColours{"mandyred", 0xFFCD5758, 0xFF261A1A, 0xFFFFFFFF, 0xFFFBF1F1,
+                                   0xFF131212, 0x1F000000, 0xFF790000},
+                      // Dark mode reads the inverse surface, light on the dark page.
+                      ThemeColours{"dark", 0xFFEA7C69, 0xFFE4E3E3, 0xFF252836, 0xFF252836,
+                                   0xFFE4E3E3, 0x1AFFFFFF, 0xFFFF7CA3},
+                      // Unknown names show the blue theme in light mode.
+                      ThemeColours{"purple", 0xFF004881, 0xFF006875, 0xFFFFFFFF, 0xFFEBF0F5,
+                                   0xFF121213, 0x1F000000, 0xFFB00020}),
+    [](const ::testing::TestParamInfo<ThemeColours> &info) {
+        return std::string(info.param.name);
+    });
+
+TEST(AppThemeTest, ApplyingSignalsOnlyAChange)
+{
+    AppTheme::apply(QStringLiteral("blue"));
+    QSignalSpy changed(AppTheme::notifier(), &AppTheme::changed);
+    AppTheme::apply(QStringLiteral("blue"));
+    EXPECT_EQ(changed.count(), 0);
+    AppTheme::apply(QStringLiteral("dark"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(AppTheme::currentMode(), ThemeMode::dark);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), argb(0xFF252836));
+    AppTheme::apply(QStringLiteral("blue"));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(Qt::white));
+}
 
 TEST(AppThemeTest, DarkHighlightIsTheDarkSchemesInverseSurface)
 {
@@ -205,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonColours{"green", 0xFF388E3C, 0xFF66BB6A, 0xFF2E7D32},
                       ButtonColours{"mandyred", 0xFFD50000, 0xFFFF1744, 0xFFCD5758},
                       ButtonColours{"dark", 0xFF000000, 0xFF999595, 0xFFEA7C69}),
-    [](const ::testing::TestParamInfo<ButtonColours> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ButtonColours> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST(AppThemeTest, InputBordersOfLightAndDarkThemes)
 {
@@ -222,8 +242,8 @@ TEST(AppThemeTest, InputBordersOfLightAndDarkThemes)
     const InputDecorationThemeData &dark = AppTheme::appDarkThemeDark().inputDecoration;
     EXPECT_TRUE(dark.filled);
     EXPECT_EQ(dark.fillColor, argb(0xFF2D303E));
-    for (const InputBorderData *border : {&dark.enabledBorder, &dark.disabledBorder,
-                                          &dark.focusedBorder}) {
+    for (const InputBorderData *border :
+         {&dark.enabledBorder, &dark.disabledBorder, &dark.focusedBorder}) {
         EXPECT_EQ(border->color, argb(0xFF393C49));
         EXPECT_EQ(border->width, 1.0);
         EXPECT_EQ(border->radius, 8);
@@ -271,7 +291,8 @@ TEST(AppThemeTest, LightThemesTintTheirSurfacesLightly)
         EXPECT_EQ(theme->scaffoldBackground, QColor(Qt::white));
         EXPECT_EQ(theme->dialogBackground, QColor(Qt::white));
     }
-    EXPECT_EQ(ThemeDataUtils::blend(QColor(Qt::white), QColor(Qt::black), 0.5), QColor(128, 128, 128));
+    EXPECT_EQ(ThemeDataUtils::blend(QColor(Qt::white), QColor(Qt::black), 0.5),
+              QColor(128, 128, 128));
 }
 
 } // namespace app_theme_test

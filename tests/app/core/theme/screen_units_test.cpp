@@ -54,15 +54,21 @@ const auto landscape = Qt::LandscapeOrientation | Qt::InvertedLandscapeOrientati
 INSTANTIATE_TEST_SUITE_P(
     Windows, DesignSizeTest,
     ::testing::Values(
-        WindowCase{{599, 1000}, ScreenUnits::WindowKind::cashier, {720, 1280}, 1.1,
+        WindowCase{{599, 1000},
+                   ScreenUnits::WindowKind::cashier,
+                   {720, 1280},
+                   1.1,
                    Qt::PortraitOrientation},
-        WindowCase{{1000, 599}, ScreenUnits::WindowKind::cashier, {720, 1280}, 1.1,
+        WindowCase{{1000, 599},
+                   ScreenUnits::WindowKind::cashier,
+                   {720, 1280},
+                   1.1,
                    Qt::PortraitOrientation},
         WindowCase{{600, 1000}, ScreenUnits::WindowKind::cashier, {1194, 834}, 1.0, landscape},
         WindowCase{{1280, 720}, ScreenUnits::WindowKind::cashier, {1194, 834}, 1.0, landscape},
         // The customer display keeps the landscape design at any size.
-        WindowCase{{599, 1000}, ScreenUnits::WindowKind::customerDisplay, {1194, 834}, 1.0,
-                   landscape}),
+        WindowCase{
+            {599, 1000}, ScreenUnits::WindowKind::customerDisplay, {1194, 834}, 1.0, landscape}),
     [](const ::testing::TestParamInfo<WindowCase> &info) {
         return ::testing::PrintToString(info.param);
     });

@@ -148,8 +148,9 @@ TEST_P(SampleScreenshot, RendersThePageInItsThemeAndLanguage)
 
     std::optional<QCoro::Task<>> dialog;
     if (sample.cover == Cover::messageDialog)
-        dialog.emplace(AppDialog::showMessageDialog(Texts::lookup(QStringLiteral("user_validate_error")),
-                                                    Texts::lookup(QStringLiteral("fail"))));
+        dialog.emplace(
+            AppDialog::showMessageDialog(Texts::lookup(QStringLiteral("user_validate_error")),
+                                         Texts::lookup(QStringLiteral("fail"))));
     else
         AppLoading::show(Texts::lookup(QStringLiteral("finished")));
 
@@ -188,7 +189,8 @@ TEST_P(SampleScreenshot, RendersThePageInItsThemeAndLanguage)
 
 ScreenshotShot shot(const char *name, QSize size, const char *theme, const char *language)
 {
-    return {QString::fromLatin1(name), size, QString::fromLatin1(theme), QString::fromLatin1(language)};
+    return {QString::fromLatin1(name), size, QString::fromLatin1(theme),
+            QString::fromLatin1(language)};
 }
 
 const QSize landscape(1194, 834);
