@@ -21,7 +21,7 @@ AppLoading::Settings &mutableSettings()
     return settings;
 }
 
-QPointer<OverlayEntry> &shown()
+QPointer<OverlayEntry> &shownLoading()
 {
     static QPointer<OverlayEntry> entry;
     return entry;
@@ -115,7 +115,7 @@ public:
     ClockTimer timer;
 };
 
-void open(OverlayEntry *entry, bool indicator, const QString &text)
+void openLoading(OverlayEntry *entry, bool indicator, const QString &text)
 {
     OverlayLayer *layer = AppDialog::layer();
     if (!layer) {
@@ -128,7 +128,7 @@ void open(OverlayEntry *entry, bool indicator, const QString &text)
     box->setObjectName(QStringLiteral("loadingBox"));
     auto *layout = new QVBoxLayout(entry);
     layout->addWidget(box, 0, Qt::AlignCenter);
-    shown() = layer->open(entry);
+    shownLoading() = layer->open(entry);
 }
 
 } // namespace
@@ -147,7 +147,7 @@ const AppLoading::Settings &AppLoading::settings()
 
 void AppLoading::show(const QString &status)
 {
-    open(new OverlayEntry(true), true, status);
+    openLoading(new OverlayEntry(true), true, status);
 }
 
 void AppLoading::showToast(const QString &message)
@@ -158,22 +158,22 @@ void AppLoading::showToast(const QString &message)
         if (guard)
             guard->finish();
     });
-    open(entry, false, message);
+    openLoading(entry, false, message);
 }
 
 void AppLoading::dismiss()
 {
-    if (OverlayEntry *entry = shown().data())
+    if (OverlayEntry *entry = shownLoading().data())
         entry->finish();
-    shown().clear();
+    shownLoading().clear();
 }
 
 bool AppLoading::isShowing()
 {
-    return shown() && !shown()->isFinished();
+    return shownLoading() && !shownLoading()->isFinished();
 }
 
 OverlayEntry *AppLoading::current()
 {
-    return isShowing() ? shown().data() : nullptr;
+    return isShowing() ? shownLoading().data() : nullptr;
 }

@@ -97,12 +97,12 @@ POS_FIXED_STYLE(miniSemibold, mini, 600)
 #undef POS_FIXED_STYLE
 
 namespace {
-const ColorScheme &scheme()
+const ColorScheme &currentScheme()
 {
     return AppTheme::current().colorScheme;
 }
 
-QColor orElse(const QColor &value, const QColor &fallback)
+QColor colourOrElse(const QColor &value, const QColor &fallback)
 {
     return value.isValid() ? value : fallback;
 }
@@ -110,27 +110,27 @@ QColor orElse(const QColor &value, const QColor &fallback)
 
 QColor AppColorStyle::primary()
 {
-    return scheme().primary;
+    return currentScheme().primary;
 }
 
 QColor AppColorStyle::onPrimary()
 {
-    return scheme().onPrimary;
+    return currentScheme().onPrimary;
 }
 
 QColor AppColorStyle::secondary()
 {
-    return scheme().secondary;
+    return currentScheme().secondary;
 }
 
 QColor AppColorStyle::surface()
 {
-    return scheme().surface;
+    return currentScheme().surface;
 }
 
 QColor AppColorStyle::error()
 {
-    return scheme().error;
+    return currentScheme().error;
 }
 
 QColor AppColorStyle::line()
@@ -150,24 +150,24 @@ QColor AppColorStyle::backgroundNormal()
 
 QColor AppColorStyle::backgroundHighlight()
 {
-    return orElse(scheme().background, scheme().surface);
+    return colourOrElse(currentScheme().background, currentScheme().surface);
 }
 
 QColor AppColorStyle::onBackground()
 {
-    return orElse(scheme().onBackground, scheme().onSurface);
+    return colourOrElse(currentScheme().onBackground, currentScheme().onSurface);
 }
 
 QColor AppColorStyle::highlight()
 {
     if (AppTheme::currentMode() == ThemeMode::dark)
-        return orElse(scheme().inverseSurface, scheme().onSurface);
-    return orElse(scheme().tertiary, scheme().secondary);
+        return colourOrElse(currentScheme().inverseSurface, currentScheme().onSurface);
+    return colourOrElse(currentScheme().tertiary, currentScheme().secondary);
 }
 
 QColor AppColorStyle::accentSuccess()
 {
-    static const QColor colour = orElse(scheme().tertiary, scheme().secondary);
+    static const QColor colour = colourOrElse(currentScheme().tertiary, currentScheme().secondary);
     return colour;
 }
 

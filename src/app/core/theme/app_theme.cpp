@@ -8,12 +8,12 @@
 
 namespace {
 
-QColor argb(QRgb value)
+QColor themeColour(QRgb value)
 {
     return QColor::fromRgba(value);
 }
 
-QString css(const QColor &colour)
+QString cssColour(const QColor &colour)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
         .arg(colour.red())
@@ -42,23 +42,24 @@ ThemeData lightTheme(const QString &name, const ColorScheme &scheme, const Light
     theme.name = name;
     theme.colorScheme = scheme;
     theme.fontFamily = kFontFamily;
-    theme.highlightColor = argb(settings.highlight);
-    theme.dividerColor = argb(0x1F000000);
-    theme.hintColor = argb(0x99000000);
+    theme.highlightColor = themeColour(settings.highlight);
+    theme.dividerColor = themeColour(0x1F000000);
+    theme.hintColor = themeColour(0x99000000);
     theme.scaffoldBackground = Qt::white;
     theme.dialogBackground = Qt::white;
     theme.canvasColor = ThemeDataUtils::blendSurface(scheme.surface, scheme.primary, kBlendLevel);
     theme.iconColor = scheme.primary;
-    theme.textColor = argb(settings.text);
-    theme.divider = {argb(0xFFE0E0E0), 0.5};
-    theme.elevatedButton = ThemeDataUtils::elevatedButtonThemeData(
-        argb(settings.pressed), argb(settings.disabled), argb(settings.normal));
+    theme.textColor = themeColour(settings.text);
+    theme.divider = {themeColour(0xFFE0E0E0), 0.5};
+    theme.elevatedButton = ThemeDataUtils::elevatedButtonThemeData(themeColour(settings.pressed),
+                                                                   themeColour(settings.disabled),
+                                                                   themeColour(settings.normal));
     theme.appBar = ThemeDataUtils::appBarTheme(scheme.primary);
     theme.appBar.opacity = 0.95;
     theme.inputDecoration = ThemeDataUtils::inputDecorationTheme(scheme.primary);
     if (settings.fabBackground) {
-        theme.floatingActionButton.foreground = argb(settings.fabForeground);
-        theme.floatingActionButton.background = argb(settings.fabBackground);
+        theme.floatingActionButton.foreground = themeColour(settings.fabForeground);
+        theme.floatingActionButton.background = themeColour(settings.fabBackground);
     }
     return theme;
 }
@@ -99,20 +100,20 @@ ColorScheme lightScheme(std::initializer_list<QRgb> roles)
     Q_ASSERT(roles.size() == std::size(fields));
     QColor *const *field = fields;
     for (QRgb role : roles)
-        **field++ = argb(role);
+        **field++ = themeColour(role);
     return scheme;
 }
 
-constexpr QRgb white = 0xFFFFFFFF;
-constexpr QRgb black = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlack = 0xFF000000;
 
 ThemeData makeBlue()
 {
     const ColorScheme scheme = lightScheme({
-        0xFF004881, white,      0xFFD0E4FF, 0xFF232628, 0xFFAC3306, white,      0xFFFFDBCF,
-        0xFF282523, 0xFF006875, white,      0xFF95F0FF, 0xFF1A2828, 0xFFB00020, white,
+        0xFF004881, kWhite,     0xFFD0E4FF, 0xFF232628, 0xFFAC3306, kWhite,     0xFFFFDBCF,
+        0xFF282523, 0xFF006875, kWhite,     0xFF95F0FF, 0xFF1A2828, 0xFFB00020, kWhite,
         0xFFFCD8DF, 0xFF282526, 0xFFF5F7FA, 0xFF090909, 0xFFEBF0F5, 0xFF121213, 0xFF5C5C62,
-        black,      0xFF101315, 0xFFF5F5F5, 0xFF92C5EE, 0xFFEBF0F5, 0xFF121213,
+        kBlack,     0xFF101315, 0xFFF5F5F5, 0xFF92C5EE, 0xFFEBF0F5, 0xFF121213,
     });
     return lightTheme(QStringLiteral("blue"), scheme,
                       {0xFF92C5EE, 0xFF1976D2, 0xFF42A5F5, 0xFF004881, 0xFF121213});
@@ -121,23 +122,23 @@ ThemeData makeBlue()
 ThemeData makeGreen()
 {
     const ColorScheme scheme = lightScheme({
-        0xFF2E7D32, white,      0xFFA5D6A7, 0xFF1D241D, 0xFF00695C, white,      0xFF7DCEC4,
-        0xFF162321, 0xFF004D40, white,      0xFF59B1A1, 0xFF111E1C, 0xFF790000, white,
+        0xFF2E7D32, kWhite,     0xFFA5D6A7, 0xFF1D241D, 0xFF00695C, kWhite,     0xFF7DCEC4,
+        0xFF162321, 0xFF004D40, kWhite,     0xFF59B1A1, 0xFF111E1C, 0xFF790000, kWhite,
         0xFFF1D8D8, 0xFF282525, 0xFFF6F9F6, 0xFF090909, 0xFFEEF4EE, 0xFF121312, 0xFF5C625C,
-        black,      0xFF121512, 0xFFF5F5F5, 0xFFBCEEBF, 0xFFEEF4EE, 0xFF121312,
+        kBlack,     0xFF121512, 0xFFF5F5F5, 0xFFBCEEBF, 0xFFEEF4EE, 0xFF121312,
     });
     return lightTheme(
         QStringLiteral("green"), scheme,
-        {0xFFBCEEBF, 0xFF388E3C, 0xFF66BB6A, 0xFF2E7D32, 0xFF121312, white, 0xFF4699FB});
+        {0xFFBCEEBF, 0xFF388E3C, 0xFF66BB6A, 0xFF2E7D32, 0xFF121312, kWhite, 0xFF4699FB});
 }
 
 ThemeData makeMandyRed()
 {
     const ColorScheme scheme = lightScheme({
-        0xFFCD5758, white,      0xFFE49797, 0xFF261A1A, 0xFF57C8D3, black,      0xFF90F2FC,
-        0xFF192828, 0xFF261A1A, white,      0xFFA6EDFF, 0xFF1D2828, 0xFF790000, white,
+        0xFFCD5758, kWhite,     0xFFE49797, 0xFF261A1A, 0xFF57C8D3, kBlack,     0xFF90F2FC,
+        0xFF192828, 0xFF261A1A, kWhite,     0xFFA6EDFF, 0xFF1D2828, 0xFF790000, kWhite,
         0xFFF1D8D8, 0xFF282525, 0xFFFDF8F8, 0xFF090909, 0xFFFBF1F1, 0xFF131212, 0xFF625C5C,
-        black,      0xFF181313, 0xFFF5F5F5, 0xFFFFF0F0, 0xFFFBF1F1, 0xFF131212,
+        kBlack,     0xFF181313, 0xFFF5F5F5, 0xFFFFF0F0, 0xFFFBF1F1, 0xFF131212,
     });
     return lightTheme(QStringLiteral("mandyred"), scheme,
                       {0xFFE0A3A5, 0xFFD50000, 0xFFFF1744, 0xFFCD5758, 0xFF131212});
@@ -149,10 +150,10 @@ ThemeData makeMandyRed()
 ThemeData makeDark()
 {
     ColorScheme scheme = lightScheme({
-        0xFFEA7C69, white,      0xFF6B2E24, 0xFFFFDAD3, 0xFF65B0F6, 0xFF00315A, 0xFF1D4A72,
+        0xFFEA7C69, kWhite,     0xFF6B2E24, 0xFFFFDAD3, 0xFF65B0F6, 0xFF00315A, 0xFF1D4A72,
         0xFFD1E4FF, 0xFF50D1AA, 0xFF003829, 0xFF00513D, 0xFF6FF7C6, 0xFFFF7CA3, 0xFF3A0A18,
         0xFF93000A, 0xFFFFDAD6, 0xFF1F1D2B, 0xFFE4E3E3, 0xFF2D303E, 0xFFC4C4CC, 0xFF8E8E99,
-        black,      0xFFE4E3E3, 0xFF252836, 0xFF9E3B2B, 0xFF252836, 0xFFE4E3E3,
+        kBlack,     0xFFE4E3E3, 0xFF252836, 0xFF9E3B2B, 0xFF252836, 0xFFE4E3E3,
     });
     scheme.dark = true;
 
@@ -160,23 +161,23 @@ ThemeData makeDark()
     theme.name = QStringLiteral("dark");
     theme.colorScheme = scheme;
     theme.fontFamily = kFontFamily;
-    theme.scaffoldBackground = argb(0xFF252836);
-    theme.highlightColor = argb(0x42000000);
-    theme.dividerColor = argb(0x1AFFFFFF);
-    theme.hintColor = argb(0x99FFFFFF);
-    theme.dialogBackground = argb(0xFF2D303E);
-    theme.canvasColor = argb(0xFF2D303E);
-    theme.iconColor = argb(0xFFBDBDBD);
-    theme.textColor = argb(0xFFE4E3E3);
-    theme.divider = {argb(0xFFE0E0E0), 0.5};
+    theme.scaffoldBackground = themeColour(0xFF252836);
+    theme.highlightColor = themeColour(0x42000000);
+    theme.dividerColor = themeColour(0x1AFFFFFF);
+    theme.hintColor = themeColour(0x99FFFFFF);
+    theme.dialogBackground = themeColour(0xFF2D303E);
+    theme.canvasColor = themeColour(0xFF2D303E);
+    theme.iconColor = themeColour(0xFFBDBDBD);
+    theme.textColor = themeColour(0xFFE4E3E3);
+    theme.divider = {themeColour(0xFFE0E0E0), 0.5};
     theme.elevatedButton = ThemeDataUtils::elevatedButtonThemeData(
-        argb(0xFF000000), argb(0xFF999595), argb(0xFFEA7C69));
-    theme.appBar = ThemeDataUtils::appBarTheme(argb(0xFF252836), argb(0xFFBDBDBD));
+        themeColour(0xFF000000), themeColour(0xFF999595), themeColour(0xFFEA7C69));
+    theme.appBar = ThemeDataUtils::appBarTheme(themeColour(0xFF252836), themeColour(0xFFBDBDBD));
     InputDecorationThemeData &input = theme.inputDecoration;
-    input = ThemeDataUtils::inputDecorationTheme(argb(0xFF393C49));
+    input = ThemeDataUtils::inputDecorationTheme(themeColour(0xFF393C49));
     input.filled = true;
-    input.fillColor = argb(0xFF2D303E);
-    const InputBorderData outline{argb(0xFF393C49), 1.0, 8, 4};
+    input.fillColor = themeColour(0xFF2D303E);
+    const InputBorderData outline{themeColour(0xFF393C49), 1.0, 8, 4};
     input.enabledBorder = outline;
     input.disabledBorder = outline;
     input.focusedBorder = outline;
@@ -199,7 +200,7 @@ QString borderCss(const InputBorderData &border)
 {
     return QStringLiteral("border: %1px solid %2; border-radius: %3px;")
         .arg(border.width > 0 ? border.width : 1.0)
-        .arg(css(border.color))
+        .arg(cssColour(border.color))
         .arg(border.radius);
 }
 
@@ -296,7 +297,7 @@ QString AppTheme::styleSheet(const ThemeData &theme)
     const QString inputs =
         QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox");
     QString sheet;
-    // The dialogs' barrier: black at 54 %; the loading overlay only takes the
+    // The dialogs' barrier: kBlack at 54 %; the loading overlay only takes the
     // touches and paints nothing of its own.
     sheet += QStringLiteral("OverlayEntry { background-color: rgba(0,0,0,138); }\n"
                             "OverlayEntry#loadingOverlay { background-color: transparent; }\n");
@@ -307,13 +308,14 @@ QString AppTheme::styleSheet(const ThemeData &theme)
                             " border-radius: 4px; padding: 8px 16px; %6 }\n"
                             "QPushButton:pressed { background-color: %3; }\n"
                             "QPushButton:disabled { background-color: %4; color: %5; }\n")
-                 .arg(css(button.normal), css(button.foreground), css(button.pressed),
-                      css(button.disabled), css(button.disabledForeground), buttonText.css());
+                 .arg(cssColour(button.normal), cssColour(button.foreground),
+                      cssColour(button.pressed), cssColour(button.disabled),
+                      cssColour(button.disabledForeground), buttonText.css());
     sheet += QStringLiteral("%1 { padding: %2px; background-color: %3; color: %4; %5 }\n")
                  .arg(inputs)
                  .arg(input.contentPadding)
-                 .arg(css(input.filled ? input.fillColor : QColor(Qt::white)), css(theme.textColor),
-                      borderCss(input.enabledBorder));
+                 .arg(cssColour(input.filled ? input.fillColor : QColor(Qt::white)),
+                      cssColour(theme.textColor), borderCss(input.enabledBorder));
     const auto inputState = [&inputs](const QString &state, const InputBorderData &border) {
         QStringList selectors = inputs.split(QStringLiteral(", "));
         for (QString &selector : selectors)
@@ -327,12 +329,12 @@ QString AppTheme::styleSheet(const ThemeData &theme)
     sheet += inputState(QStringLiteral("[error=\"true\"]:focus"), input.focusedErrorBorder);
     sheet += QStringLiteral("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] { border: none;"
                             " background-color: %1; max-height: 1px; }\n")
-                 .arg(css(theme.divider.color));
+                 .arg(cssColour(theme.divider.color));
     QColor appBar = theme.appBar.background;
     appBar.setAlphaF(theme.appBar.opacity);
     sheet += QStringLiteral("*[role=\"appBar\"] { background-color: %1; }\n"
                             "*[role=\"appBar\"] QLabel { color: %2; }\n")
-                 .arg(css(appBar), css(theme.appBar.titleColor));
+                 .arg(cssColour(appBar), cssColour(theme.appBar.titleColor));
     return sheet;
 }
 

@@ -36,6 +36,8 @@ public:
 
     // Makes the name's theme current and applies it to the application
     // (when one runs); a second call with the same name changes nothing.
+    // The window's screen units come first: the named sizes are fixed at
+    // their first use, and the first apply is one.
     static void apply(const QString &name);
     static const ThemeData &current();
     static QString currentName();

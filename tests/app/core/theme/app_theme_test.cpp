@@ -114,6 +114,10 @@ TEST_P(ThemeColoursTest, ColourStylesFollowTheAppliedTheme)
     EXPECT_EQ(AppColorStyle::error(), argb(expected.error));
     EXPECT_EQ(TextStyleExtension::highlight(AppTextStyle::normalRegular()).color,
               argb(expected.highlight));
+    EXPECT_EQ(TextStyleExtension::error(AppTextStyle::smallRegular()).color, argb(expected.error));
+    EXPECT_EQ(TextStyleExtension::hint(AppTextStyle::smallRegular()).color,
+              AppTheme::current().hintColor);
+    EXPECT_EQ(AppColorStyle::hint(), AppTheme::current().hintColor);
 
     const ThemeData &theme = AppTheme::current();
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), argb(expected.backgroundNormal));
