@@ -11,6 +11,9 @@ packages=(
   python3 python3-croniter tzdata openssl
   libssl-dev zlib1g-dev libcurl4-openssl-dev qt6-declarative-dev
   qtkeychain-qt6-dev libquazip1-qt6-dev python3-aiosmtpd
+  # Screens: SVG pictures, the warning sound, the fonts of the three
+  # languages, and a virtual display for the screenshots on xcb.
+  qt6-svg-dev qt6-multimedia-dev fonts-noto-core fonts-noto-cjk xvfb xauth
   # The keyring tests' own session: a bus and a Secret Service, which
   # QtKeychain reaches through libsecret.
   dbus-bin dbus-daemon gnome-keyring libsecret-1-0
@@ -34,17 +37,21 @@ if ((${#missing[@]} > 0)); then
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The Liquid engine comes from npm, pinned by the committed lock file. It is
-# installed again only when the lock file is newer than what is installed.
-liquid_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/third_party/liquidjs"
-if [[ ! -d "$liquid_dir/node_modules" || "$liquid_dir/package-lock.json" -nt "$liquid_dir/node_modules" ]]; then
-  if ! command -v npm >/dev/null 2>&1; then
-    echo "install-deps: installing npm"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -q
-    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends npm
+# The Liquid engine and the start page's font come from npm, each pinned by
+# its committed lock file. A package is installed again only when its lock
+# file is newer than what is installed.
+third_party="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/third_party"
+for package in liquidjs montserrat; do
+  dir="$third_party/$package"
+  if [[ ! -d "$dir/node_modules" || "$dir/package-lock.json" -nt "$dir/node_modules" ]]; then
+    if ! command -v npm >/dev/null 2>&1; then
+      echo "install-deps: installing npm"
+      export DEBIAN_FRONTEND=noninteractive
+      "${sudo_cmd[@]}" apt-get update -q
+      "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends npm
+    fi
+    echo "install-deps: installing $package"
+    (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund)
+    touch "$dir/node_modules"
   fi
-  echo "install-deps: installing liquidjs"
-  (cd "$liquid_dir" && npm ci --ignore-scripts --no-audit --no-fund)
-  touch "$liquid_dir/node_modules"
-fi
+done

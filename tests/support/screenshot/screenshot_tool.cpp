@@ -1,0 +1,67 @@
+#include "screenshot_tool.h"
+
+#include "core/screen_units.h"
+#include "core/theme/app_theme.h"
+#include "global_widgets/app_loading.h"
+
+#include "utils/text_tables.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGlyphRun>
+#include <QPixmap>
+#include <QRawFont>
+#include <QTest>
+#include <QTextLayout>
+#include <QWidget>
+
+QString ScreenshotTool::folder()
+{
+    return QDir(QStringLiteral(POS_SCREENSHOT_ROOT)).filePath(QGuiApplication::platformName());
+}
+
+void ScreenshotTool::prepare(QWidget *window, const ScreenshotShot &shot)
+{
+    Texts::setCurrentLocale(shot.language);
+    window->resize(shot.size);
+    ScreenUnits::instance()->attach(window);
+    AppTheme::apply(shot.theme);
+    AppLoading::changeStyle(shot.theme);
+}
+
+QString ScreenshotTool::capture(QWidget *window, const ScreenshotShot &shot)
+{
+    window->resize(shot.size);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return {};
+    // Layouts settle over a few turns of the loop (word-wrapped labels ask
+    // for their height after their width is known).
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    const QPixmap picture = window->grab();
+    if (picture.isNull() || !QDir().mkpath(folder()))
+        return {};
+    const QString path = QDir(folder()).filePath(shot.name + QStringLiteral(".png"));
+    return picture.save(path, "PNG") ? path : QString();
+}
+
+bool ScreenshotTool::hasRealGlyphs(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.isEmpty())
+        return false;
+    for (const QGlyphRun &run : runs) {
+        for (quint32 glyph : run.glyphIndexes()) {
+            // Glyph 0 is the font's "missing" box.
+            if (glyph == 0)
+                return false;
+        }
+    }
+    return true;
+}

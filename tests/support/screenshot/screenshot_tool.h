@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+// One picture of a page: its file name (without ".png"), the window size,
+// the theme name and the language.
+struct ScreenshotShot {
+    QString name;
+    QSize size;
+    QString theme = QStringLiteral("blue");
+    QString language = QStringLiteral("en");
+};
+
+// Renders pages to PNG files for a person to look at, in
+// <build>/screenshots/<platform>/ (platform "offscreen" or "xcb").
+// The named styles are fixed at their first use, so a process takes one
+// window size: each case of the screenshot program runs in its own.
+class ScreenshotTool {
+public:
+    static QString folder();
+
+    // Puts the shot's language, theme and screen units in place for window,
+    // at the shot's size. Call it before the page is built, so the page's
+    // texts and styles are those of the shot.
+    static void prepare(QWidget *window, const ScreenshotShot &shot);
+
+    // Shows the prepared window, lets it lay out and paint, and saves its
+    // grab(); answers the file's path, empty when nothing could be saved.
+    static QString capture(QWidget *window, const ScreenshotShot &shot);
+
+    // Whether the text, laid out in font, draws no missing-glyph box: every
+    // glyph comes from a font (or a fallback) that has the character.
+    static bool hasRealGlyphs(const QString &text, const QFont &font);
+};

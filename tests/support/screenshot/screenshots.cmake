@@ -1,0 +1,23 @@
+# The screenshot tool and its program: every tests/**/*_screenshot.cpp joins
+# the program "screenshots", whose cases carry the ctest label "screenshots"
+# (scripts/screenshots.sh runs them; `ctest -LE screenshots` leaves them out).
+find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+add_library(pos_screenshot_support STATIC ${CMAKE_CURRENT_LIST_DIR}/screenshot_tool.cpp)
+target_link_libraries(pos_screenshot_support PUBLIC pos_test_support pos_app Qt6::Test)
+target_compile_definitions(pos_screenshot_support PUBLIC
+    POS_SCREENSHOT_ROOT="${CMAKE_BINARY_DIR}/screenshots")
+pos_test_defaults(pos_screenshot_support)
+
+file(GLOB_RECURSE POS_SCREENSHOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_screenshot.cpp)
+add_executable(screenshots ${POS_SCREENSHOT_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/../widgets_test_main.cpp)
+target_link_libraries(screenshots PRIVATE pos_screenshot_support)
+pos_test_defaults(screenshots)
+# No platform in the cases' environment: the test main picks offscreen, and
+# scripts/screenshots.sh --xvfb sets xcb.
+set(POS_SCREENSHOT_ENV ${POS_TEST_ENV})
+list(FILTER POS_SCREENSHOT_ENV EXCLUDE REGEX "^QT_QPA_PLATFORM=")
+# Escaped, so that the list stays one property value through the discovery.
+string(REPLACE ";" "\\;" POS_SCREENSHOT_ENV "${POS_SCREENSHOT_ENV}")
+gtest_discover_tests(screenshots
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS screenshots TIMEOUT 120 ENVIRONMENT "${POS_SCREENSHOT_ENV}")
