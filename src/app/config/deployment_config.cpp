@@ -16,8 +16,8 @@ const RecordSchema<DeploymentConfig> &DeploymentConfig::schema()
     static const RecordSchema<DeploymentConfig> s{
         QStringLiteral("DeploymentConfig"),
         {
-            F::text("cloudServerAddress", &D::cloudServerAddress),
-            F::text("merchantID", &D::merchantID),
+            F::text("defaultCloudServerAddress", &D::defaultCloudServerAddress),
+            F::text("defaultMerchantID", &D::defaultMerchantID),
             F::text("webSiteAddress", &D::webSiteAddress),
             F::text("loyaltyServerAddress", &D::loyaltyServerAddress),
             F::text("bucketUrl", &D::bucketUrl),

@@ -11,16 +11,16 @@
 // or key leaves the value empty.
 class DeploymentConfig : public JsonRecord<DeploymentConfig> {
 public:
-    std::optional<QString> cloudServerAddress;
-    std::optional<QString> merchantID;
+    std::optional<QString> defaultCloudServerAddress;
+    std::optional<QString> defaultMerchantID;
     std::optional<QString> webSiteAddress;
     std::optional<QString> loyaltyServerAddress;
     std::optional<QString> bucketUrl;
     // "file" keeps secrets in the owner-only file instead of the keyring.
     std::optional<QString> secretStore;
 
-    QString defaultCloudAddress() const { return cloudServerAddress.value_or(QString()); }
-    QString demoMerchantID() const { return merchantID.value_or(QString()); }
+    QString defaultCloudAddress() const { return defaultCloudServerAddress.value_or(QString()); }
+    QString demoMerchantID() const { return defaultMerchantID.value_or(QString()); }
     bool usesFileSecretStore() const { return secretStore == QLatin1String("file"); }
 
     static QString fileName();

@@ -1,6 +1,7 @@
 #include "data/model/dropdown_bean.h"
 #include "data/model/local_setting.h"
 
+#include "common/logging/log_redaction.h"
 #include "common/pos_error.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,9 @@ TEST(LocalSettingTest, ASetPasswordIsWrittenOnlyAsTheMarker)
     const Json written = setting.toJson();
     EXPECT_EQ(written.at("cctvPassword"), Json(LocalSetting::passwordMarker));
     EXPECT_EQ(written.dump().find("cam-pass-42"), std::string::npos);
+    // An older record's clear password is masked wherever its text is logged.
+    EXPECT_FALSE(LogRedaction::redactText(R"({"machineID":"T1","cctvPassword":"cam-pass-42"})")
+                     .contains("cam-pass-42"));
 }
 
 TEST(DropdownBeanTest, KeyThenValue)

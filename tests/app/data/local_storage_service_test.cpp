@@ -66,8 +66,8 @@ TEST_F(LocalStorageServiceTest, NothingStoredGivesTheBuiltInRecordWithTheDeploym
     EXPECT_EQ(bare.warningSoundsEnable, std::nullopt);
 
     DeploymentConfig deployment;
-    deployment.cloudServerAddress = QStringLiteral("https://cloud.example.test/");
-    deployment.merchantID = QStringLiteral("M-DEMO");
+    deployment.defaultCloudServerAddress = QStringLiteral("https://cloud.example.test/");
+    deployment.defaultMerchantID = QStringLiteral("M-DEMO");
     DeploymentConfig::write(deployment);
     const LocalSetting deployed = awaitTask(LocalStorageService::getLocalSetting());
     EXPECT_EQ(deployed.cloudServerAddress, QStringLiteral("https://cloud.example.test/"));
@@ -77,7 +77,7 @@ TEST_F(LocalStorageServiceTest, NothingStoredGivesTheBuiltInRecordWithTheDeploym
 TEST_F(LocalStorageServiceTest, AnEmptyCloudAddressTakesTheDefaultAndAnAbsentOneStaysUnset)
 {
     DeploymentConfig deployment;
-    deployment.cloudServerAddress = QStringLiteral("https://cloud.example.test/");
+    deployment.defaultCloudServerAddress = QStringLiteral("https://cloud.example.test/");
     DeploymentConfig::write(deployment);
 
     storeRaw(R"({"cloudServerAddress":"","machineID":"T1"})");
