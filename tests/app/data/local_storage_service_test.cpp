@@ -43,6 +43,18 @@ protected:
     {
         awaitTask(Storage::instance().setString(LocalStorageService::localSettingsKey, text));
     }
+    static void deploy(const char *cloud, const char *merchant = nullptr,
+                       const char *webSite = nullptr)
+    {
+        DeploymentConfig deployment;
+        if (cloud)
+            deployment.defaultCloudServerAddress = QString::fromLatin1(cloud);
+        if (merchant)
+            deployment.defaultMerchantID = QString::fromLatin1(merchant);
+        if (webSite)
+            deployment.webSiteAddress = QString::fromLatin1(webSite);
+        DeploymentConfig::write(deployment);
+    }
     static std::optional<QString> raw(const QString &key)
     {
         return awaitTask(Storage::instance().getString(key));
@@ -65,10 +77,7 @@ TEST_F(LocalStorageServiceTest, NothingStoredGivesTheBuiltInRecordWithTheDeploym
     EXPECT_EQ(bare.lockScreenTimeEnable, std::nullopt);
     EXPECT_EQ(bare.warningSoundsEnable, std::nullopt);
 
-    DeploymentConfig deployment;
-    deployment.defaultCloudServerAddress = QStringLiteral("https://cloud.example.test/");
-    deployment.defaultMerchantID = QStringLiteral("M-DEMO");
-    DeploymentConfig::write(deployment);
+    deploy("https://cloud.example.test/", "M-DEMO");
     const LocalSetting deployed = awaitTask(LocalStorageService::getLocalSetting());
     EXPECT_EQ(deployed.cloudServerAddress, QStringLiteral("https://cloud.example.test/"));
     EXPECT_EQ(deployed.merchantID, QStringLiteral("M-DEMO"));
@@ -76,9 +85,7 @@ TEST_F(LocalStorageServiceTest, NothingStoredGivesTheBuiltInRecordWithTheDeploym
 
 TEST_F(LocalStorageServiceTest, AnEmptyCloudAddressTakesTheDefaultAndAnAbsentOneStaysUnset)
 {
-    DeploymentConfig deployment;
-    deployment.defaultCloudServerAddress = QStringLiteral("https://cloud.example.test/");
-    DeploymentConfig::write(deployment);
+    deploy("https://cloud.example.test/");
 
     storeRaw(R"({"cloudServerAddress":"","machineID":"T1"})");
     EXPECT_EQ(awaitTask(LocalStorageService::getLocalSetting()).cloudServerAddress,
@@ -261,9 +268,7 @@ TEST_F(LocalStorageServiceTest, GettersAnswerTheirDefaultsAndSettersWriteTheirKe
 
 TEST_F(LocalStorageServiceTest, SystemDefineFillsAMissingNameAndStoreLink)
 {
-    DeploymentConfig deployment;
-    deployment.webSiteAddress = QStringLiteral("https://www.example.test/");
-    DeploymentConfig::write(deployment);
+    deploy(nullptr, nullptr, "https://www.example.test/");
     LocalStorageService::setAppTitleSource([] { return QStringLiteral("QivPOS Retail "); });
 
     const SystemDefine absent = awaitTask(LocalStorageService::getSystemDefineSetting());
