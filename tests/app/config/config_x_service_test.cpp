@@ -129,6 +129,17 @@ TEST_F(ConfigXServiceTest, ASettingsTextThatIsNotJsonStillLetsTheServiceLoad)
     EXPECT_EQ(kept.readAll(), "{\"deptCode\":");
 }
 
+TEST_F(ConfigXServiceTest, ARecordSavedAndReadBackKeepsTheIdleLockOn)
+{
+    // As the configuration screen saves a record whose switches were never set.
+    LocalStorageService::setLocalSetting(setting(R"({"machineID":"T1","lockScreenTime":0.5})"));
+    Storage::resetForTests();
+    awaitTask(m_config->initLoad());
+    EXPECT_TRUE(m_config->lockScreenTimeEnable);
+    EXPECT_EQ(m_config->lockScreenTime, 0.5);
+    EXPECT_EQ(m_config->machineID, "T1");
+}
+
 TEST_F(ConfigXServiceTest, OnlyAMoveBetweenTwoDepartmentsAsksForNewTables)
 {
     const struct {
