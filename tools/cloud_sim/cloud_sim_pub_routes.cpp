@@ -96,6 +96,23 @@ void CloudSim::addPubRoutes(HttpRouter &api)
                      co_return success(
                          putRow(*ResourceTable::collection(SimPubData::machines), body));
                  });
+    // Only the device id of a terminal the cloud already keeps changes.
+    api.addRoute("POST", QStringLiteral("/machine/auto-fix-deviceid"),
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                     const Json body = bodyOf(r);
+                     const QString machine = SimHttp::text(body, "machineID");
+                     const QString dept = SimHttp::text(body, "deptCode");
+                     const QString device = SimHttp::text(body, "deviceID");
+                     const auto stored = m_store->get(SimPubData::machines,
+                                                      machine + QLatin1Char('|') + dept);
+                     if (!stored || device.trimmed().isEmpty())
+                         co_return buildApiErrorResponse(
+                             QStringLiteral("No terminal %1 of %2 to fix.").arg(machine, dept));
+                     Json row = PosJson::parse(stored->json);
+                     row["deviceID"] = device;
+                     co_return success(
+                         putRow(*ResourceTable::collection(SimPubData::machines), row));
+                 });
     api.addRoute("GET", QStringLiteral("/pub/all-org-depts"),
                  [this](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
                      RowQuery query;

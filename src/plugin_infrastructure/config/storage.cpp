@@ -4,8 +4,11 @@
 #include "common/pos_error.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -42,6 +45,23 @@ Storage &Storage::instance()
 void Storage::resetForTests()
 {
     s_instance.reset();
+}
+
+std::unique_ptr<Storage> Storage::openSeparateForTests()
+{
+    return std::unique_ptr<Storage>(new Storage);
+}
+
+std::optional<Storage::FileStamp> Storage::_stampOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    FileStamp stamp;
+    stamp.inode = quint64(info.st_ino);
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.size = qint64(info.st_size);
+    return stamp;
 }
 
 QString Storage::storeFileName()
@@ -106,8 +126,11 @@ void Storage::_restorePreferencesFromBackup()
 
 Json &Storage::_getPreferences()
 {
-    if (m_preferences)
+    if (m_preferences) {
+        _refreshIfChanged();
         return *m_preferences;
+    }
+    m_stamp = _stampOf(storeFilePath());
     if (auto opened = _openStore()) {
         _backupPreferences();
         m_preferences = std::move(opened);
@@ -118,17 +141,44 @@ Json &Storage::_getPreferences()
     if (!reopened)
         throw PosError(
             QStringLiteral("The preferences file %1 cannot be read").arg(storeFilePath()));
+    m_stamp = _stampOf(storeFilePath());
     m_preferences = std::move(reopened);
     return *m_preferences;
 }
 
+void Storage::_refreshIfChanged()
+{
+    const std::optional<FileStamp> stamp = _stampOf(storeFilePath());
+    if (stamp == m_stamp)
+        return;
+    // A file another process left damaged keeps the copy last read: the
+    // next write puts a whole file back.
+    if (!stamp) {
+        m_stamp = stamp;
+        return;
+    }
+    if (auto opened = _openStore()) {
+        m_preferences = std::move(opened);
+        m_stamp = stamp;
+    }
+}
+
 void Storage::_write(const std::string &key, Json value)
 {
-    Json next = _getPreferences();
+    _getPreferences();
+    // Held across read, change and rename, so two processes' writes of
+    // different keys both survive.
+    QLockFile lock(storeFilePath() + QStringLiteral(".lock"));
+    if (!lock.lock())
+        throw PosError(
+            QStringLiteral("The preferences file %1 cannot be locked").arg(storeFilePath()));
+    _refreshIfChanged();
+    Json next = *m_preferences;
     next[key] = std::move(value);
     if (!writeOwnerOnly(storeFilePath(), PosJson::dumpUtf8(next)))
         throw PosError(
             QStringLiteral("The preferences file %1 cannot be written").arg(storeFilePath()));
+    m_stamp = _stampOf(storeFilePath());
     *m_preferences = std::move(next);
 }
 

@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 // The terminal's small persistent settings: texts, integers and booleans
@@ -15,6 +16,10 @@
 //
 // Never hand it a secret (password, token, PIN, key): the file and its backup
 // are plain text. Secrets belong in the SecretStore.
+//
+// The cashier's window and the customer display are two processes on one
+// file: a write holds a lock file, re-reads the file and changes only its
+// own key; a read takes the file again when another process has replaced it.
 class Storage {
 public:
     static Storage &instance();
@@ -37,9 +42,21 @@ public:
     // Forgets the opened store, so the next access opens the file again as a
     // new process would.
     static void resetForTests();
+    // A store of its own on the same file, as another process would hold.
+    static std::unique_ptr<Storage> openSeparateForTests();
 
 private:
     Storage() = default;
+
+    // What identifies one version of the file: it is replaced, never
+    // rewritten in place, so a new inode or time means another writer.
+    struct FileStamp {
+        quint64 inode = 0;
+        qint64 modifiedNs = 0;
+        qint64 size = -1;
+        bool operator==(const FileStamp &) const = default;
+    };
+    static std::optional<FileStamp> _stampOf(const QString &path);
 
     // The opened store; the first call of a process opens it.
     Json &_getPreferences();
@@ -47,6 +64,9 @@ private:
     static void _backupPreferences();
     static void _restorePreferencesFromBackup();
     void _write(const std::string &key, Json value);
+    // Takes the file again when it is no longer the version last read.
+    void _refreshIfChanged();
 
     std::optional<Json> m_preferences;
+    std::optional<FileStamp> m_stamp;
 };

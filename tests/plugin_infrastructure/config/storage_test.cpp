@@ -152,4 +152,37 @@ TEST_F(StorageTest, StoreAndBackupAreOwnerOnly)
     EXPECT_EQ(mode(Storage::storeFilePath()), 0600);
 }
 
+TEST_F(StorageTest, TwoHoldersOfOneFileKeepEachOthersKeys)
+{
+    // The cashier's window and the customer display, each with its copy.
+    Storage &cashier = Storage::instance();
+    const std::unique_ptr<Storage> display = Storage::openSeparateForTests();
+    QCoro::waitFor(cashier.setString("brannix_locale", "ja"));
+    EXPECT_EQ(QCoro::waitFor(display->getString("brannix_locale")), "ja");
+
+    QCoro::waitFor(display->setString("second_screen_images_android", "[1,2]"));
+    QCoro::waitFor(cashier.setInt("brannix_eftpos_type", 4));
+    QCoro::waitFor(display->setBool("brannix_allow_consolidate", true));
+
+    EXPECT_EQ(QCoro::waitFor(cashier.getBool("brannix_allow_consolidate")), true);
+    EXPECT_EQ(QCoro::waitFor(display->getInt("brannix_eftpos_type")), 4);
+    Storage &next = restart();
+    EXPECT_EQ(QCoro::waitFor(next.getString("brannix_locale")), "ja");
+    EXPECT_EQ(QCoro::waitFor(next.getString("second_screen_images_android")), "[1,2]");
+    EXPECT_EQ(QCoro::waitFor(next.getInt("brannix_eftpos_type")), 4);
+    EXPECT_EQ(QCoro::waitFor(next.getBool("brannix_allow_consolidate")), true);
+    EXPECT_FALSE(QFile::exists(Storage::storeFilePath() + ".lock"));
+}
+
+TEST_F(StorageTest, AFileDamagedByAnotherWriterKeepsTheCopyLastRead)
+{
+    Storage &storage = Storage::instance();
+    QCoro::waitFor(storage.setString("a", "1"));
+    writeFile(Storage::storeFilePath(), "{\"a\":\"2\",\"trunc");
+    EXPECT_EQ(QCoro::waitFor(storage.getString("a")), "1");
+    QCoro::waitFor(storage.setString("b", "2"));
+    EXPECT_EQ(QCoro::waitFor(restart().getString("a")), "1");
+    EXPECT_EQ(QCoro::waitFor(Storage::instance().getString("b")), "2");
+}
+
 } // namespace

@@ -1,0 +1,73 @@
+#include "deployment_config.h"
+
+#include "common/app_folders.h"
+#include "common/logging/log_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+template class RecordSchema<DeploymentConfig>;
+
+const RecordSchema<DeploymentConfig> &DeploymentConfig::schema()
+{
+    using F = Fields<DeploymentConfig>;
+    using D = DeploymentConfig;
+    static const RecordSchema<DeploymentConfig> s{
+        QStringLiteral("DeploymentConfig"),
+        {
+            F::text("defaultCloudServerAddress", &D::defaultCloudServerAddress),
+            F::text("defaultMerchantID", &D::defaultMerchantID),
+            F::text("webSiteAddress", &D::webSiteAddress),
+            F::text("loyaltyServerAddress", &D::loyaltyServerAddress),
+            F::text("bucketUrl", &D::bucketUrl),
+            F::text("secretStore", &D::secretStore),
+        }};
+    return s;
+}
+
+QString DeploymentConfig::fileName()
+{
+    return QStringLiteral("deployment.json");
+}
+
+QString DeploymentConfig::filePath()
+{
+    return AppFolders::join(AppFolders::applicationSupport(), fileName());
+}
+
+DeploymentConfig DeploymentConfig::read()
+{
+    QFile file(filePath());
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        logI(QStringLiteral("deployment: %1 cannot be opened").arg(filePath()));
+        return {};
+    }
+    const std::optional<Json> json = PosJson::tryParse(file.readAll());
+    if (!json || !json->is_object()) {
+        logI(QStringLiteral("deployment: %1 is not a JSON object; its values are left empty")
+                 .arg(filePath()));
+        return {};
+    }
+    try {
+        return fromJson(*json);
+    } catch (const std::exception &e) {
+        logI(QStringLiteral("deployment: %1 is left unread").arg(filePath()), e);
+        return {};
+    }
+}
+
+void DeploymentConfig::write(const DeploymentConfig &config)
+{
+    QDir().mkpath(AppFolders::applicationSupport());
+    QSaveFile file(filePath());
+    const QByteArray bytes = PosJson::dumpUtf8(config.toJson());
+    if (!file.open(QIODevice::WriteOnly))
+        throw PosError(QStringLiteral("%1 cannot be written").arg(filePath()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(bytes);
+    if (!file.commit())
+        throw PosError(QStringLiteral("%1 cannot be written").arg(filePath()));
+}

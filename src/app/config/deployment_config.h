@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/common/record_fields.h"
+
+#include <optional>
+
+// The values a deployment gives the terminal instead of compiled-in ones:
+// the default cloud and merchant of a fresh terminal, the web site, the
+// loyalty backend and the file bucket, and which secret store to use. Read
+// from "deployment.json" in the application-support folder; an absent file
+// or key leaves the value empty.
+class DeploymentConfig : public JsonRecord<DeploymentConfig> {
+public:
+    std::optional<QString> defaultCloudServerAddress;
+    std::optional<QString> defaultMerchantID;
+    std::optional<QString> webSiteAddress;
+    std::optional<QString> loyaltyServerAddress;
+    std::optional<QString> bucketUrl;
+    // "file" keeps secrets in the owner-only file instead of the keyring.
+    std::optional<QString> secretStore;
+
+    QString defaultCloudAddress() const { return defaultCloudServerAddress.value_or(QString()); }
+    QString demoMerchantID() const { return defaultMerchantID.value_or(QString()); }
+    bool usesFileSecretStore() const { return secretStore == QLatin1String("file"); }
+
+    static QString fileName();
+    static QString filePath();
+    // A file that is not a JSON object of texts is logged and read as empty.
+    static DeploymentConfig read();
+    // Writes the whole file owner-only (demo set-up and tests).
+    static void write(const DeploymentConfig &config);
+
+    static const RecordSchema<DeploymentConfig> &schema();
+};
+
+extern template class RecordSchema<DeploymentConfig>;

@@ -1,0 +1,57 @@
+#include "plugin_payment.h"
+
+#include "config/storage.h"
+
+namespace {
+
+std::unique_ptr<PluginPayment> &pluginInstance()
+{
+    static std::unique_ptr<PluginPayment> instance;
+    return instance;
+}
+
+bool madePerScreen(Vendor vendor)
+{
+    return vendor == Vendor::mx51Spi || vendor == Vendor::worldline;
+}
+
+} // namespace
+
+PluginPayment &PluginPayment::instance()
+{
+    if (!pluginInstance())
+        pluginInstance().reset(new PluginPayment);
+    return *pluginInstance();
+}
+
+void PluginPayment::resetForTests()
+{
+    pluginInstance().reset();
+}
+
+QCoro::Task<> PluginPayment::ensureInitialized()
+{
+    // The first read opens the store (and restores it from its backup).
+    co_await Storage::instance().getString(QStringLiteral("supay_settings"));
+}
+
+std::shared_ptr<BaseProvider> PluginPayment::init(Vendor vendor, QPointer<QWidget> context)
+{
+    const int key = int(vendor);
+    if (!madePerScreen(vendor)) {
+        if (const auto single = m_singles.value(key))
+            return single;
+    }
+    const ProviderFactory factory = m_factories.value(key);
+    std::shared_ptr<BaseProvider> provider =
+        factory ? factory(vendor, context) : std::make_shared<BaseProvider>(vendor);
+    if (!madePerScreen(vendor))
+        m_singles.insert(key, provider);
+    return provider;
+}
+
+void PluginPayment::setProviderFactory(Vendor vendor, ProviderFactory factory)
+{
+    m_factories.insert(int(vendor), std::move(factory));
+    m_singles.remove(int(vendor));
+}
