@@ -51,7 +51,8 @@ void writeDeployment(const DemoTerminal &terminal)
     writeJsonFile(path, deployment);
 }
 
-QCoro::Task<> writeSettingsAsync(DemoTerminal terminal)
+// Answers the failure's text: what a waited-for task throws is not carried out of it.
+QCoro::Task<QString> writeSettingsAsync(DemoTerminal terminal)
 {
     Storage &storage = Storage::instance();
     auto read = storage.getString(s_settingsKey);
@@ -61,8 +62,8 @@ QCoro::Task<> writeSettingsAsync(DemoTerminal terminal)
         const std::optional<Json> parsed = PosJson::tryParse(stored->toUtf8());
         // A record the terminal cannot read is its own to report; it stays.
         if (!parsed || !parsed->is_object())
-            throw PosError(QStringLiteral("the stored terminal settings are not a JSON object; "
-                                          "they are left as they are"));
+            co_return QStringLiteral("the stored terminal settings are not a JSON object; they "
+                                     "are left as they are");
         settings = *parsed;
     } else {
         settings["deptCode"] = "D001";
@@ -73,12 +74,15 @@ QCoro::Task<> writeSettingsAsync(DemoTerminal terminal)
     settings["merchantID"] = terminal.merchantId;
     auto write = storage.setString(s_settingsKey, PosJson::dump(settings));
     co_await write;
+    co_return QString();
 }
 
 // The one writer of the terminal's settings record here.
 void writeTerminalSettings(const DemoTerminal &terminal)
 {
-    QCoro::waitFor(writeSettingsAsync(terminal));
+    const QString failure = QCoro::waitFor(writeSettingsAsync(terminal));
+    if (!failure.isEmpty())
+        throw PosError(failure);
 }
 
 } // namespace
