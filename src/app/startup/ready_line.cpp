@@ -59,6 +59,12 @@ private:
     QStringList m_routes;
 };
 
+std::function<void(const QString &)> &sink()
+{
+    static std::function<void(const QString &)> s_sink;
+    return s_sink;
+}
+
 } // namespace
 
 namespace ReadyLine {
@@ -83,9 +89,23 @@ void report(const QString &route)
     if (!enabled() || reported().contains(route))
         return;
     reported().insert(route);
-    std::printf("qivpos-ready %s %lld\n", route.toUtf8().constData(),
-                static_cast<long long>(elapsedMs()));
+    const QString line = QStringLiteral("qivpos-ready %1 %2").arg(route).arg(elapsedMs());
+    if (sink()) {
+        sink()(line);
+        return;
+    }
+    std::printf("%s\n", line.toUtf8().constData());
     std::fflush(stdout);
+}
+
+void setSinkForTests(std::function<void(const QString &)> lineSink)
+{
+    sink() = std::move(lineSink);
+}
+
+void resetForTests()
+{
+    reported().clear();
 }
 
 void watch(MainWindow *window, const QStringList &routes)

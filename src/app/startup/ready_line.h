@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class MainWindow;
 
 // With QIVPOS_READY_LINE=1 the process prints "qivpos-ready <route> <ms>"
@@ -19,5 +21,10 @@ void report(const QString &route);
 // Watches the window's current page until every route has been reported.
 void watch(MainWindow *window, const QStringList &routes = {QStringLiteral("/"),
                                                             QStringLiteral("/login")});
+
+// Where the lines go instead of stdout; an empty function restores stdout.
+void setSinkForTests(std::function<void(const QString &)> sink);
+// Forgets the routes reported, as a new process would.
+void resetForTests();
 
 } // namespace ReadyLine
