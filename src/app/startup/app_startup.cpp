@@ -17,6 +17,15 @@ void runIfSet(const std::function<void()> &step)
         step();
 }
 
+// An asynchronous part that may be missing.
+QCoro::Task<> awaitIfSet(std::function<QCoro::Task<>()> step)
+{
+    if (!step)
+        co_return;
+    auto run = step();
+    co_await run;
+}
+
 } // namespace
 
 AppStartup::AppStartup(StartupParts parts)
@@ -46,6 +55,8 @@ QCoro::Task<> AppStartup::run(AppRole role)
 
 QCoro::Task<> AppStartup::runCashier()
 {
+    auto secrets = awaitIfSet(m_parts.installSecretStore);
+    co_await secrets;
     auto initDb = startupInitDb();
     co_await initDb;
     auto services = initServices();
@@ -65,10 +76,8 @@ void AppStartup::secondaryDisplayMain()
 
 QCoro::Task<> AppStartup::displayAfterFlavor()
 {
-    if (m_parts.loadLocalFlavor) {
-        auto flavor = m_parts.loadLocalFlavor();
-        co_await flavor;
-    }
+    auto flavor = awaitIfSet(m_parts.loadLocalFlavor);
+    co_await flavor;
     runIfSet(m_parts.showDisplayRoot);
 }
 
@@ -87,10 +96,8 @@ QCoro::Task<> AppStartup::initServices()
     m_config->setOnSettingChanged([this] { return initDataBaseThenNotify(); });
     auto load = m_config->initLoad();
     m_settingsOutcome = co_await load;
-    if (m_parts.initPayment) {
-        auto payment = m_parts.initPayment();
-        co_await payment;
-    }
+    auto payment = awaitIfSet(m_parts.initPayment);
+    co_await payment;
     runIfSet(m_parts.registerSecondSend);
     ServiceLocator::put<AuthAppService>(std::make_shared<AuthAppService>());
     if (m_parts.registerPageService)
@@ -124,10 +131,8 @@ void AppStartup::defaultMain()
 
 QCoro::Task<> AppStartup::showRootAfterFlavor()
 {
-    if (m_parts.initFlavor) {
-        auto flavor = m_parts.initFlavor();
-        co_await flavor;
-    }
+    auto flavor = awaitIfSet(m_parts.initFlavor);
+    co_await flavor;
     if (m_parts.showRoot)
         m_parts.showRoot(m_config);
     if (m_settingsOutcome.rejectedSettings && m_parts.showSettingsProblem)

@@ -21,6 +21,9 @@ struct StartupParts {
     // The customer display's role.
     std::function<QCoro::Task<>()> loadLocalFlavor;
     std::function<void()> showDisplayRoot;
+    // The cashier's role: the process's secret store, before anything reads a
+    // secret (the keyring's unless the deployment names the file store).
+    std::function<QCoro::Task<>()> installSecretStore;
     // Makes the configuration service with its defaults and registers it.
     std::function<std::shared_ptr<StartupConfig>()> createConfig;
     std::function<QCoro::Task<>()> initPayment;

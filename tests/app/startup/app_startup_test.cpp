@@ -86,11 +86,21 @@ protected:
         p.installHttpOverrides = step("httpOverrides");
         p.loadLocalFlavor = [this] { return recorded("loadLocalFlavor"); };
         p.showDisplayRoot = step("displayRoot");
+        p.installSecretStore = [this] {
+            EXPECT_FALSE(ServiceLocator::find<InfrastructureOptions>());
+            return recorded("secretStore");
+        };
         p.createConfig = [this] {
+            // The database is open; the data layer's services come after the configuration.
+            EXPECT_TRUE(ServiceLocator::find<InfrastructureOptions>());
+            EXPECT_FALSE(ServiceLocator::find<DataBaseSyncXService>());
             m_steps.append(QStringLiteral("ConfigXService"));
             return m_config;
         };
-        p.initPayment = [this] { return recorded("PluginPayment"); };
+        p.initPayment = [this] {
+            EXPECT_TRUE(ServiceLocator::find<DataBaseSyncXService>());
+            return recorded("PluginPayment");
+        };
         p.registerSecondSend = [this] {
             m_steps.append(QStringLiteral("SecondSendService"));
             EXPECT_FALSE(ServiceLocator::find<AuthAppService>());
@@ -139,7 +149,7 @@ TEST_F(AppStartupTest, ANormalStartOpensTheDatabaseThenTheServicesInOrderThenThe
     awaitTask(startup.run(AppRole::cashier));
     ASSERT_TRUE(spinUntil([this] { return m_steps.contains("root"); }));
 
-    EXPECT_THAT(m_steps, ElementsAre("httpOverrides", "ConfigXService", "initLoad",
+    EXPECT_THAT(m_steps, ElementsAre("httpOverrides", "secretStore", "ConfigXService", "initLoad",
                                      "PluginPayment", "SecondSendService", "PageService",
                                      "keyboards", "fullScreen", "initFlavor", "root"));
     EXPECT_EQ(startup.errorWindow(), nullptr);
@@ -181,7 +191,7 @@ TEST_F(AppStartupTest, AFailedAwaitedStepIsLoggedShownAndEndsTheSequence)
     awaitTask(startup.run(AppRole::cashier));
 
     EXPECT_THAT(log.texts(LogLevel::error).join('\n').toStdString(), HasSubstr("catch error=preferences file locked"));
-    EXPECT_THAT(m_steps, ElementsAre("httpOverrides", "ConfigXService", "initLoad"));
+    EXPECT_THAT(m_steps, ElementsAre("httpOverrides", "secretStore", "ConfigXService", "initLoad"));
     QWidget *window = startup.errorWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
