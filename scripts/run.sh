@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the cloud simulator with the
-# demo catalogue on a fixed loopback port, its store under the user's data
-# folder. Prints the demo users' credentials. Stop it with Ctrl-C.
+# Installs what is missing, builds, starts the cloud simulator with the demo
+# catalogue on a fixed loopback port, sets up a demo terminal folder against
+# it and opens the terminal there. Closing the terminal (or Ctrl-C) stops both.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${POS_BUILD_DIR:-$root/build}
 port=${POS_CLOUD_SIM_PORT:-18765}
-data=${XDG_DATA_HOME:-$HOME/.local/share}/pos_terminal/cloud_sim
+base=${XDG_DATA_HOME:-$HOME/.local/share}/pos_terminal
+data=$base/cloud_sim
+terminal=$base/demo_terminal
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "No display: start scripts/run.sh from a desktop session." >&2
+  exit 1
+fi
 
 "$root/scripts/install-deps.sh"
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --target cloud_sim
+cmake --build "$build" --target cloud_sim demo_setup qivpos
 
 mkdir -p "$data"
 chmod 700 "$data"
@@ -32,17 +39,18 @@ until [[ -s "$ready" ]]; do
   fi
   sleep 0.2
 done
+cloud="http://127.0.0.1:$port"
+merchant=$(python3 -c 'import json, sys; print(json.loads(open(sys.argv[1]).readline())["merchantId"])' "$ready")
 
-python3 - "$store.credentials.json" "$port" <<'PY'
+python3 - "$store.credentials.json" "$cloud" <<'PY'
 import json, sys
 with open(sys.argv[1]) as f:
     credentials = json.load(f)
-users = credentials["users"]
-print(f"Cloud simulator with the demo catalogue: http://127.0.0.1:{sys.argv[2]}")
+print(f"Cloud simulator with the demo catalogue: {sys.argv[2]}")
 # The simulator is the loyalty backend too, at the same address.
-print(f"Loyalty backend (gantroServerAddress): http://127.0.0.1:{sys.argv[2]}")
+print(f"Loyalty backend (gantroServerAddress): {sys.argv[2]}")
 print("Demo users (department, user, password, PIN):")
-for u in users:
+for u in credentials["users"]:
     print(f"  {u['deptCode']}  {u['userCode']:<10} {u['password']:<12} {u['pin']}")
 print("Demo loyalty codes (member or gift card and its payment password; the accepted verification code):")
 for entry in credentials.get("loyalty", []):
@@ -51,8 +59,18 @@ for entry in credentials.get("loyalty", []):
     else:
         print(f"  {entry.get('memberCode') or entry.get('cardCode'):<10} {entry['paymentPassword']}")
 PY
-echo "The password salt and token key are in $secrets (owner-only);"
-echo "the terminal's configured salt must be the one written there."
-echo "The terminal application does not exist yet, so nothing else is started."
-echo "Press Ctrl-C to stop the simulator."
-wait "$sim"
+
+# Everything the terminal writes stays in its own folder: a real
+# installation's data, settings and documents are never touched.
+mkdir -p "$terminal/data" "$terminal/config" "$terminal/localappdata" "$terminal/Documents"
+chmod 700 "$terminal"
+printf 'XDG_DOCUMENTS_DIR="%s"\n' "$terminal/Documents" >"$terminal/config/user-dirs.dirs"
+export XDG_DATA_HOME="$terminal/data"
+export XDG_CONFIG_HOME="$terminal/config"
+export LOCALAPPDATA="$terminal/localappdata"
+"$build/tools/demo_setup/demo_setup" --cloud "$cloud" --merchant "$merchant" \
+  --sim-secrets "$secrets" >/dev/null
+
+echo "Terminal data: $terminal. This terminal is department D001: sign in with a D001 user above. Close the window or press Ctrl-C to stop both."
+cd "$terminal"
+"$build/src/app/qivpos"

@@ -1,15 +1,22 @@
-#include "core/main_window.h"
+#include "startup/app_startup.h"
+#include "startup/application_parts.h"
+#include "startup/guarded_zone.h"
+#include "startup/ready_line.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    ReadyLine::markProcessStart();
+    GuardedZone::installTerminateHandler();
+    GuardedApplication app(argc, argv);
     // The name fixes the data layer's folders.
     QApplication::setApplicationName(QStringLiteral("qivpos"));
     QApplication::setApplicationVersion(QStringLiteral(POS_APP_VERSION));
 
-    MainWindow window;
-    window.showFullScreen();
+    AppStartup startup(applicationStartupParts());
+    // A desktop window has no default route of its own.
+    GuardedZone::start(
+        startup.run(chooseAppRole(QStringLiteral("/"), QApplication::arguments().mid(1))));
     return QApplication::exec();
 }

@@ -92,6 +92,8 @@ std::vector<Collection> buildCollections()
         make("machines", keys({"machineID", "deptCode"}), "deptCode"),
         make("display-images", keys({"tag", "metaId"}), "", "tag", ""),
         make("sku-stocks", keys({"matInCode", "deptCode"}), "deptCode"),
+        // Custom menus; the resource names say "customer" for "custom".
+        make("customer-group", keys({"clientGroupID"}), "deptCode"),
         // The cloud's own password forms and PIN marks; served by no resource.
         make("user-secrets", keys({"userCode", "deptCode"}), "deptCode", "", ""),
     };
@@ -221,6 +223,8 @@ std::vector<Resource> buildResources()
         // The login log's key is named clientCusID, the print log's clientAttID.
         upload("data/login-log", "login-log", keys({"clientCusID"}), true),
         upload("data/print-log", "print-log", keys({"clientAttID"}), true),
+        list("datasync/customer-group", "customer-group", exact),
+        upload("data/customer-group", "customer-group", keys({"clientGroupID"}), true, "pid"),
     };
     table.push_back(
         list("datasync/dept-product-sales-channels", "dept-product-sales-channels", general));

@@ -11,6 +11,7 @@
 #include "data/basic/settlement_brief.h"
 #include "data/basic/supplier_brief.h"
 #include "data/common/latest_search.h"
+#include "data/infrastructure/default_sync_tables.h"
 #include "dataservices/data_service_manager.h"
 #include "provider/db_data_provider.h"
 #include "provider/restful_data_provider.h"
@@ -45,53 +46,12 @@ inline QStringList tableNames(const QList<SyncDataDefine> &defines)
 // The table lists the application hands the coordinator at start-up.
 inline const QStringList &appPullTables()
 {
-    static const QStringList tables{"gy_bill",
-                                    "gy_accinformation",
-                                    "gy_department",
-                                    "gy_deptuser",
-                                    "gy_warehouse",
-                                    "gy_settlement",
-                                    "gy_paycon",
-                                    "gy_encoding_relation",
-                                    "gy_materialsort",
-                                    "gy_materialinfo",
-                                    "gy_dept_product_channel",
-                                    "gy_sellpricing_main",
-                                    "gy_familypromotionmain",
-                                    "gy_product_promotionmain",
-                                    "gy_sellpromotion",
-                                    "gy_texttemplate",
-                                    "gy_supplier",
-                                    "gy_person",
-                                    "gy_printlog",
-                                    "gy_customer",
-                                    "gy_custype",
-                                    "ar_needbill",
-                                    "xs_order",
-                                    "gy_return_reason",
-                                    "gy_cashdeclaration",
-                                    "ar_takingsbill",
-                                    "eft_channel_payment_activity",
-                                    "gy_custommenugroup"};
-    return tables;
+    return DefaultSyncTables::pull();
 }
 
 inline const QStringList &appPushTables()
 {
-    static const QStringList tables{"gy_billbumber",
-                                    "gy_printlog",
-                                    "gy_customer",
-                                    "gy_loginlog",
-                                    "xs_order",
-                                    "ar_needbill",
-                                    "xs_payment_activity",
-                                    "eft_channel_payment_activity",
-                                    "eft_channel_payment_transaction",
-                                    "gy_cashfloat",
-                                    "gy_cashdeclaration",
-                                    "ar_takingsbill",
-                                    "gy_custommenugroup"};
-    return tables;
+    return DefaultSyncTables::push();
 }
 
 class SimTableSync : public BasePullService, public BasePushService {

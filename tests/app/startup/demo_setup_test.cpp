@@ -1,0 +1,131 @@
+#include "common/json.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace demo_setup_test {
+
+// The demo set-up run as scripts/run.sh runs it, on a terminal folder of the
+// test's own.
+class DemoSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        for (const char *name : {"data", "config", "localappdata", "home"})
+            QDir().mkpath(m_dir.filePath(QString::fromLatin1(name)));
+        writeFile(QStringLiteral("sim-secrets.json"), R"({"passwordSalt":"salt-1"})");
+    }
+
+    void writeFile(const QString &name, const QByteArray &text)
+    {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    Json readJson(const QString &name) const
+    {
+        QFile file(m_dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return PosJson::parse(file.readAll());
+    }
+
+    int run(const QString &cloud, const QString &merchant)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           m_dir.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("LOCALAPPDATA"),
+                           m_dir.filePath(QStringLiteral("localappdata")));
+        environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(POS_DEMO_SETUP_PATH),
+                      {QStringLiteral("--cloud"), cloud, QStringLiteral("--merchant"), merchant,
+                       QStringLiteral("--sim-secrets"),
+                       m_dir.filePath(QStringLiteral("sim-secrets.json"))});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        m_errors = process.readAllStandardError();
+        return process.exitCode();
+    }
+
+    // The terminal's settings record as stored in its preferences.
+    Json settings() const
+    {
+        return PosJson::parse(PosJson::toQString(
+                                  readJson(QStringLiteral("data/qivpos/preferences.json"))
+                                      .at("brannix_local_settings"))
+                                  .toUtf8());
+    }
+
+    void changeSettings(const std::function<void(Json &)> &change)
+    {
+        Json preferences = readJson(QStringLiteral("data/qivpos/preferences.json"));
+        Json record = settings();
+        change(record);
+        preferences["brannix_local_settings"] = PosJson::dump(record).toStdString();
+        writeFile(QStringLiteral("data/qivpos/preferences.json"), PosJson::dumpUtf8(preferences));
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_errors;
+};
+
+TEST_F(DemoSetupTest, AFirstRunSetsUpTheTerminalAndALaterOneCorrectsOnlyAddressAndMerchant)
+{
+    ASSERT_EQ(run(QStringLiteral("http://127.0.0.1:18765"), QStringLiteral("MERCHANT-A")), 0)
+        << m_errors.toStdString();
+    EXPECT_EQ(settings(), Json::parse(R"({"deptCode":"D001","machineID":"Demo",
+        "machineSimpleFlag":"P","cloudServerAddress":"http://127.0.0.1:18765",
+        "merchantID":"MERCHANT-A"})"));
+    const Json deployment = readJson(QStringLiteral("data/qivpos/deployment.json"));
+    EXPECT_EQ(deployment.at("secretStore"), "file");
+    EXPECT_EQ(deployment.at("defaultCloudServerAddress"), "http://127.0.0.1:18765");
+    EXPECT_EQ(deployment.at("defaultMerchantID"), "MERCHANT-A");
+    EXPECT_EQ(readJson(QStringLiteral("data/qivpos/secrets.json")).at("deptUser/passwordSalt"),
+              "salt-1");
+    EXPECT_EQ(QFile::permissions(m_dir.filePath(QStringLiteral("data/qivpos/secrets.json"))) &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+
+    // What the cashier changed since stays; a new simulator store brings a new salt.
+    changeSettings([](Json &record) {
+        record["theme"] = "green";
+        record["deptCode"] = "D002";
+    });
+    writeFile(QStringLiteral("sim-secrets.json"), R"({"passwordSalt":"salt-2"})");
+    ASSERT_EQ(run(QStringLiteral("http://127.0.0.1:18999"), QStringLiteral("MERCHANT-B")), 0)
+        << m_errors.toStdString();
+    const Json later = settings();
+    EXPECT_EQ(later.at("theme"), "green");
+    EXPECT_EQ(later.at("deptCode"), "D002");
+    EXPECT_EQ(later.at("cloudServerAddress"), "http://127.0.0.1:18999");
+    EXPECT_EQ(later.at("merchantID"), "MERCHANT-B");
+    EXPECT_EQ(readJson(QStringLiteral("data/qivpos/secrets.json")).at("deptUser/passwordSalt"),
+              "salt-2");
+    // Nothing outside the terminal's folders.
+    EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("home"))).isEmpty());
+}
+
+TEST_F(DemoSetupTest, SettingsTheTerminalCannotReadAreLeftForItToReport)
+{
+    ASSERT_EQ(run(QStringLiteral("http://127.0.0.1:18765"), QStringLiteral("M")), 0);
+    Json preferences = readJson(QStringLiteral("data/qivpos/preferences.json"));
+    preferences["brannix_local_settings"] = "{not json";
+    writeFile(QStringLiteral("data/qivpos/preferences.json"), PosJson::dumpUtf8(preferences));
+
+    EXPECT_NE(run(QStringLiteral("http://127.0.0.1:18765"), QStringLiteral("M")), 0);
+    EXPECT_NE(m_errors.indexOf("not a JSON object"), -1) << m_errors.toStdString();
+    EXPECT_EQ(readJson(QStringLiteral("data/qivpos/preferences.json")).at("brannix_local_settings"),
+              "{not json");
+}
+
+} // namespace demo_setup_test
+} // namespace

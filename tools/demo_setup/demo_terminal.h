@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// What the demo terminal is set up with.
+struct DemoTerminal {
+    QString cloudAddress;
+    QString merchantId;
+    QString passwordSalt;
+};
+
+namespace DemoSetup {
+
+// Writes the deployment file, the terminal's settings and the simulator's
+// password salt into the folders of the running process (the caller points
+// them at the demo folder). A later run corrects only the address and the
+// merchant of settings already there. Throws PosError on a failure.
+void apply(const DemoTerminal &terminal);
+
+// The "passwordSalt" of the simulator's secrets file.
+QString readPasswordSalt(const QString &simSecretsPath);
+
+} // namespace DemoSetup

@@ -1,0 +1,47 @@
+#include "demo_terminal.h"
+
+#include "common/app_folders.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+
+// demo_setup --cloud URL --merchant ID --sim-secrets FILE
+// Run with the demo folder's XDG_DATA_HOME, XDG_CONFIG_HOME and LOCALAPPDATA.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // The terminal's name, so that the folders are the terminal's own.
+    QCoreApplication::setApplicationName(QStringLiteral("qivpos"));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption cloud(QStringLiteral("cloud"), QStringLiteral("The cloud's address."),
+                                   QStringLiteral("url"));
+    const QCommandLineOption merchant(QStringLiteral("merchant"),
+                                      QStringLiteral("The merchant id."), QStringLiteral("id"));
+    const QCommandLineOption simSecrets(QStringLiteral("sim-secrets"),
+                                        QStringLiteral("The simulator's secrets file."),
+                                        QStringLiteral("file"));
+    parser.addOptions({cloud, merchant, simSecrets});
+    parser.process(app);
+    if (!parser.isSet(cloud) || !parser.isSet(merchant) || !parser.isSet(simSecrets)) {
+        std::fprintf(stderr, "demo_setup: --cloud, --merchant and --sim-secrets are needed\n");
+        return 2;
+    }
+    try {
+        DemoTerminal terminal;
+        terminal.cloudAddress = parser.value(cloud);
+        terminal.merchantId = parser.value(merchant);
+        terminal.passwordSalt = DemoSetup::readPasswordSalt(parser.value(simSecrets));
+        DemoSetup::apply(terminal);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "demo_setup: %s\n", e.what());
+        return 1;
+    }
+    std::printf("Demo terminal set up in %s\n",
+                qPrintable(AppFolders::applicationSupport()));
+    return 0;
+}
