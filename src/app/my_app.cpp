@@ -4,14 +4,17 @@
 #include "core/navigator.h"
 #include "flavor_service.h"
 #include "modules/framework/intro/intro_page.h"
-#include "ready_line.h"
 #include "root_look.h"
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
 #include "routes/gl_observer.h"
 #include "routes/shell_settings.h"
+#include "startup/ready_line.h"
 
 #include "common/logging/log_util.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "utils/text_tables.h"
@@ -35,7 +38,7 @@ MyApp::MyApp()
 {
     logI(QStringLiteral("POS Start"));
     const ShellSettings settings = ShellSettings::current();
-    RootLook::applyTheme(m_window.get(), settings.theme(), true);
+    RootLook::applyTheme(m_window.get(), settings.theme());
     Texts::setCurrentLocale(interfaceLanguage());
     m_window->setWindowTitle(FlavorService::getAppTitle() + QLatin1Char(' '));
 
@@ -45,8 +48,7 @@ MyApp::MyApp()
         AppRoutes::intro, [nav](const NoArguments &) -> QWidget * { return new IntroPage(nav); }));
     nav->setRoutes(std::move(routes));
     new GLObserver(nav);
-    if (ReadyLine::enabled())
-        new ReadyLine(nav, m_window->pages());
+    ReadyLine::watch(m_window.get());
     // The first page is there from the start: it does not enter.
     const int entryMsecs = nav->transitionDuration();
     nav->setTransitionDuration(0);
@@ -58,6 +60,10 @@ MyApp::~MyApp() = default;
 
 void MyApp::show()
 {
+    // Without a window manager the full-screen request alone keeps the
+    // window's own size.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        m_window->setGeometry(screen->geometry());
     m_window->showFullScreen();
 }
 

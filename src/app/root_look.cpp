@@ -1,22 +1,26 @@
 #include "root_look.h"
 
+#include "core/screen_units.h"
+#include "core/theme/app_theme.h"
+#include "global_widgets/app_loading.h"
+
 #include <QWidget>
 
 namespace RootLook {
 
 QColor launchBackgroundColor(const QString &themeName)
 {
-    if (themeName == QLatin1String("dark"))
-        return QColor::fromRgba(0xFF252836);
-    return QColor::fromRgba(0xFF006875);
+    return AppTheme::getLuanchBackgroundColor(themeName);
 }
 
-void applyTheme(QWidget *window, const QString &themeName, bool onlyLight)
+void applyTheme(QWidget *window, const QString &themeName, bool customerDisplay)
 {
-    // The platform's look until the theme records are in.
-    Q_UNUSED(window);
-    Q_UNUSED(themeName);
-    Q_UNUSED(onlyLight);
+    // The named sizes are fixed at their first use: the units come first.
+    ScreenUnits::instance()->attach(window, customerDisplay
+                                                ? ScreenUnits::WindowKind::customerDisplay
+                                                : ScreenUnits::WindowKind::cashier);
+    AppTheme::apply(themeName);
+    AppLoading::changeStyle(themeName);
 }
 
 } // namespace RootLook

@@ -5,10 +5,12 @@
 
 class QWidget;
 
-// Where the roots take the look from. The theme records plug in here.
+// Where the two roots take the look from.
 namespace RootLook {
 // The start page's background for a theme name.
 QColor launchBackgroundColor(const QString &themeName);
-// The configured theme on a root window; onlyLight keeps a dark name light.
-void applyTheme(QWidget *window, const QString &themeName, bool onlyLight);
+// The screen units of the window, then the configured theme (the dark one in
+// dark mode) and the loading overlay's style. The customer display is always
+// designed landscape.
+void applyTheme(QWidget *window, const QString &themeName, bool customerDisplay = false);
 } // namespace RootLook

@@ -4,7 +4,10 @@
 #include "common/json.h"
 #include "common/pos_error.h"
 #include "common/secret_store.h"
+#include "config/deployment_config.h"
 #include "config/storage.h"
+#include "data/model/local_setting.h"
+#include "data/services/local_storage_service.h"
 #include "dataservices/dept_user_data_service.h"
 
 #include <QDir>
@@ -14,8 +17,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
-
-const QString s_settingsKey = QStringLiteral("brannix_local_settings");
 
 std::optional<Json> readJsonFile(const QString &path)
 {
@@ -27,53 +28,39 @@ std::optional<Json> readJsonFile(const QString &path)
     return PosJson::tryParse(file.readAll());
 }
 
-void writeJsonFile(const QString &path, const Json &json)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(PosJson::dumpUtf8(json)) < 0 ||
-        !file.commit())
-        throw PosError(QStringLiteral("%1 cannot be written").arg(path));
-}
-
 // The defaults a fresh terminal takes from its deployment, and the file store
 // for secrets: a demo desktop need not run a keyring.
 void writeDeployment(const DemoTerminal &terminal)
 {
-    const QString path =
-        AppFolders::join(AppFolders::applicationSupport(), QStringLiteral("deployment.json"));
-    Json deployment = readJsonFile(path).value_or(Json::object());
-    if (!deployment.is_object())
-        deployment = Json::object();
-    deployment["defaultCloudServerAddress"] = terminal.cloudAddress;
-    deployment["defaultMerchantID"] = terminal.merchantId;
-    deployment["secretStore"] = "file";
-    writeJsonFile(path, deployment);
+    DeploymentConfig deployment = DeploymentConfig::read();
+    deployment.defaultCloudServerAddress = terminal.cloudAddress;
+    deployment.defaultMerchantID = terminal.merchantId;
+    deployment.secretStore = QStringLiteral("file");
+    DeploymentConfig::write(deployment);
 }
 
 // Answers the failure's text: what a waited-for task throws is not carried out of it.
 QCoro::Task<QString> writeSettingsAsync(DemoTerminal terminal)
 {
-    Storage &storage = Storage::instance();
-    auto read = storage.getString(s_settingsKey);
-    const std::optional<QString> stored = co_await read;
-    Json settings = Json::object();
+    LocalSetting setting;
+    const std::optional<QString> stored =
+        co_await Storage::instance().getString(LocalStorageService::localSettingsKey);
     if (stored) {
-        const std::optional<Json> parsed = PosJson::tryParse(stored->toUtf8());
-        // A record the terminal cannot read is its own to report; it stays.
-        if (!parsed || !parsed->is_object())
-            co_return QStringLiteral("the stored terminal settings are not a JSON object; they "
-                                     "are left as they are");
-        settings = *parsed;
+        try {
+            setting = co_await LocalStorageService::getLocalSetting();
+        } catch (const std::exception &) {
+            // A record the terminal cannot read is its own to report; it stays.
+            co_return QStringLiteral("the stored terminal settings cannot be read; they are "
+                                     "left as they are");
+        }
     } else {
-        settings["deptCode"] = "D001";
-        settings["machineID"] = "Demo";
-        settings["machineSimpleFlag"] = "P";
+        setting.deptCode = QStringLiteral("D001");
+        setting.machineID = QStringLiteral("Demo");
+        setting.machineSimpleFlag = QStringLiteral("P");
     }
-    settings["cloudServerAddress"] = terminal.cloudAddress;
-    settings["merchantID"] = terminal.merchantId;
-    auto write = storage.setString(s_settingsKey, PosJson::dump(settings));
-    co_await write;
+    setting.cloudServerAddress = terminal.cloudAddress;
+    setting.merchantID = terminal.merchantId;
+    LocalStorageService::setLocalSetting(setting);
     co_return QString();
 }
 

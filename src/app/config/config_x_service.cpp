@@ -180,7 +180,7 @@ bool ConfigXService::needSyncInitialData() const
 
 bool ConfigXService::authCompleted() const
 {
-    return infraOptions().authSettings.isLogined() && initialDataLoaded;
+    return infraOptions().authSettings.logined && initialDataLoaded;
 }
 
 bool ConfigXService::cctvAlreadySet() const

@@ -4,9 +4,9 @@
 #include "core/snack_bar.h"
 #include "global_widgets/app_dialog.h"
 #include "routes/app_routes.h"
+#include "startup/guarded_zone.h"
 
 #include "common/clock.h"
-#include "common/logging/log_util.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "utils/text_tables.h"
@@ -33,15 +33,6 @@ void scheduleSignInTip()
     });
 }
 
-QCoro::Task<> showNoPermission()
-{
-    try {
-        co_await AppDialog::showMessageDialog(Texts::lookup(QStringLiteral("no_permission")));
-    } catch (const std::exception &error) {
-        logI(QStringLiteral("catch error="), error);
-    }
-}
-
 } // namespace
 
 RouteAuthMiddleware::RouteAuthMiddleware(QString functionCode, SignedOutRule openSignedOut)
@@ -53,7 +44,7 @@ RouteAuthMiddleware::RouteAuthMiddleware(QString functionCode, SignedOutRule ope
 std::optional<RouteSettings> RouteAuthMiddleware::redirect(const RouteSettings &requested)
 {
     const InfrastructureAuthSettings *auth = authSettings();
-    if (!auth || !auth->isLogined()) {
+    if (!auth || !auth->logined) {
         if (m_openSignedOut && m_openSignedOut(requested))
             return std::nullopt;
         scheduleSignInTip();
@@ -62,6 +53,6 @@ std::optional<RouteSettings> RouteAuthMiddleware::redirect(const RouteSettings &
     if (m_functionCode.isEmpty() || auth->inPermission(m_functionCode))
         return std::nullopt;
     // Not awaited: the guard answers at once, the dialog closes on its own.
-    showNoPermission();
+    GuardedZone::start(AppDialog::showMessageDialog(Texts::lookup(QStringLiteral("no_permission"))));
     return RouteSettings::stay();
 }

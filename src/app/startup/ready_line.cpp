@@ -11,7 +11,11 @@
 #include <QSet>
 #include <QStackedWidget>
 
+#include <QFile>
+
 #include <cstdio>
+#include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +85,26 @@ bool enabled()
 
 qint64 elapsedMs()
 {
+    // Field 22 of /proc/self/stat is the start in clock ticks since boot, the
+    // clock CLOCK_BOOTTIME reads: loading the libraries counts too.
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    timespec now{};
+    if (stat.open(QIODevice::ReadOnly) && clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+        const QByteArray text = stat.readAll();
+        // The command name in parentheses may hold spaces.
+        const qsizetype end = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(end + 2).split(' ');
+        // Fields after the name start at field 3.
+        if (end > 0 && fields.size() > 19) {
+            bool ok = false;
+            const qint64 ticks = fields.at(19).toLongLong(&ok);
+            const long perSecond = sysconf(_SC_CLK_TCK);
+            if (ok && perSecond > 0) {
+                const qint64 nowMs = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+                return nowMs - ticks * 1000 / perSecond;
+            }
+        }
+    }
     return processTimer().isValid() ? processTimer().elapsed() : 0;
 }
 

@@ -9,7 +9,8 @@ class MainWindow;
 
 // With QIVPOS_READY_LINE=1 the process prints "qivpos-ready <route> <ms>"
 // the first time a page of each watched route has painted, ms counted from
-// markProcessStart; the start-up bench waits for these lines.
+// the process's start (markProcessStart when the system does not say); the
+// start-up bench waits for these lines.
 namespace ReadyLine {
 
 // First thing in main.

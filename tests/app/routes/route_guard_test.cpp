@@ -59,7 +59,6 @@ protected:
         bound.clear();
         m_options =
             ServiceLocator::put<InfrastructureOptions>(std::make_shared<InfrastructureOptions>());
-        m_options->authSettings.loginCheck = [this] { return m_signedIn; };
         auto settings = std::make_shared<ShellSettings>();
         settings->configured = [this] { return m_configured; };
         ServiceLocator::put<ShellSettings>(settings);
@@ -104,7 +103,6 @@ protected:
     ScopedFakeClock m_clock;
     std::shared_ptr<InfrastructureOptions> m_options;
     std::unique_ptr<MainWindow> m_window;
-    bool m_signedIn = false;
     bool m_configured = true;
 };
 
@@ -160,7 +158,7 @@ TEST_F(RouteGuardTest, EachOpeningLandsWhereTheGuardSays)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.route) + (c.signedIn ? " signed in" : " signed out") +
                      (c.configured ? "" : " unconfigured"));
-        m_signedIn = c.signedIn;
+        m_options->authSettings.logined = c.signedIn;
         m_configured = c.configured;
         m_options->authSettings.userFunctions = c.functions;
         navigator()->offAll(startRoute);
@@ -259,7 +257,7 @@ TEST_F(RouteGuardTest, TheGuardHoldsHoweverTheRouteIsOpened)
 
 TEST_F(RouteGuardTest, ThePermissionMessageClosesAndTheScreenStaysUsable)
 {
-    m_signedIn = true;
+    m_options->authSettings.logined = true;
     m_options->authSettings.userFunctions = QStringList();
     navigator()->pushNamed(RouteSettings{QStringLiteral("/finalisetakings"), {}});
     FakeClock::drainEvents();
@@ -277,7 +275,7 @@ TEST_F(RouteGuardTest, ThePermissionMessageClosesAndTheScreenStaysUsable)
 
 TEST_F(RouteGuardTest, EachOpeningOfTheMainFrameGetsItsOwnSalesController)
 {
-    m_signedIn = true;
+    m_options->authSettings.logined = true;
     navigator()->offAll(AppRoutes::tabs, FromLockArgs{});
     const std::shared_ptr<HomeController> first = ServiceLocator::find<HomeController>();
     ASSERT_NE(first, nullptr);
@@ -292,7 +290,7 @@ TEST_F(RouteGuardTest, EachOpeningOfTheMainFrameGetsItsOwnSalesController)
 
 TEST_F(RouteGuardTest, AStandInPageNamesItsRouteAndGoesBack)
 {
-    m_signedIn = true;
+    m_options->authSettings.logined = true;
     navigator()->pushNamed(RouteSettings{QStringLiteral("/customereidt"), {}});
     auto *page = qobject_cast<NotBuiltPage *>(m_window->pages()->currentWidget());
     ASSERT_NE(page, nullptr);
@@ -312,7 +310,7 @@ TEST(GLObserverTest, OnlyAPopUncoveringTheMainFrameRefocusesTheScanner)
     ScopedFakeClock clock;
     auto options =
         ServiceLocator::put<InfrastructureOptions>(std::make_shared<InfrastructureOptions>());
-    options->authSettings.loginCheck = [] { return true; };
+    options->authSettings.logined = true;
     {
         MyApp app;
         app.navigator()->setTransitionDuration(0);

@@ -82,9 +82,14 @@ TEST_F(DemoSetupTest, AFirstRunSetsUpTheTerminalAndALaterOneCorrectsOnlyAddressA
 {
     ASSERT_EQ(run(QStringLiteral("http://127.0.0.1:18765"), QStringLiteral("MERCHANT-A")), 0)
         << m_errors.toStdString();
-    EXPECT_EQ(settings(), Json::parse(R"({"deptCode":"D001","machineID":"Demo",
-        "machineSimpleFlag":"P","cloudServerAddress":"http://127.0.0.1:18765",
-        "merchantID":"MERCHANT-A"})"));
+    // The record in the terminal's own form, with the demo's identity.
+    const Json first = settings();
+    EXPECT_EQ(first.at("deptCode"), "D001");
+    EXPECT_EQ(first.at("machineID"), "Demo");
+    EXPECT_EQ(first.at("machineSimpleFlag"), "P");
+    EXPECT_EQ(first.at("cloudServerAddress"), "http://127.0.0.1:18765");
+    EXPECT_EQ(first.at("merchantID"), "MERCHANT-A");
+    EXPECT_TRUE(first.at("theme").is_null());
     const Json deployment = readJson(QStringLiteral("data/qivpos/deployment.json"));
     EXPECT_EQ(deployment.at("secretStore"), "file");
     EXPECT_EQ(deployment.at("defaultCloudServerAddress"), "http://127.0.0.1:18765");
@@ -122,7 +127,7 @@ TEST_F(DemoSetupTest, SettingsTheTerminalCannotReadAreLeftForItToReport)
     writeFile(QStringLiteral("data/qivpos/preferences.json"), PosJson::dumpUtf8(preferences));
 
     EXPECT_NE(run(QStringLiteral("http://127.0.0.1:18765"), QStringLiteral("M")), 0);
-    EXPECT_NE(m_errors.indexOf("not a JSON object"), -1) << m_errors.toStdString();
+    EXPECT_NE(m_errors.indexOf("cannot be read"), -1) << m_errors.toStdString();
     EXPECT_EQ(readJson(QStringLiteral("data/qivpos/preferences.json")).at("brannix_local_settings"),
               "{not json");
 }

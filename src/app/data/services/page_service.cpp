@@ -154,7 +154,7 @@ QCoro::Task<> PageService::lockQivPosScreen()
     if (state.screenLocked || state.locking)
         co_return;
     const auto options = ServiceLocator::find<InfrastructureOptions>();
-    if (!options || !options->authSettings.isLogined())
+    if (!options || !options->authSettings.logined)
         co_return;
     QPointer<Navigator> navigator = this->navigator();
     if (!navigator)
@@ -178,7 +178,7 @@ QCoro::Task<> PageService::lockQivPosScreen()
         if (!self || !navigator)
             co_return;
         // Someone else may have locked, or signed out, while the hold ran.
-        if (state.screenLocked || !options->authSettings.isLogined())
+        if (state.screenLocked || !options->authSettings.logined)
             co_return;
         if (!held || mustKeepTheScreen(*navigator)) {
             startTimer();

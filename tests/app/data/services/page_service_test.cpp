@@ -43,7 +43,7 @@ protected:
         ServiceLocator::reset();
         auto options =
             ServiceLocator::put<InfrastructureOptions>(std::make_shared<InfrastructureOptions>());
-        options->authSettings.loginCheck = [this] { return signedIn; };
+        options->authSettings.logined = true;
         PageService::setScreenLocked(false);
 
         m_window.resize(400, 300);
@@ -102,7 +102,6 @@ protected:
     OverlayLayer *overlays() const { return m_overlays; }
 
     ScopedFakeClock clock;
-    bool signedIn = true;
     std::unique_ptr<PageService> service;
 
 private:
@@ -213,7 +212,7 @@ TEST_F(PageServiceTest, staysWhereItIsWhenLockingWouldBreakSomething)
     for (const StayCase &stay : cases) {
         SCOPED_TRACE(stay.name);
         open(stay.stack);
-        signedIn = stay.signedIn;
+        ServiceLocator::get<InfrastructureOptions>()->authSettings.logined = stay.signedIn;
         PageService::setScreenLocked(stay.alreadyLocked);
         service->startTimer();
 

@@ -1,7 +1,7 @@
 #include "core/main_window.h"
 #include "core/navigator.h"
 #include "my_app.h"
-#include "ready_line.h"
+#include "startup/ready_line.h"
 
 #include "common/service_locator.h"
 
@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-namespace ready_line_test {
+namespace my_app_ready_line_test {
 
-TEST(ReadyLineTest, TheStartPageAndTheLoginScreenEachReportTheirFirstPaintOnce)
+TEST(MyAppReadyLineTest, TheStartPageAndTheLoginScreenEachReportTheirFirstPaintOnce)
 {
     qputenv("QIVPOS_READY_LINE", "1");
     ScopedFakeClock clock;
@@ -54,14 +54,14 @@ TEST(ReadyLineTest, TheStartPageAndTheLoginScreenEachReportTheirFirstPaintOnce)
     EXPECT_LE(start.captured(2).toLongLong(), login.captured(2).toLongLong());
 }
 
-TEST(ReadyLineTest, TheProcessAgeCountsFromTheProcessStart)
+TEST(MyAppReadyLineTest, TheProcessAgeCountsFromTheProcessStart)
 {
     // The test program has run for a while already, never for longer than
     // the machine has been up.
-    const qint64 age = ReadyLine::processAgeMs();
+    const qint64 age = ReadyLine::elapsedMs();
     EXPECT_GE(age, 0);
     EXPECT_LT(age, qint64(7) * 24 * 3600 * 1000);
 }
 
-} // namespace ready_line_test
+} // namespace my_app_ready_line_test
 } // namespace
