@@ -129,6 +129,22 @@ TEST_F(ConfigXServiceTest, ASettingsTextThatIsNotJsonStillLetsTheServiceLoad)
     EXPECT_EQ(kept.readAll(), "{\"deptCode\":");
 }
 
+// The data layer's login check is this test: it reads the logged-in flag, not
+// the check itself.
+TEST_F(ConfigXServiceTest, TheLoginCheckIsTheLoggedInFlagWithTheInitialDataLoaded)
+{
+    auto options = ServiceLocator::get<InfrastructureOptions>();
+    std::weak_ptr<ConfigXService> config = m_config;
+    options->authSettings.loginCheck = [config] { return config.lock()->authCompleted(); };
+    for (const auto &[logined, loaded, expected] :
+         {std::tuple{false, false, false}, {true, false, false}, {false, true, false},
+          {true, true, true}}) {
+        options->authSettings.logined = logined;
+        m_config->initialDataLoaded = loaded;
+        EXPECT_EQ(options->authSettings.isLogined(), expected) << logined << loaded;
+    }
+}
+
 TEST_F(ConfigXServiceTest, ARecordSavedAndReadBackKeepsTheIdleLockOn)
 {
     // As the configuration screen saves a record whose switches were never set.
