@@ -12,10 +12,10 @@
 #include "utils/time/time_text.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 using PricingMath::dec;
 using PricingMath::money;
@@ -52,20 +52,32 @@ public:
         return k;
     }
     int emptyId() { return key(QString()).id; }
+    // As key(), without adding a text no line holds: such a code matches none.
+    CodeKey known(const std::optional<QString> &text) const
+    {
+        CodeKey k;
+        if (!text)
+            return k;
+        k.absent = false;
+        k.exactEmpty = text->isEmpty();
+        k.id = m_ids.value(text->trimmed(), -1);
+        return k;
+    }
+    int size() const { return int(m_ids.size()); }
 
 private:
     QHash<QString, int> m_ids;
 };
 
-// The codes of one kind in a scope.
+// The codes of one kind in a scope, as a bitmap over the lines' codes.
 struct CodeSet {
-    QSet<int> ids;
+    std::vector<bool> ids;
     bool any = false;
     bool hasAbsent = false;
     bool hasExactEmpty = false;
     int emptyId = -1;
 
-    void add(const CodeKey &k)
+    void add(const CodeKey &k, int codes)
     {
         any = true;
         if (k.absent) {
@@ -73,16 +85,21 @@ struct CodeSet {
             return;
         }
         hasExactEmpty = hasExactEmpty || k.exactEmpty;
-        ids.insert(k.id);
+        if (k.id < 0)
+            return;
+        if (ids.empty())
+            ids.resize(std::size_t(codes));
+        ids[std::size_t(k.id)] = true;
     }
+    bool has(int id) const { return id >= 0 && std::size_t(id) < ids.size() && ids[std::size_t(id)]; }
     // StringExtensions::equalsField against any member.
     bool contains(const CodeKey &k) const
     {
         if (k.absent)
             return hasAbsent || hasExactEmpty;
         if (k.exactEmpty)
-            return hasAbsent || ids.contains(emptyId);
-        return ids.contains(k.id);
+            return hasAbsent || has(emptyId);
+        return has(k.id);
     }
 };
 
@@ -98,7 +115,10 @@ struct LineFacts {
     CodeKey material, sort;
     QList<CodeKey> auxSorts;
     Decimal quantity, primeAmount, billAmount, fAmount;
+    double unitPrice = 0.0;
     qint64 rowId = 0;
+    // The first line of its rowId, so each row counts once.
+    int slot = 0;
 };
 
 class GroupWalker {
@@ -121,6 +141,13 @@ public:
             l.primeAmount = dec(line.primeAmount.value_or(0.0));
             l.billAmount = dec(line.billAmount.value_or(0.0));
             l.fAmount = dec(line.fAmount.value_or(0.0));
+            l.unitPrice = line.getCalcHsPrice();
+            l.slot = int(m_slots.size());
+            const auto seen = m_slots.constFind(l.rowId);
+            if (seen == m_slots.cend())
+                m_slots.insert(l.rowId, l.slot);
+            else
+                l.slot = *seen;
             // Matched exactly, as the product read found it.
             const SellPromotionOfferMaterialDTO *fact =
                 line.materialCode ? facts.value(*line.materialCode) : nullptr;
@@ -133,6 +160,7 @@ public:
             m_lines.append(l);
         }
         m_emptyId = m_codes.emptyId();
+        m_codeCount = m_codes.size();
     }
 
     QList<SellPromotionRewardItemDTO> groupRewards(const QList<SellPromotionDTO> &promotions,
@@ -164,6 +192,8 @@ private:
     CodeTable m_codes;
     int m_emptyId = -1;
     QList<LineFacts> m_lines;
+    QHash<qint64, int> m_slots;
+    int m_codeCount = 0;
 };
 
 PreparedScope GroupWalker::prepare(const std::optional<ProductAmongDTO> &among)
@@ -178,13 +208,13 @@ PreparedScope GroupWalker::prepare(const std::optional<ProductAmongDTO> &among)
             continue;
         switch (*item.amongType) {
         case ProductAmongTypeEnum::materialSort:
-            scope.sorts.add(m_codes.key(item.amongCode));
+            scope.sorts.add(m_codes.known(item.amongCode), m_codeCount);
             break;
         case ProductAmongTypeEnum::auxSort:
-            scope.auxSorts.add(m_codes.key(item.amongCode));
+            scope.auxSorts.add(m_codes.known(item.amongCode), m_codeCount);
             break;
         case ProductAmongTypeEnum::materialInfo:
-            scope.products.add(m_codes.key(item.amongCode));
+            scope.products.add(m_codes.known(item.amongCode), m_codeCount);
             break;
         case ProductAmongTypeEnum::none:
         case ProductAmongTypeEnum::variables:
@@ -267,7 +297,7 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion)
     if (rules.isEmpty())
         return std::nullopt;
     QList<qint64> rowIds;
-    QSet<qint64> seen;
+    std::vector<bool> seen(std::size_t(m_lines.size()));
     std::optional<qint64> count;
     for (const SellPromotionConditionRuleDTO &rule : rules) {
         const QList<const LineFacts *> lines = matchOffRequests(rule.among, rule.exceptAmong);
@@ -276,8 +306,8 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion)
         Decimal quantity;
         Decimal amount;
         for (const LineFacts *line : lines) {
-            if (!seen.contains(line->rowId)) {
-                seen.insert(line->rowId);
+            if (!seen[std::size_t(line->slot)]) {
+                seen[std::size_t(line->slot)] = true;
                 rowIds.append(line->rowId);
             }
             quantity += line->quantity;
@@ -302,7 +332,7 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion)
     match.matchRowIds = rowIds;
     match.matchCount = count.value_or(1);
     for (const LineFacts &line : std::as_const(m_lines)) {
-        if (seen.contains(line.rowId)) {
+        if (seen[std::size_t(line.slot)]) {
             match.matchQuantity += line.quantity;
             match.matchAmount += amountOf(line, promotion.includeTax);
         }
@@ -332,7 +362,7 @@ const LineFacts *GroupWalker::cheapestLine() const
     for (const LineFacts &line : m_lines) {
         if (line.quantity.sign() <= 0)
             continue;
-        const double price = line.line->getCalcHsPrice();
+        const double price = line.unitPrice;
         // On equal prices the later line wins.
         if (!cheapest || price <= lowest) {
             cheapest = &line;
@@ -370,9 +400,11 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
         targets = matchOffRequests(reward.among, reward.exceptAmong);
         break;
     case 4: {
-        const QSet<qint64> rows(match.matchRowIds.cbegin(), match.matchRowIds.cend());
+        std::vector<bool> rows(std::size_t(m_lines.size()));
+        for (const qint64 rowId : match.matchRowIds)
+            rows[std::size_t(m_slots.value(rowId))] = true;
         for (const LineFacts &line : std::as_const(m_lines)) {
-            if (rows.contains(line.rowId))
+            if (rows[std::size_t(line.slot)])
                 targets.append(&line);
         }
         break;
@@ -389,7 +421,7 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
         targetAmount += line->fAmount;
     double discount = 0.0;
     if (reward.discountType.value_or(0) == 2 && cheapest) {
-        const double unitPrice = cheapest->line->getCalcHsPrice();
+        const double unitPrice = cheapest->unitPrice;
         const Decimal base = NumberCompare::greaterThanOrEqualTo(cheapest->line->hsQuantity, 1.0)
                                  ? dec(unitPrice)
                                  : cheapest->fAmount;
@@ -397,7 +429,7 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
     } else if (reward.discountType.value_or(0) == 2) {
         discount = money(percentOf(targetAmount, value));
     } else if (cheapest) {
-        const double unitPrice = cheapest->line->getCalcHsPrice();
+        const double unitPrice = cheapest->unitPrice;
         discount = money(value);
         if (discount > unitPrice)
             discount = NumberRounding::toMoney(unitPrice);
@@ -413,8 +445,9 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
     if (NumberCompare::greaterThan(reward.maxDiscountAmount, 0.0))
         ceiling = std::min(ceiling, dec(*reward.maxDiscountAmount));
     // A ceiling of 0 or less leaves the discount uncapped.
-    if (NumberCompare::greaterThan(ceiling.toDouble(), 0.0))
-        discount = std::min(discount, ceiling.toDouble());
+    const double ceilingAmount = ceiling.toDouble();
+    if (NumberCompare::greaterThan(ceilingAmount, 0.0))
+        discount = std::min(discount, ceilingAmount);
 
     SellPromotionRewardItemDTO item;
     item.amountDiscounted = discount;
