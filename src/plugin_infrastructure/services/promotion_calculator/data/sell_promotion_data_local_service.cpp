@@ -6,6 +6,7 @@
 #include "services/price_calculator/data/material_data_local_service.h"
 #include "services/price_calculator/data/pricing_rows.h"
 #include "utils/time/brannix_date_time.h"
+#include "utils/time/time_text.h"
 
 #include <QHash>
 
@@ -40,16 +41,42 @@ QString idText(const std::optional<qint64> &id)
     return id ? QString::number(*id) : QStringLiteral("null");
 }
 
-// In force on the day: start and end are inclusive days, compared as each
-// text gives them, and the weekday must be among the week codes.
-bool inForceOn(const SellPromotionDTO &promotion, const QDate &day)
+// The calendar day as the text gives it (a text in UTC is not turned into
+// local time), read once per text of a query: promotions share few dates.
+class DayReader {
+public:
+    QDate dayOf(const QString &text)
+    {
+        const auto it = m_days.constFind(text);
+        if (it != m_days.cend()) {
+            if (!it->isValid())
+                throw RuleDates::UnreadableDate{text};
+            return *it;
+        }
+        // Zone-less texts read as UTC keep their own day without a look-up
+        // of the local zone.
+        const std::optional<QDateTime> value = TimeText::tryParse(text, TimeText::Zoneless::Utc);
+        const QDate day = value ? value->date() : QDate();
+        m_days.insert(text, day);
+        if (!day.isValid())
+            throw RuleDates::UnreadableDate{text};
+        return day;
+    }
+
+private:
+    QHash<QString, QDate> m_days;
+};
+
+// In force on the day: start and end are inclusive days and the weekday must
+// be among the week codes.
+bool inForceOn(const SellPromotionDTO &promotion, const QDate &day, DayReader &days)
 {
     try {
         if (RuleDates::isFilled(promotion.effectStartDate) &&
-            RuleDates::read(*promotion.effectStartDate).date() > day)
+            days.dayOf(*promotion.effectStartDate) > day)
             return false;
         if (RuleDates::isFilled(promotion.effectEndDate) &&
-            RuleDates::read(*promotion.effectEndDate).date() < day)
+            days.dayOf(*promotion.effectEndDate) < day)
             return false;
     } catch (const RuleDates::UnreadableDate &failure) {
         RuleDates::logUnreadable(
@@ -115,16 +142,17 @@ QList<SellPromotionDTO> SellPromotionDataLocalService::readPromotions(SqliteConn
 
     if (!query.effectDate)
         throw PosError(QStringLiteral("A promotion query has no effect date"));
+    DayReader days;
     QDate day;
     try {
-        day = RuleDates::read(*query.effectDate).date();
+        day = days.dayOf(*query.effectDate);
     } catch (const RuleDates::UnreadableDate &failure) {
         throw PosError(QStringLiteral("Unreadable effect date \"%1\"").arg(failure.text));
     }
     QList<SellPromotionDTO> kept;
     QList<qint64> ids;
     for (SellPromotionDTO &row : rows) {
-        if (!inForceOn(row, day))
+        if (!inForceOn(row, day, days))
             continue;
         ids.append(row.sellPromotionID.value_or(0));
         kept.append(std::move(row));
