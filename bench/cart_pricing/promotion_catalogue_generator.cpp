@@ -88,12 +88,16 @@ void fill(sqlite3 *db, int products, quint64 seed, const std::function<QString(i
         const int state = id % 5 == 0 ? id / 5 % 6 + 1 : 0;
         promotions.integer(id).text(QStringLiteral("SP%1").arg(id, 4, 10, QLatin1Char('0')));
         id % 2 ? promotions.text(QStringLiteral("D1")) : promotions.null();
-        promotions.text(QStringLiteral("Promotion %1").arg(id)).integer(1)
+        promotions.text(QStringLiteral("Promotion %1").arg(id))
+            .integer(1)
             .text(state == 2 ? QStringLiteral("2099-01-01") : QStringLiteral("2024-01-01"))
             .text(state == 1 ? QStringLiteral("2024-02-01") : QStringLiteral("2099-12-31"));
         // Sundays only, unless today is Sunday.
         state == 3 ? promotions.text(QStringLiteral("0")) : promotions.null();
-        promotions.integer(1 + below(5)).integer(id % s_groups).integer(0).integer(below(2))
+        promotions.integer(1 + below(5))
+            .integer(id % s_groups)
+            .integer(0)
+            .integer(below(2))
             .integer(state == 5 ? 0 : 1);
         state == 4 ? promotions.null() : promotions.text(QString::fromLatin1(s_approved));
         promotions.integer(state == 6 ? 1 : 0).row();
@@ -113,14 +117,16 @@ void fill(sqlite3 *db, int products, quint64 seed, const std::function<QString(i
             if (type == 1) {
                 const int on = 1 + (id / 3 + r) % 4;
                 const int discountType = 1 + (id / 12 + r) % 2;
-                rewards.integer(on).integer(discountType)
+                rewards.integer(on)
+                    .integer(discountType)
                     .real(discountType == 2 ? 5 + below(30) : 1 + below(500) / 100.0);
             } else {
                 rewards.null().null().null();
             }
             rewards.text(QStringLiteral("Reward %1").arg(reward)).integer(below(3) == 0 ? 1 : 0);
             below(4) == 0 ? rewards.real(5 + below(20)) : rewards.null();
-            type == 1 ? rewards.null().null() : rewards.real(1 + below(2)).real(type == 2 ? 100 : 50);
+            type == 1 ? rewards.null().null()
+                      : rewards.real(1 + below(2)).real(type == 2 ? 100 : 50);
             rewards.row();
             scopeOf(id, Owner{std::nullopt, reward});
         }

@@ -79,10 +79,10 @@ inline std::optional<ProductAmongDTO> scopeOf(QList<SellPromotionAmongItemDTO> i
     return among;
 }
 
-inline SellPromotionConditionRuleDTO ruleOf(qint64 buzId, std::optional<double> minQuantity,
-                                            std::optional<double> minAmount,
-                                            std::optional<ProductAmongDTO> among = std::nullopt,
-                                            std::optional<ProductAmongDTO> exceptAmong = std::nullopt)
+inline SellPromotionConditionRuleDTO
+ruleOf(qint64 buzId, std::optional<double> minQuantity, std::optional<double> minAmount,
+       std::optional<ProductAmongDTO> among = std::nullopt,
+       std::optional<ProductAmongDTO> exceptAmong = std::nullopt)
 {
     SellPromotionConditionRuleDTO rule;
     rule.buzId = buzId;

@@ -79,9 +79,9 @@ bool inForceOn(const SellPromotionDTO &promotion, const QDate &day, DayReader &d
             days.dayOf(*promotion.effectEndDate) < day)
             return false;
     } catch (const RuleDates::UnreadableDate &failure) {
-        RuleDates::logUnreadable(
-            QStringLiteral("Sell promotion sellPromotionID %1").arg(idText(promotion.sellPromotionID)),
-            failure);
+        RuleDates::logUnreadable(QStringLiteral("Sell promotion sellPromotionID %1")
+                                     .arg(idText(promotion.sellPromotionID)),
+                                 failure);
         return false;
     }
     return BrannixDateTime::weekAvailable(day, promotion.weekCodes);
@@ -137,8 +137,9 @@ QList<SellPromotionDTO> SellPromotionDataLocalService::readPromotions(SqliteConn
     const Json operateType =
         query.sellOperateType ? Json(static_cast<int>(*query.sellOperateType)) : Json(nullptr);
     const Json posEnabled(query.posEnabled.value_or(false) ? 1 : 0);
-    QList<SellPromotionDTO> rows = select<SellPromotionDTO>(
-        connection, promotionsSql(), {Json(dept), Json(dept), operateType, operateType, posEnabled});
+    QList<SellPromotionDTO> rows =
+        select<SellPromotionDTO>(connection, promotionsSql(),
+                                 {Json(dept), Json(dept), operateType, operateType, posEnabled});
 
     if (!query.effectDate)
         throw PosError(QStringLiteral("A promotion query has no effect date"));
@@ -188,8 +189,9 @@ QList<SellPromotionDTO> SellPromotionDataLocalService::readPromotions(SqliteConn
     return kept;
 }
 
-QList<MaterialInfoBrief> SellPromotionDataLocalService::readMaterialInfos(
-    SqliteConnection &connection, const QStringList &materialCodes)
+QList<MaterialInfoBrief>
+SellPromotionDataLocalService::readMaterialInfos(SqliteConnection &connection,
+                                                 const QStringList &materialCodes)
 {
     return MaterialDataLocalService::readMaterialInfos(connection, materialCodes)
         .value_or(QList<MaterialInfoBrief>());
@@ -230,7 +232,9 @@ SellPromotionDataLocalService::listMaterialInfoByMaterialCodes(MaterialCodesQuer
         if (query.materialCodes.isEmpty())
             co_return Answer::success(QList<MaterialInfoBrief>());
         auto task = DbDataProvider::instance().runOnConnection<QList<MaterialInfoBrief>>(
-            [codes = query.materialCodes](SqliteConnection &c) { return readMaterialInfos(c, codes); });
+            [codes = query.materialCodes](SqliteConnection &c) {
+                return readMaterialInfos(c, codes);
+            });
         co_return Answer::success(co_await task);
     } catch (const std::exception &e) {
         co_return Answer::failure(e);

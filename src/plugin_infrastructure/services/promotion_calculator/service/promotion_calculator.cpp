@@ -2,11 +2,11 @@
 
 #include "common/pos_error.h"
 #include "config/infrastructure_options.h"
-#include "startup/infra_global.h"
 #include "data/products/rule_dates.h"
 #include "services/price_calculator/service/pricing_math.h"
 #include "services/promotion_calculator/model/sell_promotion_condition_match_result_dto.h"
 #include "services/promotion_calculator/service/promotion_data_loader.h"
+#include "startup/infra_global.h"
 #include "utils/number_extensions.h"
 #include "utils/string_util.h"
 #include "utils/time/time_text.h"
@@ -91,7 +91,10 @@ struct CodeSet {
             ids.resize(std::size_t(codes));
         ids[std::size_t(k.id)] = true;
     }
-    bool has(int id) const { return id >= 0 && std::size_t(id) < ids.size() && ids[std::size_t(id)]; }
+    bool has(int id) const
+    {
+        return id >= 0 && std::size_t(id) < ids.size() && ids[std::size_t(id)];
+    }
     // StringExtensions::equalsField against any member.
     bool contains(const CodeKey &k) const
     {
@@ -125,7 +128,8 @@ class GroupWalker {
 public:
     GroupWalker(const SellPromotionOfferDTO &request, const PromotionDataSet &data,
                 SellPromotionActivePolicyEnum policy)
-        : m_request(request), m_policy(policy)
+        : m_request(request)
+        , m_policy(policy)
     {
         QHash<QString, const SellPromotionOfferMaterialDTO *> facts;
         for (const SellPromotionOfferMaterialDTO &fact : data.materials) {
@@ -340,7 +344,8 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion)
     return match;
 }
 
-QList<SellPromotionRewardItemDTO> GroupWalker::calcOnePromotionReward(const SellPromotionDTO &promotion)
+QList<SellPromotionRewardItemDTO>
+GroupWalker::calcOnePromotionReward(const SellPromotionDTO &promotion)
 {
     QList<SellPromotionRewardItemDTO> items;
     const std::optional<SellPromotionConditionMatchResultDTO> match = matchConditionRule(promotion);
@@ -492,8 +497,8 @@ GroupWalker::calcReward(const SellPromotionDTO &promotion, const SellPromotionRe
     return item;
 }
 
-QList<SellPromotionRewardItemDTO> GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions,
-                                                            qint64 group)
+QList<SellPromotionRewardItemDTO>
+GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions, qint64 group)
 {
     QList<SellPromotionRewardItemDTO> rewards;
     std::optional<qint64> lastPriority;

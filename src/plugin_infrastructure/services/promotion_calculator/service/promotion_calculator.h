@@ -14,7 +14,8 @@ class PromotionCalculator {
 public:
     // The rewards list is always present. Failures are not caught here: a
     // line without product code, a failed read of auxiliary categories.
-    [[nodiscard]] QCoro::Task<SellPromotionRewardResult> calcPromotion(SellPromotionOfferDTO request);
+    [[nodiscard]] QCoro::Task<SellPromotionRewardResult>
+    calcPromotion(SellPromotionOfferDTO request);
 
     // The compute phase: no I/O, no clock, no options.
     static SellPromotionRewardResult compute(const SellPromotionOfferDTO &request,

@@ -68,10 +68,12 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
         return data;
 
     QStringList codes;
-    for (const SellPromotionOfferItemDTO &line : request.items.value_or(QList<SellPromotionOfferItemDTO>())) {
+    for (const SellPromotionOfferItemDTO &line :
+         request.items.value_or(QList<SellPromotionOfferItemDTO>())) {
         if (!line.materialCode) {
-            data.failure = QStringLiteral("The promotion request's line %1 has no materialCode")
-                               .arg(line.rowId ? QString::number(*line.rowId) : QStringLiteral("null"));
+            data.failure =
+                QStringLiteral("The promotion request's line %1 has no materialCode")
+                    .arg(line.rowId ? QString::number(*line.rowId) : QStringLiteral("null"));
             return data;
         }
         if (!codes.contains(*line.materialCode))

@@ -9,7 +9,8 @@ namespace {
 QCoro::Task<ServerReply> serveCalcPromotion(ServerRequest request)
 {
     const std::optional<SellPromotionOfferDTO> body =
-        RequestExtensions::getBodyParam<SellPromotionOfferDTO>(request, &SellPromotionOfferDTO::fromJson);
+        RequestExtensions::getBodyParam<SellPromotionOfferDTO>(request,
+                                                               &SellPromotionOfferDTO::fromJson);
     // The node answers a failed handler with its plain 500.
     if (!body)
         throw PosError(QStringLiteral("the body is no promotion request"));

@@ -46,24 +46,44 @@ protected:
             {{"buzId", 1051}, {"sellPromotionID", 105}},
         }));
         store<SellPromotionRewardDTO>(Json::array({
-            {{"buzId", 1014}, {"sellPromotionID", 101}, {"rewardType", 2}, {"quantityRewarded", 1.0}},
-            {{"buzId", 1013}, {"sellPromotionID", 101}, {"rewardType", 1}, {"discountOn", 4},
+            {{"buzId", 1014},
+             {"sellPromotionID", 101},
+             {"rewardType", 2},
+             {"quantityRewarded", 1.0}},
+            {{"buzId", 1013},
+             {"sellPromotionID", 101},
+             {"rewardType", 1},
+             {"discountOn", 4},
              {"priceValue", 1.0}},
-            {{"buzId", 1052}, {"sellPromotionID", 105}, {"rewardType", 1}, {"discountOn", 1},
+            {{"buzId", 1052},
+             {"sellPromotionID", 105},
+             {"rewardType", 1},
+             {"discountOn", 1},
              {"priceValue", 0.5}},
         }));
         store<SellPromotionAmongItemDTO>(Json::array({
-            {{"buzId", 9001}, {"sellPromotionID", 101}, {"conditionRuleBuzId", 1011},
-             {"amongType", 3}, {"amongCode", "S2"}},
-            {{"buzId", 9002}, {"sellPromotionID", 101}, {"conditionRuleBuzId", 1011},
-             {"amongType", 1}, {"amongCode", "M2"}, {"isExcluded", 1}},
-            {{"buzId", 9003}, {"sellPromotionID", 101}, {"rewardBuzId", 1014}, {"amongType", 1},
+            {{"buzId", 9001},
+             {"sellPromotionID", 101},
+             {"conditionRuleBuzId", 1011},
+             {"amongType", 3},
+             {"amongCode", "S2"}},
+            {{"buzId", 9002},
+             {"sellPromotionID", 101},
+             {"conditionRuleBuzId", 1011},
+             {"amongType", 1},
+             {"amongCode", "M2"},
+             {"isExcluded", 1}},
+            {{"buzId", 9003},
+             {"sellPromotionID", 101},
+             {"rewardBuzId", 1014},
+             {"amongType", 1},
              {"amongCode", "M5"}},
         }));
     }
 
-    static SellPromotionQC query(std::optional<QString> dept, const char *effectDate,
-                                 std::optional<SellOperateTypeEnum> kind = SellOperateTypeEnum::retail)
+    static SellPromotionQC
+    query(std::optional<QString> dept, const char *effectDate,
+          std::optional<SellOperateTypeEnum> kind = SellOperateTypeEnum::retail)
     {
         SellPromotionQC qc;
         qc.deptCode = std::move(dept);
@@ -107,23 +127,31 @@ TEST_F(PromotionLocalQueriesTest, TheQueryFindsThePromotionsInForceInItsOrder)
     anyPos.posEnabled.reset();
     const std::vector<Found> cases{
         {"the department's own first, then empty and none, the higher code first",
-         query(QStringLiteral("D1"), "2024-03-05T12:00:00"), {105, 101, 102, 103, 116, 108, 106}},
+         query(QStringLiteral("D1"), "2024-03-05T12:00:00"),
+         {105, 101, 102, 103, 116, 108, 106}},
         {"an empty department finds only promotions without one",
-         query(QStringLiteral(""), "2024-03-05T12:00:00"), {102, 103, 116, 108, 106}},
-        {"an unset department likewise", query(std::nullopt, "2024-03-05T12:00:00"),
+         query(QStringLiteral(""), "2024-03-05T12:00:00"),
+         {102, 103, 116, 108, 106}},
+        {"an unset department likewise",
+         query(std::nullopt, "2024-03-05T12:00:00"),
          {102, 103, 116, 108, 106}},
         {"a day's promotion is in force from its first moment",
-         query(QStringLiteral("D1"), "2024-03-05T00:00:00"), {105, 101, 102, 103, 116, 108, 106}},
-        {"and to its last", query(QStringLiteral("D1"), "2024-03-05T23:59:59"),
+         query(QStringLiteral("D1"), "2024-03-05T00:00:00"),
+         {105, 101, 102, 103, 116, 108, 106}},
+        {"and to its last",
+         query(QStringLiteral("D1"), "2024-03-05T23:59:59"),
          {105, 101, 102, 103, 116, 108, 106}},
         {"Saturday drops the weekday promotion",
-         query(QStringLiteral("D1"), "2024-03-09T12:00:00"), {105, 101, 102, 103, 116}},
-        {"Sunday keeps the Sunday promotion", query(QStringLiteral("D1"), "2024-03-10T12:00:00"),
+         query(QStringLiteral("D1"), "2024-03-09T12:00:00"),
+         {105, 101, 102, 103, 116}},
+        {"Sunday keeps the Sunday promotion",
+         query(QStringLiteral("D1"), "2024-03-10T12:00:00"),
          {105, 101, 102, 103, 116, 109}},
         {"without a kind of sale every kind is found",
          query(QStringLiteral("D1"), "2024-03-05T12:00:00", std::nullopt),
          {105, 101, 102, 103, 116, 114, 108, 106}},
-        {"without posEnabled the POS flag is not asked", anyPos,
+        {"without posEnabled the POS flag is not asked",
+         anyPos,
          {105, 101, 102, 103, 116, 112, 108, 106}},
     };
     LogCapture logs;
@@ -140,8 +168,8 @@ TEST_F(PromotionLocalQueriesTest, TheQueryFindsThePromotionsInForceInItsOrder)
 
 TEST_F(PromotionLocalQueriesTest, ThePartsComeInStoredOrderWithTheirScopes)
 {
-    const auto answer = awaitTask(
-        m_promotions.listQueryAsync(query(QStringLiteral("D1"), "2024-03-05T12:00:00")));
+    const auto answer =
+        awaitTask(m_promotions.listQueryAsync(query(QStringLiteral("D1"), "2024-03-05T12:00:00")));
     ASSERT_TRUE(answer.hasSuccessData());
     const SellPromotionDTO &with = answer.data->at(1);
     ASSERT_EQ(with.sellPromotionID, 101);
@@ -216,8 +244,8 @@ TEST_F(PromotionLocalQueriesTest, NoStatementScansAPartTable)
         SqlArgs args;
         for (qsizetype i = 0; i < sql.count(QLatin1Char('?')); ++i)
             args.append(Json(QStringLiteral("[101]")));
-        const QStringList plan = awaitTask(dbDataProvider().runOnConnection<QStringList>(
-            [sql, args](SqliteConnection &c) {
+        const QStringList plan = awaitTask(
+            dbDataProvider().runOnConnection<QStringList>([sql, args](SqliteConnection &c) {
                 QStringList details;
                 DbOperations::forEachRow(c, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, args,
                                          [&details](Json &&row) {
@@ -229,7 +257,8 @@ TEST_F(PromotionLocalQueriesTest, NoStatementScansAPartTable)
         ASSERT_FALSE(plan.isEmpty());
         for (const QString &step : plan) {
             for (const QString &table : parts)
-                EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN ") + table)) << step.toStdString();
+                EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN ") + table))
+                    << step.toStdString();
         }
     }
 }
@@ -251,8 +280,10 @@ TEST_F(PromotionLocalQueriesTest, ACallsStatementsDoNotGrowWithPromotionsOrLines
     for (int i = 0; i < 500; ++i) {
         promotions.push_back(promotionRow(1000 + i, {{"promotionGroup", 3 + i % 10}}));
         rules.push_back({{"buzId", 100000 + i}, {"sellPromotionID", 1000 + i}, {"minQuantity", 1}});
-        scopes.push_back({{"buzId", 200000 + i}, {"sellPromotionID", 1000 + i},
-                          {"conditionRuleBuzId", 100000 + i}, {"amongType", 3},
+        scopes.push_back({{"buzId", 200000 + i},
+                          {"sellPromotionID", 1000 + i},
+                          {"conditionRuleBuzId", 100000 + i},
+                          {"amongType", 3},
                           {"amongCode", "S2"}});
     }
     store<SellPromotionDTO>(promotions);
@@ -265,8 +296,8 @@ TEST_F(PromotionLocalQueriesTest, ACallsStatementsDoNotGrowWithPromotionsOrLines
 TEST_F(PromotionLocalQueriesTest, LocalCallsAnswerWithoutThrowing)
 {
     const auto text = [](const ApiResponse<SellPromotionRewardResult> &answer) {
-        return PosJson::dump(answer.toJson(
-            [](const SellPromotionRewardResult &result) { return result.toJson(); }));
+        return PosJson::dump(
+            answer.toJson([](const SellPromotionRewardResult &result) { return result.toJson(); }));
     };
     // M3 is in no promotion's scope and nothing else applies.
     SellPromotionOfferDTO nothing = order({orderLine(1, "M3", 1, 1)});
@@ -276,7 +307,8 @@ TEST_F(PromotionLocalQueriesTest, LocalCallsAnswerWithoutThrowing)
     unset.items.reset();
     for (const SellPromotionOfferDTO &request : {nothing, unset, order({})}) {
         const auto answer = awaitTask(PromotionCalculatorService().calcPromotion(request));
-        EXPECT_EQ(text(answer), QStringLiteral(R"({"code":"1000","message":"success","data":{"rewards":[]}})"));
+        EXPECT_EQ(text(answer),
+                  QStringLiteral(R"({"code":"1000","message":"success","data":{"rewards":[]}})"));
     }
 
     LogCapture logs;

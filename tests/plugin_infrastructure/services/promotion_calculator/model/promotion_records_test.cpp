@@ -32,8 +32,7 @@ TEST(PromotionRecordsTest, RecordsReadAndWriteTheirJsonForms)
          R"({"items":[{"fAmount":2.5,"rowId":3,"materialCode":"P"}],"operateType":1,"offerDate":"2024-03-05","deptCode":"D1"})",
          R"({"offerDate":"2024-03-05","deptCode":"D1","operateType":1,"items":[{"rowId":3,"matInCode":null,"materialCode":"P","unitRatio":null,"unitCode":null,"hsQuantity":null,"normalPrice":null,"primeAmount":null,"billAmount":null,"fAmount":2.5}]})",
          viaRecord<SellPromotionOfferDTO>},
-        {"items absent stays absent",
-         R"({"offerDate":null})",
+        {"items absent stays absent", R"({"offerDate":null})",
          R"({"offerDate":null,"deptCode":null,"operateType":null})",
          viaRecord<SellPromotionOfferDTO>},
         {"items empty stays empty, an unknown operate type reads as unset",
@@ -52,15 +51,13 @@ TEST(PromotionRecordsTest, RecordsReadAndWriteTheirJsonForms)
          R"({"materialSortCode":"S1","materialCode":"P"})",
          R"({"materialCode":"P","hsUnitRatio":null,"materialSortCode":"S1"})",
          viaRecord<SellPromotionOfferMaterialDTO>},
-        {"product facts with categories",
-         R"({"auxSortList":["A1","A2"],"hsUnitRatio":1.0})",
+        {"product facts with categories", R"({"auxSortList":["A1","A2"],"hsUnitRatio":1.0})",
          R"({"materialCode":null,"hsUnitRatio":1.0,"materialSortCode":null,"auxSortList":["A1","A2"]})",
          viaRecord<SellPromotionOfferMaterialDTO>},
         {"a result with an empty list", R"({"rewards":[]})", R"({"rewards":[]})",
          viaRecord<SellPromotionRewardResult>},
         {"a result without a list", R"({})", R"({})", viaRecord<SellPromotionRewardResult>},
-        {"a reward's missing numbers read as 0",
-         R"({"rewardType":2,"matchConditionRowIDs":"3,7"})",
+        {"a reward's missing numbers read as 0", R"({"rewardType":2,"matchConditionRowIDs":"3,7"})",
          R"({"sellPromotionID":null,"rewardBuzId":null,"rewardType":2,"sellOperateType":null,"sellPromotionName":null,"descriptionOnOrder":null,"amountDiscounted":0.0,"quantityDiscounted":0.0,"quantityRewarded":0.0,"discountRateRewarded":0.0,"matchTimes":0,"matchQuantity":0.0,"matchAmount":0.0,"matchConditionRowIDs":"3,7","matchRewardRowIDs":null})",
          viaRecord<SellPromotionRewardItemDTO>},
     };
@@ -74,8 +71,8 @@ TEST(PromotionRecordsTest, RecordsReadAndWriteTheirJsonForms)
 
 TEST(PromotionRecordsTest, RowListsMirrorTheirTexts)
 {
-    const SellPromotionRewardItemDTO read =
-        SellPromotionRewardItemDTO::fromJson(PosJson::parse(QStringLiteral(R"({"matchConditionRowIDs":"3,7","matchRewardRowIDs":""})")));
+    const SellPromotionRewardItemDTO read = SellPromotionRewardItemDTO::fromJson(
+        PosJson::parse(QStringLiteral(R"({"matchConditionRowIDs":"3,7","matchRewardRowIDs":""})")));
     EXPECT_EQ(read.getMatchConditionRowIDs(), (QList<qint64>{3, 7}));
     EXPECT_TRUE(read.getMatchRewardRowIDs().isEmpty());
     EXPECT_EQ(read.matchTimes, 0);
@@ -96,8 +93,9 @@ TEST(PromotionRecordsTest, ALinesUnitPriceIsItsAmountPerBaseUnit)
         std::optional<double> hsQuantity;
         double unitPrice;
     };
-    for (const Price &p : {Price{10.0, std::nullopt, 0.0}, Price{10.0, 0.0, 0.0}, Price{10.0, 4.0, 2.5},
-                           Price{std::nullopt, 4.0, 0.0}, Price{1.0, 3.0, 1.0 / 3.0}}) {
+    for (const Price &p :
+         {Price{10.0, std::nullopt, 0.0}, Price{10.0, 0.0, 0.0}, Price{10.0, 4.0, 2.5},
+          Price{std::nullopt, 4.0, 0.0}, Price{1.0, 3.0, 1.0 / 3.0}}) {
         SellPromotionOfferItemDTO line;
         line.fAmount = p.fAmount;
         line.hsQuantity = p.hsQuantity;

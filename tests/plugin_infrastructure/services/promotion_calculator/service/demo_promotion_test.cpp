@@ -45,9 +45,9 @@ protected:
 
 TEST_F(DemoPromotionTest, TwoSnacksEarnAFreeOneAndOneSnackNothing)
 {
-    const Json snacks = query(QStringLiteral(
-        "SELECT materialCode FROM gy_materialinfo WHERE materialSortCode = 'S0104' "
-        "ORDER BY materialCode LIMIT 2"));
+    const Json snacks = query(
+        QStringLiteral("SELECT materialCode FROM gy_materialinfo WHERE materialSortCode = 'S0104' "
+                       "ORDER BY materialCode LIMIT 2"));
     ASSERT_EQ(snacks.size(), 2u);
     const QString first = snacks.at(0).at("materialCode").get<QString>();
     const QString second = snacks.at(1).at("materialCode").get<QString>();

@@ -22,7 +22,10 @@ using Policy = SellPromotionActivePolicyEnum;
 // promotion set over the same codes.
 class Seeded {
 public:
-    explicit Seeded(unsigned seed) : m_random(seed) {}
+    explicit Seeded(unsigned seed)
+        : m_random(seed)
+    {
+    }
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
     double amount(int cents) { return below(cents) / 100.0; }
@@ -75,8 +78,10 @@ public:
         for (int i = 0; i < count; ++i) {
             QList<SellPromotionConditionRuleDTO> rules;
             for (int r = 0, n = below(3); r <= n; ++r) {
-                const auto minQuantity = below(2) ? std::optional<double>(below(30) / 10.0) : std::nullopt;
-                const auto minAmount = below(2) ? std::optional<double>(amount(6000)) : std::nullopt;
+                const auto minQuantity =
+                    below(2) ? std::optional<double>(below(30) / 10.0) : std::nullopt;
+                const auto minAmount =
+                    below(2) ? std::optional<double>(amount(6000)) : std::nullopt;
                 rules.append(ruleOf(r + 1, minQuantity, minAmount, scope(),
                                     below(4) ? std::nullopt : scope()));
             }
@@ -100,11 +105,12 @@ public:
             promotions.append(promotionOf(i + 1, rules, rewards, group, 1 + below(3)));
         }
         // In query order, as the local query gives them.
-        std::stable_sort(promotions.begin(), promotions.end(),
-                         [](const SellPromotionDTO &a, const SellPromotionDTO &b) {
-                             return std::pair(a.promotionGroup.value_or(-1), a.priority.value_or(0)) <
-                                    std::pair(b.promotionGroup.value_or(-1), b.priority.value_or(0));
-                         });
+        std::stable_sort(
+            promotions.begin(), promotions.end(),
+            [](const SellPromotionDTO &a, const SellPromotionDTO &b) {
+                return std::pair(a.promotionGroup.value_or(-1), a.priority.value_or(0)) <
+                       std::pair(b.promotionGroup.value_or(-1), b.priority.value_or(0));
+            });
         return promotions;
     }
 
@@ -170,7 +176,8 @@ void checkRewards(const SellPromotionOfferDTO &order, const QList<SellPromotionD
         }
         if (definition->discountOn == 2) {
             ASSERT_EQ(reward.getMatchRewardRowIDs().size(), 1);
-            const double unitPrice = lineOfRow(order, reward.getMatchRewardRowIDs().first())->getCalcHsPrice();
+            const double unitPrice =
+                lineOfRow(order, reward.getMatchRewardRowIDs().first())->getCalcHsPrice();
             EXPECT_LE(discount, unitPrice + 0.005 + 1e-9);
         }
     }
@@ -240,7 +247,8 @@ TEST(PromotionPropertiesTest, SeededOrdersKeepTheRewardRules)
         const Policy policy = s.policy();
         const SellPromotionRewardResult result = PromotionCalculator::compute(order, data, policy);
         checkRewards(order, data.promotions, policy, result);
-        EXPECT_EQ(rewardsText(PromotionCalculator::compute(order, data, policy)), rewardsText(result));
+        EXPECT_EQ(rewardsText(PromotionCalculator::compute(order, data, policy)),
+                  rewardsText(result));
 
         SellPromotionOfferDTO shuffled = order;
         std::shuffle(shuffled.items->begin(), shuffled.items->end(), s.random());

@@ -23,9 +23,13 @@ protected:
         store<SellPromotionDTO>(Json::array({promotionRow(1, {{"deptCode", "D1"}})}));
         store<SellPromotionConditionRuleDTO>(
             Json::array({{{"buzId", 11}, {"sellPromotionID", 1}, {"minQuantity", 2.0}}}));
-        store<SellPromotionRewardDTO>(Json::array(
-            {{{"buzId", 12}, {"sellPromotionID", 1}, {"rewardType", 1}, {"discountOn", 4},
-              {"discountType", 1}, {"priceValue", 1.5}, {"multiTimesEnabled", 1}}}));
+        store<SellPromotionRewardDTO>(Json::array({{{"buzId", 12},
+                                                    {"sellPromotionID", 1},
+                                                    {"rewardType", 1},
+                                                    {"discountOn", 4},
+                                                    {"discountType", 1},
+                                                    {"priceValue", 1.5},
+                                                    {"multiTimesEnabled", 1}}}));
         m_node.start({std::make_shared<PriceCalculatorApiHandler>(),
                       std::make_shared<SellPromotionApiHandler>(),
                       std::make_shared<DataServiceApiHandler>()});
@@ -33,8 +37,8 @@ protected:
 
     static QString answerText(const ApiResponse<SellPromotionRewardResult> &answer)
     {
-        return PosJson::dump(answer.toJson(
-            [](const SellPromotionRewardResult &result) { return result.toJson(); }));
+        return PosJson::dump(
+            answer.toJson([](const SellPromotionRewardResult &result) { return result.toJson(); }));
     }
 
     static SellPromotionOfferDTO cart()
@@ -100,7 +104,8 @@ TEST_F(SellPromotionApiHandlerTest, OnlyCloudRelaysAndOnlyWithTheStandardHeaders
     const Json cloudAnswer = {
         {"code", "1000"},
         {"message", "from the cloud"},
-        {"data", {{"rewards", Json::array({Json{{"sellPromotionID", 9}, {"matchRewardRowIDs", "1"}}})}}}};
+        {"data",
+         {{"rewards", Json::array({Json{{"sellPromotionID", 9}, {"matchRewardRowIDs", "1"}}})}}}};
     m_cloud.on("POST", QStringLiteral("/api/calc-promotion"), FakeReply::envelope(cloudAnswer));
     const RequestHeaders callerExtras{{QStringLiteral("X-Trace"), QStringLiteral("7")},
                                       {QStringLiteral("Accept-Language"), QStringLiteral("ja")},
