@@ -1,8 +1,11 @@
 // Agreement prices of carts of 1, 20 and 200 lines on a priced shop of
 // 100,000 products: the service end to end against the same reads by raw
-// SQLite, plus the compute alone and the statements per call.
+// SQLite, plus the compute alone and the statements per call. The same for
+// the carts' promotion rewards over 500 sell promotions, and for the cart as
+// the sales screen prices it: its prices, then its promotions.
 
 #include "pricing_catalogue_generator.h"
+#include "promotion_catalogue_generator.h"
 
 #include "support/run_on_loop.h"
 #include "support/sqlite_fill.h"
@@ -13,6 +16,11 @@
 #include "services/price_calculator/price_calculator_service.h"
 #include "services/price_calculator/service/pricing_data_loader.h"
 #include "services/price_calculator/service/sell_pricing_getter.h"
+#include "data/products/rule_dates.h"
+#include "services/promotion_calculator/promotion_calculator_service.h"
+#include "services/promotion_calculator/service/promotion_calculator.h"
+#include "services/promotion_calculator/service/promotion_data_loader.h"
+#include "utils/time/time_text.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
 
@@ -121,6 +129,20 @@ struct Cart {
     std::vector<double> raw;
     std::vector<double> compute;
     DbDataProvider::StatementCounts counts;
+    // The promotion call of the priced cart, and both calls together.
+    SellPromotionOfferDTO promotionRequest;
+    std::vector<Statement> promotionReads;
+    std::vector<Statement> bothReads;
+    PromotionDataSet promotionData;
+    SellPromotionActivePolicyEnum policy = SellPromotionActivePolicyEnum::allAvailable;
+    DbDataProvider::StatementCounts promotionCounts;
+    std::size_t rewards = 0;
+    std::vector<double> promotionOurs;
+    std::vector<double> promotionRaw;
+    std::vector<double> promotionCompute;
+    std::vector<double> bothOurs;
+    std::vector<double> bothRaw;
+    std::vector<double> bothCompute;
 };
 
 RawReads s_raw;
@@ -161,6 +183,82 @@ void computeBench(benchmark::State &state, std::size_t index)
         const auto start = SteadyClock::now();
         benchmark::DoNotOptimize(SellPricingGetter::agreementPrice(cart.request, cart.data));
         cart.compute.push_back(millis(SteadyClock::now() - start));
+    }
+}
+
+void promotionOursBench(benchmark::State &state, std::size_t index)
+{
+    Cart &cart = s_carts[index];
+    PromotionCalculatorService service;
+    const auto calc = [&] { return runOnLoop(service.calcPromotion(cart.promotionRequest)); };
+    for (int i = 0; i < s_warmUp; ++i)
+        (void)calc();
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        const auto answer = calc();
+        cart.promotionOurs.push_back(millis(SteadyClock::now() - start));
+        if (!answer.hasSuccessData())
+            state.SkipWithError("the cart's promotions were not computed");
+    }
+}
+
+// Timed runs of one of the raw read lists into one of the sample lists.
+void rawReadsBench(benchmark::State &state, const std::vector<Statement> &reads,
+                   std::vector<double> &samples)
+{
+    for (int i = 0; i < s_warmUp; ++i)
+        s_raw.run(reads);
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        benchmark::DoNotOptimize(s_raw.run(reads));
+        samples.push_back(millis(SteadyClock::now() - start));
+    }
+}
+
+// The cart as the sales screen prices it: its prices, then its promotions.
+void cartOursBench(benchmark::State &state, std::size_t index)
+{
+    Cart &cart = s_carts[index];
+    PriceCalculatorService prices;
+    PromotionCalculatorService promotions;
+    const auto both = [&] {
+        const auto priced = runOnLoop(prices.agreementPrice(cart.request));
+        return runOnLoop(promotions.calcPromotion(PromotionCatalogueGenerator::requestOf(
+            cart.request, priced.data.value_or(QList<SellPriceOfferDTO>()))));
+    };
+    for (int i = 0; i < s_warmUp; ++i)
+        (void)both();
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        const auto answer = both();
+        cart.bothOurs.push_back(millis(SteadyClock::now() - start));
+        if (!answer.hasSuccessData())
+            state.SkipWithError("the cart was not priced");
+    }
+}
+
+void promotionComputeBench(benchmark::State &state, std::size_t index)
+{
+    Cart &cart = s_carts[index];
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        benchmark::DoNotOptimize(
+            PromotionCalculator::compute(cart.promotionRequest, cart.promotionData, cart.policy));
+        cart.promotionCompute.push_back(millis(SteadyClock::now() - start));
+    }
+}
+
+void bothComputeBench(benchmark::State &state, std::size_t index)
+{
+    Cart &cart = s_carts[index];
+    for (auto _ : state) {
+        const auto start = SteadyClock::now();
+        const auto priced = SellPricingGetter::agreementPrice(cart.request, cart.data);
+        benchmark::DoNotOptimize(PromotionCalculator::compute(
+            PromotionCatalogueGenerator::requestOf(cart.request,
+                                                   priced.data.value_or(QList<SellPriceOfferDTO>())),
+            cart.promotionData, cart.policy));
+        cart.bothCompute.push_back(millis(SteadyClock::now() - start));
     }
 }
 
@@ -218,6 +316,26 @@ int main(int argc, char **argv)
         cart.data = runOnLoop(PricingDataLoader::load(cart.request, QDateTime::currentDateTime()));
         cart.counts = DbDataProvider::statementCounts();
         PricingRows::setRecorderForBenchmarks({});
+
+        const auto priced = runOnLoop(PriceCalculatorService().agreementPrice(cart.request));
+        cart.promotionRequest = PromotionCatalogueGenerator::requestOf(
+            cart.request, priced.data.value_or(QList<SellPriceOfferDTO>()));
+        cart.policy = infraOptions().parameterSettings.getRewardPolicy();
+        PricingRows::setRecorderForBenchmarks([&](const QString &sql, const SqlArgs &args) {
+            const std::lock_guard lock(mutex);
+            cart.promotionReads.push_back({sql, args});
+        });
+        DbDataProvider::resetStatementCounts();
+        cart.promotionData = runOnLoop(PromotionDataLoader::load(
+            cart.promotionRequest, TimeText::localText(RuleDates::now())));
+        cart.promotionCounts = DbDataProvider::statementCounts();
+        PricingRows::setRecorderForBenchmarks({});
+        cart.rewards = std::size_t(PromotionCalculator::compute(cart.promotionRequest,
+                                                                cart.promotionData, cart.policy)
+                                       .rewards->size());
+        cart.bothReads = cart.reads;
+        cart.bothReads.insert(cart.bothReads.end(), cart.promotionReads.begin(),
+                              cart.promotionReads.end());
         s_carts.push_back(std::move(cart));
     }
     for (std::size_t i = 0; i < s_carts.size(); ++i) {
@@ -235,6 +353,25 @@ int main(int argc, char **argv)
             ->Iterations(s_runs)
             ->Unit(benchmark::kMillisecond);
     }
+    for (std::size_t i = 0; i < s_carts.size(); ++i) {
+        const std::string name = "cart" + std::to_string(s_carts[i].lines);
+        const auto add = [](const std::string &title, auto run) {
+            benchmark::RegisterBenchmark(title.c_str(), run)
+                ->Iterations(s_runs)
+                ->Unit(benchmark::kMillisecond);
+        };
+        add("ours/promo_" + name, [i](benchmark::State &state) { promotionOursBench(state, i); });
+        add("raw/promo_" + name, [i](benchmark::State &state) {
+            rawReadsBench(state, s_carts[i].promotionReads, s_carts[i].promotionRaw);
+        });
+        add("compute/promo_" + name,
+            [i](benchmark::State &state) { promotionComputeBench(state, i); });
+        add("ours/both_" + name, [i](benchmark::State &state) { cartOursBench(state, i); });
+        add("raw/both_" + name, [i](benchmark::State &state) {
+            rawReadsBench(state, s_carts[i].bothReads, s_carts[i].bothRaw);
+        });
+        add("compute/both_" + name, [i](benchmark::State &state) { bothComputeBench(state, i); });
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -246,12 +383,38 @@ int main(int argc, char **argv)
                     static_cast<long long>(cart.counts.rowsRead), compute.p50, compute.p99);
     }
     for (const Cart &cart : s_carts) {
+        const Summary promotion = summarise(cart.promotionCompute);
+        const Summary both = summarise(cart.bothCompute);
+        std::printf("promotions of cart %d: %zu rewards, %lld statements, %lld rows read per call; "
+                    "compute alone p50 %.3f ms, p99 %.3f ms; both computes p50 %.3f ms, p99 %.3f ms\n",
+                    cart.lines, cart.rewards, static_cast<long long>(cart.promotionCounts.statements),
+                    static_cast<long long>(cart.promotionCounts.rowsRead), promotion.p50,
+                    promotion.p99, both.p50, both.p99);
+    }
+    for (const Cart &cart : s_carts) {
         const Summary ours = summarise(cart.ours);
         const Summary raw = summarise(cart.raw);
         std::printf("RESULT price_cart%d_p50 ours=%.3fms raw=%.3fms ratio=%.2f\n", cart.lines,
                     ours.p50, raw.p50, raw.p50 > 0 ? ours.p50 / raw.p50 : 0.0);
         std::printf("RESULT price_cart%d_p99 ours=%.3fms raw=%.3fms ratio=%.2f\n", cart.lines,
                     ours.p99, raw.p99, raw.p99 > 0 ? ours.p99 / raw.p99 : 0.0);
+    }
+    const auto result = [](const char *measure, int lines, const char *quantile, double ours,
+                           double raw) {
+        std::printf("RESULT %s%d_%s ours=%.3fms raw=%.3fms ratio=%.2f\n", measure, lines, quantile,
+                    ours, raw, raw > 0 ? ours / raw : 0.0);
+    };
+    for (const Cart &cart : s_carts) {
+        const Summary ours = summarise(cart.promotionOurs);
+        const Summary raw = summarise(cart.promotionRaw);
+        result("promo_cart", cart.lines, "p50", ours.p50, raw.p50);
+        result("promo_cart", cart.lines, "p99", ours.p99, raw.p99);
+    }
+    for (const Cart &cart : s_carts) {
+        const Summary ours = summarise(cart.bothOurs);
+        const Summary raw = summarise(cart.bothRaw);
+        result("cart", cart.lines, "p50", ours.p50, raw.p50);
+        result("cart", cart.lines, "p99", ours.p99, raw.p99);
     }
     return 0;
 }

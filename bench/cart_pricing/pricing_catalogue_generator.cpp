@@ -1,4 +1,5 @@
 #include "pricing_catalogue_generator.h"
+#include "promotion_catalogue_generator.h"
 
 #include "data/basic/customer_brief.h"
 #include "data/products/family_promotion_main_brief.h"
@@ -28,7 +29,7 @@ namespace PricingCatalogueGenerator {
 namespace {
 
 // Raised when the generator's scheme changes, so old files are rebuilt.
-constexpr int s_generatorVersion = 1;
+constexpr int s_generatorVersion = 2;
 constexpr int s_leafSorts = 400;
 constexpr int s_families = 200;
 constexpr int s_familyProducts = 2000;
@@ -72,13 +73,15 @@ int cartonOf(int product)
 
 void createTables(sqlite3 *db)
 {
-    const std::vector<TableDefine> defines{
+    std::vector<TableDefine> defines{
         MaterialInfoBrief::tableDefine(),        MaterialBrief::tableDefine(),
         MaterialSortBrief::tableDefine(),        MaterialInfoAuxSortBrief::tableDefine(),
         MaterialUnitPriceBrief::tableDefine(),   SellPriceMainBrief::tableDefine(),
         SellPriceItemBrief::tableDefine(),       SellPriceItemMaterialBrief::tableDefine(),
         FamilyPromotionMainBrief::tableDefine(), ProductPromotionMainDTO::tableDefine(),
         ProductPromotionItemDTO::tableDefine(),  CustomerBrief::tableDefine()};
+    for (const TableDefine &define : PromotionCatalogueGenerator::tableDefines())
+        defines.push_back(define);
     for (const TableDefine &define : defines) {
         // The data layer's own set-up made the tables; a file it has not
         // seen yet gets them here.
@@ -292,6 +295,7 @@ void ensure(const QString &path, const Shape &shape)
     std::mt19937_64 random(shape.seed);
     fillProducts(db, shape, random);
     fillPricing(db, shape, random);
+    PromotionCatalogueGenerator::fill(db, shape.products, shape.seed + 1, &productCode);
     exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS bench_meta (key TEXT PRIMARY KEY, value TEXT)"));
     exec(db, QStringLiteral("INSERT OR REPLACE INTO bench_meta VALUES ('shape', '%1')")
                  .arg(metaText(shape)));

@@ -24,6 +24,7 @@
 #include "services/print_job/print_job_x_service.h"
 #include "services/sequence/model/sequence_table_defines.h"
 #include "services/price_calculator/service/price_calculator_api_handler.h"
+#include "services/promotion_calculator/service/sell_promotion_api_handler.h"
 #include "services/sequence/service/sequence_api_handler.h"
 #include "services/sequence/service/sequence_service.h"
 #include "startup/infra_global.h"
@@ -175,8 +176,8 @@ void InfrastructureStartup::registerServerNodeApi(quint16 port)
     }
     s_serverNode = std::make_unique<ServerNode>(std::move(settings));
     s_serverNode->registerHandlers(
-        {std::make_shared<PriceCalculatorApiHandler>(), std::make_shared<DataServiceApiHandler>(),
-         std::make_shared<SequenceApiHandler>()});
+        {std::make_shared<PriceCalculatorApiHandler>(), std::make_shared<SellPromotionApiHandler>(),
+         std::make_shared<DataServiceApiHandler>(), std::make_shared<SequenceApiHandler>()});
 }
 
 bool InfrastructureStartup::serverNodeApiRegistered()

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,29 @@ std::string int128Digits(UInt128 value)
 UInt128 magnitude(Int128 value)
 {
     return value < 0 ? UInt128(0) - UInt128(value) : UInt128(value);
+}
+
+// A quotient of two integers that doubles hold exactly is correctly rounded
+// by one division, so the exact path is needed only beyond that.
+constexpr UInt128 s_exactDoubleLimit = UInt128(1) << 53;
+
+std::optional<double> exactQuotient(UInt128 numerator, int numeratorScale, UInt128 denominator,
+                                    int denominatorScale, bool negative)
+{
+    static constexpr int s_maxPow10 = 15;
+    if (numeratorScale > s_maxPow10 || denominatorScale > s_maxPow10 ||
+        numerator > s_exactDoubleLimit || denominator > s_exactDoubleLimit || denominator == 0)
+        return std::nullopt;
+    if (numerator == 0)
+        return 0.0;
+    for (int i = 0; i < numeratorScale; ++i)
+        numerator *= 10;
+    for (int i = 0; i < denominatorScale; ++i)
+        denominator *= 10;
+    if (numerator > s_exactDoubleLimit || denominator > s_exactDoubleLimit)
+        return std::nullopt;
+    const double quotient = double(quint64(numerator)) / double(quint64(denominator));
+    return negative ? -quotient : quotient;
 }
 
 std::string plainText(Int128 mantissa, int scale)
@@ -446,6 +470,10 @@ double operator/(const Decimal &a, const Decimal &b)
 {
     if (b.isZero())
         throw PosError(QStringLiteral("decimal division by zero"));
+    const bool negative = (a.sign() < 0) != (b.sign() < 0);
+    if (const auto fast = exactQuotient(magnitude(a.mantissa()), b.scale(), magnitude(b.mantissa()),
+                                        a.scale(), negative))
+        return *fast;
     BigUInt numerator(magnitude(a.mantissa()));
     BigUInt denominator(magnitude(b.mantissa()));
     numerator.multiplyPow10(b.scale());
@@ -539,6 +567,8 @@ qint64 Decimal::toMinorUnitsCutOff(double value, int places)
 
 double Decimal::toDouble() const
 {
+    if (const auto fast = exactQuotient(magnitude(m_mantissa), 0, 1, m_scale, m_mantissa < 0))
+        return *fast;
     BigUInt numerator(magnitude(m_mantissa));
     BigUInt denominator(1);
     denominator.multiplyPow10(m_scale);

@@ -370,3 +370,35 @@ TEST(DecimalCutOffTest, MinorUnitsAreCutNotRounded)
 }
 
 } // namespace
+
+namespace {
+
+// Small mantissas and scales take a shorter road to the nearest double; the
+// same values written with more decimals take the long one. Both must agree.
+TEST(DecimalNearestDoubleTest, ShortAndLongRoadsGiveTheSameDouble)
+{
+    std::mt19937_64 random(20240305);
+    int mismatches = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const qint64 limit = i % 2 ? (qint64(1) << 53) : 1000000;
+        const qint64 ma = qint64(random() % quint64(limit)) * (i % 3 ? 1 : -1);
+        const qint64 mb = qint64(random() % quint64(limit)) + 1;
+        const int sa = int(random() % 16);
+        const int sb = int(random() % 16);
+        const Decimal a(ma, sa);
+        const Decimal b(mb, sb);
+        // The same values beyond the short road's fifteen decimals.
+        const Decimal longA = Decimal::fromMantissa(Int128(ma) * pow10(20), sa + 20);
+        const Decimal longB = Decimal::fromMantissa(Int128(mb) * pow10(20), sb + 20);
+        ASSERT_EQ(a, longA);
+        ASSERT_EQ(b, longB);
+        if (a.toDouble() != longA.toDouble() || a / b != longA / longB)
+            ++mismatches;
+        const std::string text = a.toString().toStdString();
+        if (a.toDouble() != std::strtod(text.c_str(), nullptr))
+            ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+} // namespace

@@ -14,7 +14,9 @@ const RecordSchema<SellPromotionAmongItemDTO> &SellPromotionAmongItemDTO::schema
         QStringLiteral("SellPromotionAmongItemDTO"),
         StoredTable(QStringLiteral("gy_sellpromotion_among"), 1.1)
             .columnsInOrder({"buzId", "sellPromotionID", "rewardBuzId", "conditionRuleBuzId",
-                             "amongCode", "amongType", "isExcluded", "identityCode", "amongName"}),
+                             "amongCode", "amongType", "isExcluded", "identityCode", "amongName"})
+            .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_sellpromotionamong_promotionid "
+                                    "ON %1 (sellPromotionID);")),
         {
             F::integer("buzId", &R::buzId).column("INT").primaryKey(),
             F::integer("sellPromotionID", &R::sellPromotionID).column("INT"),

@@ -23,7 +23,9 @@ const RecordSchema<SellPromotionConditionRuleDTO> &SellPromotionConditionRuleDTO
     using R = SellPromotionConditionRuleDTO;
     static const RecordSchema<R> s{
         QStringLiteral("SellPromotionConditionRuleDTO"),
-        StoredTable(QStringLiteral("gy_sellpromotion_rule"), 1),
+        StoredTable(QStringLiteral("gy_sellpromotion_rule"), 1)
+            .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_sellpromotionrule_promotionid "
+                                    "ON %1 (sellPromotionID);")),
         {
             F::integer("buzId", &R::buzId).column("INT").primaryKey(),
             F::integer("sellPromotionID", &R::sellPromotionID).column("INT"),
@@ -41,7 +43,9 @@ const RecordSchema<SellPromotionRewardDTO> &SellPromotionRewardDTO::schema()
     using R = SellPromotionRewardDTO;
     static const RecordSchema<R> s{
         QStringLiteral("SellPromotionRewardDTO"),
-        StoredTable(QStringLiteral("gy_sellpromotion_reward"), 1.2),
+        StoredTable(QStringLiteral("gy_sellpromotion_reward"), 1.2)
+            .indexes(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_sellpromotionreward_promotionid "
+                                    "ON %1 (sellPromotionID);")),
         {
             F::integer("buzId", &R::buzId).column("INT").primaryKey(),
             F::integer("sellPromotionID", &R::sellPromotionID).column("INT"),

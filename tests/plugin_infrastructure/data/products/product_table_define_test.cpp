@@ -178,6 +178,10 @@ const std::map<QString, QStringList> s_existingIndexes{
     {"gy_sellpricesub_material", {}},
     {"gy_product_promotionmain", {}},
     {"gy_product_promotionsub", {}},
+    // Only added ones: the promotion reads take their parts by promotion.
+    {"gy_sellpromotion_rule", {}},
+    {"gy_sellpromotion_reward", {}},
+    {"gy_sellpromotion_among", {}},
     {"gy_materialinfo",
      {"CREATE INDEX IF NOT EXISTS ix_materialinfo_identityCode ON gy_materialinfo (materialCode);",
       "CREATE INDEX IF NOT EXISTS ix_materialinfo_barcode ON gy_materialinfo (barCode);"}},

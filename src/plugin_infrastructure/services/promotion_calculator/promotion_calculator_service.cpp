@@ -1,0 +1,10 @@
+#include "promotion_calculator_service.h"
+
+#include "services/promotion_calculator/data/sell_promotion_data_service.h"
+
+QCoro::Task<ApiResponse<SellPromotionRewardResult>>
+PromotionCalculatorService::calcPromotion(SellPromotionOfferDTO request)
+{
+    auto task = SellPromotionDataService().calcPromotion(std::move(request));
+    co_return co_await task;
+}

@@ -1,0 +1,113 @@
+#include "promotion_data_loader.h"
+
+#include "common/logging/log_util.h"
+#include "provider/db_data_provider.h"
+#include "services/price_calculator/data/material_data_local_service.h"
+#include "services/promotion_calculator/data/sell_promotion_data_local_service.h"
+#include "utils/string_util.h"
+
+#include <QHash>
+
+namespace {
+
+SellPromotionQC candidateQuery(const SellPromotionOfferDTO &request, const QString &effectDate)
+{
+    SellPromotionQC query;
+    query.deptCode = request.deptCode;
+    query.sellOperateType = request.operateType;
+    query.effectDate = effectDate;
+    query.posEnabled = true;
+    return query;
+}
+
+} // namespace
+
+QList<SellPromotionOfferMaterialDTO>
+PromotionDataLoader::attachInfo(const QList<MaterialInfoBrief> &products,
+                                const std::optional<QList<MaterialInfoAuxSortBrief>> &auxSorts)
+{
+    // Rows by their trimmed code; equalsField then settles each candidate.
+    QHash<QString, QList<const MaterialInfoAuxSortBrief *>> byCode;
+    if (auxSorts) {
+        for (const MaterialInfoAuxSortBrief &row : *auxSorts)
+            byCode[row.materialCode.value_or(QString()).trimmed()].append(&row);
+    }
+    QList<SellPromotionOfferMaterialDTO> facts;
+    facts.reserve(products.size());
+    for (const MaterialInfoBrief &product : products) {
+        SellPromotionOfferMaterialDTO fact;
+        fact.materialCode = product.materialCode;
+        fact.hsUnitRatio = product.hsUnitRatio.value_or(1.0);
+        fact.materialSortCode = product.materialSortCode;
+        QStringList codes;
+        for (const MaterialInfoAuxSortBrief *row :
+             byCode.value(product.materialCode.value_or(QString()).trimmed())) {
+            if (StringExtensions::equalsField(row->materialCode, product.materialCode))
+                codes.append(row->auxSortCode.value_or(QString()));
+        }
+        fact.auxSortList = codes;
+        facts.append(std::move(fact));
+    }
+    return facts;
+}
+
+PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
+                                             const SellPromotionOfferDTO &request,
+                                             const QString &effectDate)
+{
+    PromotionDataSet data;
+    // A failed candidate read counts as no candidates.
+    try {
+        data.promotions = SellPromotionDataLocalService::readPromotions(
+            connection, candidateQuery(request, effectDate));
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("Promotion candidates not read"), e);
+        return data;
+    }
+    if (data.promotions.isEmpty())
+        return data;
+
+    QStringList codes;
+    for (const SellPromotionOfferItemDTO &line :
+         request.items.value_or(QList<SellPromotionOfferItemDTO>())) {
+        if (!line.materialCode) {
+            data.failure =
+                QStringLiteral("The promotion request's line %1 has no materialCode")
+                    .arg(line.rowId ? QString::number(*line.rowId) : QStringLiteral("null"));
+            return data;
+        }
+        if (!codes.contains(*line.materialCode))
+            codes.append(*line.materialCode);
+    }
+    if (codes.isEmpty())
+        return data;
+    QList<MaterialInfoBrief> products;
+    // A failed product read leaves no facts, so no line is in any scope.
+    try {
+        products = SellPromotionDataLocalService::readMaterialInfos(connection, codes);
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("Promotion products not read"), e);
+        return data;
+    }
+    if (products.isEmpty())
+        return data;
+    MaterialRelateKeyQuery query;
+    query.materialCodes = codes;
+    query.deptCode = request.deptCode;
+    // Not caught: the service answers this failure.
+    const auto auxSorts = MaterialDataLocalService::readMaterialInfoAuxSorts(connection, query);
+    data.materials = attachInfo(products, auxSorts);
+    return data;
+}
+
+QCoro::Task<PromotionDataSet> PromotionDataLoader::load(SellPromotionOfferDTO request,
+                                                        QString effectDate)
+{
+    if (!SellPromotionDataLocalService::promotionsRegistered())
+        co_return PromotionDataSet();
+    auto task = DbDataProvider::instance().runInTransaction<PromotionDataSet>(
+        [request = std::move(request), effectDate = std::move(effectDate)](SqliteConnection &c) {
+            return loadOn(c, request, effectDate);
+        });
+    co_return co_await task;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "data/products/sell_promotion_dto.h"
+#include "services/promotion_calculator/model/sell_promotion_offer_material_dto.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Everything the compute of one promotion call uses, read in one job.
+struct PromotionDataSet {
+    // The candidates in query order, each with its rules, rewards and scopes.
+    QList<SellPromotionDTO> promotions;
+    // The facts of the request's products found locally.
+    QList<SellPromotionOfferMaterialDTO> materials;
+    // Why the call cannot be computed (a line without product code).
+    std::optional<QString> failure;
+};
