@@ -471,6 +471,22 @@ double operator/(const Decimal &a, const Decimal &b)
 {
     if (b.isZero())
         throw PosError(QStringLiteral("decimal division by zero"));
+    // Both sides as whole numbers of at most 53 bits: one division of exact
+    // doubles is the nearest double, ties to even, as the long division.
+    const int common = std::min(a.scale(), b.scale());
+    const int up = b.scale() - common;
+    const int down = a.scale() - common;
+    constexpr UInt128 exact = UInt128(1) << 53;
+    if (!a.isZero() && up <= 15 && down <= 15 && magnitude(a.mantissa()) <= exact &&
+        magnitude(b.mantissa()) <= exact) {
+        const UInt128 top = magnitude(a.mantissa()) * UInt128(kPow10[std::size_t(up)]);
+        const UInt128 bottom = magnitude(b.mantissa()) * UInt128(kPow10[std::size_t(down)]);
+        if (top <= exact && bottom <= exact) {
+            const double quotient = double(static_cast<unsigned long long>(top)) /
+                                    double(static_cast<unsigned long long>(bottom));
+            return (a.sign() < 0) != (b.sign() < 0) ? -quotient : quotient;
+        }
+    }
     BigUInt numerator(magnitude(a.mantissa()));
     BigUInt denominator(magnitude(b.mantissa()));
     numerator.multiplyPow10(b.scale());
