@@ -632,6 +632,8 @@ void seedPromotions(Seeder &seeder, qint64 products)
     line["weekCodes"] = nullptr;
     line["quantity"] = 1;
     line["priceType"] = 1;
+    // 1: retail; a rule applies only to its own kind of sale.
+    line["sellOperateType"] = 1;
     line["priceValue"] = 10;
     line["extendValue"] = nullptr;
     // Misspelled on the wire; kept.
@@ -655,6 +657,7 @@ void seedPromotions(Seeder &seeder, qint64 products)
     family["promotionID"] = 1;
     family["promotionCode"] = "FAM-3FOR";
     family["promotionName"] = "Any three for a set price";
+    family["sellOperateType"] = 1;
     family["baseOnType"] = 0;
     family["priceType"] = 1;
     family["quantity"] = 3;

@@ -189,13 +189,21 @@ void resetCounts()
 void forEachRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
                 const std::function<bool(Json &&)> &onRow, bool reuse)
 {
+    forEachStatementRow(
+        connection, sql, args,
+        [&onRow](SqliteStatement &statement) { return onRow(statement.row()); }, reuse);
+}
+
+void forEachStatementRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
+                         const std::function<bool(SqliteStatement &)> &onRow, bool reuse)
+{
     const auto read = [&](SqliteStatement &statement) {
         statement.bindAll(args);
         s_statements.fetch_add(1, std::memory_order_relaxed);
         qint64 rows = 0;
         while (statement.step()) {
             ++rows;
-            if (!onRow(statement.row()))
+            if (!onRow(statement))
                 break;
         }
         s_rows.fetch_add(rows, std::memory_order_relaxed);

@@ -93,6 +93,11 @@ void resetCounts();
 
 void forEachRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
                 const std::function<bool(Json &&row)> &onRow, bool reuse = false);
+// The same, handing onRow the statement with its row ready, for a reader
+// that takes the columns itself instead of an object per row.
+void forEachStatementRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
+                         const std::function<bool(SqliteStatement &statement)> &onRow,
+                         bool reuse = false);
 
 bool tableExists(SqliteConnection &connection, const QString &tableName);
 // Exact, case-insensitive name match over the table's columns.

@@ -148,6 +148,16 @@ Json SqliteStatement::row() const
     return SqliteRow::toJson(m_stmt.get());
 }
 
+std::vector<std::string> SqliteStatement::columnNames() const
+{
+    std::vector<std::string> names;
+    const int count = sqlite3_column_count(m_stmt.get());
+    names.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        names.emplace_back(sqlite3_column_name(m_stmt.get(), i));
+    return names;
+}
+
 void SqliteConnection::Closer::operator()(sqlite3 *db) const
 {
     sqlite3_close_v2(db);

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -41,6 +43,8 @@ public:
     Json column(int index) const;
     // The current row as an object keyed by column name.
     Json row() const;
+    // The names of the result's columns, in column order.
+    std::vector<std::string> columnNames() const;
 
 private:
     struct Finalizer {

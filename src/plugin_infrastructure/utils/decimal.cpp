@@ -29,6 +29,11 @@ constexpr std::array<Int128, 39> makePowers()
 constexpr std::array<Int128, 39> kPow10 = makePowers();
 constexpr Int128 kMaxMantissa = kPow10[Decimal::kMaxDigits] - 1;
 
+// The powers of ten a double holds exactly.
+constexpr std::array<double, 23> kExactPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 std::string int128Digits(UInt128 value)
 {
     char buf[40];
@@ -426,6 +431,26 @@ Decimal Decimal::parse(QStringView text)
 
 Decimal Decimal::fromDouble(double value)
 {
+    // Prices and quantities have few digits: found by scaling, without text.
+    // A decimal of at most 15 significant digits is the only one of its
+    // length that reads as its double, so the first scale whose whole number
+    // reads back is the shortest text's; that text writes a whole number
+    // with ".0".
+    if (value == 0.0)
+        return fromMantissa(0, 1);
+    const double size = std::fabs(value);
+    if (size >= 1e-5 && size < 1e15) {
+        for (int scale = 0; scale <= 15; ++scale) {
+            const double scaled = value * kExactPow10[std::size_t(scale)];
+            if (std::fabs(scaled) >= 1e15)
+                break;
+            const double whole = std::nearbyint(scaled);
+            if (whole / kExactPow10[std::size_t(scale)] == value) {
+                const auto mantissa = Int128(static_cast<long long>(whole));
+                return scale == 0 ? fromMantissa(mantissa * 10, 1) : fromMantissa(mantissa, scale);
+            }
+        }
+    }
     return parseText(shortestText(value));
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -76,6 +77,47 @@ TEST(DecimalTest, ReadsADoubleThroughItsShortestText)
     EXPECT_EQ(Decimal::fromDouble(-0.0).toString(), "0.0");
     EXPECT_EQ(failureOf([] { Decimal::fromDouble(std::nan("")); }), "NaN is not a valid format");
     EXPECT_EQ(failureOf([] { Decimal::fromDouble(-INFINITY); }), "-Infinity is not a valid format");
+}
+
+// Reading a double without its text must give the text's decimal, scale
+// included, for prices, quantities and any other double alike.
+TEST(DecimalTest, ReadingADoubleAgreesWithItsShortestTextOverSeededValues)
+{
+    std::mt19937_64 rng(20240305);
+    std::vector<double> values{1e15,   999999999999999.0, 99999999999999.9, 1e-5, 0.00001000000001,
+                               9.99e-6, 0.1 + 0.2,        1.0 / 3.0,        -2.5, 123456789012345.0};
+    for (int i = 0; i < 20000; ++i) {
+        switch (i % 4) {
+        case 0: { // a price or quantity: a few digits and decimals
+            const std::string text = std::to_string(rng() % 1000000) + "." +
+                                     std::to_string(rng() % 10000);
+            values.push_back(std::strtod(text.c_str(), nullptr) * (rng() % 2 ? 1 : -1));
+            break;
+        }
+        case 1: // the results of binary arithmetic on such values
+            values.push_back(double(rng() % 100000) / 100.0 * (double(rng() % 1000) / 7.0));
+            break;
+        case 2: { // any double that a decimal of 38 digits holds
+            std::uint64_t bits = rng();
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            if (std::isfinite(value) && std::fabs(value) < 1e37)
+                values.push_back(value);
+            break;
+        }
+        default: // whole numbers around the limits of the exact reading
+            values.push_back(double(rng() % 2000000000000000ULL));
+        }
+    }
+    int mismatches = 0;
+    for (const double value : values) {
+        const QString read = Decimal::fromDouble(value).toString();
+        const QString text = Decimal::parse(numberText(value)).toString();
+        if (read != text && ++mismatches <= 25)
+            ADD_FAILURE() << numberText(value).toStdString() << ": read " << read.toStdString()
+                          << ", text " << text.toStdString();
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(DecimalTest, NumberTextIsShortestWithPointAndExponentForms)

@@ -359,8 +359,27 @@ public:
     std::function<void(R &, const Json &)> afterRead;
     std::function<void(const R &, Json &)> afterWrite;
 
+    // The keys afterRead reads, for the reading by column position; unset,
+    // a row is read through its object.
+    std::optional<std::vector<std::string>> afterReadKeys;
+
     R read(const Json &json, const ReadContext &context = {}) const;
     void readInto(R &record, const Json &json, const ReadContext &context = {}) const;
+
+    // Reading a row by column position, without the object keyed by column
+    // name: each field's column, found once for a statement's columns.
+    struct ColumnPlan {
+        std::vector<int> column;
+        std::vector<int> fallbackColumn;
+        std::vector<std::pair<std::string, int>> afterReadColumns;
+    };
+    // Nullopt when afterRead reads keys that afterReadKeys does not name.
+    std::optional<ColumnPlan> columnPlan(const std::vector<std::string> &columnNames) const;
+    // As readInto from the object of the plan's columns; value(c) answers
+    // the Json of column c.
+    template<typename ColumnValue>
+    void readColumnsInto(R &record, const ColumnPlan &plan, ColumnValue &&value,
+                         const ReadContext &context = {}) const;
     // Every key in the declared order, empty fields as null unless marked;
     // `form` leaves out the fields kept out of that form.
     Json write(const R &record, const QString &form = QString()) const;
@@ -383,6 +402,9 @@ public:
 private:
     void prepare();
     void validate() const;
+    // One field from its value; nullptr when the key is absent.
+    void readField(R &record, const FieldDef<R> &f, const Json *value, const QString &key,
+                   const ReadContext &context) const;
     static Json writeField(const FieldDef<R> &f, const R &record, const QString &form);
 
     static inline const QString s_noTable;
@@ -440,25 +462,95 @@ void RecordSchema<R>::readInto(R &record, const Json &json, const ReadContext &c
             it = json.find(f.fallbackKey.toStdString());
             key = &f.fallbackKey;
         }
-        if (it == json.end() || it->is_null()) {
-            if (f.required)
-                RecordFields::failMissing(m_recordName, f.key, it != json.end());
-            f.clear(record);
-            continue;
-        }
-        try {
-            f.read(record, *it, context);
-        } catch (const RecordFields::KindMismatch &mismatch) {
-            RecordFields::failRead(m_recordName, *key, mismatch.expected,
-                                   mismatch.found.isEmpty()
-                                       ? RecordFields::describeFound(*it, f.secret)
-                                       : mismatch.found);
-        } catch (const PosError &nested) {
-            RecordFields::failNested(m_recordName, *key, nested.message());
-        }
+        readField(record, f, it == json.end() ? nullptr : &*it, *key, context);
     }
     if (afterRead)
         afterRead(record, json);
+}
+
+template<typename R>
+void RecordSchema<R>::readField(R &record, const FieldDef<R> &f, const Json *value,
+                                const QString &key, const ReadContext &context) const
+{
+    if (!value || value->is_null()) {
+        if (f.required)
+            RecordFields::failMissing(m_recordName, f.key, value != nullptr);
+        f.clear(record);
+        return;
+    }
+    try {
+        f.read(record, *value, context);
+    } catch (const RecordFields::KindMismatch &mismatch) {
+        RecordFields::failRead(m_recordName, key, mismatch.expected,
+                               mismatch.found.isEmpty()
+                                   ? RecordFields::describeFound(*value, f.secret)
+                                   : mismatch.found);
+    } catch (const PosError &nested) {
+        RecordFields::failNested(m_recordName, key, nested.message());
+    }
+}
+
+template<typename R>
+std::optional<typename RecordSchema<R>::ColumnPlan>
+RecordSchema<R>::columnPlan(const std::vector<std::string> &columnNames) const
+{
+    if (afterRead && !afterReadKeys)
+        return std::nullopt;
+    // A name twice is read as the row's object holds it: the last one.
+    const auto columnOf = [&](const std::string &name) {
+        for (int c = int(columnNames.size()) - 1; c >= 0; --c) {
+            if (columnNames[std::size_t(c)] == name)
+                return c;
+        }
+        return -1;
+    };
+    ColumnPlan plan;
+    plan.column.reserve(m_fields.size());
+    plan.fallbackColumn.reserve(m_fields.size());
+    for (const auto &f : m_fields) {
+        plan.column.push_back(columnOf(f.jsonKey));
+        plan.fallbackColumn.push_back(f.fallbackKey.isEmpty() ? -1
+                                                              : columnOf(f.fallbackKey.toStdString()));
+    }
+    if (afterReadKeys) {
+        for (const std::string &key : *afterReadKeys) {
+            if (const int c = columnOf(key); c >= 0)
+                plan.afterReadColumns.emplace_back(key, c);
+        }
+    }
+    return plan;
+}
+
+template<typename R>
+template<typename ColumnValue>
+void RecordSchema<R>::readColumnsInto(R &record, const ColumnPlan &plan, ColumnValue &&value,
+                                      const ReadContext &context) const
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const auto &f = m_fields[i];
+        Json own;
+        const Json *found = nullptr;
+        const QString *key = &f.key;
+        if (plan.column[i] >= 0) {
+            own = value(plan.column[i]);
+            found = &own;
+        }
+        if ((!found || found->is_null()) && !f.fallbackKey.isEmpty()) {
+            found = nullptr;
+            key = &f.fallbackKey;
+            if (plan.fallbackColumn[i] >= 0) {
+                own = value(plan.fallbackColumn[i]);
+                found = &own;
+            }
+        }
+        readField(record, f, found, *key, context);
+    }
+    if (afterRead) {
+        Json json = Json::object();
+        for (const auto &[key, column] : plan.afterReadColumns)
+            json[key] = value(column);
+        afterRead(record, json);
+    }
 }
 
 template<typename R> Json RecordSchema<R>::write(const R &record, const QString &form) const

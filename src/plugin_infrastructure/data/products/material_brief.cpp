@@ -42,6 +42,8 @@ const RecordSchema<MaterialBrief> &MaterialBrief::schema()
                     .writeWith(
                         [](const R &record) { return ProductExtension::write(record.extendInfo); }),
             }};
+        schema.afterReadKeys = std::vector<std::string>{ProductExtension::objectKey.toStdString(),
+                                                        ProductExtension::textKey.toStdString()};
         schema.afterRead = [](R &record, const Json &json) {
             record.extendInfo =
                 ProductExtension::read<MaterialExtend>(QStringLiteral("MaterialBrief"), json);

@@ -192,6 +192,8 @@ const RecordSchema<MaterialInfoBrief> &MaterialInfoBrief::schema()
                 F::number("rewardPointsMultiplier", &R::rewardPointsMultiplier)
                     .column("DOUBLE", 3.3),
             }};
+        schema.afterReadKeys = std::vector<std::string>{ProductExtension::objectKey.toStdString(),
+                                                        ProductExtension::textKey.toStdString()};
         schema.afterRead = [](R &record, const Json &json) {
             record.extendInfo = ProductExtension::read<MaterialInfoExtend>(
                 QStringLiteral("MaterialInfoBrief"), json);

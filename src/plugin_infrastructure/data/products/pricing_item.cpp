@@ -111,26 +111,30 @@ void PricingItem::prepare(const QDateTime &now, RuleDates::ReadCache *cache)
     RuleDates::ReadCache own;
     RuleDates::ReadCache &reads = cache ? *cache : own;
     // Instants compare by their epoch time, whatever zone they were read in.
-    const qint64 nowMs = now.toMSecsSinceEpoch();
+    const qint64 nowMs = reads.epochMsecsOf(now);
     const auto against = [](qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); };
     try {
+        std::optional<qint64> startMs;
+        std::optional<qint64> endMs;
         if (isFilled(effectStartDate)) {
             const RuleDates::ReadCache::Read &read = reads.read(*effectStartDate);
             dates->effectStart = read.instant;
             dates->effectStartDay = read.localDay;
+            startMs = read.epochMsecs;
         }
         if (isFilled(effectEndDate)) {
             const RuleDates::ReadCache::Read &read = reads.read(*effectEndDate);
             dates->effectEnd = read.instant;
             dates->effectEndDay = read.localDay;
+            endMs = read.epochMsecs;
         }
         if (isFilled(publishTime)) {
-            dates->publish = reads.read(*publishTime).instant;
-            dates->publishAgainstNow = against(dates->publish->toMSecsSinceEpoch(), nowMs);
+            const RuleDates::ReadCache::Read &read = reads.read(*publishTime);
+            dates->publish = read.instant;
+            dates->publishAgainstNow = against(read.epochMsecs, nowMs);
         }
-        if (dates->effectStart && dates->effectEnd)
-            dates->endBeforeStart =
-                dates->effectEnd->toMSecsSinceEpoch() < dates->effectStart->toMSecsSinceEpoch();
+        if (startMs && endMs)
+            dates->endBeforeStart = *endMs < *startMs;
     } catch (const RuleDates::UnreadableDate &failure) {
         RuleDates::logUnreadable(QStringLiteral("Pricing rule ") + ruleName(), failure);
         dates->unreadable = true;
@@ -145,9 +149,20 @@ bool PricingItem::isMatched(const std::optional<QString> &, std::optional<SellOp
                             const std::optional<QString> &lineMatInCode,
                             const std::optional<QStringList> &lineAuxSortCodes) const
 {
+    return validate() && matchesLine(kind, lineRowId, lineTreeCode, lineMaterialCode,
+                                     lineMatInCode, lineAuxSortCodes);
+}
+
+bool PricingItem::matchesLine(std::optional<SellOperateTypeEnum> kind,
+                              std::optional<qint64> lineRowId,
+                              const std::optional<QString> &lineTreeCode,
+                              const std::optional<QString> &lineMaterialCode,
+                              const std::optional<QString> &lineMatInCode,
+                              const std::optional<QStringList> &lineAuxSortCodes) const
+{
     const RuleTimes times(*this, m_dates.get());
     return guarded(*this, [&] {
-        if (times.unreadable() || !validRule(*this, times))
+        if (times.unreadable())
             return false;
         if (!isFilled(publishTime) || invalid)
             return false;

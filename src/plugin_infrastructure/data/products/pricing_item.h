@@ -59,6 +59,12 @@ public:
                    const std::optional<QString> &materialCode,
                    const std::optional<QString> &matInCode,
                    const std::optional<QStringList> &auxSortCodes) const;
+    // isMatched without validate(), for a caller that checked that once.
+    bool matchesLine(std::optional<SellOperateTypeEnum> sellOperateType, std::optional<qint64> rowId,
+                     const std::optional<QString> &materialSortTreeCode,
+                     const std::optional<QString> &materialCode,
+                     const std::optional<QString> &matInCode,
+                     const std::optional<QStringList> &auxSortCodes) const;
     // Whether the rule is in force on the offer date for the line's quantity.
     bool isAvailable(const QString &offerDate, std::optional<double> lineQuantity) const;
     // The same for an offer date the caller read once, or its local day.

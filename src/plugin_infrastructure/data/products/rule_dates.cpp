@@ -41,7 +41,18 @@ const ReadCache::Read &ReadCache::read(const QString &text)
     if (it != m_reads.constEnd())
         return *it;
     const QDateTime instant = RuleDates::read(text);
-    return *m_reads.insert(text, Read{instant, instant.toLocalTime().date()});
+    return *m_reads.insert(text,
+                           Read{instant, instant.toLocalTime().date(), instant.toMSecsSinceEpoch()});
+}
+
+qint64 ReadCache::epochMsecsOf(const QDateTime &now)
+{
+    // A local time's epoch costs a time-zone look-up each time.
+    if (!m_now.isValid() || m_now != now) {
+        m_now = now;
+        m_nowMsecs = now.toMSecsSinceEpoch();
+    }
+    return m_nowMsecs;
 }
 
 void logUnreadable(const QString &rule, const UnreadableDate &failure)

@@ -34,12 +34,17 @@ public:
     struct Read {
         QDateTime instant;
         QDate localDay;
+        qint64 epochMsecs = 0;
     };
     // As read(); an unreadable text raises UnreadableDate each time.
     const Read &read(const QString &text);
+    // The run's one instant as epoch time, converted once.
+    qint64 epochMsecsOf(const QDateTime &now);
 
 private:
     QHash<QString, Read> m_reads;
+    QDateTime m_now;
+    qint64 m_nowMsecs = 0;
 };
 
 // Logs "<rule> skipped: unreadable date "<text>"".

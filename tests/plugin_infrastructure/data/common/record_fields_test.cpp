@@ -530,3 +530,84 @@ TEST(RecordFieldsTest, RowOfARealTableReadsThroughTheSameReader)
 }
 
 } // namespace
+
+namespace {
+namespace column_reading {
+
+// A row read by column position must give what reading the row's object
+// gives: the same record, or the same failure.
+TEST(RecordFieldsTest, ReadingByColumnPositionEqualsReadingTheRowObject)
+{
+    using F = Fields<Sample>;
+    auto schema = std::make_unique<RecordSchema<Sample>>(
+        QStringLiteral("Columns"),
+        std::vector<FieldDef<Sample>>{
+            F::text("code", &Sample::code).requiredKey(),
+            F::integer("pid", &Sample::pid).orKey(QStringLiteral("legacyPid")),
+            F::number("price", &Sample::price),
+            F::flag("active", &Sample::active),
+            F::jsonText("settings", &Sample::settings),
+            F::text("note", &Sample::note),
+        });
+    schema->afterRead = [](Sample &s, const Json &json) {
+        if (const auto it = json.find("jsonContent"); it != json.end() && it->is_string())
+            s.locationName = it->get<QString>();
+    };
+    schema->afterReadKeys = std::vector<std::string>{"jsonContent"};
+
+    struct Case {
+        const char *what;
+        std::vector<std::string> columns;
+        const char *values;
+    };
+    const Case cases[] = {
+        {"every field in another order",
+         {"note", "price", "code", "pid", "active", "settings"},
+         R"(["n", 2.5, "C1", 7, 1, "{\"w\":80}"])"},
+        {"the second key when the first is null",
+         {"code", "pid", "legacyPid"},
+         R"(["C1", null, 9])"},
+        {"the first key over the second", {"code", "legacyPid", "pid"}, R"(["C1", 9, 8])"},
+        {"columns no field reads, the hook's among them",
+         {"code", "jsonContent", "other"},
+         R"(["C1", "Kitchen", 3])"},
+        {"a name twice: the last one", {"code", "note", "note"}, R"(["C1", "a", "b"])"},
+        {"nulls and absent columns", {"code", "price", "note"}, R"(["C1", null, null])"},
+        {"a required key that is null", {"code", "note"}, R"([null, "n"])"},
+        {"a required key that is absent", {"note"}, R"(["n"])"},
+        {"a value of the wrong kind", {"code", "price"}, R"(["C1", "cheap"])"},
+        {"the second key of the wrong kind", {"code", "legacyPid"}, R"(["C1", "x"])"},
+    };
+    const auto outcome = [](const std::function<Sample()> &read) {
+        try {
+            return PosJson::dump(read().toJson()) + QStringLiteral(" ") +
+                   read().locationName.value_or(QStringLiteral("-"));
+        } catch (const PosError &failure) {
+            return QStringLiteral("fails: ") + failure.message();
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Json values = Json::parse(c.values);
+        ASSERT_EQ(values.size(), c.columns.size());
+        Json object = Json::object();
+        for (std::size_t i = 0; i < c.columns.size(); ++i)
+            object[c.columns[i]] = values[i];
+        const auto plan = schema->columnPlan(c.columns);
+        ASSERT_TRUE(plan);
+        const QString byObject = outcome([&] { return schema->read(object); });
+        const QString byColumn = outcome([&] {
+            Sample s;
+            schema->readColumnsInto(s, *plan, [&](int column) { return values[std::size_t(column)]; });
+            return s;
+        });
+        EXPECT_EQ(byColumn, byObject);
+    }
+
+    // A hook that reads keys it does not name needs the row's object.
+    schema->afterReadKeys.reset();
+    EXPECT_FALSE(schema->columnPlan({"code"}));
+}
+
+} // namespace column_reading
+} // namespace

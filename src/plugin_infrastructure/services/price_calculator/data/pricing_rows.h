@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <type_traits>
 
 // The local reads of the pricing engine run on the database thread, each a
 // cached statement of the code's own text with its values bound.
@@ -19,15 +21,28 @@ using Recorder = std::function<void(const QString &sql, const SqlArgs &args)>;
 void setRecorderForBenchmarks(Recorder recorder);
 void record(const QString &sql, const SqlArgs &args);
 
+// Each row read by column position into the record's fields, without an
+// object per row; a record whose hooks need the object gets it.
 template<typename T>
 QList<T> select(SqliteConnection &connection, const QString &sql, const SqlArgs &args)
 {
     record(sql, args);
     QList<T> records;
-    DbOperations::forEachRow(
+    const auto &schema = T::schema();
+    using Plan = typename std::remove_cvref_t<decltype(schema)>::ColumnPlan;
+    std::optional<std::optional<Plan>> plan;
+    DbOperations::forEachStatementRow(
         connection, sql, args,
-        [&records](Json &&row) {
-            records.append(T::fromJson(row));
+        [&](SqliteStatement &statement) {
+            if (!plan)
+                plan = schema.columnPlan(statement.columnNames());
+            if (!*plan) {
+                records.append(T::fromJson(statement.row()));
+                return true;
+            }
+            T row{};
+            schema.readColumnsInto(row, **plan, [&statement](int c) { return statement.column(c); });
+            records.append(std::move(row));
             return true;
         },
         true);

@@ -28,6 +28,16 @@ QString rulesSql()
            s_ruleOrder.left(10) + QStringLiteral("priceID,") + s_ruleOrder.mid(10);
 }
 
+// Only what the test of a rule's dates reads, in rule order, so the rows
+// sorted are narrow.
+QString ruleDatesSql()
+{
+    return QStringLiteral("SELECT priceID,priceSubID,effectStartDate,effectEndDate FROM %1 WHERE "
+                          "priceID IN (SELECT value FROM json_each(?))")
+               .arg(SellPriceItemBrief::tableName()) +
+           s_ruleOrder.left(10) + QStringLiteral("priceID,") + s_ruleOrder.mid(10);
+}
+
 QString ruleProductsSql()
 {
     return QStringLiteral("SELECT * FROM %1 WHERE priceID IN (SELECT value FROM json_each(?))")
@@ -141,7 +151,7 @@ SellPricingDataLocalService::readGenericPromotionPricelists(SqliteConnection &co
     QHash<qint64, bool> inForce;
     if (!ids.isEmpty()) {
         const QList<SellPriceItemBrief> rules =
-            select<SellPriceItemBrief>(connection, rulesSql(), {listArg(ids)});
+            select<SellPriceItemBrief>(connection, ruleDatesSql(), {listArg(ids)});
         for (const SellPriceItemBrief &rule : rules) {
             if (rule.priceID && !inForce.value(*rule.priceID) && inForceOn(rule, today))
                 inForce.insert(*rule.priceID, true);
@@ -200,8 +210,8 @@ QList<SellPriceMainBrief> SellPricingDataLocalService::readAllPricelists(SqliteC
 
 QStringList SellPricingDataLocalService::batchedStatements()
 {
-    return {listsSql(), rulesSql(), ruleProductsSql(), sortedListsSql(), genericListsSql(),
-            defaultListSql()};
+    return {listsSql(),       rulesSql(),        ruleDatesSql(), ruleProductsSql(),
+            sortedListsSql(), genericListsSql(), defaultListSql()};
 }
 
 QCoro::Task<ApiResponse<QList<SellPriceItemMaterialBrief>>>

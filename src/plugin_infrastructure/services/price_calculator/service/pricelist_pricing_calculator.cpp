@@ -118,9 +118,8 @@ PricelistPricingCalculator::listMatchedPriceSub(const SellPriceOfferRequest &lin
     std::optional<std::optional<QDate>> offer;
     for (const int position : rules.candidates(line)) {
         const PricingItem &rule = rules.rules().at(position);
-        if (!rule.isMatched(line.deptCode, line.operateType, line.rowId.value_or(0),
-                            line.materialSortTreeCode, line.materialCode, line.matInCode,
-                            line.auxSortCodes))
+        if (!rule.matchesLine(line.operateType, line.rowId.value_or(0), line.materialSortTreeCode,
+                              line.materialCode, line.matInCode, line.auxSortCodes))
             continue;
         if (!offer)
             offer = offerDayOf(line.offerDate);

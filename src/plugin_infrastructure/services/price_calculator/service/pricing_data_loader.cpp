@@ -16,11 +16,23 @@ namespace {
 
 using Local = SellPricingDataLocalService;
 
-void appendCode(QStringList &codes, const std::optional<QString> &code)
-{
-    if (code && !codes.contains(*code))
-        codes.append(*code);
-}
+// Distinct codes in first-seen order; the set spares a search of the list
+// for each of a large cart's codes.
+class Codes {
+public:
+    void add(const std::optional<QString> &code)
+    {
+        if (code && !m_seen.contains(*code)) {
+            m_seen.insert(*code);
+            m_list.append(*code);
+        }
+    }
+    const QStringList &list() const { return m_list; }
+
+private:
+    QSet<QString> m_seen;
+    QStringList m_list;
+};
 
 // Each source keeps its own failure rule: a list or rules read that fails
 // counts as no rows, and is logged.
@@ -36,29 +48,29 @@ template<typename F> void orNothing(const char *what, F read)
 void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &request,
                   PricingDataSet &data)
 {
-    QStringList matInCodes;
+    Codes matInCodes;
     for (const SellBillPriceItemReq &line : *request.items)
-        appendCode(matInCodes, line.matInCode);
-    data.materials = MaterialDataLocalService::readMaterials(connection, matInCodes).value_or(
-        QList<MaterialBrief>());
+        matInCodes.add(line.matInCode);
+    data.materials = MaterialDataLocalService::readMaterials(connection, matInCodes.list())
+                         .value_or(QList<MaterialBrief>());
     if (data.materials.isEmpty())
         return;
-    QStringList materialCodes;
+    Codes materialCodes;
     for (const MaterialBrief &variant : data.materials)
-        appendCode(materialCodes, variant.materialCode);
-    data.materialInfos = MaterialDataLocalService::readMaterialInfos(connection, materialCodes)
+        materialCodes.add(variant.materialCode);
+    data.materialInfos = MaterialDataLocalService::readMaterialInfos(connection, materialCodes.list())
                              .value_or(QList<MaterialInfoBrief>());
     if (data.materialInfos.isEmpty())
         return;
-    QStringList sortCodes;
+    Codes sortCodes;
     for (const MaterialInfoBrief &product : data.materialInfos)
-        appendCode(sortCodes, product.materialSortCode);
-    data.materialSorts = MaterialDataLocalService::readMaterialSorts(connection, sortCodes)
+        sortCodes.add(product.materialSortCode);
+    data.materialSorts = MaterialDataLocalService::readMaterialSorts(connection, sortCodes.list())
                              .value_or(QList<MaterialSortBrief>());
     if (data.materialSorts.isEmpty())
         return;
     MaterialRelateKeyQuery query;
-    query.materialCodes = materialCodes;
+    query.materialCodes = materialCodes.list();
     query.deptCode = request.deptCode;
     data.auxSorts = MaterialDataLocalService::readMaterialInfoAuxSorts(connection, query);
     data.unitPrices = MaterialDataLocalService::readMaterialUnitPrices(connection, query);
@@ -179,13 +191,13 @@ PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
     }
     loadPricelists(connection, request, data);
 
-    QStringList materialCodes;
+    Codes materialCodes;
     for (const MaterialInfoBrief &product : data.materialInfos)
-        appendCode(materialCodes, product.materialCode);
+        materialCodes.add(product.materialCode);
     try {
         data.productPromotions = ProductPromotionPricingCalculator::readActiveByMaterialCodesSort(
-            connection, request.operateType.value_or(SellOperateTypeEnum::retail), materialCodes,
-            request.deptCode);
+            connection, request.operateType.value_or(SellOperateTypeEnum::retail),
+            materialCodes.list(), request.deptCode);
     } catch (const std::exception &e) {
         // Raised only if the compute reaches product promotions.
         data.productPromotionFailure = exceptionText(e);

@@ -7,6 +7,9 @@ PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
 {
     for (int i = 0; i < m_rules.size(); ++i) {
         const PricingItem &rule = m_rules.at(i);
+        // Validity does not depend on the line: checked once, here.
+        if (!rule.validate())
+            continue;
         // The same order of tests as PricingItem::isMatched.
         const qint64 scope = rule.applyOnType.value_or(0);
         if (scope == 3) {

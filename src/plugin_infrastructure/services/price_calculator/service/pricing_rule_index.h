@@ -18,7 +18,7 @@ public:
 
     const QList<PricingItem> &rules() const { return m_rules; }
     bool isEmpty() const { return m_rules.isEmpty(); }
-    // Positions in rules(), ascending.
+    // Positions in rules() of the valid rules that may match, ascending.
     std::vector<int> candidates(const SellPriceOfferRequest &line) const;
 
 private:

@@ -10,6 +10,7 @@
 #include "services/price_calculator/service/product_promotion_pricing_calculator.h"
 #include "utils/string_util.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <limits>
@@ -23,12 +24,32 @@ bool sameLine(const SellPriceOfferRequest &line, const SellPriceOfferCalcDTO &re
     return line.rowId == result.rowId && StringExtensions::equalsField(line.matInCode, result.matInCode);
 }
 
-const SellPriceOfferCalcDTO *resultOf(const QList<SellPriceOfferCalcDTO> &results,
-                                      const SellPriceOfferRequest &line)
+qint64 rowKey(const std::optional<qint64> &rowId)
 {
-    for (const SellPriceOfferCalcDTO &result : results) {
-        if (sameLine(line, result))
-            return &result;
+    return rowId.value_or(std::numeric_limits<qint64>::min());
+}
+
+// Positions by row id, in list order, so that a large cart's lines are not
+// each compared with every result: the first match stays the first.
+template<typename T> QHash<qint64, QList<qsizetype>> byRow(const QList<T> &items)
+{
+    QHash<qint64, QList<qsizetype>> positions;
+    positions.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        positions[rowKey(items.at(i).rowId)].append(i);
+    return positions;
+}
+
+template<typename T, typename Same>
+const T *firstOfRow(const QList<T> &items, const QHash<qint64, QList<qsizetype>> &positions,
+                    const std::optional<qint64> &rowId, Same same)
+{
+    const auto it = positions.constFind(rowKey(rowId));
+    if (it == positions.constEnd())
+        return nullptr;
+    for (const qsizetype i : *it) {
+        if (same(items.at(i)))
+            return &items.at(i);
     }
     return nullptr;
 }
@@ -109,18 +130,24 @@ SellPricingGetter::_calcResults(const SellBillPriceMainReq &request,
 
     QList<PricedLine> priced;
     priced.reserve(lines.size());
+    struct Kind {
+        const QList<SellPriceOfferCalcDTO> *results;
+        QHash<qint64, QList<qsizetype>> positions;
+        PricedBy pricedBy;
+    };
+    const Kind kinds[] = {{&familyResults, byRow(familyResults), PricedBy::family},
+                          {&listResults, byRow(listResults), PricedBy::priceList},
+                          {&promotionResults, byRow(promotionResults), PricedBy::productPromotion}};
+    const QHash<qint64, QList<qsizetype>> owners = byRow(lines);
     for (const SellPriceOfferRequest &line : lines) {
         PricedLine chosen;
-        const std::pair<const QList<SellPriceOfferCalcDTO> *, PricedBy> kinds[] = {
-            {&familyResults, PricedBy::family},
-            {&listResults, PricedBy::priceList},
-            {&promotionResults, PricedBy::productPromotion}};
         const SellPriceOfferCalcDTO *found = nullptr;
-        for (const auto &[results, kind] : kinds) {
-            found = resultOf(*results, line);
+        for (const Kind &kind : kinds) {
+            found = firstOfRow(*kind.results, kind.positions, line.rowId,
+                               [&line](const SellPriceOfferCalcDTO &r) { return sameLine(line, r); });
             if (found) {
                 chosen.result = *found;
-                chosen.pricedBy = kind;
+                chosen.pricedBy = kind.pricedBy;
                 break;
             }
         }
@@ -133,13 +160,12 @@ SellPricingGetter::_calcResults(const SellBillPriceMainReq &request,
                 NumberRounding::toPrecision((dec(line.hsPrice) * dec(line.hsQuantity)).toDouble(), 2);
         }
         // With repeated row ids the first such line is answered.
-        for (const SellPriceOfferRequest &owner : lines) {
-            if (sameLine(owner, chosen.result)) {
-                chosen.line = &owner;
-                priced.append(chosen);
-                break;
-            }
-        }
+        chosen.line = firstOfRow(lines, owners, chosen.result.rowId,
+                                 [&chosen](const SellPriceOfferRequest &owner) {
+                                     return sameLine(owner, chosen.result);
+                                 });
+        if (chosen.line)
+            priced.append(chosen);
     }
     return priced;
 }
