@@ -1,0 +1,394 @@
+#include "app/startup/app_infrastructure_fixture.h"
+
+#include "config/config_x_service.h"
+#include "config/pin_attempt_limiter.h"
+#include "config/storage.h"
+#include "core/main_window.h"
+#include "core/navigator.h"
+#include "core/overlay_layer.h"
+#include "data/services/local_storage_service.h"
+#include "dataservices/application/auth_app_service.h"
+#include "modules/framework/attendance/attendance_controller.h"
+#include "modules/framework/initial/initial_controller.h"
+#include "modules/framework/initial/initial_state.h"
+#include "modules/framework/lock/lock_controller.h"
+#include "modules/framework/login/login_controller.h"
+#include "modules/framework/switchuser/switchuser_controller.h"
+#include "modules/framework/tabs/tabs_controller.h"
+#include "modules/sale/home/home_controller.h"
+#include "modules/sale/secondscreen/second_send_service.h"
+#include "routes/app_pages.h"
+#include "routes/app_routes.h"
+#include "startup/infra_global.h"
+#include "utils/text_tables.h"
+
+#include "support/event_loop_wait.h"
+#include "support/fake_clock.h"
+#include "support/task_probe.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace login_controller_test {
+
+QString tr(const char *key)
+{
+    return Texts::lookup(QString::fromLatin1(key));
+}
+
+// The department D001 of the demo, its users pulled, a cashier window with
+// the application's routes.
+class LoginAreaTest : public AppInfrastructureFixture {
+protected:
+    void SetUp() override
+    {
+        AppInfrastructureFixture::SetUp();
+        Storage::resetForTests();
+        PinAttemptLimiter::resetForTests();
+        m_config = std::make_shared<ConfigXService>();
+        m_config->cloudServerAddress = sim().baseUrl();
+        m_config->merchantID = sim().merchant();
+        m_config->machineSimpleFlag = QStringLiteral("M1");
+        m_config->machineID = QStringLiteral("TILL-1");
+        m_config->deptCode = QStringLiteral("D001");
+        m_config->deptName = QStringLiteral("City");
+        m_config->providerType = ProviderTypes::local;
+        ServiceLocator::put<ConfigXService>(m_config);
+        m_window = std::make_unique<MainWindow>();
+        m_window->resize(1194, 834);
+        m_window->navigator()->setTransitionDuration(0);
+        m_window->navigator()->setRoutes(AppPages::routes());
+    }
+
+    void TearDown() override
+    {
+        m_window->overlays()->closeAll();
+        FakeClock::drainEvents();
+        m_window.reset();
+        PinAttemptLimiter::resetForTests();
+        AppInfrastructureFixture::TearDown();
+    }
+
+    Navigator *navigator() { return m_window->navigator(); }
+
+    // Runs the task to its end over the real loop, closing each message
+    // dialog it opens; answers the messages in order.
+    template<typename T> QStringList answerDialogs(TaskProbe<T> &probe)
+    {
+        QStringList messages;
+        spinUntil([&] {
+            if (OverlayEntry *top = m_window->overlays()->topmost();
+                top && top->objectName() == QStringLiteral("messageDialog") && !top->isFinished()) {
+                if (auto *label = top->findChild<QLabel *>(QStringLiteral("message")))
+                    messages << label->text();
+                top->finish();
+            }
+            return probe.done();
+        });
+        return messages;
+    }
+
+    QString password(const QString &user) const
+    {
+        return PosJson::toQString(demoUser(QStringLiteral("D001"), user).at("password"));
+    }
+    QString pin(const QString &user) const
+    {
+        return PosJson::toQString(demoUser(QStringLiteral("D001"), user).at("pin"));
+    }
+
+    void pullPeople()
+    {
+        LoginController controller(navigator());
+        TaskProbe<bool> done([](LoginController *c) -> QCoro::Task<bool> {
+            co_await c->refreshQuickUser(-1, true);
+            co_return true;
+        }(&controller));
+        ASSERT_TRUE(spinUntil([&] { return done.done(); }));
+    }
+
+    Json demoUser(const QString &dept, const QString &user) const
+    {
+        return const_cast<LoginAreaTest *>(this)->CloudSimFixture::demoUser(dept, user);
+    }
+
+    ScopedFakeClock m_clock;
+    std::shared_ptr<ConfigXService> m_config;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST(LoginStateTest, StartValuesAndTheDerivedPercent)
+{
+    LoginState login;
+    EXPECT_EQ(login.uiType(), LoginUITypes::pin);
+    EXPECT_EQ(login.userFilter(), 0);
+    EXPECT_EQ(login.quickUserCount(), 0);
+    EXPECT_EQ(login.connectivity(), NetWorkUtils::ConnectionKind::none);
+    EXPECT_FALSE(login.attendanceEnabled());
+
+    InitialState initial;
+    EXPECT_EQ(initial.percentText(), QStringLiteral("5.00%"));
+    EXPECT_FALSE(initial.canRetry());
+    initial.setProgress(0.5);
+    EXPECT_EQ(initial.percentText(), QStringLiteral("50.00%"));
+}
+
+TEST(LoginStateTest, TheCountNotifiesEvenWhenUnchangedAndNoCodeIsKept)
+{
+    LoginState login;
+    int notified = 0;
+    QObject::connect(&login, &LoginState::quickUserCountChanged, [&notified] { ++notified; });
+    PersonAttendance person;
+    person.personCode = QStringLiteral("P1");
+    person.attendancePwd = QStringLiteral("1234");
+    login.setQuickUsers({person});
+    login.setQuickUsers({person});
+    EXPECT_EQ(notified, 2);
+    EXPECT_EQ(login.quickUserCount(), 1);
+    EXPECT_FALSE(login.quickUsers().front().attendancePwd.has_value());
+}
+
+TEST(InitialStateTest, TheCircleStaysBelowNinetyNineUntilTheEnd)
+{
+    InitialState state;
+    state.setProgress(0.9);
+    state.updateProcess(0.05);
+    EXPECT_DOUBLE_EQ(state.progress(), 0.95);
+    // 0.95 + 0.04 reaches 0.99: left where it is.
+    state.updateProcess(0.04);
+    EXPECT_DOUBLE_EQ(state.progress(), 0.95);
+    state.updateProcess(0.5);
+    EXPECT_EQ(state.percentText(), QStringLiteral("95.00%"));
+    state.updateProcess(0, true);
+    EXPECT_EQ(state.percentText(), QStringLiteral("100.00%"));
+}
+
+TEST_F(LoginAreaTest, RefusalsComeInOrderEachAlone)
+{
+    struct Case {
+        const char *name;
+        QString user;
+        QString secret;
+        int byPin;
+        std::function<void(ConfigXService &)> change;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"empty user and password", {}, {}, 0, {}, tr("user_name_empty")},
+        {"empty PIN", QStringLiteral("cashier1"), {}, 1, {}, tr("pin_code_empty")},
+        {"empty password", QStringLiteral("cashier1"), {}, 0, {}, tr("password_empty")},
+        {"no machine flag", QStringLiteral("cashier1"), QStringLiteral("x"), 0,
+         [](ConfigXService &c) { c.machineSimpleFlag.clear(); }, tr("config_not_completed")},
+        {"node client without node address", QStringLiteral("cashier1"), QStringLiteral("x"), 0,
+         [](ConfigXService &) { infraOptions().deviceSettings.connectToServerNode = true; },
+         tr("config_not_completed")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        navigator()->offAll(AppRoutes::login);
+        const QString flag = m_config->machineSimpleFlag;
+        if (c.change)
+            c.change(*m_config);
+        auto controller = ServiceLocator::get<LoginController>();
+        TaskProbe<bool> probe(controller->login(c.user, c.secret, c.byPin));
+        EXPECT_EQ(answerDialogs(probe), QStringList{c.expected});
+        EXPECT_FALSE(probe.value());
+        if (c.expected == tr("config_not_completed"))
+            EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/configuration"));
+        else
+            EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/login"));
+        m_config->machineSimpleFlag = flag;
+        infraOptions().deviceSettings.connectToServerNode = false;
+    }
+}
+
+TEST_F(LoginAreaTest, PasswordSignInStoresTheNameAndLeadsToTheInitialLoad)
+{
+    navigator()->offAll(AppRoutes::login);
+    auto controller = ServiceLocator::get<LoginController>();
+    controller->fromLock = true;
+    controller->passwordController = password(QStringLiteral("manager"));
+    TaskProbe<bool> probe(controller->login(QStringLiteral("manager"),
+                                            controller->passwordController, 0));
+    EXPECT_TRUE(answerDialogs(probe).isEmpty());
+    ASSERT_TRUE(probe.value());
+    EXPECT_EQ(navigator()->routeNames(), QStringList{QStringLiteral("/initial")});
+    EXPECT_TRUE(ServiceLocator::get<InitialController>()->fromLock);
+    EXPECT_TRUE(infraOptions().authSettings.logined);
+    TaskProbe<QString> last(LocalStorageService::getLateastUserName());
+    spinUntil([&] { return last.done(); });
+    EXPECT_EQ(last.value(), QStringLiteral("manager"));
+}
+
+TEST_F(LoginAreaTest, APinSignInNeverStoresTheName)
+{
+    pullPeople();
+    navigator()->offAll(AppRoutes::login);
+    auto controller = ServiceLocator::get<LoginController>();
+    TaskProbe<bool> probe(
+        controller->login(QStringLiteral("cashier1"), pin(QStringLiteral("cashier1")), 1));
+    EXPECT_TRUE(answerDialogs(probe).isEmpty());
+    ASSERT_TRUE(probe.value());
+    EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/initial"));
+    TaskProbe<QString> last(LocalStorageService::getLateastUserName());
+    spinUntil([&] { return last.done(); });
+    EXPECT_TRUE(last.value().isEmpty());
+}
+
+TEST_F(LoginAreaTest, DuringAPinWaitNothingIsSentAndNoDialogShows)
+{
+    pullPeople();
+    navigator()->offAll(AppRoutes::login);
+    auto controller = ServiceLocator::get<LoginController>();
+    for (int i = 0; i < PinAttemptLimiter::freeFailures; ++i) {
+        TaskProbe<bool> wrong(controller->login(QStringLiteral("cashier1"), QStringLiteral("0000"), 1));
+        EXPECT_EQ(answerDialogs(wrong).size(), 1);
+    }
+    PersonAttendance person;
+    person.userCode = QStringLiteral("cashier1");
+    TaskProbe<qint64> wait(controller->pinWait(person));
+    spinUntil([&] { return wait.done(); });
+    EXPECT_GT(wait.value(), 0);
+
+    TaskProbe<bool> blocked(
+        controller->login(QStringLiteral("cashier1"), pin(QStringLiteral("cashier1")), 1));
+    EXPECT_TRUE(answerDialogs(blocked).isEmpty());
+    EXPECT_FALSE(blocked.value());
+    EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/login"));
+
+    m_clock->advance(PinAttemptLimiter::firstWaitMs);
+    TaskProbe<bool> right(
+        controller->login(QStringLiteral("cashier1"), pin(QStringLiteral("cashier1")), 1));
+    EXPECT_TRUE(answerDialogs(right).isEmpty());
+    EXPECT_TRUE(right.value());
+}
+
+TEST_F(LoginAreaTest, TheFirstListingComesFromTheCloudAndIsRemembered)
+{
+    navigator()->offAll(AppRoutes::login);
+    auto controller = ServiceLocator::get<LoginController>();
+    TaskProbe<bool> listed([](LoginController *c) -> QCoro::Task<bool> {
+        co_await c->refreshQuickUser(-1);
+        co_return true;
+    }(controller.get()));
+    ASSERT_TRUE(spinUntil([&] { return listed.done(); }));
+    QStringList names;
+    for (const PersonAttendance &person : controller->state().quickUsers())
+        names << person.personName.value_or(QString());
+    EXPECT_TRUE(names.contains(QStringLiteral("Manager City"))) << names.join(',').toStdString();
+    EXPECT_EQ(controller->state().quickUserCount(), names.size());
+    TaskProbe<bool> flag(LocalStorageService::getReloadedUserFlag());
+    spinUntil([&] { return flag.done(); });
+    EXPECT_TRUE(flag.value());
+}
+
+TEST_F(LoginAreaTest, BindingsRegisterAsTheRouteTableSays)
+{
+    infraOptions().authSettings.logined = true;
+    navigator()->offAll(AppRoutes::login);
+    auto login = ServiceLocator::find<LoginController>();
+    ASSERT_TRUE(login);
+    navigator()->push(AppRoutes::switchuser, FromLockArgs{.fromLock = true});
+    EXPECT_FALSE(ServiceLocator::find<SwitchuserController>() == nullptr);
+    auto switchLogin = ServiceLocator::get<LoginController>();
+    EXPECT_NE(switchLogin, login);
+    navigator()->back();
+    FakeClock::drainEvents();
+    EXPECT_EQ(ServiceLocator::find<LoginController>(), login);
+
+    navigator()->push(AppRoutes::attendance);
+    auto attendanceLogin = ServiceLocator::get<LoginController>();
+    EXPECT_NE(attendanceLogin, login);
+    EXPECT_EQ(attendanceLogin->state().userFilter(), 1);
+    EXPECT_TRUE(ServiceLocator::find<AttendanceController>());
+
+    navigator()->offAll(AppRoutes::tabs);
+    auto tabs = ServiceLocator::get<TabsController>();
+    auto home = ServiceLocator::get<HomeController>();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(tabs->tabPages(), QStringList{QStringLiteral("HomePage")});
+    navigator()->offAll(AppRoutes::login);
+    navigator()->offAll(AppRoutes::tabs);
+    EXPECT_EQ(ServiceLocator::get<TabsController>(), tabs);
+    EXPECT_NE(ServiceLocator::get<HomeController>(), home);
+}
+
+TEST_F(LoginAreaTest, TheInitialLoadPullsThenOpensTheMainFrame)
+{
+    infraOptions().authSettings.logined = true;
+    navigator()->offAll(AppRoutes::initial, FromLockArgs{.fromLock = true});
+    auto controller = ServiceLocator::get<InitialController>();
+    ASSERT_TRUE(spinUntil([&] { return navigator()->currentRoute() == QStringLiteral("/tabs"); },
+                          60000))
+        << controller->state().message().toStdString();
+    EXPECT_EQ(navigator()->routeNames(), QStringList{QStringLiteral("/tabs")});
+    EXPECT_TRUE(m_config->initialDataLoaded);
+    EXPECT_TRUE(m_config->accSettings.has_value());
+    TaskProbe<bool> flag(LocalStorageService::getDBInitialCompleteFlag());
+    spinUntil([&] { return flag.done(); });
+    EXPECT_TRUE(flag.value());
+    EXPECT_GT(rows(QStringLiteral("SELECT count(*) AS n FROM gy_dbversion"))[0]["n"].get<int>(), 0);
+}
+
+TEST_F(LoginAreaTest, AFailedLoadNamesTheAttemptAndOffersRetry)
+{
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"path", "datasync/accinformation"}, {"status", 500}});
+    infraOptions().authSettings.logined = true;
+    auto controller = std::make_shared<InitialController>(FromLockArgs{}, navigator());
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        TaskProbe<bool> run([](InitialController *c) -> QCoro::Task<bool> {
+            co_await c->initialData();
+            co_return true;
+        }(controller.get()));
+        ASSERT_TRUE(spinUntil([&] { return run.done(); }, 60000));
+        EXPECT_TRUE(controller->state().canRetry());
+        EXPECT_EQ(controller->state().progress(), 0.0);
+        EXPECT_EQ(controller->attemptCount, attempt);
+    }
+    EXPECT_NE(navigator()->currentRoute(), QStringLiteral("/tabs"));
+}
+
+TEST_F(LoginAreaTest, AWrongPinOnTheLockScreenShowsOneDialogAndSignsOut)
+{
+    pullPeople();
+    TaskProbe<ApiResponse<LoginResp>> signIn(AuthAppService().login([this] {
+        LoginReq request;
+        request.merchantID = sim().merchant();
+        request.deptCode = QStringLiteral("D001");
+        request.userCode = QStringLiteral("cashier1");
+        request.password = pin(QStringLiteral("cashier1"));
+        request.byPin = 1;
+        return request;
+    }()));
+    ASSERT_TRUE(spinUntil([&] { return signIn.done(); }));
+    ASSERT_TRUE(signIn.value().isSuccess()) << signIn.value().message.toStdString();
+
+    navigator()->offAll(AppRoutes::lock);
+    FakeClock::drainEvents();
+    auto lock = ServiceLocator::get<LockController>();
+    const int idle = int(std::count_if(SecondSendService::instance().sent().begin(),
+                                       SecondSendService::instance().sent().end(),
+                                       [](const SecondSendService::Sent &s) {
+                                           return s.code == SecondSendService::backIdleCode;
+                                       }));
+    EXPECT_EQ(idle, 1);
+    EXPECT_EQ(lock->userCode(), QStringLiteral("cashier1"));
+
+    TaskProbe<bool> wrong(lock->validate(QStringLiteral("0000")));
+    EXPECT_EQ(answerDialogs(wrong), QStringList{tr("user_validate_error")});
+    EXPECT_FALSE(wrong.value());
+    EXPECT_FALSE(infraOptions().authSettings.logined);
+
+    TaskProbe<bool> right(lock->validate(pin(QStringLiteral("cashier1"))));
+    EXPECT_TRUE(answerDialogs(right).isEmpty());
+    EXPECT_TRUE(right.value());
+    EXPECT_TRUE(infraOptions().authSettings.logined);
+}
+
+} // namespace login_controller_test
+} // namespace
