@@ -15,10 +15,14 @@
 #include "modules/framework/login/login_controller.h"
 #include "modules/framework/switchuser/switchuser_controller.h"
 #include "modules/framework/tabs/tabs_controller.h"
+#include "modules/framework/verify/verify_controller.h"
+#include "data/basic/person_secrets.h"
+#include "provider/db_data_provider.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/secondscreen/second_send_service.h"
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
+#include "routes/shell_settings.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"
 
@@ -58,6 +62,19 @@ protected:
         m_config->deptName = QStringLiteral("City");
         m_config->providerType = ProviderTypes::local;
         ServiceLocator::put<ConfigXService>(m_config);
+        // The routes' guard reads the same configuration.
+        auto shell = std::make_shared<ShellSettings>();
+        shell->configured = [config = m_config] {
+            return TerminalSetUp{.merchantID = config->merchantID,
+                                 .machineSimpleFlag = config->machineSimpleFlag,
+                                 .cloudServerAddress = config->cloudServerAddress,
+                                 .connectToServerNode =
+                                     infraOptions().deviceSettings.connectToServerNode,
+                                 .serverNodeAddress = config->serverNodeAddress,
+                                 .deptCode = config->deptCode}
+                .complete();
+        };
+        ServiceLocator::put<ShellSettings>(shell);
         m_window = std::make_unique<MainWindow>();
         m_window->resize(1194, 834);
         m_window->navigator()->setTransitionDuration(0);
@@ -337,7 +354,8 @@ TEST_F(LoginAreaTest, TheInitialLoadPullsThenOpensTheMainFrame)
 TEST_F(LoginAreaTest, AFailedLoadNamesTheAttemptAndOffersRetry)
 {
     sim().admin("POST", QStringLiteral("faults"),
-                Json{{"path", "datasync/accinformation"}, {"status", 500}});
+                Json{{"path", "datasync/paycons"}, {"effect", "status"}, {"status", 500},
+                     {"count", 0}});
     infraOptions().authSettings.logined = true;
     auto controller = std::make_shared<InitialController>(FromLockArgs{}, navigator());
     for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -349,6 +367,9 @@ TEST_F(LoginAreaTest, AFailedLoadNamesTheAttemptAndOffersRetry)
         EXPECT_TRUE(controller->state().canRetry());
         EXPECT_EQ(controller->state().progress(), 0.0);
         EXPECT_EQ(controller->attemptCount, attempt);
+        EXPECT_TRUE(controller->state().message().contains(
+            QStringLiteral("Retried %1 times").arg(attempt)))
+            << controller->state().message().toStdString();
     }
     EXPECT_NE(navigator()->currentRoute(), QStringLiteral("/tabs"));
 }
@@ -388,6 +409,172 @@ TEST_F(LoginAreaTest, AWrongPinOnTheLockScreenShowsOneDialogAndSignsOut)
     EXPECT_TRUE(answerDialogs(right).isEmpty());
     EXPECT_TRUE(right.value());
     EXPECT_TRUE(infraOptions().authSettings.logined);
+}
+
+// The first demo person gets an attendance code of its own.
+PersonAttendance withAttendanceCode(const QString &dbFileName, const QString &code)
+{
+    const Json persons = sqliteCli(
+        dbFileName, QStringLiteral("SELECT personCode, personName, userCode FROM gy_person "
+                                   "WHERE deptCode = 'D001' ORDER BY personCode LIMIT 1"));
+    PersonAttendance person;
+    person.personCode = PosJson::toQString(persons[0].at("personCode"));
+    person.personName = PosJson::toQString(persons[0].at("personName"));
+    person.userCode = PosJson::toQString(persons[0].at("userCode"));
+    const QString protectedCode = PersonSecrets::protect(code);
+    awaitTask(DbDataProvider::instance().executeSql(
+        QStringLiteral("UPDATE gy_person SET attendancePwd = '%1' WHERE personCode = '%2'")
+            .arg(protectedCode, *person.personCode)));
+    return person;
+}
+
+TEST_F(LoginAreaTest, AttendanceActionsWriteRowsAndTheLoginScreenStays)
+{
+    pullPeople();
+    const PersonAttendance person = withAttendanceCode(dbFile(), QStringLiteral("2468"));
+    navigator()->offAll(AppRoutes::login);
+    auto controller = ServiceLocator::get<LoginController>();
+    controller->state().setUserFilter(1);
+
+    TaskProbe<bool> wrong(controller->attendance(person, QStringLiteral("1111"), 1));
+    EXPECT_EQ(answerDialogs(wrong), QStringList{tr("pin_code_error")});
+    EXPECT_FALSE(wrong.value());
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) AS n FROM gy_attendance"))[0]["n"].get<int>(),
+              0);
+
+    TaskProbe<bool> clockIn(controller->attendance(person, QStringLiteral("2468"), 1));
+    EXPECT_TRUE(answerDialogs(clockIn).isEmpty());
+    EXPECT_TRUE(clockIn.value());
+    EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/login"));
+    EXPECT_TRUE(controller->state().pin().isEmpty());
+    const Json opened = rows(QStringLiteral(
+        "SELECT type, syncStatus, startMachine, startTime FROM gy_attendance WHERE personCode = '") +
+                             *person.personCode + QStringLiteral("'"));
+    ASSERT_EQ(opened.size(), 1u) << opened.dump();
+    EXPECT_EQ(opened[0]["type"].get<int>(), 1);
+    EXPECT_EQ(opened[0]["syncStatus"].get<int>(), 1);
+    EXPECT_EQ(opened[0]["startMachine"].get<std::string>(), "TILL-1");
+    // Local time with milliseconds, no zone.
+    EXPECT_EQ(opened[0]["startTime"].get<std::string>(), "2024-03-01T10:00:00.000");
+
+    // The grid now shows the person at work, and a break closes with it.
+    PersonAttendance listed;
+    for (const PersonAttendance &p : controller->state().quickUsers())
+        if (p.personCode == person.personCode)
+            listed = p;
+    ASSERT_TRUE(listed.clockedIn);
+    for (const PersonAttendance &p : controller->state().quickUsers())
+        EXPECT_FALSE(p.attendancePwd.has_value());
+    TaskProbe<bool> startBreak(controller->attendance(listed, QStringLiteral("2468"), 2));
+    EXPECT_TRUE(answerDialogs(startBreak).isEmpty());
+    for (const PersonAttendance &p : controller->state().quickUsers())
+        if (p.personCode == person.personCode)
+            listed = p;
+    ASSERT_TRUE(listed.onBreak);
+    TaskProbe<bool> clockOut(controller->attendance(listed, QStringLiteral("2468"), 3));
+    EXPECT_TRUE(answerDialogs(clockOut).isEmpty());
+    const Json open = rows(QStringLiteral(
+        "SELECT count(*) AS n FROM gy_attendance WHERE endTime IS NULL OR endTime = ''"));
+    EXPECT_EQ(open[0]["n"].get<int>(), 0) << rows(QStringLiteral("SELECT * FROM gy_attendance")).dump();
+}
+
+TEST_F(LoginAreaTest, TheEmptyListPollEndsAtTheLatestAfterAMinute)
+{
+    m_config->attendanceEnabled = true;
+    m_config->deptCode = QStringLiteral("NO-SUCH-DEPT");
+    LoginController controller(navigator());
+    controller.onInit();
+    TaskProbe<bool> reset([](LoginController *c) -> QCoro::Task<bool> {
+        co_await c->resetAttendanceState();
+        co_return true;
+    }(&controller));
+    ASSERT_TRUE(spinUntil([&] { return reset.done(); }));
+    EXPECT_EQ(controller.state().userFilter(), 0);
+    EXPECT_TRUE(controller.isAttendancePollActive());
+    for (qint64 waited = 0; waited <= LoginController::attendancePollLimitMs;
+         waited += LoginController::attendancePollMs) {
+        m_clock->advance(LoginController::attendancePollMs);
+        spinUntil([&] { return true; }, 50);
+    }
+    spinUntil([&] { return !controller.isAttendancePollActive(); });
+    EXPECT_FALSE(controller.isAttendancePollActive());
+
+    TaskProbe<bool> again([](LoginController *c) -> QCoro::Task<bool> {
+        co_await c->resetAttendanceState();
+        co_return true;
+    }(&controller));
+    ASSERT_TRUE(spinUntil([&] { return again.done(); }));
+    ASSERT_TRUE(controller.isAttendancePollActive());
+    controller.touched();
+    EXPECT_FALSE(controller.isAttendancePollActive());
+}
+
+TEST_F(LoginAreaTest, VerificationGivesTheUserOrNothingAndSendsNoIncompleteRequest)
+{
+    const auto verifyRequests = [] {
+        int count = 0;
+        for (const Json &entry : CloudSimProcess::instance().admin("GET", QStringLiteral("requests")))
+            if (PosJson::toQString(entry.at("path")).endsWith(QStringLiteral("auth/user-verify")))
+                ++count;
+        return count;
+    };
+    VerifyController controller;
+    std::optional<std::optional<LoginResp>> closed;
+    controller.closeWith = [&closed](std::optional<LoginResp> user) { closed = std::move(user); };
+
+    struct Case {
+        const char *name;
+        QString user;
+        QString password;
+        std::function<void(ConfigXService &)> change;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"both empty", {}, {}, {}, tr("user_name_empty")},
+        {"no password", QStringLiteral("manager"), {}, {}, tr("password_empty")},
+        {"no cloud address", QStringLiteral("manager"), QStringLiteral("x"),
+         [](ConfigXService &c) { c.cloudServerAddress.clear(); }, tr("config_not_completed")},
+        {"no merchant", QStringLiteral("manager"), QStringLiteral("x"),
+         [](ConfigXService &c) { c.merchantID.clear(); }, tr("config_not_completed")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString address = m_config->cloudServerAddress;
+        const QString merchant = m_config->merchantID;
+        if (c.change)
+            c.change(*m_config);
+        TaskProbe<bool> probe([](VerifyController *v, QString u, QString p) -> QCoro::Task<bool> {
+            co_await v->verifyUser(u, p);
+            co_return true;
+        }(&controller, c.user, c.password));
+        EXPECT_EQ(answerDialogs(probe), QStringList{c.expected});
+        m_config->cloudServerAddress = address;
+        m_config->merchantID = merchant;
+    }
+    EXPECT_EQ(verifyRequests(), 0);
+    EXPECT_FALSE(closed.has_value());
+
+    TaskProbe<bool> refused([](VerifyController *v) -> QCoro::Task<bool> {
+        co_await v->verifyUser(QStringLiteral("manager"), QStringLiteral("not-it"));
+        co_return true;
+    }(&controller));
+    EXPECT_EQ(answerDialogs(refused).size(), 1);
+    EXPECT_FALSE(closed.has_value());
+
+    TaskProbe<bool> accepted([](VerifyController *v, QString p) -> QCoro::Task<bool> {
+        co_await v->verifyUser(QStringLiteral("manager"), p);
+        co_return true;
+    }(&controller, password(QStringLiteral("manager"))));
+    EXPECT_TRUE(answerDialogs(accepted).isEmpty());
+    ASSERT_TRUE(closed.has_value() && closed->has_value());
+    EXPECT_EQ((*closed)->userCode, QStringLiteral("manager"));
+    EXPECT_FALSE(infraOptions().authSettings.logined);
+    EXPECT_EQ(verifyRequests(), 2);
+
+    closed.reset();
+    controller.back();
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_FALSE(closed->has_value());
 }
 
 } // namespace login_controller_test
