@@ -7,6 +7,7 @@
 #include "modules/framework/initial/initial_controller.h"
 #include "modules/framework/lock/lock_binding.h"
 #include "modules/framework/lock/lock_controller.h"
+#include "modules/framework/login/login_controller.h"
 #include "modules/framework/login/login_binding.h"
 #include "modules/framework/switchuser/switchuser_binding.h"
 #include "modules/framework/tabs/tabs_binding.h"
@@ -72,6 +73,19 @@ RouteEntry initialEntry()
         {&InitialBinding::dependencies});
 }
 
+// The attendance grid lists every person from the first listing on.
+RouteEntry attendanceEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::attendance,
+        [](const NoArguments &) -> QWidget * {
+            if (auto controller = ServiceLocator::find<LoginController>())
+                controller->state().setUserFilter(1);
+            return new NotBuiltPage(QString::fromLatin1(AppRoutes::attendance.name));
+        },
+        {&AttendanceBinding::dependencies});
+}
+
 RouteEntry lockEntry()
 {
     return makeRouteEntry(
@@ -128,7 +142,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.back().middlewares = guarded();
     rows.push_back(standIn(dataexplore, guarded()));
     // A PIN is asked for each clock-in action.
-    rows.push_back(standIn(attendance, {}, T::fade, {&AttendanceBinding::dependencies}));
+    rows.push_back(attendanceEntry());
     rows.push_back(standIn(finalisetakings, guarded(QStringLiteral("POS_Takings_Edit"))));
     rows.push_back(standIn(finalisehistory, guarded()));
     rows.push_back(standIn(joblistprinter, guarded()));

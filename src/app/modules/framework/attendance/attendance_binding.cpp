@@ -7,10 +7,5 @@
 void AttendanceBinding::dependencies(BindingScope &scope)
 {
     scope.putLazy<AttendanceController>([] { return std::make_shared<AttendanceController>(); });
-    scope.putLazy<LoginController>([] {
-        auto controller = std::make_shared<LoginController>();
-        // The attendance view from the first listing on.
-        controller->state().setUserFilter(1);
-        return controller;
-    });
+    scope.putLazy<LoginController>([] { return std::make_shared<LoginController>(); });
 }

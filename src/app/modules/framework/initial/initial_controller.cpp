@@ -71,16 +71,17 @@ QCoro::Task<> InitialController::initialData()
         if (alive.expired())
             co_return;
         auto sync = ServiceLocator::find<DataBaseSyncXService>();
+        PullDefaultBasicDataOptions options;
+        options.forInitialUISync = true;
+        options.updateProcess = [alive, state = QPointer<InitialState>(m_state)](double step,
+                                                                                 bool complete) {
+            if (!alive.expired() && state)
+                state->updateProcess(step, complete);
+        };
         ApiResponse<int> pulled =
-            sync ? co_await sync->pullDefaultBasicData(
-                       {.forInitialUISync = true,
-                        .updateProcess =
-                            [alive, state = QPointer<InitialState>(m_state)](double step,
-                                                                             bool complete) {
-                                if (!alive.expired() && state)
-                                    state->updateProcess(step, complete);
-                            }})
-                 : ApiResponse<int>::failure(QStringLiteral("no synchronisation service"));
+            ApiResponse<int>::failure(QStringLiteral("no synchronisation service"));
+        if (sync)
+            pulled = co_await sync->pullDefaultBasicData(std::move(options));
         if (alive.expired())
             co_return;
         if (pulled.isSuccess()) {
@@ -101,12 +102,13 @@ QCoro::Task<> InitialController::initialData()
         m_config->initialDataLoaded = true;
         m_state->setMessage(Texts::lookup(QStringLiteral("data_initialize_success")));
         m_state->updateProcess(1, true);
-        if (Navigator *nav = navigator())
-            nav->offAll(AppRoutes::tabs, FromLockArgs{.fromLock = fromLock});
         PageService::setScreenLocked(false);
         if (m_pageService)
             m_pageService->startTimer();
         LocalStorageService::setDBInitialCompleteFlag();
+        // Last: leaving the route ends this controller.
+        if (Navigator *nav = navigator())
+            nav->offAll(AppRoutes::tabs, FromLockArgs{.fromLock = fromLock});
         co_return;
     }
     m_state->setProgress(0.0);

@@ -45,7 +45,7 @@ std::function<void(int)> &exitProcess()
     return exit;
 }
 
-QString tr(const char *key)
+QString textOf(const char *key)
 {
     return Texts::lookup(QString::fromLatin1(key));
 }
@@ -153,7 +153,7 @@ void LoginController::watchConnectivity()
 
 void LoginController::rebuildTabNames()
 {
-    m_tabNames = {tr("active_users"), tr("all_users")};
+    m_tabNames = {textOf("active_users"), textOf("all_users")};
     emit tabNamesChanged();
 }
 
@@ -199,8 +199,10 @@ void LoginController::_fetchUserFromCloud()
     }(dept);
     [](QString deptCode) -> QCoro::Task<> {
         DeptUserDataService users;
-        auto listed = co_await users.listDeptUsersForPub(
-            deptCode, {.isFromCloud = true, .isSyncToLocal = true});
+        DeptUserListOptions options;
+        options.isFromCloud = true;
+        options.isSyncToLocal = true;
+        auto listed = co_await users.listDeptUsersForPub(deptCode, options);
         Q_UNUSED(listed);
     }(dept);
 }
@@ -253,7 +255,7 @@ QCoro::Task<> LoginController::_performCompressionAsync()
             return;
         if (!compressDialogShown) {
             compressDialogShown = true;
-            AppLoading::show(tr("db_compress_tips"));
+            AppLoading::show(textOf("db_compress_tips"));
         }
         m_compressTimer = std::make_unique<ClockTimer>();
         m_compressTimer->start(compressPollMs, [this] { compressPoll(); });
@@ -288,7 +290,7 @@ bool LoginController::isConfigCompleted() const
 QCoro::Task<bool> LoginController::passesTerminalChecks()
 {
     if (!isConfigCompleted()) {
-        co_await showMessage(tr("config_not_completed"));
+        co_await showMessage(textOf("config_not_completed"));
         ConfigurationArgs args;
         args.fromLogin = true;
         if (Navigator *nav = navigator())
@@ -297,7 +299,7 @@ QCoro::Task<bool> LoginController::passesTerminalChecks()
     }
     DataBaseInitService init(DbDataProvider::instance());
     if (!co_await init.validateDb()) {
-        co_await showMessage(tr("app_restart_message"));
+        co_await showMessage(textOf("app_restart_message"));
         exitProcess()(1);
         co_return false;
     }
@@ -317,11 +319,11 @@ QCoro::Task<bool> LoginController::login(QString userName, QString password, int
 {
     std::weak_ptr<bool> alive = m_alive;
     if (userName.isEmpty()) {
-        co_await showMessage(tr("user_name_empty"));
+        co_await showMessage(textOf("user_name_empty"));
         co_return false;
     }
     if (password.isEmpty()) {
-        co_await showMessage(tr(byPin == 1 ? "pin_code_empty" : "password_empty"));
+        co_await showMessage(textOf(byPin == 1 ? "pin_code_empty" : "password_empty"));
         co_return false;
     }
     if (!co_await passesTerminalChecks())
@@ -358,7 +360,7 @@ QCoro::Task<bool> LoginController::login(QString userName, QString password, int
     if (!response.isSuccess()) {
         const bool waiting = byPin == 1 && co_await PinAttemptLimiter::instance().remainingWait(
                                                PinAttemptLimiter::userKey(userName)) > 0 &&
-                             response.message != tr("user_validate_error");
+                             response.message != textOf("user_validate_error");
         if (!waiting)
             co_await showMessage(response.message);
         co_return false;
@@ -380,9 +382,9 @@ QCoro::Task<> LoginController::offerCreatePin(LoginResp response)
     if (!opener)
         co_return;
     CreatePinPad pad;
-    pad.title = tr("hi") + QStringLiteral(", ") + response.userName.value_or(QString()) +
-                QStringLiteral(", ") + tr("enter_new_pin_title");
-    pad.footer = tr("create_pin_message");
+    pad.title = textOf("hi") + QStringLiteral(", ") + response.userName.value_or(QString()) +
+                QStringLiteral(", ") + textOf("enter_new_pin_title");
+    pad.footer = textOf("create_pin_message");
     const QString userCode = response.userCode.value_or(QString());
     std::weak_ptr<bool> alive = m_alive;
     pad.onPinConfirmed = [this, alive, userCode](QString pin) -> QCoro::Task<bool> {
@@ -436,7 +438,7 @@ QCoro::Task<bool> LoginController::attendance(PersonAttendance person, QString p
         return result;
     };
     if (pin.isEmpty()) {
-        co_await showMessage(tr("pin_code_empty"));
+        co_await showMessage(textOf("pin_code_empty"));
         co_return done(false);
     }
     PinAttemptLimiter &limiter = PinAttemptLimiter::instance();
@@ -452,7 +454,7 @@ QCoro::Task<bool> LoginController::attendance(PersonAttendance person, QString p
         co_return done(false);
     }
     if (!verified.data.value_or(false)) {
-        co_await showMessage(tr("pin_code_error"));
+        co_await showMessage(textOf("pin_code_error"));
         co_return done(false);
     }
     if (!co_await passesTerminalChecks())
