@@ -5,4 +5,4 @@ class BindingScope;
 namespace AttendanceBinding {
 // A login controller of its own, apart from the one of "/login".
 void dependencies(BindingScope &scope);
-}
+} // namespace AttendanceBinding

@@ -25,8 +25,10 @@ Q_LOGGING_CATEGORY(lcInitial, "pos.app.initial")
 } // namespace
 
 InitialController::InitialController(FromLockArgs arguments, Navigator *navigator, QObject *parent)
-    : ScreenControllerBase(parent), fromLock(arguments.fromLock), m_navigator(navigator),
-      m_state(new InitialState(this))
+    : ScreenControllerBase(parent)
+    , fromLock(arguments.fromLock)
+    , m_navigator(navigator)
+    , m_state(new InitialState(this))
 {
     m_config = ServiceLocator::find<ConfigXService>();
     if (!m_config)
@@ -63,7 +65,8 @@ QCoro::Task<> InitialController::initialData()
 
     bool ok = false;
     bool skip = false;
-    if (infraOptions().providerType == ProviderTypes::local) {
+    const auto options = ServiceLocator::find<InfrastructureOptions>();
+    if (options && options->providerType == ProviderTypes::local) {
         skip = co_await _skipDataSyncInitialized();
         if (alive.expired())
             co_return;
@@ -134,10 +137,10 @@ QCoro::Task<bool> InitialController::_skipDataSyncInitialized()
     if (!co_await NetWorkUtils::isConnected())
         co_return true;
     RestfulDataProvider cloud(ProviderTypes::cloud);
-    const RawHttpReply reply =
-        co_await cloud.testConnect(m_config->cloudServerAddress + QStringLiteral("/Status/Version"));
+    const RawHttpReply reply = co_await cloud.testConnect(m_config->cloudServerAddress +
+                                                          QStringLiteral("/Status/Version"));
     const int status = reply.statusCode.value_or(0);
-    co_return status < 200 || status > 299;
+    co_return status<200 || status> 299;
 }
 
 QCoro::Task<> InitialController::_synDataOnLogined(bool pullNow)

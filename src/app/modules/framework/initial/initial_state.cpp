@@ -2,7 +2,8 @@
 
 #include "utils/number_extensions.h"
 
-InitialState::InitialState(QObject *parent) : QObject(parent)
+InitialState::InitialState(QObject *parent)
+    : QObject(parent)
 {
     m_percentText.setBinding([this] {
         return NumberRounding::toPrecisionStr(m_progress.value() * 100) + QStringLiteral("%");

@@ -9,8 +9,8 @@ class InitialState : public QObject {
     Q_OBJECT
     Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY progressChanged BINDABLE
                    bindableProgress)
-    Q_PROPERTY(QString percentText READ percentText NOTIFY percentTextChanged BINDABLE
-                   bindablePercentText)
+    Q_PROPERTY(
+        QString percentText READ percentText NOTIFY percentTextChanged BINDABLE bindablePercentText)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged BINDABLE
                    bindableMessage)
     Q_PROPERTY(bool canRetry READ canRetry WRITE setCanRetry NOTIFY canRetryChanged BINDABLE

@@ -22,7 +22,8 @@ void LockController::onReady()
         return;
     m_ready = true;
     SecondSendService::instance().sendBackIdle();
-    m_userCode = infraOptions().authSettings.userCode.value_or(QString());
+    if (const auto options = ServiceLocator::find<InfrastructureOptions>())
+        m_userCode = options->authSettings.userCode.value_or(QString());
 }
 
 QCoro::Task<qint64> LockController::pinWait() const

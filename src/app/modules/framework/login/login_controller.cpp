@@ -1,9 +1,9 @@
 #include "login_controller.h"
 
 #include "common/service_locator.h"
+#include "config/config_x_service.h"
 #include "config/infrastructure_options.h"
 #include "config/pin_attempt_limiter.h"
-#include "config/config_x_service.h"
 #include "core/main_window.h"
 #include "core/navigator.h"
 #include "data/application/database/data_base_init_service.h"
@@ -18,8 +18,8 @@
 #include "global_widgets/app_loading.h"
 #include "global_widgets/responsive.h"
 #include "modules/sale/secondscreen/second_send_service.h"
-#include "provider/db_data_provider.h"
 #include "modules/upgrade/update_manager.h"
+#include "provider/db_data_provider.h"
 #include "routes/app_routes.h"
 #include "routes/shell_settings.h"
 #include "startup/infra_global.h"
@@ -58,17 +58,23 @@ QCoro::Task<> showMessage(QString message)
 const char *attendanceCallbackName(int action)
 {
     switch (action) {
-    case 1: return "onClockInCallBack";
-    case 2: return "onStartBreakCallBack";
-    case 3: return "onClockOutCallBack";
-    default: return "onEndBreakCallBack";
+    case 1:
+        return "onClockInCallBack";
+    case 2:
+        return "onStartBreakCallBack";
+    case 3:
+        return "onClockOutCallBack";
+    default:
+        return "onEndBreakCallBack";
     }
 }
 
 } // namespace
 
 LoginController::LoginController(Navigator *navigator, QObject *parent)
-    : ScreenControllerBase(parent), m_navigator(navigator), m_state(new LoginState(this))
+    : ScreenControllerBase(parent)
+    , m_navigator(navigator)
+    , m_state(new LoginState(this))
 {
     m_config = ServiceLocator::find<ConfigXService>();
     if (!m_config)
@@ -102,7 +108,8 @@ void LoginController::onInit()
 {
     // Beside the first listing, not before it: the screen must not wait.
     m_startTimer.start(10, [this] {
-        if (m_config->allowLocalCache())
+        // Without the data layer there is no cache to refresh.
+        if (ServiceLocator::find<InfrastructureOptions>() && m_config->allowLocalCache())
             _fetchUserFromCloud();
         _refreshDisplayImages();
     });
@@ -277,11 +284,13 @@ void LoginController::compressPoll()
 
 bool LoginController::isConfigCompleted() const
 {
+    const std::shared_ptr<InfrastructureOptions> options =
+        ServiceLocator::find<InfrastructureOptions>();
     const TerminalSetUp setUp{.merchantID = m_config->merchantID,
                               .machineSimpleFlag = m_config->machineSimpleFlag,
                               .cloudServerAddress = m_config->cloudServerAddress,
                               .connectToServerNode =
-                                  infraOptions().deviceSettings.connectToServerNode,
+                                  options && options->deviceSettings.connectToServerNode,
                               .serverNodeAddress = m_config->serverNodeAddress,
                               .deptCode = m_config->deptCode};
     return setUp.complete();
@@ -329,9 +338,8 @@ QCoro::Task<bool> LoginController::login(QString userName, QString password, int
     if (!co_await passesTerminalChecks())
         co_return false;
     // A running wait is the pad's to show; nothing is sent meanwhile.
-    if (byPin == 1 &&
-        co_await PinAttemptLimiter::instance().remainingWait(PinAttemptLimiter::userKey(userName)) >
-            0)
+    if (byPin == 1 && co_await PinAttemptLimiter::instance().remainingWait(
+                          PinAttemptLimiter::userKey(userName)) > 0)
         co_return false;
 
     AppLoading::show();
@@ -358,8 +366,9 @@ QCoro::Task<bool> LoginController::login(QString userName, QString password, int
     if (alive.expired())
         co_return response.isSuccess();
     if (!response.isSuccess()) {
-        const bool waiting = byPin == 1 && co_await PinAttemptLimiter::instance().remainingWait(
-                                               PinAttemptLimiter::userKey(userName)) > 0 &&
+        const bool waiting = byPin == 1 &&
+                             co_await PinAttemptLimiter::instance().remainingWait(
+                                 PinAttemptLimiter::userKey(userName)) > 0 &&
                              response.message != textOf("user_validate_error");
         if (!waiting)
             co_await showMessage(response.message);
@@ -427,8 +436,8 @@ QCoro::Task<bool> LoginController::attendance(PersonAttendance person, QString p
 {
     std::weak_ptr<bool> alive = m_alive;
     const QString personCode = person.personCode.value_or(QString());
-    qCInfo(lcLogin).noquote() << TimeText::nowLocalText() + QString::fromLatin1(
-                                     attendanceCallbackName(action)) +
+    qCInfo(lcLogin).noquote() << TimeText::nowLocalText() +
+                                     QString::fromLatin1(attendanceCallbackName(action)) +
                                      QStringLiteral("...") + person.userCode.value_or(QString()) +
                                      personCode;
     auto done = [this, alive](bool result) {
@@ -484,8 +493,8 @@ QCoro::Task<bool> LoginController::attendance(PersonAttendance person, QString p
         co_return done(false);
     }
     const InfrastructureAuthSettings &auth = infraOptions().authSettings;
-    const bool signedInUser = auth.logined && person.userCode.has_value() &&
-                              person.userCode == auth.userCode;
+    const bool signedInUser =
+        auth.logined && person.userCode.has_value() && person.userCode == auth.userCode;
     if (fromHomeAttendance && signedInUser && (action == 3 || action == 2)) {
         // Signed out first, so that the guards and the idle lock agree.
         AuthAppService().clearLoginInfo();
@@ -514,7 +523,8 @@ QCoro::Task<> LoginController::resetAttendanceState()
     co_await refreshQuickUser(m_state->userFilter());
     if (alive.expired() || m_closed)
         co_return;
-    if (m_config->attendanceEnabled && m_state->userFilter() == 0 && m_state->quickUsers().isEmpty())
+    if (m_config->attendanceEnabled && m_state->userFilter() == 0 &&
+        m_state->quickUsers().isEmpty())
         startAttendancePoll();
 }
 

@@ -27,8 +27,8 @@ class LoginState : public QObject {
                    bindableDeptName)
     Q_PROPERTY(qint64 branchId READ branchId WRITE setBranchId NOTIFY branchIdChanged BINDABLE
                    bindableBranchId)
-    Q_PROPERTY(int userFilter READ userFilter WRITE setUserFilter NOTIFY userFilterChanged
-                   BINDABLE bindableUserFilter)
+    Q_PROPERTY(int userFilter READ userFilter WRITE setUserFilter NOTIFY userFilterChanged BINDABLE
+                   bindableUserFilter)
 public:
     using QObject::QObject;
 

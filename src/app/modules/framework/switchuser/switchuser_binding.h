@@ -5,4 +5,4 @@ class BindingScope;
 namespace SwitchuserBinding {
 // A login controller of its own, apart from the one of "/login".
 void dependencies(BindingScope &scope);
-}
+} // namespace SwitchuserBinding

@@ -8,8 +8,8 @@
 // "/tabs", the main frame: kept for the life of the process.
 class TabsController : public ScreenControllerBase {
     Q_OBJECT
-    Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY
-                   currentIndexChanged BINDABLE bindableCurrentIndex)
+    Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged
+                   BINDABLE bindableCurrentIndex)
 public:
     using ScreenControllerBase::ScreenControllerBase;
 

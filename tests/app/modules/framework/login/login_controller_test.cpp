@@ -1,15 +1,16 @@
 #include "app/startup/app_infrastructure_fixture.h"
 
+#include "common/secret_store.h"
 #include "config/config_x_service.h"
 #include "config/pin_attempt_limiter.h"
 #include "config/storage.h"
-#include "common/secret_store.h"
-#include "dataservices/dept_user_data_service.h"
 #include "core/main_window.h"
 #include "core/navigator.h"
 #include "core/overlay_layer.h"
+#include "data/basic/person_secrets.h"
 #include "data/services/local_storage_service.h"
 #include "dataservices/application/auth_app_service.h"
+#include "dataservices/dept_user_data_service.h"
 #include "modules/framework/attendance/attendance_controller.h"
 #include "modules/framework/initial/initial_controller.h"
 #include "modules/framework/initial/initial_state.h"
@@ -18,10 +19,9 @@
 #include "modules/framework/switchuser/switchuser_controller.h"
 #include "modules/framework/tabs/tabs_controller.h"
 #include "modules/framework/verify/verify_controller.h"
-#include "data/basic/person_secrets.h"
-#include "provider/db_data_provider.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/secondscreen/second_send_service.h"
+#include "provider/db_data_provider.h"
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
 #include "routes/shell_settings.h"
@@ -234,8 +234,8 @@ TEST_F(LoginAreaTest, PasswordSignInStoresTheNameAndLeadsToTheInitialLoad)
     auto controller = ServiceLocator::get<LoginController>();
     controller->fromLock = true;
     controller->passwordController = password(QStringLiteral("manager"));
-    TaskProbe<bool> probe(controller->login(QStringLiteral("manager"),
-                                            controller->passwordController, 0));
+    TaskProbe<bool> probe(
+        controller->login(QStringLiteral("manager"), controller->passwordController, 0));
     EXPECT_TRUE(answerDialogs(probe).isEmpty());
     ASSERT_TRUE(probe.value());
     EXPECT_EQ(navigator()->routeNames(), QStringList{QStringLiteral("/initial")});
@@ -267,7 +267,8 @@ TEST_F(LoginAreaTest, DuringAPinWaitNothingIsSentAndNoDialogShows)
     navigator()->offAll(AppRoutes::login);
     auto controller = ServiceLocator::get<LoginController>();
     for (int i = 0; i < PinAttemptLimiter::freeFailures; ++i) {
-        TaskProbe<bool> wrong(controller->login(QStringLiteral("cashier1"), QStringLiteral("0000"), 1));
+        TaskProbe<bool> wrong(
+            controller->login(QStringLiteral("cashier1"), QStringLiteral("0000"), 1));
         EXPECT_EQ(answerDialogs(wrong).size(), 1);
     }
     PersonAttendance person;
@@ -343,8 +344,8 @@ TEST_F(LoginAreaTest, TheInitialLoadPullsThenOpensTheMainFrame)
     infraOptions().authSettings.logined = true;
     navigator()->offAll(AppRoutes::initial, FromLockArgs{.fromLock = true});
     auto controller = ServiceLocator::get<InitialController>();
-    ASSERT_TRUE(spinUntil([&] { return navigator()->currentRoute() == QStringLiteral("/tabs"); },
-                          60000))
+    ASSERT_TRUE(
+        spinUntil([&] { return navigator()->currentRoute() == QStringLiteral("/tabs"); }, 60000))
         << controller->state().message().toStdString();
     EXPECT_EQ(navigator()->routeNames(), QStringList{QStringLiteral("/tabs")});
     EXPECT_TRUE(m_config->initialDataLoaded);
@@ -374,8 +375,8 @@ TEST_F(LoginAreaTest, AFailedLoadNamesTheAttemptAndOffersRetry)
         EXPECT_TRUE(controller->state().canRetry());
         EXPECT_EQ(controller->state().progress(), 0.0);
         EXPECT_EQ(controller->attemptCount, attempt);
-        EXPECT_TRUE(controller->state().message().contains(
-            QStringLiteral("Retried %1 times").arg(attempt)))
+        EXPECT_TRUE(
+            controller->state().message().contains(QStringLiteral("Retried %1 times").arg(attempt)))
             << controller->state().message().toStdString();
     }
     EXPECT_NE(navigator()->currentRoute(), QStringLiteral("/tabs"));
@@ -455,8 +456,8 @@ TEST_F(LoginAreaTest, AttendanceActionsWriteRowsAndTheLoginScreenStays)
     EXPECT_TRUE(clockIn.value());
     EXPECT_TRUE(navigator()->routeNames().isEmpty());
     EXPECT_TRUE(controller->state().pin().isEmpty());
-    const Json opened = rows(QStringLiteral(
-        "SELECT type, syncStatus, startMachine, startTime FROM gy_attendance WHERE personCode = '") +
+    const Json opened = rows(QStringLiteral("SELECT type, syncStatus, startMachine, startTime FROM "
+                                            "gy_attendance WHERE personCode = '") +
                              *person.personCode + QStringLiteral("'"));
     ASSERT_EQ(opened.size(), 1u) << opened.dump();
     EXPECT_EQ(opened[0]["type"].get<int>(), 1);
@@ -485,7 +486,8 @@ TEST_F(LoginAreaTest, AttendanceActionsWriteRowsAndTheLoginScreenStays)
     EXPECT_TRUE(answerDialogs(clockOut).isEmpty());
     const Json open = rows(QStringLiteral(
         "SELECT count(*) AS n FROM gy_attendance WHERE endTime IS NULL OR endTime = ''"));
-    EXPECT_EQ(open[0]["n"].get<int>(), 0) << rows(QStringLiteral("SELECT * FROM gy_attendance")).dump();
+    EXPECT_EQ(open[0]["n"].get<int>(), 0)
+        << rows(QStringLiteral("SELECT * FROM gy_attendance")).dump();
 }
 
 TEST_F(LoginAreaTest, TheEmptyListPollEndsAtTheLatestAfterAMinute)
@@ -523,7 +525,8 @@ TEST_F(LoginAreaTest, VerificationGivesTheUserOrNothingAndSendsNoIncompleteReque
 {
     const auto verifyRequests = [] {
         int count = 0;
-        for (const Json &entry : CloudSimProcess::instance().admin("GET", QStringLiteral("requests")))
+        for (const Json &entry :
+             CloudSimProcess::instance().admin("GET", QStringLiteral("requests")))
             if (PosJson::toQString(entry.at("path")).endsWith(QStringLiteral("auth/user-verify")))
                 ++count;
         return count;
@@ -585,6 +588,22 @@ TEST_F(LoginAreaTest, VerificationGivesTheUserOrNothingAndSendsNoIncompleteReque
     controller.back();
     ASSERT_TRUE(closed.has_value());
     EXPECT_FALSE(closed->has_value());
+}
+
+TEST_F(LoginAreaTest, AFailedDatabaseCheckEndsTheProcessWithAFailureCode)
+{
+    awaitTask(DbDataProvider::instance().executeSql(
+        QStringLiteral("ALTER TABLE gy_customer DROP COLUMN notes")));
+    std::optional<int> exitCode;
+    LoginController::setExitProcess([&exitCode](int code) { exitCode = code; });
+    LoginController controller(navigator());
+    TaskProbe<bool> probe(controller.login(QStringLiteral("manager"), QStringLiteral("x"), 0));
+    const QStringList messages = answerDialogs(probe);
+    LoginController::setExitProcess(nullptr);
+    EXPECT_EQ(messages, QStringList{tr("app_restart_message")});
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_NE(*exitCode, 0);
+    EXPECT_FALSE(probe.value());
 }
 
 } // namespace login_controller_test
