@@ -29,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QNetworkInformation>
 
 namespace {
 Q_LOGGING_CATEGORY(lcLogin, "pos.app.login")
@@ -152,10 +153,29 @@ void LoginController::watchConnectivity()
 {
     const std::optional<QList<NetWorkUtils::ConnectionKind>> kinds =
         NetWorkUtils::platformConnectionKinds();
-    if (kinds && !kinds->isEmpty()) {
+    if (kinds && !kinds->isEmpty())
         m_state->setConnectivity(kinds->last());
-        m_config->isOnline = kinds->last() != NetWorkUtils::ConnectionKind::none;
-    }
+    QNetworkInformation *info = QNetworkInformation::instance();
+    if (!info)
+        return;
+    const auto changed = [this] {
+        const std::optional<QList<NetWorkUtils::ConnectionKind>> now =
+            NetWorkUtils::platformConnectionKinds();
+        if (!now || now->isEmpty())
+            return;
+        m_state->setConnectivity(now->last());
+        if (now->last() != NetWorkUtils::ConnectionKind::none)
+            m_config->isOnline = true;
+    };
+    connect(info, &QNetworkInformation::reachabilityChanged, this, changed);
+    connect(info, &QNetworkInformation::transportMediumChanged, this, changed);
+}
+
+int LoginController::calGridAxisCount(QSize windowSize)
+{
+    if (Responsive::isDesktop(windowSize))
+        return 10;
+    return Responsive::isMobile(windowSize) ? 3 : 6;
 }
 
 void LoginController::rebuildTabNames()

@@ -7,6 +7,7 @@
 #include "modules/framework/login/login_state.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -65,6 +66,8 @@ public:
                                                bool fromHomeAttendance = false);
     [[nodiscard]] QCoro::Task<> resetAttendanceState();
     void selectTab(int index);
+    // Columns of the PIN grid for the window's size.
+    static int calGridAxisCount(QSize windowSize);
 
     // What a PIN pad asks when it opens and after each refusal: whole
     // seconds until the next code for this person may be tried.

@@ -606,5 +606,40 @@ TEST_F(LoginAreaTest, AFailedDatabaseCheckEndsTheProcessWithAFailureCode)
     EXPECT_FALSE(probe.value());
 }
 
+TEST(LoginGridTest, ColumnsFollowTheWindowSize)
+{
+    const std::pair<QSize, int> cases[] = {{QSize(1920, 1080), 10},
+                                           {QSize(1194, 834), 6},
+                                           {QSize(400, 800), 3},
+                                           {QSize(1300, 500), 10}};
+    for (const auto &[size, columns] : cases)
+        EXPECT_EQ(LoginController::calGridAxisCount(size), columns)
+            << size.width() << "x" << size.height();
+}
+
+TEST_F(LoginAreaTest, ALanguageChangeIsStoredSentAndRenamesTheTabs)
+{
+    LoginController controller(navigator());
+    controller.onInit();
+    controller.state().setDeptName(QStringLiteral("City"));
+    const QStringList english = controller.tabNames();
+    TaskProbe<bool> changed([](LoginController *c) -> QCoro::Task<bool> {
+        co_await c->changeLocale(QStringLiteral("zh"));
+        co_return true;
+    }(&controller));
+    ASSERT_TRUE(spinUntil([&] { return changed.done(); }));
+    EXPECT_EQ(Texts::currentLocale(), QStringLiteral("zh"));
+    EXPECT_EQ(controller.tabNames(), (QStringList{tr("active_users"), tr("all_users")}));
+    EXPECT_NE(controller.tabNames(), english);
+    const SecondSendService::Sent &sent = SecondSendService::instance().sent().last();
+    EXPECT_EQ(sent.code, QStringLiteral("profile"));
+    EXPECT_EQ(sent.data.at("deptName"), "City");
+    EXPECT_EQ(sent.data.at("locale"), "zh");
+    TaskProbe<QString> stored(LocalStorageService::getLocaleSetting());
+    spinUntil([&] { return stored.done(); });
+    EXPECT_EQ(stored.value(), QStringLiteral("zh"));
+    Texts::setCurrentLocale(QStringLiteral("en"));
+}
+
 } // namespace login_controller_test
 } // namespace
