@@ -641,5 +641,50 @@ TEST_F(LoginAreaTest, ALanguageChangeIsStoredSentAndRenamesTheTabs)
     Texts::setCurrentLocale(QStringLiteral("en"));
 }
 
+// The create-PIN pad: a refused PIN keeps it open, the next one is stored.
+struct CreatePinProbe {
+    QStringList titles;
+    std::optional<bool> firstTry;
+    std::optional<bool> secondTry;
+
+    QCoro::Task<> open(LoginController::CreatePinPad pad)
+    {
+        titles << pad.title;
+        CloudSimProcess::instance().admin(
+            "POST", QStringLiteral("faults"),
+            Json{{"path", "data/user-passcode"}, {"effect", "refusal"}, {"count", 1}});
+        firstTry = co_await pad.onPinConfirmed(QStringLiteral("4321"));
+        secondTry = co_await pad.onPinConfirmed(QStringLiteral("4321"));
+    }
+};
+
+TEST_F(LoginAreaTest, ALocalUserWithoutPasscodeIsOfferedANewPinThenSignsIn)
+{
+    sim().admin("PATCH", QStringLiteral("rows/user-secrets/manager%7CD001"),
+                Json{{"hasPasscode", false}});
+    CreatePinProbe pad;
+    LoginController::setCreatePinPadOpener(
+        [&pad](LoginController::CreatePinPad offered) { return pad.open(std::move(offered)); });
+    navigator()->offAll(AppRoutes::login);
+    auto controller = ServiceLocator::get<LoginController>();
+    TaskProbe<bool> probe(
+        controller->login(QStringLiteral("manager"), password(QStringLiteral("manager")), 0));
+    const QStringList messages = answerDialogs(probe);
+    LoginController::setCreatePinPadOpener(nullptr);
+    ASSERT_TRUE(probe.value());
+    EXPECT_EQ(messages.size(), 1);
+    ASSERT_EQ(pad.titles.size(), 1);
+    EXPECT_TRUE(pad.titles[0].startsWith(tr("hi") + QStringLiteral(", ")));
+    EXPECT_TRUE(pad.titles[0].endsWith(QStringLiteral(", ") + tr("enter_new_pin_title")));
+    EXPECT_EQ(pad.firstTry, false);
+    EXPECT_EQ(pad.secondTry, true);
+    EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/initial"));
+    int passcodeRequests = 0;
+    for (const Json &entry : sim().admin("GET", QStringLiteral("requests")))
+        if (PosJson::toQString(entry.at("path")).endsWith(QStringLiteral("data/user-passcode")))
+            ++passcodeRequests;
+    EXPECT_EQ(passcodeRequests, 2);
+}
+
 } // namespace login_controller_test
 } // namespace
