@@ -4,16 +4,45 @@
 #include "config/config_x_service.h"
 #include "config/infrastructure_options.h"
 #include "config/pin_attempt_limiter.h"
+#include "core/main_window.h"
+#include "core/navigator.h"
+#include "data/services/page_service.h"
 #include "dataservices/application/auth_app_service.h"
 #include "global_widgets/app_dialog.h"
 #include "modules/sale/secondscreen/second_send_service.h"
+#include "routes/app_routes.h"
 #include "startup/infra_global.h"
 
-LockController::LockController()
+LockController::LockController(Navigator *navigator)
+    : m_navigator(navigator)
 {
     m_config = ServiceLocator::find<ConfigXService>();
     if (!m_config)
         m_config = ServiceLocator::putIfAbsent<ConfigXService>(std::make_shared<ConfigXService>());
+}
+
+Navigator *LockController::navigator() const
+{
+    if (m_navigator)
+        return m_navigator;
+    MainWindow *window = MainWindow::primary();
+    return window ? window->navigator() : nullptr;
+}
+
+void LockController::unlocked()
+{
+    PageService::setScreenLocked(false);
+    if (const auto pages = ServiceLocator::find<PageService>())
+        pages->startTimer();
+    // Last: leaving the route ends this controller.
+    if (Navigator *nav = navigator())
+        nav->offAll(AppRoutes::tabs, FromLockArgs{.fromLock = true});
+}
+
+void LockController::switchUser()
+{
+    if (Navigator *nav = navigator())
+        nav->push(AppRoutes::switchuser, FromLockArgs{.fromLock = true});
 }
 
 void LockController::onReady()

@@ -9,6 +9,7 @@
 #include "core/overlay_layer.h"
 #include "data/basic/person_secrets.h"
 #include "data/services/local_storage_service.h"
+#include "data/services/page_service.h"
 #include "dataservices/application/auth_app_service.h"
 #include "dataservices/dept_user_data_service.h"
 #include "modules/framework/attendance/attendance_controller.h"
@@ -382,7 +383,7 @@ TEST_F(LoginAreaTest, AFailedLoadNamesTheAttemptAndOffersRetry)
     EXPECT_NE(navigator()->currentRoute(), QStringLiteral("/tabs"));
 }
 
-TEST_F(LoginAreaTest, AWrongPinOnTheLockScreenShowsOneDialogAndSignsOut)
+TEST_F(LoginAreaTest, TheLockScreenSignsOutOnAWrongPinAndUnlocksOnTheRightOne)
 {
     pullPeople();
     TaskProbe<ApiResponse<LoginResp>> signIn(AuthAppService().login([this] {
@@ -413,10 +414,29 @@ TEST_F(LoginAreaTest, AWrongPinOnTheLockScreenShowsOneDialogAndSignsOut)
     EXPECT_FALSE(wrong.value());
     EXPECT_FALSE(infraOptions().authSettings.logined);
 
+    // Signed out now: a guarded route leads to the login.
+    navigator()->push(AppRoutes::holdorder);
+    EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/login"));
+    navigator()->back();
+    FakeClock::drainEvents();
+    EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/lock"));
+    EXPECT_EQ(ServiceLocator::get<LockController>(), lock);
+
+    lock->switchUser();
+    EXPECT_EQ(navigator()->routeNames(),
+              (QStringList{QStringLiteral("/lock"), QStringLiteral("/switchuser")}));
+    navigator()->back();
+    FakeClock::drainEvents();
+    EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/lock"));
+
     TaskProbe<bool> right(lock->validate(pin(QStringLiteral("cashier1"))));
     EXPECT_TRUE(answerDialogs(right).isEmpty());
     EXPECT_TRUE(right.value());
     EXPECT_TRUE(infraOptions().authSettings.logined);
+    PageService::setScreenLocked(true);
+    lock->unlocked();
+    EXPECT_EQ(navigator()->routeNames(), QStringList{QStringLiteral("/tabs")});
+    EXPECT_FALSE(PageService::isScreenLocked());
 }
 
 // The first demo person gets an attendance code of its own.
