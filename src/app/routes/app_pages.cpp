@@ -1,6 +1,16 @@
 #include "app_pages.h"
 
 #include "core/binding_scope.h"
+#include "common/service_locator.h"
+#include "modules/framework/attendance/attendance_binding.h"
+#include "modules/framework/initial/initial_binding.h"
+#include "modules/framework/initial/initial_controller.h"
+#include "modules/framework/lock/lock_binding.h"
+#include "modules/framework/lock/lock_controller.h"
+#include "modules/framework/login/login_controller.h"
+#include "modules/framework/login/login_binding.h"
+#include "modules/framework/switchuser/switchuser_binding.h"
+#include "modules/framework/tabs/tabs_binding.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/secondscreen/second_screen_page.h"
 #include "modules/sale/secondscreen/secondscreen_binding.h"
@@ -49,10 +59,42 @@ void homeBinding(BindingScope &scope)
     scope.putLazy<HomeController>([] { return std::make_shared<HomeController>(); });
 }
 
-// Each opening of the main frame gets a sales controller of its own.
-void tabsBinding(BindingScope &scope)
+// Until its screen lands the page still makes the controller, so that the
+// load runs and hands over to "/tabs".
+RouteEntry initialEntry()
 {
-    scope.put<HomeController>(std::make_shared<HomeController>());
+    return makeRouteEntry(
+        AppRoutes::initial,
+        [](const FromLockArgs &args) -> QWidget * {
+            if (auto controller = ServiceLocator::find<InitialController>())
+                controller->fromLock = args.fromLock;
+            return new NotBuiltPage(QString::fromLatin1(AppRoutes::initial.name));
+        },
+        {&InitialBinding::dependencies});
+}
+
+// The attendance grid lists every person from the first listing on.
+RouteEntry attendanceEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::attendance,
+        [](const NoArguments &) -> QWidget * {
+            if (auto controller = ServiceLocator::find<LoginController>())
+                controller->state().setUserFilter(1);
+            return new NotBuiltPage(QString::fromLatin1(AppRoutes::attendance.name));
+        },
+        {&AttendanceBinding::dependencies});
+}
+
+RouteEntry lockEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::lock,
+        [](const NoArguments &) -> QWidget * {
+            ServiceLocator::find<LockController>();
+            return new NotBuiltPage(QString::fromLatin1(AppRoutes::lock.name));
+        },
+        {&LockBinding::dependencies}, {}, RouteTransition::fromTop);
 }
 
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
@@ -67,13 +109,13 @@ std::vector<RouteEntry> buildRoutes()
     using namespace AppRoutes;
     using T = RouteTransition;
     std::vector<RouteEntry> rows;
-    rows.push_back(standIn(login, {}, T::fromLeft));
-    rows.push_back(standIn(initial));
-    rows.push_back(standIn(lock, {}, T::fromTop));
+    rows.push_back(standIn(login, {}, T::fromLeft, {&LoginBinding::dependencies}));
+    rows.push_back(initialEntry());
+    rows.push_back(lockEntry());
     rows.push_back(standIn(configuration, configurationGuard(), T::fromRight));
     rows.push_back(standIn(home, guarded(), T::fade, {&homeBinding}));
     rows.push_back(standIn(setting, guarded()));
-    rows.push_back(standIn(tabs, guarded(), T::fade, {&tabsBinding}));
+    rows.push_back(standIn(tabs, guarded(), T::fade, {&TabsBinding::dependencies}));
     rows.push_back(standIn(aroutstanding, guarded(), T::fromRight));
     rows.push_back(standIn(report, guarded(QStringLiteral("Pos_DailyReportView"))));
     rows.push_back(standIn(productsku, guarded(), T::fromRight));
@@ -91,7 +133,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(about, guarded()));
     rows.push_back(standIn(whatsnew, guarded()));
     rows.push_back(standIn(printer, guarded()));
-    rows.push_back(standIn(switchuser));
+    rows.push_back(standIn(switchuser, {}, T::fade, {&SwitchuserBinding::dependencies}));
     rows.push_back(standIn(loyalty, guarded()));
     rows.push_back(standIn(customereidt, guarded()));
     rows.push_back(standIn(recharge, guarded()));
@@ -100,7 +142,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.back().middlewares = guarded();
     rows.push_back(standIn(dataexplore, guarded()));
     // A PIN is asked for each clock-in action.
-    rows.push_back(standIn(attendance));
+    rows.push_back(attendanceEntry());
     rows.push_back(standIn(finalisetakings, guarded(QStringLiteral("POS_Takings_Edit"))));
     rows.push_back(standIn(finalisehistory, guarded()));
     rows.push_back(standIn(joblistprinter, guarded()));

@@ -33,7 +33,7 @@ inline constexpr Route<> print{"/print"};
 inline constexpr Route<> about{"/about"};
 inline constexpr Route<> whatsnew{"/whatsnew"};
 inline constexpr Route<> printer{"/printer"};
-inline constexpr Route<> switchuser{"/switchuser"};
+inline constexpr Route<FromLockArgs> switchuser{"/switchuser"};
 inline constexpr Route<> loyalty{"/loyalty"};
 inline constexpr Route<> customereidt{"/customereidt"};
 inline constexpr Route<> recharge{"/recharge"};

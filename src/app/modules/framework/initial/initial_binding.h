@@ -1,0 +1,7 @@
+#pragma once
+
+class BindingScope;
+
+namespace InitialBinding {
+void dependencies(BindingScope &scope);
+}

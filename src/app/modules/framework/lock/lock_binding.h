@@ -1,0 +1,7 @@
+#pragma once
+
+class BindingScope;
+
+namespace LockBinding {
+void dependencies(BindingScope &scope);
+}
