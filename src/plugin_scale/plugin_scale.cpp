@@ -17,6 +17,16 @@ namespace {
 
 const QString kUsbPrefix = QStringLiteral("USB:");
 
+// Scanner on or off for scanner-scales; empty for every other type.
+QString scannerCommand(qint64 type, bool on)
+{
+    if (type == 7)
+        return on ? QStringLiteral("303103") : QStringLiteral("303603");
+    if (type == 8)
+        return on ? QStringLiteral("5330310D") : QStringLiteral("5330320D");
+    return QString();
+}
+
 QVariantMap entryOf(const QVariant &value, const QString &name)
 {
     return {{QStringLiteral("value"), value}, {QStringLiteral("name"), name}};
@@ -140,7 +150,7 @@ bool PluginScale::connectNow()
     m_lastError = QString();
     watchPort();
     if (ScaleTypes::isScannerScale(type))
-        writeNow(type == 7 ? QStringLiteral("303103") : QStringLiteral("5330310D"));
+        writeNow(scannerCommand(type, true));
     return m_isConnected;
 }
 
@@ -198,7 +208,7 @@ bool PluginScale::disconnectNow(bool stopWatching)
         return true;
     const qint64 type = m_settings.scale;
     if (ScaleTypes::isScannerScale(type))
-        writeNow(type == 7 ? QStringLiteral("303603") : QStringLiteral("5330320D"));
+        writeNow(scannerCommand(type, false));
     const bool closed = closeNow();
     m_decoder.clear();
     m_isConnected = !closed;
@@ -298,17 +308,13 @@ bool PluginScale::writeNow(const QString &hex)
 QCoro::Task<bool> PluginScale::enableScanner()
 {
     const qint64 type = m_settings.scale;
-    if (!ScaleTypes::isScannerScale(type))
-        co_return false;
-    co_return writeNow(type == 7 ? QStringLiteral("303103") : QStringLiteral("5330310D"));
+    co_return ScaleTypes::isScannerScale(type) && writeNow(scannerCommand(type, true));
 }
 
 QCoro::Task<bool> PluginScale::disableScanner()
 {
     const qint64 type = m_settings.scale;
-    if (!ScaleTypes::isScannerScale(type))
-        co_return false;
-    co_return writeNow(type == 7 ? QStringLiteral("303603") : QStringLiteral("5330320D"));
+    co_return ScaleTypes::isScannerScale(type) && writeNow(scannerCommand(type, false));
 }
 
 QCoro::Task<> PluginScale::reboot()

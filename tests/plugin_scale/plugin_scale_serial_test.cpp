@@ -300,6 +300,28 @@ TEST_F(PluginScaleSerialTest, ScannerScalesTurnTheScannerOnAndOffAndRetypeBarcod
     }
 }
 
+TEST_F(PluginScaleSerialTest, XonXoffStopsWritesUntilResumed)
+{
+    connectScale(7);
+    simulator->setWeight(1250);
+    // The line discipline eats both: the plug-in never sees them.
+    simulator->sendRaw(QByteArray("\x13"));
+    sentBefore += 1;
+    ASSERT_TRUE(spinUntil([&] { return !waitFor(plugin->write(QStringLiteral("03"))); }));
+    TaskProbe<Decimal> stopped(plugin->askWeightAsync());
+    ASSERT_TRUE(spinUntil([&] { return stopped.done(); }));
+    EXPECT_EQ(stopped.value(), Decimal()) << "the poll could not be written";
+
+    simulator->sendRaw(QByteArray("\x11"));
+    sentBefore += 1;
+    ASSERT_TRUE(spinUntil([&] { return waitFor(plugin->write(QStringLiteral("03"))); }));
+    settle();
+    TaskProbe<Decimal> resumed(plugin->askWeightAsync());
+    ASSERT_TRUE(spinUntil([&] { return resumed.done(); }));
+    EXPECT_EQ(resumed.value(), milli(1250));
+    EXPECT_EQ(plugin->receivedByteCount() + sentBefore, simulator->sentCount());
+}
+
 TEST_F(PluginScaleSerialTest, RequestMends)
 {
     connectScale(4);

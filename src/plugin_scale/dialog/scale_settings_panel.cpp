@@ -125,10 +125,9 @@ ScaleSettingsPanel::ScaleSettingsPanel(PluginScale *plugin, QWidget *window,
                        [](ScaleSettingsPanel *panel, bool) { panel->refresh(); });
     });
     QObject::connect(m_connect, &QPushButton::clicked, this, [this] {
-        runThenRefresh(this, m_plugin->connect(), [](ScaleSettingsPanel *panel, bool connected) {
-            panel->m_connectResult = connected ? QString() : QStringLiteral("not connected");
-            panel->refresh();
-        });
+        // The buttons show the result: Disconnect once connected, Connect again if not.
+        runThenRefresh(this, m_plugin->connect(),
+                       [](ScaleSettingsPanel *panel, bool) { panel->refresh(); });
     });
     QObject::connect(m_save, &QPushButton::clicked, this, &ScaleSettingsPanel::save);
     QObject::connect(m_scaleBox, &QComboBox::currentIndexChanged, this,

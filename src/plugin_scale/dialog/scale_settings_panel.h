@@ -51,5 +51,4 @@ private:
     QPushButton *m_disconnect = nullptr;
     QPushButton *m_connect = nullptr;
     QPushButton *m_save = nullptr;
-    QString m_connectResult;
 };
