@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kAck = 0x06;
@@ -14,7 +16,7 @@ constexpr char kRs = 0x1E;
 // parse): the buffer is emptied and the chunk counts as no weight.
 struct ScaleFrameFailure {};
 
-Decimal thousandthsOrFail(const QString &text)
+Decimal thousandthsOrFail(QStringView text)
 {
     const std::optional<Decimal> weight = ScaleFrameDecoder::thousandths(text);
     if (!weight)
@@ -55,6 +57,9 @@ std::optional<QByteArray> ScaleFrameDecoder::hexToBytes(const QString &hex)
 
 QString ScaleFrameDecoder::utf8OrEmpty(const QByteArray &bytes)
 {
+    // Scales send ASCII: the decoder is only needed past it.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(bytes);
     return decoder.hasError() ? QString() : text;
@@ -66,21 +71,22 @@ QString ScaleFrameDecoder::hexStringToString(const QString &hex)
     return bytes ? utf8OrEmpty(*bytes) : QString();
 }
 
-std::optional<Decimal> ScaleFrameDecoder::thousandths(const QString &text)
+std::optional<Decimal> ScaleFrameDecoder::thousandths(QStringView text)
 {
-    const QString trimmed = text.trimmed();
-    qsizetype digitsFrom = trimmed.startsWith(QLatin1Char('-')) || trimmed.startsWith(QLatin1Char('+'));
+    const QStringView trimmed = text.trimmed();
+    const bool negative = trimmed.startsWith(u'-');
+    const qsizetype digitsFrom = negative || trimmed.startsWith(u'+') ? 1 : 0;
+    // 18 digits always fit in a qint64.
     if (digitsFrom == trimmed.size() || trimmed.size() - digitsFrom > 18)
         return std::nullopt;
+    qint64 value = 0;
     for (qsizetype i = digitsFrom; i < trimmed.size(); ++i) {
-        if (!trimmed.at(i).isDigit() || trimmed.at(i).unicode() > 0x7F)
+        const char16_t c = trimmed.at(i).unicode();
+        if (c < u'0' || c > u'9')
             return std::nullopt;
+        value = value * 10 + (c - u'0');
     }
-    bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return Decimal::fromMantissa(value, 3);
+    return Decimal::fromMantissa(negative ? -value : value, 3);
 }
 
 std::optional<QByteArray> ScaleFrameDecoder::takeFrame(char terminator)
@@ -181,7 +187,7 @@ void ScaleFrameDecoder::decodeType7(ScaleDecodeResult &result)
         return;
     }
     if (text.startsWith(QLatin1String("11")))
-        result.weight = thousandthsOrFail(text.mid(2));
+        result.weight = thousandthsOrFail(QStringView(text).mid(2));
 }
 
 void ScaleFrameDecoder::decodeType8(ScaleDecodeResult &result)
@@ -195,7 +201,7 @@ void ScaleFrameDecoder::decodeType8(ScaleDecodeResult &result)
         return;
     }
     if (text.startsWith(QLatin1String("S144")))
-        result.weight = thousandthsOrFail(text.mid(4));
+        result.weight = thousandthsOrFail(QStringView(text).mid(4));
 }
 
 void ScaleFrameDecoder::decodeType10(ScaleDecodeResult &result)
@@ -207,7 +213,8 @@ void ScaleFrameDecoder::decodeType10(ScaleDecodeResult &result)
         if (frame->isEmpty())
             continue;
         const QString text = utf8OrEmpty(*frame);
-        latest = text.startsWith(QLatin1Char('S')) ? thousandthsOrFail(text.mid(1)) : Decimal();
+        latest = text.startsWith(QLatin1Char('S')) ? thousandthsOrFail(QStringView(text).mid(1))
+                                                   : Decimal();
     }
     result.stableWeight = latest.value_or(Decimal());
 }

@@ -46,7 +46,7 @@ public:
     static QString hexStringToString(const QString &hex);
     static QString utf8OrEmpty(const QByteArray &bytes);
     // A whole integer of thousandths; nullopt when the text is no integer.
-    static std::optional<Decimal> thousandths(const QString &text);
+    static std::optional<Decimal> thousandths(QStringView text);
 
 private:
     // The frame before the first terminator, removed from the buffer with it.
