@@ -301,6 +301,33 @@ TEST_F(ScaleSettingsTest, PanelShowsOverTheWindowAndSavesAnUnlistedPortAsEmpty)
               QStringLiteral(R"({"port":"","scale":4,"mode":0})"));
 }
 
+TEST_F(ScaleSettingsTest, ChangingTheTypeWhileConnectedDisconnectsFirst)
+{
+    connectScale(8);
+    plugin->setPortListing([this] {
+        return std::optional<QList<SerialPortEntry>>(
+            QList<SerialPortEntry>{{linkPath(), QStringLiteral("scale")}});
+    });
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    waitFor(plugin->config(&window));
+    auto *panel = window.findChild<ScaleSettingsPanel *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->portBox()->currentText(), "scale");
+    EXPECT_EQ(panel->shownButtons(), ScaleSettingsButtons::of(true, 8, true));
+
+    clearReceived();
+    panel->button(QStringLiteral("Reboot"))->click();
+    settle();
+    EXPECT_EQ(simulator->received(), QByteArray("S00\r"));
+
+    panel->scaleBox()->setCurrentIndex(panel->scaleBox()->findData(QVariant(qint64(4))));
+    ASSERT_TRUE(spinUntil([&] { return !plugin->isConnected(); }));
+    EXPECT_EQ(panel->shownButtons(), ScaleSettingsButtons::of(false, 4, true));
+    EXPECT_EQ(plugin->settings().scale, 8) << "a choice takes effect only on Save";
+}
+
 TEST_F(ScaleSettingsTest, BarcodeReachesTheScannerCaptureAsKeys)
 {
     FocusKeyInjector injector;
