@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-httpserver-dev nlohmann-json3-dev qcoro-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
+  libserialport-dev
   python3 python3-croniter tzdata openssl
   libssl-dev zlib1g-dev libcurl4-openssl-dev qt6-declarative-dev
   qtkeychain-qt6-dev libquazip1-qt6-dev python3-aiosmtpd

@@ -3,6 +3,7 @@
 #include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "config/deployment_config.h"
+#include "driver/hprt_scales_helper.h"
 #include "config/infrastructure_options.h"
 #include "core/main_window.h"
 #include "data/services/custom_pub_data_service.h"
@@ -15,7 +16,31 @@
 #include "utils/text_tables.h"
 #include "windows_system_info/windows_unique_id.h"
 
-ConfigXService::ConfigXService() = default;
+#include <QFile>
+
+namespace {
+
+// The scale driver library's name comes from the deployment, like its other
+// installation values; "ScalesSDK" without one.
+QString scaleDriverLibrary()
+{
+    QFile file(DeploymentConfig::filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const std::optional<Json> json = PosJson::tryParse(file.readAll());
+    if (!json || !json->is_object() || !json->contains("scaleDriverLibrary")
+        || !(*json)["scaleDriverLibrary"].is_string())
+        return QString();
+    return QString::fromStdString((*json)["scaleDriverLibrary"].get<std::string>());
+}
+
+} // namespace
+
+ConfigXService::ConfigXService()
+    : pluginScale(new PluginScale(this))
+{
+    HPRTScalesHelper::instance().setLibraryName(scaleDriverLibrary());
+}
 
 ConfigXService &configXService()
 {

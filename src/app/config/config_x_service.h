@@ -8,6 +8,8 @@
 #include "data/model/local_setting.h"
 #include "services/print/model/ticket_printer.h"
 
+#include "plugin_scale.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,6 +29,9 @@
 class ConfigXService : public QObject {
 public:
     ConfigXService();
+
+    // The process's one scale plug-in, made here and kept.
+    PluginScale *const pluginScale;
 
     QString cloudServerAddress;
     QString serverNodeAddress;
