@@ -28,60 +28,21 @@ QList<double> shareUnrounded(double amount, const QList<double> &weights)
     return shares;
 }
 
-QList<double> shareMoney(double amount, const QList<double> &weights,
-                         const std::optional<QList<double>> &caps)
+QList<double> toDoubles(const QList<Decimal> &values)
 {
-    const qsizetype count = weights.size();
-    QList<Decimal> limit;
-    if (caps) {
-        for (double cap : *caps)
-            limit.append(BrannixNum::toDigitDecimal(cap));
-    }
-    const bool capped = limit.size() == count;
-    Decimal base;
-    for (double weight : weights)
-        base += BrannixNum::toDigitDecimal(weight);
-    const Decimal total = BrannixNum::toDigitDecimal(amount);
-    const bool baseIsZero = consideredAsZero(base.toDouble());
-
-    QList<Decimal> shares(count);
-    Decimal placed;
-    for (qsizetype i = 0; i + 1 < count; ++i) {
-        Decimal share;
-        if (!baseIsZero)
-            share = BrannixNum::toDigitDecimal(NumberRounding::toMoney(
-                (total * BrannixNum::toDigitDecimal(weights[i])) / base));
-        if (capped)
-            share = std::min(share, limit[i]);
-        shares[i] = share;
-        placed += share;
-    }
-    Decimal rest = total - placed;
-    const qsizetype last = count - 1;
-    if (capped) {
-        // Only what the last share cannot hold goes back over the others.
-        Decimal lastShare = std::clamp(rest, Decimal(), std::max(limit[last], Decimal()));
-        Decimal over = rest - lastShare;
-        for (qsizetype i = last - 1; i >= 0 && !over.isZero(); --i) {
-            if (over.sign() > 0) {
-                const Decimal room = limit[i] - shares[i];
-                const Decimal moved = std::min(over, std::max(room, Decimal()));
-                shares[i] += moved;
-                over -= moved;
-            } else {
-                const Decimal moved = std::min(-over, std::max(shares[i], Decimal()));
-                shares[i] -= moved;
-                over += moved;
-            }
-        }
-        rest = lastShare + over;
-    }
-    shares[last] = rest;
-
     QList<double> result;
-    result.reserve(count);
-    for (const Decimal &share : shares)
-        result.append(share.toDouble());
+    result.reserve(values.size());
+    for (const Decimal &value : values)
+        result.append(value.toDouble());
+    return result;
+}
+
+QList<Decimal> toDecimals(const QList<double> &values)
+{
+    QList<Decimal> result;
+    result.reserve(values.size());
+    for (double value : values)
+        result.append(BrannixNum::toDigitDecimal(value));
     return result;
 }
 
@@ -94,5 +55,55 @@ QList<double> shareAmount(double amount, const QList<double> &weights,
         return {};
     if (rounding == ShareRounding::unrounded)
         return shareUnrounded(amount, weights);
-    return shareMoney(amount, weights, caps);
+    std::optional<QList<Decimal>> limits;
+    if (caps)
+        limits = toDecimals(*caps);
+    return toDoubles(shareMoneyAmount(BrannixNum::toDigitDecimal(amount), toDecimals(weights), limits));
+}
+
+QList<Decimal> shareMoneyAmount(const Decimal &total, const QList<Decimal> &weights,
+                                const std::optional<QList<Decimal>> &caps)
+{
+    const qsizetype count = weights.size();
+    if (count == 0)
+        return {};
+    const bool capped = caps && caps->size() == count;
+    Decimal base;
+    for (const Decimal &weight : weights)
+        base += weight;
+    const bool baseIsZero = consideredAsZero(base.toDouble());
+
+    QList<Decimal> shares(count);
+    Decimal placed;
+    for (qsizetype i = 0; i + 1 < count; ++i) {
+        Decimal share;
+        if (!baseIsZero)
+            share = BrannixNum::toDigitDecimal((total * weights[i]) / base).rounded(2);
+        if (capped)
+            share = std::min(share, (*caps)[i]);
+        shares[i] = share;
+        placed += share;
+    }
+    Decimal rest = total - placed;
+    const qsizetype last = count - 1;
+    if (capped) {
+        const QList<Decimal> &limit = *caps;
+        // Only what the last share cannot hold goes back over the others.
+        const Decimal lastShare = std::clamp(rest, Decimal(), std::max(limit[last], Decimal()));
+        Decimal over = rest - lastShare;
+        for (qsizetype i = last - 1; i >= 0 && !over.isZero(); --i) {
+            if (over.sign() > 0) {
+                const Decimal moved = std::min(over, std::max(limit[i] - shares[i], Decimal()));
+                shares[i] += moved;
+                over -= moved;
+            } else {
+                const Decimal moved = std::min(-over, std::max(shares[i], Decimal()));
+                shares[i] -= moved;
+                over += moved;
+            }
+        }
+        rest = lastShare + over;
+    }
+    shares[last] = rest;
+    return shares;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/decimal.h"
+
 #include <QList>
 
 #include <optional>
@@ -22,3 +24,7 @@ enum class ShareRounding {
 // used by the unrounded rule.
 QList<double> shareAmount(double amount, const QList<double> &weights,
                           const std::optional<QList<double>> &caps, ShareRounding rounding);
+
+// The money rule on decimals, for callers that hold them already.
+QList<Decimal> shareMoneyAmount(const Decimal &amount, const QList<Decimal> &weights,
+                                const std::optional<QList<Decimal>> &caps);

@@ -31,24 +31,11 @@ double gstFactor(const SalesOrderItemDTO &line)
     return JsonNumbers::orZero(line.gstRate) / 100 + 1;
 }
 
-// What the line still costs after its item discount and its shares.
-Decimal remainingAmount(const SalesOrderItemDTO &line)
+// The tax contained in what the line still costs.
+double gstOf(const Decimal &remaining, const SalesOrderItemDTO &line)
 {
-    return decimalOf(line.billAmount) - decimalOf(line.deductAmount)
-        - decimalOf(line.sharedDiscountAmt);
-}
-
-void refreshSharedGst(SalesOrderItemDTO &line)
-{
-    const Decimal remaining = remainingAmount(line);
     const double net = remaining.toDouble() / gstFactor(line);
-    line.gstAmount = roundedOf(remaining - BrannixNum::toDigitDecimal(net), 2);
-}
-
-void addShare(SalesOrderItemDTO &line, double share)
-{
-    line.sharedDiscountAmt =
-        (decimalOf(line.sharedDiscountAmt) + BrannixNum::toDigitDecimal(share)).toDouble();
+    return roundedOf(remaining - BrannixNum::toDigitDecimal(net), 2);
 }
 
 QCoro::Task<ApiResponse<CustomerBrief>> queryStoredCustomer(CustomerUniqueQuery query)
@@ -298,18 +285,16 @@ void OrderViewModel::calcPriceAndAmount(SalesOrderItemDTO &line, ChangeOrderType
 
 void OrderViewModel::calcOrderingSummaryInfo()
 {
-    shareDiscountToItem();
+    const QList<LineFigures> figures = shareOnLines();
     Decimal amount;
     Decimal itemDiscount;
     Decimal tax;
     Decimal quantity;
-    for (const OrderLine &line : orderItemList) {
-        if (line->voidFlag)
-            continue;
-        amount += decimalOf(line->billAmount);
-        itemDiscount += decimalOf(line->deductAmount);
-        tax += decimalOf(line->gstAmount);
-        quantity += decimalOf(line->quantity);
+    for (const LineFigures &figure : figures) {
+        amount += figure.bill;
+        itemDiscount += figure.deduct;
+        tax += decimalOf(figure.line->gstAmount);
+        quantity += decimalOf(figure.line->quantity);
     }
     const Decimal discount = itemDiscount + BrannixNum::toDigitDecimal(orderDiscount())
         + BrannixNum::toDigitDecimal(promotionDiscount.value());
@@ -324,54 +309,81 @@ void OrderViewModel::calcOrderingSummaryInfo()
 
 void OrderViewModel::shareDiscountToItem()
 {
-    const QList<OrderLine> visible = showOrderItemList();
-    if (visible.isEmpty())
-        return;
-    for (const OrderLine &line : visible)
-        line->sharedDiscountAmt = 0.0;
-    sharePromotion();
-    if (consideredAsZero(orderDiscount()))
-        return;
-    // Only lines with something left to discount share, weighed by what is
-    // left after their promotion shares.
-    QList<OrderLine> sharing;
-    QList<double> remaining;
-    for (const OrderLine &line : visible) {
-        const Decimal left = remainingAmount(*line);
-        if (left.sign() > 0) {
-            sharing.append(line);
-            remaining.append(left.toDouble());
-        }
-    }
-    const QList<double> shares =
-        shareAmount(orderDiscount(), remaining, remaining, ShareRounding::money);
-    for (qsizetype i = 0; i < sharing.size(); ++i) {
-        SalesOrderItemDTO &line = *sharing[i];
-        addShare(line, shares[i]);
-        line.sharedDiscountRate = orderDiscountRate();
-        refreshSharedGst(line);
-    }
+    shareOnLines();
 }
 
 void OrderViewModel::sharePromotion()
 {
+    QList<LineFigures> figures = visibleFigures();
+    for (LineFigures &figure : figures)
+        figure.shared = decimalOf(figure.line->sharedDiscountAmt);
+    sharePromotionOn(figures);
+}
+
+QList<OrderViewModel::LineFigures> OrderViewModel::visibleFigures() const
+{
+    QList<LineFigures> figures;
+    figures.reserve(orderItemList.size());
+    for (const OrderLine &line : orderItemList) {
+        if (!line->voidFlag)
+            figures.append({line.get(), decimalOf(line->billAmount), decimalOf(line->deductAmount), {}});
+    }
+    return figures;
+}
+
+QList<OrderViewModel::LineFigures> OrderViewModel::shareOnLines()
+{
+    QList<LineFigures> figures = visibleFigures();
+    if (figures.isEmpty())
+        return figures;
+    for (const LineFigures &figure : figures)
+        figure.line->sharedDiscountAmt = 0.0;
+    sharePromotionOn(figures);
+    if (consideredAsZero(orderDiscount()))
+        return figures;
+    // Only lines with something left to discount share, weighed by what is
+    // left after their promotion shares.
+    QList<LineFigures *> sharing;
+    QList<Decimal> remaining;
+    for (LineFigures &figure : figures) {
+        const Decimal left = figure.bill - figure.deduct - figure.shared;
+        if (left.sign() > 0) {
+            sharing.append(&figure);
+            remaining.append(left);
+        }
+    }
+    const QList<Decimal> shares =
+        shareMoneyAmount(BrannixNum::toDigitDecimal(orderDiscount()), remaining, remaining);
+    const double rate = orderDiscountRate();
+    for (qsizetype i = 0; i < sharing.size(); ++i) {
+        LineFigures &figure = *sharing[i];
+        figure.shared += shares[i];
+        figure.line->sharedDiscountAmt = figure.shared.toDouble();
+        figure.line->sharedDiscountRate = rate;
+        figure.line->gstAmount = gstOf(remaining[i] - shares[i], *figure.line);
+    }
+    return figures;
+}
+
+void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
+{
     if (!rewardResult || !rewardResult->rewards || rewardResult->rewards->isEmpty())
         return;
-    const QList<OrderLine> visible = showOrderItemList();
     for (const SellPromotionRewardItemDTO &reward : *rewardResult->rewards) {
         const double discounted = JsonNumbers::orZero(reward.amountDiscounted);
         if (discounted == 0)
             continue;
         const QList<qint64> rowIds = reward.getMatchRewardRowIDs();
-        QList<OrderLine> rows;
+        QList<LineFigures *> rows;
         QList<double> nets;
-        for (const OrderLine &line : visible) {
-            if (!line->orderSubID || !rowIds.contains(*line->orderSubID))
+        for (LineFigures &figure : figures) {
+            const std::optional<qint64> &row = figure.line->orderSubID;
+            if (!row || !rowIds.contains(*row))
                 continue;
-            const Decimal net = decimalOf(line->billAmount) - decimalOf(line->deductAmount);
+            const Decimal net = figure.bill - figure.deduct;
             // A row with nothing to discount would push the others past the reward.
             if (net.sign() > 0) {
-                rows.append(line);
+                rows.append(&figure);
                 nets.append(net.toDouble());
             }
         }
@@ -380,10 +392,12 @@ void OrderViewModel::sharePromotion()
         const QList<double> shares =
             shareAmount(discounted, nets, std::nullopt, ShareRounding::unrounded);
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            SalesOrderItemDTO &line = *rows[i];
-            line.sellPromotionID = reward.sellPromotionID;
-            addShare(line, shares[i]);
-            refreshSharedGst(line);
+            LineFigures &figure = *rows[i];
+            figure.line->sellPromotionID = reward.sellPromotionID;
+            figure.shared += BrannixNum::toDigitDecimal(shares[i]);
+            figure.line->sharedDiscountAmt = figure.shared.toDouble();
+            figure.line->gstAmount =
+                gstOf(figure.bill - figure.deduct - figure.shared, *figure.line);
         }
     }
 }

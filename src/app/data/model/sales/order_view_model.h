@@ -6,6 +6,7 @@
 #include "data/business/sell_promotion_reward_result.h"
 #include "data/enums/app_enums.h"
 #include "dataservices/model/customer_unique_query.h"
+#include "utils/decimal.h"
 
 #include <QList>
 #include <QObject>
@@ -126,6 +127,17 @@ signals:
     void summaryChanged();
 
 private:
+    // A visible line's amounts read once per recomputation.
+    struct LineFigures {
+        SalesOrderItemDTO *line;
+        Decimal bill;
+        Decimal deduct;
+        // Promotion and order-discount shares so far.
+        Decimal shared;
+    };
+    QList<LineFigures> visibleFigures() const;
+    QList<LineFigures> shareOnLines();
+    void sharePromotionOn(QList<LineFigures> &figures);
     void reloadVoidItemFrequency();
 
     CustomerQuery m_customerQuery;
