@@ -209,6 +209,71 @@ private:
 
 // numerator ÷ denominator as the nearest double (ties to even, subnormals
 // rounded once); a quotient beyond the double range throws.
+// The 58-bit integer quotient of numerator × 2^shift by the denominator,
+// with whether anything was left, rounded once to a double.
+double roundedQuotient(std::uint64_t quotient, bool sticky, int shift, bool negative)
+{
+    const int length = 64 - __builtin_clzll(quotient);
+    const int exponent = length - 1 - shift; // value lies in [2^exponent, 2^(exponent + 1))
+    int precision = 53;
+    if (exponent < -1022)
+        precision = 53 - (-1022 - exponent);
+    double result = 0.0; // below half of the smallest subnormal
+    if (precision >= 0) {
+        const int drop = length - precision;
+        std::uint64_t top = quotient >> drop;
+        const std::uint64_t rest = quotient & ((std::uint64_t(1) << drop) - 1);
+        const std::uint64_t half = std::uint64_t(1) << (drop - 1);
+        if (rest > half || (rest == half && (sticky || (top & 1) != 0)))
+            ++top;
+        result = std::ldexp(double(top), drop - shift);
+    }
+    if (std::isinf(result))
+        throw PosError(QStringLiteral("decimal quotient is outside the range of a double"));
+    return negative ? -result : result;
+}
+
+int bitLength128(UInt128 value)
+{
+    const auto high = std::uint64_t(value >> 64);
+    if (high != 0)
+        return 128 - __builtin_clzll(high);
+    const auto low = std::uint64_t(value);
+    return low == 0 ? 0 : 64 - __builtin_clzll(low);
+}
+
+// As nearestDouble, when both sides, scaled for the quotient, still fit in
+// 128 bits (the usual amounts, also those with 17 digits): no allocation.
+std::optional<double> nearestDouble128(UInt128 numerator, UInt128 denominator, bool negative)
+{
+    if (numerator == 0)
+        return 0.0;
+    const int shift = 56 - (bitLength128(numerator) - bitLength128(denominator));
+    if (shift > 0) {
+        if (bitLength128(numerator) + shift > 127)
+            return std::nullopt;
+        numerator <<= shift;
+    } else if (shift < 0) {
+        if (bitLength128(denominator) - shift > 127)
+            return std::nullopt;
+        denominator <<= -shift;
+    }
+    const UInt128 quotient = numerator / denominator;
+    return roundedQuotient(std::uint64_t(quotient), numerator % denominator != 0, shift, negative);
+}
+
+// |mantissa| × 10^places, or nothing beyond 2^127.
+std::optional<UInt128> scaledMagnitude(UInt128 value, int places)
+{
+    constexpr UInt128 limit = UInt128(1) << 123;
+    for (int i = 0; i < places; ++i) {
+        if (value > limit)
+            return std::nullopt;
+        value *= 10;
+    }
+    return value;
+}
+
 double nearestDouble(BigUInt numerator, BigUInt denominator, bool negative)
 {
     if (numerator.isZero())
@@ -228,25 +293,7 @@ double nearestDouble(BigUInt numerator, BigUInt denominator, bool negative)
             quotient |= std::uint64_t(1) << bit;
         }
     }
-    const bool sticky = !numerator.isZero();
-    const int length = 64 - __builtin_clzll(quotient);
-    const int exponent = length - 1 - shift; // value lies in [2^exponent, 2^(exponent + 1))
-    int precision = 53;
-    if (exponent < -1022)
-        precision = 53 - (-1022 - exponent);
-    double result = 0.0; // below half of the smallest subnormal
-    if (precision >= 0) {
-        const int drop = length - precision;
-        std::uint64_t top = quotient >> drop;
-        const std::uint64_t rest = quotient & ((std::uint64_t(1) << drop) - 1);
-        const std::uint64_t half = std::uint64_t(1) << (drop - 1);
-        if (rest > half || (rest == half && (sticky || (top & 1) != 0)))
-            ++top;
-        result = std::ldexp(double(top), drop - shift);
-    }
-    if (std::isinf(result))
-        throw PosError(QStringLiteral("decimal quotient is outside the range of a double"));
-    return negative ? -result : result;
+    return roundedQuotient(quotient, !numerator.isZero(), shift, negative);
 }
 
 // The shortest round-trip digits of a finite double and the position of its
@@ -499,12 +546,19 @@ double operator/(const Decimal &a, const Decimal &b)
     if (const auto fast = exactQuotient(magnitude(a.mantissa()), b.scale(), magnitude(b.mantissa()),
                                         a.scale(), negative))
         return *fast;
+    // Beyond what a double holds exactly, 128 bits still spare the big numbers.
+    const std::optional<UInt128> top = scaledMagnitude(magnitude(a.mantissa()), b.scale());
+    const std::optional<UInt128> bottom = scaledMagnitude(magnitude(b.mantissa()), a.scale());
+    if (top && bottom) {
+        if (const std::optional<double> quick = nearestDouble128(*top, *bottom, negative))
+            return *quick;
+    }
     BigUInt numerator(magnitude(a.mantissa()));
     BigUInt denominator(magnitude(b.mantissa()));
     numerator.multiplyPow10(b.scale());
     denominator.multiplyPow10(a.scale());
     return nearestDouble(std::move(numerator), std::move(denominator),
-                         (a.sign() < 0) != (b.sign() < 0));
+                         negative);
 }
 
 Decimal Decimal::truncatedQuotient(const Decimal &divisor) const
@@ -594,6 +648,12 @@ double Decimal::toDouble() const
 {
     if (const auto fast = exactQuotient(magnitude(m_mantissa), 0, 1, m_scale, m_mantissa < 0))
         return *fast;
+    // Beyond what a double holds exactly, 128 bits still spare the big numbers.
+    if (const std::optional<UInt128> power = scaledMagnitude(1, m_scale)) {
+        if (const std::optional<double> quick =
+                nearestDouble128(magnitude(m_mantissa), *power, m_mantissa < 0))
+            return *quick;
+    }
     BigUInt numerator(magnitude(m_mantissa));
     BigUInt denominator(1);
     denominator.multiplyPow10(m_scale);
