@@ -17,6 +17,8 @@ packages=(
   # The keyring tests' own session: a bus and a Secret Service, which
   # QtKeychain reaches through libsecret.
   dbus-bin dbus-daemon gnome-keyring libsecret-1-0
+  # Printing: GBK text, QR and Code 128 pictures; the tests read them back.
+  libicu-dev libqrencode-dev libzint-dev zbar-tools
 )
 
 missing=()
