@@ -95,6 +95,17 @@ QByteArray EscTextEncoder::encode(const QString &text) const
     return bytes;
 }
 
+QByteArray EscTextEncoder::encodeGbk(const QString &text) const
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const char32_t ch : text.toUcs4()) {
+        const QByteArray one = ch < 0x80 ? QByteArray(1, char(ch)) : encodeOne(m_gbk.get(), ch);
+        bytes.append(one.isEmpty() ? QByteArray("?") : one);
+    }
+    return bytes;
+}
+
 int EscTextEncoder::displayWidth(QStringView text)
 {
     int width = 0;

@@ -19,6 +19,8 @@ public:
     EscTextEncoder &operator=(const EscTextEncoder &) = delete;
 
     QByteArray encode(const QString &text) const;
+    // The whole text in GBK, "?" for what it lacks (label printers).
+    QByteArray encodeGbk(const QString &text) const;
 
     // Column width of a text: a character above U+00FF counts as two.
     static int displayWidth(QStringView text);

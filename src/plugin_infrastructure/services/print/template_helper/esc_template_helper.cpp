@@ -5,6 +5,7 @@
 #include "services/print/escpos/code_pictures.h"
 #include "services/print/template_helper/print_template_parser.h"
 #include "utils/number_extensions.h"
+#include "utils/text_tables.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -13,12 +14,6 @@
 #include <cmath>
 
 namespace {
-
-std::function<QString(const QString &)> &translationLookup()
-{
-    static std::function<QString(const QString &)> lookup;
-    return lookup;
-}
 
 const std::string kType = "type";
 
@@ -123,11 +118,6 @@ EscTemplateHelper::EscTemplateHelper(Json templateDocument, Json data, QString c
     , m_paperSize(paperSize)
     , m_imageLoader(SafePrintImageLoader::standard())
 {
-}
-
-void EscTemplateHelper::setTranslationLookup(std::function<QString(const QString &)> lookup)
-{
-    translationLookup() = std::move(lookup);
 }
 
 QCoro::Task<PrintCommands> EscTemplateHelper::buildCommands(std::shared_ptr<EscPosGenerator> generator)
@@ -382,8 +372,8 @@ QString EscTemplateHelper::finishText(const Json &object, const Json &data) cons
     QString text = PrintTemplateParser::resolveTemplate(textKey(object, "content", true), data);
     if (text.isEmpty())
         return text;
-    if (hasKey(object, "tr") && translationLookup())
-        text = translationLookup()(text);
+    if (hasKey(object, "tr"))
+        text = Texts::lookup(text);
     const QString deal = textKey(object, "deal");
     if (deal == u"upper")
         text = text.toUpper();

@@ -9,7 +9,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <memory>
 
 // Turns a JSON print template and its data document into ESC/POS chunks.
@@ -26,10 +25,6 @@ public:
     // The generator has been reset by the caller; those bytes are not part
     // of the result. Fails with a PosError carrying the failure's text.
     [[nodiscard]] QCoro::Task<PrintCommands> buildCommands(std::shared_ptr<EscPosGenerator> generator);
-
-    // The lookup of "tr": a translation key gives its text in the current
-    // language. Set by the application; the default answers the key.
-    static void setTranslationLookup(std::function<QString(const QString &)> lookup);
 
     // Bytes of one "text" command: a line or a row of up to four columns.
     QByteArray _buildText(const Json &command, const EscPosGenerator &generator) const;

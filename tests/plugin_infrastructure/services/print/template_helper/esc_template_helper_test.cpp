@@ -3,6 +3,7 @@
 #include "esc_pos_decoder.h"
 #include "support/await_task.h"
 #include "support/log_capture.h"
+#include "utils/text_tables.h"
 
 #include <QBuffer>
 
@@ -195,12 +196,9 @@ TEST(EscTemplateHelperTest, FailuresEndTheWholeBuild)
 TEST(EscTemplateHelperTest, TextLinesResolveFormatAndStyle)
 {
     LogCapture log;
-    EscTemplateHelper::setTranslationLookup([](const QString &key) {
-        return key == u"total" ? QStringLiteral("TOTAL") : key;
-    });
     const SimJob job = decoded(build(R"({"currency": "€", "commands": [
         {"type": "text", "content": "{{missing}}", "head": "H:"},
-        {"type": "text", "content": "total", "tr": null, "tail": ":"},
+        {"type": "text", "content": "fail", "tr": null, "tail": ":"},
         {"type": "text", "content": "{{name}}", "deal": "upper", "bold": true, "align": "CENTER", "size": "Large"},
         {"type": "text", "content": "{{price}}", "format": "currency:$,decimal:2"},
         {"type": "text", "content": "{{price}}", "format": "currency:,2"},
@@ -210,8 +208,7 @@ TEST(EscTemplateHelperTest, TextLinesResolveFormatAndStyle)
         {"type": "text", "content": "2024-05-01 13:45:00", "format": "date:dd/MM/yyyy HH:mm"},
         {"type": "text", "content": "打印完成"}
     ]})", R"({"name": "tea", "price": 12.5})"));
-    EscTemplateHelper::setTranslationLookup({});
-    EXPECT_EQ(job.lines(), (QStringList{QStringLiteral("TOTAL:"), QStringLiteral("TEA"), QStringLiteral("$12.50"),
+    EXPECT_EQ(job.lines(), (QStringList{QStringLiteral("Fail:"), QStringLiteral("TEA"), QStringLiteral("$12.50"),
                                         QStringLiteral("€12.50"), QStringLiteral("0.13"), QStringLiteral("abc"),
                                         QStringLiteral("12.5"), QStringLiteral("01/05/2024 13:45"),
                                         QStringLiteral("打印完成")}));
