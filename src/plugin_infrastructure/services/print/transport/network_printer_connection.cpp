@@ -3,6 +3,7 @@
 #include "common/logging/log_util.h"
 
 #include <qcoro/qcoroabstractsocket.h>
+#include <qcoro/qcorosignal.h>
 
 #include <chrono>
 
@@ -12,8 +13,14 @@ NetworkPrinterConnection::connectTo(QString address, quint16 port, int timeoutMs
     std::unique_ptr<NetworkPrinterConnection> connection(new NetworkPrinterConnection);
     QTcpSocket *socket = connection->m_socket.get();
     socket->connectToHost(address, port);
-    const bool connected = co_await qCoro(socket).waitForConnected(std::chrono::milliseconds(timeoutMs));
-    if (!connected) {
+    // Ends at a refusal too, not only at the connection or the time-out.
+    while (socket->state() != QAbstractSocket::ConnectedState && socket->state() != QAbstractSocket::UnconnectedState) {
+        const auto changed =
+            co_await qCoro(socket, &QAbstractSocket::stateChanged, std::chrono::milliseconds(timeoutMs));
+        if (!changed)
+            break;
+    }
+    if (socket->state() != QAbstractSocket::ConnectedState) {
         logI(QStringLiteral("Network printer %1:%2 not reached: %3").arg(address).arg(port).arg(socket->errorString()));
         co_return std::unique_ptr<NetworkPrinterConnection>();
     }

@@ -271,6 +271,40 @@ TEST(EscTemplateHelperTest, RowsPlaceColumnsOnTheGridAndWrapLongText)
     EXPECT_EQ(lines[2]->runs[2].position, 372);
 }
 
+TEST(EscTemplateHelperTest, EachPaperLaysOutTheSameReceiptOnItsOwnGrid)
+{
+    struct Paper {
+        const char *pageWidth;
+        int dots;
+        int characters;
+    };
+    const Paper papers[] = {{"mm58_360dot", 360, 28}, {"mm58_384dot", 380, 32}, {"mm58_416dot", 410, 35},
+                            {"mm80_512dot", 512, 40}, {"mm80_576dot", 558, 48}, {"80mm", 558, 48}};
+    for (const Paper &paper : papers) {
+        const std::string text = std::string(R"({"pageWidth": ")") + paper.pageWidth + R"(", "commands": [
+            {"type": "text", "content": "{{shop}}", "align": "center", "size": "medium", "bold": true},
+            {"type": "divider"},
+            {"type": "text", "parts": [{"content": "Qty", "width": 3}, {"content": "Item", "width": 6},
+                                       {"content": "Total", "width": 3, "align": "right"}]},
+            {"type": "text", "content": "{{note}}"}]})";
+        const SimJob job = decoded(build(text.c_str(), R"({"shop": "Tea House", "note": "Thank you"})"));
+        const auto lines = job.ofKind(SimEvent::line);
+        ASSERT_EQ(lines.size(), 4) << paper.pageWidth;
+        EXPECT_EQ(lines[0]->align, 1);
+        EXPECT_EQ(lines[0]->runs[0].style.width, 2);
+        EXPECT_TRUE(lines[0]->runs[0].style.bold);
+        EXPECT_EQ(lines[1]->text(), QString(paper.characters, u'-')) << paper.pageWidth;
+        ASSERT_EQ(lines[2]->runs.size(), 3) << paper.pageWidth;
+        EXPECT_EQ(lines[2]->runs[0].position, 0);
+        EXPECT_EQ(lines[2]->runs[1].position, 3 * paper.dots / 12) << paper.pageWidth;
+        const double charDots = double(paper.dots) / paper.characters;
+        EXPECT_EQ(lines[2]->runs[2].position, 9 * paper.dots / 12 + int(3 * paper.dots / 12.0 - 5 - 5 * charDots))
+            << paper.pageWidth;
+        EXPECT_EQ(lines[3]->text(), QStringLiteral("Thank you"));
+        EXPECT_FALSE(lines[3]->runs[0].style.bold) << "every line sets its own style";
+    }
+}
+
 TEST(EscTemplateHelperTest, ColumnsHoldTheirShareOfCharactersOnEveryPaper)
 {
     const EscPosGenerator generator(6);
