@@ -18,6 +18,10 @@ packages=(
   # The keyring tests' own session: a bus and a Secret Service, which
   # QtKeychain reaches through libsecret.
   dbus-bin dbus-daemon gnome-keyring libsecret-1-0
+  # Printing: GBK text, QR and Code 128 pictures; the tests read them back.
+  libicu-dev libqrencode-dev libzint-dev zbar-tools
+  # Printer transports: USB printers, the built-in printer's serial port.
+  libusb-1.0-0-dev libserialport-dev
 )
 
 missing=()

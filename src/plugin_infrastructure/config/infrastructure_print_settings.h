@@ -13,6 +13,10 @@
 struct InfrastructurePrintSettings {
     std::function<std::optional<TicketPrinter>()> machinePrinter;
     std::function<QList<TicketPrinter>()> printers;
+    // Where network printers listen, whatever a record's "port" says.
+    quint16 networkPrinterPort = 9100;
+    // The built-in printer's serial port; empty when the terminal has none.
+    QString builtInSerialPort;
 
     std::optional<TicketPrinter> getMatchinePrinter() const;
     // The first printer in list order with that id.

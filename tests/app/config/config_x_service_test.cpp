@@ -211,7 +211,7 @@ TEST_F(ConfigXServiceTest, ADepartmentChangeRecreatesTheTablesExceptOnANodeClien
 TEST_F(ConfigXServiceTest, TheRecordsValuesReachTheServiceWithTheirDefaults)
 {
     apply(R"({"connectToServerNode":true,"bindChannels":"C1,C2","theme":"",)"
-          R"("ticketPrinterInfo":"{\"printerId\":\"P-1\",\"deviceName\":\"Front\"}",)"
+          R"("ticketPrinterInfo":"{\"printerId\":\"P-1\",\"deviceName\":\"Front\",\"typePrinter\":\"2\"}",)"
           R"("lockScreenTime":0.5,"closingCashInDefaultAmount":20})");
     EXPECT_EQ(m_config->providerType, ProviderTypes::remote);
     EXPECT_FALSE(m_config->allowLocalCache());

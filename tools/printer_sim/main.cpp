@@ -1,0 +1,42 @@
+#include "printer_sim_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A receipt printer on loopback: decodes what it is sent."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port, 0 for any free one."),
+                                        QStringLiteral("port"), QStringLiteral("9100"));
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Folder for the jobs' files."),
+                                       QStringLiteral("dir"), QDir::currentPath());
+    const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("accept, close or stall."),
+                                        QStringLiteral("mode"), QStringLiteral("accept"));
+    parser.addOptions({portOption, outOption, modeOption});
+    parser.process(app);
+
+    PrinterSimServer server;
+    server.setOutputFolder(parser.value(outOption));
+    const QString mode = parser.value(modeOption);
+    if (mode == u"close")
+        server.setMode(PrinterSimServer::Mode::closeAtOnce);
+    else if (mode == u"stall")
+        server.setMode(PrinterSimServer::Mode::stall);
+    if (!server.listen(quint16(parser.value(portOption).toUInt()))) {
+        std::fprintf(stderr, "printer_sim: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << "printer_sim ready port=" << server.port() << Qt::endl;
+    QObject::connect(&server, &PrinterSimServer::jobReceived, &server, [&out, &server](int index) {
+        out << "job " << index + 1 << ": " << server.jobs().at(index).bytes.size() << " bytes" << Qt::endl;
+    });
+    return app.exec();
+}

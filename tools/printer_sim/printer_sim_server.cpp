@@ -1,0 +1,152 @@
+#include "printer_sim_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace {
+
+const char *kindName(SimEvent::Kind kind)
+{
+    switch (kind) {
+    case SimEvent::line:
+        return "line";
+    case SimEvent::cut:
+        return "cut";
+    case SimEvent::drawer:
+        return "drawer";
+    case SimEvent::qrCode:
+        return "qr";
+    case SimEvent::barcode:
+        return "code128";
+    case SimEvent::image:
+        return "image";
+    case SimEvent::unknown:
+        return "unknown";
+    case SimEvent::truncated:
+        return "truncated";
+    }
+    return "unknown";
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+} // namespace
+
+PrinterSimServer::PrinterSimServer(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &PrinterSimServer::onConnection);
+}
+
+bool PrinterSimServer::listen(quint16 port)
+{
+    return m_server.listen(QHostAddress::LocalHost, port);
+}
+
+void PrinterSimServer::onConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        ++m_connections;
+        socket->setParent(this);
+        if (m_mode == Mode::closeAtOnce) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        if (m_mode == Mode::stall) {
+            // Reads nothing: the terminal's writes back up.
+            socket->setReadBufferSize(1);
+            continue;
+        }
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, this, [socket, buffer] { buffer->append(socket->readAll()); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            finishJob(socket, *buffer);
+        });
+    }
+}
+
+void PrinterSimServer::finishJob(QTcpSocket *socket, const QByteArray &bytes)
+{
+    socket->deleteLater();
+    // A connection that carried nothing (a printer check) is no job.
+    if (bytes.isEmpty())
+        return;
+    Job job{bytes, EscPosDecoder::decode(bytes)};
+    const int index = int(m_jobs.size());
+    if (!m_folder.isEmpty()) {
+        QDir().mkpath(m_folder);
+        const QString stem = QDir(m_folder).filePath(QStringLiteral("job-%1").arg(index + 1));
+        writeFile(stem + QStringLiteral(".txt"), job.decoded.transcript().toUtf8());
+        writeFile(stem + QStringLiteral(".json"), jobJson(job.decoded));
+        int image = 0;
+        for (const SimEvent *event : job.decoded.ofKind(SimEvent::image))
+            event->picture.save(stem + QStringLiteral("-img-%1.png").arg(++image));
+    }
+    m_jobs.append(std::move(job));
+    emit jobReceived(index);
+}
+
+QByteArray PrinterSimServer::jobJson(const SimJob &job)
+{
+    QJsonArray events;
+    for (const SimEvent &event : job.events) {
+        QJsonObject object{{QStringLiteral("kind"), QString::fromLatin1(kindName(event.kind))}};
+        switch (event.kind) {
+        case SimEvent::line: {
+            object[QStringLiteral("align")] = event.align;
+            QJsonArray runs;
+            for (const SimRun &run : event.runs)
+                runs.append(QJsonObject{{QStringLiteral("x"), run.position},
+                                        {QStringLiteral("text"), run.text},
+                                        {QStringLiteral("bold"), run.style.bold},
+                                        {QStringLiteral("underline"), run.style.underline},
+                                        {QStringLiteral("reverse"), run.style.reverse},
+                                        {QStringLiteral("height"), run.style.height},
+                                        {QStringLiteral("width"), run.style.width}});
+            object[QStringLiteral("runs")] = runs;
+            break;
+        }
+        case SimEvent::cut:
+            object[QStringLiteral("full")] = event.full;
+            break;
+        case SimEvent::drawer:
+            object[QStringLiteral("pin")] = event.pin;
+            object[QStringLiteral("on")] = event.onTime;
+            object[QStringLiteral("off")] = event.offTime;
+            break;
+        case SimEvent::qrCode:
+            object[QStringLiteral("module")] = event.moduleSize;
+            object[QStringLiteral("level")] = QString(QLatin1Char(event.level));
+            [[fallthrough]];
+        case SimEvent::barcode:
+            object[QStringLiteral("content")] = QString::fromLatin1(event.content);
+            break;
+        case SimEvent::image:
+            object[QStringLiteral("width")] = event.picture.width();
+            object[QStringLiteral("height")] = event.picture.height();
+            break;
+        case SimEvent::unknown:
+        case SimEvent::truncated:
+            object[QStringLiteral("offset")] = qint64(event.offset);
+            object[QStringLiteral("bytes")] = QString::fromLatin1(event.bytes.toHex(' '));
+            break;
+        }
+        events.append(object);
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("lines"), QJsonArray::fromStringList(job.lines())},
+                                     {QStringLiteral("events"), events}})
+        .toJson();
+}

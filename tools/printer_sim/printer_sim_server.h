@@ -1,0 +1,52 @@
+#pragma once
+
+#include "esc_pos_decoder.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// A network receipt printer on loopback: each connection is one job, decoded
+// when the terminal closes it. With an output folder every job is also
+// written as job-N.txt, job-N.json and job-N-img-K.png.
+class PrinterSimServer : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { accept, closeAtOnce, stall };
+
+    explicit PrinterSimServer(QObject *parent = nullptr);
+
+    bool listen(quint16 port = 0);
+    // Later connections are refused.
+    void stopListening() { m_server.close(); }
+    quint16 port() const { return m_server.serverPort(); }
+    void setMode(Mode mode) { m_mode = mode; }
+    void setOutputFolder(QString folder) { m_folder = std::move(folder); }
+
+    struct Job {
+        QByteArray bytes;
+        SimJob decoded;
+    };
+    const QList<Job> &jobs() const { return m_jobs; }
+    int connectionCount() const { return m_connections; }
+
+    // The structured form of a decoded job.
+    static QByteArray jobJson(const SimJob &job);
+
+signals:
+    void jobReceived(int index);
+
+private:
+    void onConnection();
+    void finishJob(QTcpSocket *socket, const QByteArray &bytes);
+
+    QTcpServer m_server;
+    Mode m_mode = Mode::accept;
+    QString m_folder;
+    QList<Job> m_jobs;
+    int m_connections = 0;
+};
