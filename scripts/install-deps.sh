@@ -8,7 +8,6 @@ packages=(
   qt6-base-dev qt6-httpserver-dev nlohmann-json3-dev qcoro-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
-  libserialport-dev
   python3 python3-croniter tzdata openssl
   libssl-dev zlib1g-dev libcurl4-openssl-dev qt6-declarative-dev
   qtkeychain-qt6-dev libquazip1-qt6-dev python3-aiosmtpd
@@ -20,7 +19,8 @@ packages=(
   dbus-bin dbus-daemon gnome-keyring libsecret-1-0
   # Printing: GBK text, QR and Code 128 pictures; the tests read them back.
   libicu-dev libqrencode-dev libzint-dev zbar-tools
-  # Printer transports: USB printers, the built-in printer's serial port.
+  # Printer and scale transports: USB printers, the serial ports of the
+  # built-in printer and of the scales.
   libusb-1.0-0-dev libserialport-dev
 )
 
