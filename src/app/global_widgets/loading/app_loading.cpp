@@ -2,7 +2,7 @@
 
 #include "core/overlay_layer.h"
 #include "core/theme/app_styles.h"
-#include "global_widgets/app_dialog.h"
+#include "global_widgets/dialog/app_dialog.h"
 
 #include "common/clock.h"
 
