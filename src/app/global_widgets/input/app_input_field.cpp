@@ -148,6 +148,7 @@ void GenericTextfield::restyle()
     setStyleSheet(QStringLiteral("#inputField { background-color: %1; %2 }\n"
                                  "#inputField QLineEdit { background: transparent; border: none;"
                                  " padding: 0; color: %3; lineedit-password-character: 8226; %4 }\n"
+                                 "#inputField QLineEdit:disabled { color: %5; }\n"
                                  "#inputField QLabel { color: %5; }")
                       .arg(cssColor(resolvedFill()), border, cssColor(text), style.css(),
                            cssColor(AppColorStyle::hint())));

@@ -34,8 +34,8 @@ void KeyboardKey::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     QColor face = faceColor();
-    if (isDown())
-        face = face.darker(115);
+    if (isDown() || isChecked())
+        face = face.darker(isChecked() ? 125 : 115);
     painter.setBrush(face);
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
     if (!m_image.isEmpty()) {

@@ -135,6 +135,8 @@ QWidget *NumberAlphaKeyboard::renderTextKeyBoard()
     // "Shift" and "123" have no rows in the tables and show as they stand.
     KeyboardKey *shift =
         function(row, QStringLiteral("Shift"), Texts::lookup(QStringLiteral("Shift")), {}, 3);
+    // Drawn pressed while the lock is on.
+    shift->setCheckable(true);
     connect(shift, &QAbstractButton::clicked, this, &NumberAlphaKeyboard::toggleShift);
     row->addSpacing(5);
     characters(row, QStringLiteral("asdfghjkl"));
