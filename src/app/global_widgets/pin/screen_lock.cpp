@@ -2,6 +2,7 @@
 
 #include "core/main_window.h"
 #include "core/overlay_layer.h"
+#include "global_widgets/dialog/sticky_overlay.h"
 
 #include "utils/text_tables.h"
 
@@ -400,28 +401,59 @@ void ScreenLock::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), m_settings.screenLockConfig.backgroundColor);
 }
 
+namespace {
+
+// The page's layers, each as large as the page: the blurred grab, the dim
+// and the pad.
+class ScreenLockLayers : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        for (QObject *child : children())
+            if (child->isWidgetType())
+                static_cast<QWidget *>(child)->setGeometry(rect());
+        QWidget::resizeEvent(event);
+    }
+};
+
+} // namespace
+
 ScreenLockPage::ScreenLockPage(ScreenLockSettings settings, QWidget *window)
     : QObject(window)
-    , m_window(window)
-    , m_blur(settings.blurBackground)
 {
+    auto *layers = new ScreenLockLayers;
+    layers->setObjectName(QStringLiteral("screenLockLayers"));
     auto *main = qobject_cast<MainWindow *>(window);
-    if (m_blur && main && main->pages()) {
-        auto *backdrop = new QLabel;
+    if (settings.blurBackground && main && main->pages()) {
+        auto *backdrop = new QLabel(layers);
         backdrop->setObjectName(QStringLiteral("blurredBackdrop"));
         backdrop->setPixmap(main->pages()->grab());
         auto *blur = new QGraphicsBlurEffect(backdrop);
         blur->setBlurRadius(3.5);
         blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
         backdrop->setGraphicsEffect(blur);
-        m_backdrop = backdrop;
     }
-    m_pad = new ScreenLock(std::move(settings));
-    openEntry();
-    if (m_pad && transitionMs() > 0) {
+    // Black at 80 % over what lies beneath.
+    auto *dim = new QWidget(layers);
+    dim->setObjectName(QStringLiteral("dim"));
+    dim->setAttribute(Qt::WA_StyledBackground);
+    dim->setStyleSheet(QStringLiteral("#dim { background-color: rgba(0,0,0,204); }"));
+    m_pad = new ScreenLock(std::move(settings), layers);
+
+    m_overlay = new StickyOverlay(layers, QStringLiteral("screenLockPage"), window);
+    if (m_overlay->entry())
+        m_overlay->entry()->setStyleSheet(
+            QStringLiteral("OverlayEntry#screenLockPage { background-color: transparent; }"));
+    connect(m_overlay, &StickyOverlay::finished, this, [this] { close(); });
+    if (m_pad)
+        m_pad->setFocus();
+    if (m_pad && window && transitionMs() > 0) {
         auto *slide = new QPropertyAnimation(m_pad, "pos", m_pad);
         slide->setDuration(transitionMs());
-        slide->setStartValue(QPoint(0, qRound(2.4 * m_window->height())));
+        slide->setStartValue(QPoint(0, qRound(2.4 * window->height())));
         slide->setEndValue(QPoint(0, 0));
         slide->setEasingCurve(QEasingCurve::OutCubic);
         slide->start(QAbstractAnimation::DeleteWhenStopped);
@@ -433,71 +465,14 @@ ScreenLockPage::~ScreenLockPage()
     close();
 }
 
+OverlayEntry *ScreenLockPage::entry() const
+{
+    return m_overlay ? m_overlay->entry() : nullptr;
+}
+
 void ScreenLockPage::setTransitionDurationMs(int ms)
 {
     transitionMs() = ms;
-}
-
-void ScreenLockPage::openEntry()
-{
-    auto *main = qobject_cast<MainWindow *>(m_window);
-    if (!main)
-        return;
-    auto *entry = new OverlayEntry(true);
-    entry->setObjectName(QStringLiteral("screenLockPage"));
-    entry->setStyleSheet(
-        QStringLiteral("OverlayEntry#screenLockPage { background-color: transparent; }"));
-    // Black at 80 % over what lies beneath (blurred in validate mode).
-    auto *dim = new QWidget(entry);
-    dim->setObjectName(QStringLiteral("dim"));
-    dim->setAttribute(Qt::WA_StyledBackground);
-    dim->setStyleSheet(QStringLiteral("#dim { background-color: rgba(0,0,0,204); }"));
-    if (m_backdrop) {
-        m_backdrop->setParent(entry);
-        m_backdrop->lower();
-    }
-    m_pad->setParent(entry);
-    m_entry = entry;
-    main->overlays()->open(entry);
-    layOut();
-    dim->setGeometry(entry->rect());
-    dim->stackUnder(m_pad);
-    m_pad->show();
-    m_pad->setFocus();
-    // Only close() ends the page: a back step that finished the entry finds
-    // the pad on a fresh one.
-    connect(entry, &OverlayEntry::finished, this, [this] {
-        if (m_closed || !m_pad)
-            return;
-        QMetaObject::invokeMethod(this, [this] {
-            if (!m_closed && m_pad)
-                openEntry();
-        }, Qt::QueuedConnection);
-        m_pad->setParent(nullptr);
-        if (m_backdrop)
-            m_backdrop->setParent(nullptr);
-    });
-    entry->installEventFilter(this);
-}
-
-bool ScreenLockPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_entry && event->type() == QEvent::Resize) {
-        layOut();
-        if (auto *dim = m_entry->findChild<QWidget *>(QStringLiteral("dim")))
-            dim->setGeometry(m_entry->rect());
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void ScreenLockPage::layOut()
-{
-    if (!m_entry)
-        return;
-    const QRect area = m_entry->rect();
-    if (m_backdrop)
-        m_backdrop->setGeometry(area);
-    m_pad->setGeometry(area);
 }
 
 void ScreenLockPage::close()
@@ -505,7 +480,7 @@ void ScreenLockPage::close()
     if (m_closed)
         return;
     m_closed = true;
-    if (m_entry && !m_entry->isFinished())
-        m_entry->finish();
+    if (m_overlay)
+        m_overlay->close();
     emit finished({});
 }

@@ -17,6 +17,7 @@
 #include <optional>
 
 class OverlayEntry;
+class StickyOverlay;
 class QBoxLayout;
 class QLabel;
 
@@ -186,7 +187,7 @@ public:
     ~ScreenLockPage() override;
 
     ScreenLock *pad() const { return m_pad; }
-    OverlayEntry *entry() const { return m_entry; }
+    OverlayEntry *entry() const;
     bool isClosed() const { return m_closed; }
     void close();
     // For awaitFinished.
@@ -199,17 +200,8 @@ public:
 signals:
     void finished(const std::any &result);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void openEntry();
-    void layOut();
-
-    QPointer<QWidget> m_window;
-    QPointer<OverlayEntry> m_entry;
-    QPointer<QWidget> m_backdrop;
+    QPointer<StickyOverlay> m_overlay;
     QPointer<ScreenLock> m_pad;
     bool m_closed = false;
-    bool m_blur;
 };
