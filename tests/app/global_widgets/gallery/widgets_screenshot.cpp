@@ -12,6 +12,7 @@
 #include "global_widgets/keyboard/keyboard_key.h"
 #include "global_widgets/keyboard/number_alpha_keyboard.h"
 #include "global_widgets/keyboard/qiv_number_keyboard.h"
+#include "global_widgets/loading/app_loading.h"
 #include "global_widgets/pin/app_pin.h"
 
 #include "support/fake_clock.h"
@@ -37,7 +38,7 @@ namespace widgets_screenshot {
 
 using namespace std::chrono_literals;
 
-enum class Family { buttons, keyboardNumbers, keyboardLetters, keyboardNumeric, input, pin };
+enum class Family { buttons, keyboardNumbers, keyboardLetters, keyboardNumeric, input, pin, loading };
 
 struct GalleryShot {
     Family family;
@@ -63,6 +64,8 @@ QString familyName(const GalleryShot &shot)
         return QStringLiteral("input");
     case Family::pin:
         return QStringLiteral("pin_") + shot.variant;
+    case Family::loading:
+        return QStringLiteral("loading_") + shot.variant;
     }
     return {};
 }
@@ -245,6 +248,7 @@ TEST_P(WidgetsScreenshot, Renders)
         break;
     }
     case Family::pin:
+    case Family::loading:
         window.pages()->addWidget(new QivScaffold(scrolling(buttonsPage()), themed()));
         break;
     }
@@ -284,16 +288,31 @@ TEST_P(WidgetsScreenshot, Renders)
             QTest::mouseClick(lock->key(QStringLiteral("digit") + digit), Qt::LeftButton);
     }
 
+    BlockingDialogHandle blocking;
+    if (gallery.family == Family::loading) {
+        if (gallery.variant == QLatin1String("blocking"))
+            blocking = AppLoading::showBlockingWithMessage(
+                Texts::lookup(QStringLiteral("db_compress_tips")));
+        else if (gallery.variant == QLatin1String("toast"))
+            AppLoading::showToast(Texts::lookup(QStringLiteral("finished")));
+        else
+            AppLoading::show(Texts::lookup(QStringLiteral("db_compress_tips")));
+    }
+
     const QString path = ScreenshotTool::capture(&window, shot);
     ASSERT_FALSE(path.isEmpty());
     const QImage image(path);
     EXPECT_EQ(image.size(), gallery.size * window.devicePixelRatio());
-    for (QLabel *label : window.findChildren<QLabel *>())
-        if (!label->text().isEmpty())
+    for (QLabel *label : window.findChildren<QLabel *>()) {
+        if (!label->text().isEmpty()) {
             EXPECT_TRUE(ScreenshotTool::hasRealGlyphs(label->text(), label->font()))
-            << qPrintable(label->text());
+                << qPrintable(label->text());
+        }
+    }
     CustomKeyboards::instance()->closeStrip();
     AppPin::close();
+    blocking.close();
+    AppLoading::dismiss();
     window.overlays()->closeAll();
     FakeClock::drainEvents();
 }
@@ -315,6 +334,9 @@ std::vector<GalleryShot> shots()
         {Family::pin, QStringLiteral("validating")},
         {Family::pin, QStringLiteral("repeat")},
         {Family::pin, QStringLiteral("waiting")},
+        {Family::loading, QStringLiteral("indicator")},
+        {Family::loading, QStringLiteral("toast")},
+        {Family::loading, QStringLiteral("blocking")},
     };
     for (const QString theme : {"blue", "green", "mandyred", "dark"})
         for (const auto &[family, variant] : families)
@@ -327,6 +349,8 @@ std::vector<GalleryShot> shots()
     all.push_back({Family::pin, QStringLiteral("waiting"), QStringLiteral("blue"), landscape,
                    QStringLiteral("zh")});
     all.push_back({Family::keyboardLetters, {}, QStringLiteral("blue"), landscape, QStringLiteral("zh")});
+    all.push_back({Family::loading, QStringLiteral("blocking"), QStringLiteral("blue"), landscape,
+                   QStringLiteral("zh")});
     return all;
 }
 
