@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 class OverlayEntry;
 class QLineEdit;
@@ -80,6 +81,21 @@ public:
     void registerKeyboard(const QString &typeName, HeightFunction height, Builder builder);
     bool isRegistered(const QString &typeName) const { return m_keyboards.contains(typeName); }
     QStringList typeNames() const { return m_order; }
+
+    // Registers each type with one height function and a builder of
+    // Keyboard(controller, type, context); the keyboard is made in the
+    // window only to size itself, and the strip takes it over.
+    template<typename Keyboard>
+    static void registerEach(std::initializer_list<const char *> types, HeightFunction height)
+    {
+        for (const char *type : types) {
+            const QString name = QString::fromLatin1(type);
+            instance()->registerKeyboard(
+                name, height, [name](QWidget *context, KeyboardController *controller) -> QWidget * {
+                    return new Keyboard(controller, name, context);
+                });
+        }
+    }
 
     static void setInputType(QWidget *field, const QString &typeName);
 

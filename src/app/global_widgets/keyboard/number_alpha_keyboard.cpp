@@ -28,15 +28,8 @@ NumberAlphaKeyboard::NumberAlphaKeyboard(KeyboardController *controller, const Q
 
 void NumberAlphaKeyboard::registerKeyboards()
 {
-    for (const char *type : {numberNew, text, numberWithOption, cash}) {
-        const QString name = QString::fromLatin1(type);
-        CustomKeyboards::instance()->registerKeyboard(
-            name, &NumberAlphaKeyboard::getHeight,
-            [name](QWidget *context, KeyboardController *controller) {
-                // Made in the window only to size itself; the strip takes it over.
-                return new NumberAlphaKeyboard(controller, name, context);
-            });
-    }
+    CustomKeyboards::registerEach<NumberAlphaKeyboard>({numberNew, text, numberWithOption, cash},
+                                        &NumberAlphaKeyboard::getHeight);
 }
 
 qreal NumberAlphaKeyboard::getHeight(const QWidget *context)

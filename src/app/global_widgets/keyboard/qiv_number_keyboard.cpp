@@ -21,15 +21,8 @@ QivNumberKeyboard::QivNumberKeyboard(KeyboardController *controller, const QStri
 
 void QivNumberKeyboard::registerKeyboards()
 {
-    for (const char *type : {plain, withOption, cashWithOption}) {
-        const QString name = QString::fromLatin1(type);
-        CustomKeyboards::instance()->registerKeyboard(
-            name, &QivNumberKeyboard::getHeight,
-            [name](QWidget *context, KeyboardController *controller) {
-                // Made in the window only to size itself; the strip takes it over.
-                return new QivNumberKeyboard(controller, name, context);
-            });
-    }
+    CustomKeyboards::registerEach<QivNumberKeyboard>({plain, withOption, cashWithOption},
+                                        &QivNumberKeyboard::getHeight);
 }
 
 qreal QivNumberKeyboard::getHeight(const QWidget *context)

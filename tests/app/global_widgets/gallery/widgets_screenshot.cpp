@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
+#include "global_widgets/buttons/status_widgets.h"
 #include "global_widgets/input/app_input_field.h"
 #include "global_widgets/keyboard/custom_keyboard.h"
 #include "global_widgets/keyboard/keyboard_key.h"
@@ -22,7 +23,9 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QImage>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -146,7 +149,36 @@ QWidget *buttonsPage()
         grid->addWidget(new AppButton(kind, {.icon = sampleIcon(), .width = 48}), row, 4);
         ++row;
     }
-    grid->setRowStretch(row, 1);
+    auto *status = new QHBoxLayout;
+    status->setSpacing(24);
+    for (const qreal count : {0.0, 1.5, 2.0})
+        status->addWidget(new ShoppingCartIconButton(count, 150, 48, [] {}, AppColorStyle::primary(),
+                                                     AppTextStyle::normalMedium().withColor(Qt::white),
+                                                     Texts::lookup(QStringLiteral("payment"))));
+    status->addWidget(new ButtonSelect({.items = {QStringLiteral("Cash"), QStringLiteral("Card"),
+                                                  QStringLiteral("Voucher")},
+                                        .height = 36,
+                                        .selected = QStringLiteral("Card"),
+                                        .selectedFill = AppColorStyle::primary(),
+                                        .otherFill = AppColorStyle::backgroundNormal(),
+                                        .selectedLabel = Qt::white,
+                                        .otherLabel = AppColorStyle::onBackground(),
+                                        .padding = QMargins(12, 0, 12, 0)}));
+    for (const bool counting : {false, true}) {
+        auto *countdown = new CountdownTimerView({.label = Texts::lookup(QStringLiteral("send_code")),
+                                                  .idleColor = AppColorStyle::primary(),
+                                                  .countingColor = AppColorStyle::hint(),
+                                                  .onTap = [] { return true; }});
+        if (counting) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(countdown, &press);
+        }
+        status->addWidget(countdown);
+    }
+    status->addStretch();
+    grid->addLayout(status, row, 0, 1, 6);
+    grid->setRowStretch(row + 1, 1);
     grid->setColumnStretch(5, 1);
     return body;
 }
