@@ -234,6 +234,7 @@ def warning_sound(name):
 if __name__ == "__main__":
     logo(256, "images/Qiv/qiv_logo.png")
     logo(112, "images/Qiv/qiv_m.png")
+    logo(96, "images/Qiv/menu.png")
     avatar("images/Qiv/avatar.png")
     badge_new("images/Qiv/new.png")
     member_icon("images/Qiv/icon_member.png")

@@ -1,11 +1,14 @@
+#include "assets/app_assets.h"
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
+#include "global_widgets/buttons/connectivity_widget.h"
 #include "global_widgets/buttons/status_widgets.h"
 
 #include "support/fake_clock.h"
 
 #include "utils/time/brannix_date_time.h"
 
+#include <QPixmap>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -125,6 +128,35 @@ TEST_F(StatusWidgetsTest, TheClockIsEmptyInItsFirstSecond)
     EXPECT_EQ(elapsed.text(), QStringLiteral("00:00:01"));
     clock->advance(61000);
     EXPECT_EQ(elapsed.text(), QStringLiteral("00:01:02"));
+}
+
+} // namespace status_widgets_test
+} // namespace
+
+namespace {
+namespace status_widgets_test {
+
+TEST(ConnectivityWidgetTest, EachKindHasItsIconAndTheOthersTheCrossedOutOne)
+{
+    using Icon = ConnectivityWidget::Icon;
+    const std::pair<ConnectionKind, Icon> cases[] = {
+        {ConnectionKind::wifi, Icon::wireless},
+        {ConnectionKind::ethernet, Icon::signalBars},
+        {ConnectionKind::mobile, Icon::mobileData},
+        {ConnectionKind::vpn, Icon::key},
+        {ConnectionKind::bluetooth, Icon::wirelessOff},
+        {ConnectionKind::none, Icon::wirelessOff},
+        {ConnectionKind::other, Icon::wirelessOff},
+    };
+    for (const auto &[kind, icon] : cases)
+        EXPECT_EQ(ConnectivityWidget::iconFor(kind), icon) << int(kind);
+}
+
+TEST(LogoTest, ShowsTheFlavoursMenuPicture)
+{
+    AppAssets::init();
+    EXPECT_EQ(Logo::imagePath(), QStringLiteral(":/assets/images/Qiv/menu.png"));
+    EXPECT_FALSE(QPixmap(Logo::imagePath()).isNull());
 }
 
 } // namespace status_widgets_test

@@ -6,6 +6,7 @@
 #include "core/theme/app_styles.h"
 #include "core/theme/app_theme.h"
 #include "global_widgets/buttons/app_button.h"
+#include "global_widgets/buttons/connectivity_widget.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
 #include "global_widgets/buttons/status_widgets.h"
 #include "global_widgets/input/app_input_field.h"
@@ -176,6 +177,11 @@ QWidget *buttonsPage()
         }
         status->addWidget(countdown);
     }
+    for (const ConnectionKind kind : {ConnectionKind::wifi, ConnectionKind::ethernet,
+                                      ConnectionKind::mobile, ConnectionKind::vpn,
+                                      ConnectionKind::none})
+        status->addWidget(new ConnectivityWidget(kind));
+    status->addWidget(new Logo);
     status->addStretch();
     grid->addLayout(status, row, 0, 1, 6);
     grid->setRowStretch(row + 1, 1);
