@@ -170,6 +170,37 @@ def member_icon(name):
     canvas.save(name)
 
 
+def keyboard_delete(name):
+    """A backspace key: a tag pointing left with a cross in it, dark grey."""
+    canvas = Canvas(96, 64)
+    ink = (0x2C, 0x2C, 0x2C)
+    outline = [segment(8, 32, 30, 10, 3), segment(8, 32, 30, 54, 3),
+               segment(30, 10, 86, 10, 3), segment(30, 54, 86, 54, 3),
+               segment(86, 10, 86, 54, 3)]
+    for part in outline:
+        canvas.fill(part, (0, 0, 96, 64), ink)
+    canvas.fill(segment(44, 22, 64, 42, 3), (0, 0, 96, 64), ink)
+    canvas.fill(segment(44, 42, 64, 22, 3), (0, 0, 96, 64), ink)
+    canvas.save(name)
+
+
+def keyboard_close(name):
+    """A keyboard with a chevron under it: hides the on-screen keyboard."""
+    canvas = Canvas(96, 64)
+    ink = (0x2C, 0x2C, 0x2C)
+    for part in [segment(14, 6, 82, 6, 3), segment(14, 40, 82, 40, 3),
+                 segment(14, 6, 14, 40, 3), segment(82, 6, 82, 40, 3)]:
+        canvas.fill(part, (0, 0, 96, 64), ink)
+    for row, count in ((15, 6), (24, 6)):
+        for i in range(count):
+            x = 24 + i * 10
+            canvas.fill(rounded_rect(x - 3, row - 3, x + 3, row + 3, 1.5), (0, 0, 96, 64), ink)
+    canvas.fill(segment(32, 32, 64, 32, 3), (0, 0, 96, 64), ink)
+    canvas.fill(segment(38, 50, 48, 58, 3), (0, 0, 96, 64), ink)
+    canvas.fill(segment(58, 50, 48, 58, 3), (0, 0, 96, 64), ink)
+    canvas.save(name)
+
+
 def warning_sound(name):
     """Three short falling beeps, mono, 22.05 kHz, encoded to MP3."""
     rate = 22050
@@ -203,9 +234,12 @@ def warning_sound(name):
 if __name__ == "__main__":
     logo(256, "images/Qiv/qiv_logo.png")
     logo(112, "images/Qiv/qiv_m.png")
+    logo(96, "images/Qiv/menu.png")
     avatar("images/Qiv/avatar.png")
     badge_new("images/Qiv/new.png")
     member_icon("images/Qiv/icon_member.png")
     backdrop(1194, 834, "images/Qiv/lock_bk.png", mark=False)
     backdrop(1194, 834, "images/Qiv/customer_facing_display.png", mark=True)
+    keyboard_delete("images/keyboard_del.png")
+    keyboard_close("images/keyboard_close.png")
     warning_sound("sounds/warning_sound.mp3")

@@ -11,7 +11,7 @@
 #include "dataservices/dept_data_service.h"
 #include "event_bus/event_bus_util.h"
 #include "event_bus/infrastructure_events.h"
-#include "global_widgets/app_dialog.h"
+#include "global_widgets/dialog/app_dialog.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"
 #include "windows_system_info/windows_unique_id.h"

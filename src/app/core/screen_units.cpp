@@ -1,6 +1,6 @@
 #include "screen_units.h"
 
-#include "global_widgets/responsive.h"
+#include "global_widgets/responsive/responsive.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -2,7 +2,7 @@
 
 #include "core/main_window.h"
 #include "core/snack_bar.h"
-#include "global_widgets/app_dialog.h"
+#include "global_widgets/dialog/app_dialog.h"
 #include "routes/app_routes.h"
 #include "startup/guarded_zone.h"
 

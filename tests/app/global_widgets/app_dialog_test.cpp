@@ -2,8 +2,8 @@
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
-#include "global_widgets/app_dialog.h"
-#include "global_widgets/app_loading.h"
+#include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/loading/app_loading.h"
 
 #include "support/fake_clock.h"
 #include "support/task_probe.h"

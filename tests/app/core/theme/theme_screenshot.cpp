@@ -5,8 +5,8 @@
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "core/theme/app_theme.h"
-#include "global_widgets/app_dialog.h"
-#include "global_widgets/app_loading.h"
+#include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/loading/app_loading.h"
 
 #include "utils/text_tables.h"
 

@@ -6,8 +6,8 @@
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "core/theme/app_theme.h"
-#include "global_widgets/app_loading.h"
-#include "global_widgets/responsive.h"
+#include "global_widgets/loading/app_loading.h"
+#include "global_widgets/responsive/responsive.h"
 
 #include "utils/text_tables.h"
 

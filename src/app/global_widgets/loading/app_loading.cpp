@@ -1,8 +1,13 @@
 #include "app_loading.h"
 
+#include "core/await_finished.h"
+#include "core/main_window.h"
 #include "core/overlay_layer.h"
+#include "core/screen_units.h"
+#include "core/theme/app_theme.h"
+#include "global_widgets/dialog/sticky_overlay.h"
 #include "core/theme/app_styles.h"
-#include "global_widgets/app_dialog.h"
+#include "global_widgets/dialog/app_dialog.h"
 
 #include "common/clock.h"
 
@@ -176,4 +181,98 @@ bool AppLoading::isShowing()
 OverlayEntry *AppLoading::current()
 {
     return isShowing() ? shownLoading().data() : nullptr;
+}
+
+namespace {
+
+// A row of three dots in the theme's primary colour.
+class DotsRow : public QWidget {
+public:
+    DotsRow(QColor colour, qreal size, QWidget *parent)
+        : QWidget(parent)
+        , m_colour(colour)
+    {
+        setFixedHeight(qRound(size));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_colour);
+        const qreal dot = height() / 5.0;
+        const qreal gap = dot;
+        qreal x = (width() - 3 * dot - 2 * gap) / 2;
+        for (int i = 0; i < 3; ++i) {
+            painter.drawEllipse(QRectF(x, (height() - dot) / 2, dot, dot));
+            x += dot + gap;
+        }
+    }
+
+private:
+    QColor m_colour;
+};
+
+} // namespace
+
+bool BlockingDialogHandle::isShown() const
+{
+    return m_overlay && !m_overlay->isFinished();
+}
+
+void BlockingDialogHandle::close() const
+{
+    if (m_overlay)
+        m_overlay->close();
+}
+
+QCoro::Task<> BlockingDialogHandle::closed() const
+{
+    QPointer<StickyOverlay> overlay = m_overlay;
+    co_await awaitFinished(overlay);
+}
+
+BlockingDialogHandle AppLoading::showBlockingWithMessage(const QString &message)
+{
+    dismiss();
+    BlockingDialogHandle handle;
+    OverlayLayer *layer = AppDialog::layer();
+    MainWindow *window = MainWindow::primary();
+    if (!layer || !window || layer->hasModal())
+        return handle;
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("blockingDialog"));
+    auto *outer = new QVBoxLayout(content);
+    const int side = qRound(ScreenUnits::w(32));
+    outer->setContentsMargins(side, 0, side, 0);
+    auto *panel = new QWidget(content);
+    panel->setObjectName(QStringLiteral("blockingPanel"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    const QColor fill = AppTheme::current().isDark() ? QColor::fromRgba(0xFF2C2C2C) : QColor(Qt::white);
+    panel->setStyleSheet(QStringLiteral("#blockingPanel { background-color: %1; border-radius: %2px; }")
+                             .arg(fill.name())
+                             .arg(ScreenUnits::r(10)));
+    panel->setFixedWidth(qRound(ScreenUnits::w(400)));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(qRound(ScreenUnits::w(16)), qRound(ScreenUnits::h(16)),
+                               qRound(ScreenUnits::w(16)), qRound(ScreenUnits::h(16)));
+    column->setSpacing(qRound(ScreenUnits::h(12)));
+    column->addWidget(new DotsRow(AppColorStyle::primary(), ScreenUnits::h(90), panel));
+    auto *text = new QLabel(message, panel);
+    text->setObjectName(QStringLiteral("blockingMessage"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    AppTextStyle::normalMedium()
+        .withColor(AppTheme::current().textColor)
+        .applyTo(text);
+    column->addWidget(text);
+    outer->addWidget(panel, 0, Qt::AlignCenter);
+
+    auto *overlay = new StickyOverlay(content, QStringLiteral("blockingDialog"), window);
+    QObject::connect(overlay, &StickyOverlay::finished, overlay, &QObject::deleteLater);
+    handle.m_overlay = overlay;
+    return handle;
 }

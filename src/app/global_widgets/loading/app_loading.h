@@ -2,7 +2,26 @@
 
 #include <QString>
 
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
 class OverlayEntry;
+class StickyOverlay;
+
+// The blocking dialog of AppLoading::showBlockingWithMessage. Closing through
+// the handle closes that dialog only, and nothing when it was never shown.
+class BlockingDialogHandle {
+public:
+    bool isShown() const;
+    void close() const;
+    // Completes when the dialog has closed, at once when it was never shown.
+    QCoro::Task<> closed() const;
+
+private:
+    friend class AppLoading;
+    QPointer<StickyOverlay> m_overlay;
+};
 
 // The one loading overlay of the cashier window: an indicator (with an
 // optional text) or a short toast, at most one at a time; while either is up
@@ -30,5 +49,9 @@ public:
     // Takes down the indicator or toast; nothing when none is up.
     static void dismiss();
     static bool isShowing();
+
+    // Takes the overlay down and, unless a dialog is open already, shows a
+    // message that neither a tap outside nor the back action closes.
+    static BlockingDialogHandle showBlockingWithMessage(const QString &message);
     static OverlayEntry *current();
 };
