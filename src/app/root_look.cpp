@@ -2,7 +2,7 @@
 
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
-#include "global_widgets/app_loading.h"
+#include "global_widgets/loading/app_loading.h"
 
 #include <QWidget>
 

@@ -8,7 +8,9 @@
 #include "data/services/local_storage_service.h"
 #include "data/services/page_service.h"
 #include "flavor_service.h"
-#include "global_widgets/app_dialog.h"
+#include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/keyboard/number_alpha_keyboard.h"
+#include "global_widgets/keyboard/qiv_number_keyboard.h"
 #include "my_app.h"
 #include "my_http_overrides.h"
 #include "plugin_payment.h"
@@ -214,6 +216,10 @@ StartupParts applicationStartupParts()
         });
         pages->startTimer();
         ServiceLocator::put<PageService>(std::move(pages));
+    };
+    parts.registerKeyboards = [] {
+        QivNumberKeyboard::registerKeyboards();
+        NumberAlphaKeyboard::registerKeyboards();
     };
     parts.initFlavor = [] { return FlavorService::initFlavor(); };
     parts.showRoot = [](std::shared_ptr<StartupConfig>) {

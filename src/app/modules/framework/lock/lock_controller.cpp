@@ -8,7 +8,7 @@
 #include "core/navigator.h"
 #include "data/services/page_service.h"
 #include "dataservices/application/auth_app_service.h"
-#include "global_widgets/app_dialog.h"
+#include "global_widgets/dialog/app_dialog.h"
 #include "modules/sale/secondscreen/second_send_service.h"
 #include "routes/app_routes.h"
 #include "startup/infra_global.h"

@@ -3,8 +3,8 @@
 #include "common/service_locator.h"
 #include "config/config_x_service.h"
 #include "dataservices/application/auth_app_service.h"
-#include "global_widgets/app_dialog.h"
-#include "global_widgets/app_loading.h"
+#include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/loading/app_loading.h"
 #include "utils/text_tables.h"
 
 VerifyController::~VerifyController()
