@@ -6,6 +6,7 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QInputEvent>
 #include <QVBoxLayout>
 
 namespace {

@@ -10,7 +10,7 @@
 #include <initializer_list>
 
 class OverlayEntry;
-class QLineEdit;
+#include <QLineEdit>
 class QWidget;
 
 // What an on-screen keyboard does to the field being edited.
