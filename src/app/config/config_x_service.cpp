@@ -16,30 +16,14 @@
 #include "utils/text_tables.h"
 #include "windows_system_info/windows_unique_id.h"
 
-#include <QFile>
-
-namespace {
-
-// The scale driver library's name comes from the deployment, like its other
-// installation values; "ScalesSDK" without one.
-QString scaleDriverLibrary()
-{
-    QFile file(DeploymentConfig::filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const std::optional<Json> json = PosJson::tryParse(file.readAll());
-    if (!json || !json->is_object() || !json->contains("scaleDriverLibrary")
-        || !(*json)["scaleDriverLibrary"].is_string())
-        return QString();
-    return QString::fromStdString((*json)["scaleDriverLibrary"].get<std::string>());
-}
-
-} // namespace
 
 ConfigXService::ConfigXService()
     : pluginScale(new PluginScale(this))
 {
-    HPRTScalesHelper::instance().setLibraryName(scaleDriverLibrary());
+    // The driver library's name comes from the deployment, like its other
+    // installation values.
+    HPRTScalesHelper::instance().setLibraryName(
+        DeploymentConfig::read().scaleDriverLibrary.value_or(QString()));
 }
 
 ConfigXService &configXService()

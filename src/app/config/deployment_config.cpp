@@ -22,6 +22,7 @@ const RecordSchema<DeploymentConfig> &DeploymentConfig::schema()
             F::text("loyaltyServerAddress", &D::loyaltyServerAddress),
             F::text("bucketUrl", &D::bucketUrl),
             F::text("secretStore", &D::secretStore),
+            F::text("scaleDriverLibrary", &D::scaleDriverLibrary),
         }};
     return s;
 }

@@ -6,9 +6,9 @@
 
 // The values a deployment gives the terminal instead of compiled-in ones:
 // the default cloud and merchant of a fresh terminal, the web site, the
-// loyalty backend and the file bucket, and which secret store to use. Read
-// from "deployment.json" in the application-support folder; an absent file
-// or key leaves the value empty.
+// loyalty backend and the file bucket, which secret store to use and the
+// scale driver library. Read from "deployment.json" in the application-support
+// folder; an absent file or key leaves the value empty.
 class DeploymentConfig : public JsonRecord<DeploymentConfig> {
 public:
     std::optional<QString> defaultCloudServerAddress;
@@ -18,6 +18,8 @@ public:
     std::optional<QString> bucketUrl;
     // "file" keeps secrets in the owner-only file instead of the keyring.
     std::optional<QString> secretStore;
+    // The scale vendor's driver library; the helper's own name when absent.
+    std::optional<QString> scaleDriverLibrary;
 
     QString defaultCloudAddress() const { return defaultCloudServerAddress.value_or(QString()); }
     QString demoMerchantID() const { return defaultMerchantID.value_or(QString()); }

@@ -2,7 +2,7 @@
 
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
-#include "config/storage.h"
+#include "data/services/local_storage_service.h"
 
 const QList<AppTranslation::Entry> &AppTranslation::translations()
 {
@@ -34,7 +34,7 @@ QString AppTranslation::fallbackLocale()
 
 QString AppTranslation::localeKey()
 {
-    return QStringLiteral("brannix_locale");
+    return LocalStorageService::localeKey;
 }
 
 QCoro::Task<> AppTranslation::changeLanguage(QString language)
@@ -43,5 +43,7 @@ QCoro::Task<> AppTranslation::changeLanguage(QString language)
     const QString code = Texts::languageOf(language);
     ServiceLocator::get<InfrastructureOptions>()->deviceSettings.acceptLanguage = code;
     Texts::setCurrentLocale(code);
-    co_await Storage::instance().setString(localeKey(), code);
+    // The preferences store writes at once; nothing is left to wait for.
+    LocalStorageService::setLocaleSetting(code);
+    co_return;
 }

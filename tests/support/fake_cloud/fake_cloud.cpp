@@ -61,6 +61,20 @@ QList<QByteArray> RecordedRequest::headerNames() const
     return names;
 }
 
+QList<QByteArray> RecordedRequest::nonStandardHeaderNames() const
+{
+    static const QList<QByteArray> allowed{
+        "content-type", "accept-language", "authorization", "token", "merchantid", "branchid",
+        "providertype", "systemcode",
+        // The transport's own.
+        "host", "content-length", "connection", "accept-encoding", "user-agent"};
+    QList<QByteArray> names;
+    for (const auto &entry : headers)
+        if (!allowed.contains(entry.first.toLower()))
+            names.append(entry.first);
+    return names;
+}
+
 FakeReply FakeReply::success(const Json &data)
 {
     FakeReply reply;

@@ -34,6 +34,9 @@ struct RecordedRequest {
     // The first header of that name, matched without regard to case.
     std::optional<QByteArray> header(const QByteArray &name) const;
     QList<QByteArray> headerNames() const;
+    // The headers beyond what the server node relays (the standard set) and
+    // the transport's own; empty for a properly relayed request.
+    QList<QByteArray> nonStandardHeaderNames() const;
     QUrlQuery queryItems() const { return QUrlQuery(query); }
     Json json() const { return PosJson::parse(body); }
 };

@@ -5,6 +5,15 @@
 
 #include <QWidget>
 
+QString cssColour(const QColor &colour)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
+
 TextStyle TextStyle::withColor(QColor value) const
 {
     TextStyle copy = *this;

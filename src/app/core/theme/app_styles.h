@@ -6,6 +6,9 @@
 
 class QWidget;
 
+// The colour as a style sheet writes it, with its alpha: "rgba(r,g,b,a)".
+QString cssColour(const QColor &colour);
+
 // A text's look: size in logical pixels before the window's text scale, a
 // weight (100 to 900) and, when set, a colour; unset, the theme's text colour.
 struct TextStyle {

@@ -13,15 +13,6 @@ QColor themeColour(QRgb value)
     return QColor::fromRgba(value);
 }
 
-QString cssColour(const QColor &colour)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
-}
-
 constexpr int kBlendLevel = 20;
 const QString kFontFamily = QStringLiteral("Noto Sans");
 

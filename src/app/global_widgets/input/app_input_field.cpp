@@ -1,6 +1,7 @@
 #include "app_input_field.h"
 
 #include "core/screen_units.h"
+#include "core/theme/app_styles.h"
 #include "core/theme/app_theme.h"
 #include "global_widgets/keyboard/custom_keyboard.h"
 #include "global_widgets/responsive/responsive.h"
@@ -13,15 +14,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString cssColor(const QColor &colour)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alpha());
-}
 
 // Our own eye: open while the text is hidden, struck through while shown.
 QIcon eyeIcon(bool struck, QColor colour)
@@ -143,7 +135,7 @@ void GenericTextfield::restyle()
     const QString border = m_settings.borderless
                                ? QStringLiteral("border: none;")
                                : QStringLiteral("border: 1px solid %1; border-radius: %2px;")
-                                     .arg(cssColor(AppColorStyle::line()))
+                                     .arg(cssColour(AppColorStyle::line()))
                                      .arg(radius);
     QColor text = style.color.isValid() ? style.color : AppTheme::current().textColor;
     setStyleSheet(QStringLiteral("#inputField { background-color: %1; %2 }\n"
@@ -151,8 +143,8 @@ void GenericTextfield::restyle()
                                  " padding: 0; color: %3; lineedit-password-character: 8226; %4 }\n"
                                  "#inputField QLineEdit:disabled { color: %5; }\n"
                                  "#inputField QLabel { color: %5; }")
-                      .arg(cssColor(resolvedFill()), border, cssColor(text), style.css(),
-                           cssColor(AppColorStyle::hint())));
+                      .arg(cssColour(resolvedFill()), border, cssColour(text), style.css(),
+                           cssColour(AppColorStyle::hint())));
     QPalette colours = m_edit->palette();
     colours.setColor(QPalette::PlaceholderText, QColor(Qt::gray));
     m_edit->setPalette(colours);

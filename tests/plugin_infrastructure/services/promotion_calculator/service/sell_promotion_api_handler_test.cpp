@@ -136,16 +136,7 @@ TEST_F(SellPromotionApiHandlerTest, OnlyCloudRelaysAndOnlyWithTheStandardHeaders
     ASSERT_EQ(m_cloud.requests().size(), 1);
     const RecordedRequest &sent = m_cloud.lastRequest();
     EXPECT_EQ(sent.json(), PosJson::parse(body));
-    const QStringList standard{"content-type", "accept-language", "authorization", "token",
-                               "merchantid",   "branchid",        "providertype",  "systemcode"};
-    for (const QByteArray &name : sent.headerNames()) {
-        const QString lower = QString::fromLatin1(name).toLower();
-        // The transport's own headers aside.
-        if (lower == "host" || lower == "content-length" || lower == "connection" ||
-            lower == "accept-encoding" || lower == "user-agent")
-            continue;
-        EXPECT_TRUE(standard.contains(lower)) << name.toStdString();
-    }
+    EXPECT_EQ(sent.nonStandardHeaderNames(), QList<QByteArray>());
     EXPECT_FALSE(sent.header("X-Trace"));
     EXPECT_FALSE(sent.header(LogRedaction::nodeCredentialHeader.toLatin1()));
     EXPECT_EQ(sent.header("Accept-Language"), QByteArray("ja"));
