@@ -1,5 +1,8 @@
 #include "snack_bar.h"
 
+#include "core/screen_units.h"
+#include "core/theme/app_styles.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -11,13 +14,19 @@ SnackBar::SnackBar(const QString &title, const QString &message, QWidget *parent
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_StyledBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Readable at arm's length, as wide as a short sentence needs.
+    setMinimumWidth(qRound(ScreenUnits::w(360)));
     auto *column = new QVBoxLayout(this);
+    const int margin = qRound(ScreenUnits::w(16));
+    column->setContentsMargins(margin, margin * 3 / 4, margin, margin * 3 / 4);
     auto *heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("snackBarTitle"));
+    AppTextStyle::normalSemibold().applyTo(heading);
     column->addWidget(heading);
     auto *text = new QLabel(message, this);
     text->setObjectName(QStringLiteral("snackBarMessage"));
     text->setWordWrap(true);
+    AppTextStyle::normalRegular().applyTo(text);
     column->addWidget(text);
 }
 

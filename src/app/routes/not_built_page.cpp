@@ -2,6 +2,7 @@
 
 #include "core/main_window.h"
 #include "core/navigator.h"
+#include "core/theme/app_styles.h"
 
 #include "utils/text_tables.h"
 
@@ -19,9 +20,11 @@ NotBuiltPage::NotBuiltPage(const QString &routeName, QWidget *parent)
     auto *name = new QLabel(routeName, this);
     name->setObjectName(QStringLiteral("routeName"));
     name->setAlignment(Qt::AlignCenter);
+    AppTextStyle::largeSemibold().applyTo(name);
     column->addWidget(name);
     auto *text = new QLabel(QStringLiteral("not built yet"), this);
     text->setAlignment(Qt::AlignCenter);
+    AppTextStyle::normalRegular().applyTo(text);
     column->addWidget(text);
     auto *back = new QPushButton(Texts::lookup(QStringLiteral("back")), this);
     back->setObjectName(QStringLiteral("back"));

@@ -1,5 +1,6 @@
 #include "second_screen_page.h"
 
+#include "core/theme/app_styles.h"
 #include "flavor_service.h"
 
 #include <QLabel>
@@ -13,5 +14,6 @@ SecondScreenPage::SecondScreenPage(QWidget *parent)
     auto *title = new QLabel(FlavorService::getAppTitle().trimmed(), this);
     title->setObjectName(QStringLiteral("welcomeTitle"));
     title->setAlignment(Qt::AlignCenter);
+    AppTextStyle::h1().applyTo(title);
     column->addWidget(title);
 }
