@@ -113,6 +113,17 @@ void CloudSim::addPubRoutes(HttpRouter &api)
                      co_return success(
                          putRow(*ResourceTable::collection(SimPubData::machines), row));
                  });
+    // The record put for the id, without its key.
+    api.addRoute("GET", QStringLiteral("/pub/app-info/<appId>"),
+                 [this](ServerRequest, QStringList p) -> QCoro::Task<ServerReply> {
+                     const auto stored = m_store->get(QStringLiteral("app-info"), p.value(0));
+                     if (!stored)
+                         co_return buildApiErrorResponse(
+                             QStringLiteral("No version published for %1.").arg(p.value(0)));
+                     Json info = PosJson::parse(stored->json);
+                     info.erase("appId");
+                     co_return success(info);
+                 });
     api.addRoute("GET", QStringLiteral("/pub/all-org-depts"),
                  [this](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
                      RowQuery query;

@@ -94,6 +94,8 @@ std::vector<Collection> buildCollections()
         make("sku-stocks", keys({"matInCode", "deptCode"}), "deptCode"),
         // Custom menus; the resource names say "customer" for "custom".
         make("customer-group", keys({"clientGroupID"}), "deptCode"),
+        // The newest published version of each application id.
+        make("app-info", keys({"appId"}), "", "", ""),
         // The cloud's own password forms and PIN marks; served by no resource.
         make("user-secrets", keys({"userCode", "deptCode"}), "deptCode", "", ""),
     };

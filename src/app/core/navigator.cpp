@@ -7,6 +7,8 @@
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 
+#include <algorithm>
+
 namespace {
 Q_LOGGING_CATEGORY(lcNavigator, "pos.app.navigator")
 
@@ -165,6 +167,46 @@ QPointer<RouteResult> Navigator::pushNamed(RouteSettings settings)
     QPointer<RouteResult> result = m_stack.back()->result;
     showTop(true);
     return result;
+}
+
+QPointer<RouteResult> Navigator::pushPage(const QString &name, QWidget *page)
+{
+    auto entry = std::make_unique<StackEntry>();
+    entry->name = name;
+    entry->scope = std::make_unique<BindingScope>();
+    entry->page = page;
+    if (page)
+        m_pages->addWidget(page);
+    entry->result = new RouteResult(this);
+    m_stack.push_back(std::move(entry));
+    QPointer<RouteResult> result = m_stack.back()->result;
+    showTop(true);
+    return result;
+}
+
+bool Navigator::removePage(const QWidget *page, std::any result)
+{
+    if (!page || m_stack.size() < 2)
+        return false;
+    const auto it = std::find_if(m_stack.begin(), m_stack.end(),
+                                 [page](const auto &entry) { return entry->page == page; });
+    if (it == m_stack.end())
+        return false;
+    const bool onTop = std::next(it) == m_stack.end();
+    std::unique_ptr<StackEntry> removed = std::move(*it);
+    m_stack.erase(it);
+    const QString removedName = removed->name;
+    if (onTop)
+        showTop(false);
+    dismiss(std::move(removed), std::move(result));
+    if (onTop)
+        emit routePopped(removedName, currentRoute());
+    return true;
+}
+
+QWidget *Navigator::currentPage() const
+{
+    return m_stack.empty() ? nullptr : m_stack.back()->page.data();
 }
 
 void Navigator::replaceNamed(RouteSettings settings)

@@ -59,6 +59,15 @@ public:
 
     // Nullptr when no route opened (a name not in the table).
     QPointer<RouteResult> pushNamed(RouteSettings settings);
+    // A page that is no route of the table (no bindings, no middlewares),
+    // pushed under the given name; the stack owns it from here.
+    QPointer<RouteResult> pushPage(const QString &name, QWidget *page);
+    // Takes the page's own route off the stack: a pop when it is on top,
+    // else a removal that leaves the routes above it as they are. False when
+    // the page is on no route or its route is the last one.
+    bool removePage(const QWidget *page, std::any result = {});
+    // The page of the top route; nullptr on an empty stack.
+    QWidget *currentPage() const;
     void replaceNamed(RouteSettings settings);
     void offAllNamed(RouteSettings settings);
     void offUntilNamed(RouteSettings settings, const QString &keep);

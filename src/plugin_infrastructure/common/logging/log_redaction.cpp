@@ -20,6 +20,11 @@ QStringList builtInKeys()
             QStringLiteral("attendancePwd"),
             QStringLiteral("qivBranchToken"),
             QStringLiteral("Authorization"),
+            // A payment terminal's result: who paid, and the receipts that
+            // print the card.
+            QStringLiteral("cardHolder"),
+            QStringLiteral("customerReceipt"),
+            QStringLiteral("merchantReceipt"),
             nodeCredentialHeader};
 }
 

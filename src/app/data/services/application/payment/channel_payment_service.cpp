@@ -1,0 +1,529 @@
+#include "channel_payment_service.h"
+
+#include "common/logging/log_util.h"
+#include "config/infrastructure_options.h"
+#include "core/main_window.h"
+#include "core/navigator.h"
+#include "dataservices/application/payment/channel_pay_data_service.h"
+#include "dataservices/ar_pay_activity_service.h"
+#include "dataservices/channel_payment_activity_data_service.h"
+#include "dataservices/settlement_data_service.h"
+#include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/loading/app_loading.h"
+#include "modules/sale/payment/widgets/payment_pending_widget.h"
+#include "startup/infra_global.h"
+#include "utils/decimal.h"
+#include "utils/text_tables.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+// A link the plug-in serves that no provider was configured for.
+class ProviderNotConfigured : public PosError {
+public:
+    using PosError::PosError;
+};
+
+constexpr int recordAttempts = 3;
+
+bool isTerminalOrQrLink(std::optional<qint64> link)
+{
+    return link == SettlementLink::eftpos || link == SettlementLink::supay ||
+           link == SettlementLink::eftposSecond;
+}
+
+double numberOf(const std::optional<JsonNumber> &value)
+{
+    return value ? value->toDouble() : 0.0;
+}
+
+// A command amount the terminal needs; absent is a failure of the payment.
+double requiredNumber(const std::optional<JsonNumber> &value, const char *name)
+{
+    if (!value)
+        throw PosError(QStringLiteral("%1 is required").arg(QLatin1String(name)));
+    return value->toDouble();
+}
+
+double money(Decimal value)
+{
+    return value.rounded(2).toDouble();
+}
+
+QString orderNoOf(const ChannelBaseCommand &command)
+{
+    return command.orderNo.value_or(QString());
+}
+
+ChannelPaymentService::Outlets windowOutlets()
+{
+    ChannelPaymentService::Outlets outlets;
+    // The customer display's payment-link message comes with its service;
+    // until then the link shows on the till only.
+    outlets.sendPaymentUrl = [](QString, double) {};
+    outlets.addPrintJob = [](ChannelReceiptJob job) -> QCoro::Task<bool> {
+        logI(QStringLiteral("Channel receipt of kind %1 not queued: no print-job queue")
+                 .arg(job.jobKind));
+        co_return false;
+    };
+    outlets.openPendingPage = [](QString link) {
+        MainWindow *window = MainWindow::primary();
+        if (window && window->navigator())
+            window->navigator()->pushPage(PaymentPendingWidget::pageName,
+                                          new PaymentPendingWidget(link));
+    };
+    outlets.showMessage = [](QString message) {
+        QCoro::Task<> shown = AppDialog::showMessageDialog(message);
+        Q_UNUSED(shown);
+    };
+    outlets.context = []() -> QPointer<QWidget> {
+        MainWindow *window = MainWindow::primary();
+        if (window && window->navigator() && window->navigator()->currentPage())
+            return window->navigator()->currentPage();
+        return window;
+    };
+    outlets.showLoading = [] { AppLoading::show(); };
+    outlets.dismissLoading = [] { AppLoading::dismiss(); };
+    return outlets;
+}
+
+} // namespace
+
+ChannelPaymentService::Outlets &ChannelPaymentService::outlets()
+{
+    static Outlets outlets = windowOutlets();
+    return outlets;
+}
+
+void ChannelPaymentService::resetOutlets()
+{
+    outlets() = windowOutlets();
+}
+
+ChannelPaymentService::ChannelPaymentService(std::shared_ptr<BaseProvider> qrPayProvider,
+                                             std::shared_ptr<BaseProvider> eftPosProvider,
+                                             std::optional<qint64> currencyCode,
+                                             qint64 eftPosType)
+    : m_qrPayProvider(std::move(qrPayProvider))
+    , m_eftPosProvider(std::move(eftPosProvider))
+    , m_currencyCode(currencyCode)
+    , m_eftPosType(eftPosType)
+{
+}
+
+QString ChannelPaymentService::currencyText(std::optional<qint64> currencyCode)
+{
+    switch (currencyCode.value_or(0)) {
+    case 1:
+        return QStringLiteral("CNY");
+    case 2:
+        return QStringLiteral("NZD");
+    case 3:
+        return QStringLiteral("HKD");
+    case 4:
+        return QStringLiteral("SGD");
+    case 5:
+        return QStringLiteral("BDT");
+    default:
+        return QStringLiteral("AUD");
+    }
+}
+
+Json ChannelPaymentService::loggedForm(const TransResultFields &result)
+{
+    Json logged = Json::object();
+    logged["txnRef"] = result.txnRef;
+    logged["refNo"] = result.refNo;
+    logged["status"] = result.status;
+    logged["success"] = result.success;
+    logged["amount"] = result.amount;
+    logged["surcharge"] = result.surcharge;
+    logged["tip"] = result.tip;
+    if (const auto *purchase = dynamic_cast<const PurchaseResponse *>(&result))
+        logged["cashback"] = purchase->cashback;
+    logged["responseCode"] = result.responseCode;
+    const QString digits = result.cardNo.right(4);
+    logged["cardNo"] = result.cardNo.isEmpty() ? QString() : QStringLiteral("****") + digits;
+    return logged;
+}
+
+std::shared_ptr<BaseProvider>
+ChannelPaymentService::_getProvider(std::optional<qint64> linkToDevice) const
+{
+    if (linkToDevice == SettlementLink::supay) {
+        if (!m_qrPayProvider)
+            throw ProviderNotConfigured(QStringLiteral("supay is not config"));
+        return m_qrPayProvider;
+    }
+    if (!m_eftPosProvider)
+        throw ProviderNotConfigured(QStringLiteral("eftpos is not config"));
+    return m_eftPosProvider;
+}
+
+QCoro::Task<ApiResponse<BooleanResult>> ChannelPaymentService::payment(ChannelPayCommand command,
+                                                                       PaymentCallback callback)
+{
+    const bool refund = numberOf(command.payAmount) < 0;
+    if (refund)
+        command = co_await filterBuzTrxID(std::move(command));
+
+    ChannelPayDataService pay;
+    const ApiResponse<PurchaseDto> started = co_await pay.startChannelPayActivity(command);
+    if (!started.hasSuccessData()) {
+        logD(QStringLiteral("startChannelPayActivity: %1").arg(started.message));
+        outlets().showMessage(Texts::lookup(QStringLiteral("start_channel_activity_error")));
+        co_return ApiResponse<BooleanResult>();
+    }
+    command.isNewRequest = started.data->isNewRequest;
+    if (started.data->initStatus == 2) {
+        BooleanResult done;
+        done.result = true;
+        callback(done, nullptr);
+        co_return ApiResponse<BooleanResult>::success(done);
+    }
+    if (!refund) {
+        co_await _doPurchase(std::move(command), std::move(callback));
+    } else {
+        const std::optional<QString> originalTxnId = started.data->originalChannelTrxId;
+        std::optional<double> originalBalance;
+        if (started.data->originalChannelBalance)
+            originalBalance = started.data->originalChannelBalance->toDouble();
+        co_await _doRefund(std::move(command), originalTxnId, originalBalance,
+                           std::move(callback));
+    }
+    co_return ApiResponse<BooleanResult>();
+}
+
+void ChannelPaymentService::fail(const PaymentCallback &callback, const QString &message)
+{
+    logD(message);
+    outlets().showMessage(message);
+    BooleanResult failed;
+    failed.result = false;
+    failed.message = message;
+    callback(failed, nullptr);
+}
+
+QCoro::Task<> ChannelPaymentService::_doPurchase(ChannelPayCommand command,
+                                                 PaymentCallback callback)
+{
+    QString failure;
+    try {
+        const QString currency = currencyText(m_currencyCode);
+        // The exact decimal sum, so that 20.1 + 1.2 goes out as 21.3.
+        Decimal total = Decimal::fromDouble(requiredNumber(command.payAmount, "payAmount"));
+        if (command.specialCharge)
+            total += Decimal::fromDouble(command.specialCharge->toDouble());
+        if (!command.posRefId)
+            throw PosError(QStringLiteral("posRefId is required"));
+        PurchaseRequest request;
+        request.txnRef = *command.posRefId;
+        request.amount = money(total);
+        request.surcharge = requiredNumber(command.surcharge, "surcharge");
+        request.cashOut = requiredNumber(command.cashOut, "cashOut");
+        request.tip = requiredNumber(command.tips, "tips");
+        request.currency = currency;
+        request.items = QList<Json>{Json{{"name", "Goods Payment"}}};
+
+        const std::shared_ptr<BaseProvider> provider = _getProvider(command.linkToDevice);
+        const double amount = request.amount;
+        const QString machineID = command.machineID.value_or(QString());
+        const BaseProvider::DisplayCallback display = [amount, machineID](PayTicketType type,
+                                                                         QString value) {
+            if (type == PayTicketType::qrUrl) {
+                if (value.isEmpty())
+                    return;
+                outlets().sendPaymentUrl(value, amount);
+                outlets().openPendingPage(value);
+                return;
+            }
+            ChannelReceiptJob job;
+            job.jobKind = type == PayTicketType::sign ? signReceiptJob : merchantReceiptJob;
+            job.businessAttach = value;
+            job.machineID = machineID;
+            queueReceipt(std::move(job));
+        };
+        const QPointer<QWidget> context = outlets().context();
+        PurchaseResponse response =
+            co_await provider->purchaseAsync(std::move(request), command.isNewRequest, context,
+                                             display);
+        logI(QStringLiteral("====== Channel Pay doPurchase response ======%1: %2")
+                 .arg(orderNoOf(command), PosJson::dump(loggedForm(response))));
+        const auto terminal = std::make_shared<const PurchaseResponse>(response);
+        co_await _processPaymentData(command, std::move(response));
+        BooleanResult done;
+        done.result = true;
+        callback(done, terminal);
+        co_return;
+    } catch (const ProviderNotConfigured &e) {
+        failure = QStringLiteral("Exception: ") + e.message();
+    } catch (const std::exception &e) {
+        failure = exceptionText(e);
+    }
+    fail(callback, failure);
+}
+
+QCoro::Task<> ChannelPaymentService::_doRefund(ChannelPayCommand command,
+                                               std::optional<QString> originalTxnId,
+                                               std::optional<double> originalBalance,
+                                               PaymentCallback callback)
+{
+    QString failure;
+    try {
+        const QString currency = currencyText(m_currencyCode);
+        if (isTerminalOrQrLink(command.linkToDevice) && originalTxnId.value_or(QString()).isEmpty()) {
+            ChannelPaymentActivityDataService activities;
+            const std::optional<ChannelPaymentActivity> original =
+                co_await activities.selectOrderNoPayment(command.refundOrderNo.value_or(QString()),
+                                                         command.linkToDevice.value_or(-1));
+            if (original && original->channelTrxId)
+                originalTxnId = original->channelTrxId;
+        }
+        if (!command.posRefId)
+            throw PosError(QStringLiteral("posRefId is required"));
+        RefundRequest request;
+        request.txnRef = *command.posRefId;
+        request.originalTxnId = originalTxnId.value_or(QString());
+        request.originalBalance = originalBalance.value_or(0);
+        request.amount =
+            money(Decimal::fromDouble(std::fabs(requiredNumber(command.payAmount, "payAmount"))));
+        request.currency = currency;
+
+        const std::shared_ptr<BaseProvider> provider = _getProvider(command.linkToDevice);
+        const QPointer<QWidget> context = outlets().context();
+        RefundResponse response =
+            co_await provider->refundAsync(std::move(request), command.isNewRequest, context);
+        logI(QStringLiteral("====== Channel Pay doRefund response ======%1: %2")
+                 .arg(orderNoOf(command), PosJson::dump(loggedForm(response))));
+        const auto terminal = std::make_shared<const RefundResponse>(response);
+        co_await _processRefundPaymentData(command, std::move(response));
+        BooleanResult done;
+        done.result = true;
+        callback(done, terminal);
+        co_return;
+    } catch (const ProviderNotConfigured &e) {
+        failure = QStringLiteral("Exception: ") + e.message();
+    } catch (const std::exception &e) {
+        failure = exceptionText(e);
+    }
+    fail(callback, failure);
+}
+
+void ChannelPaymentService::queueReceipt(ChannelReceiptJob job)
+{
+    job.opName = infraOptions().authSettings.userCode.value_or(QString());
+    // Queued without waiting: the purchase goes on while the queue stores it.
+    struct Queue {
+        static QCoro::Task<> run(ChannelReceiptJob job)
+        {
+            const qint64 kind = job.jobKind;
+            bool queued = false;
+            try {
+                queued = co_await outlets().addPrintJob(std::move(job));
+            } catch (const std::exception &e) {
+                logI(QStringLiteral("Channel receipt of kind %1 not queued").arg(kind), e);
+                co_return;
+            }
+            if (!queued)
+                logI(QStringLiteral("Channel receipt of kind %1 not queued").arg(kind));
+        }
+    };
+    QCoro::Task<> queued = Queue::run(std::move(job));
+    Q_UNUSED(queued);
+}
+
+QCoro::Task<bool> ChannelPaymentService::_record(ChannelPaymentTransaction transaction,
+                                                 bool refund)
+{
+    ChannelPayDataService pay;
+    QString lastMessage;
+    for (int attempt = 1; attempt <= recordAttempts; ++attempt) {
+        const ApiResponse<BooleanResult> answer =
+            co_await pay.channelTransactionCompleteCallbackAsync(transaction);
+        logI(answer.toString([](const BooleanResult &r) { return PosJson::dump(r.toJson()); }));
+        if (answer.isSuccess())
+            co_return true;
+        lastMessage = answer.message;
+        logI(QStringLiteral("%1,times:%2,error:%3")
+                 .arg(refund ? QStringLiteral("Mark refund completed status")
+                             : QStringLiteral("Mark purchase completed status"))
+                 .arg(attempt)
+                 .arg(lastMessage));
+    }
+    outlets().showMessage((refund ? QStringLiteral("Mark refund completed status error:")
+                                  : QStringLiteral("Mark purchase completed status error:")) +
+                          lastMessage);
+    co_return false;
+}
+
+QCoro::Task<> ChannelPaymentService::_processPaymentData(ChannelPayCommand command,
+                                                         PurchaseResponse response)
+{
+    // Once, before the attempts: a retried write must not print the copy again.
+    if (!response.merchantReceipt.isEmpty()) {
+        ChannelReceiptJob job;
+        job.jobKind = merchantReceiptJob;
+        job.businessAttach = response.merchantReceipt;
+        job.machineID = command.machineID.value_or(QString());
+        queueReceipt(std::move(job));
+    }
+    co_await _record(_assembleActiveReq(command, response), false);
+}
+
+QCoro::Task<> ChannelPaymentService::_processRefundPaymentData(ChannelPayCommand command,
+                                                               RefundResponse response)
+{
+    co_await _record(_assembleRefundActiveReq(command, response), true);
+}
+
+namespace {
+
+ChannelPaymentTransaction transactionOf(const TransResultFields &response)
+{
+    ChannelPaymentTransaction t;
+    t.payStatus = response.transSuccess() ? 2 : 3;
+    t.result = response.responseCode;
+    t.resultText = response.responseText;
+    t.cardType = response.cardType;
+    t.transactionId = response.txnRef;
+    t.channelTrxId = response.refNo;
+    t.baseAmount = response.amount;
+    t.transactionAmount = money(Decimal::fromDouble(response.amount) +
+                                Decimal::fromDouble(response.surcharge) +
+                                Decimal::fromDouble(response.tip));
+    t.tipAmount = response.tip;
+    t.surcharge = response.surcharge;
+    t.customerReceipt = response.customerReceipt;
+    t.merchantReceipt = response.merchantReceipt;
+    return t;
+}
+
+} // namespace
+
+ChannelPaymentTransaction
+ChannelPaymentService::_assembleActiveReq(const ChannelPayCommand &command,
+                                          const TransResultFields &response)
+{
+    ChannelPaymentTransaction t = transactionOf(response);
+    t.eFTPOSType = command.eftPosType.value_or(0);
+    t.isRefund = false;
+    t.machineID = command.machineID;
+    t.deptCode = command.deptCode;
+    t.channel = command.channel;
+    t.orderNo = command.orderNo;
+    t.sessionID = command.sessionID;
+    return t;
+}
+
+ChannelPaymentTransaction
+ChannelPaymentService::_assembleRefundActiveReq(const ChannelPayCommand &command,
+                                                const TransResultFields &response)
+{
+    ChannelPaymentTransaction t = transactionOf(response);
+    t.eFTPOSType = command.eftPosType.value_or(0);
+    t.isRefund = true;
+    const InfrastructureOptions &options = infraOptions();
+    t.machineID = options.deviceSettings.machineID;
+    t.deptCode = options.deptCode;
+    t.channel = command.channel;
+    t.orderNo = command.orderNo;
+    t.sessionID = command.sessionID;
+    return t;
+}
+
+QCoro::Task<ChannelPayCommand> ChannelPaymentService::filterBuzTrxID(ChannelPayCommand command)
+{
+    if (!isTerminalOrQrLink(command.linkToDevice))
+        co_return command;
+    SettlementDataService settlementService;
+    const ApiResponse<QList<SettlementBrief>> methods = co_await settlementService.queryListAsync();
+    const QList<SettlementBrief> settlements =
+        methods.hasSuccessData() ? *methods.data : QList<SettlementBrief>();
+
+    ArPayActivityQC query;
+    query.referMainCode = command.originalOrderNo;
+    query.deptCode = command.deptCode;
+    ArPayActivityService activityService;
+    const ApiResponse<QList<ArPayActivityBrief>> found =
+        co_await activityService.queryPaymentActivities(query);
+    if (!found.isSuccess())
+        throw PosError(found.message);
+    const QList<ArPayActivityBrief> activities = found.data.value_or(QList<ArPayActivityBrief>());
+    if (activities.isEmpty())
+        co_return command;
+
+    QSet<QString> sameLink;
+    QSet<QString> anyChannelLink;
+    for (const SettlementBrief &method : settlements) {
+        const QString code = method.ssCode.value_or(QString());
+        if (method.linkToDevice == command.linkToDevice)
+            sameLink.insert(code);
+        if (isTerminalOrQrLink(method.linkToDevice))
+            anyChannelLink.insert(code);
+    }
+    const auto firstPaidOf = [&activities](const QSet<QString> &codes) -> const ArPayActivityBrief * {
+        for (const ArPayActivityBrief &activity : activities) {
+            if (codes.contains(activity.ssCode.value_or(QString())) &&
+                numberOf(activity.payAmount) > 0)
+                return &activity;
+        }
+        return nullptr;
+    };
+    const ArPayActivityBrief *match = firstPaidOf(sameLink);
+    if (!match)
+        match = firstPaidOf(anyChannelLink);
+    command.originalBuzTrxID = match ? match->buzTrxID : std::nullopt;
+    co_return command;
+}
+
+QCoro::Task<> ChannelPaymentService::getTransaction(ChannelPayQuery query,
+                                                    TransactionCallback callback)
+{
+    outlets().showLoading();
+    try {
+        const std::shared_ptr<BaseProvider> provider = _getProvider(query.linkToDevice);
+        if (!query.posRefId)
+            throw PosError(QStringLiteral("posRefId is required"));
+        GetTxnRequest request;
+        request.txnRef = *query.posRefId;
+        request.orderNo = query.orderNo.value_or(QString());
+        const GetTxnResponse answer = co_await provider->getTransactionAsync(std::move(request));
+        const TransResultFields *result = answer.result();
+        Json logged = Json::object();
+        logged["txnRef"] = answer.txnRef;
+        logged["type"] = answer.type;
+        logged["success"] = answer.success;
+        logged["payload"] = result ? loggedForm(*result) : Json();
+        logI(QStringLiteral("====== Channel Pay getTransaction response ======%1: %2")
+                 .arg(query.orderNo.value_or(QString()), PosJson::dump(logged)));
+        if (result && result->success) {
+            TerminalResult payload;
+            if (const auto *purchase = std::get_if<PurchaseResponse>(&answer.payload))
+                payload = std::make_shared<const PurchaseResponse>(*purchase);
+            else
+                payload = std::make_shared<const RefundResponse>(
+                    std::get<RefundResponse>(answer.payload));
+            ChannelPaymentTransaction t = transactionOf(*result);
+            t.eFTPOSType = m_eftPosType;
+            t.isRefund = std::holds_alternative<RefundResponse>(answer.payload);
+            t.transactionId = query.posRefId;
+            t.machineID = query.machineID;
+            t.deptCode = query.deptCode;
+            t.channel = query.channel;
+            t.orderNo = query.orderNo;
+            ChannelPayDataService pay;
+            const ApiResponse<BooleanResult> recorded =
+                co_await pay.channelTransactionCompleteCallbackAsync(t);
+            if (!recorded.isSuccess())
+                logI(QStringLiteral("getTransaction not recorded: %1").arg(recorded.message));
+            // Handed on even unrecorded: the terminal has charged.
+            co_await callback(payload);
+        }
+    } catch (const std::exception &e) {
+        logD(QStringLiteral("getTransaction: %1").arg(exceptionText(e)));
+    }
+    outlets().dismissLoading();
+}
