@@ -6,9 +6,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
-PrinterSimProcess::PrinterSimProcess(QString outFolder, QString mode)
+PrinterSimProcess::PrinterSimProcess(QString outFolder, QString mode, bool withPty)
     : m_folder(std::move(outFolder))
     , m_mode(std::move(mode))
+    , m_withPty(withPty)
 {
 }
 
@@ -23,18 +24,22 @@ PrinterSimProcess::~PrinterSimProcess()
 bool PrinterSimProcess::start()
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(POS_PRINTER_SIM_PATH),
-                    {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--out"), m_folder,
-                     QStringLiteral("--mode"), m_mode});
+    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--out"), m_folder,
+                          QStringLiteral("--mode"), m_mode};
+    if (m_withPty)
+        arguments.append(QStringLiteral("--pty"));
+    m_process.start(QStringLiteral(POS_PRINTER_SIM_PATH), arguments);
     if (!m_process.waitForStarted(10000))
         return false;
-    static const QRegularExpression s_ready(QStringLiteral("^printer_sim ready port=(\\d+)"));
+    static const QRegularExpression s_ready(QStringLiteral("^printer_sim ready port=(\\d+)(?: pty=(\\S+))?\n"));
     QByteArray output;
     const bool ready = spinUntil([&] {
         output += m_process.readAllStandardOutput();
         const QRegularExpressionMatch match = s_ready.match(QString::fromUtf8(output));
-        if (match.hasMatch())
+        if (match.hasMatch()) {
             m_port = quint16(match.captured(1).toUInt());
+            m_ptyPath = match.captured(2);
+        }
         return m_port != 0 || m_process.state() == QProcess::NotRunning;
     });
     return ready && m_port != 0;

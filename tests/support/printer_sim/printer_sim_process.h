@@ -9,8 +9,8 @@
 // its jobs into a folder of the test's. Stopped with the object.
 class PrinterSimProcess {
 public:
-    // mode: "accept", "close" or "stall".
-    explicit PrinterSimProcess(QString outFolder, QString mode = QStringLiteral("accept"));
+    // mode: "accept", "close" or "stall"; withPty also opens its serial side.
+    explicit PrinterSimProcess(QString outFolder, QString mode = QStringLiteral("accept"), bool withPty = false);
     ~PrinterSimProcess();
     PrinterSimProcess(const PrinterSimProcess &) = delete;
     PrinterSimProcess &operator=(const PrinterSimProcess &) = delete;
@@ -18,6 +18,8 @@ public:
     // Starts it and reads its ready line; false when it does not come.
     bool start();
     quint16 port() const { return m_port; }
+    // The pseudo-terminal's slave, for the built-in printer; empty without one.
+    QString ptyPath() const { return m_ptyPath; }
 
     // job-N.json once the simulator has written it whole; null when it
     // never does.
@@ -29,6 +31,8 @@ public:
 private:
     QString m_folder;
     QString m_mode;
+    bool m_withPty = false;
+    QString m_ptyPath;
     QProcess m_process;
     quint16 m_port = 0;
 };

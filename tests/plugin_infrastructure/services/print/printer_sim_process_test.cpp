@@ -16,15 +16,18 @@ protected:
     void SetUp() override
     {
         TempFolderFixture::SetUp();
-        m_sim = std::make_unique<PrinterSimProcess>(path(QStringLiteral("jobs")));
+        m_sim = std::make_unique<PrinterSimProcess>(path(QStringLiteral("jobs")), QStringLiteral("accept"), true);
         ASSERT_TRUE(m_sim->start());
+        ASSERT_FALSE(m_sim->ptyPath().isEmpty());
         m_service.setPrinterAccess(&m_access);
-        m_service.setTransportSettings({m_sim->port(), {}});
+        m_service.setTransportSettings({m_sim->port(), m_sim->ptyPath()});
         m_printer.address = QStringLiteral("127.0.0.1");
         m_printer.port = QStringLiteral("9101");
         m_printer.typePrinter = ExtraPrinterType::network;
         m_printer.mode = PrinterModeTypes::ESC;
     }
+
+    void checkReceiptAndKick(int first);
 
     std::unique_ptr<PrinterSimProcess> m_sim;
     PrinterAccess m_access;
@@ -45,11 +48,30 @@ QCoro::Task<PrintCommands> invoiceCommands()
     co_return co_await builder.buildCommands();
 }
 
+struct ChannelCase {
+    const char *name;
+    ExtraPrinterType kind;
+};
+
+// Over TCP as a network printer, and over the pseudo-terminal as the
+// built-in printer and drawer.
 TEST_F(PrinterSimProcessTest, AReceiptAndADrawerKickReachTheSimulator)
+{
+    const ChannelCase channels[] = {{"network", ExtraPrinterType::network}, {"built-in", ExtraPrinterType::buildin}};
+    int job = 0;
+    for (const ChannelCase &channel : channels) {
+        SCOPED_TRACE(channel.name);
+        m_printer.typePrinter = channel.kind;
+        checkReceiptAndKick(++job);
+        ++job;
+    }
+}
+
+void PrinterSimProcessTest::checkReceiptAndKick(int first)
 {
     const PrintResult printed = awaitTask(m_service.printTicketCommand(m_printer, invoiceCommands));
     ASSERT_TRUE(printed.success) << printed.message.toStdString();
-    const Json job = m_sim->awaitJob(1);
+    const Json job = m_sim->awaitJob(first);
     const QStringList lines = PrinterSimProcess::linesOf(job);
     // Then only the paper fed out before the cut.
     for (const QString &fed : lines.mid(4))
@@ -65,10 +87,10 @@ TEST_F(PrinterSimProcessTest, AReceiptAndADrawerKickReachTheSimulator)
     for (const Json &event : events)
         cuts += event.at("kind") == "cut" ? 1 : 0;
     EXPECT_EQ(cuts, 1);
-    EXPECT_TRUE(m_sim->transcript(1).contains(QStringLiteral("[CUT partial]")));
+    EXPECT_TRUE(m_sim->transcript(first).contains(QStringLiteral("[CUT partial]")));
 
     ASSERT_TRUE(awaitTask(m_service.openDrawer(m_printer)).success);
-    const Json kick = m_sim->awaitJob(2);
+    const Json kick = m_sim->awaitJob(first + 1);
     ASSERT_EQ(kick.at("events").size(), 1u);
     EXPECT_EQ(kick.at("events").at(0).at("kind"), "drawer");
     EXPECT_EQ(kick.at("events").at(0).at("on"), 51);

@@ -143,8 +143,9 @@ TEST_F(PrintJobQueueTest, ReportsCountRetriesAndRefuseWhatTheyMust)
         SCOPED_TRACE(c.name);
         const ApiResponse<BooleanResult> answer = awaitTask(m_service.printedCallBack(reportOf(id, c.result)));
         EXPECT_EQ(answer.code, c.code);
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(answer.data->result, *c.answer);
+        }
         EXPECT_EQ(row(id), c.rowAfter);
     }
     EXPECT_EQ(dueIds(), QStringList{});
