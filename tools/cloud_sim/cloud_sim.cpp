@@ -2,6 +2,7 @@
 
 #include "api_server/base_api_handler.h"
 #include "common/clock.h"
+#include "common/id_generator.h"
 #include "common/logging/log_redaction.h"
 #include "common/logging/log_util.h"
 #include "common/pos_error.h"
@@ -519,6 +520,9 @@ void CloudSim::buildRoutes()
     addArPayRoutes(*m_api);
     addChannelPayRoutes(*m_api);
     SimLoyalty::addRoutes(*m_api, SimLoyalty::Context{*m_store, [this] { return m_clock.nowMs(); }});
+    SimPrintJobs::addRoutes(*m_api, *m_admin,
+                            SimPrintJobs::Context{m_printJobs, [this] { return m_clock.nowMs(); },
+                                                  [] { return IdGenerator::instance().uuidV4(); }});
     addAdminRoutes();
     m_files.addRoutes(*m_root, *m_admin);
     m_api->addRoute(QByteArray(), QStringLiteral("/<ignored|.*>"),
@@ -992,6 +996,7 @@ void CloudSim::addAdminRoutes()
                        m_files.clear();
                        m_requestLog = Json::array();
                        m_clock = SimClock();
+                       m_printJobs->jobs.clear();
                        std::vector<std::shared_ptr<HeldRequest>> held;
                        for (const auto &entry : m_held)
                            held.push_back(entry.second);

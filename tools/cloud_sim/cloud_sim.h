@@ -6,6 +6,7 @@
 #include "resource_table.h"
 #include "sim_auth.h"
 #include "sim_files.h"
+#include "sim_print_jobs.h"
 #include "sim_store.h"
 
 #include <QObject>
@@ -126,6 +127,7 @@ private:
     SimOptions m_options;
     SimSecrets m_secrets;
     std::unique_ptr<SimStore> m_store;
+    std::shared_ptr<SimPrintJobs::Queue> m_printJobs = std::make_shared<SimPrintJobs::Queue>();
     SimClock m_clock;
     FaultRules m_faults;
     SimFiles m_files;

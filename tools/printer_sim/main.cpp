@@ -19,7 +19,9 @@ int main(int argc, char **argv)
                                        QStringLiteral("dir"), QDir::currentPath());
     const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("accept, close or stall."),
                                         QStringLiteral("mode"), QStringLiteral("accept"));
-    parser.addOptions({portOption, outOption, modeOption});
+    const QCommandLineOption ptyOption(QStringLiteral("pty"),
+                                       QStringLiteral("Also a serial printer on a pseudo-terminal (its path is in the ready line)."));
+    parser.addOptions({portOption, outOption, modeOption, ptyOption});
     parser.process(app);
 
     PrinterSimServer server;
@@ -33,8 +35,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "printer_sim: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
         return 1;
     }
+    if (parser.isSet(ptyOption) && !server.openPty()) {
+        std::fprintf(stderr, "printer_sim: cannot open a pseudo-terminal\n");
+        return 1;
+    }
     QTextStream out(stdout);
-    out << "printer_sim ready port=" << server.port() << Qt::endl;
+    out << "printer_sim ready port=" << server.port();
+    if (!server.ptyPath().isEmpty())
+        out << " pty=" << server.ptyPath();
+    out << Qt::endl;
     QObject::connect(&server, &PrinterSimServer::jobReceived, &server, [&out, &server](int index) {
         out << "job " << index + 1 << ": " << server.jobs().at(index).bytes.size() << " bytes" << Qt::endl;
     });

@@ -1,5 +1,14 @@
 #include "printer_sim_server.h"
 
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -78,9 +87,62 @@ void PrinterSimServer::onConnection()
     }
 }
 
+PrinterSimServer::~PrinterSimServer()
+{
+    if (m_ptyMaster >= 0)
+        ::close(m_ptyMaster);
+}
+
+bool PrinterSimServer::openPty(int idleMs)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0)
+        return false;
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        ::close(master);
+        return false;
+    }
+    // Raw both ways: a printer sees the bytes as they were written.
+    termios raw{};
+    if (::tcgetattr(master, &raw) == 0) {
+        ::cfmakeraw(&raw);
+        ::tcsetattr(master, TCSANOW, &raw);
+    }
+    m_ptyMaster = master;
+    m_ptyPath = QString::fromLocal8Bit(::ptsname(master));
+    m_ptyQuiet.setSingleShot(true);
+    m_ptyQuiet.setInterval(idleMs);
+    connect(&m_ptyQuiet, &QTimer::timeout, this, [this] {
+        const QByteArray bytes = std::exchange(m_ptyBytes, QByteArray());
+        recordJob(bytes);
+    });
+    m_ptyNotifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
+    connect(m_ptyNotifier, &QSocketNotifier::activated, this, &PrinterSimServer::readPty);
+    return true;
+}
+
+void PrinterSimServer::readPty()
+{
+    char buffer[4096];
+    const ssize_t got = ::read(m_ptyMaster, buffer, sizeof buffer);
+    if (got <= 0) {
+        // No slave open (EIO) until the terminal opens it: wait a little.
+        m_ptyNotifier->setEnabled(false);
+        QTimer::singleShot(20, this, [this] { m_ptyNotifier->setEnabled(true); });
+        return;
+    }
+    m_ptyBytes.append(buffer, qsizetype(got));
+    m_ptyQuiet.start();
+}
+
 void PrinterSimServer::finishJob(QTcpSocket *socket, const QByteArray &bytes)
 {
     socket->deleteLater();
+    recordJob(bytes);
+}
+
+void PrinterSimServer::recordJob(const QByteArray &bytes)
+{
     // A connection that carried nothing (a printer check) is no job.
     if (bytes.isEmpty())
         return;

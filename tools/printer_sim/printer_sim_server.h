@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <QTimer>
 
+class QSocketNotifier;
 class QTcpSocket;
 
 // A network receipt printer on loopback: each connection is one job, decoded
@@ -19,8 +21,14 @@ public:
     enum class Mode { accept, closeAtOnce, stall };
 
     explicit PrinterSimServer(QObject *parent = nullptr);
+    ~PrinterSimServer() override;
 
     bool listen(quint16 port = 0);
+    // A serial printer as well: a pseudo-terminal whose slave the terminal
+    // opens as its built-in printer. Bytes followed by idleMs of quiet are
+    // one job.
+    bool openPty(int idleMs = 300);
+    QString ptyPath() const { return m_ptyPath; }
     // Later connections are refused.
     void stopListening() { m_server.close(); }
     quint16 port() const { return m_server.serverPort(); }
@@ -43,10 +51,17 @@ signals:
 private:
     void onConnection();
     void finishJob(QTcpSocket *socket, const QByteArray &bytes);
+    void recordJob(const QByteArray &bytes);
+    void readPty();
 
     QTcpServer m_server;
     Mode m_mode = Mode::accept;
     QString m_folder;
     QList<Job> m_jobs;
     int m_connections = 0;
+    int m_ptyMaster = -1;
+    QString m_ptyPath;
+    QSocketNotifier *m_ptyNotifier = nullptr;
+    QByteArray m_ptyBytes;
+    QTimer m_ptyQuiet;
 };

@@ -23,6 +23,8 @@ const RecordSchema<DeploymentConfig> &DeploymentConfig::schema()
             F::text("bucketUrl", &D::bucketUrl),
             F::text("secretStore", &D::secretStore),
             F::text("scaleDriverLibrary", &D::scaleDriverLibrary),
+            F::integer("networkPrinterPort", &D::networkPrinterPort),
+            F::text("builtInSerialPort", &D::builtInSerialPort),
         }};
     return s;
 }

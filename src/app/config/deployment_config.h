@@ -7,7 +7,7 @@
 // The values a deployment gives the terminal instead of compiled-in ones:
 // the default cloud and merchant of a fresh terminal, the web site, the
 // loyalty backend and the file bucket, which secret store to use and the
-// scale driver library. Read from "deployment.json" in the application-support
+// scale driver library, and where the printers are reached. Read from "deployment.json" in the application-support
 // folder; an absent file or key leaves the value empty.
 class DeploymentConfig : public JsonRecord<DeploymentConfig> {
 public:
@@ -20,10 +20,19 @@ public:
     std::optional<QString> secretStore;
     // The scale vendor's driver library; the helper's own name when absent.
     std::optional<QString> scaleDriverLibrary;
+    // Where the shop's network printers listen; 9100 when absent or not a port.
+    std::optional<qint64> networkPrinterPort;
+    // The built-in printer's serial device; none when absent.
+    std::optional<QString> builtInSerialPort;
 
     QString defaultCloudAddress() const { return defaultCloudServerAddress.value_or(QString()); }
     QString demoMerchantID() const { return defaultMerchantID.value_or(QString()); }
     bool usesFileSecretStore() const { return secretStore == QLatin1String("file"); }
+    quint16 printerPort() const
+    {
+        const qint64 port = networkPrinterPort.value_or(9100);
+        return port > 0 && port <= 65535 ? quint16(port) : quint16(9100);
+    }
 
     static QString fileName();
     static QString filePath();

@@ -20,6 +20,8 @@
 #include "provider/db_data_provider.h"
 #include "schedule_task/schedule_task_x_service.h"
 #include "services/print/print_x_service.h"
+#include "services/print_job/model/print_job_dto.h"
+#include "services/print_job/print_api_handler.h"
 #include "services/print_job/print_job_schedule.h"
 #include "services/print_job/print_job_x_service.h"
 #include "services/sequence/model/sequence_table_defines.h"
@@ -48,7 +50,9 @@ std::optional<EventSubscription> &pushDataChangedSubscription()
 // with its record.
 std::vector<TableDefine> startupTableDefines()
 {
-    return SequenceTables::tableDefines();
+    std::vector<TableDefine> defines = SequenceTables::tableDefines();
+    defines.push_back(PrintJobDTO::tableDefine());
+    return defines;
 }
 
 } // namespace
@@ -176,8 +180,9 @@ void InfrastructureStartup::registerServerNodeApi(quint16 port)
     }
     s_serverNode = std::make_unique<ServerNode>(std::move(settings));
     s_serverNode->registerHandlers(
-        {std::make_shared<PriceCalculatorApiHandler>(), std::make_shared<SellPromotionApiHandler>(),
-         std::make_shared<DataServiceApiHandler>(), std::make_shared<SequenceApiHandler>()});
+        {std::make_shared<PrintApiHandler>(), std::make_shared<SequenceApiHandler>(),
+         std::make_shared<PriceCalculatorApiHandler>(), std::make_shared<SellPromotionApiHandler>(),
+         std::make_shared<DataServiceApiHandler>()});
 }
 
 bool InfrastructureStartup::serverNodeApiRegistered()

@@ -119,6 +119,10 @@ TEST_F(UseInfrastructureTest, AnOptionChangeCopiesTheConfigurationIntoTheOptions
     EXPECT_TRUE(m_options->parameterSettings.accInformation().has_value());
     EXPECT_EQ(awaitTask(m_options->parameterSettings.department())->deptCode, "D002");
     EXPECT_EQ(m_options->printSettings.getMatchinePrinter()->printerId, "P1");
+    // Jobs queued for a printer id find the default printer among the printers.
+    ASSERT_EQ(m_options->printSettings.printers().size(), 1);
+    EXPECT_EQ(m_options->printSettings.getPrinterById(QStringLiteral("P1"))->printerId, "P1");
+    m_config->printer.reset();
     EXPECT_TRUE(m_options->printSettings.printers().isEmpty());
 }
 

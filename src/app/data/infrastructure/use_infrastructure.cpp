@@ -2,6 +2,7 @@
 
 #include "common/logging/log_util.h"
 #include "common/service_locator.h"
+#include "config/deployment_config.h"
 #include "config/infrastructure_options.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
 #include "data/business/finalise_taking_bill_brief.h"
@@ -17,6 +18,7 @@
 #include "dataservices/data_service_manager.h"
 #include "event_bus/infrastructure_events.h"
 #include "provider/data_header.h"
+#include "services/print/print_x_service.h"
 #include "startup/guarded_zone.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
@@ -81,7 +83,11 @@ void UseInfrastructure::registerServices()
             };
             settings.getBaseUrl = [](ProviderTypes type) { return DataHeader::getBaseUrl(type); };
         });
+        const DeploymentConfig deployment = DeploymentConfig::read();
+        options.printSettings.networkPrinterPort = deployment.printerPort();
+        options.printSettings.builtInSerialPort = deployment.builtInSerialPort.value_or(QString());
     });
+    printXService().onInit();
     // The engine that listScheduleTasks configures exists only from here on.
     infraOptions().configScheduleTaskSettings([](InfrastructureScheduleTaskSettings &settings) {
         settings.extraTasks = listScheduleTasks();
@@ -171,7 +177,13 @@ QCoro::Task<> UseInfrastructure::_resetOptions()
     });
     options.configPrintSettingsSettings([config](InfrastructurePrintSettings &print) {
         print.machinePrinter = [config] { return config->defaultPrinter(); };
-        print.printers = [] { return QList<TicketPrinter>(); };
+        // Queued jobs name their printer by id; the default printer is one of them.
+        print.printers = [config] {
+            QList<TicketPrinter> printers;
+            if (std::optional<TicketPrinter> printer = config->defaultPrinter())
+                printers.append(std::move(*printer));
+            return printers;
+        };
     });
     auto start = InfrastructureStartup::start();
     co_await start;

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "dataservices/model/boolean_result.h"
+#include "services/print_job/model/print_job_dto.h"
+
+#include <qcoro/qcorotask.h>
+
 // The print-job queue's service. Long-lived, one per process, reached
 // through printJobXService().
 class PrintJobXService {
@@ -8,4 +13,7 @@ public:
     virtual ~PrintJobXService() = default;
     PrintJobXService(const PrintJobXService &) = delete;
     PrintJobXService &operator=(const PrintJobXService &) = delete;
+
+    // Queues the job where the options say: here, on the node or the cloud.
+    [[nodiscard]] QCoro::Task<ApiResponse<BooleanResult>> addPrintJob(PrintJobDTO job);
 };

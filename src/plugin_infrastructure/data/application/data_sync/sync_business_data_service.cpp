@@ -16,6 +16,7 @@
 #include "data/log/print_log_brief.h"
 #include "data/printer/printer_device_brief.h"
 #include "provider/db_data_provider.h"
+#include "services/print_job/model/print_job_dto.h"
 #include "services/sequence/data/bill_number_sync_data_service.h"
 #include "services/sequence/model/bill_brief.h"
 #include "services/sequence/model/bill_number_brief.h"
@@ -130,6 +131,10 @@ QCoro::Task<> SyncBusinessDataService::clearLocalBusinessData()
     co_await attendance;
     auto printLogs = m_db.clear(PrintLogBrief::tableDefine().tableName, s_synced);
     co_await printLogs;
+    // Print jobs stop being due ten minutes after they arrive; nothing syncs them.
+    auto printJobs =
+        m_db.clear(PrintJobDTO::tableDefine().tableName, QStringLiteral("createAt < ?"), {Json(cutoff)});
+    co_await printJobs;
     const std::vector<std::pair<QString, QString>> plainDeletes{
         {CashFloatReq::tableDefine().tableName, QStringLiteral("opDate")},
         {CashDeclarationReq::tableDefine().tableName, QStringLiteral("endDateTime")},

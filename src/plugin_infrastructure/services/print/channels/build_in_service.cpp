@@ -56,8 +56,11 @@ QCoro::Task<bool> BuildInService::print(QByteArray bytes) const
     if (m_portName.isEmpty())
         throw PosError(QStringLiteral("built-in printer is not configured"));
     const QByteArray name = m_portName.toUtf8();
-    // The write blocks; it runs off the event loop.
-    const QString failure = co_await QtConcurrent::run([name, bytes] { return writeToPort(name, bytes); });
+    // The write blocks; it runs off the event loop. The future is made
+    // before the await: a capturing lambda inside the co_await expression
+    // had its captures destroyed twice.
+    QFuture<QString> write = QtConcurrent::run(&writeToPort, name, bytes);
+    const QString failure = co_await write;
     if (!failure.isEmpty())
         throw PosError(failure);
     co_return true;

@@ -161,26 +161,37 @@ std::unique_ptr<UsbPrinterConnection> UsbPrinterConnection::open(const QString &
     return connection;
 }
 
+namespace {
+
+// Every byte through the bulk OUT endpoint, in as many transfers as it takes.
+bool bulkWrite(libusb_device_handle *handle, unsigned char endpoint, QByteArray bytes)
+{
+    qsizetype offset = 0;
+    while (offset < bytes.size()) {
+        int transferred = 0;
+        const int result = libusb_bulk_transfer(
+            handle, endpoint, reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.constData() + offset)),
+            int(bytes.size() - offset), &transferred, PrinterAccess::writeTimeoutMs);
+        if (result != 0 && transferred == 0)
+            return false;
+        offset += transferred;
+    }
+    return true;
+}
+
+} // namespace
+
 QCoro::Task<bool> UsbPrinterConnection::write(QByteArray bytes)
 {
     if (!m_handle)
         co_return false;
     libusb_device_handle *handle = m_handle;
     const unsigned char endpoint = m_endpoint;
-    // The transfer blocks; it runs off the event loop.
-    const bool written = co_await QtConcurrent::run([handle, endpoint, bytes]() {
-        qsizetype offset = 0;
-        while (offset < bytes.size()) {
-            int transferred = 0;
-            const int result = libusb_bulk_transfer(
-                handle, endpoint, reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.constData() + offset)),
-                int(bytes.size() - offset), &transferred, PrinterAccess::writeTimeoutMs);
-            if (result != 0 && transferred == 0)
-                return false;
-            offset += transferred;
-        }
-        return true;
-    });
+    // The transfer blocks; it runs off the event loop. The future is made
+    // before the await: a capturing lambda inside the co_await expression
+    // had its captures destroyed twice.
+    QFuture<bool> transfer = QtConcurrent::run(&bulkWrite, handle, endpoint, bytes);
+    const bool written = co_await transfer;
     co_return written;
 }
 

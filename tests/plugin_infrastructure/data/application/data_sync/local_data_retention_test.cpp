@@ -1,4 +1,5 @@
 #include "plugin_infrastructure/data/application/data_sync/local_data_retention_fixture.h"
+#include "services/print_job/model/print_job_dto.h"
 #include "services/sequence/model/bill_brief.h"
 #include "services/sequence/model/bill_number_brief.h"
 
@@ -235,6 +236,17 @@ TEST_F(LocalDataRetentionTest, CountersOfEndedPeriodsGoOthersStay)
                               {"billCode":"1220","itemCode":"12202026D001M1"},
                               {"billCode":"1402","itemCode":"10202020D001M1"},
                               {"billCode":"7001","itemCode":"D001M1"}])"));
+}
+
+TEST_F(LocalDataRetentionTest, PrintJobsOlderThanTheDaysKeptGo)
+{
+    // Sixty days without settings; a job is never due again after ten minutes.
+    const TableDefine jobs = PrintJobDTO::tableDefine();
+    insert(jobs, Json{{"jobId", "gone"}, {"createAt", "2026-10-20T23:59:59.999Z"}, {"printResult", 0}});
+    insert(jobs, Json{{"jobId", "kept"}, {"createAt", "2026-10-21T00:00:00.000Z"}, {"printResult", 3}});
+    purge();
+    EXPECT_EQ(sqliteCli(dbFile(), QStringLiteral("SELECT jobId FROM gy_printjob")),
+              Json::array({Json{{"jobId", "kept"}}}));
 }
 
 } // namespace

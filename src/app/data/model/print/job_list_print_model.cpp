@@ -1,0 +1,240 @@
+#include "job_list_print_model.h"
+
+#include "data/model/print/print_model_fields.h"
+
+#include <QHash>
+
+template class RecordSchema<JobListPrintItemModel>;
+template class RecordSchema<JobListPrintCategoryModel>;
+template class RecordSchema<JobListPrintModel>;
+
+namespace {
+
+// A text read as empty when absent.
+template<typename R> FieldDef<R> plainText(QString key, QString R::*member)
+{
+    return Fields<R>::custom(
+        std::move(key),
+        [member](R &record, const Json &value) {
+            record.*member = value.is_string() ? PosJson::toQString(value) : QString();
+        },
+        [member](const R &record) { return Json(record.*member); }, [member](R &record) { (record.*member).clear(); });
+}
+
+} // namespace
+
+QString JobListPrintItemModel::desc() const
+{
+    QString text;
+    if (showDesc && !materialDescription.value_or(QString()).isEmpty())
+        text = *materialDescription;
+    const std::pair<bool, const std::optional<QString> *> more[] = {
+        {showDesc2, &materialDescription2}, {showDesc3, &materialDescription3}, {showDesc4, &materialDescription4}};
+    for (const auto &[shown, name] : more)
+        if (shown && !name->value_or(QString()).isEmpty())
+            text += QLatin1Char(' ') + **name;
+    if (weightChanged)
+        text.prepend(QLatin1Char('#'));
+    if (!subModel.value_or(QString()).isEmpty())
+        text += QLatin1Char(' ') + *subModel;
+    return text;
+}
+
+QString JobListPrintItemModel::pricePrint() const
+{
+    // Absent values print as nothing, not as a word on the kitchen ticket.
+    const QString line = quantity.value_or(QString()) + QStringLiteral(" x ") + price.value_or(QString())
+                         + QLatin1Char('/') + unitName.value_or(QString());
+    if (normalPrice != fAmount)
+        return QStringLiteral("(RRP ") + normalPrice.value_or(QString()) + QStringLiteral(") ") + line;
+    return line;
+}
+
+bool JobListPrintItemModel::operator==(const JobListPrintItemModel &other) const
+{
+    return price == other.price && materialIdentityCode == other.materialIdentityCode && quantity == other.quantity
+           && fAmount == other.fAmount && needBillSubID == other.needBillSubID;
+}
+
+size_t qHash(const JobListPrintItemModel &item, size_t seed)
+{
+    return qHashMulti(seed, item.price.value_or(QString()), item.materialIdentityCode.value_or(QString()),
+                      item.quantity.value_or(QString()), item.fAmount.value_or(QString()),
+                      item.needBillSubID.value_or(-1));
+}
+
+const RecordSchema<JobListPrintItemModel> &JobListPrintItemModel::schema()
+{
+    using F = Fields<JobListPrintItemModel>;
+    using R = JobListPrintItemModel;
+    static const RecordSchema<JobListPrintItemModel> s{
+        QStringLiteral("JobListPrintItemModel"),
+        {
+            F::integer("lineNo", &R::lineNo),
+            F::text("materialIdentityCode", &R::materialIdentityCode),
+            F::text("materialDescription", &R::materialDescription),
+            F::text("materialDescription2", &R::materialDescription2),
+            F::text("materialDescription3", &R::materialDescription3),
+            F::text("materialDescription4", &R::materialDescription4),
+            F::text("unitName", &R::unitName),
+            F::text("hsUnitName", &R::hsUnitName),
+            F::text("subModel", &R::subModel),
+            F::text("model", &R::model),
+            F::text("normalPrice", &R::normalPrice),
+            F::text("salePrice", &R::salePrice),
+            F::text("primePrice", &R::primePrice),
+            F::text("price", &R::price),
+            F::text("hsUnitPrimePrice", &R::hsUnitPrimePrice),
+            F::text("quantity", &R::quantity),
+            F::text("hsUnitQty", &R::hsUnitQty),
+            F::text("gst", &R::gst),
+            F::text("preGst", &R::preGst),
+            F::text("discountAmount", &R::discountAmount),
+            F::text("discountRate", &R::discountRate),
+            F::text("fAmount", &R::fAmount),
+            F::text("remark", &R::remark),
+            F::text("primeAmount", &R::primeAmount),
+            F::text("normaAmount", &R::normaAmount),
+            plainText("imagePathUrl", &R::imagePathUrl),
+            plainText("netSize", &R::netSize),
+            plainText("packageSize", &R::packageSize),
+            PrintModelFields::truthFlag("weightChanged", &R::weightChanged),
+            F::integer("needBillSubID", &R::needBillSubID),
+            PrintModelFields::computed<R>("desc", [](const R &line) { return Json(line.desc()); }),
+            PrintModelFields::computed<R>("pricePrint", [](const R &line) { return Json(line.pricePrint()); }),
+            PrintModelFields::anyValue("materialAttributes", &R::materialAttributes),
+            F::text("materialSortName", &R::materialSortName),
+            F::text("materialSortCode", &R::materialSortCode),
+            PrintModelFields::truthFlag("showDesc", &R::showDesc),
+            PrintModelFields::truthFlag("showDesc2", &R::showDesc2),
+            PrintModelFields::truthFlag("showDesc3", &R::showDesc3),
+            PrintModelFields::truthFlag("showDesc4", &R::showDesc4),
+            F::text("itemIndexNo", &R::itemIndexNo),
+        }};
+    return s;
+}
+
+const RecordSchema<JobListPrintCategoryModel> &JobListPrintCategoryModel::schema()
+{
+    using F = Fields<JobListPrintCategoryModel>;
+    using R = JobListPrintCategoryModel;
+    static const RecordSchema<JobListPrintCategoryModel> s{QStringLiteral("JobListPrintCategoryModel"),
+                                                           {
+                                                               F::text("categoryName", &R::categoryName),
+                                                               F::text("categoryCode", &R::categoryCode),
+                                                               F::placeholder("categoryTreeCode"),
+                                                               F::recordList("items", &R::items),
+                                                           }};
+    return s;
+}
+
+bool JobListPrintModel::existWeight() const
+{
+    if (!items)
+        return false;
+    return std::any_of(items->begin(), items->end(), [](const JobListPrintItemModel &line) { return line.weightChanged; });
+}
+
+const RecordSchema<JobListPrintModel> &JobListPrintModel::schema()
+{
+    using F = Fields<JobListPrintModel>;
+    using R = JobListPrintModel;
+    static const RecordSchema<JobListPrintModel> s{
+        QStringLiteral("JobListPrintModel"),
+        {
+            F::text("pageTitle", &R::pageTitle),
+            F::text("companyLogo", &R::companyLogo),
+            F::text("billCode", &R::billCode),
+            F::text("referBillCode", &R::referBillCode),
+            F::text("clientNeedBillID", &R::clientNeedBillID),
+            F::text("billNumber", &R::billNumber),
+            F::text("coreMainCode", &R::coreMainCode),
+            F::text("billDate", &R::billDate),
+            F::text("personName", &R::personName),
+            F::text("supplierAbn", &R::supplierAbn),
+            F::text("supplierName", &R::supplierName),
+            F::text("supplierAddress", &R::supplierAddress),
+            F::text("supplierTelephone", &R::supplierTelephone),
+            F::text("supplierCellTel", &R::supplierCellTel),
+            F::text("supplierContactName", &R::supplierContactName),
+            F::text("supplierFax", &R::supplierFax),
+            F::text("supplierEmail", &R::supplierEmail),
+            F::text("supplierAccountName", &R::supplierAccountName),
+            F::text("supplierBSB", &R::supplierBSB),
+            F::text("supplierAccount", &R::supplierAccount),
+            F::text("cusName", &R::cusName),
+            F::text("cusABN", &R::cusABN),
+            F::text("cusAddress", &R::cusAddress),
+            F::text("cusTelephone", &R::cusTelephone),
+            F::text("cusMobile", &R::cusMobile),
+            F::text("cusFax", &R::cusFax),
+            F::text("cusEmail", &R::cusEmail),
+            F::text("cusContactName", &R::cusContactName),
+            F::text("deliverTo", &R::deliverTo),
+            F::text("totalFAmount", &R::totalFAmount),
+            F::text("subTotalFAmount", &R::subTotalFAmount),
+            F::text("totalBillAmount", &R::totalBillAmount),
+            F::text("totalPrimeAmount", &R::totalPrimeAmount),
+            F::text("totalPrimeGstAmount", &R::totalPrimeGstAmount),
+            F::text("totalGSTAmount", &R::totalGSTAmount),
+            F::text("totalDeductAmount", &R::totalDeductAmount),
+            F::text("totalSavingAmount", &R::totalSavingAmount),
+            F::text("totalPaidAmount", &R::totalPaidAmount),
+            F::text("makerName", &R::makerName),
+            F::text("makeTime", &R::makeTime),
+            PrintModelFields::truth<R>("existEftpos", &R::existEftpos),
+            F::text("balance", &R::balance),
+            F::text("eSurcharge", &R::eSurcharge),
+            F::text("eRoundingAmount", &R::eRoundingAmount),
+            F::text("eCashOut", &R::eCashOut),
+            F::text("eTips", &R::eTips),
+            F::text("machineID", &R::machineID),
+            F::text("condition", &R::condition),
+            F::text("qrCodeCondition", &R::qrCodeCondition),
+            F::text("notes", &R::notes),
+            F::text("replyTo", &R::replyTo),
+            F::text("desContactName", &R::desContactName),
+            F::text("desMobile", &R::desMobile),
+            F::text("desAddress", &R::desAddress),
+            F::text("desRegion", &R::desRegion),
+            F::text("desPostCode", &R::desPostCode),
+            F::text("desCountry", &R::desCountry),
+            F::text("desState", &R::desState),
+            F::text("desSuburb", &R::desSuburb),
+            F::text("pointBalance", &R::pointBalance),
+            F::text("depositBalance", &R::depositBalance),
+            F::text("eSpecialCharge", &R::eSpecialCharge),
+            PrintModelFields::truth<R>("printed", &R::printed),
+            F::text("displayPhone", &R::displayPhone),
+            PrintModelFields::computed<R>("totalDeductAmountEnable", [](const R &m) { return Json(m.totalDeductAmount != DoubleDisplay::toMoneyString(0)); }),
+            PrintModelFields::computed<R>("eSurchargeEnable", [](const R &m) { return Json(PrintModelFields::nonZeroMoney(m.eSurcharge)); }),
+            PrintModelFields::computed<R>("eTipsEnable", [](const R &m) { return Json(PrintModelFields::nonZeroMoney(m.eTips)); }),
+            PrintModelFields::computed<R>("eRoundingAmountEnable", [](const R &m) { return Json(PrintModelFields::nonZeroMoney(m.eRoundingAmount)); }),
+            PrintModelFields::computed<R>("eCashOutEnable", [](const R &m) { return Json(PrintModelFields::nonZeroMoney(m.eCashOut)); }),
+            PrintModelFields::computed<R>("itemsLength", [](const R &m) { return Json(qint64(m.items ? m.items->size() : 0)); }),
+            F::text("barCodeStr", &R::barCodeStr),
+            F::text("eftRePrintText", &R::eftRePrintText),
+            F::text("eftPosContent", &R::eftPosContent),
+            PrintModelFields::computed<R>("existWeightEnable", [](const R &m) { return Json(m.existWeight()); }),
+            PrintModelFields::truth<R>("showDesc", &R::showDesc),
+            PrintModelFields::truth<R>("showDesc2", &R::showDesc2),
+            PrintModelFields::truth<R>("showDesc3", &R::showDesc3),
+            PrintModelFields::truth<R>("showDesc4", &R::showDesc4),
+            PrintModelFields::truth<R>("showTicketCompanyLogo", &R::showTicketCompanyLogo),
+            PrintModelFields::truth<R>("showTicketQrCode", &R::showTicketQrCode),
+            F::text("qrCodeSvgStr", &R::qrCodeSvgStr),
+            F::text("qrCodeStr", &R::qrCodeStr),
+            F::text("companyLogoBase64", &R::companyLogoBase64),
+            F::placeholder("companyLogoImage"),
+            F::text("companyLogoLocalPath", &R::companyLogoLocalPath),
+            F::text("formatedPrintDate", &R::formatedPrintDate),
+            F::text("mealType", &R::mealType),
+            F::text("orderDisplayNo", &R::orderDisplayNo),
+            F::recordList("items", &R::items).whenPresent(),
+            F::recordList("categories", &R::categories).whenPresent(),
+            F::text("itemsQty", &R::itemsQty),
+            F::text("specialChargeName", &R::specialChargeName),
+            PrintModelFields::computed<R>("eSpecialChargeEnable", [](const R &m) { return Json(PrintModelFields::nonZeroMoney(m.eSpecialCharge)); }),
+        }};
+    return s;
+}

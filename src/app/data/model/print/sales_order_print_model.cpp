@@ -1,0 +1,198 @@
+#include "sales_order_print_model.h"
+
+#include "data/model/print/print_model_fields.h"
+
+#include <algorithm>
+
+template class RecordSchema<StockSerialSubPrintModel>;
+template class RecordSchema<SalesOrderItemPrintModel>;
+template class RecordSchema<SalesOrderPrintModel>;
+
+const RecordSchema<StockSerialSubPrintModel> &StockSerialSubPrintModel::schema()
+{
+    using F = Fields<StockSerialSubPrintModel>;
+    using R = StockSerialSubPrintModel;
+    static const RecordSchema<StockSerialSubPrintModel> s{
+        QStringLiteral("StockSerialSubPrintModel"),
+        {
+            F::text("serialNumber", &R::serialNumber),
+            F::text("serialNumberQuantity", &R::serialNumberQuantity),
+        }};
+    return s;
+}
+
+QString SalesOrderItemPrintModel::desc() const
+{
+    QString text = materialDescription.value_or(QString());
+    if (weightChanged)
+        text.prepend(QLatin1Char('#'));
+    if (!subModel.value_or(QString()).isEmpty())
+        text += QLatin1Char(' ') + *subModel;
+    return text.isEmpty() ? QStringLiteral("--") : text;
+}
+
+QString SalesOrderItemPrintModel::pricePrint() const
+{
+    const QString line = quantity.value_or(QString()) + QStringLiteral(" x ") + price.value_or(QString())
+                         + QLatin1Char('/') + unitName.value_or(QString());
+    if (normaAmount.value_or(QString()) != fAmount.value_or(QString()))
+        return QStringLiteral("(RRP ") + normalPrice.value_or(QString()) + QStringLiteral(") ") + line;
+    return line;
+}
+
+const RecordSchema<SalesOrderItemPrintModel> &SalesOrderItemPrintModel::schema()
+{
+    using F = Fields<SalesOrderItemPrintModel>;
+    using R = SalesOrderItemPrintModel;
+    static const RecordSchema<SalesOrderItemPrintModel> s{
+        QStringLiteral("SalesOrderItemPrintModel"),
+        {
+            F::integer("lineNo", &R::lineNo),
+            F::text("materialIdentityCode", &R::materialIdentityCode),
+            F::text("materialDescription", &R::materialDescription),
+            F::text("materialDescription2", &R::materialDescription2),
+            F::text("materialDescription3", &R::materialDescription3),
+            F::text("materialDescription4", &R::materialDescription4),
+            F::text("unitName", &R::unitName),
+            F::text("hsUnitName", &R::hsUnitName),
+            F::text("subModel", &R::subModel),
+            F::text("model", &R::model),
+            F::text("normalPrice", &R::normalPrice),
+            F::text("salePrice", &R::salePrice),
+            F::text("primePrice", &R::primePrice),
+            F::text("price", &R::price),
+            F::text("hsUnitPrimePrice", &R::hsUnitPrimePrice),
+            F::text("quantity", &R::quantity),
+            F::text("hsUnitQty", &R::hsUnitQty),
+            F::text("gst", &R::gst),
+            F::text("preGst", &R::preGst),
+            F::text("discountAmount", &R::discountAmount),
+            F::text("discountRate", &R::discountRate),
+            F::text("fAmount", &R::fAmount),
+            F::text("remark", &R::remark),
+            F::text("primeAmount", &R::primeAmount),
+            F::text("normaAmount", &R::normaAmount),
+            F::text("imagePathUrl", &R::imagePathUrl),
+            F::text("netSize", &R::netSize),
+            F::text("packageSize", &R::packageSize),
+            F::recordList("serialItems", &R::serialItems).whenPresent(),
+            PrintModelFields::truthFlag("weightChanged", &R::weightChanged),
+            PrintModelFields::computed<R>("desc", [](const R &line) { return Json(line.desc()); }),
+            PrintModelFields::computed<R>("pricePrint", [](const R &line) { return Json(line.pricePrint()); }),
+            F::placeholder("materialAttributes"),
+            F::placeholder("materialSortName"),
+        }};
+    return s;
+}
+
+bool SalesOrderPrintModel::existWeight() const
+{
+    if (!items)
+        return false;
+    return std::any_of(items->begin(), items->end(),
+                       [](const SalesOrderItemPrintModel &line) { return line.weightChanged; });
+}
+
+const RecordSchema<SalesOrderPrintModel> &SalesOrderPrintModel::schema()
+{
+    using F = Fields<SalesOrderPrintModel>;
+    using R = SalesOrderPrintModel;
+    static const RecordSchema<SalesOrderPrintModel> s{
+        QStringLiteral("SalesOrderPrintModel"),
+        {
+            F::text("pageTitle", &R::pageTitle),
+            F::text("companyLogo", &R::companyLogo),
+            F::text("billCode", &R::billCode),
+            F::text("referBillCode", &R::referBillCode),
+            F::text("clientNeedBillID", &R::clientNeedBillID),
+            F::text("billNumber", &R::billNumber),
+            F::text("coreMainCode", &R::coreMainCode),
+            F::text("billDate", &R::billDate),
+            F::text("personName", &R::personName),
+            F::text("supplierAbn", &R::supplierAbn),
+            F::text("supplierName", &R::supplierName),
+            F::text("supplierAddress", &R::supplierAddress),
+            F::text("supplierTelephone", &R::supplierTelephone),
+            F::text("supplierCellTel", &R::supplierCellTel),
+            F::text("supplierContactName", &R::supplierContactName),
+            F::text("supplierFax", &R::supplierFax),
+            F::text("supplierEmail", &R::supplierEmail),
+            F::text("supplierAccountName", &R::supplierAccountName),
+            F::text("supplierBSB", &R::supplierBSB),
+            F::text("supplierAccount", &R::supplierAccount),
+            F::text("cusName", &R::cusName),
+            F::text("cusABN", &R::cusABN),
+            F::text("cusAddress", &R::cusAddress),
+            F::text("cusTelephone", &R::cusTelephone),
+            F::text("cusMobile", &R::cusMobile),
+            F::text("cusFax", &R::cusFax),
+            F::text("cusEmail", &R::cusEmail),
+            F::text("cusContactName", &R::cusContactName),
+            F::text("deliverTo", &R::deliverTo),
+            F::text("totalFAmount", &R::totalFAmount),
+            F::text("subTotalFAmount", &R::subTotalFAmount),
+            F::text("totalBillAmount", &R::totalBillAmount),
+            F::text("totalPrimeAmount", &R::totalPrimeAmount),
+            F::text("totalPrimeGstAmount", &R::totalPrimeGstAmount),
+            F::text("totalGSTAmount", &R::totalGSTAmount),
+            F::text("totalDeductAmount", &R::totalDeductAmount),
+            F::text("totalSavingAmount", &R::totalSavingAmount),
+            F::text("totalPaidAmount", &R::totalPaidAmount),
+            F::text("makerName", &R::makerName),
+            F::text("makeTime", &R::makeTime),
+            PrintModelFields::truth<R>("existEftpos", &R::existEftpos),
+            F::text("balance", &R::balance),
+            F::text("eSurcharge", &R::eSurcharge),
+            F::text("eRoundingAmount", &R::eRoundingAmount),
+            F::text("eCashOut", &R::eCashOut),
+            F::text("eTips", &R::eTips),
+            F::text("machineID", &R::machineID),
+            F::text("condition", &R::condition),
+            F::text("qrCodeCondition", &R::qrCodeCondition),
+            F::text("notes", &R::notes),
+            F::text("replyTo", &R::replyTo),
+            F::text("desContactName", &R::desContactName),
+            F::text("desRegion", &R::desRegion),
+            F::text("desPostCode", &R::desPostCode),
+            F::text("desCountry", &R::desCountry),
+            F::text("desState", &R::desState),
+            F::text("desSuburb", &R::desSuburb),
+            F::text("desAddress", &R::desAddress),
+            F::text("desMobile", &R::desMobile),
+            F::text("pointBalance", &R::pointBalance),
+            F::text("depositBalance", &R::depositBalance),
+            F::text("eSpecialCharge", &R::eSpecialCharge),
+            PrintModelFields::truth<R>("printed", &R::printed),
+            F::text("displayPhone", &R::displayPhone),
+            PrintModelFields::computed<R>("totalDeductAmountEnable", [](const R &m) { return Json(m.totalDeductAmount != DoubleDisplay::toMoneyString(0)); }),
+            PrintModelFields::computed<R>("eSurchargeEnable", [](const R &m) { return Json(PrintModelFields::nonZeroMoney(m.eSurcharge)); }),
+            PrintModelFields::computed<R>("eTipsEnable", [](const R &m) { return Json(PrintModelFields::nonZeroMoney(m.eTips)); }),
+            PrintModelFields::computed<R>("eRoundingAmountEnable", [](const R &m) { return Json(PrintModelFields::nonZeroMoney(m.eRoundingAmount)); }),
+            PrintModelFields::computed<R>("eCashOutEnable", [](const R &m) { return Json(PrintModelFields::nonZeroMoney(m.eCashOut)); }),
+            PrintModelFields::computed<R>("itemsLength", [](const R &m) { return Json(qint64(m.items ? m.items->size() : 0)); }),
+            F::text("barCodeStr", &R::barCodeStr),
+            F::text("eftRePrintText", &R::eftRePrintText),
+            F::text("eftPosContent", &R::eftPosContent),
+            PrintModelFields::computed<R>("existWeightEnable", [](const R &m) { return Json(m.existWeight()); }),
+            PrintModelFields::truth<R>("showDesc", &R::showDesc),
+            PrintModelFields::truth<R>("showDesc2", &R::showDesc2),
+            PrintModelFields::truth<R>("showDesc3", &R::showDesc3),
+            PrintModelFields::truth<R>("showDesc4", &R::showDesc4),
+            PrintModelFields::truth<R>("showTicketCompanyLogo", &R::showTicketCompanyLogo),
+            PrintModelFields::truth<R>("showTicketQrCode", &R::showTicketQrCode),
+            F::text("qrCodeSvgStr", &R::qrCodeSvgStr),
+            F::text("qrCodeStr", &R::qrCodeStr),
+            F::text("companyLogoBase64", &R::companyLogoBase64),
+            F::placeholder("companyLogoImage"),
+            F::text("companyLogoLocalPath", &R::companyLogoLocalPath),
+            F::text("formatedPrintDate", &R::formatedPrintDate),
+            F::text("mealType", &R::mealType),
+            F::text("orderDisplayNo", &R::orderDisplayNo),
+            F::recordList("items", &R::items).whenPresent(),
+            PrintModelFields::anyValue("payActivityList", &R::payActivityList).whenPresent(),
+            F::text("itemsQty", &R::itemsQty),
+            F::text("specialChargeName", &R::specialChargeName),
+            PrintModelFields::computed<R>("eSpecialChargeEnable", [](const R &m) { return Json(PrintModelFields::nonZeroMoney(m.eSpecialCharge)); }),
+        }};
+    return s;
+}
