@@ -24,11 +24,19 @@ QCoro::Task<> whileAlive(std::shared_ptr<HomeController> self, QCoro::Task<> tas
 }
 
 
+// The order model reads the terminal's configuration when it is made.
+std::shared_ptr<OrderViewModel> newOrderModel()
+{
+    if (!ServiceLocator::find<ConfigXService>())
+        ServiceLocator::putIfAbsent<ConfigXService>(std::make_shared<ConfigXService>());
+    return ServiceLocator::put<OrderViewModel>(std::make_shared<OrderViewModel>());
+}
+
 } // namespace
 
 HomeController::HomeController(FromLockArgs arguments, QObject *parent)
     : ScreenControllerBase(parent)
-    , orderModel(ServiceLocator::put<OrderViewModel>(std::make_shared<OrderViewModel>()))
+    , orderModel(newOrderModel())
     , fromLock(arguments.fromLock)
 {
 }
