@@ -134,14 +134,23 @@ QCoro::Task<> HomeController::close()
     ScreenControllerBase::onClose();
 }
 
+void HomeController::focusScanInput()
+{
+    if (m_scanInput)
+        KeyboardPressedService::instance().requestFocus(m_scanInput);
+}
+
 void HomeController::requestScannerFocusNode()
 {
+    focusScanInput();
     emit scannerFocusRequested();
 }
 
 void HomeController::registerScannerListener()
 {
-    requestScannerFocusNode();
+    // At the start the input takes the focus itself; the views are told
+    // only when it comes back after a dialog or a page.
+    focusScanInput();
     KeyboardPressedService::instance().startListen();
     if (state.scanSubscription && !state.scanSubscription->isPaused())
         state.scanSubscription->cancel();

@@ -13,6 +13,8 @@
 #include "services/price_calculator/model/sell_bill_price_main_req.h"
 
 #include <QList>
+#include <QPointer>
+#include <QWidget>
 #include <QSize>
 #include <QVariant>
 #include <QString>
@@ -73,9 +75,11 @@ public:
     SalesDialogs &dialogs();
     SalesScale &scale();
 
-    // Scanner.
+    // Scanner. The view hands over its hidden scan input.
+    void setScanInput(QWidget *input) { m_scanInput = input; }
     void registerScannerListener();
-    // Hands the screen's scan input the scanner's focus again.
+    // Hands the screen's scan input the scanner's focus again and tells the
+    // views so.
     virtual void requestScannerFocusNode();
     void restartScannerListener() { requestScannerFocusNode(); }
 
@@ -225,6 +229,9 @@ private:
     QCoro::Task<QList<MaterialChooseInfoDTO>> narrowToDefaultUnits(QList<MaterialChooseInfoDTO> rows);
     MaterialBarcodeQuery barcodeQuery(const QString &code) const;
 
+    void focusScanInput();
+
+    QPointer<QWidget> m_scanInput;
     std::shared_ptr<SalesDialogs> m_dialogs;
     std::shared_ptr<SalesScale> m_scale;
     std::optional<EventSubscription> m_optionSubscription;
