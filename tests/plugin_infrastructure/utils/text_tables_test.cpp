@@ -123,8 +123,8 @@ TEST(TextTablesTest, ShippedTablesShareKeysOrderAndPlaceholders)
     const auto en = shippedRows("en");
     const auto ja = shippedRows("ja");
     const auto zh = shippedRows("zh");
-    // The screens' 867 rows and the data layer's six.
-    EXPECT_EQ(en.size(), 873);
+    // The screens' 869 rows and the data layer's six.
+    EXPECT_EQ(en.size(), 875);
     EXPECT_EQ(keysOf(ja), keysOf(en));
 
     // Chinese lacks eight rows, which fall back to English, and alone has one.
@@ -136,7 +136,7 @@ TEST(TextTablesTest, ShippedTablesShareKeysOrderAndPlaceholders)
         if (!lacking.contains(key))
             expectedZh.append(key);
     QStringList zhKeys = keysOf(zh);
-    EXPECT_EQ(zh.size(), 866);
+    EXPECT_EQ(zh.size(), 868);
     EXPECT_EQ(zhKeys.removeAll(QStringLiteral("down_payment_payment")), 1);
     EXPECT_EQ(zhKeys, expectedZh);
 
