@@ -1,12 +1,190 @@
 #include "home_controller.h"
 
-QCoro::Task<bool> HomeController::holdSales(int kind)
+#include "common/logging/log_util.h"
+#include "common/service_locator.h"
+#include "config/config_x_service.h"
+#include "config/infrastructure_options.h"
+#include "data/services/keyboard_pressed_service.h"
+#include "event_bus/infrastructure_events.h"
+#include "modules/sale/home/sales_dialogs.h"
+#include "modules/sale/productselector/sales_product_selector.h"
+#include "startup/guarded_zone.h"
+#include "startup/infra_global.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Keeps the controller alive while a task it started runs on after its
+// route has gone.
+QCoro::Task<> whileAlive(std::shared_ptr<HomeController> self, QCoro::Task<> task)
 {
-    Q_UNUSED(kind);
+    Q_UNUSED(self);
+    co_await std::move(task);
+}
+
+
+// The order model reads the terminal's configuration when it is made.
+std::shared_ptr<OrderViewModel> newOrderModel()
+{
+    if (!ServiceLocator::find<ConfigXService>())
+        ServiceLocator::putIfAbsent<ConfigXService>(std::make_shared<ConfigXService>());
+    return ServiceLocator::put<OrderViewModel>(std::make_shared<OrderViewModel>());
+}
+
+} // namespace
+
+HomeController::HomeController(FromLockArgs arguments, QObject *parent)
+    : ScreenControllerBase(parent)
+    , orderModel(newOrderModel())
+    , fromLock(arguments.fromLock)
+{
+}
+
+HomeController::~HomeController() = default;
+
+SalesDialogs &HomeController::dialogs()
+{
+    if (!m_dialogs)
+        m_dialogs = ServiceLocator::find<SalesDialogs>();
+    if (!m_dialogs)
+        m_dialogs = SalesDialogs::unanswered();
+    return *m_dialogs;
+}
+
+SalesScale &HomeController::scale()
+{
+    if (!m_scale)
+        m_scale = ServiceLocator::find<SalesScale>();
+    if (!m_scale)
+        m_scale = std::make_shared<PluginSalesScale>(configXService().pluginScale);
+    return *m_scale;
+}
+
+void HomeController::update()
+{
+    emit rebuildRequested();
+}
+
+void HomeController::startKeptAlive(QCoro::Task<> task)
+{
+    GuardedZone::start(whileAlive(weak_from_this().lock(), std::move(task)));
+}
+
+QCoro::Task<bool> HomeController::checkWarehouseRight()
+{
     co_return true;
+}
+
+void HomeController::onInit()
+{
+    startKeptAlive(init());
+}
+
+void HomeController::onReady()
+{
+    startKeptAlive(ready());
+}
+
+void HomeController::onClose()
+{
+    startKeptAlive(close());
+}
+
+QCoro::Task<> HomeController::init()
+{
+    ScreenControllerBase::onInit();
+    ConfigXService &config = configXService();
+    // The department's details are cached for the scale-label formats.
+    GuardedZone::start(config.getDeptInfo());
+    state.warehouseCode = config.warehouseCode.value_or(QString());
+    state.warehouseName = config.warehouseName.value_or(QString());
+    if (const auto kinds = NetWorkUtils::platformConnectionKinds(); kinds && !kinds->isEmpty())
+        state.connectivity = kinds->last();
+    state.appName = QCoreApplication::applicationName();
+    co_return;
+}
+
+QCoro::Task<> HomeController::ready()
+{
+    ConfigXService &config = configXService();
+    GuardedZone::start(config.initEftPosProvider());
+    co_await orderModel->setDefaultCustomer();
+    state.productDescIndex = infraOptions().deviceSettings.descriptionIndex;
+    state.allowConsolidate = config.allowConsolidate;
+    state.orderMarginEnabled = config.orderMarginEnabled;
+    state.orderUnitConversionEnabled = config.orderUnitConversionEnabled;
+    state.customKeyboardEnabled = config.customKeyboardEnabled;
+    sendOrderToSecond();
+    GuardedZone::start(scale().connect());
+    registerScannerListener();
+    m_optionSubscription = EventBusUtil::listen<InfraOptionRelateChangedEvent>(
+        [this](const InfraOptionRelateChangedEvent &) { update(); });
+    co_await config.initEftPosBackupProvider();
+}
+
+QCoro::Task<> HomeController::close()
+{
+    co_await holdSales(2);
+    co_await scale().disconnect();
+    if (state.scanSubscription)
+        state.scanSubscription->cancel();
+    state.scanSubscription.reset();
+    fromLock = false;
+    ScreenControllerBase::onClose();
+}
+
+void HomeController::focusScanInput()
+{
+    if (m_scanInput)
+        KeyboardPressedService::instance().requestFocus(m_scanInput);
 }
 
 void HomeController::requestScannerFocusNode()
 {
+    focusScanInput();
     emit scannerFocusRequested();
+}
+
+void HomeController::registerScannerListener()
+{
+    // At the start the input takes the focus itself; the views are told
+    // only when it comes back after a dialog or a page.
+    focusScanInput();
+    KeyboardPressedService::instance().startListen();
+    if (state.scanSubscription && !state.scanSubscription->isPaused())
+        state.scanSubscription->cancel();
+    state.scanSubscription = EventBusUtil::listen<QivScanTextEvent>([this](const QivScanTextEvent &event) {
+        if (!event.text.isEmpty())
+            startKeptAlive(onScanned(event.text));
+    });
+}
+
+QCoro::Task<> HomeController::onScanned(QString code)
+{
+    QCoro::Task<bool> scanning = onScanBarCode(code, false);
+    const bool taken = co_await std::move(scanning);
+    if (taken)
+        co_return;
+    QCoro::Task<> lookup = showCustomerDetail(code);
+    co_await std::move(lookup);
+}
+
+QCoro::Task<> HomeController::showCustomerDetail(QString code)
+{
+    Q_UNUSED(code);
+    co_return;
+}
+
+QCoro::Task<> HomeController::calculatePromotion()
+{
+    co_return;
+}
+
+void HomeController::sendOrderToSecond() {}
+
+QCoro::Task<bool> HomeController::holdSales(int kind)
+{
+    Q_UNUSED(kind);
+    co_return true;
 }

@@ -1,23 +1,238 @@
 #pragma once
 
+#include "common/clock.h"
 #include "core/screen_controller_base.h"
+#include "data/model/sales/order_view_model.h"
+#include "dataservices/model/loyalty/member_brief.h"
+#include "dataservices/model/material_barcode_query.h"
+#include "dataservices/model/material_choose_info_dto.h"
+#include "dataservices/model/xs/sales_product_item.h"
+#include "modules/sale/home/home_state.h"
+#include "routes/route_arguments.h"
+#include "schedule_task/async_mutex.h"
+#include "services/price_calculator/model/sell_bill_price_main_req.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <QSize>
+#include <QVariant>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
-// The sales screen's controller. A stand-in until the sales screen lands:
-// the shell's idle lock and navigation already call these.
-class HomeController : public ScreenControllerBase {
+#include <memory>
+#include <optional>
+
+class SalesDialogs;
+class SalesScale;
+
+// What a scale label or another screen fixed of a pick.
+struct SalesProductInput {
+    std::optional<double> inputPrice;
+    std::optional<double> inputQty;
+    bool scaleScan = false;
+};
+
+// The sales screen's controller: the order being rung up and every
+// operation on it. One order change runs at a time: each entry point holds
+// orderMutex for its whole run, and the steps it calls do not lock again.
+class HomeController : public ScreenControllerBase,
+                       public std::enable_shared_from_this<HomeController> {
     Q_OBJECT
 public:
-    using ScreenControllerBase::ScreenControllerBase;
+    // Puts a new order model in the locator, replacing an earlier one.
+    explicit HomeController(FromLockArgs arguments = {}, QObject *parent = nullptr);
+    ~HomeController() override;
 
-    // Kind 2 holds the open sale for leaving the screen; false keeps it open
-    // (the caller stays where it is).
+    HomeState state;
+    std::shared_ptr<OrderViewModel> orderModel;
+    bool fromLock = false;
+    ClockTimer recognitionPollTimer;
+    ClockTimer recognitionResultTimer;
+    double lastWeight = 0.0;
+    bool recognitionShowing = false;
+    std::optional<MemberCodeRuleDTO> memberCodeRule;
+
+    // The lock every order change holds.
+    AsyncMutex orderMutex;
+
+    // The hooks start these; tests await them.
+    void onInit() override;
+    void onReady() override;
+    void onClose() override;
+    QCoro::Task<> init();
+    QCoro::Task<> ready();
+    QCoro::Task<> close();
+
+    // Asks the views to draw again.
+    void update();
+
+    // Where the dialogs and the scale come from: the registered ones, unless
+    // set here.
+    void setDialogs(std::shared_ptr<SalesDialogs> dialogs) { m_dialogs = std::move(dialogs); }
+    void setScale(std::shared_ptr<SalesScale> scale) { m_scale = std::move(scale); }
+    SalesDialogs &dialogs();
+    SalesScale &scale();
+
+    // Scanner. The view hands over its hidden scan input.
+    void setScanInput(QWidget *input) { m_scanInput = input; }
+    void registerScannerListener();
+    // Hands the screen's scan input the scanner's focus again and tells the
+    // views so.
+    virtual void requestScannerFocusNode();
+    void restartScannerListener() { requestScannerFocusNode(); }
+
+    // Adding products. The public entry points take orderMutex.
+    using ProductInput = SalesProductInput;
+    QCoro::Task<bool> onScanBarCode(QString code, bool isPlay = true);
+    QCoro::Task<bool> scanBarCode(std::optional<QString> code);
+    QCoro::Task<bool> onProductSelected(std::optional<MaterialInfoBrief> product,
+                                        std::optional<QString> unitCode,
+                                        std::optional<QString> matInCode, ProductInput input = {});
+    // Steps under the lock the caller holds.
+    QCoro::Task<bool> scanCode(QString code, bool isPlay);
+    QCoro::Task<bool> productSelected(std::optional<MaterialInfoBrief> product,
+                                      std::optional<QString> unitCode,
+                                      std::optional<QString> matInCode, ProductInput input);
+    QCoro::Task<> addProductItem(QString warehouseCode, MaterialInfoBrief product,
+                                 std::optional<MaterialAttach> attach,
+                                 std::optional<QString> unitCode,
+                                 std::optional<QString> matInCode, ProductInput input);
+    QCoro::Task<> addOneProductItem(SalesProductItem item, QString warehouseCode);
+    OrderLine addOrderItem(OrderLine line, bool noMerge);
+    // The question runs unlocked; the removal after "no" takes the lock.
+    QCoro::Task<> handlePriceZero(OrderLine line);
+    static SalesOrderItemDTO convertOnOrdering(const QString &warehouseCode,
+                                               const MaterialInfoBrief &product,
+                                               const MaterialBrief &variant,
+                                               const MaterialUnitBrief &unit,
+                                               const MaterialAttach &attach, qint64 lineNumber,
+                                               std::optional<double> deductRate, double quantity,
+                                               std::optional<QString> referBusinessID,
+                                               qint64 sellKind,
+                                               std::optional<qint64> sellPromotionID,
+                                               double costPrice);
+    // A cost price is stored per HS unit.
+    static double salesCostPrice(std::optional<double> productCost, double unitRatio,
+                                 double hsUnitRatio);
+    QCoro::Task<double> getSalesCostPrice(QString materialCode, double unitRatio,
+                                          double hsUnitRatio);
+    QCoro::Task<> setProductSettingPrice(QList<MaterialChooseInfoDTO> &rows);
+
+    // Lookups.
+    QCoro::Task<std::optional<QList<MaterialChooseInfoDTO>>>
+    getProductOneByBarCode(MaterialBarcodeQuery query);
+    QCoro::Task<std::optional<MaterialAttach>> fetchProductOne(QString deptCode,
+                                                               QString materialCode);
+    QCoro::Task<std::optional<MaterialInfoBrief>> fetchProductByItemCode(QString materialCode);
+    QCoro::Task<std::optional<QList<MaterialUnitBrief>>> fetchMaterialUnit(QString materialCode);
+
+    // Agreement prices.
+    SellBillPriceMainReq getAgreementParam(double quantity, const SalesOrderItemDTO &line) const;
+    QCoro::Task<QList<OrderLine>> fetchAndSetProductSalesPrice(OrderLine line, double quantity,
+                                                               bool askOpenPrice,
+                                                               bool hasClearedManualDiscount = false);
+
+    // Line editing. The public entry points take orderMutex.
+    OrderLine getSelectItem();
+    QCoro::Task<> changeQty(std::optional<double> quantity,
+                            std::optional<MaterialUnitBrief> unitBrief = std::nullopt);
+    QCoro::Task<> increaseQty(std::optional<double> step = std::nullopt);
+    QCoro::Task<> negativeQty();
+    QCoro::Task<> changePrice(double price);
+    // Spelled resetItePrice before.
+    QCoro::Task<> resetItemPrice();
+    QCoro::Task<bool> reCalItemPrice();
+    QCoro::Task<bool> salesPriceCostVerify(const SalesOrderItemDTO &line, double price);
+    QCoro::Task<bool> salesPriceCostWithDeductVerify(const SalesOrderItemDTO &line, double rate);
+    // Steps under the lock the caller holds.
+    QCoro::Task<> applyQuantity(OrderLine line, double quantity,
+                                std::optional<MaterialUnitBrief> unitBrief);
+    QCoro::Task<> applyPrice(OrderLine line, double price);
+    QCoro::Task<bool> recalculateItemPrices();
+
+    // The actions behind the screen's buttons. The line edits are started and
+    // not awaited; the edit itself waits for orderMutex.
+    enum class OrderButtonActions {
+        voidItem,
+        discount,
+        changeQty,
+        negativeQty,
+        changePrice,
+        changePlu,
+        increaseQty,
+        cancelSales,
+        onHoldOrder,
+        exit,
+        lock,
+        showPayment,
+        orderNotes,
+        cashFloat,
+        creditSales,
+        skuInfo,
+    };
+    QCoro::Task<> onActionButtonPress(OrderButtonActions action, QVariant attach = {});
+    // The keypad: its typed text and the translated label of its mode key.
+    QCoro::Task<> onKeypadPress(QString modeLabel, QString text);
+    QCoro::Task<bool> changePlu(std::optional<QString> code);
+    // Shows "no_permission" when the user lacks the function.
+    QCoro::Task<bool> checkPermission(QString functionCode);
+
+    // Voids.
+    QCoro::Task<bool> voidItemAccess(std::optional<double> quantity);
+    static double needVoidItem(const SalesOrderItemDTO &line, double quantity);
+    static void changeVoidSourceQty(SalesOrderItemDTO &voidLine, SalesOrderItemDTO &copy,
+                                    double oldQuantity, double voidQuantity);
+
+    // A scanned text that names no product is tried as a member or customer.
+    virtual QCoro::Task<> showCustomerDetail(QString code);
+
+    // How many category and product buttons fit a window, in the design
+    // units of the screen's layout.
+    struct GridLayout {
+        int categoryColumns = 0;
+        double categoryPanelHeight = 0;
+        // Only chooses the cell shape; the grid keeps its stored column count.
+        int productShapeColumns = 0;
+        double cellRatio = 0;
+        int productRows = 0;
+    };
+    static GridLayout calcGridLayout(QSize window, bool mobile);
+    GridLayout gridLayout;
+    // Recomputed at every resize.
+    void initLayout(QSize window, bool mobile);
+
+    // Promotions and the customer display; built with their own steps.
+    virtual QCoro::Task<> calculatePromotion();
+    virtual void sendOrderToSecond();
+
+    // The shell's idle lock and navigation call this. Kind 2 holds the open
+    // sale for leaving the screen; false keeps it open.
     virtual QCoro::Task<bool> holdSales(int kind);
 
-    // Hands the screen's scan input the scanner's focus again.
-    virtual void requestScannerFocusNode();
+    // The warehouse is valid for selling.
+    virtual QCoro::Task<bool> checkWarehouseRight();
 
 signals:
     void scannerFocusRequested();
+    void rebuildRequested();
+
+protected:
+    // Runs a task nobody awaits; it keeps the controller alive and its
+    // failure is logged.
+    void startKeptAlive(QCoro::Task<> task);
+
+private:
+    QCoro::Task<> onScanned(QString code);
+    QCoro::Task<> repriceOnce(OrderLine line, double quantity, bool askOpenPrice);
+    QCoro::Task<QList<MaterialChooseInfoDTO>> narrowToDefaultUnits(QList<MaterialChooseInfoDTO> rows);
+    MaterialBarcodeQuery barcodeQuery(const QString &code) const;
+
+    void focusScanInput();
+
+    QPointer<QWidget> m_scanInput;
+    std::shared_ptr<SalesDialogs> m_dialogs;
+    std::shared_ptr<SalesScale> m_scale;
+    std::optional<EventSubscription> m_optionSubscription;
 };

@@ -1,0 +1,614 @@
+#include "home_controller.h"
+
+#include "common/logging/log_util.h"
+#include "config/config_x_service.h"
+#include "config/infrastructure_options.h"
+#include "startup/infra_global.h"
+#include "modules/sale/home/sales_dialogs.h"
+#include "services/price_calculator/price_calculator_service.h"
+#include "utils/number_extensions.h"
+#include "utils/string_util.h"
+#include "utils/text_tables.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::optional<qint64> familyOf(const SalesOrderItemDTO &line, bool wholesale)
+{
+    if (wholesale && line.wholesaleFamilyPromotionID.value_or(0) != 0)
+        return line.wholesaleFamilyPromotionID;
+    if (line.familyPromotionID.value_or(0) != 0)
+        return line.familyPromotionID;
+    return std::nullopt;
+}
+
+SellBillPriceItemReq priceItem(const SalesOrderItemDTO &line, double quantity)
+{
+    SellBillPriceItemReq item;
+    item.rowId = line.orderSubID;
+    item.matInCode = line.matInCode;
+    item.unitCode = line.unitCode;
+    item.quantity = std::abs(quantity);
+    item.unitRatio = line.unitRatio ? line.unitRatio->toDouble() : 1.0;
+    return item;
+}
+
+double roundedMoney(double value)
+{
+    return Decimal::fromDouble(value).rounded(2).toDouble();
+}
+
+QString linesJson(const QList<OrderLine> &lines)
+{
+    Json list = Json::array();
+    for (const OrderLine &line : lines)
+        list.push_back(line->toJson());
+    return QString::fromStdString(list.dump());
+}
+
+} // namespace
+
+SellBillPriceMainReq HomeController::getAgreementParam(double quantity,
+                                                       const SalesOrderItemDTO &line) const
+{
+    SellBillPriceMainReq request;
+    if (!line.matInCode)
+        return request;
+    if (consideredAsZero(JsonNumbers::orZero(line.quantity)) && quantity == 0)
+        return request;
+    const OrderViewModel &order = *orderModel;
+    const bool wholesale = order.saleType.value() == 1;
+    request.cusCode = order.cusCode.value();
+    request.clientCusID = order.clientCusID.value();
+    request.offerDate = QDateTime::currentDateTime().toString(Qt::ISODate).left(10);
+    request.deptCode = configXService().deptCode;
+    request.operateType = wholesale ? SellOperateTypeEnum::wholesale : SellOperateTypeEnum::retail;
+    request.priceID = order.priceID.value();
+    QList<SellBillPriceItemReq> items;
+    const qint64 kind = line.sellKind.value_or(1);
+    if (kind == 2) {
+        items.append(priceItem(line, JsonNumbers::orZero(line.quantity)));
+        request.items = items;
+        return request;
+    }
+    if (const std::optional<qint64> family = familyOf(line, wholesale)) {
+        request.familyPromotionID = family;
+        const bool negative = JsonNumbers::orZero(line.quantity) < 0;
+        for (const OrderLine &other : order.orderItemList) {
+            if (other->orderSubID == line.orderSubID || other->voidFlag)
+                continue;
+            if (familyOf(*other, wholesale) != family)
+                continue;
+            const double otherQuantity = JsonNumbers::orZero(other->quantity);
+            if (negative ? otherQuantity >= 0 : otherQuantity < 0)
+                continue;
+            const qint64 otherKind = other->sellKind.value_or(1);
+            if (otherKind == 2 || otherKind == 3 || otherKind == 4)
+                continue;
+            items.append(priceItem(*other, otherQuantity));
+        }
+    }
+    if (kind != 3 && kind != 4)
+        items.append(priceItem(line, quantity));
+    request.items = items;
+    return request;
+}
+
+QCoro::Task<QList<OrderLine>> HomeController::fetchAndSetProductSalesPrice(
+    OrderLine line, double quantity, bool askOpenPrice, bool hasClearedManualDiscount)
+{
+    OrderViewModel &order = *orderModel;
+    logI(QStringLiteral("[PriceCalculation] 开始价格计算 - 商品: ") + line->materialCode.value_or(QString())
+         + QStringLiteral(", 数量: ") + QString::number(quantity) + QStringLiteral(", 客户: ")
+         + order.cusCode.value());
+    QList<OrderLine> result;
+    PriceCalculatorService pricing;
+    const ApiResponse<QList<SellPriceOfferDTO>> answer =
+        co_await pricing.agreementPrice(getAgreementParam(quantity, *line));
+    if (!answer.isSuccess()) {
+        dialogs().toast(SalesText(answer.message));
+    } else {
+        QList<SellPriceOfferDTO> offers = answer.data.value_or(QList<SellPriceOfferDTO>());
+        // Checked before any line changes, so a bad answer leaves the order as it was.
+        const bool complete = std::all_of(offers.cbegin(), offers.cend(),
+                                          [](const SellPriceOfferDTO &offer) { return offer.gstRate.has_value(); });
+        if (!complete) {
+            dialogs().toast(SalesText("price_offer_invalid"));
+            offers.clear();
+        }
+        for (SellPriceOfferDTO offer : offers) {
+            OrderLine target;
+            if (offer.rowId == line->orderSubID) {
+                target = line;
+            } else {
+                for (const OrderLine &each : order.orderItemList)
+                    if (each->orderSubID == offer.rowId) {
+                        target = each;
+                        break;
+                    }
+            }
+            if (!target)
+                continue;
+            target->promotionPriceID = offer.promotionID;
+            target->promotionOfferType = offer.promotionOfferType;
+            result.append(target);
+            if (offer.openPrice) {
+                if (askOpenPrice) {
+                    dialogs().dismissLoading();
+                    double entered = co_await dialogs().priceInput(*target);
+                    // The offer's own target takes the answer, also a family partner.
+                    if (entered >= 0) {
+                        target->sellKind = 3;
+                    } else {
+                        entered = 0.0;
+                    }
+                    target->price = JsonNumber(entered);
+                    target->normalPrice = JsonNumber(entered);
+                }
+                offer.calcFAmount = roundedMoney(JsonNumbers::orZero(target->price) * quantity);
+            } else {
+                target->price = JsonNumber(Decimal::fromDouble(offer.calcPrice.value_or(0.0)).rounded(2).toDouble());
+                if (offer.normalPrice)
+                    target->normalPrice = JsonNumber(*offer.normalPrice);
+            }
+            target->gstRate = JsonNumber(*offer.gstRate);
+            target->openPrice = offer.openPrice;
+            target->allowDiscount = offer.allowDiscount;
+            if (offer.itemDiscountRate)
+                target->itemDiscountRate = JsonNumber(*offer.itemDiscountRate);
+            if (offer.promotionOfferType.value_or(0) != 0) {
+                target->promotionOfferType = offer.promotionOfferType;
+                target->promotionPriceID = offer.promotionID;
+            }
+            const double price = JsonNumbers::orZero(target->price);
+            const double factor = *offer.gstRate / 100 + 1;
+            const double targetQuantity = JsonNumbers::orZero(target->quantity);
+            if (offer.includeGST) {
+                target->billPrice = JsonNumber(price);
+                target->billAmount = JsonNumber(offer.calcFAmount.value_or(0));
+                const double prime = NumberRounding::toPrice(price * 1 / factor);
+                target->primePrice = JsonNumber(prime);
+                target->primeAmount = JsonNumber(roundedMoney(prime * targetQuantity));
+            } else {
+                target->primePrice = JsonNumber(price);
+                target->primeAmount = JsonNumber(offer.calcFAmount.value_or(0));
+                const double bill = NumberRounding::toPrice(price * factor);
+                target->billPrice = JsonNumber(bill);
+                target->billAmount = JsonNumber(roundedMoney(bill * targetQuantity));
+            }
+        }
+    }
+
+    const std::optional<AccInformationSetting> &settings = configXService().accSettings;
+    const bool noCombining = settings && settings->specialPriceManualDiscountDisabled.value_or(false);
+    const bool clash = noCombining && std::any_of(result.cbegin(), result.cend(), [](const OrderLine &each) {
+        const bool discounted = JsonNumbers::orZero(each->deductRate) != 0
+                                || JsonNumbers::orZero(each->deductAmount) != 0;
+        return discounted && each->promotionPriceID.value_or(0) != 0;
+    });
+    if (clash) {
+        dialogs().dismissLoading();
+        co_await dialogs().message(SalesText("special_price_applied_manual_discount_will_be_removed"),
+                                   SalesText("warning"));
+        for (const OrderLine &each : result) {
+            each->deductRate = JsonNumber(0.0);
+            each->deductAmount = JsonNumber(0.0);
+            OrderViewModel::calcPriceAndAmount(*each, ChangeOrderTypeEnum::discountRate);
+        }
+        if (!hasClearedManualDiscount)
+            startKeptAlive(repriceOnce(line, quantity, askOpenPrice));
+    }
+    logI(QStringLiteral("[PriceCalculation] 价格计算完成 - 变更项目数: ") + QString::number(result.size())
+         + QStringLiteral(", 商品: ") + line->materialCode.value_or(QString()) + QStringLiteral(", ")
+         + linesJson(result));
+    co_return result;
+}
+
+QCoro::Task<> HomeController::repriceOnce(OrderLine line, double quantity, bool askOpenPrice)
+{
+    (void)co_await fetchAndSetProductSalesPrice(std::move(line), quantity, askOpenPrice, true);
+}
+
+namespace {
+
+bool isReward(const SalesOrderItemDTO &line)
+{
+    return line.sellKind.value_or(1) == 2;
+}
+
+// Ends the overlay on every way out of an edit.
+struct OverlayUp {
+    explicit OverlayUp(SalesDialogs &dialogs)
+        : dialogs(dialogs)
+    {
+        dialogs.showLoading();
+    }
+    ~OverlayUp() { dialogs.dismissLoading(); }
+    SalesDialogs &dialogs;
+};
+
+QString money(double value)
+{
+    return NumberDisplay::toMoneyString(value);
+}
+
+} // namespace
+
+OrderLine HomeController::getSelectItem()
+{
+    OrderViewModel &order = *orderModel;
+    const QList<OrderLine> visible = order.showOrderItemList();
+    if (visible.isEmpty())
+        return nullptr;
+    const int index = order.orderItemSelectedIndex.value();
+    if (index >= 0 && index < visible.size())
+        return visible[index];
+    order.orderItemSelectedIndex = int(visible.size()) - 1;
+    return visible.last();
+}
+
+QCoro::Task<> HomeController::changeQty(std::optional<double> quantity,
+                                        std::optional<MaterialUnitBrief> unitBrief)
+{
+    if (!quantity)
+        co_return;
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    const OrderLine line = getSelectItem();
+    if (!line)
+        co_return;
+    if (isReward(*line)) {
+        co_await dialogs().message(SalesText("reward_item_cannot_adjust_msg"));
+        co_return;
+    }
+    co_await applyQuantity(line, *quantity, std::move(unitBrief));
+}
+
+QCoro::Task<> HomeController::increaseQty(std::optional<double> step)
+{
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    const OrderLine line = getSelectItem();
+    if (!line)
+        co_return;
+    if (isReward(*line)) {
+        co_await dialogs().message(SalesText("reward_item_cannot_adjust_msg"));
+        co_return;
+    }
+    const double next = (Decimal::fromDouble(JsonNumbers::orZero(line->quantity))
+                         + Decimal::fromDouble(step.value_or(1)))
+                            .toDouble();
+    // A step that takes quantity away voids it, as a typed quantity does.
+    co_await applyQuantity(line, next, std::nullopt);
+}
+
+QCoro::Task<> HomeController::negativeQty()
+{
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    const OrderLine line = getSelectItem();
+    if (!line)
+        co_return;
+    if (isReward(*line)) {
+        co_await dialogs().message(SalesText("reward_item_cannot_adjust_msg"));
+        co_return;
+    }
+    co_await applyQuantity(line, -JsonNumbers::orZero(line->quantity), std::nullopt);
+}
+
+QCoro::Task<> HomeController::applyQuantity(OrderLine line, double quantity,
+                                            std::optional<MaterialUnitBrief> unitBrief)
+{
+    OrderViewModel &order = *orderModel;
+    OverlayUp overlay(dialogs());
+    if (unitBrief) {
+        line->unitCode = unitBrief->unitCode;
+        line->unitName = unitBrief->unitName;
+        if (unitBrief->unitRatio)
+            line->unitRatio = JsonNumber(*unitBrief->unitRatio);
+    }
+    const double old = JsonNumbers::orZero(line->quantity);
+    const double voided = needVoidItem(*line, quantity);
+    if (voided != 0) {
+        dialogs().dismissLoading();
+        if (!co_await voidItemAccess(voided))
+            co_return;
+        dialogs().showLoading();
+        order.voidItemFrequency -= std::abs(voided);
+        const qint64 count = order.orderItemList.size();
+        auto voidLine = std::make_shared<SalesOrderItemDTO>(*line);
+        voidLine->setQuantity(voided);
+        OrderViewModel::calcPriceAndAmount(*voidLine, ChangeOrderTypeEnum::quantity);
+        voidLine->voidFlag = true;
+        voidLine->orderSubID = count + 1;
+        auto copy = std::make_shared<SalesOrderItemDTO>(*voidLine);
+        copy->setQuantity(-voided);
+        OrderViewModel::calcPriceAndAmount(*copy, ChangeOrderTypeEnum::quantity);
+        copy->orderSubID = count + 2;
+        changeVoidSourceQty(*voidLine, *copy, old, voided);
+        order.orderItemList.append(voidLine);
+        order.orderItemList.append(copy);
+    }
+    line->setQuantity(quantity);
+    const double rounded = JsonNumbers::orZero(line->quantity);
+    if (rounded > JsonNumbers::orZero(line->sourceQuantity))
+        line->sourceQuantity = JsonNumber(rounded);
+    const QList<OrderLine> changed = co_await fetchAndSetProductSalesPrice(line, rounded, false);
+    if (line->scalable)
+        line->weightChanged = true;
+    for (const OrderLine &each : changed) {
+        OrderViewModel::LineChange change;
+        change.qty = JsonNumbers::orZero(each->quantity);
+        change.billPrice = JsonNumbers::orZero(each->billPrice);
+        change.billAmount = JsonNumbers::orZero(each->billAmount);
+        order.changeOrderItem(each, ChangeOrderTypeEnum::pricing, change);
+    }
+    if (!changed.contains(line)) {
+        OrderViewModel::LineChange change;
+        change.qty = rounded;
+        change.billPrice = JsonNumbers::orZero(line->billPrice);
+        order.changeOrderItem(line, ChangeOrderTypeEnum::quantity, change);
+    }
+    order.visibleItemCount = order.countVisibleLines();
+    co_await calculatePromotion();
+    sendOrderToSecond();
+}
+
+QCoro::Task<> HomeController::changePrice(double price)
+{
+    if (price < 0) {
+        co_await dialogs().message(SalesText("cannot_be_negative"));
+        co_return;
+    }
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    const OrderLine line = getSelectItem();
+    if (!line)
+        co_return;
+    if (isReward(*line)) {
+        co_await dialogs().message(SalesText("reward_item_cannot_adjust_msg"));
+        co_return;
+    }
+    co_await applyPrice(line, price);
+}
+
+QCoro::Task<> HomeController::applyPrice(OrderLine line, double price)
+{
+    OrderViewModel &order = *orderModel;
+    if (!co_await salesPriceCostVerify(*line, price))
+        co_return;
+    OrderViewModel::LineChange change;
+    change.qty = JsonNumbers::orZero(line->quantity);
+    change.billPrice = NumberRounding::toPrice(price);
+    order.changeOrderItem(line, ChangeOrderTypeEnum::billPrice, change);
+    line->sellKind = 3;
+    const QList<OrderLine> changed =
+        co_await fetchAndSetProductSalesPrice(line, JsonNumbers::orZero(line->quantity), false);
+    for (const OrderLine &each : changed) {
+        OrderViewModel::LineChange partner;
+        partner.qty = JsonNumbers::orZero(each->quantity);
+        partner.billPrice = JsonNumbers::orZero(each->billPrice);
+        partner.billAmount = JsonNumbers::orZero(each->billAmount);
+        order.changeOrderItem(each, ChangeOrderTypeEnum::billPrice, partner);
+    }
+    co_await calculatePromotion();
+    sendOrderToSecond();
+}
+
+QCoro::Task<> HomeController::resetItemPrice()
+{
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    const OrderLine line = getSelectItem();
+    if (!line || isReward(*line))
+        co_return;
+    OrderViewModel &order = *orderModel;
+    line->sellKind = 1;
+    const QList<OrderLine> changed =
+        co_await fetchAndSetProductSalesPrice(line, JsonNumbers::orZero(line->quantity), false);
+    for (const OrderLine &each : changed) {
+        OrderViewModel::LineChange change;
+        change.qty = JsonNumbers::orZero(each->quantity);
+        change.billPrice = JsonNumbers::orZero(each->billPrice);
+        change.billAmount = JsonNumbers::orZero(each->billAmount);
+        order.changeOrderItem(each, ChangeOrderTypeEnum::pricing, change);
+    }
+    co_await calculatePromotion();
+    sendOrderToSecond();
+}
+
+QCoro::Task<bool> HomeController::reCalItemPrice()
+{
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    co_return co_await recalculateItemPrices();
+}
+
+QCoro::Task<bool> HomeController::recalculateItemPrices()
+{
+    OrderViewModel &order = *orderModel;
+    const QList<OrderLine> visible = order.showOrderItemList();
+    if ((order.cusCode.value().isEmpty() && order.clientCusID.value().isEmpty()) || visible.isEmpty())
+        co_return true;
+    OverlayUp overlay(dialogs());
+    for (const OrderLine &line : visible) {
+        const QList<OrderLine> changed =
+            co_await fetchAndSetProductSalesPrice(line, JsonNumbers::orZero(line->quantity), false);
+        for (const OrderLine &each : changed) {
+            OrderViewModel::LineChange change;
+            change.qty = JsonNumbers::orZero(each->quantity);
+            change.billPrice = JsonNumbers::orZero(each->billPrice);
+            change.billAmount = JsonNumbers::orZero(each->billAmount);
+            order.changeOrderItem(each, ChangeOrderTypeEnum::pricing, change);
+        }
+    }
+    co_await calculatePromotion();
+    sendOrderToSecond();
+    co_return true;
+}
+
+QCoro::Task<bool> HomeController::salesPriceCostVerify(const SalesOrderItemDTO &line, double price)
+{
+    const double cost = JsonNumbers::orZero(line.costPrice);
+    if (!(price < cost))
+        co_return true;
+    dialogs().dismissLoading();
+    const QStringList values{line.materialDescription.value_or(QString()), money(price), money(cost)};
+    // Only an explicit yes sells below cost.
+    co_return co_await dialogs().confirm(SalesText(QStringLiteral("sales_price_lower_than_cost"), values));
+}
+
+QCoro::Task<bool> HomeController::salesPriceCostWithDeductVerify(const SalesOrderItemDTO &line,
+                                                                 double rate)
+{
+    const Decimal bill = Decimal::fromDouble(JsonNumbers::orZero(line.billAmount));
+    const Decimal discount =
+        Decimal::fromDouble(bill * Decimal::fromDouble(rate) / Decimal::fromDouble(100)).rounded(2);
+    const Decimal cost = (Decimal::fromDouble(JsonNumbers::orZero(line.costPrice))
+                          * Decimal::fromDouble(JsonNumbers::orZero(line.quantity)))
+                             .rounded(2);
+    if (!(bill - discount < cost))
+        co_return true;
+    dialogs().dismissLoading();
+    const QStringList values{line.materialDescription.value_or(QString()), money(cost.toDouble())};
+    co_return co_await dialogs().confirm(SalesText(QStringLiteral("deduct_price_lower_than_cost"), values));
+}
+
+QCoro::Task<bool> HomeController::voidItemAccess(std::optional<double> quantity)
+{
+    const InfrastructureAuthSettings &auth = infraOptions().authSettings;
+    if (!auth.inPermission(QStringLiteral("Pos_VoidItem"))) {
+        co_await dialogs().message(SalesText("no_permission"));
+        co_return false;
+    }
+    const std::optional<AccInformationSetting> &settings = configXService().accSettings;
+    const std::optional<double> frequency = settings ? settings->voidItemFrequency : std::optional<double>(0);
+    if (!auth.inPermission(QStringLiteral("Pos_AllowVoidItems")))
+        co_return true;
+    if (!frequency || *frequency == 0)
+        co_return true;
+    const double magnitude = std::abs(quantity.value_or(0));
+    if (orderModel->voidItemFrequency - magnitude >= 0 && *frequency > 0)
+        co_return true;
+    const QStringList values{QString::number(*frequency)};
+    co_await dialogs().message(SalesText(QStringLiteral("void_item_no_permission"), values));
+    co_return false;
+}
+
+double HomeController::needVoidItem(const SalesOrderItemDTO &line, double quantity)
+{
+    const double old = JsonNumbers::orZero(line.quantity);
+    const double next = quantity;
+    if (next > 0 && old > 0 && next > old)
+        return 0;
+    if (next * old >= 0) {
+        if (old == 0)
+            return 0;
+        if (next < 0 && old < 0 && std::abs(old) < std::abs(next))
+            return 0;
+        return (Decimal::fromDouble(old) - Decimal::fromDouble(next)).toDouble();
+    }
+    return old;
+}
+
+void HomeController::changeVoidSourceQty(SalesOrderItemDTO &voidLine, SalesOrderItemDTO &copy,
+                                         double oldQuantity, double voidQuantity)
+{
+    if (voidQuantity == 0) {
+        voidLine.sourceQuantity = JsonNumber(0.0);
+        copy.sourceQuantity = JsonNumber(0.0);
+        return;
+    }
+    const bool sameSide = (voidQuantity > 0) == (JsonNumbers::orZero(voidLine.quantity) > 0);
+    voidLine.sourceQuantity = JsonNumber(sameSide ? oldQuantity : 0.0);
+    copy.sourceQuantity = JsonNumber(sameSide ? 0.0 : oldQuantity);
+}
+
+QCoro::Task<> HomeController::onActionButtonPress(OrderButtonActions action, QVariant attach)
+{
+    const auto number = [&attach]() -> std::optional<double> {
+        bool ok = false;
+        const double value = attach.toDouble(&ok);
+        return attach.isValid() && ok ? std::optional<double>(value) : std::nullopt;
+    };
+    switch (action) {
+    case OrderButtonActions::changeQty:
+        startKeptAlive(changeQty(number()));
+        break;
+    case OrderButtonActions::negativeQty:
+        startKeptAlive(negativeQty());
+        break;
+    case OrderButtonActions::changePrice:
+        if (const std::optional<double> price = number())
+            startKeptAlive(changePrice(*price));
+        break;
+    case OrderButtonActions::increaseQty:
+        startKeptAlive(increaseQty(number()));
+        break;
+    case OrderButtonActions::changePlu:
+        (void)co_await changePlu(attach.isValid() ? std::optional<QString>(attach.toString()) : std::nullopt);
+        break;
+    default:
+        break;
+    }
+}
+
+QCoro::Task<bool> HomeController::changePlu(std::optional<QString> code)
+{
+    if (code && !code->isEmpty())
+        co_return co_await scanBarCode(code);
+    for (;;) {
+        const std::optional<QString> typed = co_await dialogs().textInput(SalesText("plu"), QString());
+        if (!typed)
+            co_return false;
+        // The entry stays open until a code is taken.
+        if (co_await scanBarCode(typed))
+            co_return true;
+    }
+}
+
+QCoro::Task<> HomeController::onKeypadPress(QString modeLabel, QString text)
+{
+    const auto label = [](const char *key) { return Texts::lookup(QString::fromLatin1(key)); };
+    const bool minus = text == QStringLiteral("-");
+    const auto read = [](const std::optional<QString> &cut) -> std::optional<double> {
+        bool ok = false;
+        const double value = cut.value_or(QString()).toDouble(&ok);
+        return ok ? std::optional<double>(value) : std::nullopt;
+    };
+    if (modeLabel == label("plu")) {
+        if (!minus)
+            co_await onActionButtonPress(OrderButtonActions::changePlu, text);
+    } else if (modeLabel == label("qty") + QStringLiteral("+-")) {
+        double step = 1;
+        if (minus)
+            step = -1;
+        else if (!text.isEmpty())
+            step = read(simplifyDecimal(text, 2)).value_or(0);
+        co_await onActionButtonPress(OrderButtonActions::increaseQty, step);
+    } else if (modeLabel == label("qty")) {
+        if (minus) {
+            co_await onActionButtonPress(OrderButtonActions::negativeQty);
+        } else if (const std::optional<double> quantity = read(simplifyDecimal(text, 3))) {
+            co_await onActionButtonPress(OrderButtonActions::changeQty, *quantity);
+        }
+    } else if (modeLabel == label("price")) {
+        if (minus)
+            co_return;
+        const std::optional<double> price = read(simplifyDecimal(text, 2));
+        if (price && co_await checkPermission(QStringLiteral("Pos_ChangePrice")))
+            co_await onActionButtonPress(OrderButtonActions::changePrice, *price);
+    } else if (modeLabel == label("discount_percent")) {
+        if (minus)
+            co_return;
+        const std::optional<double> rate = read(simplifyDecimal(text, 2));
+        if (rate && co_await checkPermission(QStringLiteral("Pos_Discount")))
+            co_await onActionButtonPress(OrderButtonActions::discount, *rate);
+    }
+}
+
+QCoro::Task<bool> HomeController::checkPermission(QString functionCode)
+{
+    if (infraOptions().authSettings.inPermission(functionCode))
+        co_return true;
+    co_await dialogs().message(SalesText("no_permission"));
+    co_return false;
+}

@@ -1,0 +1,82 @@
+#include "sales_dialogs.h"
+
+#include "common/logging/log_util.h"
+#include "utils/text_tables.h"
+
+namespace {
+
+class UnansweredSalesDialogs : public SalesDialogs {
+public:
+    QCoro::Task<bool> confirm(SalesText message, SalesText) override
+    {
+        skipped(message);
+        co_return false;
+    }
+    QCoro::Task<> message(SalesText message, SalesText) override
+    {
+        skipped(message);
+        co_return;
+    }
+    void toast(SalesText message) override { skipped(message); }
+    void showLoading(SalesText) override {}
+    void dismissLoading() override {}
+    QCoro::Task<std::optional<QString>> textInput(SalesText title, QString) override
+    {
+        skipped(title);
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> weightInput() override
+    {
+        skipped(SalesText("manual_input_weight"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<MaterialUnitBrief>> selectUnit(MaterialAttach, QString) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<UnitConversionAnswer>> convertUnit(QList<MaterialUnitBrief>,
+                                                                 MaterialUnitBrief, double,
+                                                                 bool) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<MaterialBrief>> selectVariant(MaterialAttach, QString) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<MaterialChooseInfoDTO>> selectItem(QList<MaterialChooseInfoDTO>,
+                                                                 int) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QList<SalesSerialSubDTO>>> serialEntry(qint64,
+                                                                     QList<SalesSerialSubDTO>) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<ScaleAlertChoice> scaleAlert() override
+    {
+        co_return ScaleAlertChoice::manualEnter;
+    }
+    QCoro::Task<double> priceInput(SalesOrderItemDTO) override { co_return 0.0; }
+
+private:
+    static void skipped(const SalesText &text)
+    {
+        logI(QStringLiteral("sales dialog not shown: ") + text.key);
+    }
+};
+
+} // namespace
+
+SalesDialogs::~SalesDialogs() = default;
+
+std::shared_ptr<SalesDialogs> SalesDialogs::unanswered()
+{
+    return std::make_shared<UnansweredSalesDialogs>();
+}
+
+QString SalesText::text() const
+{
+    return args.isEmpty() ? Texts::lookup(key) : Texts::lookupPositional(key, args);
+}

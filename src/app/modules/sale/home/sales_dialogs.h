@@ -1,0 +1,93 @@
+#pragma once
+
+#include "data/business/sales_order_dto.h"
+#include "data/products/material_brief.h"
+#include "data/products/material_unit_brief.h"
+#include "dataservices/model/material_attach.h"
+#include "dataservices/model/material_choose_info_dto.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+// A text as a translation key with its positional arguments, so that the
+// asks stay readable in any language and comparable in tests.
+struct SalesText {
+    QString key;
+    QStringList args;
+
+    SalesText() = default;
+    SalesText(const char *textKey)
+        : key(QString::fromUtf8(textKey))
+    {
+    }
+    SalesText(QString textKey, QStringList values = {})
+        : key(std::move(textKey))
+        , args(std::move(values))
+    {
+    }
+
+    bool isEmpty() const { return key.isEmpty(); }
+    // The key looked up in the current language, arguments filled in.
+    QString text() const;
+};
+
+// What the unit converter recorded on OK; both empty when its callback never
+// ran.
+struct UnitConversionAnswer {
+    std::optional<double> quantity;
+    std::optional<MaterialUnitBrief> unit;
+};
+
+enum class ScaleAlertChoice { manualEnter, retry };
+
+// Every dialog, sheet, toast and the loading overlay the sales screen opens.
+// No answer (an empty optional, false) means the cashier cancelled. Each
+// dialog takes the loading overlay down before it opens.
+class SalesDialogs {
+public:
+    virtual ~SalesDialogs();
+
+    // Until the screen registers its dialogs: every ask is logged and
+    // answered as a cancel.
+    static std::shared_ptr<SalesDialogs> unanswered();
+
+    // A yes/no question; false for no.
+    virtual QCoro::Task<bool> confirm(SalesText message, SalesText title = {}) = 0;
+    // A message with one button, awaited until closed.
+    virtual QCoro::Task<> message(SalesText message, SalesText title = {}) = 0;
+    // An information toast; not awaited.
+    virtual void toast(SalesText message) = 0;
+
+    virtual void showLoading(SalesText status = {}) = 0;
+    virtual void dismissLoading() = 0;
+
+    // A free text field filled with initial; the edited text on OK.
+    virtual QCoro::Task<std::optional<QString>> textInput(SalesText title, QString initial) = 0;
+    // The weight keypad (three decimals); the typed text on "ok".
+    virtual QCoro::Task<std::optional<QString>> weightInput() = 0;
+
+    virtual QCoro::Task<std::optional<MaterialUnitBrief>> selectUnit(MaterialAttach attach,
+                                                                     QString description) = 0;
+    // Empty on Exit.
+    virtual QCoro::Task<std::optional<UnitConversionAnswer>>
+    convertUnit(QList<MaterialUnitBrief> units, MaterialUnitBrief rightUnit, double quantity,
+                bool roundingUp) = 0;
+    virtual QCoro::Task<std::optional<MaterialBrief>> selectVariant(MaterialAttach attach,
+                                                                    QString description) = 0;
+    // One row of several barcode matches.
+    virtual QCoro::Task<std::optional<MaterialChooseInfoDTO>>
+    selectItem(QList<MaterialChooseInfoDTO> rows, int descriptionIndex) = 0;
+    // The serial or batch entries; empty on Cancel.
+    virtual QCoro::Task<std::optional<QList<SalesSerialSubDTO>>>
+    serialEntry(qint64 trackingType, QList<SalesSerialSubDTO> entries) = 0;
+    // The scale gave no usable weight; a tap outside does not close it.
+    virtual QCoro::Task<ScaleAlertChoice> scaleAlert() = 0;
+    // A unit price for the line; 0 when cancelled.
+    virtual QCoro::Task<double> priceInput(SalesOrderItemDTO line) = 0;
+};
