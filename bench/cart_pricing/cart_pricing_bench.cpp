@@ -11,18 +11,19 @@
 #include "support/sqlite_fill.h"
 
 #include "config/infrastructure_options.h"
+#include "data/products/rule_dates.h"
 #include "provider/db_data_provider.h"
+#include "provider/sqlite_page_cache.h"
 #include "services/price_calculator/data/pricing_rows.h"
 #include "services/price_calculator/price_calculator_service.h"
 #include "services/price_calculator/service/pricing_data_loader.h"
 #include "services/price_calculator/service/sell_pricing_getter.h"
-#include "data/products/rule_dates.h"
 #include "services/promotion_calculator/promotion_calculator_service.h"
 #include "services/promotion_calculator/service/promotion_calculator.h"
 #include "services/promotion_calculator/service/promotion_data_loader.h"
-#include "utils/time/time_text.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
+#include "utils/time/time_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,6 +68,8 @@ public:
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
             SQLITE_OK)
             fail("open");
+        // The provider's own connections run it too.
+        exec(SqlitePageCache::statement());
     }
 
     std::size_t run(const std::vector<Statement> &statements)
@@ -255,8 +258,8 @@ void bothComputeBench(benchmark::State &state, std::size_t index)
         const auto start = SteadyClock::now();
         const auto priced = SellPricingGetter::agreementPrice(cart.request, cart.data);
         benchmark::DoNotOptimize(PromotionCalculator::compute(
-            PromotionCatalogueGenerator::requestOf(cart.request,
-                                                   priced.data.value_or(QList<SellPriceOfferDTO>())),
+            PromotionCatalogueGenerator::requestOf(
+                cart.request, priced.data.value_or(QList<SellPriceOfferDTO>())),
             cart.promotionData, cart.policy));
         cart.bothCompute.push_back(millis(SteadyClock::now() - start));
     }
@@ -330,9 +333,9 @@ int main(int argc, char **argv)
             cart.promotionRequest, TimeText::localText(RuleDates::now())));
         cart.promotionCounts = DbDataProvider::statementCounts();
         PricingRows::setRecorderForBenchmarks({});
-        cart.rewards = std::size_t(PromotionCalculator::compute(cart.promotionRequest,
-                                                                cart.promotionData, cart.policy)
-                                       .rewards->size());
+        cart.rewards = std::size_t(
+            PromotionCalculator::compute(cart.promotionRequest, cart.promotionData, cart.policy)
+                .rewards->size());
         cart.bothReads = cart.reads;
         cart.bothReads.insert(cart.bothReads.end(), cart.promotionReads.begin(),
                               cart.promotionReads.end());
@@ -385,11 +388,12 @@ int main(int argc, char **argv)
     for (const Cart &cart : s_carts) {
         const Summary promotion = summarise(cart.promotionCompute);
         const Summary both = summarise(cart.bothCompute);
-        std::printf("promotions of cart %d: %zu rewards, %lld statements, %lld rows read per call; "
-                    "compute alone p50 %.3f ms, p99 %.3f ms; both computes p50 %.3f ms, p99 %.3f ms\n",
-                    cart.lines, cart.rewards, static_cast<long long>(cart.promotionCounts.statements),
-                    static_cast<long long>(cart.promotionCounts.rowsRead), promotion.p50,
-                    promotion.p99, both.p50, both.p99);
+        std::printf(
+            "promotions of cart %d: %zu rewards, %lld statements, %lld rows read per call; "
+            "compute alone p50 %.3f ms, p99 %.3f ms; both computes p50 %.3f ms, p99 %.3f ms\n",
+            cart.lines, cart.rewards, static_cast<long long>(cart.promotionCounts.statements),
+            static_cast<long long>(cart.promotionCounts.rowsRead), promotion.p50, promotion.p99,
+            both.p50, both.p99);
     }
     for (const Cart &cart : s_carts) {
         const Summary ours = summarise(cart.ours);

@@ -3,6 +3,7 @@
 #include "common/io_timings.h"
 #include "common/pos_error.h"
 #include "provider/sql_guard.h"
+#include "provider/sqlite_page_cache.h"
 #include "provider/sqlite_row.h"
 
 #include <QThread>
@@ -177,6 +178,11 @@ const QStringList &SqliteConnection::settingsStatements()
     return statements;
 }
 
+const char *SqlitePageCache::statement()
+{
+    return "PRAGMA cache_size=-32768";
+}
+
 SqliteConnection SqliteConnection::open(const QString &path)
 {
     SqliteConnection connection = openWithFlags(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -204,6 +210,8 @@ SqliteConnection SqliteConnection::openWithFlags(const QString &path, int flags)
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 5000);
+    // Set directly: no statement observer or guard is attached yet.
+    sqlite3_exec(raw, SqlitePageCache::statement(), nullptr, nullptr, nullptr);
     return connection;
 }
 

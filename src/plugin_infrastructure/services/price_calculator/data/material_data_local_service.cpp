@@ -8,10 +8,40 @@ using PricingRows::select;
 
 namespace {
 
-QString byCodesSql(const QString &table, const char *column)
+QString byCodesSql(const QString &table, const char *column, const char *columns = "*")
 {
-    return QStringLiteral("SELECT * FROM %1 WHERE %2 IN (SELECT value FROM json_each(?))")
-        .arg(table, QLatin1String(column));
+    return QStringLiteral("SELECT %3 FROM %1 WHERE %2 IN (SELECT value FROM json_each(?))")
+        .arg(table, QLatin1String(column), QLatin1String(columns));
+}
+
+// The columns of each narrow read: those the builder and the promotion
+// calculator read of the records.
+constexpr const char *s_variantKeys = "matInCode,materialCode";
+constexpr const char *s_pricedProduct =
+    "materialCode,materialSortCode,hsUnitCode,hsUnitRatio,gstRate,includeGST,openPrice,"
+    "allowDiscount,itemDiscountRate,familyPromotionID,wholesaleFamilyPromotionID,"
+    "consultSalePrice,wholeSalePrice,costPrice";
+constexpr const char *s_sortTree = "materialSortCode,treeCode";
+constexpr const char *s_productFacts = "materialCode,hsUnitRatio,materialSortCode";
+
+QString variantKeysSql()
+{
+    return byCodesSql(MaterialBrief::tableName(), "matInCode", s_variantKeys);
+}
+
+QString pricedProductsSql()
+{
+    return byCodesSql(MaterialInfoBrief::tableName(), "materialCode", s_pricedProduct);
+}
+
+QString sortTreesSql()
+{
+    return byCodesSql(MaterialSortBrief::tableName(), "materialSortCode", s_sortTree);
+}
+
+QString productFactsSql()
+{
+    return byCodesSql(MaterialInfoBrief::tableName(), "materialCode", s_productFacts);
 }
 
 QString unitPricesSql()
@@ -32,7 +62,8 @@ std::optional<QList<T>> byCodes(SqliteConnection &connection, const QString &sql
 
 template<typename T, typename F> QCoro::Task<std::optional<QList<T>>> onDatabase(F read)
 {
-    auto task = DbDataProvider::instance().runOnConnection<std::optional<QList<T>>>(std::move(read));
+    auto task =
+        DbDataProvider::instance().runOnConnection<std::optional<QList<T>>>(std::move(read));
     co_return co_await task;
 }
 
@@ -57,9 +88,9 @@ std::optional<QList<MaterialSortBrief>>
 MaterialDataLocalService::readMaterialSorts(SqliteConnection &connection,
                                             const QStringList &materialSortCodes)
 {
-    return byCodes<MaterialSortBrief>(connection,
-                                      byCodesSql(MaterialSortBrief::tableName(), "materialSortCode"),
-                                      materialSortCodes);
+    return byCodes<MaterialSortBrief>(
+        connection, byCodesSql(MaterialSortBrief::tableName(), "materialSortCode"),
+        materialSortCodes);
 }
 
 std::optional<QList<MaterialUnitPriceBrief>>
@@ -82,11 +113,44 @@ MaterialDataLocalService::readMaterialInfoAuxSorts(SqliteConnection &connection,
         query.materialCodes);
 }
 
+std::optional<QList<MaterialBrief>>
+MaterialDataLocalService::readMaterialKeys(SqliteConnection &connection,
+                                           const QStringList &matInCodes)
+{
+    return byCodes<MaterialBrief>(connection, variantKeysSql(), matInCodes);
+}
+
+std::optional<QList<MaterialInfoBrief>>
+MaterialDataLocalService::readPricedMaterialInfos(SqliteConnection &connection,
+                                                  const QStringList &materialCodes)
+{
+    return byCodes<MaterialInfoBrief>(connection, pricedProductsSql(), materialCodes);
+}
+
+std::optional<QList<MaterialSortBrief>>
+MaterialDataLocalService::readMaterialSortTrees(SqliteConnection &connection,
+                                                const QStringList &materialSortCodes)
+{
+    return byCodes<MaterialSortBrief>(connection, sortTreesSql(), materialSortCodes);
+}
+
+std::optional<QList<MaterialInfoBrief>>
+MaterialDataLocalService::readMaterialInfoFacts(SqliteConnection &connection,
+                                                const QStringList &materialCodes)
+{
+    return byCodes<MaterialInfoBrief>(connection, productFactsSql(), materialCodes);
+}
+
 QStringList MaterialDataLocalService::batchedStatements()
 {
-    return {byCodesSql(MaterialBrief::tableName(), "matInCode"),
+    return {variantKeysSql(),
+            pricedProductsSql(),
+            sortTreesSql(),
+            productFactsSql(),
+            byCodesSql(MaterialBrief::tableName(), "matInCode"),
             byCodesSql(MaterialInfoBrief::tableName(), "materialCode"),
-            byCodesSql(MaterialSortBrief::tableName(), "materialSortCode"), unitPricesSql(),
+            byCodesSql(MaterialSortBrief::tableName(), "materialSortCode"),
+            unitPricesSql(),
             byCodesSql(MaterialInfoAuxSortBrief::tableName(), "materialCode")};
 }
 
@@ -109,8 +173,9 @@ MaterialDataLocalService::listLocalMaterialInfos(QStringList materialCodes)
 QCoro::Task<std::optional<QList<MaterialSortBrief>>>
 MaterialDataLocalService::listLocalMaterialSorts(QStringList materialSortCodes)
 {
-    auto task = onDatabase<MaterialSortBrief>(
-        [materialSortCodes](SqliteConnection &c) { return readMaterialSorts(c, materialSortCodes); });
+    auto task = onDatabase<MaterialSortBrief>([materialSortCodes](SqliteConnection &c) {
+        return readMaterialSorts(c, materialSortCodes);
+    });
     co_return co_await task;
 }
 

@@ -32,7 +32,7 @@ public:
 
     // The same reads on the database thread.
     static std::optional<QList<MaterialBrief>> readMaterials(SqliteConnection &connection,
-                                                            const QStringList &matInCodes);
+                                                             const QStringList &matInCodes);
     static std::optional<QList<MaterialInfoBrief>>
     readMaterialInfos(SqliteConnection &connection, const QStringList &materialCodes);
     static std::optional<QList<MaterialSortBrief>>
@@ -41,6 +41,19 @@ public:
     readMaterialUnitPrices(SqliteConnection &connection, const MaterialRelateKeyQuery &query);
     static std::optional<QList<MaterialInfoAuxSortBrief>>
     readMaterialInfoAuxSorts(SqliteConnection &connection, const MaterialRelateKeyQuery &query);
+
+    // The engine's loads read only the columns they use: wide product rows
+    // are neither copied nor converted, and every other field stays empty.
+    // The builder's variant keys, product facts and category trees:
+    static std::optional<QList<MaterialBrief>> readMaterialKeys(SqliteConnection &connection,
+                                                                const QStringList &matInCodes);
+    static std::optional<QList<MaterialInfoBrief>>
+    readPricedMaterialInfos(SqliteConnection &connection, const QStringList &materialCodes);
+    static std::optional<QList<MaterialSortBrief>>
+    readMaterialSortTrees(SqliteConnection &connection, const QStringList &materialSortCodes);
+    // What the promotion calculator knows of a product: code, base ratio, category.
+    static std::optional<QList<MaterialInfoBrief>>
+    readMaterialInfoFacts(SqliteConnection &connection, const QStringList &materialCodes);
 
     static QStringList batchedStatements();
 };

@@ -51,22 +51,24 @@ void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &requ
     Codes matInCodes;
     for (const SellBillPriceItemReq &line : *request.items)
         matInCodes.add(line.matInCode);
-    data.materials = MaterialDataLocalService::readMaterials(connection, matInCodes.list())
+    data.materials = MaterialDataLocalService::readMaterialKeys(connection, matInCodes.list())
                          .value_or(QList<MaterialBrief>());
     if (data.materials.isEmpty())
         return;
     Codes materialCodes;
     for (const MaterialBrief &variant : data.materials)
         materialCodes.add(variant.materialCode);
-    data.materialInfos = MaterialDataLocalService::readMaterialInfos(connection, materialCodes.list())
-                             .value_or(QList<MaterialInfoBrief>());
+    data.materialInfos =
+        MaterialDataLocalService::readPricedMaterialInfos(connection, materialCodes.list())
+            .value_or(QList<MaterialInfoBrief>());
     if (data.materialInfos.isEmpty())
         return;
     Codes sortCodes;
     for (const MaterialInfoBrief &product : data.materialInfos)
         sortCodes.add(product.materialSortCode);
-    data.materialSorts = MaterialDataLocalService::readMaterialSorts(connection, sortCodes.list())
-                             .value_or(QList<MaterialSortBrief>());
+    data.materialSorts =
+        MaterialDataLocalService::readMaterialSortTrees(connection, sortCodes.list())
+            .value_or(QList<MaterialSortBrief>());
     if (data.materialSorts.isEmpty())
         return;
     MaterialRelateKeyQuery query;
@@ -106,7 +108,8 @@ void loadBasedOnLists(SqliteConnection &connection, PricingDataSet &data, QSet<q
         QList<qint64> next;
         for (const QList<SellPriceItemBrief> &rules : std::as_const(data.rules)) {
             for (const SellPriceItemBrief &rule : rules) {
-                if (rule.baseOnType == 1 && rule.baseOnPriceID && !asked.contains(*rule.baseOnPriceID)) {
+                if (rule.baseOnType == 1 && rule.baseOnPriceID &&
+                    !asked.contains(*rule.baseOnPriceID)) {
                     asked.insert(*rule.baseOnPriceID);
                     next.append(*rule.baseOnPriceID);
                 }
@@ -141,7 +144,8 @@ void loadPricelists(SqliteConnection &connection, const SellBillPriceMainReq &re
     if (request.priceID.value_or(0) != 0) {
         asked.insert(*request.priceID);
         orNothing("the order's price list", [&] {
-            for (const SellPriceMainBrief &list : Local::readPricelists(connection, {*request.priceID}))
+            for (const SellPriceMainBrief &list :
+                 Local::readPricelists(connection, {*request.priceID}))
                 data.lists.insert(*list.priceID, list);
         });
     }
@@ -180,11 +184,12 @@ PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
     if (request.familyPromotionID.value_or(0) != 0) {
         // A family that cannot be read counts as none.
         orNothing("the family promotion", [&] {
-            const QList<FamilyPromotionMainBrief> rows = PricingRows::select<FamilyPromotionMainBrief>(
-                connection,
-                QStringLiteral("SELECT * FROM %1 WHERE promotionID = ?")
-                    .arg(FamilyPromotionMainBrief::tableName()),
-                {Json(*request.familyPromotionID)});
+            const QList<FamilyPromotionMainBrief> rows =
+                PricingRows::select<FamilyPromotionMainBrief>(
+                    connection,
+                    QStringLiteral("SELECT * FROM %1 WHERE promotionID = ?")
+                        .arg(FamilyPromotionMainBrief::tableName()),
+                    {Json(*request.familyPromotionID)});
             if (!rows.isEmpty())
                 data.family = rows.first();
         });

@@ -84,7 +84,8 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
     QList<MaterialInfoBrief> products;
     // A failed product read leaves no facts, so no line is in any scope.
     try {
-        products = SellPromotionDataLocalService::readMaterialInfos(connection, codes);
+        products = MaterialDataLocalService::readMaterialInfoFacts(connection, codes)
+                       .value_or(QList<MaterialInfoBrief>());
     } catch (const std::exception &e) {
         logE(QStringLiteral("Promotion products not read"), e);
         return data;

@@ -7,6 +7,7 @@
 #include "services/price_calculator/service/product_promotion_pricing_calculator.h"
 #include "services/price_calculator/service/sell_pricing_getter.h"
 
+#include "data/products/rule_dates.h"
 #include "dataservices/infra_error_codes.h"
 #include "support/log_capture.h"
 
@@ -278,6 +279,51 @@ TEST_F(PricingLocalQueriesTest, OneCartGetsEveryKindOfPriceFromItsOwnDatabase)
         }
     }
     EXPECT_EQ(m_cloud.requests().size(), 0u);
+}
+
+// The load reads only the product columns the builder uses: its answers must
+// be those of the whole rows, or a field the builder reads was left out.
+TEST_F(PricingLocalQueriesTest, TheLoadsNarrowProductReadsPriceAsWholeRows)
+{
+    SellBillPriceMainReq retail =
+        request({line(1, "PF1", 2), line(2, "PF2", 2), line(3, "PC1", 3), line(4, "PO1", 2),
+                 line(5, "PB1", 1), line(6, "PT1", 8), line(7, "PN1", 3), line(8, "PD1", 2)});
+    retail.cusCode = QStringLiteral("C1");
+    retail.priceID = 50;
+    retail.familyPromotionID = 7;
+    SellBillPriceMainReq wholesale = retail;
+    wholesale.operateType = SellOperateTypeEnum::wholesale;
+    const auto text = [](const SellPricingGetter::Answer &answer) {
+        return PosJson::dump(answer.toJson([](const QList<SellPriceOfferDTO> &offers) {
+                   Json list = Json::array();
+                   for (const SellPriceOfferDTO &offer : offers)
+                       list.push_back(offer.toJson());
+                   return list;
+               }))
+            .toStdString();
+    };
+    MaterialDataLocalService products;
+    for (const SellBillPriceMainReq &r : {retail, wholesale}) {
+        SCOPED_TRACE(r.operateType == SellOperateTypeEnum::wholesale ? "wholesale" : "retail");
+        PricingDataSet data = awaitTask(PricingDataLoader::load(r, RuleDates::now()));
+        ASSERT_FALSE(data.materialInfos.isEmpty());
+        const SellPricingGetter::Answer narrow = SellPricingGetter::agreementPrice(r, data);
+        ASSERT_TRUE(narrow.hasSuccessData()) << narrow.message.toStdString();
+
+        QStringList matInCodes, materialCodes, sortCodes;
+        for (const MaterialBrief &variant : data.materials) {
+            matInCodes.append(*variant.matInCode);
+            materialCodes.append(*variant.materialCode);
+        }
+        for (const MaterialInfoBrief &product : data.materialInfos)
+            sortCodes.append(product.materialSortCode.value_or(QString()));
+        data.materials = *awaitTask(products.listLocalMaterials(matInCodes));
+        data.materialInfos = *awaitTask(products.listLocalMaterialInfos(materialCodes));
+        data.materialSorts = *awaitTask(products.listLocalMaterialSorts(sortCodes));
+        // The whole rows do hold more than the narrow read took.
+        ASSERT_TRUE(data.materialInfos.first().materialName.has_value());
+        EXPECT_EQ(text(SellPricingGetter::agreementPrice(r, data)), text(narrow));
+    }
 }
 
 } // namespace pricing_local_queries_test

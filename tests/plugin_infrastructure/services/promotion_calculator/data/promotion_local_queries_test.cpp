@@ -5,7 +5,10 @@
 #include "services/promotion_calculator/promotion_calculator_service.h"
 #include "services/promotion_calculator/service/promotion_calculator.h"
 
+#include "data/products/rule_dates.h"
+#include "services/promotion_calculator/service/promotion_data_loader.h"
 #include "support/log_capture.h"
+#include "utils/time/time_text.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +349,36 @@ TEST_F(PromotionLocalQueriesTest, AnOrderEarnsFromItsOwnDatabase)
     EXPECT_EQ(earned, (QStringList{"105/1052 0.5 1 [1,2,3|1,2,3]", "101/1014 1 1 [1,2,3|-]",
                                    "101/1013 1 1 [1,2,3|1,2,3]"}));
     EXPECT_EQ(m_cloud.requests().size(), 0u);
+}
+
+// The load reads only the product facts the calculator uses: its rewards must
+// be those of the whole product rows.
+TEST_F(PromotionLocalQueriesTest, TheLoadsNarrowProductReadRewardsAsWholeRows)
+{
+    const SellPromotionOfferDTO cart =
+        order({orderLine(1, "M1", 2, 8), orderLine(2, "M2", 3, 9), orderLine(3, "M5", 1, 4)});
+    const QString effectDate = TimeText::localText(RuleDates::now());
+    const auto text = [](const SellPromotionRewardResult &result) {
+        return PosJson::dump(result.toJson()).toStdString();
+    };
+    const auto policy = SellPromotionActivePolicyEnum::allAvailable;
+    PromotionDataSet data = awaitTask(PromotionDataLoader::load(cart, effectDate));
+    ASSERT_FALSE(data.materials.isEmpty());
+    const std::string narrow = text(PromotionCalculator::compute(cart, data, policy));
+
+    QStringList codes;
+    for (const SellPromotionOfferItemDTO &line : *cart.items)
+        codes.append(*line.materialCode);
+    MaterialCodesQuery byCodes;
+    byCodes.materialCodes = codes;
+    const auto whole = awaitTask(m_promotions.listMaterialInfoByMaterialCodes(byCodes));
+    ASSERT_TRUE(whole.hasSuccessData());
+    ASSERT_TRUE(whole.data->first().materialName.has_value());
+    MaterialRelateKeyQuery auxQuery;
+    auxQuery.materialCodes = codes;
+    data.materials = PromotionDataLoader::attachInfo(
+        *whole.data, awaitTask(m_promotions.listLocalMaterialInfoAuxSorts(auxQuery)));
+    EXPECT_EQ(text(PromotionCalculator::compute(cart, data, policy)), narrow);
 }
 
 } // namespace promotion_local_queries_test
