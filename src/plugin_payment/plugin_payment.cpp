@@ -12,7 +12,7 @@ std::unique_ptr<PluginPayment> &pluginInstance()
 
 bool madePerScreen(Vendor vendor)
 {
-    return vendor == Vendor::mx51Spi || vendor == Vendor::worldline;
+    return vendor == Vendor::spi || vendor == Vendor::worldline;
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base_provider.h"
+#include "common/base_provider.h"
 #include "payment_local_storage.h"
-#include "vendor.h"
+#include "enums/vendor.h"
 
 #include <QHash>
 #include <QPointer>
@@ -26,7 +26,7 @@ public:
     // Opens the plug-in's preferences store.
     QCoro::Task<> ensureInitialized();
     // The vendor's provider: a new one, built with the context, for the
-    // vendors whose provider belongs to one screen (mx51 SPI, Worldline);
+    // vendors whose provider belongs to one screen (SPI, Worldline);
     // the vendor's single instance for the others.
     std::shared_ptr<BaseProvider> init(Vendor vendor, QPointer<QWidget> context = {});
     // Where a vendor's own provider is made; without one the base provider is.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base_provider.h"
+#include "common/base_provider.h"
 #include "common/provider_types.h"
 #include "data/basic/acc_information_setting.h"
 #include "data/basic/dept_brief_dto.h"

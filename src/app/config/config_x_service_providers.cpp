@@ -61,7 +61,7 @@ QCoro::Task<> ConfigXService::initEftPosProvider()
             eftPosProvider = plugin.init(vendor, navigationContext());
             const std::shared_ptr<BaseProvider> provider = eftPosProvider;
             if (vendor == Vendor::adyen) {
-                QCoro::Task<> started = provider->initialize(adyenSettings());
+                QCoro::Task<> started = provider->init(adyenSettings());
                 Q_UNUSED(started);
             }
             if (typeFromCloud) {
@@ -84,7 +84,7 @@ QCoro::Task<> ConfigXService::initEftPosBackupProvider()
     eftPosBackupProvider = PluginPayment::instance().init(vendor, navigationContext());
     const std::shared_ptr<BaseProvider> provider = eftPosBackupProvider;
     if (vendor == Vendor::adyen) {
-        QCoro::Task<> started = provider->initialize(adyenSettings());
+        QCoro::Task<> started = provider->init(adyenSettings());
         Q_UNUSED(started);
     }
     co_await provider->connect();
@@ -115,10 +115,10 @@ QCoro::Task<> ConfigXService::_resetEftPosFromCloudSetting()
         settings["version"] = version;
         settings["businessName"] = deptInfo ? deptInfo->deptName.value_or(QString()) : QString();
         const std::shared_ptr<BaseProvider> provider = eftPosProvider;
-        co_await provider->configure(navigationContext(), std::move(settings),
-                                     [this](Json result) {
-                                         return _applyCloudEftSettings(std::move(result));
-                                     });
+        co_await provider->config(
+            navigationContext(),
+            [this](Json result) { return _applyCloudEftSettings(std::move(result)); },
+            std::move(settings));
     } catch (const std::exception &e) {
         logD(QString::fromUtf8(e.what()));
     }
@@ -130,6 +130,6 @@ QCoro::Task<> ConfigXService::_applyCloudEftSettings(Json settings)
     const std::shared_ptr<BaseProvider> provider = eftPosProvider;
     if (!provider)
         co_return;
-    co_await provider->initialize(std::move(settings), navigationContext());
+    co_await provider->init(std::move(settings), navigationContext());
     co_await provider->connect();
 }

@@ -22,23 +22,23 @@ class RecordingProvider final : public BaseProvider {
 public:
     using BaseProvider::BaseProvider;
 
-    QCoro::Task<> initialize(Json settings, QPointer<QWidget> context) override
+    QCoro::Task<> init(Json settings, QPointer<QWidget> context) override
     {
         calls.append(QStringLiteral("initialize ") + QString::fromStdString(settings.dump()));
-        co_await BaseProvider::initialize(std::move(settings), context);
+        co_await BaseProvider::init(std::move(settings), context);
     }
-    QCoro::Task<> connect() override
+    QCoro::Task<bool> connect() override
     {
         calls.append(QStringLiteral("connect"));
         if (failConnect)
             throw PosError(QStringLiteral("terminal offline"));
-        co_return;
+        co_return true;
     }
-    QCoro::Task<> configure(QPointer<QWidget> context, Json settings, ConfigureDone done) override
+    QCoro::Task<> config(QPointer<QWidget> context, ConfigureDone done, Json settings) override
     {
         calls.append(QStringLiteral("configure ") + QString::fromStdString(settings.dump()));
         settings["paired"] = true;
-        co_await BaseProvider::configure(context, std::move(settings), std::move(done));
+        co_await BaseProvider::config(context, std::move(done), std::move(settings));
     }
 
     QStringList calls;
@@ -55,9 +55,9 @@ protected:
         useDepartment(QStringLiteral("D001"));
         Storage::resetForTests();
         PluginPayment::resetForTests();
-        for (Vendor vendor : {Vendor::linkly, Vendor::worldline, Vendor::fiserv, Vendor::stripe,
-                              Vendor::mx51Spi, Vendor::corvessa, Vendor::adyen, Vendor::supay,
-                              Vendor::huePay})
+        for (Vendor vendor : {Vendor::linkly, Vendor::fiserv, Vendor::worldline, Vendor::stripe,
+                              Vendor::spi, Vendor::corvessa, Vendor::consillion, Vendor::supay,
+                              Vendor::adyen, Vendor::huePay})
             PluginPayment::instance().setProviderFactory(
                 vendor, [this](Vendor v, QPointer<QWidget>) {
                     auto provider = std::make_shared<RecordingProvider>(v);
@@ -166,7 +166,7 @@ TEST_F(ProviderSelectionTest, MainTerminalTypes)
         {"Worldline", 6, std::nullopt, false, Vendor::worldline, 6, {"connect"}},
         {"Fiserv", 7, std::nullopt, false, Vendor::fiserv, 7, {"connect"}},
         {"Stripe is no terminal here", 8, std::nullopt, false, std::nullopt, 8, {}},
-        {"mx51 SPI", 9, std::nullopt, false, Vendor::mx51Spi, 9, {"connect"}},
+        {"SPI", 9, std::nullopt, false, Vendor::spi, 9, {"connect"}},
         {"Corvessa", 10, std::nullopt, false, Vendor::corvessa, 10, {"connect"}},
         {"Adyen", 11, std::nullopt, false, Vendor::adyen, 11,
          {R"(initialize {"env":"prod"})", "connect"}},
@@ -257,10 +257,10 @@ TEST(PluginPaymentTest, ScreenBoundVendorsGetANewProviderAndTheOthersTheirSingle
 {
     PluginPayment::resetForTests();
     PluginPayment &plugin = PluginPayment::instance();
-    for (Vendor vendor : {Vendor::mx51Spi, Vendor::worldline})
-        EXPECT_NE(plugin.init(vendor), plugin.init(vendor)) << vendorName(vendor).toStdString();
+    for (Vendor vendor : {Vendor::spi, Vendor::worldline})
+        EXPECT_NE(plugin.init(vendor), plugin.init(vendor)) << vendorText(vendor).toStdString();
     for (Vendor vendor : {Vendor::linkly, Vendor::adyen, Vendor::supay})
-        EXPECT_EQ(plugin.init(vendor), plugin.init(vendor)) << vendorName(vendor).toStdString();
+        EXPECT_EQ(plugin.init(vendor), plugin.init(vendor)) << vendorText(vendor).toStdString();
     PluginPayment::resetForTests();
 }
 

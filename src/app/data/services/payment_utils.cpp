@@ -1,6 +1,6 @@
 #include "payment_utils.h"
 
-#include "common/pos_error.h"
+#include "common/unimplemented_error.h"
 
 Vendor PaymentUtils::getVendor(qint64 eftPosType)
 {
@@ -12,15 +12,15 @@ Vendor PaymentUtils::getVendor(qint64 eftPosType)
     case 7:
         return Vendor::fiserv;
     case 8:
+        // Mapped, though the sales screen pays this type through the cloud.
         return Vendor::stripe;
     case 9:
-        return Vendor::mx51Spi;
+        return Vendor::spi;
     case 10:
         return Vendor::corvessa;
     case 11:
         return Vendor::adyen;
     default:
-        throw PosError(QStringLiteral("UnimplementedError: no payment vendor for type %1")
-                           .arg(eftPosType));
+        throw UnimplementedError(QStringLiteral("no payment vendor for type %1").arg(eftPosType));
     }
 }
