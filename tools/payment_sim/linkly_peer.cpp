@@ -135,6 +135,13 @@ void LinklyPeer::handleFrame(const std::shared_ptr<Connection> &connection, cons
             request.txnType == QLatin1Char('P') ? ExchangeKind::purchase : ExchangeKind::refund;
         seen.kind = exchangeKindName(kind);
         StruckFaults faults = m_faults.strike(kind);
+        if (faults.has(SimFault::staleLast)) {
+            // The request never arrived and the terminal still shows the
+            // previous customer's sale.
+            setLastTransaction(QStringLiteral("OTHER-SALE-0001"), QLatin1Char('P'), 999, true);
+            m_requests.append(seen);
+            return;
+        }
         if (faults.has(SimFault::lostRequest)) {
             m_requests.append(seen);
             return;
@@ -262,11 +269,7 @@ void LinklyPeer::answerStatus(const std::shared_ptr<Connection> &connection,
                               const StruckFaults &faults)
 {
     linkly_wire::Result answer;
-    if (faults.has(SimFault::staleLast)) {
-        answer.success = answer.lastTransactionSuccess = true;
-        answer.txnRef = QStringLiteral("OTHER-SALE-0001");
-        answer.purchaseCents = 999;
-    } else if (m_running) {
+    if (m_running) {
         answer.success = false;
         answer.responseCode = QStringLiteral("TI");
         answer.responseText = QStringLiteral("IN PROGRESS");

@@ -21,7 +21,7 @@ enum class SimFault {
     duplicateReply, // the answer twice
     splitReply,     // the answer in two writes
     joinedReply,    // the answer in one write with the frame before it
-    staleLast,      // a status query names another sale's transaction
+    staleLast,      // the request is lost and the last transaction is another sale's
 };
 
 QString exchangeKindName(ExchangeKind kind);

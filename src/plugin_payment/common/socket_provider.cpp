@@ -14,6 +14,7 @@ SocketProvider::SocketProvider(QObject *parent)
 
 SocketProvider::~SocketProvider()
 {
+    *m_alive = false;
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();
@@ -63,7 +64,12 @@ QCoro::Task<bool> SocketProvider::connectSocket()
     ClockTimer timeout;
     timeout.start(connectTimeoutMs, [outcome]() mutable { outcome.deliver(false); });
     socket->connectToHost(host, port);
+    const QPointer<QTcpSocket> guard = socket;
+    const std::weak_ptr<bool> alive = m_alive;
     const bool connected = co_await outcome.result();
+    // The provider, and with it the socket, may be gone by now.
+    if (alive.expired() || !guard)
+        co_return false;
     timeout.stop();
     socket->disconnect(socket);
     if (!connected || socket->state() != QAbstractSocket::ConnectedState) {

@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
 namespace payment {
 
@@ -76,6 +77,7 @@ private:
     std::function<void(const QByteArray &)> m_receiveBytes = [](const QByteArray &) {};
     std::function<void(const QString &)> m_error = [](const QString &) {};
     std::function<void()> m_done = [] {};
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace payment
