@@ -1,6 +1,7 @@
 #include "plugin_payment.h"
 
 #include "config/storage.h"
+#include "utils/local_storage.h"
 #include "vendors/linkly/linkly_provider.h"
 
 namespace {
@@ -45,6 +46,7 @@ QCoro::Task<> PluginPayment::ensureInitialized()
 {
     // The first read opens the store (and restores it from its backup).
     co_await Storage::instance().getString(QStringLiteral("supay_settings"));
+    co_await payment::LocalStorage::instance().init();
 }
 
 std::shared_ptr<BaseProvider> PluginPayment::init(Vendor vendor, QPointer<QWidget> context)

@@ -1,3 +1,4 @@
+#include "config/storage.h"
 #include "linkly_peer.h"
 #include "support/await_task.h"
 #include "support/event_loop_wait.h"
@@ -5,6 +6,7 @@
 #include "support/payment_sim/test_ui_host.h"
 #include "support/task_probe.h"
 #include "support/temp_folder_fixture.h"
+#include "utils/local_storage.h"
 #include "utils/logger.h"
 #include "vendors/linkly/linkly_provider.h"
 
@@ -216,4 +218,75 @@ TEST_F(LinklyProviderTest, CancelWhileTheTerminalWorksChecksAndFindsTheCharge)
 }
 
 } // namespace linkly_provider_test
+} // namespace
+
+namespace {
+namespace linkly_settings_test {
+
+using payment::linkly::LinklyProvider;
+
+// The callback's coroutine, apart from the capturing lambda.
+QCoro::Task<> keep(Json settings, std::optional<Json> *into)
+{
+    *into = std::move(settings);
+    co_return;
+}
+
+class LinklySettingsTest : public TempFolderFixture {
+protected:
+    void SetUp() override
+    {
+        TempFolderFixture::SetUp();
+        Storage::resetForTests();
+        payment::LocalStorage::resetForTests();
+        awaitTask(payment::LocalStorage::instance().init());
+    }
+    void TearDown() override
+    {
+        payment::LocalStorage::resetForTests();
+        Storage::resetForTests();
+        payment::LogHelper::resetForTests();
+        TempFolderFixture::TearDown();
+    }
+    ScopedTestUiHost m_host;
+};
+
+TEST_F(LinklySettingsTest, SaveValidatesStoresAppliesAndCallsBack)
+{
+    LinklyProvider provider;
+    std::optional<Json> calledWith;
+    awaitTask(provider.config(
+        {}, [&](Json settings) { return keep(std::move(settings), &calledWith); },
+        Json{{"host", "10.0.0.9"}, {"port", 2100}}));
+    payment::NetworkSettingsDialog *dialog = provider.settingsDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->hostField()->text(), QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(dialog->portField()->text(), QStringLiteral("2100"));
+
+    dialog->hostField()->setText(QStringLiteral("localhost"));
+    dialog->portField()->setText(QStringLiteral("65535"));
+    ASSERT_TRUE(m_host->press(QStringLiteral("Save")));
+    EXPECT_EQ(dialog->hostError(), QStringLiteral("Please enter valid IP address"));
+    EXPECT_EQ(dialog->portError(), QStringLiteral("Please enter valid port"));
+    EXPECT_TRUE(dialog->isOpen());
+    EXPECT_FALSE(calledWith.has_value());
+
+    dialog->hostField()->setText(QStringLiteral(" 192.168.1.50 "));
+    dialog->portField()->setText(QStringLiteral("2012"));
+    ASSERT_TRUE(m_host->press(QStringLiteral("Save")));
+    FakeClock::drainEvents();
+    ASSERT_TRUE(calledWith.has_value());
+    EXPECT_EQ(*calledWith, (Json{{"host", "192.168.1.50"}, {"port", 2012}}));
+    EXPECT_EQ(provider.host(), QStringLiteral("192.168.1.50"));
+    EXPECT_EQ(provider.port(), 2012);
+    EXPECT_FALSE(dialog->isOpen());
+
+    // A provider made later, as after a restart, reads the stored address.
+    LinklyProvider later;
+    FakeClock::drainEvents();
+    EXPECT_EQ(later.host(), QStringLiteral("192.168.1.50"));
+    EXPECT_EQ(later.port(), 2012);
+}
+
+} // namespace linkly_settings_test
 } // namespace

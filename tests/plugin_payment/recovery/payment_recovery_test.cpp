@@ -140,8 +140,9 @@ TEST_P(PaymentRecoveryTest, LinklyEndsOnceWithTheTerminalsOwnOutcome)
     spinUntil([] { return false; }, 30);
 
     EXPECT_EQ(success, row.success) << row.name;
-    if (row.success)
+    if (row.success) {
         EXPECT_EQ(resultRef, ref) << row.name;
+    }
     EXPECT_EQ(peer.ledger().size(), row.charges) << row.name;
     for (const SimCharge &charge : peer.ledger()) {
         EXPECT_EQ(charge.posRef, ref) << row.name;

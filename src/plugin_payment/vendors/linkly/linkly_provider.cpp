@@ -65,8 +65,10 @@ LinklyProvider::LinklyProvider()
 QCoro::Task<> LinklyProvider::loadStoredSettings()
 {
     const std::weak_ptr<bool> alive = m_alive;
+    // Before start-up opened the store there is nothing to load yet.
+    if (!LocalStorage::instance().isInitialised())
+        co_return;
     try {
-        co_await LocalStorage::instance().init();
         const std::optional<Json> stored = co_await LocalStorage::instance().getJSON(settingsKey);
         if (stored && !alive.expired())
             co_await init(*stored);
@@ -175,6 +177,40 @@ QCoro::Task<> LinklyProvider::init(Json settings, QPointer<QWidget> context)
 QCoro::Task<bool> LinklyProvider::connect()
 {
     co_return co_await openConnection();
+}
+
+QCoro::Task<> LinklyProvider::config(QPointer<QWidget> context, ConfigureDone done, Json settings)
+{
+    // The stored settings first, then the caller's, then the defaults.
+    Json source = Json::object();
+    if (LocalStorage::instance().isInitialised()) {
+        if (const std::optional<Json> stored =
+                co_await LocalStorage::instance().getJSON(settingsKey))
+            source = *stored;
+    }
+    if (source.empty() && settings.is_object())
+        source = settings;
+    const QString host = QString::fromStdString(source.value("host", std::string("127.0.0.1")));
+    const QString port = source.contains("port") && source["port"].is_number_integer()
+                             ? QString::number(source["port"].get<qint64>())
+                             : QString::fromStdString(source.value("port", std::string("2011")));
+    m_settingsDialog = std::make_unique<NetworkSettingsDialog>(
+        QStringLiteral("Linkly"), host, port,
+        [this, done](const QString &savedHost, int savedPort) {
+            (void)applySaved(savedHost, savedPort, done);
+        },
+        [this] { releaseGuard(); });
+    m_settingsDialog->open(context);
+}
+
+QCoro::Task<> LinklyProvider::applySaved(QString host, int port, ConfigureDone done)
+{
+    const Json saved{{"host", host}, {"port", port}};
+    co_await init(saved);
+    if (LocalStorage::instance().isInitialised())
+        co_await LocalStorage::instance().setJSON(settingsKey, saved);
+    if (done)
+        co_await done(saved);
 }
 
 bool LinklyProvider::admitted(const QString &kind)

@@ -7,6 +7,7 @@
 #include "common/status_dialog.h"
 #include "linkly_requests.h"
 #include "linkly_responses.h"
+#include "widgets/network_settings_dialog.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -48,6 +49,9 @@ public:
 
     QCoro::Task<> init(Json settings, QPointer<QWidget> context = {}) override;
     QCoro::Task<bool> connect() override;
+    QCoro::Task<> config(QPointer<QWidget> context, ConfigureDone done,
+                         Json settings = Json()) override;
+    NetworkSettingsDialog *settingsDialog() const { return m_settingsDialog.get(); }
     QCoro::Task<PurchaseResponse> purchaseAsync(PurchaseRequest request, bool fresh,
                                                 QPointer<QWidget> context,
                                                 DisplayCallback display) override;
@@ -69,6 +73,7 @@ private:
     enum class Expecting { nothing, result, lastTransaction, query };
 
     QCoro::Task<> loadStoredSettings();
+    QCoro::Task<> applySaved(QString host, int port, ConfigureDone done);
     bool admitted(const QString &kind);
     void releaseGuard();
     void clearReceipts();
@@ -107,6 +112,7 @@ private:
     std::shared_ptr<Attempt> m_attempt;
     Expecting m_expecting = Expecting::nothing;
     std::unique_ptr<StatusDialog> m_dialog;
+    std::unique_ptr<NetworkSettingsDialog> m_settingsDialog;
     ClockTimer m_retryTimer;
     ClockTimer m_answerTimer;
     ClockTimer m_pollTimer;
