@@ -6,6 +6,7 @@
 #include "models/payment_requests.h"
 #include "models/trans_response.h"
 #include "models/web_bridge_records.h"
+
 #include "support/await_task.h"
 
 #include <qcoro/qcorotask.h>
@@ -25,24 +26,12 @@ QStringList keysOf(const Json &object)
 
 Json fullResult()
 {
-    return Json{{"txnRef", "T1"},
-                {"refNo", "R1"},
-                {"amount", 10.5},
-                {"surcharge", 0.15},
-                {"tip", 2},
-                {"cashback", 0},
-                {"currencyCode", "NZD"},
-                {"success", true},
-                {"status", "PayStatus.success"},
-                {"customerReceipt", "C"},
-                {"merchantReceipt", "M"},
-                {"cardType", "VISA"},
-                {"cardName", "Debit"},
-                {"cardNo", "****0010"},
-                {"cardHolder", "J"},
-                {"responseCode", "00"},
-                {"responseText", "OK"},
-                {"payload", {{"raw", 1}}}};
+    return Json{{"txnRef", "T1"},        {"refNo", "R1"},       {"amount", 10.5},
+                {"surcharge", 0.15},     {"tip", 2},            {"cashback", 0},
+                {"currencyCode", "NZD"}, {"success", true},     {"status", "PayStatus.success"},
+                {"customerReceipt", "C"}, {"merchantReceipt", "M"}, {"cardType", "VISA"},
+                {"cardName", "Debit"},   {"cardNo", "****0010"}, {"cardHolder", "J"},
+                {"responseCode", "00"},  {"responseText", "OK"}, {"payload", {{"raw", 1}}}};
 }
 
 TEST(PaymentResults, AResultMadeInCodeIsUnknownAndEmpty)
@@ -51,8 +40,8 @@ TEST(PaymentResults, AResultMadeInCodeIsUnknownAndEmpty)
     EXPECT_EQ(made.status, "unknown");
     EXPECT_FALSE(made.success);
     EXPECT_FALSE(made.transSuccess());
-    EXPECT_TRUE(made.txnRef.isEmpty() && made.refNo.isEmpty() && made.merchantReceipt.isEmpty() &&
-                made.cardNo.isEmpty() && made.currencyCode.isEmpty());
+    EXPECT_TRUE(made.txnRef.isEmpty() && made.refNo.isEmpty() && made.merchantReceipt.isEmpty()
+                && made.cardNo.isEmpty() && made.currencyCode.isEmpty());
     EXPECT_EQ(made.amount + made.surcharge + made.tip + made.cashback, 0);
 }
 
@@ -63,9 +52,9 @@ TEST(PaymentResults, OnlyTheSuccessStatusIsATransactionSuccess)
         bool success;
         bool transSuccess;
     } cases[] = {
-        {"PayStatus.success", true, true}, {"PayStatus.success", false, true},
-        {"PayStatus.paying", true, false}, {"PayStatus.failed", true, false},
-        {"unknown", true, false},          {"", true, false},
+        {"PayStatus.success", true, true},  {"PayStatus.success", false, true},
+        {"PayStatus.paying", true, false},  {"PayStatus.failed", true, false},
+        {"unknown", true, false},           {"", true, false},
     };
     for (const auto &c : cases) {
         RefundResponse response;
@@ -77,11 +66,12 @@ TEST(PaymentResults, OnlyTheSuccessStatusIsATransactionSuccess)
 
 TEST(PaymentResults, WriteEveryKeyInTheirOrder)
 {
-    const QStringList purchaseKeys{
-        "txnRef",          "refNo",        "amount",   "surcharge", "tip",
-        "cashback",        "currencyCode", "success",  "status",    "customerReceipt",
-        "merchantReceipt", "cardType",     "cardName", "cardNo",    "cardHolder",
-        "responseCode",    "responseText", "payload"};
+    const QStringList purchaseKeys{"txnRef",       "refNo",           "amount",
+                                   "surcharge",    "tip",             "cashback",
+                                   "currencyCode", "success",         "status",
+                                   "customerReceipt", "merchantReceipt", "cardType",
+                                   "cardName",     "cardNo",          "cardHolder",
+                                   "responseCode", "responseText",    "payload"};
     QStringList refundKeys = purchaseKeys;
     refundKeys.removeAll(QStringLiteral("cashback"));
     EXPECT_EQ(keysOf(PurchaseResponse().toJson()), purchaseKeys);
@@ -89,8 +79,8 @@ TEST(PaymentResults, WriteEveryKeyInTheirOrder)
     EXPECT_EQ(keysOf(GetTxnResponse().toJson()),
               (QStringList{"txnRef", "type", "success", "payload"}));
     EXPECT_EQ(keysOf(SettlementResponse().toJson()),
-              (QStringList{"success", "status", "merchantReceipt", "responseCode", "responseText",
-                           "payload"}));
+              (QStringList{"success", "status", "merchantReceipt", "responseCode",
+                           "responseText", "payload"}));
     EXPECT_EQ(keysOf(WebBridgeMessage().toJson()), (QStringList{"callbackId", "params"}));
 
     // Written as held: a made result says "unknown" and the flags are truth values.
@@ -144,7 +134,8 @@ TEST(PaymentResults, ReadingAppliesEachRecordsRules)
                     return false;
                 }
             };
-            EXPECT_EQ(reads([](const Json &j) { PurchaseResponse::fromJson(j); }), c.purchaseReads)
+            EXPECT_EQ(reads([](const Json &j) { PurchaseResponse::fromJson(j); }),
+                      c.purchaseReads)
                 << "purchase without " << c.name << (asNull ? " (null)" : "");
             EXPECT_EQ(reads([](const Json &j) { RefundResponse::fromJson(j); }), c.refundReads)
                 << "refund without " << c.name << (asNull ? " (null)" : "");
@@ -225,7 +216,8 @@ TEST(PaymentRequests, TransAmountAddsWhatIsAskedExactly)
         double expected;
     } cases[] = {{false, false, 10}, {true, false, 10.15}, {false, true, 12}, {true, true, 12.15}};
     for (const auto &c : cases)
-        EXPECT_EQ(purchase.getTransAmount(c.surcharge, c.tip), c.expected) << c.surcharge << c.tip;
+        EXPECT_EQ(purchase.getTransAmount(c.surcharge, c.tip), c.expected)
+            << c.surcharge << c.tip;
 
     // 0.1 + 0.2 as doubles is 0.30000000000000004.
     PurchaseRequest cents;
@@ -240,8 +232,8 @@ TEST(PaymentRequests, TransAmountAddsWhatIsAskedExactly)
 
 TEST(PaymentEnums, TextFormsFollowTheFixedOrder)
 {
-    const QStringList vendors{"Vendor.linkly",     "Vendor.fiserv", "Vendor.worldline",
-                              "Vendor.stripe",     "Vendor.spi",    "Vendor.corvessa",
+    const QStringList vendors{"Vendor.linkly", "Vendor.fiserv",     "Vendor.worldline",
+                              "Vendor.stripe", "Vendor.spi",        "Vendor.corvessa",
                               "Vendor.consillion", "Vendor.supay",  "Vendor.adyen",
                               "Vendor.huePay"};
     for (int index = 0; index < vendors.size(); ++index)
