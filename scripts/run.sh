@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the cloud simulator with the demo
-# catalogue on a fixed loopback port, sets up a demo terminal folder against
-# it and opens the terminal there. Closing the terminal (or Ctrl-C) stops both.
+# catalogue on a fixed loopback port and the payment simulator's Linkly card
+# terminal beside it, sets up a demo terminal folder against them and opens
+# the terminal there. Closing the terminal (or Ctrl-C) stops them all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${POS_BUILD_DIR:-$root/build}
 port=${POS_CLOUD_SIM_PORT:-18765}
+linkly_port=${POS_PAYMENT_SIM_PORT:-18766}
 base=${XDG_DATA_HOME:-$HOME/.local/share}/pos_terminal
 data=$base/cloud_sim
 terminal=$base/demo_terminal
@@ -20,7 +22,7 @@ fi
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --target cloud_sim demo_setup qivpos
+cmake --build "$build" --target cloud_sim payment_sim demo_setup qivpos
 
 mkdir -p "$data"
 chmod 700 "$data"
@@ -28,7 +30,7 @@ store="$data/cloud.db"
 secrets="$data/secrets.json"
 
 ready=$(mktemp)
-trap 'rm -f "$ready"; [[ -n "${sim:-}" ]] && kill "$sim" 2>/dev/null || true' EXIT
+trap 'rm -f "$ready"; [[ -n "${sim:-}" ]] && kill "$sim" 2>/dev/null; [[ -n "${paysim:-}" ]] && kill "$paysim" 2>/dev/null || true' EXIT
 "$build/tools/cloud_sim/cloud_sim" --db "$store" --secrets "$secrets" --demo \
   --listen 127.0.0.1 --port "$port" >"$ready" &
 sim=$!
@@ -40,6 +42,10 @@ until [[ -s "$ready" ]]; do
   sleep 0.2
 done
 cloud="http://127.0.0.1:$port"
+# A Linkly card terminal beside the cloud, on loopback.
+"$build/tools/payment_sim/payment_sim" --vendor linkly --port "$linkly_port" &
+paysim=$!
+echo "Payment simulator: Linkly terminal on 127.0.0.1:$linkly_port"
 merchant=$(python3 -c 'import json, sys; print(json.loads(open(sys.argv[1]).readline())["merchantId"])' "$ready")
 
 python3 - "$store.credentials.json" "$cloud" <<'PY'
@@ -69,7 +75,7 @@ export XDG_DATA_HOME="$terminal/data"
 export XDG_CONFIG_HOME="$terminal/config"
 export LOCALAPPDATA="$terminal/localappdata"
 "$build/tools/demo_setup/demo_setup" --cloud "$cloud" --merchant "$merchant" \
-  --sim-secrets "$secrets" >/dev/null
+  --sim-secrets "$secrets" --linkly-port "$linkly_port" >/dev/null
 
 echo "Terminal data: $terminal. This terminal is department D001: sign in with a D001 user above. Close the window or press Ctrl-C to stop both."
 cd "$terminal"

@@ -1,6 +1,8 @@
 #include "plugin_payment.h"
 
 #include "config/storage.h"
+#include "utils/local_storage.h"
+#include "vendors/linkly/linkly_provider.h"
 
 namespace {
 
@@ -13,6 +15,17 @@ std::unique_ptr<PluginPayment> &pluginInstance()
 bool madePerScreen(Vendor vendor)
 {
     return vendor == Vendor::spi || vendor == Vendor::worldline;
+}
+
+// The vendors built so far; the others keep the contract's defaults.
+std::shared_ptr<BaseProvider> builtInProvider(Vendor vendor)
+{
+    switch (vendor) {
+    case Vendor::linkly:
+        return std::make_shared<payment::linkly::LinklyProvider>();
+    default:
+        return std::make_shared<BaseProvider>(vendor);
+    }
 }
 
 } // namespace
@@ -33,6 +46,7 @@ QCoro::Task<> PluginPayment::ensureInitialized()
 {
     // The first read opens the store (and restores it from its backup).
     co_await Storage::instance().getString(QStringLiteral("supay_settings"));
+    co_await payment::LocalStorage::instance().init();
 }
 
 std::shared_ptr<BaseProvider> PluginPayment::init(Vendor vendor, QPointer<QWidget> context)
@@ -44,7 +58,7 @@ std::shared_ptr<BaseProvider> PluginPayment::init(Vendor vendor, QPointer<QWidge
     }
     const ProviderFactory factory = m_factories.value(key);
     std::shared_ptr<BaseProvider> provider =
-        factory ? factory(vendor, context) : std::make_shared<BaseProvider>(vendor);
+        factory ? factory(vendor, context) : builtInProvider(vendor);
     if (!madePerScreen(vendor))
         m_singles.insert(key, provider);
     return provider;

@@ -61,6 +61,12 @@ QCoro::Task<QString> writeSettingsAsync(DemoTerminal terminal)
     setting.cloudServerAddress = terminal.cloudAddress;
     setting.merchantID = terminal.merchantId;
     LocalStorageService::setLocalSetting(setting);
+    if (terminal.linklyPort > 0) {
+        const QByteArray linkly =
+            PosJson::dumpUtf8(Json{{"host", "127.0.0.1"}, {"port", terminal.linklyPort}});
+        co_await Storage::instance().setString(QStringLiteral("linkly_on_perm_settings"),
+                                               QString::fromUtf8(linkly));
+    }
     co_return QString();
 }
 

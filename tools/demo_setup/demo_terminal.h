@@ -7,6 +7,8 @@ struct DemoTerminal {
     QString cloudAddress;
     QString merchantId;
     QString passwordSalt;
+    // The payment simulator's Linkly terminal; 0 leaves the card terminal alone.
+    int linklyPort = 0;
 };
 
 namespace DemoSetup {

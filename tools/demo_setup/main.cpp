@@ -25,7 +25,11 @@ int main(int argc, char **argv)
     const QCommandLineOption simSecrets(QStringLiteral("sim-secrets"),
                                         QStringLiteral("The simulator's secrets file."),
                                         QStringLiteral("file"));
-    parser.addOptions({cloud, merchant, simSecrets});
+    const QCommandLineOption linklyPort(
+        QStringLiteral("linkly-port"),
+        QStringLiteral("The payment simulator's Linkly port on 127.0.0.1."),
+        QStringLiteral("port"));
+    parser.addOptions({cloud, merchant, simSecrets, linklyPort});
     parser.process(app);
     if (!parser.isSet(cloud) || !parser.isSet(merchant) || !parser.isSet(simSecrets)) {
         std::fprintf(stderr, "demo_setup: --cloud, --merchant and --sim-secrets are needed\n");
@@ -36,12 +40,12 @@ int main(int argc, char **argv)
         terminal.cloudAddress = parser.value(cloud);
         terminal.merchantId = parser.value(merchant);
         terminal.passwordSalt = DemoSetup::readPasswordSalt(parser.value(simSecrets));
+        terminal.linklyPort = parser.value(linklyPort).toInt();
         DemoSetup::apply(terminal);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "demo_setup: %s\n", e.what());
         return 1;
     }
-    std::printf("Demo terminal set up in %s\n",
-                qPrintable(AppFolders::applicationSupport()));
+    std::printf("Demo terminal set up in %s\n", qPrintable(AppFolders::applicationSupport()));
     return 0;
 }

@@ -163,7 +163,7 @@ void Storage::_refreshIfChanged()
     }
 }
 
-void Storage::_write(const std::string &key, Json value)
+void Storage::_write(const std::string &key, std::optional<Json> value)
 {
     _getPreferences();
     // Held across read, change and rename, so two processes' writes of
@@ -174,7 +174,10 @@ void Storage::_write(const std::string &key, Json value)
             QStringLiteral("The preferences file %1 cannot be locked").arg(storeFilePath()));
     _refreshIfChanged();
     Json next = *m_preferences;
-    next[key] = std::move(value);
+    if (value)
+        next[key] = std::move(*value);
+    else
+        next.erase(key);
     if (!writeOwnerOnly(storeFilePath(), PosJson::dumpUtf8(next)))
         throw PosError(
             QStringLiteral("The preferences file %1 cannot be written").arg(storeFilePath()));
@@ -212,6 +215,12 @@ QCoro::Task<std::optional<bool>> Storage::getBool(QString key)
 QCoro::Task<> Storage::setString(QString key, QString value)
 {
     _write(key.toStdString(), Json(value));
+    co_return;
+}
+
+QCoro::Task<> Storage::remove(QString key)
+{
+    _write(key.toStdString(), std::nullopt);
     co_return;
 }
 

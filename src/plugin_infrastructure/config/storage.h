@@ -33,6 +33,8 @@ public:
     QCoro::Task<> setString(QString key, QString value);
     QCoro::Task<> setInt(QString key, qint64 value);
     QCoro::Task<> setBool(QString key, bool value);
+    // Removing an absent key changes nothing and succeeds.
+    QCoro::Task<> remove(QString key);
 
     static QString storeFileName();
     static QString backupFileName();
@@ -63,7 +65,8 @@ private:
     static std::optional<Json> _openStore();
     static void _backupPreferences();
     static void _restorePreferencesFromBackup();
-    void _write(const std::string &key, Json value);
+    // No value removes the key.
+    void _write(const std::string &key, std::optional<Json> value);
     // Takes the file again when it is no longer the version last read.
     void _refreshIfChanged();
 

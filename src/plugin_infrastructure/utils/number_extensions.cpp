@@ -476,3 +476,25 @@ qint64 toPercentInt(double value)
 }
 
 } // namespace DoubleDisplay
+
+namespace PaymentCents {
+
+qint64 exact(double amount)
+{
+    const Decimal cents = Decimal::fromDouble(amount) * Decimal(qint64(100));
+    if (!cents.remainder(Decimal(qint64(1))).isZero())
+        throw PosError(QStringLiteral("The amount %1 is not a whole number of cents")
+                           .arg(numberText(amount)));
+    const Decimal whole = cents.rounded(0);
+    if (whole.mantissa() > std::numeric_limits<qint64>::max() ||
+        whole.mantissa() < std::numeric_limits<qint64>::min())
+        throw PosError(QStringLiteral("The amount %1 is too large").arg(numberText(amount)));
+    return qint64(whole.mantissa());
+}
+
+qint64 rounded(double amount)
+{
+    return qint64(std::llround(amount * 100));
+}
+
+} // namespace PaymentCents

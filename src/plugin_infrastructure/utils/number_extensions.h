@@ -106,3 +106,13 @@ QString toPercentString(double value);
 // value × 100 in binary, rounded halves away from zero (13 for 0.125).
 qint64 toPercentInt(double value);
 } // namespace DoubleDisplay
+
+// Amounts in whole cents for the payment terminals' fields.
+namespace PaymentCents {
+// The amount's decimal text times 100, exactly; an amount with more than two
+// decimals fails with a PosError naming it.
+qint64 exact(double amount);
+// The double product rounded half away from zero (1.005 gives 100 or 101 as
+// the double has it).
+qint64 rounded(double amount);
+} // namespace PaymentCents

@@ -1,0 +1,171 @@
+#include "linkly_peer.h"
+#include "support/event_loop_wait.h"
+#include "support/fake_clock.h"
+#include "support/payment_sim/test_ui_host.h"
+#include "support/task_probe.h"
+#include "support/temp_folder_fixture.h"
+#include "utils/logger.h"
+#include "vendors/linkly/linkly_provider.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace payment_recovery_test {
+
+using namespace payment;
+using payment::linkly::LinklyProvider;
+
+// One exchange under one fault, and what must come of it: the result the
+// caller gets, the charges the terminal made and the requests it saw.
+struct RecoveryRow {
+    const char *name;
+    bool refund;
+    SimOutcome outcome;
+    std::optional<SimFault> fault;
+    bool fresh;
+    // The terminal's last transaction before the call: this sale approved.
+    bool alreadyApproved;
+    bool success;
+    int charges;
+    int chargesSent; // charge requests the terminal saw
+    bool queried;    // at least one status query
+};
+
+const RecoveryRow s_linklyRows[] = {
+    {"approved", false, SimOutcome::approve, {}, true, false, true, 1, 1, false},
+    {"declined", false, SimOutcome::decline, {}, true, false, false, 0, 1, false},
+    {"lost reply", false, SimOutcome::approve, SimFault::lostReply, true, false, true, 1, 1, true},
+    {"disconnect mid-transaction", false, SimOutcome::approve, SimFault::disconnect, true, false,
+     true, 1, 1, true},
+    {"reply past the window", false, SimOutcome::approve, SimFault::delayedReply, true, false, true,
+     1, 1, true},
+    {"declined, reply lost", false, SimOutcome::decline, SimFault::lostReply, true, false, false, 0,
+     1, true},
+    {"lost request", false, SimOutcome::approve, SimFault::lostRequest, true, false, true, 1, 2,
+     true},
+    {"garbage first", false, SimOutcome::approve, SimFault::garbage, true, false, true, 1, 1,
+     false},
+    {"split reply", false, SimOutcome::approve, SimFault::splitReply, true, false, true, 1, 1,
+     false},
+    {"joined reply", false, SimOutcome::approve, SimFault::joinedReply, true, false, true, 1, 1,
+     false},
+    {"duplicate reply", false, SimOutcome::approve, SimFault::duplicateReply, true, false, true, 1,
+     1, false},
+    {"stale last transaction", false, SimOutcome::approve, SimFault::staleLast, true, false, true,
+     1, 2, true},
+    {"not fresh, already approved", false, SimOutcome::approve, {}, false, true, true, 0, 0, true},
+    {"not fresh, never ran", false, SimOutcome::approve, {}, false, false, true, 1, 1, true},
+    {"refund approved", true, SimOutcome::approve, {}, true, false, true, 1, 1, false},
+    {"refund, lost reply", true, SimOutcome::approve, SimFault::lostReply, true, false, true, 1, 1,
+     true},
+    {"refund, disconnect", true, SimOutcome::approve, SimFault::disconnect, true, false, true, 1, 1,
+     true},
+    {"refund, lost request", true, SimOutcome::approve, SimFault::lostRequest, true, false, true, 1,
+     2, true},
+    {"refund, duplicate reply", true, SimOutcome::approve, SimFault::duplicateReply, true, false,
+     true, 1, 1, false},
+    {"refund not fresh, already approved",
+     true,
+     SimOutcome::approve,
+     {},
+     false,
+     true,
+     true,
+     0,
+     0,
+     true},
+};
+
+class PaymentRecoveryTest : public TempFolderFixture,
+                            public ::testing::WithParamInterface<RecoveryRow> {
+protected:
+    void TearDown() override
+    {
+        LogHelper::resetForTests();
+        TempFolderFixture::TearDown();
+    }
+    ScopedFakeClock m_clock;
+    ScopedTestUiHost m_host;
+};
+
+TEST_P(PaymentRecoveryTest, LinklyEndsOnceWithTheTerminalsOwnOutcome)
+{
+    const RecoveryRow &row = GetParam();
+    LinklyPeer peer;
+    ASSERT_TRUE(peer.listen());
+    LinklyProvider provider;
+    auto init = provider.init(Json{{"host", "127.0.0.1"}, {"port", peer.port()}});
+    peer.pushOutcome(row.outcome);
+    if (row.fault) {
+        SimFaultRule rule;
+        rule.kind = row.refund ? ExchangeKind::refund : ExchangeKind::purchase;
+        rule.effect = *row.fault;
+        peer.faults().add(rule);
+    }
+    const QString ref = QStringLiteral("SALE-0042");
+    if (row.alreadyApproved)
+        peer.setLastTransaction(ref, row.refund ? QLatin1Char('R') : QLatin1Char('P'), 1250, true);
+
+    // What the caller got.
+    bool success = false;
+    QString resultRef;
+    const auto drive = [&](const auto &probe) {
+        for (int i = 0; i < 400 && !probe.done(); ++i) {
+            spinUntil([&] { return probe.done(); }, 30);
+            if (!probe.done())
+                m_clock->advance(1000);
+        }
+    };
+    if (row.refund) {
+        RefundRequest request;
+        request.txnRef = ref;
+        request.amount = 12.5;
+        TaskProbe<RefundResponse> probe(provider.refundAsync(request, row.fresh, {}));
+        drive(probe);
+        ASSERT_TRUE(probe.done()) << row.name;
+        success = probe.value().transSuccess();
+        resultRef = probe.value().txnRef;
+    } else {
+        PurchaseRequest request;
+        request.txnRef = ref;
+        request.amount = 12.5;
+        TaskProbe<PurchaseResponse> probe(provider.purchaseAsync(request, row.fresh, {}, {}));
+        drive(probe);
+        ASSERT_TRUE(probe.done()) << row.name;
+        success = probe.value().transSuccess();
+        resultRef = probe.value().txnRef;
+    }
+    // Whatever arrives late changes nothing.
+    m_clock->advance(200'000);
+    spinUntil([] { return false; }, 30);
+
+    EXPECT_EQ(success, row.success) << row.name;
+    if (row.success) {
+        EXPECT_EQ(resultRef, ref) << row.name;
+    }
+    EXPECT_EQ(peer.ledger().size(), row.charges) << row.name;
+    for (const SimCharge &charge : peer.ledger()) {
+        EXPECT_EQ(charge.posRef, ref) << row.name;
+        EXPECT_EQ(charge.cents, 1250) << row.name;
+    }
+    int sent = 0;
+    int queries = 0;
+    for (const auto &request : peer.requests()) {
+        sent += request.kind == QLatin1String(row.refund ? "refund" : "purchase") ? 1 : 0;
+        queries += request.kind == QLatin1String("status") ? 1 : 0;
+    }
+    EXPECT_EQ(sent, row.chargesSent) << row.name;
+    EXPECT_EQ(queries > 0, row.queried) << row.name;
+    EXPECT_EQ(m_host->openCount(), 0) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Linkly, PaymentRecoveryTest, ::testing::ValuesIn(s_linklyRows),
+                         [](const ::testing::TestParamInfo<RecoveryRow> &info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+} // namespace payment_recovery_test
+} // namespace

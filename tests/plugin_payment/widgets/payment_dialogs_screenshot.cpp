@@ -1,0 +1,166 @@
+#include "support/fake_clock.h"
+#include "support/screenshot/screenshot_tool.h"
+
+#include "common/status_dialog.h"
+#include "vendors/linkly/linkly_provider.h"
+#include "widgets/network_settings_dialog.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+namespace payment_dialogs_screenshot {
+
+using payment::linkly::LinklyProvider;
+
+// Shows each entry as a card in the middle of a dimmed window, as the
+// application's overlay layer does.
+class WindowHost final : public payment::PaymentUiHost {
+public:
+    explicit WindowHost(QWidget *window)
+        : m_window(window)
+    {
+    }
+    class Entry final : public payment::PaymentUiEntry {
+    public:
+        explicit Entry(QWidget *card)
+            : m_card(card)
+        {
+        }
+        void close() override
+        {
+            if (!m_open)
+                return;
+            m_open = false;
+            delete m_card.data();
+            emit finished();
+        }
+        bool isOpen() const override { return m_open; }
+
+    private:
+        QPointer<QWidget> m_card;
+        bool m_open = true;
+    };
+
+    std::shared_ptr<payment::PaymentUiEntry> openModal(QPointer<QWidget>, QWidget *content) override
+    {
+        auto *shade = new QWidget(m_window);
+        // Selectors, so that the card's buttons keep their own look.
+        shade->setObjectName(QStringLiteral("shade"));
+        shade->setAttribute(Qt::WA_StyledBackground);
+        shade->setStyleSheet(QStringLiteral("QWidget#shade { background: rgba(0,0,0,90); }"));
+        shade->setGeometry(m_window->rect());
+        auto *layout = new QVBoxLayout(shade);
+        content->setParent(shade);
+        content->setAttribute(Qt::WA_StyledBackground);
+        content->setStyleSheet(
+            QStringLiteral("QWidget#%1 { background: white; border-radius: 8px; }")
+                .arg(content->objectName()));
+        content->setMaximumWidth(std::min(480, m_window->width() - 32));
+        layout->addWidget(content, 0, Qt::AlignCenter);
+        shade->show();
+        return std::make_shared<Entry>(shade);
+    }
+    void showLoading(const QString &) override {}
+    void dismissLoading() override {}
+    QWidget *overlayParent(QPointer<QWidget> page) override { return page; }
+
+private:
+    QWidget *m_window;
+};
+
+enum class Dialog { waiting, retryPrompt, checking, offline, settings, settingsInvalid };
+
+struct DialogShot {
+    ScreenshotShot shot;
+    Dialog dialog;
+};
+
+void PrintTo(const DialogShot &shot, std::ostream *out)
+{
+    *out << shot.shot.name.toStdString();
+}
+
+class PaymentDialogsScreenshot : public ::testing::TestWithParam<DialogShot> {};
+
+TEST_P(PaymentDialogsScreenshot, TheDialogFitsTheWindow)
+{
+    const DialogShot &param = GetParam();
+    ScopedFakeClock clock;
+    QWidget window;
+    ScreenshotTool::prepare(&window, param.shot);
+    window.resize(param.shot.size);
+    WindowHost host(&window);
+    payment::setPaymentUiHost(&host);
+
+    payment::StatusDialog status;
+    std::unique_ptr<payment::NetworkSettingsDialog> settings;
+    switch (param.dialog) {
+    case Dialog::waiting:
+        status.open(&window, LinklyProvider::waitingText);
+        break;
+    case Dialog::retryPrompt:
+        status.open(&window, LinklyProvider::waitingText);
+        status.updateDisplayUI(
+            LinklyProvider::retryText, false, true, [] {}, [] {});
+        break;
+    case Dialog::checking:
+        status.open(&window, LinklyProvider::waitingText);
+        status.updateDisplayUI(
+            LinklyProvider::checkingText, true, true, [] {}, [] {});
+        break;
+    case Dialog::offline:
+        status.open(&window, LinklyProvider::waitingText);
+        status.updateDisplayUI(LinklyProvider::offlineText, false, false);
+        break;
+    case Dialog::settings:
+    case Dialog::settingsInvalid:
+        settings = std::make_unique<payment::NetworkSettingsDialog>(
+            QStringLiteral("Linkly"), QStringLiteral("192.168.1.20"), QStringLiteral("2011"),
+            [](const QString &, int) {});
+        settings->open(&window);
+        if (param.dialog == Dialog::settingsInvalid) {
+            settings->hostField()->setText(QStringLiteral("192.168.1"));
+            settings->portField()->setText(QStringLiteral("70000"));
+            settings->save();
+        }
+        break;
+    }
+    const QString path = ScreenshotTool::capture(&window, param.shot);
+    ASSERT_FALSE(path.isEmpty());
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->isHidden())
+            continue;
+        EXPECT_TRUE(window.rect().contains(QRect(button->mapTo(&window, QPoint()), button->size())))
+            << button->text().toStdString();
+        EXPECT_GE(button->height(), 44) << button->text().toStdString();
+    }
+    payment::setPaymentUiHost(nullptr);
+}
+
+const QSize s_desktop(1280, 800);
+const QSize s_phone(390, 844);
+
+INSTANTIATE_TEST_SUITE_P(
+    Payment, PaymentDialogsScreenshot,
+    ::testing::Values(DialogShot{{"payment_linkly_waiting_desktop", s_desktop}, Dialog::waiting},
+                      DialogShot{{"payment_linkly_waiting_phone", s_phone}, Dialog::waiting},
+                      DialogShot{{"payment_linkly_retry_desktop", s_desktop}, Dialog::retryPrompt},
+                      DialogShot{{"payment_linkly_retry_phone", s_phone}, Dialog::retryPrompt},
+                      DialogShot{{"payment_checking_desktop", s_desktop}, Dialog::checking},
+                      DialogShot{{"payment_checking_phone", s_phone}, Dialog::checking},
+                      DialogShot{{"payment_linkly_offline_phone", s_phone}, Dialog::offline},
+                      DialogShot{{"payment_linkly_settings_desktop", s_desktop}, Dialog::settings},
+                      DialogShot{{"payment_linkly_settings_phone", s_phone}, Dialog::settings},
+                      DialogShot{{"payment_linkly_settings_invalid_phone", s_phone},
+                                 Dialog::settingsInvalid}),
+    [](const ::testing::TestParamInfo<DialogShot> &info) {
+        return info.param.shot.name.toStdString();
+    });
+
+} // namespace payment_dialogs_screenshot
+} // namespace

@@ -1,0 +1,40 @@
+#include "linkly_peer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+// A payment terminal on loopback for manual runs and scripts/run.sh.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("payment_sim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated payment terminals with fault injection.\n"
+        "Vendors: linkly (fixed-width frames over TCP).\n"
+        "Each vendor listens on 127.0.0.1 at its port (0 picks a free one) and prints\n"
+        "\"<vendor> port <n>\" once it listens. A transaction runs to its end even when\n"
+        "the connection drops; every approved charge goes to the ledger."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("vendor"), QStringLiteral("The vendor to simulate."),
+                      QStringLiteral("name"), QStringLiteral("linkly")});
+    parser.addOption({QStringLiteral("port"), QStringLiteral("The terminal's TCP port."),
+                      QStringLiteral("port"), QStringLiteral("2011")});
+    parser.process(app);
+
+    const QString vendor = parser.value(QStringLiteral("vendor"));
+    if (vendor != QLatin1String("linkly")) {
+        std::fprintf(stderr, "payment_sim: unknown vendor %s\n", qPrintable(vendor));
+        return 2;
+    }
+    LinklyPeer peer;
+    if (!peer.listen(quint16(parser.value(QStringLiteral("port")).toUInt()))) {
+        std::fprintf(stderr, "payment_sim: cannot listen\n");
+        return 1;
+    }
+    std::printf("linkly port %u\n", unsigned(peer.port()));
+    std::fflush(stdout);
+    return app.exec();
+}
