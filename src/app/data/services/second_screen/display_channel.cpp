@@ -225,14 +225,30 @@ DisplayChannelClient::DisplayChannelClient(QString serverName, QString token, Ha
 {
 }
 
+void DisplayChannelClient::dispatchNext()
+{
+    m_dispatchQueued = false;
+    if (m_pending.isEmpty())
+        return;
+    const QByteArray line = m_pending.takeFirst();
+    m_handler(QString::fromUtf8(line));
+    if (!m_pending.isEmpty()) {
+        m_dispatchQueued = true;
+        QMetaObject::invokeMethod(this, &DisplayChannelClient::dispatchNext, Qt::QueuedConnection);
+    }
+}
+
 void DisplayChannelClient::connectToParent()
 {
     if (m_socket)
         return;
     m_socket = new QLocalSocket(this);
     connect(m_socket, &QLocalSocket::readyRead, this, [this] {
-        for (const QByteArray &line : m_reader.feed(m_socket->readAll()))
-            m_handler(QString::fromUtf8(line));
+        m_pending.append(m_reader.feed(m_socket->readAll()));
+        if (!m_dispatchQueued && !m_pending.isEmpty()) {
+            m_dispatchQueued = true;
+            QMetaObject::invokeMethod(this, &DisplayChannelClient::dispatchNext, Qt::QueuedConnection);
+        }
     });
     connect(m_socket, &QLocalSocket::disconnected, this, &DisplayChannelClient::closed);
     connect(m_socket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError) {

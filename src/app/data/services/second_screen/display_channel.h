@@ -116,6 +116,11 @@ private:
     QString m_serverName;
     QString m_token;
     Handler m_handler;
+    void dispatchNext();
+
     QLocalSocket *m_socket = nullptr;
     DisplayLineReader m_reader;
+    // One message per loop turn, so each is shown before the next applies.
+    QList<QByteArray> m_pending;
+    bool m_dispatchQueued = false;
 };

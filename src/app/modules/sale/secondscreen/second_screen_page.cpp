@@ -67,6 +67,16 @@ QString snapshotName(SecondSteps step)
     return QStringLiteral("display");
 }
 
+// Rows made by a rebuild are shown now rather than on a later loop turn, so a
+// picture taken right after shows them; widgets hidden on purpose stay hidden.
+void showAddedWidgets(QWidget *root)
+{
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            widget->show();
+    }
+}
+
 } // namespace
 
 ScreenWidget::ScreenWidget(SecondscreenController *controller, QWidget *parent)
@@ -266,6 +276,7 @@ void ScreenWidget::refresh()
         m_views->setCurrentIndex(advertView);
         break;
     }
+    showAddedWidgets(m_views->currentWidget());
     emit refreshed();
 }
 
@@ -290,14 +301,16 @@ SecondScreenPage::SecondScreenPage(QWidget *parent)
     connect(m_controller.get(), &SecondscreenController::messageApplied, this,
             [this](const QString &code) {
                 m_screen->refresh();
-                snapshot(code);
+                // Once the new rows are shown and laid out.
+                const QString name = snapshotName(m_controller->state.step.value());
+                QMetaObject::invokeMethod(
+                    this, [this, code, name] { snapshot(code, name); }, Qt::QueuedConnection);
             });
 }
 
-void SecondScreenPage::snapshot(const QString &code)
+void SecondScreenPage::snapshot(const QString &code, const QString &name)
 {
     QDir().mkpath(m_snapshotDir);
-    const QString name = snapshotName(m_controller->state.step.value());
     const QString path = QDir(m_snapshotDir).filePath(name + QStringLiteral(".png"));
     QWidget *root = window();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

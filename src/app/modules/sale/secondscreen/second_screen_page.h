@@ -76,7 +76,7 @@ public:
     ScreenWidget *screen() const { return m_screen; }
 
 private:
-    void snapshot(const QString &code);
+    void snapshot(const QString &code, const QString &name);
 
     std::shared_ptr<SecondscreenController> m_controller;
     ScreenWidget *m_screen = nullptr;

@@ -52,7 +52,6 @@ protected:
         TempFolderFixture::SetUp();
         m_snapshots = QDir(QStringLiteral(POS_DISPLAY_SNAPSHOT_ROOT))
                           .filePath(QStringLiteral("offscreen/secondscreen"));
-        QDir(m_snapshots).removeRecursively();
         QFile screens(path(QStringLiteral("screens.json")));
         ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
         screens.write(R"({"screens":[
@@ -135,6 +134,8 @@ SecondOrderData orderOnTheScale()
 
 TEST_F(DisplayProcessTest, TheDisplayRunsAsASecondProcessOnItsScreen)
 {
+    // Pictures of an earlier run would pass for this one's.
+    QDir(m_snapshots).removeRecursively();
     WindowsCDSService &display = WindowsCDSService::instance();
     display.showWindowsSubScreen();
     ASSERT_TRUE(m_sender.secondDisplayAvailable());
