@@ -4,6 +4,7 @@
 #include "common/pos_error.h"
 #include "data/services/custom_menu_item_data_service.h"
 #include "provider/restful_data_provider.h"
+#include "utils/decimal.h"
 
 namespace {
 
@@ -70,10 +71,15 @@ CustomMenuGroupService::syncCustomGroupToCloud(CustomMenuGroupDTO group)
 
         const QString groupId = group.clientGroupID.value_or(QString());
         const Json pid = reply.data->pid ? Json(*reply.data->pid) : Json(nullptr);
-        // The answers of both updates leave the result as it is.
-        auto markGroup = updateValuesAsync(Json{{"syncStatus", 2}, {"pid", pid}},
-                                           QStringLiteral("clientGroupID = ?"),
-                                           {Json(groupId)}, s_localCall);
+        // Only the version that went up is marked: an edit saved while the
+        // upload was on the wire keeps its 1 and goes up next time. The
+        // answers of both updates leave the result as it is.
+        const Json uploadedVersion =
+            Decimal::fromDouble(group.dVersion.value_or(0)).rounded(2).toDouble();
+        auto markGroup = updateValuesAsync(
+            Json{{"syncStatus", 2}, {"pid", pid}},
+            QStringLiteral("clientGroupID = ? AND ROUND(IFNULL(dVersion, 0), 2) = ?"),
+            {Json(groupId), uploadedVersion}, s_localCall);
         const ApiResponse<int> marked = co_await markGroup;
         if (!marked.isSuccess())
             logI(QStringLiteral("Uploaded custom menu group not marked"), marked.message);

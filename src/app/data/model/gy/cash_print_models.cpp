@@ -11,11 +11,11 @@ template class RecordSchema<SalesHistoryPrintModel>;
 namespace {
 
 template<typename R>
-using TextMember = std::optional<QString> R::*;
+using CashTextMember = std::optional<QString> R::*;
 
 // Text fields in the given order.
 template<typename R>
-std::vector<FieldDef<R>> texts(std::initializer_list<std::pair<const char *, TextMember<R>>> list)
+std::vector<FieldDef<R>> cashTexts(std::initializer_list<std::pair<const char *, CashTextMember<R>>> list)
 {
     std::vector<FieldDef<R>> fields;
     for (const auto &[key, member] : list)
@@ -23,7 +23,7 @@ std::vector<FieldDef<R>> texts(std::initializer_list<std::pair<const char *, Tex
     return fields;
 }
 
-template<typename R> FieldDef<R> truthValue(const char *key, bool R::*member)
+template<typename R> FieldDef<R> cashTruthValue(const char *key, bool R::*member)
 {
     return Fields<R>::flag(QString::fromLatin1(key), member, FlagRead::booleanOnly,
                            FlagWrite::trueFalse);
@@ -49,7 +49,7 @@ const RecordSchema<CashDeclarationPrintModel> &CashDeclarationPrintModel::schema
     static const RecordSchema<R> s{
         QStringLiteral("CashDeclarationPrintModel"),
         F::spliced({
-            texts<R>({{"pageTitle", &R::pageTitle},
+            cashTexts<R>({{"pageTitle", &R::pageTitle},
                       {"supplierAbn", &R::supplierAbn},
                       {"supplierName", &R::supplierName},
                       {"supplierAddress", &R::supplierAddress},
@@ -65,9 +65,9 @@ const RecordSchema<CashDeclarationPrintModel> &CashDeclarationPrintModel::schema
                       {"openingAmount", &R::openingAmount},
                       {"differenceAmount", &R::differenceAmount},
                       {"cashInAmount", &R::cashInAmount}}),
-            {F::placeholder("printTime"), truthValue<R>("isClosed", &R::isClosed),
+            {F::placeholder("printTime"), cashTruthValue<R>("isClosed", &R::isClosed),
              F::text("formatedPrintDate", &R::formatedPrintDate),
-             truthValue<R>("cashCounted", &R::cashCounted),
+             cashTruthValue<R>("cashCounted", &R::cashCounted),
              F::recordList("cashCountItems", &R::cashCountItems), F::text("notes", &R::notes)},
         })};
     return s;
@@ -80,7 +80,7 @@ const RecordSchema<CashFloatPrintModel> &CashFloatPrintModel::schema()
     static const RecordSchema<R> s{
         QStringLiteral("CashFloatPrintModel"),
         F::spliced({
-            texts<R>({{"pageTitle", &R::pageTitle},
+            cashTexts<R>({{"pageTitle", &R::pageTitle},
                       {"supplierAbn", &R::supplierAbn},
                       {"supplierName", &R::supplierName},
                       {"supplierAddress", &R::supplierAddress},
@@ -92,7 +92,7 @@ const RecordSchema<CashFloatPrintModel> &CashFloatPrintModel::schema()
                       {"machineID", &R::machineID},
                       {"totalAmount", &R::totalAmount}}),
             {F::placeholder("printTime")},
-            texts<R>({{"formatedOpDate", &R::formatedOpDate},
+            cashTexts<R>({{"formatedOpDate", &R::formatedOpDate},
                       {"formatedPrintDate", &R::formatedPrintDate}}),
         })};
     return s;
@@ -102,7 +102,7 @@ const RecordSchema<CashItem> &CashItem::schema()
 {
     using R = CashItem;
     static const RecordSchema<R> s{QStringLiteral("CashItem"),
-                                   texts<R>({{"ssName", &R::ssName},
+                                   cashTexts<R>({{"ssName", &R::ssName},
                                              {"recordedAmount", &R::recordedAmount},
                                              {"diffAmount", &R::diffAmount},
                                              {"countedAmount", &R::countedAmount}})};
@@ -114,7 +114,7 @@ const RecordSchema<PaymentAmount> &PaymentAmount::schema()
     using R = PaymentAmount;
     static const RecordSchema<R> s{
         QStringLiteral("PaymentAmount"),
-        texts<R>({{"paymentCount", &R::paymentCount}, {"recordedAmount", &R::recordedAmount}})};
+        cashTexts<R>({{"paymentCount", &R::paymentCount}, {"recordedAmount", &R::recordedAmount}})};
     return s;
 }
 
@@ -137,7 +137,7 @@ const RecordSchema<SalesHistoryPrintModel> &SalesHistoryPrintModel::schema()
         QStringLiteral("SalesHistoryPrintModel"),
         F::spliced({
             // The period's end comes before the business number on this ticket.
-            texts<R>({{"supplierName", &R::supplierName},
+            cashTexts<R>({{"supplierName", &R::supplierName},
                       {"supplierAddress", &R::supplierAddress},
                       {"localEndTime", &R::localEndTime},
                       {"supplierAbn", &R::supplierAbn},
@@ -146,7 +146,7 @@ const RecordSchema<SalesHistoryPrintModel> &SalesHistoryPrintModel::schema()
                       {"createByName", &R::createByName}}),
             {F::recordList("cashItems", &R::cashItems).whenPresent(),
              F::recordList("paymentItems", &R::paymentItems).whenPresent()},
-            texts<R>({{"totalCountedAmount", &R::totalCountedAmount},
+            cashTexts<R>({{"totalCountedAmount", &R::totalCountedAmount},
                       {"totalRecordedAmount", &R::totalRecordedAmount},
                       {"diffAmount", &R::diffAmount},
                       {"numberOfSales", &R::numberOfSales},

@@ -8,11 +8,11 @@ template class RecordSchema<DailyReportPrintModel>;
 
 namespace {
 
-using D = DailySummaryDTO;
-using SummaryNumber = std::optional<JsonNumber> D::*;
-using NumberRow = std::pair<const char *, SummaryNumber>;
+using DS = DailySummaryDTO;
+using SummaryNumberMember = std::optional<JsonNumber> DS::*;
+using SummaryNumberRow = std::pair<const char *, SummaryNumberMember>;
 
-template<typename R> std::vector<FieldDef<R>> numbers(std::initializer_list<NumberRow> rows)
+template<typename R> std::vector<FieldDef<R>> summaryNumbers(std::initializer_list<SummaryNumberRow> rows)
 {
     std::vector<FieldDef<R>> fields;
     for (const auto &[key, member] : rows)
@@ -22,7 +22,7 @@ template<typename R> std::vector<FieldDef<R>> numbers(std::initializer_list<Numb
 
 template<typename R>
 std::vector<FieldDef<R>>
-texts(std::initializer_list<std::pair<const char *, std::optional<QString> R::*>> rows)
+summaryTexts(std::initializer_list<std::pair<const char *, std::optional<QString> R::*>> rows)
 {
     std::vector<FieldDef<R>> fields;
     for (const auto &[key, member] : rows)
@@ -31,70 +31,70 @@ texts(std::initializer_list<std::pair<const char *, std::optional<QString> R::*>
 }
 
 // Keys 1 to 10 of the summary, the same in both forms.
-const std::initializer_list<NumberRow> &salesHead()
+const std::initializer_list<SummaryNumberRow> &summarySalesHead()
 {
-    static const std::initializer_list<NumberRow> rows{
-        {"totalSales", &D::totalSales},
-        {"layBySales", &D::layBySales},
-        {"salesRefund", &D::salesRefund},
-        {"gstCollected", &D::gstCollected},
-        {"excludeGSTTotalSales", &D::excludeGSTTotalSales},
-        {"redeemPoints", &D::redeemPoints},
-        {"itemDiscount", &D::itemDiscount},
-        {"dollorDiscount", &D::dollorDiscount},
-        {"voucherDiscount", &D::voucherDiscount},
-        {"totalNetSales", &D::totalNetSales}};
+    static const std::initializer_list<SummaryNumberRow> rows{
+        {"totalSales", &DS::totalSales},
+        {"layBySales", &DS::layBySales},
+        {"salesRefund", &DS::salesRefund},
+        {"gstCollected", &DS::gstCollected},
+        {"excludeGSTTotalSales", &DS::excludeGSTTotalSales},
+        {"redeemPoints", &DS::redeemPoints},
+        {"itemDiscount", &DS::itemDiscount},
+        {"dollorDiscount", &DS::dollorDiscount},
+        {"voucherDiscount", &DS::voucherDiscount},
+        {"totalNetSales", &DS::totalNetSales}};
     return rows;
 }
 
-const std::initializer_list<NumberRow> &receivedToCash()
+const std::initializer_list<SummaryNumberRow> &summaryReceived()
 {
-    static const std::initializer_list<NumberRow> rows{
-        {"totalReceived", &D::totalReceived},
-        {"salesBalance", &D::salesBalance},
-        {"settledSales", &D::settledSales},
-        {"labySettledAmount", &D::labySettledAmount},
-        {"roundingPayment", &D::roundingPayment},
-        {"giftCardPayment", &D::giftCardPayment},
-        {"remissionPayment", &D::remissionPayment},
-        {"eftPOSPayment", &D::eftPOSPayment},
-        {"cashPayment", &D::cashPayment}};
+    static const std::initializer_list<SummaryNumberRow> rows{
+        {"totalReceived", &DS::totalReceived},
+        {"salesBalance", &DS::salesBalance},
+        {"settledSales", &DS::settledSales},
+        {"labySettledAmount", &DS::labySettledAmount},
+        {"roundingPayment", &DS::roundingPayment},
+        {"giftCardPayment", &DS::giftCardPayment},
+        {"remissionPayment", &DS::remissionPayment},
+        {"eftPOSPayment", &DS::eftPOSPayment},
+        {"cashPayment", &DS::cashPayment}};
     return rows;
 }
 
-const std::initializer_list<NumberRow> &voids()
+const std::initializer_list<SummaryNumberRow> &summaryVoids()
 {
-    static const std::initializer_list<NumberRow> rows{{"voidItemQty", &D::voidItemQty},
-                                                       {"voidItemFAmount", &D::voidItemFAmount}};
+    static const std::initializer_list<SummaryNumberRow> rows{{"voidItemQty", &DS::voidItemQty},
+                                                       {"voidItemFAmount", &DS::voidItemFAmount}};
     return rows;
 }
 
-const std::initializer_list<NumberRow> &otherPayments()
+const std::initializer_list<SummaryNumberRow> &summaryOtherPayments()
 {
-    static const std::initializer_list<NumberRow> rows{
-        {"creditNotesPayment", &D::creditNotesPayment},
-        {"depositPayment", &D::depositPayment},
-        {"acctPayment", &D::acctPayment},
-        {"toPayablePayment", &D::toPayablePayment},
-        {"otherPayment", &D::otherPayment},
-        {"cashFloatIn", &D::cashFloatIn},
-        {"cashFloatOut", &D::cashFloatOut},
-        {"cashReceived", &D::cashReceived},
-        {"cashInDrawer", &D::cashInDrawer}};
+    static const std::initializer_list<SummaryNumberRow> rows{
+        {"creditNotesPayment", &DS::creditNotesPayment},
+        {"depositPayment", &DS::depositPayment},
+        {"acctPayment", &DS::acctPayment},
+        {"toPayablePayment", &DS::toPayablePayment},
+        {"otherPayment", &DS::otherPayment},
+        {"cashFloatIn", &DS::cashFloatIn},
+        {"cashFloatOut", &DS::cashFloatOut},
+        {"cashReceived", &DS::cashReceived},
+        {"cashInDrawer", &DS::cashInDrawer}};
     return rows;
 }
 
-const std::initializer_list<NumberRow> &periods()
+const std::initializer_list<SummaryNumberRow> &summaryPeriods()
 {
-    static const std::initializer_list<NumberRow> rows{
-        {"periodOrderCnt", &D::periodOrderCnt},
-        {"periodTotalSales", &D::periodTotalSales},
-        {"periodAverageSales", &D::periodAverageSales},
-        {"periodOrderCntPercent", &D::periodOrderCntPercent},
-        {"periodTotalSalesPercent", &D::periodTotalSalesPercent},
-        {"periodAverageSalesPercent", &D::periodAverageSalesPercent},
-        {"memberDeposit", &D::memberDeposit},
-        {"giftCardSales", &D::giftCardSales}};
+    static const std::initializer_list<SummaryNumberRow> rows{
+        {"periodOrderCnt", &DS::periodOrderCnt},
+        {"periodTotalSales", &DS::periodTotalSales},
+        {"periodAverageSales", &DS::periodAverageSales},
+        {"periodOrderCntPercent", &DS::periodOrderCntPercent},
+        {"periodTotalSalesPercent", &DS::periodTotalSalesPercent},
+        {"periodAverageSalesPercent", &DS::periodAverageSalesPercent},
+        {"memberDeposit", &DS::memberDeposit},
+        {"giftCardSales", &DS::giftCardSales}};
     return rows;
 }
 
@@ -104,7 +104,7 @@ const RecordSchema<DailySummaryQc> &DailySummaryQc::schema()
 {
     using R = DailySummaryQc;
     static const RecordSchema<R> s{QStringLiteral("DailySummaryQc"),
-                                   texts<R>({{"deptCode", &R::deptCode},
+                                   summaryTexts<R>({{"deptCode", &R::deptCode},
                                              {"machineID", &R::machineID},
                                              {"operator", &R::operatorCode},
                                              {"startReportDate", &R::startReportDate},
@@ -153,21 +153,21 @@ const RecordSchema<Payments> &Payments::schema()
 
 const RecordSchema<DailySummaryDTO> &DailySummaryDTO::schema()
 {
-    using F = Fields<D>;
-    static const RecordSchema<D> s{
+    using F = Fields<DS>;
+    static const RecordSchema<DS> s{
         QStringLiteral("DailySummaryDTO"),
         F::spliced({
-            numbers<D>(salesHead()),
-            numbers<D>({{"salesSubtotal", &D::salesSubtotal},
-                        {"totalTransactions", &D::totalTransactions},
-                        {"averageSales", &D::averageSales}}),
-            numbers<D>(receivedToCash()),
-            numbers<D>(voids()),
-            numbers<D>(otherPayments()),
-            {F::recordList("materialSorts", &D::materialSorts).whenPresent(),
-             F::recordList("rootMaterialSorts", &D::rootMaterialSorts).whenPresent(),
-             F::recordList("payments", &D::payments).whenPresent()},
-            numbers<D>(periods()),
+            summaryNumbers<DS>(summarySalesHead()),
+            summaryNumbers<DS>({{"salesSubtotal", &DS::salesSubtotal},
+                        {"totalTransactions", &DS::totalTransactions},
+                        {"averageSales", &DS::averageSales}}),
+            summaryNumbers<DS>(summaryReceived()),
+            summaryNumbers<DS>(summaryVoids()),
+            summaryNumbers<DS>(summaryOtherPayments()),
+            {F::recordList("materialSorts", &DS::materialSorts).whenPresent(),
+             F::recordList("rootMaterialSorts", &DS::rootMaterialSorts).whenPresent(),
+             F::recordList("payments", &DS::payments).whenPresent()},
+            summaryNumbers<DS>(summaryPeriods()),
         })};
     return s;
 }
@@ -179,17 +179,17 @@ const RecordSchema<DailyReportPrintModel> &DailyReportPrintModel::schema()
     static const RecordSchema<R> s{
         QStringLiteral("DailyReportPrintModel"),
         F::spliced({
-            numbers<R>(salesHead()),
-            numbers<R>({{"totalTransactions", &D::totalTransactions},
-                        {"averageSales", &D::averageSales}}),
+            summaryNumbers<R>(summarySalesHead()),
+            summaryNumbers<R>({{"totalTransactions", &DS::totalTransactions},
+                        {"averageSales", &DS::averageSales}}),
             // The report shows the voided items beside the sales figures.
-            numbers<R>(voids()),
-            numbers<R>(receivedToCash()),
-            numbers<R>(otherPayments()),
-            {F::recordList("materialSorts", &D::materialSorts).whenPresent(),
-             F::recordList("payments", &D::payments).whenPresent()},
-            numbers<R>(periods()),
-            texts<R>({{"pageTitle", &R::pageTitle},
+            summaryNumbers<R>(summaryVoids()),
+            summaryNumbers<R>(summaryReceived()),
+            summaryNumbers<R>(summaryOtherPayments()),
+            {F::recordList("materialSorts", &DS::materialSorts).whenPresent(),
+             F::recordList("payments", &DS::payments).whenPresent()},
+            summaryNumbers<R>(summaryPeriods()),
+            summaryTexts<R>({{"pageTitle", &R::pageTitle},
                       {"supplierAbn", &R::supplierAbn},
                       {"supplierName", &R::supplierName},
                       {"supplierAddress", &R::supplierAddress},
@@ -202,7 +202,7 @@ const RecordSchema<DailyReportPrintModel> &DailyReportPrintModel::schema()
                       {"supplierBSB", &R::supplierBSB},
                       {"supplierAccount", &R::supplierAccount}}),
             {F::number("totalPaidAmount", &R::totalPaidAmount)},
-            texts<R>({{"displayStartReportDate", &R::displayStartReportDate},
+            summaryTexts<R>({{"displayStartReportDate", &R::displayStartReportDate},
                       {"displayEndReportDate", &R::displayEndReportDate},
                       {"displayMachineID", &R::displayMachineID},
                       {"displayPrintTime", &R::displayPrintTime}}),
