@@ -1,5 +1,5 @@
 #include "data/model/gy/cash_print_models.h"
-#include "data/model/loyalty/sales_serial_sub_req.h"
+#include "data/business/sales_order_req.h"
 #include "data/model/report/daily_summary.h"
 #include "modules/upgrade/app_info.h"
 
@@ -156,7 +156,7 @@ TEST(SmallRecords, SerialLinesUpdatesAndTheirFixedValues)
     serial.serialNumber = QStringLiteral("SN-1");
     serial.serialNumberQuantity = 2;
     EXPECT_EQ(serial.toJson(),
-              Json::parse(R"({"serialNumber":"SN-1","warrantyPeriod":0,"serialNumberQuantity":2.0})"));
+              Json::parse(R"({"serialNumber":"SN-1","warrantyPeriod":0,"serialNumberQuantity":2})"));
 
     const AppInfo info = AppInfo::fromJson(Json::parse(
         R"({"hasUpdate":true,"isForce":false,"versionCode":"2.1.0","apkSize":1048576.9})"));
