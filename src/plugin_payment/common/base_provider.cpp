@@ -18,8 +18,10 @@ QCoro::Task<bool> BaseProvider::connect()
 QCoro::Task<> BaseProvider::config(QPointer<QWidget> context, ConfigureDone done, Json settings)
 {
     Q_UNUSED(context);
-    if (done)
-        co_await done(settings.is_null() ? m_settings : std::move(settings));
+    if (!done)
+        co_return;
+    Json given = settings.is_null() ? m_settings : std::move(settings);
+    co_await done(std::move(given));
 }
 
 QCoro::Task<PurchaseResponse> BaseProvider::purchaseAsync(PurchaseRequest request, bool fresh,

@@ -7,6 +7,8 @@
 #include "models/trans_response.h"
 #include "models/web_bridge_records.h"
 
+#include "support/await_task.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
@@ -243,13 +245,13 @@ TEST(PaymentEnums, TextFormsFollowTheFixedOrder)
 TEST(BaseProviderDefaults, ConnectAtOnceAndRefuseWhatTheyCannotDo)
 {
     BaseProvider provider(Vendor::stripe);
-    EXPECT_TRUE(QCoro::waitFor(provider.connect()));
-    QCoro::waitFor(provider.init(Json{{"host", "h"}}));
+    EXPECT_TRUE(awaitTask(provider.connect()));
+    awaitTask(provider.init(Json{{"host", "h"}}));
     EXPECT_EQ(provider.settings(), (Json{{"host", "h"}}));
 
     const auto failsUnimplemented = [](auto task) {
         try {
-            QCoro::waitFor(std::move(task));
+            awaitTask(std::move(task));
         } catch (const UnimplementedError &e) {
             return e.message().startsWith(QStringLiteral("UnimplementedError"));
         }

@@ -307,7 +307,7 @@ TEST_F(ChannelPaymentTest, ABrokenRecordingIsTriedThreeTimesAndTheChargeStillRea
     EXPECT_EQ(done.terminal->refNo, "RN-B-1");
     int attempts = 0;
     for (const QString &line : log.texts(LogLevel::info))
-        attempts += line.startsWith(QStringLiteral("Mark purchase completed status,times:"));
+        attempts += line.contains(QStringLiteral("Mark purchase completed status,times:"));
     EXPECT_EQ(attempts, 3) << log.text();
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_THAT(m_messages[0].toStdString(), HasSubstr("Mark purchase completed status error:"));
