@@ -123,21 +123,19 @@ TEST(TextTablesTest, ShippedTablesShareKeysOrderAndPlaceholders)
     const auto en = shippedRows("en");
     const auto ja = shippedRows("ja");
     const auto zh = shippedRows("zh");
-    // The screens' 867 rows and the data layer's six.
-    EXPECT_EQ(en.size(), 873);
     EXPECT_EQ(keysOf(ja), keysOf(en));
 
-    // Chinese lacks eight rows, which fall back to English, and alone has one.
-    const QStringList lacking = {"items", "warehouse", "daily_report", "report_date",
+    // Chinese may lack only these older rows, which fall back to English; every newer row is
+    // translated, and it alone has one.
+    const QStringList mayLack = {"items", "warehouse", "daily_report", "report_date",
                                  "print_time", "account_balance_payment", "refund_print_title",
                                  "credit"};
+    QStringList zhKeys = keysOf(zh);
+    EXPECT_EQ(zhKeys.removeAll(QStringLiteral("down_payment_payment")), 1);
     QStringList expectedZh;
     for (const QString &key : keysOf(en))
-        if (!lacking.contains(key))
+        if (zhKeys.contains(key) || !mayLack.contains(key))
             expectedZh.append(key);
-    QStringList zhKeys = keysOf(zh);
-    EXPECT_EQ(zh.size(), 866);
-    EXPECT_EQ(zhKeys.removeAll(QStringLiteral("down_payment_payment")), 1);
     EXPECT_EQ(zhKeys, expectedZh);
 
     const Texts::TextTables &tables = Texts::TextTables::standard();

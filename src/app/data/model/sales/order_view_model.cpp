@@ -336,8 +336,13 @@ QList<OrderViewModel::LineFigures> OrderViewModel::shareOnLines()
     QList<LineFigures> figures = visibleFigures();
     if (figures.isEmpty())
         return figures;
-    for (const LineFigures &figure : figures)
+    for (const LineFigures &figure : figures) {
+        // A line that had a share got its tax from what the share left; with
+        // the share gone it owes the tax of its own amount again.
+        if (!consideredAsZero(JsonNumbers::orZero(figure.line->sharedDiscountAmt)))
+            figure.line->gstAmount = gstOf(figure.bill - figure.deduct, *figure.line);
         figure.line->sharedDiscountAmt = 0.0;
+    }
     sharePromotionOn(figures);
     if (consideredAsZero(orderDiscount()))
         return figures;

@@ -351,6 +351,22 @@ TEST_F(OrderSharingTest, AnOrderDiscountIsSharedByNetAmountAndTheTaxFollows)
     }
 }
 
+TEST_F(OrderSharingTest, TakingTheOrderDiscountBackRestoresTheLinesTax)
+{
+    addTenAndTwenty();
+    const double taxBefore = m_model->totalIncludesGstOfSum.value();
+    EXPECT_DOUBLE_EQ(taxBefore, 0.91 + 1.82);
+    m_model->setOrderDiscount(10);
+    m_model->calcOrderingSummaryInfo();
+    EXPECT_DOUBLE_EQ(m_model->totalIncludesGstOfSum.value(), 0.61 + 1.21);
+    m_model->setOrderDiscount(0);
+    m_model->calcOrderingSummaryInfo();
+    EXPECT_EQ(num(m_first->sharedDiscountAmt), 0);
+    EXPECT_EQ(num(m_first->gstAmount), 0.91);
+    EXPECT_EQ(num(m_second->gstAmount), 1.82);
+    EXPECT_EQ(m_model->totalIncludesGstOfSum.value(), taxBefore);
+}
+
 SellPromotionRewardItemDTO reward(qint64 id, double amount, const QList<qint64> &rows)
 {
     SellPromotionRewardItemDTO item;
