@@ -147,8 +147,10 @@ TEST_F(DialogsTest, ConfirmButtonsAreNarrowOnAPhone)
 
 QCoro::Task<bool> openDialog(const QString &kind)
 {
-    if (kind == QLatin1String("message"))
-        co_return (co_await AppDialog::showMessageDialog(QStringLiteral("m"))).has_value();
+    if (kind == QLatin1String("message")) {
+        co_await AppDialog::showMessageDialog(QStringLiteral("m"));
+        co_return false;
+    }
     if (kind == QLatin1String("confirm"))
         co_return (co_await AppDialog::showConfirmDialog(QStringLiteral("m"))).has_value();
     if (kind == QLatin1String("select")) {
@@ -333,11 +335,17 @@ TEST_F(DialogsTest, BottomViewHeaderChoices)
     }
 }
 
+QCoro::Task<bool> messageClosed(QString message)
+{
+    co_await AppDialog::showMessageDialog(std::move(message));
+    co_return true;
+}
+
 TEST_F(DialogsTest, AContentClosesItsOwnDialogEvenUnderAnother)
 {
     auto *content = new QLabel(QStringLiteral("amount"));
     TaskProbe<std::optional<int>> first(AppDialog::showFor<int>(content));
-    TaskProbe<std::optional<bool>> second(AppDialog::showMessageDialog(QStringLiteral("above")));
+    TaskProbe<bool> second(messageClosed(QStringLiteral("above")));
     ASSERT_EQ(window.overlays()->count(), 2);
 
     DialogHandle::of(content).close(42);

@@ -466,12 +466,12 @@ QCoro::Task<std::any> AppDialog::show(QWidget *content)
     co_return result;
 }
 
-QCoro::Task<std::optional<bool>> AppDialog::showMessageDialog(QString message, QString title)
+QCoro::Task<> AppDialog::showMessageDialog(QString message, QString title)
 {
     // A failure reported while the indicator is up must not hide behind it.
     AppLoading::dismiss();
     if (!layer())
-        co_return std::nullopt;
+        co_return;
     AlertParts parts;
     parts.name = QStringLiteral("messageDialog");
     parts.title = title;
@@ -486,8 +486,7 @@ QCoro::Task<std::optional<bool>> AppDialog::showMessageDialog(QString message, Q
                                       }));
     OverlayEntry *entry = alertEntry(std::move(parts));
     *closer = entry;
-    const std::any result = co_await openAndAwait(entry);
-    co_return typed<bool>(result);
+    co_await openAndAwait(entry);
 }
 
 QCoro::Task<std::optional<bool>> AppDialog::showConfirmDialog(QString message,

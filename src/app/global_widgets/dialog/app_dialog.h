@@ -62,8 +62,8 @@ public:
     // The same, typed: nothing when closed without a value of that type.
     template<typename Result> static QCoro::Task<std::optional<Result>> showFor(QWidget *content);
 
-    // True when "ok" was pressed; at once nothing without a window.
-    static QCoro::Task<std::optional<bool>> showMessageDialog(QString message, QString title = {});
+    // Completes when "ok" closes it (at once without a window).
+    static QCoro::Task<> showMessageDialog(QString message, QString title = {});
     // True for confirm, false for cancel.
     static QCoro::Task<std::optional<bool>> showConfirmDialog(QString message,
                                                               ConfirmDialogTexts texts = {});
