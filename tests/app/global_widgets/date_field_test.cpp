@@ -1,3 +1,5 @@
+#include "widget_window_test.h"
+
 #include "core/main_window.h"
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
@@ -19,34 +21,13 @@
 namespace {
 namespace date_field_test {
 
-class DateFieldTest : public ::testing::Test {
+class DateFieldTest : public WidgetWindowTest {
 public:
-    void SetUp() override
-    {
-        AppTheme::apply(QStringLiteral("blue"));
-        window.resize(1280, 800);
-        ScreenUnits::instance()->attach(&window);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-    void TearDown() override
-    {
-        window.overlays()->closeAll();
-        FakeClock::drainEvents();
-        ScreenUnits::instance()->attach(nullptr);
-    }
-    OverlayEntry *top() const { return window.overlays()->topmost(); }
     void press(const QString &name)
     {
         ASSERT_NE(top(), nullptr);
-        auto *button = top()->findChild<AppButton *>(name);
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-        FakeClock::drainEvents();
+        tap(top()->findChild<AppButton *>(name));
     }
-
-    ScopedFakeClock clock;
-    MainWindow window;
 };
 
 TEST_F(DateFieldTest, BoxTextsByValueAndTime)

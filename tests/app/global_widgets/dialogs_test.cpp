@@ -1,3 +1,5 @@
+#include "widget_window_test.h"
+
 #include "core/main_window.h"
 #include "core/navigator.h"
 #include "core/overlay_layer.h"
@@ -23,25 +25,18 @@
 namespace {
 namespace dialogs_test {
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public WidgetWindowTest {
 public:
     void SetUp() override
     {
-        AppTheme::apply(QStringLiteral("blue"));
         AppDialog::setSheetAnimationMs(0);
-        window.resize(1280, 800);
-        ScreenUnits::instance()->attach(&window);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        WidgetWindowTest::SetUp();
     }
     void TearDown() override
     {
-        window.overlays()->closeAll();
-        FakeClock::drainEvents();
-        ScreenUnits::instance()->attach(nullptr);
+        WidgetWindowTest::TearDown();
         AppDialog::setSheetAnimationMs(250);
     }
-    OverlayEntry *top() const { return window.overlays()->topmost(); }
     AppButton *button(const QString &name) const
     {
         return top() ? top()->findChild<AppButton *>(name) : nullptr;
@@ -50,21 +45,12 @@ public:
     {
         return top() ? top()->findChildren<AppButton *>(QStringLiteral("choice")) : QList<AppButton *>{};
     }
-    void tap(QWidget *widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton);
-        FakeClock::drainEvents();
-    }
     void tapOutside()
     {
         ASSERT_NE(top(), nullptr);
         QTest::mouseClick(top(), Qt::LeftButton, {}, QPoint(3, 3));
         FakeClock::drainEvents();
     }
-
-    ScopedFakeClock clock;
-    MainWindow window;
 };
 
 TEST_F(DialogsTest, ConfirmAnswersWhileTheLoopKeepsRunning)

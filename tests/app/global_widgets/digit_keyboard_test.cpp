@@ -1,3 +1,5 @@
+#include "widget_window_test.h"
+
 #include "core/main_window.h"
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
@@ -5,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "global_widgets/digit_keyboard/digit_key_entry.h"
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
+#include "global_widgets/input/app_input_field.h"
 #include "global_widgets/loading/app_loading.h"
 
 #include "support/fake_clock.h"
@@ -158,26 +161,7 @@ TEST(DigitKeyEntryTest, LimitTexts)
         EXPECT_EQ(DigitKeyEntry::limitText(limit), QLatin1String(text)) << limit;
 }
 
-class DigitKeyboardTest : public ::testing::Test {
-public:
-    void SetUp() override
-    {
-        AppTheme::apply(QStringLiteral("blue"));
-        window.resize(1280, 800);
-        ScreenUnits::instance()->attach(&window);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-    void TearDown() override
-    {
-        window.overlays()->closeAll();
-        FakeClock::drainEvents();
-        ScreenUnits::instance()->attach(nullptr);
-    }
-
-    ScopedFakeClock clock;
-    MainWindow window;
-};
+using DigitKeyboardTest = WidgetWindowTest;
 
 TEST_F(DigitKeyboardTest, LayoutForZeroOneAndTwoActionButtons)
 {
@@ -280,7 +264,7 @@ TEST_F(DigitKeyboardTest, ALentControllerKeepsItsTextWithoutTheDisplay)
     settings.nullValueListening = true;
     settings.onValueChanged = [&values](std::optional<double> value) { values.append(value); };
     DigitKeyboard keyboard(AppTextStyle::largeRegular(), 60, 80, settings, &window);
-    EXPECT_EQ(keyboard.findChild<QWidget *>(QStringLiteral("display")), nullptr);
+    EXPECT_EQ(keyboard.findChild<AppInputField *>(), nullptr);
     EXPECT_EQ(lent.text(), QStringLiteral("3"));
     QTest::mouseClick(keyboard.key(QStringLiteral("4")), Qt::LeftButton);
     QTest::mouseClick(keyboard.key(QStringLiteral("AC")), Qt::LeftButton);

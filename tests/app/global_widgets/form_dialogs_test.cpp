@@ -1,3 +1,5 @@
+#include "widget_window_test.h"
+
 #include "core/main_window.h"
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
@@ -24,34 +26,7 @@
 namespace {
 namespace form_dialogs_test {
 
-class FormDialogsTest : public ::testing::Test {
-public:
-    void SetUp() override
-    {
-        AppTheme::apply(QStringLiteral("blue"));
-        window.resize(1280, 800);
-        ScreenUnits::instance()->attach(&window);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-    void TearDown() override
-    {
-        window.overlays()->closeAll();
-        FakeClock::drainEvents();
-        ScreenUnits::instance()->attach(nullptr);
-    }
-    OverlayEntry *top() const { return window.overlays()->topmost(); }
-    void tap(QWidget *widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton);
-        FakeClock::drainEvents();
-    }
-
-    ScopedFakeClock clock;
-    MainWindow window;
-};
+using FormDialogsTest = WidgetWindowTest;
 
 TEST_F(FormDialogsTest, FormBoxSizeDividerAndScrollingBody)
 {

@@ -1,3 +1,5 @@
+#include "widget_window_test.h"
+
 #include "core/main_window.h"
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
@@ -66,21 +68,7 @@ TEST(HomeKeyEntryTest, EmptyLabelsAreNoFunctionKeys)
     EXPECT_TRUE(handed.isEmpty());
 }
 
-class HomeKeypadTest : public ::testing::Test {
-public:
-    void SetUp() override
-    {
-        AppTheme::apply(QStringLiteral("blue"));
-        window.resize(1280, 800);
-        ScreenUnits::instance()->attach(&window);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-    void TearDown() override { ScreenUnits::instance()->attach(nullptr); }
-
-    ScopedFakeClock clock;
-    MainWindow window;
-};
+using HomeKeypadTest = WidgetWindowTest;
 
 TEST_F(HomeKeypadTest, FunctionKeysShareTheColumn)
 {

@@ -1,3 +1,5 @@
+#include "widget_window_test.h"
+
 #include "core/main_window.h"
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
@@ -18,32 +20,7 @@
 namespace {
 namespace loading_dialogs_test {
 
-class LoadingDialogsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        AppTheme::apply(QStringLiteral("blue"));
-        window.resize(1280, 800);
-        ScreenUnits::instance()->attach(&window);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-    void TearDown() override
-    {
-        window.overlays()->closeAll();
-        FakeClock::drainEvents();
-        ScreenUnits::instance()->attach(nullptr);
-    }
-    void tap(QWidget *widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton);
-        FakeClock::drainEvents();
-    }
-
-    ScopedFakeClock clock;
-    MainWindow window;
-};
+using LoadingDialogsTest = WidgetWindowTest;
 
 TEST_F(LoadingDialogsTest, WaitingPanelOffersItsButtonsAfterFivePeriods)
 {

@@ -1,3 +1,5 @@
+#include "widget_window_test.h"
+
 #include "core/main_window.h"
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
@@ -62,26 +64,13 @@ TEST(PopupLayoutTest, PositionSpansTheButtonAndTheAnchor)
     EXPECT_EQ(PopupWindowLayout::place(position, overlay, QSize(300, 200)).top(), 140);
 }
 
-class PopupTest : public ::testing::Test {
+class PopupTest : public WidgetWindowTest {
 public:
-    void SetUp() override
-    {
-        AppTheme::apply(QStringLiteral("blue"));
-        window.resize(1280, 800);
-        ScreenUnits::instance()->attach(&window);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
     void TearDown() override
     {
         PopupWindowRoute::setAnimationsEnabled(true);
-        window.overlays()->closeAll();
-        FakeClock::drainEvents();
-        ScreenUnits::instance()->attach(nullptr);
+        WidgetWindowTest::TearDown();
     }
-
-    ScopedFakeClock clock;
-    MainWindow window;
 };
 
 TEST_F(PopupTest, AButtonOpensAWindowInsideTheMainWindowThatATapOutsideCloses)
