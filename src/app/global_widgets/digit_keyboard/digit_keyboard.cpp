@@ -78,7 +78,6 @@ DigitKeyboard::DigitKeyboard(TextStyle style, qreal keyHeight, qreal keyWidth,
         display.width = inner;
         display.textAlign = Qt::AlignCenter;
         m_display = new AppInputField(InputFields::number, display, this);
-        m_display->setObjectName(QStringLiteral("display"));
         m_display->edit()->setText(m_controller->text());
         m_display->setFocusPolicy(Qt::NoFocus);
         connect(m_controller, &QLineEdit::textChanged, m_display->edit(), &QLineEdit::setText);

@@ -88,7 +88,6 @@ InputDialogForm::InputDialogForm(const QString &title, SubmitCheck check, QWidge
     GenericTextfieldSettings settings;
     settings.onSubmitted = [this](const QString &) { submit(); };
     m_field = new AppInputField(InputFields::text, settings, body);
-    m_field->setObjectName(QStringLiteral("input"));
     m_field->setFixedHeight(qRound(ScreenUnits::h(60)));
     bodyColumn->addWidget(m_field, 0, Qt::AlignTop);
     bodyColumn->addStretch();
@@ -179,7 +178,6 @@ EmailDialogWidget::EmailDialogWidget(const QString &startAddress, QWidget *paren
     settings.radius = 0;
     settings.width = mobile ? ScreenUnits::w(480) : ScreenUnits::h(360);
     m_field = new AppInputField(InputFields::text, settings, this);
-    m_field->setObjectName(QStringLiteral("email"));
     auto *fieldBox = new QHBoxLayout;
     const int space = qRound(ScreenUnits::w(16));
     fieldBox->setContentsMargins(space, space, space, space);

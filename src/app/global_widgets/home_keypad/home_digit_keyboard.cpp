@@ -4,6 +4,7 @@
 #include "global_widgets/input/app_input_field.h"
 #include "global_widgets/responsive/responsive.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -32,7 +33,8 @@ HomeDigitKeyBoard::HomeDigitKeyBoard(HomeDigitKeyBoardSettings settings, QWidget
     const int gapW = qRound(ScreenUnits::w(4));
     const int gapH = qRound(ScreenUnits::h(4));
     const TextStyle keyStyle = settings.keyTextStyle.value_or(AppTextStyle::largeSemibold());
-    setFixedWidth(5 * m_keyWidth + qRound(ScreenUnits::w(16)));
+    // Four rows of keys; the function column's heights assume the same.
+    setFixedSize(5 * m_keyWidth + qRound(ScreenUnits::w(16)), qMax(4 * m_keyHeight + 3 * gapH, 4 * m_keyHeight + 12));
 
     auto makeKey = [this](const QString &label, Buttons kind, int width, int height,
                           const TextStyle &style, QMargins padding) {
@@ -57,6 +59,7 @@ HomeDigitKeyBoard::HomeDigitKeyBoard(HomeDigitKeyBoardSettings settings, QWidget
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(gapW);
     grid->setVerticalSpacing(gapH);
+    grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
     GenericTextfieldSettings display;
     display.enabled = false;
@@ -65,7 +68,6 @@ HomeDigitKeyBoard::HomeDigitKeyBoard(HomeDigitKeyBoardSettings settings, QWidget
     display.style = keyStyle.withColor(Qt::black);
     display.textAlign = Qt::AlignRight;
     m_display = new AppInputField(InputFields::number, display, this);
-    m_display->setObjectName(QStringLiteral("display"));
     m_display->setFixedHeight(m_keyHeight);
     grid->addWidget(m_display, 0, 0, 1, 2);
     const QString first = settings.pluLabel.isEmpty() ? QStringLiteral("C") : settings.pluLabel;
@@ -99,7 +101,13 @@ HomeDigitKeyBoard::HomeDigitKeyBoard(HomeDigitKeyBoardSettings settings, QWidget
         for (const auto &[label, kind] : functions) {
             if (label.isEmpty())
                 continue;
-            column->addWidget(makeKey(label, kind, m_keyWidth, height, AppTextStyle::smallRegular(),
+            // A long label ("Discount %") shrinks to the narrow key instead of being cut.
+            TextStyle style = AppTextStyle::smallRegular();
+            const int room = m_keyWidth - 2 * inner - 2;
+            const int wide = QFontMetrics(style.font()).horizontalAdvance(label);
+            if (wide > room && wide > 0)
+                style.size = qMax<qreal>(8, style.size * room / wide);
+            column->addWidget(makeKey(label, kind, m_keyWidth, height, style,
                                       QMargins(inner, inner, inner, inner)));
         }
         column->addStretch();

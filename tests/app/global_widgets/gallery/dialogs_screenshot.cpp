@@ -8,7 +8,10 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/date_field/date_field.h"
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
+#include "global_widgets/home_keypad/home_digit_keyboard.h"
+#include "global_widgets/popup/popup_window.h"
 #include "global_widgets/form/app_dialog_form.h"
 #include "global_widgets/input/app_input_field.h"
 #include "global_widgets/input/text_input_form.h"
@@ -47,9 +50,81 @@ QCoro::Task<bool> acceptAll(QString)
     co_return true;
 }
 
-// A page beneath the dialog, so the dimming shows over something.
-QWidget *pageBeneath()
+QLabel *caption(const QString &text, QWidget *parent)
 {
+    auto *label = new QLabel(text, parent);
+    AppTextStyle::smallRegular().withColor(AppColorStyle::hint()).applyTo(label);
+    return label;
+}
+
+// The page widgets that open nothing by themselves.
+QWidget *widgetsPage(const QString &variant)
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    if (variant.startsWith(QLatin1String("home_keypad"))) {
+        const bool four = variant.endsWith(QLatin1Char('4'));
+        HomeDigitKeyBoardSettings settings;
+        settings.pluLabel = four ? Texts::lookup(QStringLiteral("plu")) : QString();
+        settings.qtyStepLabel = Texts::lookup(QStringLiteral("qty")) + QStringLiteral("+-");
+        settings.qtyLabel = Texts::lookup(QStringLiteral("qty"));
+        if (four) {
+            settings.discountLabel = Texts::lookup(QStringLiteral("discount_percent"));
+            settings.priceLabel = Texts::lookup(QStringLiteral("price"));
+            settings.priceKind = Buttons::actionDisabled;
+        }
+        auto *keypad = new HomeDigitKeyBoard(settings, body);
+        for (const char *key : {"1", "2", ".", "5"})
+            QTest::mouseClick(keypad->key(QString::fromLatin1(key)), Qt::LeftButton);
+        column->addWidget(caption(four ? QStringLiteral("4 function keys, PLU") : QStringLiteral("2 function keys"), body));
+        column->addWidget(keypad);
+    } else {
+        column->addWidget(caption(QStringLiteral("AppDateField"), body));
+        const QDateTime at(QDate(2024, 3, 7), QTime(9, 5));
+        column->addWidget(new AppDateField({.value = at}, body));
+        column->addWidget(new AppDateField({.value = at, .withTime = true, .showCalendarIcon = true,
+                                            .width = ScreenUnits::w(200)}, body));
+        column->addWidget(new AppDateField({.showCalendarIcon = true}, body));
+        column->addWidget(caption(QStringLiteral("NumberChangeField"), body));
+        column->addWidget(new NumberChangeField({.value = QStringLiteral("2.5"), .height = 40,
+                                                 .fieldWidth = ScreenUnits::w(80), .buttonWidth = 40}, body));
+        column->addWidget(caption(QStringLiteral("MultiSelectDropdown"), body));
+        QList<QVariantMap> options;
+        for (int i = 1; i <= 7; ++i)
+            options.append({{QStringLiteral("id"), i}, {QStringLiteral("label"), QStringLiteral("Channel %1").arg(i)}});
+        auto *dropdown = new MultiSelectDropdown({.options = options, .selected = {options[0], options[2]},
+                                                  .emptyText = Texts::lookup(QStringLiteral("choose_list")),
+                                                  .width = 320},
+                                                 body);
+        dropdown->setObjectName(QStringLiteral("galleryDropdown"));
+        column->addWidget(dropdown);
+        column->addWidget(new MultiSelectDropdown({.options = options, .selected = options.mid(0, 4), .width = 320}, body));
+        column->addWidget(caption(QStringLiteral("PopupWindowButton"), body));
+        PopupWindowSettings popup;
+        popup.windowBuilder = [](QVariantAnimation *) -> QWidget * {
+            auto *panel = new QLabel(Texts::lookup(QStringLiteral("select")));
+            panel->setAlignment(Qt::AlignCenter);
+            panel->setFixedSize(280, 180);
+            panel->setAttribute(Qt::WA_StyledBackground);
+            panel->setStyleSheet(QStringLiteral("background-color: white; border: 1px solid #BDBDBD; border-radius: 8px;"));
+            return panel;
+        };
+        auto *button = new PopupWindowButton(new SalesFilterPopupWindowBtn, QPointF(-240, 44), popup, body);
+        button->setObjectName(QStringLiteral("galleryPopup"));
+        column->addWidget(button, 0, Qt::AlignRight);
+    }
+    column->addStretch();
+    return body;
+}
+
+// A page beneath the dialog, so the dimming shows over something.
+QWidget *pageBeneath(const QString &variant)
+{
+    if (variant.startsWith(QLatin1String("home_keypad")) || variant.startsWith(QLatin1String("date_")) ||
+        variant == QLatin1String("popup") || variant == QLatin1String("multi_select"))
+        return widgetsPage(variant);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 24);
@@ -79,10 +154,16 @@ DigitKeyboard *digitKeyboard(int actions, bool quick, bool limit)
     if (limit)
         settings.maxValue = 100;
     settings.onExtendClick = [](const QString &, const QString &) {};
+    // The number-entry dialogs keep the pad off the frame's edge.
+    settings.paddingWidth = ScreenUnits::w(16);
+    auto *footer = new QWidget;
+    footer->setFixedHeight(qRound(ScreenUnits::h(16)));
+    settings.extendFooter = footer;
     const bool mobile = ScreenUnits::instance()->isMobile();
     const qreal keyW = mobile ? 60 : ScreenUnits::w(90);
     const qreal keyH = mobile ? 52 : ScreenUnits::h(64);
     auto *keyboard = new DigitKeyboard(AppTextStyle::largeMedium(), keyH, keyW, settings);
+    keyboard->setContentsMargins(0, qRound(ScreenUnits::h(12)), 0, 0);
     if (limit) {
         for (const char *key : {"1", "0", "1"})
             QTest::mouseClick(keyboard->key(QString::fromLatin1(key)), Qt::LeftButton);
@@ -96,8 +177,15 @@ template<typename T> void keep(QCoro::Task<T> task)
     GuardedZone::start(std::move(task));
 }
 
-void open(const QString &variant)
+void open(const QString &variant, QWidget *window)
 {
+    if (variant == QLatin1String("date_picker")) {
+        keep(AppDateField::pick(QDateTime(QDate(2024, 3, 7), QTime(9, 5)), true));
+    } else if (variant == QLatin1String("popup")) {
+        QTest::mouseClick(window->findChild<PopupWindowButton *>(QStringLiteral("galleryPopup")), Qt::LeftButton);
+    } else if (variant == QLatin1String("multi_select")) {
+        window->findChild<MultiSelectDropdown *>(QStringLiteral("galleryDropdown"))->toggleMenu();
+    }
     const DialogChoices stores{{QVariant(), Texts::lookup(QStringLiteral("cancel"))},
                                {QVariant(1), QStringLiteral("Main street")},
                                {QVariant(2), QStringLiteral("Harbour")}};
@@ -156,9 +244,11 @@ class DialogsScreenshot : public ::testing::TestWithParam<DialogShot> {};
 TEST_P(DialogsScreenshot, Renders)
 {
     const DialogShot &gallery = GetParam();
-    const QString size = QStringLiteral("%1x%2").arg(gallery.size.width()).arg(gallery.size.height());
-    const QString relative = QStringLiteral("dialogs_%1/%2").arg(size, gallery.theme);
-    const ScreenshotShot shot{relative + QLatin1Char('/') + gallery.variant +
+    const QString size = gallery.size == QSize(1194, 834)
+                             ? QString()
+                             : QStringLiteral("_%1x%2").arg(gallery.size.width()).arg(gallery.size.height());
+    const QString relative = QStringLiteral("widgets%1/%2").arg(size, gallery.theme);
+    const ScreenshotShot shot{relative + QStringLiteral("/dialog_") + gallery.variant +
                                   (gallery.language == QLatin1String("en")
                                        ? QString()
                                        : QLatin1Char('_') + gallery.language),
@@ -166,16 +256,17 @@ TEST_P(DialogsScreenshot, Renders)
     ASSERT_TRUE(QDir().mkpath(QDir(ScreenshotTool::folder()).filePath(relative)));
     ScopedFakeClock clock;
     AppDialog::setSheetAnimationMs(0);
+    PopupWindowRoute::setAnimationsEnabled(false);
     MainWindow window;
     ScreenshotTool::prepare(&window, shot);
     AppLoading::changeStyle(gallery.theme);
     window.pages()->addWidget(
-        new QivScaffold(pageBeneath(), {.backgroundColor = AppTheme::current().scaffoldBackground}));
+        new QivScaffold(pageBeneath(gallery.variant), {.backgroundColor = AppTheme::current().scaffoldBackground}));
     window.resize(gallery.size);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    open(gallery.variant);
+    open(gallery.variant, &window);
     FakeClock::drainEvents();
 
     const QString path = ScreenshotTool::capture(&window, shot);
@@ -198,7 +289,8 @@ std::vector<DialogShot> dialogShots()
         "message",      "confirm",       "select",      "select_long", "bottom_view",
         "bottom_sheet", "system",        "snack_bars",  "toast",       "waiting_panel",
         "progress",     "input_dialog",  "email_error", "text_input",  "digit_0",
-        "digit_1",      "digit_2",       "digit_2_quick", "digit_2_limit",
+        "digit_1",      "digit_2",       "digit_2_quick", "digit_2_limit", "date_field",
+        "date_picker",  "home_keypad_2", "home_keypad_4", "popup",       "multi_select",
     };
     std::vector<DialogShot> all;
     for (const QString &variant : variants) {
