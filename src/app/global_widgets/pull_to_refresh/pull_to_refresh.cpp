@@ -79,7 +79,12 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea *area, Reload reload, qreal str
                                QScrollerProperties::OvershootAlwaysOn);
     properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
                                QScrollerProperties::OvershootAlwaysOff);
+    // A tap reaches the list's items at once, not after a drag could have begun.
+    properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
     QScroller::scroller(viewport)->setScrollerProperties(properties);
+    // The scroller's events go to the viewport, which hands them to the area
+    // directly: only a filter on the viewport sees them.
+    viewport->installEventFilter(this);
     area->installEventFilter(this);
     connect(QScroller::scroller(viewport), &QScroller::stateChanged, this,
             [this](QScroller::State state) {
@@ -97,7 +102,7 @@ QWidget *PullToRefresh::indicator() const
 
 bool PullToRefresh::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area && event->type() == QEvent::Scroll) {
+    if (m_area && watched == m_area->viewport() && event->type() == QEvent::Scroll) {
         const auto *scroll = static_cast<QScrollEvent *>(event);
         const bool atTop = !m_area->verticalScrollBar() ||
                            m_area->verticalScrollBar()->value() ==

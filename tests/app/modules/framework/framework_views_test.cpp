@@ -18,6 +18,7 @@
 #include "modules/framework/tabs/drawer_host.h"
 #include "modules/framework/tabs/slider_view.h"
 #include "modules/framework/tabs/tabs_page.h"
+#include "modules/framework/verify/verify_controller.h"
 #include "modules/framework/verify/verify_page.h"
 #include "routes/app_routes.h"
 #include "utils/text_tables.h"
@@ -25,6 +26,7 @@
 #include "support/log_capture.h"
 
 #include <QCheckBox>
+#include <QStackedWidget>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -160,8 +162,17 @@ TEST_F(FrameworkViewsTest, TheUnlockPadWaitsAfterFiveWrongPinsThenTheRightOneUnl
     EXPECT_FALSE(pad()->isWaiting());
     // The first wrong PIN: one dialog, and the login is ended.
     enter(QStringLiteral("0000"));
-    EXPECT_EQ(closeDialogsUntil([&] { return !lock || !infraOptions().authSettings.logined; }),
-              QStringList{tr("user_validate_error")});
+    QStringList shown;
+    spinUntil([&] {
+        OverlayEntry *top = m_window->overlays()->topmost();
+        if (top && top->objectName() == QStringLiteral("messageDialog") && !top->isFinished()) {
+            shown << top->findChild<QLabel *>(QStringLiteral("message"))->text();
+            top->finish();
+        }
+        return !shown.isEmpty();
+    });
+    EXPECT_EQ(shown, QStringList{tr("user_validate_error")});
+    EXPECT_FALSE(infraOptions().authSettings.logined);
     for (int i = 1; i < PinAttemptLimiter::freeFailures; ++i) {
         TaskProbe<bool> wrong(lock->validate(QStringLiteral("0000")));
         answerDialogs(wrong);
@@ -254,7 +265,7 @@ TEST_F(FrameworkViewsTest, TheAttendancePadWaitsAfterFiveWrongCodesForThatPerson
 TEST_F(FrameworkViewsTest, TheLoadStillOpensTheMainFrameWhenTheCloudCannotBeReached)
 {
     loadOnce();
-    // The account settings fail from now on: only the skip opens the frame.
+    // Every pull fails from now on: only the skip opens the frame.
     struct Case {
         const char *name;
         bool network;
@@ -274,7 +285,13 @@ TEST_F(FrameworkViewsTest, TheLoadStillOpensTheMainFrameWhenTheCloudCannotBeReac
                          : NetWorkUtils::ConnectionKind::none});
         });
         sim().admin("DELETE", QStringLiteral("faults"));
-        sim().admin("POST", QStringLiteral("faults"), accSettingsFault());
+        for (const char *method : {"GET", "POST"})
+            sim().admin("POST", QStringLiteral("faults"),
+                        Json{{"method", method},
+                             {"path", "datasync/*"},
+                             {"effect", "status"},
+                             {"status", 500},
+                             {"count", 0}});
         if (c.probeStatus)
             sim().admin("POST", QStringLiteral("faults"),
                         Json{{"method", "GET"},
@@ -431,6 +448,7 @@ TEST_F(FrameworkViewsTest, TakingsWithUnpaidOrdersAsksFirstAndNoStops)
 
 TEST_F(FrameworkViewsTest, TheMenuOfTheMainFrameSignsOutOnExit)
 {
+    pullPeople();
     signInCashier();
     m_config->initialDataLoaded = true;
     navigator()->offAll(AppRoutes::tabs, FromLockArgs{});

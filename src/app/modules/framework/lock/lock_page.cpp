@@ -84,14 +84,15 @@ QCoro::Task<> openUnlockPad(QPointer<LockController> controller)
     InputController::ValidationCallback validate = [controller, wait](QString pin) {
         return validateThenAskWait(controller, wait, std::move(pin));
     };
-    co_await AppPin::showValidatePin(
-        [] { AppPin::close(); },
-        [controller] {
-            AppPin::close();
-            if (controller)
-                controller->unlocked();
-        },
-        std::move(validate), std::move(options));
+    // Made before the await: temporaries inside it are not safe with this compiler.
+    std::function<void()> onCancel = [] { AppPin::close(); };
+    std::function<void()> onAccepted = [controller] {
+        AppPin::close();
+        if (controller)
+            controller->unlocked();
+    };
+    co_await AppPin::showValidatePin(std::move(onCancel), std::move(onAccepted),
+                                     std::move(validate), std::move(options));
 }
 
 } // namespace

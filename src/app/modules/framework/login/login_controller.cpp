@@ -357,10 +357,14 @@ QCoro::Task<bool> LoginController::login(QString userName, QString password, int
     }
     if (!co_await passesTerminalChecks())
         co_return false;
-    // A running wait is the pad's to show; nothing is sent meanwhile.
-    if (byPin == 1 && co_await PinAttemptLimiter::instance().remainingWait(
-                          PinAttemptLimiter::userKey(userName)) > 0)
-        co_return false;
+    // A running wait is the pad's to show; nothing is sent meanwhile. (No
+    // await inside a condition: this compiler mishandles one there.)
+    if (byPin == 1) {
+        const qint64 wait =
+            co_await PinAttemptLimiter::instance().remainingWait(PinAttemptLimiter::userKey(userName));
+        if (wait > 0)
+            co_return false;
+    }
 
     AppLoading::show();
     LoginReq request;
@@ -386,10 +390,11 @@ QCoro::Task<bool> LoginController::login(QString userName, QString password, int
     if (alive.expired())
         co_return response.isSuccess();
     if (!response.isSuccess()) {
-        const bool waiting = byPin == 1 &&
-                             co_await PinAttemptLimiter::instance().remainingWait(
-                                 PinAttemptLimiter::userKey(userName)) > 0 &&
-                             response.message != textOf("user_validate_error");
+        qint64 wait = 0;
+        if (byPin == 1)
+            wait = co_await PinAttemptLimiter::instance().remainingWait(
+                PinAttemptLimiter::userKey(userName));
+        const bool waiting = wait > 0 && response.message != textOf("user_validate_error");
         if (!waiting)
             co_await showMessage(response.message);
         co_return false;

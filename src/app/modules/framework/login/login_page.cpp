@@ -155,15 +155,22 @@ QCoro::Task<> changeLanguage(QPointer<LoginController> controller, QString code,
         done();
 }
 
+// No await inside a condition: this compiler mishandles one there.
 QCoro::Task<> storeThenClose(std::function<QCoro::Task<bool>(QString)> store, QString pin)
 {
-    if (store && co_await store(std::move(pin)))
+    if (!store)
+        co_return;
+    const bool stored = co_await store(std::move(pin));
+    if (stored)
         AppPin::close();
 }
 
 QCoro::Task<> confirmThenClose(std::function<QCoro::Task<bool>()> confirm)
 {
-    if (!confirm || co_await confirm())
+    bool yes = true;
+    if (confirm)
+        yes = co_await confirm();
+    if (yes)
         AppPin::close();
 }
 
@@ -171,9 +178,12 @@ QCoro::Task<> openCreatePin(LoginController::CreatePinPad pad)
 {
     const auto store = pad.onPinConfirmed;
     const auto cancel = pad.onCancel;
-    co_await AppPin::showCreatePin(
-        pad.footer, [cancel] { confirmThenClose(cancel); },
-        [store](QString pin) { return storeThenClose(store, std::move(pin)); }, pad.title);
+    // Made before the await: temporaries inside it are not safe with this compiler.
+    std::function<void()> onCancel = [cancel] { confirmThenClose(cancel); };
+    std::function<QCoro::Task<>(QString)> onPin = [store](QString pin) {
+        return storeThenClose(store, std::move(pin));
+    };
+    co_await AppPin::showCreatePin(pad.footer, std::move(onCancel), std::move(onPin), pad.title);
 }
 
 } // namespace

@@ -162,8 +162,9 @@ QCoro::Task<> PinUserWidget::openPad()
         return enteredPin(callbacks, person, wait, std::move(pin));
     };
     // A sign-in has replaced the screens by the time the pad accepts.
-    co_await AppPin::showValidatePin([] { AppPin::close(); }, [] { AppPin::close(); },
-                                     std::move(validate),
+    std::function<void()> close = [] { AppPin::close(); };
+    std::function<void()> accepted = [] { AppPin::close(); };
+    co_await AppPin::showValidatePin(std::move(close), std::move(accepted), std::move(validate),
                                      std::move(options));
 }
 

@@ -355,10 +355,14 @@ QCoro::Task<> SliderView::run(QString key)
         if (actions.recallAutoHoldOrder)
             actions.recallAutoHoldOrder();
     } else if (key == QStringLiteral("finalise_takings")) {
-        if (actions.hasUnPaidOrder && co_await actions.hasUnPaidOrder()) {
-            const bool yes = actions.confirm &&
-                             co_await actions.confirm(
-                                 Texts::lookup(QStringLiteral("taking.unpaid_orders.tips")));
+        bool unpaid = false;
+        if (actions.hasUnPaidOrder)
+            unpaid = co_await actions.hasUnPaidOrder();
+        if (unpaid) {
+            bool yes = false;
+            if (actions.confirm)
+                yes = co_await actions.confirm(
+                    Texts::lookup(QStringLiteral("taking.unpaid_orders.tips")));
             if (!yes)
                 co_return;
         }

@@ -13,6 +13,7 @@
 #include "utils/text_tables.h"
 
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QScroller>
 #include <QTest>
 
@@ -42,15 +43,18 @@ protected:
         LoginAreaFixture::TearDown();
     }
 
-    // "/login" with its first listing done.
-    LoginPage *openLogin()
+    // "/login" with its first listing done (an empty one with attendance on).
+    LoginPage *openLogin(bool listed = true)
     {
         navigator()->offAll(AppRoutes::login);
         auto *page = qobject_cast<LoginPage *>(m_window->pages()->currentWidget());
         EXPECT_NE(page, nullptr);
         if (!page)
             return nullptr;
-        EXPECT_TRUE(spinUntil([&] { return !grid(page)->tiles().isEmpty(); }));
+        if (listed)
+            EXPECT_TRUE(spinUntil([&] { return !grid(page)->tiles().isEmpty(); }));
+        else
+            FakeClock::drainEvents();
         return page;
     }
 
@@ -185,7 +189,8 @@ TEST(PullToRefreshTest, APullPastTheTopReloadsOnceAndShowsTheIndicatorUntilDone)
     scroller->handleInput(QScroller::InputPress, QPointF(150, 20), t);
     for (int y = 30; y <= 260; y += 10)
         scroller->handleInput(QScroller::InputMove, QPointF(150, y), t += 16);
-    QCoreApplication::processEvents();
+    // The scroller reports the content's place on its animation's frames.
+    EXPECT_TRUE(spinUntil([&] { return reloads > 0; }, 5000));
     EXPECT_EQ(reloads, 1);
     EXPECT_TRUE(pull.isRefreshing());
     EXPECT_TRUE(pull.indicator()->isVisible());
@@ -299,7 +304,7 @@ TEST_F(LoginViewsTest, AfterFiveWrongPinsThatPersonsPadWaitsAlsoAfterARestart)
 TEST_F(LoginViewsTest, OnTheAllUsersTabAPinAloneSignsNobodyIn)
 {
     m_config->attendanceEnabled = true;
-    LoginPage *page = openLogin();
+    LoginPage *page = openLogin(false);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->tabRow()->isVisible());
     QTest::mouseClick(page->tab(1), Qt::LeftButton);
