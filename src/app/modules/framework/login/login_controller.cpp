@@ -92,6 +92,11 @@ void LoginController::setCreatePinPadOpener(CreatePinPadOpener opener)
     createPinPadOpener() = std::move(opener);
 }
 
+bool LoginController::hasCreatePinPadOpener()
+{
+    return bool(createPinPadOpener());
+}
+
 void LoginController::setExitProcess(std::function<void(int)> exit)
 {
     exitProcess() = exit ? std::move(exit) : [](int code) { QCoreApplication::exit(code); };

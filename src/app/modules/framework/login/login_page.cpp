@@ -190,6 +190,9 @@ QCoro::Task<> openCreatePin(LoginController::CreatePinPad pad)
 
 void LoginPage::installCreatePinPad()
 {
+    // One set by a test stays.
+    if (LoginController::hasCreatePinPadOpener())
+        return;
     LoginController::setCreatePinPadOpener(
         [](LoginController::CreatePinPad pad) { return openCreatePin(std::move(pad)); });
 }
@@ -437,12 +440,23 @@ QString LoginPage::languageCode(const QString &entry)
     return QStringLiteral("zh");
 }
 
+QivScaffoldSettings LoginPage::frameSettings()
+{
+    QivScaffoldSettings frame;
+    // Filled by buildHeader.
+    frame.appBar = new QWidget;
+    frame.backgroundColor = AppTheme::current().scaffoldBackground;
+    // Touches here are no activity of a signed-in user.
+    frame.updateTimer = false;
+    return frame;
+}
+
 LoginPage::LoginPage(LoginController *controller, QWidget *parent)
-    : QWidget(parent)
+    : QivScaffold(new QWidget, frameSettings(), parent)
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("loginPage"));
-    m_body = new QWidget;
+    m_body = body();
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -466,15 +480,7 @@ LoginPage::LoginPage(LoginController *controller, QWidget *parent)
     });
     bottom->addWidget(exit, 0, Qt::AlignBottom);
     column->addLayout(bottom);
-
-    QivScaffoldSettings frame;
-    frame.appBar = buildHeader();
-    frame.backgroundColor = AppTheme::current().scaffoldBackground;
-    // Touches here are no activity of a signed-in user.
-    frame.updateTimer = false;
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new QivScaffold(m_body, frame, this));
+    buildHeader();
 
     if (m_controller) {
         LoginState &state = m_controller->state();
@@ -514,10 +520,10 @@ LoginPage::LoginPage(LoginController *controller, QWidget *parent)
     refreshFoot();
 }
 
-QWidget *LoginPage::buildHeader()
+void LoginPage::buildHeader()
 {
     const bool mobile = isMobile();
-    auto *header = new QWidget;
+    QWidget *header = appBar();
     header->setObjectName(QStringLiteral("loginHeader"));
     header->setAutoFillBackground(true);
     QPalette palette = header->palette();
@@ -582,7 +588,6 @@ QWidget *LoginPage::buildHeader()
     m_settings->setObjectName(QStringLiteral("settings"));
     connect(m_settings, &QAbstractButton::clicked, this, &LoginPage::openConfiguration);
     row->addWidget(m_settings);
-    return header;
 }
 
 QWidget *LoginPage::buildTabs()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "global_widgets/buttons/qiv_scaffold.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -63,8 +65,8 @@ private:
     QPointer<QVariantAnimation> m_fade;
 };
 
-// "/login".
-class LoginPage : public QWidget {
+// "/login". The page is its own scaffold, so that it paints itself.
+class LoginPage : public QivScaffold {
     Q_OBJECT
 public:
     explicit LoginPage(LoginController *controller, QWidget *parent = nullptr);
@@ -91,7 +93,8 @@ public:
     static void installCreatePinPad();
 
 private:
-    QWidget *buildHeader();
+    static QivScaffoldSettings frameSettings();
+    void buildHeader();
     QWidget *buildTabs();
     QWidget *buildFoot();
     void refreshTabs();
