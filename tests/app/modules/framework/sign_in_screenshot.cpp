@@ -24,6 +24,7 @@
 #include "utils/text_tables.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -83,6 +84,14 @@ QList<PersonAttendance> demoPersons()
     return persons;
 }
 
+bool inScrollingList(const QWidget *widget)
+{
+    for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(up))
+            return true;
+    return false;
+}
+
 class SignInScreenshot : public ::testing::TestWithParam<SignInShot> {};
 
 TEST_P(SignInScreenshot, ThePageFitsTheWindow)
@@ -110,6 +119,8 @@ TEST_P(SignInScreenshot, ThePageFitsTheWindow)
     MainWindow window;
     ScreenshotTool::prepare(&window, param.shot);
     LoginController login;
+    // The tab names and the filter, as when the route opens it.
+    login.onInit();
     login.state().setTitle(QStringLiteral("Qiv POS"));
     login.state().setDeptName(QStringLiteral("City"));
     login.state().setBranchId(3);
@@ -180,7 +191,9 @@ TEST_P(SignInScreenshot, ThePageFitsTheWindow)
     EXPECT_EQ(QImage(path).size(), param.shot.size * window.devicePixelRatio());
     // Every shown button lies inside the window and is big enough for a finger.
     for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
-        if (!button->isVisibleTo(&window) || button->objectName().startsWith(QStringLiteral("qt_")))
+        // Those in a scrolling list are reached by scrolling.
+        if (!button->isVisibleTo(&window) || inScrollingList(button) ||
+            button->objectName().startsWith(QStringLiteral("qt_")))
             continue;
         const QRect box(button->mapTo(&window, QPoint()), button->size());
         EXPECT_TRUE(window.rect().contains(box)) << qPrintable(button->objectName());
@@ -193,8 +206,9 @@ TEST_P(SignInScreenshot, ThePageFitsTheWindow)
         const QString text = label->text();
         EXPECT_FALSE(text.contains(u'_') && Texts::lookup(text) == text && !text.contains(u' '))
             << qPrintable(text);
-        if (param.shot.language == QStringLiteral("zh"))
+        if (param.shot.language == QStringLiteral("zh")) {
             EXPECT_TRUE(ScreenshotTool::hasRealGlyphs(text, label->font())) << qPrintable(text);
+        }
     }
     AppPin::close();
     window.overlays()->closeAll();

@@ -412,7 +412,8 @@ void LoginScreenWidget::switchForm()
     LoginState &state = m_controller->state();
     if (state.uiType() == LoginUITypes::password) {
         state.setUiType(LoginUITypes::pin);
-        m_controller->refreshQuickUser(state.userFilter());
+        // Runs on; the grid follows the listing.
+        [[maybe_unused]] auto listing = m_controller->refreshQuickUser(state.userFilter());
     } else {
         state.setUiType(LoginUITypes::password);
     }
@@ -574,6 +575,11 @@ void LoginPage::buildHeader()
         settings.widths = {100, 100, 100};
         settings.height = 28;
         settings.selected = shown;
+        // On the primary-coloured header: the chosen entry light, the rest outlined.
+        settings.selectedFill = Qt::white;
+        settings.selectedLabel = AppColorStyle::primary();
+        settings.otherFill = QColor(255, 255, 255, 40);
+        settings.otherLabel = Qt::white;
         settings.onChanged = choose;
         m_languages = new ButtonSelect(settings, header);
         m_languages->setObjectName(QStringLiteral("languages"));

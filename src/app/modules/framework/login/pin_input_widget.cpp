@@ -52,9 +52,10 @@ std::function<void(PersonAttendance)> attendanceAction(QPointer<LoginController>
 {
     return [controller, action, fromHomeAttendance](PersonAttendance person) {
         // The controller writes the action's log line.
-        if (controller)
-            controller->attendance(std::move(person), controller->state().pin(), action,
-                               fromHomeAttendance);
+        if (controller) {
+            [[maybe_unused]] auto recording = controller->attendance(
+                std::move(person), controller->state().pin(), action, fromHomeAttendance);
+        }
     };
 }
 
@@ -150,8 +151,9 @@ void PinInputWidget::relayout()
         return list;
     }();
     const bool mobile = Responsive::isMobile(window() ? window()->size() : size());
-    const int available = qMax(1, m_scroll->viewport()->width());
-    const int cell = qMax(60, (available - gridSpacing * (columns - 1)) / columns);
+    // The widget's own width: the viewport is sized only after this runs.
+    const int available = qMax(1, width() - 2 * gridSpacing);
+    const int cell = qBound(72, (available - gridSpacing * (columns - 1)) / columns, 180);
     // Tiles are square on larger screens and taller than wide on a phone.
     const int tileHeight = qRound(cell / (mobile ? 0.8 : 1.0));
     for (PinUserWidget *tile : placed)

@@ -23,6 +23,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScroller>
 #include <QVBoxLayout>
 
 namespace {
@@ -156,6 +157,10 @@ SliderView::SliderView(SliderMenuActions actions, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Scrolled by the finger; a bar would take the narrow drawer's room.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
+    QScroller::grabGesture(scroll->viewport(), QScroller::LeftMouseButtonGesture);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("sliderContent"));
     content->setAttribute(Qt::WA_StyledBackground);
