@@ -155,11 +155,11 @@ void AppLoading::show(const QString &status)
     openLoading(new OverlayEntry(true), true, status);
 }
 
-void AppLoading::showToast(const QString &message)
+void AppLoading::showToast(const QString &message, std::optional<qint64> durationMs)
 {
     auto *entry = new ToastEntry;
     QPointer<OverlayEntry> guard(entry);
-    entry->timer.start(settings().toastDurationMs, [guard] {
+    entry->timer.start(durationMs.value_or(settings().toastDurationMs), [guard] {
         if (guard)
             guard->finish();
     });
