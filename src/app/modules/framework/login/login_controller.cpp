@@ -451,8 +451,10 @@ QCoro::Task<bool> LoginController::storeNewPin(QString userCode, QString pin)
 
 QCoro::Task<bool> LoginController::confirmExit()
 {
-    // The confirmation dialog is the widget kit's; until then a cancel closes.
-    co_return true;
+    // Only an explicit yes closes the pad.
+    const std::optional<bool> answer =
+        co_await AppDialog::showConfirmDialog(textOf("exit_pos_window_message"));
+    co_return answer.value_or(false);
 }
 
 void LoginController::loginNext()

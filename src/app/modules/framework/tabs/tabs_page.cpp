@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "dataservices/application/auth_app_service.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
+#include "global_widgets/dialog/app_dialog.h"
 #include "modules/framework/login/login_icons.h"
 #include "modules/framework/tabs/drawer_host.h"
 #include "modules/framework/tabs/tabs_controller.h"
@@ -69,9 +70,10 @@ QCoro::Task<bool> noUnpaidOrder()
     co_return false;
 }
 
-QCoro::Task<bool> answersYes(QString)
+QCoro::Task<bool> askTheCashier(QString question)
 {
-    co_return true;
+    const std::optional<bool> answer = co_await AppDialog::showConfirmDialog(std::move(question));
+    co_return answer.value_or(false);
 }
 
 } // namespace
@@ -136,7 +138,7 @@ SliderMenuActions SalesStandInPage::menuActions(std::function<void()> closeDrawe
     actions.confirm = [](QString question) {
         if (confirmSeam())
             return confirmSeam()(std::move(question));
-        return answersYes(std::move(question));
+        return askTheCashier(std::move(question));
     };
     actions.open = [](QString route) { return openOnly(std::move(route)); };
     actions.exit = [] {

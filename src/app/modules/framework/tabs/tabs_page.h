@@ -53,7 +53,7 @@ public:
     // What the side menu asks of the sales controller, as far as its
     // stand-in answers.
     static SliderMenuActions menuActions(std::function<void()> closeDrawer);
-    // The takings question; until the confirmation dialog lands it answers yes.
+    // The takings question; unset, the confirmation dialog asks it.
     using Confirm = std::function<QCoro::Task<bool>(QString question)>;
     static void setConfirm(Confirm confirm);
 

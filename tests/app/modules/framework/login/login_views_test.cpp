@@ -12,6 +12,7 @@
 #include "routes/app_routes.h"
 #include "utils/text_tables.h"
 
+#include <QAbstractButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QScroller>
@@ -366,6 +367,42 @@ TEST_F(LoginViewsTest, TheSettingsButtonVerifiesFirstOnlyOnAConfiguredTerminal)
     QTest::mouseClick(page->settingsButton(), Qt::LeftButton);
     EXPECT_TRUE(spinUntil(
         [&] { return navigator()->currentRoute() == QStringLiteral("/configuration"); }));
+}
+
+TEST_F(LoginViewsTest, CancellingTheNewPinAsksAndOnlyYesSignsInWithoutOne)
+{
+    sim().admin("PATCH", QStringLiteral("rows/user-secrets/manager%7CD001"),
+                Json{{"hasPasscode", false}});
+    LoginPage *page = openLogin();
+    ASSERT_NE(page, nullptr);
+    auto controller = ServiceLocator::get<LoginController>();
+    TaskProbe<bool> signIn(
+        controller->login(QStringLiteral("manager"), password(QStringLiteral("manager")), 0));
+    ASSERT_TRUE(padOpens());
+    const auto confirmDialog = [this]() -> OverlayEntry * {
+        OverlayEntry *top = m_window->overlays()->topmost();
+        return top && top->objectName() == QStringLiteral("confirmDialog") ? top : nullptr;
+    };
+    // "no": the pad stays and nothing moves on.
+    for (const char *answer : {"cancel", "confirm"}) {
+        SCOPED_TRACE(answer);
+        QTest::mouseClick(pad()->key(QStringLiteral("cancel")), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return confirmDialog() != nullptr; }));
+        EXPECT_EQ(confirmDialog()->findChild<QLabel *>(QStringLiteral("message"))->text(),
+                  tr("exit_pos_window_message"));
+        auto *button = confirmDialog()->findChild<QAbstractButton *>(QString::fromLatin1(answer));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return confirmDialog() == nullptr; }));
+        FakeClock::drainEvents();
+        if (QLatin1String(answer) == QLatin1String("cancel")) {
+            EXPECT_NE(AppPin::current(), nullptr);
+            EXPECT_FALSE(signIn.done());
+        }
+    }
+    ASSERT_TRUE(spinUntil([&] { return signIn.done(); }));
+    EXPECT_TRUE(signIn.value());
+    EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/initial"));
 }
 
 } // namespace login_views_test
