@@ -1,5 +1,7 @@
 #include "app/modules/framework/login_area_fixture.h"
 
+#include "core/screen_units.h"
+#include "core/theme/app_styles.h"
 #include "data/services/local_storage_service.h"
 #include "data/services/net_work_utils.h"
 #include "data/services/page_service.h"
@@ -357,6 +359,16 @@ TEST_F(FrameworkViewsTest, TheSideMenuShowsItsEntriesByFunctionsAndLayout)
          {"home", "orders", "invoices", "customer_list", "setting", "exit"},
          {"consolidate", "show_margin", "conversion_order_units"}},
     };
+    // The named styles are fixed at their first use: not at a phone's size.
+    for (const TextStyle *style :
+         {&AppTextStyle::h1(), &AppTextStyle::h2(), &AppTextStyle::largeMaxRegular(),
+          &AppTextStyle::largeRegular(), &AppTextStyle::largeMedium(),
+          &AppTextStyle::largeSemibold(), &AppTextStyle::normalRegular(),
+          &AppTextStyle::normalMedium(), &AppTextStyle::normalSemibold(),
+          &AppTextStyle::smallRegular(), &AppTextStyle::smallMedium(),
+          &AppTextStyle::smallSemibold(), &AppTextStyle::miniRegular(),
+          &AppTextStyle::miniMedium(), &AppTextStyle::miniSemibold()})
+        Q_UNUSED(style);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScreenUnits::instance()->update(c.window);
