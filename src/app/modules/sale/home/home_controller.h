@@ -11,6 +11,7 @@
 #include "routes/route_arguments.h"
 #include "schedule_task/async_mutex.h"
 #include "services/price_calculator/model/sell_bill_price_main_req.h"
+#include "services/promotion_calculator/model/sell_promotion_offer_dto.h"
 
 #include <QList>
 #include <QPointer>
@@ -179,6 +180,22 @@ public:
     // Shows "no_permission" when the user lacks the function.
     QCoro::Task<bool> checkPermission(QString functionCode);
 
+    // Discounts. discount takes orderMutex and tests "Pos_Discount" itself;
+    // the others are steps under the lock the caller holds.
+    QCoro::Task<> discount(std::optional<double> value);
+    QCoro::Task<> singleItemDiscount(double rate);
+    QCoro::Task<> calAllItemsMemberDiscount(bool rateChanged);
+    // The product records of the codes; empty when the lookup fails.
+    QCoro::Task<QList<MaterialInfoBrief>> getProductsByMaterialCodes(QStringList materialCodes);
+    static bool isPromotionPriced(const SalesOrderItemDTO &line);
+    // The limit as the refusal names it: "10.0%", "12.5%".
+    static QString percentText(double limit);
+
+    // The member-code rule: the stored one at once, then the backend's.
+    QCoro::Task<> initMemberCodeRule();
+    // Text before and after the first separator; throws on an empty separator.
+    static QStringList splitByString(const QString &text, const QString &separator);
+
     // Voids.
     QCoro::Task<bool> voidItemAccess(std::optional<double> quantity);
     static double needVoidItem(const SalesOrderItemDTO &line, double quantity);
@@ -204,7 +221,17 @@ public:
     void initLayout(QSize window, bool mobile);
 
     // Promotions and the customer display; built with their own steps.
-    virtual QCoro::Task<> calculatePromotion();
+    // Promotions: the pass over the order's ordinary lines, then the reward
+    // lines brought in line with the rewards.
+    virtual QCoro::Task<> calculatePromotion(bool hasClearedManualDiscount = false);
+    SellPromotionOfferDTO promotionRequest() const;
+    // Names each line with the promotion whose condition it met; the lines
+    // no reward names lose theirs. Answers the condition lines.
+    QList<OrderLine> tiePromotionLines();
+    QCoro::Task<> reCalcRewardItem();
+    void addRewardProducts();
+    bool adjustRewardQuantity();
+    QCoro::Task<> addPromotionRewardItem(SalesProductItem item);
     virtual void sendOrderToSecond();
 
     // The shell's idle lock and navigation call this. Kind 2 holds the open
