@@ -840,9 +840,8 @@ double baseQuantity(const SalesOrderItemDTO &line)
     const double hsRatio = line.hsUnitRatio ? line.hsUnitRatio->toDouble() : 1.0;
     if (hsRatio == 0)
         return 0;
-    return (Decimal::fromDouble(JsonNumbers::orZero(line.quantity))
-            * Decimal::fromDouble(JsonNumbers::orZero(line.unitRatio)) / Decimal::fromDouble(hsRatio))
-        .toDouble();
+    return Decimal::fromDouble(JsonNumbers::orZero(line.quantity))
+           * Decimal::fromDouble(JsonNumbers::orZero(line.unitRatio)) / Decimal::fromDouble(hsRatio);
 }
 
 bool isProductReward(const SellPromotionRewardItemDTO &reward)
