@@ -866,7 +866,7 @@ SellPromotionOfferDTO HomeController::promotionRequest() const
 {
     const OrderViewModel &order = *orderModel;
     SellPromotionOfferDTO request;
-    request.offerDate = QDateTime::currentDateTime().toString(Qt::ISODate).left(10);
+    request.offerDate = Clock::instance().nowLocal().toString(Qt::ISODate).left(10);
     request.deptCode = configXService().deptCode;
     request.operateType = order.saleType.value() == 1 ? SellOperateTypeEnum::wholesale
                                                       : SellOperateTypeEnum::retail;
