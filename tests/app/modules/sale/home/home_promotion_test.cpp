@@ -92,7 +92,10 @@ TEST_F(HomePromotionTest, ThePassStoresTheResultAndUntiesLinesItNoLongerNames)
     lines()[0]->sellPromotionID = 7;
     const OrderLine reward = rewardLine(5, 1);
     reward->sellPromotionID = 7;
+    dialogs->clearAsks();
+    dialogs->expect("message", {}, QStringLiteral("promotion_quantity_adjusted"));
     awaitTask(home->calculatePromotion());
+    EXPECT_TRUE(dialogs->scriptDone());
     ASSERT_TRUE(order().rewardResult);
     EXPECT_FALSE(lines()[0]->sellPromotionID);
     // The reward of the line is gone, so the line is voided.
