@@ -1,11 +1,13 @@
 #pragma once
 
+#include "common/api_response.h"
 #include "common/clock.h"
 #include "core/screen_controller_base.h"
 #include "data/model/sales/order_view_model.h"
 #include "dataservices/model/loyalty/member_brief.h"
 #include "dataservices/model/material_barcode_query.h"
 #include "dataservices/model/material_choose_info_dto.h"
+#include "dataservices/model/save_bill_operation_result.h"
 #include "dataservices/model/xs/sales_product_item.h"
 #include "modules/sale/home/home_state.h"
 #include "routes/route_arguments.h"
@@ -26,6 +28,12 @@
 #include <optional>
 
 class SalesDialogs;
+
+// Stores the order as it stands. A line tracked by serial number must carry
+// serial entries for its whole quantity, else "1001" and nothing is stored.
+QCoro::Task<ApiResponse<SaveBillOperationResult>> saveOrder(OrderViewModel &order, qint64 holdOrderFlag,
+                                                             bool cancelFlag = false,
+                                                             std::optional<QString> cancelBillCode = std::nullopt);
 class SalesScale;
 
 // What a scale label or another screen fixed of a pick.
@@ -195,6 +203,15 @@ public:
     QCoro::Task<> initMemberCodeRule();
     // Text before and after the first separator; throws on an empty separator.
     static QStringList splitByString(const QString &text, const QString &separator);
+
+    // Voids and cancel. voidItem, removeItem and cancelSales take
+    // orderMutex; the steps after them run under the lock they hold.
+    QCoro::Task<> voidItem();
+    QCoro::Task<> removeItem(OrderLine line);
+    QCoro::Task<bool> cancelSales();
+    QCoro::Task<bool> cancelOrder();
+    // A fresh walk-in order; leftover void-only lines go with it.
+    QCoro::Task<> newOrder();
 
     // Voids.
     QCoro::Task<bool> voidItemAccess(std::optional<double> quantity);

@@ -4,6 +4,7 @@
 #include "config/config_x_service.h"
 #include "config/infrastructure_options.h"
 #include "dataservices/material_info_data_service.h"
+#include "dataservices/sales_order_data_service.h"
 #include "startup/infra_global.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "services/price_calculator/price_calculator_service.h"
@@ -548,6 +549,13 @@ QCoro::Task<> HomeController::onActionButtonPress(OrderButtonActions action, QVa
     case OrderButtonActions::discount:
         startKeptAlive(discount(number()));
         break;
+    case OrderButtonActions::voidItem:
+        startKeptAlive(voidItem());
+        break;
+    case OrderButtonActions::cancelSales:
+        if (co_await checkPermission(QStringLiteral("Pos_CancelOrder")))
+            (void)co_await cancelSales();
+        break;
     case OrderButtonActions::changePlu:
         (void)co_await changePlu(attach.isValid() ? std::optional<QString>(attach.toString()) : std::nullopt);
         break;
@@ -1047,4 +1055,128 @@ QCoro::Task<> HomeController::addPromotionRewardItem(SalesProductItem item)
     co_await std::move(adding);
     co_await reCalcRewardItem();
     sendOrderToSecond();
+}
+
+QCoro::Task<ApiResponse<SaveBillOperationResult>> saveOrder(OrderViewModel &order, qint64 holdOrderFlag,
+                                                             bool cancelFlag,
+                                                             std::optional<QString> cancelBillCode)
+{
+    const ConfigXService &config = configXService();
+    const bool outboundOnly = config.accSettings && config.accSettings->onlyOutboundSerialEntry.value_or(false);
+    for (const OrderLine &line : order.showOrderItemList()) {
+        if (line->exTrackingType.value_or(0) == 0)
+            continue;
+        const double quantity = JsonNumbers::orZero(line->quantity);
+        if (outboundOnly && quantity < 0)
+            continue;
+        Decimal entered = Decimal::fromDouble(0);
+        for (const SalesSerialSubDTO &serial : line->serialItems.value_or(QList<SalesSerialSubDTO>()))
+            entered = entered + Decimal::fromDouble(JsonNumbers::orZero(serial.serialNumberQuantity));
+        // Refund lines carry their entries as positive quantities.
+        if (!line->serialItems || entered.toDouble() != std::abs(quantity)) {
+            co_return ApiResponse<SaveBillOperationResult>::failure(
+                line->materialDescription.value_or(QString()) + QLatin1Char(' ')
+                    + Texts::lookup(QStringLiteral("order_item_qty_not_equal_serial")),
+                QStringLiteral("1001"));
+        }
+    }
+    SalesOrderMainDTO record = order.buildSalesOrderMainDTO(holdOrderFlag, config, cancelFlag);
+    record.cancelBillCode = cancelBillCode;
+    if (cancelFlag)
+        record.syncStatus = 1;
+    SalesOrderDataService orders;
+    co_return co_await orders.commitSalesOrder(std::move(record));
+}
+
+QCoro::Task<> HomeController::newOrder()
+{
+    OrderViewModel &order = *orderModel;
+    co_await order.newOrder();
+    order.creditSaleFlag = 0;
+    sendOrderToSecond();
+}
+
+QCoro::Task<> HomeController::voidItem()
+{
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    OrderViewModel &order = *orderModel;
+    if (order.orderItemSelectedIndex.value() == OrderViewModel::kNoSelection)
+        co_return;
+    const OrderLine line = order.getCurrentOrderItem();
+    if (!line)
+        co_return;
+    if (!co_await voidItemAccess(JsonNumbers::orZero(line->quantity)))
+        co_return;
+    if (co_await dialogs().confirm(SalesText("void_item_message"))) {
+        OverlayUp overlay(dialogs());
+        order.voidItemFrequency -= std::abs(JsonNumbers::orZero(line->quantity));
+        const QList<OrderLine> changed = co_await fetchAndSetProductSalesPrice(line, 0, false);
+        for (const OrderLine &each : changed)
+            OrderViewModel::calcPriceAndAmount(*each, ChangeOrderTypeEnum::quantity);
+        order.removeCurrentOrderItem();
+        co_await calculatePromotion();
+        order.visibleItemCount = order.countVisibleLines();
+        sendOrderToSecond();
+        // The last live line gone: the order is stored as cancelled, no
+        // question and no cancel right asked.
+        if (order.countVisibleLines() == 0) {
+            // A refused cancel keeps the order as it is.
+            (void)co_await cancelOrder();
+            co_return;
+        }
+    }
+    if (order.countVisibleLines() == 0)
+        co_await newOrder();
+}
+
+QCoro::Task<> HomeController::removeItem(OrderLine line)
+{
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    OrderViewModel &order = *orderModel;
+    OverlayUp overlay(dialogs());
+    if (!order.removeOrderItem(line))
+        co_return;
+    const QList<OrderLine> changed = co_await fetchAndSetProductSalesPrice(line, 0, false);
+    for (const OrderLine &each : changed)
+        OrderViewModel::calcPriceAndAmount(*each, ChangeOrderTypeEnum::quantity);
+    co_await calculatePromotion();
+    sendOrderToSecond();
+}
+
+QCoro::Task<bool> HomeController::cancelSales()
+{
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    if (orderModel->countVisibleLines() > 0
+        && !co_await dialogs().confirm(SalesText("cancel_sales_message")))
+        co_return false;
+    co_return co_await cancelOrder();
+}
+
+QCoro::Task<bool> HomeController::cancelOrder()
+{
+    OrderViewModel &order = *orderModel;
+    if (const std::optional<QString> id = order.clientOrderMainID; id && !id->isEmpty()) {
+        SalesOrderDataService orders;
+        const ApiResponse<BooleanResult> removed = co_await orders.removeHoldOrder(*id);
+        // A processed row ("1001") stays, and so does the order.
+        if (!removed.isSuccess()) {
+            co_await dialogs().message(SalesText(removed.message));
+            co_return false;
+        }
+        logI(QStringLiteral("======Cancel Sales Order====== ClientOrderMainID:") + *id
+             + QStringLiteral(", MachineID:") + configXService().machineID + QStringLiteral(", OperateUser:")
+             + infraOptions().authSettings.userCode.value_or(QString()));
+    }
+    const ApiResponse<SaveBillOperationResult> saved =
+        co_await saveOrder(order, 0, true, QStringLiteral("1035"));
+    if (!saved.isSuccess()) {
+        co_await dialogs().message(SalesText(saved.message));
+        co_return false;
+    }
+    co_await newOrder();
+    if (recognitionShowing) {
+        recognitionShowing = false;
+        lastWeight = 0;
+    }
+    co_return true;
 }
