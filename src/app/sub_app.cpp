@@ -12,6 +12,8 @@
 
 #include "utils/text_tables.h"
 
+#include <QCoreApplication>
+
 SubApp::SubApp(QStringList arguments)
     : m_window(std::make_unique<MainWindow>())
     , m_frame(frameFromArguments(arguments))
@@ -32,6 +34,15 @@ SubApp::SubApp(QStringList arguments)
     nav->setTransitionDuration(0);
     nav->offAll(AppRoutes::intro);
     nav->setTransitionDuration(entryMsecs);
+
+    // The cashier's window feeds the display over its channel; when it closes
+    // the channel the display ends.
+    const auto [channel, token] = WindowsCDSService::channelFromArguments(arguments);
+    if (!channel.isEmpty()) {
+        WindowsCDSService &service = WindowsCDSService::instance();
+        service.setOnParentClosed([] { QCoreApplication::quit(); });
+        service.setParentChannel(channel, token);
+    }
 }
 
 SubApp::~SubApp()

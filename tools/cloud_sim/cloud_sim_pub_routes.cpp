@@ -124,6 +124,20 @@ void CloudSim::addPubRoutes(HttpRouter &api)
                      info.erase("appId");
                      co_return success(info);
                  });
+    // The department's summary whatever the range, machine or operator asked.
+    api.addRoute("POST", QStringLiteral("/sales-report/daily-summary/query-one"),
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                     const Json body = bodyOf(r);
+                     QString dept = SimHttp::text(body, "deptCode");
+                     if (dept.isEmpty())
+                         dept = callerOf(r).dept;
+                     const auto stored = m_store->get(QStringLiteral("daily-summary"), dept);
+                     if (!stored)
+                         co_return success(Json::object());
+                     Json summary = PosJson::parse(stored->json);
+                     summary.erase("deptCode");
+                     co_return success(summary);
+                 });
     api.addRoute("GET", QStringLiteral("/pub/all-org-depts"),
                  [this](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
                      RowQuery query;

@@ -96,6 +96,8 @@ std::vector<Collection> buildCollections()
         make("customer-group", keys({"clientGroupID"}), "deptCode"),
         // The newest published version of each application id.
         make("app-info", keys({"appId"}), "", "", ""),
+        // One daily summary per department, as the cloud computed it.
+        make("daily-summary", keys({"deptCode"}), "deptCode", "", ""),
         // The cloud's own password forms and PIN marks; served by no resource.
         make("user-secrets", keys({"userCode", "deptCode"}), "deptCode", "", ""),
     };

@@ -155,6 +155,9 @@ bool OverlayLayer::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+        if (!m_entries.isEmpty() && watched->isWidgetType())
+            return blocked(static_cast<QWidget *>(watched));
+        return false;
     case QEvent::Shortcut:
         // A shortcut is delivered to its own object, beneath the widget it is on.
         if (!m_entries.isEmpty() && watched->parent() && watched->parent()->isWidgetType())

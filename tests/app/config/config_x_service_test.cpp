@@ -341,7 +341,7 @@ TEST_F(CheckPermissionTest, AHeldFunctionAnswersAtOnceAndAMissingOneOnlyAfterThe
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), Texts::lookup(QStringLiteral("no_permission")));
 
-    auto *ok = dialog()->findChild<QPushButton *>("confirm");
+    auto *ok = dialog()->findChild<QAbstractButton *>("confirm");
     ASSERT_NE(ok, nullptr);
     ok->click();
     spinUntil([&missing] { return missing.done(); });

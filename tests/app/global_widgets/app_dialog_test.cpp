@@ -3,6 +3,7 @@
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/buttons/app_button.h"
 #include "global_widgets/loading/app_loading.h"
 
 #include "support/fake_clock.h"
@@ -11,7 +12,10 @@
 #include "utils/text_tables.h"
 
 #include <QLabel>
+#include <QAbstractButton>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -134,7 +138,7 @@ TEST_F(AppDialogTest, MessageDialogShowsTheAlertFrameAndEndsOnOk)
     EXPECT_GE(message->minimumWidth(), qRound(ScreenUnits::w(300)));
     EXPECT_EQ(message->palette().color(QPalette::WindowText),
               AppTheme::appDarkThemeDark().textColor);
-    auto *ok = entry->findChild<QPushButton *>(QStringLiteral("confirm"));
+    auto *ok = entry->findChild<QAbstractButton *>(QStringLiteral("confirm"));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), Texts::lookup(QStringLiteral("ok")));
     EXPECT_EQ(ok->width(), qRound(ScreenUnits::w(260)));

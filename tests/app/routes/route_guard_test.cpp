@@ -262,7 +262,7 @@ TEST_F(RouteGuardTest, ThePermissionMessageClosesAndTheScreenStaysUsable)
     navigator()->pushNamed(RouteSettings{QStringLiteral("/finalisetakings"), {}});
     FakeClock::drainEvents();
     ASSERT_EQ(dialogMessage(), Texts::lookup(QStringLiteral("no_permission")));
-    auto *ok = m_window->findChild<QPushButton *>(QStringLiteral("confirm"));
+    auto *ok = m_window->findChild<QAbstractButton *>(QStringLiteral("confirm"));
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(ok, Qt::LeftButton);
     FakeClock::drainEvents();

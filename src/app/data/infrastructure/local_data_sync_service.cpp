@@ -15,7 +15,7 @@ const CallOptions s_pullLocalCall{.providerType = ProviderTypes::local};
 bool isNotNewer(const CustomMenuGroup &downloaded, const CustomMenuGroup *stored)
 {
     return stored && downloaded.dVersion && stored->dVersion &&
-           *downloaded.dVersion <= *stored->dVersion;
+           !CustomMenuGroup::isNewerVersion(downloaded.dVersion, stored->dVersion);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "custom_menu_group.h"
 
+#include "utils/decimal.h"
+
 template class RecordSchema<CustomMenuGroup>;
 template class RecordSchema<CustomMenuGroupDTO>;
 
@@ -77,6 +79,22 @@ CustomMenuGroupDTO CustomMenuGroup::toDTO() const
     dto.pageJson = pageJson;
     dto.stopFlag = stopFlag;
     return dto;
+}
+
+double CustomMenuGroup::getNewVersion() const
+{
+    if (!dVersion)
+        return 1;
+    return (Decimal::fromDouble(*dVersion) + Decimal(1, 2)).rounded(2).toDouble();
+}
+
+bool CustomMenuGroup::isNewerVersion(std::optional<double> candidate,
+                                     std::optional<double> current)
+{
+    const auto twoPlaces = [](std::optional<double> v) {
+        return Decimal::fromDouble(v.value_or(0)).rounded(2);
+    };
+    return twoPlaces(candidate) > twoPlaces(current);
 }
 
 CustomMenuGroup CustomMenuGroupDTO::toLocalModel() const

@@ -31,6 +31,12 @@ public:
     std::optional<QString> pageJson;
 
     CustomMenuGroupDTO toDTO() const;
+    // The version the next local change gets: 1 for a group without one,
+    // else dVersion + 0.01 as an exact decimal, two places.
+    double getNewVersion() const;
+    // Versions compared as two-place decimals, so that a stored 1.0999...
+    // equals 1.1.
+    static bool isNewerVersion(std::optional<double> candidate, std::optional<double> current);
 
     static const RecordSchema<CustomMenuGroup> &schema();
 };

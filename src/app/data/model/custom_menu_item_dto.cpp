@@ -1,5 +1,7 @@
 #include "custom_menu_item_dto.h"
 
+#include "data/products/material_info_brief.h"
+
 template class RecordSchema<CustomMenuItemDTO>;
 
 static_assert(TableRecord<CustomMenuItemDTO>);
@@ -10,7 +12,10 @@ const RecordSchema<CustomMenuItemDTO> &CustomMenuItemDTO::schema()
     using R = CustomMenuItemDTO;
     static const RecordSchema<CustomMenuItemDTO> s{
         QStringLiteral("CustomMenuItemDTO"),
+        // The key (groupSubID, clientGroupID) serves no look-up by group.
         StoredTable(QStringLiteral("gy_custommenuitem"), 1)
+            .indexes(QStringLiteral(
+                "CREATE INDEX IF NOT EXISTS idx_gy_custommenuitem_group ON %1 (clientGroupID)"))
             .columnsInOrder({"clientGroupID", "groupSubID", "groupPID", "pageNum", "materialCode",
                              "left", "top", "width", "height", "fontSize", "textColor",
                              "backgroundColor", "borderColor", "stopFlag"}),
@@ -41,6 +46,36 @@ const RecordSchema<CustomMenuItemDTO> &CustomMenuItemDTO::schema()
             F::jsonText("materialInfo", &R::materialInfo).notColumn(),
         }};
     return s;
+}
+
+std::optional<QString> CustomMenuItemDTO::getDescription(int slot) const
+{
+    const auto named = [](const std::optional<QString> &name) {
+        return name && !name->isEmpty();
+    };
+    if (!named(materialName) && !named(materialName2) && !named(materialName3) &&
+        !named(materialName4)) {
+        if (!materialInfo || !materialInfo->is_object())
+            return std::nullopt;
+        return MaterialInfoBrief::fromJson(*materialInfo).getDescription(slot);
+    }
+    const std::optional<QString> *slotName = nullptr;
+    switch (slot) {
+    case 2:
+        slotName = &materialName2;
+        break;
+    case 3:
+        slotName = &materialName3;
+        break;
+    case 4:
+        slotName = &materialName4;
+        break;
+    default:
+        break;
+    }
+    if (slotName && named(*slotName))
+        return *slotName;
+    return materialName;
 }
 
 namespace {

@@ -35,6 +35,10 @@ public:
     // The product's JSON object; travels as a JSON text.
     std::optional<Json> materialInfo;
 
+    // The button's text for the terminal's product-name slot (1 to 4): the
+    // slot's own name, else the first; without any name, the product's.
+    std::optional<QString> getDescription(int slot) const;
+
     static const RecordSchema<CustomMenuItemDTO> &schema();
 };
 

@@ -141,9 +141,11 @@ void GenericTextfield::restyle()
     setStyleSheet(QStringLiteral("#inputField { background-color: %1; %2 }\n"
                                  "#inputField QLineEdit { background: transparent; border: none;"
                                  " padding: 0; color: %3; lineedit-password-character: 8226; %4 }\n"
-                                 "#inputField QLineEdit:disabled { color: %5; }\n"
-                                 "#inputField QLabel { color: %5; }")
+                                 "#inputField QLineEdit:disabled { border: none; color: %5; }\n"
+                                 "#inputField QLabel { color: %6; }")
                       .arg(cssColour(resolvedFill()), border, cssColour(text), style.css(),
+                           // A display field (disabled, with its own colour) stays readable.
+                           cssColour(style.color.isValid() ? style.color : AppColorStyle::hint()),
                            cssColour(AppColorStyle::hint())));
     QPalette colours = m_edit->palette();
     colours.setColor(QPalette::PlaceholderText, QColor(Qt::gray));

@@ -8,6 +8,7 @@
 #include "global_widgets/dialog/sticky_overlay.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "stretching_dots.h"
 
 #include "common/clock.h"
 
@@ -155,11 +156,11 @@ void AppLoading::show(const QString &status)
     openLoading(new OverlayEntry(true), true, status);
 }
 
-void AppLoading::showToast(const QString &message)
+void AppLoading::showToast(const QString &message, std::optional<qint64> durationMs)
 {
     auto *entry = new ToastEntry;
     QPointer<OverlayEntry> guard(entry);
-    entry->timer.start(settings().toastDurationMs, [guard] {
+    entry->timer.start(durationMs.value_or(settings().toastDurationMs), [guard] {
         if (guard)
             guard->finish();
     });
@@ -183,39 +184,6 @@ OverlayEntry *AppLoading::current()
     return isShowing() ? shownLoading().data() : nullptr;
 }
 
-namespace {
-
-// A row of three dots in the theme's primary colour.
-class DotsRow : public QWidget {
-public:
-    DotsRow(QColor colour, qreal size, QWidget *parent)
-        : QWidget(parent)
-        , m_colour(colour)
-    {
-        setFixedHeight(qRound(size));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_colour);
-        const qreal dot = height() / 5.0;
-        const qreal gap = dot;
-        qreal x = (width() - 3 * dot - 2 * gap) / 2;
-        for (int i = 0; i < 3; ++i) {
-            painter.drawEllipse(QRectF(x, (height() - dot) / 2, dot, dot));
-            x += dot + gap;
-        }
-    }
-
-private:
-    QColor m_colour;
-};
-
-} // namespace
 
 bool BlockingDialogHandle::isShown() const
 {
@@ -260,7 +228,7 @@ BlockingDialogHandle AppLoading::showBlockingWithMessage(const QString &message)
     column->setContentsMargins(qRound(ScreenUnits::w(16)), qRound(ScreenUnits::h(16)),
                                qRound(ScreenUnits::w(16)), qRound(ScreenUnits::h(16)));
     column->setSpacing(qRound(ScreenUnits::h(12)));
-    column->addWidget(new DotsRow(AppColorStyle::primary(), ScreenUnits::h(90), panel));
+    column->addWidget(new StretchingDots(AppColorStyle::primary(), ScreenUnits::h(90), panel));
     auto *text = new QLabel(message, panel);
     text->setObjectName(QStringLiteral("blockingMessage"));
     text->setAlignment(Qt::AlignCenter);

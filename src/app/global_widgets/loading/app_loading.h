@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 class OverlayEntry;
@@ -45,7 +47,8 @@ public:
 
     // Replaces whatever is up, at once.
     static void show(const QString &status = {});
-    static void showToast(const QString &message);
+    // Unset, the duration set by changeStyle.
+    static void showToast(const QString &message, std::optional<qint64> durationMs = {});
     // Takes down the indicator or toast; nothing when none is up.
     static void dismiss();
     static bool isShowing();

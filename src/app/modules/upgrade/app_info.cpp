@@ -7,7 +7,7 @@ template class RecordSchema<AppInfo>;
 namespace {
 
 // Written as true only when true; an absent or false flag is written as null.
-FieldDef<AppInfo> trueOnlyFlag(const char *key, std::optional<bool> AppInfo::*member)
+FieldDef<AppInfo> appInfoTrueOnlyFlag(const char *key, std::optional<bool> AppInfo::*member)
 {
     return Fields<AppInfo>::custom(
         QString::fromLatin1(key),
@@ -29,9 +29,9 @@ const RecordSchema<AppInfo> &AppInfo::schema()
     static const RecordSchema<R> s{
         QStringLiteral("AppInfo"),
         {
-            trueOnlyFlag("isForce", &R::isForce),
-            trueOnlyFlag("hasUpdate", &R::hasUpdate),
-            trueOnlyFlag("isIgnorable", &R::isIgnorable),
+            appInfoTrueOnlyFlag("isForce", &R::isForce),
+            appInfoTrueOnlyFlag("hasUpdate", &R::hasUpdate),
+            appInfoTrueOnlyFlag("isIgnorable", &R::isIgnorable),
             F::text("versionCode", &R::versionCode),
             F::text("versionName", &R::versionName),
             F::text("updateLog", &R::updateLog),

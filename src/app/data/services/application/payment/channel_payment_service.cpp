@@ -27,38 +27,38 @@ public:
     using PosError::PosError;
 };
 
-constexpr int recordAttempts = 3;
+constexpr int channelRecordAttempts = 3;
 
-bool isTerminalOrQrLink(std::optional<qint64> link)
+bool isChannelRefundLink(std::optional<qint64> link)
 {
     return link == SettlementLink::eftpos || link == SettlementLink::supay ||
            link == SettlementLink::eftposSecond;
 }
 
-double numberOf(const std::optional<JsonNumber> &value)
+double channelNumber(const std::optional<JsonNumber> &value)
 {
     return value ? value->toDouble() : 0.0;
 }
 
 // A command amount the terminal needs; absent is a failure of the payment.
-double requiredNumber(const std::optional<JsonNumber> &value, const char *name)
+double requiredChannelNumber(const std::optional<JsonNumber> &value, const char *name)
 {
     if (!value)
         throw PosError(QStringLiteral("%1 is required").arg(QLatin1String(name)));
     return value->toDouble();
 }
 
-double money(Decimal value)
+double channelMoney(Decimal value)
 {
     return value.rounded(2).toDouble();
 }
 
-QString orderNoOf(const ChannelBaseCommand &command)
+QString channelOrderNo(const ChannelBaseCommand &command)
 {
     return command.orderNo.value_or(QString());
 }
 
-ChannelPaymentService::Outlets windowOutlets()
+ChannelPaymentService::Outlets channelWindowOutlets()
 {
     ChannelPaymentService::Outlets outlets;
     // The customer display's payment-link message comes with its service;
@@ -94,13 +94,13 @@ ChannelPaymentService::Outlets windowOutlets()
 
 ChannelPaymentService::Outlets &ChannelPaymentService::outlets()
 {
-    static Outlets outlets = windowOutlets();
+    static Outlets outlets = channelWindowOutlets();
     return outlets;
 }
 
 void ChannelPaymentService::resetOutlets()
 {
-    outlets() = windowOutlets();
+    outlets() = channelWindowOutlets();
 }
 
 ChannelPaymentService::ChannelPaymentService(std::shared_ptr<BaseProvider> qrPayProvider,
@@ -166,7 +166,7 @@ ChannelPaymentService::_getProvider(std::optional<qint64> linkToDevice) const
 QCoro::Task<ApiResponse<BooleanResult>> ChannelPaymentService::payment(ChannelPayCommand command,
                                                                        PaymentCallback callback)
 {
-    const bool refund = numberOf(command.payAmount) < 0;
+    const bool refund = channelNumber(command.payAmount) < 0;
     if (refund)
         command = co_await filterBuzTrxID(std::move(command));
 
@@ -214,17 +214,17 @@ QCoro::Task<> ChannelPaymentService::_doPurchase(ChannelPayCommand command,
     try {
         const QString currency = currencyText(m_currencyCode);
         // The exact decimal sum, so that 20.1 + 1.2 goes out as 21.3.
-        Decimal total = Decimal::fromDouble(requiredNumber(command.payAmount, "payAmount"));
+        Decimal total = Decimal::fromDouble(requiredChannelNumber(command.payAmount, "payAmount"));
         if (command.specialCharge)
             total += Decimal::fromDouble(command.specialCharge->toDouble());
         if (!command.posRefId)
             throw PosError(QStringLiteral("posRefId is required"));
         PurchaseRequest request;
         request.txnRef = *command.posRefId;
-        request.amount = money(total);
-        request.surcharge = requiredNumber(command.surcharge, "surcharge");
-        request.cashOut = requiredNumber(command.cashOut, "cashOut");
-        request.tip = requiredNumber(command.tips, "tips");
+        request.amount = channelMoney(total);
+        request.surcharge = requiredChannelNumber(command.surcharge, "surcharge");
+        request.cashOut = requiredChannelNumber(command.cashOut, "cashOut");
+        request.tip = requiredChannelNumber(command.tips, "tips");
         request.currency = currency;
         request.items = QList<Json>{Json{{"name", "Goods Payment"}}};
 
@@ -251,7 +251,7 @@ QCoro::Task<> ChannelPaymentService::_doPurchase(ChannelPayCommand command,
             co_await provider->purchaseAsync(std::move(request), command.isNewRequest, context,
                                              display);
         logI(QStringLiteral("====== Channel Pay doPurchase response ======%1: %2")
-                 .arg(orderNoOf(command), PosJson::dump(loggedForm(response))));
+                 .arg(channelOrderNo(command), PosJson::dump(loggedForm(response))));
         const auto terminal = std::make_shared<const PurchaseResponse>(response);
         co_await _processPaymentData(command, std::move(response));
         BooleanResult done;
@@ -274,7 +274,7 @@ QCoro::Task<> ChannelPaymentService::_doRefund(ChannelPayCommand command,
     QString failure;
     try {
         const QString currency = currencyText(m_currencyCode);
-        if (isTerminalOrQrLink(command.linkToDevice) && originalTxnId.value_or(QString()).isEmpty()) {
+        if (isChannelRefundLink(command.linkToDevice) && originalTxnId.value_or(QString()).isEmpty()) {
             ChannelPaymentActivityDataService activities;
             const std::optional<ChannelPaymentActivity> original =
                 co_await activities.selectOrderNoPayment(command.refundOrderNo.value_or(QString()),
@@ -289,7 +289,7 @@ QCoro::Task<> ChannelPaymentService::_doRefund(ChannelPayCommand command,
         request.originalTxnId = originalTxnId.value_or(QString());
         request.originalBalance = originalBalance.value_or(0);
         request.amount =
-            money(Decimal::fromDouble(std::fabs(requiredNumber(command.payAmount, "payAmount"))));
+            channelMoney(Decimal::fromDouble(std::fabs(requiredChannelNumber(command.payAmount, "payAmount"))));
         request.currency = currency;
 
         const std::shared_ptr<BaseProvider> provider = _getProvider(command.linkToDevice);
@@ -297,7 +297,7 @@ QCoro::Task<> ChannelPaymentService::_doRefund(ChannelPayCommand command,
         RefundResponse response =
             co_await provider->refundAsync(std::move(request), command.isNewRequest, context);
         logI(QStringLiteral("====== Channel Pay doRefund response ======%1: %2")
-                 .arg(orderNoOf(command), PosJson::dump(loggedForm(response))));
+                 .arg(channelOrderNo(command), PosJson::dump(loggedForm(response))));
         const auto terminal = std::make_shared<const RefundResponse>(response);
         co_await _processRefundPaymentData(command, std::move(response));
         BooleanResult done;
@@ -340,7 +340,7 @@ QCoro::Task<bool> ChannelPaymentService::_record(ChannelPaymentTransaction trans
 {
     ChannelPayDataService pay;
     QString lastMessage;
-    for (int attempt = 1; attempt <= recordAttempts; ++attempt) {
+    for (int attempt = 1; attempt <= channelRecordAttempts; ++attempt) {
         const ApiResponse<BooleanResult> answer =
             co_await pay.channelTransactionCompleteCallbackAsync(transaction);
         logI(answer.toString([](const BooleanResult &r) { return PosJson::dump(r.toJson()); }));
@@ -381,7 +381,7 @@ QCoro::Task<> ChannelPaymentService::_processRefundPaymentData(ChannelPayCommand
 
 namespace {
 
-ChannelPaymentTransaction transactionOf(const TransResultFields &response)
+ChannelPaymentTransaction channelTransactionOf(const TransResultFields &response)
 {
     ChannelPaymentTransaction t;
     t.payStatus = response.transSuccess() ? 2 : 3;
@@ -391,7 +391,7 @@ ChannelPaymentTransaction transactionOf(const TransResultFields &response)
     t.transactionId = response.txnRef;
     t.channelTrxId = response.refNo;
     t.baseAmount = response.amount;
-    t.transactionAmount = money(Decimal::fromDouble(response.amount) +
+    t.transactionAmount = channelMoney(Decimal::fromDouble(response.amount) +
                                 Decimal::fromDouble(response.surcharge) +
                                 Decimal::fromDouble(response.tip));
     t.tipAmount = response.tip;
@@ -407,7 +407,7 @@ ChannelPaymentTransaction
 ChannelPaymentService::_assembleActiveReq(const ChannelPayCommand &command,
                                           const TransResultFields &response)
 {
-    ChannelPaymentTransaction t = transactionOf(response);
+    ChannelPaymentTransaction t = channelTransactionOf(response);
     t.eFTPOSType = command.eftPosType.value_or(0);
     t.isRefund = false;
     t.machineID = command.machineID;
@@ -422,7 +422,7 @@ ChannelPaymentTransaction
 ChannelPaymentService::_assembleRefundActiveReq(const ChannelPayCommand &command,
                                                 const TransResultFields &response)
 {
-    ChannelPaymentTransaction t = transactionOf(response);
+    ChannelPaymentTransaction t = channelTransactionOf(response);
     t.eFTPOSType = command.eftPosType.value_or(0);
     t.isRefund = true;
     const InfrastructureOptions &options = infraOptions();
@@ -436,7 +436,7 @@ ChannelPaymentService::_assembleRefundActiveReq(const ChannelPayCommand &command
 
 QCoro::Task<ChannelPayCommand> ChannelPaymentService::filterBuzTrxID(ChannelPayCommand command)
 {
-    if (!isTerminalOrQrLink(command.linkToDevice))
+    if (!isChannelRefundLink(command.linkToDevice))
         co_return command;
     SettlementDataService settlementService;
     const ApiResponse<QList<SettlementBrief>> methods = co_await settlementService.queryListAsync();
@@ -461,13 +461,13 @@ QCoro::Task<ChannelPayCommand> ChannelPaymentService::filterBuzTrxID(ChannelPayC
         const QString code = method.ssCode.value_or(QString());
         if (method.linkToDevice == command.linkToDevice)
             sameLink.insert(code);
-        if (isTerminalOrQrLink(method.linkToDevice))
+        if (isChannelRefundLink(method.linkToDevice))
             anyChannelLink.insert(code);
     }
     const auto firstPaidOf = [&activities](const QSet<QString> &codes) -> const ArPayActivityBrief * {
         for (const ArPayActivityBrief &activity : activities) {
             if (codes.contains(activity.ssCode.value_or(QString())) &&
-                numberOf(activity.payAmount) > 0)
+                channelNumber(activity.payAmount) > 0)
                 return &activity;
         }
         return nullptr;
@@ -506,7 +506,7 @@ QCoro::Task<> ChannelPaymentService::getTransaction(ChannelPayQuery query,
             else
                 payload = std::make_shared<const RefundResponse>(
                     std::get<RefundResponse>(answer.payload));
-            ChannelPaymentTransaction t = transactionOf(*result);
+            ChannelPaymentTransaction t = channelTransactionOf(*result);
             t.eFTPOSType = m_eftPosType;
             t.isRefund = std::holds_alternative<RefundResponse>(answer.payload);
             t.transactionId = query.posRefId;

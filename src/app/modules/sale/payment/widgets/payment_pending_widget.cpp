@@ -18,7 +18,7 @@
 
 namespace {
 
-QLabel *qrCodeLabel(const QString &content, int side, QWidget *parent)
+QLabel *pendingQrCodeLabel(const QString &content, int side, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("paymentQrCode"));
@@ -33,7 +33,7 @@ QLabel *qrCodeLabel(const QString &content, int side, QWidget *parent)
     return label;
 }
 
-QWidget *appBarOf(QWidget *parent)
+QWidget *pendingAppBar(QWidget *parent)
 {
     auto *bar = new QLabel(Texts::lookup(QStringLiteral("Payment pending")), parent);
     bar->setObjectName(QStringLiteral("paymentPendingTitle"));
@@ -69,7 +69,7 @@ PaymentPendingWidget::PaymentPendingWidget(QString qrContent, QWidget *parent)
     column->addSpacing(40);
 
     const int side = int(ScreenUnits::w(230));
-    column->addWidget(qrCodeLabel(m_qrContent, side, body), 0, Qt::AlignHCenter);
+    column->addWidget(pendingQrCodeLabel(m_qrContent, side, body), 0, Qt::AlignHCenter);
     column->addSpacing(20);
 
     auto *hint = new QLabel(
@@ -87,7 +87,7 @@ PaymentPendingWidget::PaymentPendingWidget(QString qrContent, QWidget *parent)
     column->addSpacing(20);
 
     QivScaffoldSettings settings;
-    settings.appBar = appBarOf(this);
+    settings.appBar = pendingAppBar(this);
     settings.backgroundColor = Qt::white;
     settings.resizeToAvoidBottomInset = false;
     auto *scaffold = new QivScaffold(body, settings, this);

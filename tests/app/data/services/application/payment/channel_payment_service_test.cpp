@@ -307,7 +307,7 @@ TEST_F(ChannelPaymentTest, ABrokenRecordingIsTriedThreeTimesAndTheChargeStillRea
     EXPECT_EQ(done.terminal->refNo, "RN-B-1");
     int attempts = 0;
     for (const QString &line : log.texts(LogLevel::info))
-        attempts += line.startsWith(QStringLiteral("Mark purchase completed status,times:"));
+        attempts += line.contains(QStringLiteral("Mark purchase completed status,times:"));
     EXPECT_EQ(attempts, 3) << log.text();
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_THAT(m_messages[0].toStdString(), HasSubstr("Mark purchase completed status error:"));
@@ -315,6 +315,24 @@ TEST_F(ChannelPaymentTest, ABrokenRecordingIsTriedThreeTimesAndTheChargeStillRea
     // The row stays started for the next restore, which asks the terminal.
     EXPECT_EQ(activity("B-1")["status"], 1);
     EXPECT_EQ(m_card->chargesOf(QStringLiteral("B-1")), 1);
+
+    // That restore hands the charge on though it still cannot record it.
+    ChannelPayQuery query;
+    query.posRefId = QStringLiteral("B-1");
+    query.linkToDevice = 1;
+    int handed = 0;
+    struct Count {
+        static QCoro::Task<> one(int *count, ChannelPaymentService::TerminalResult payload)
+        {
+            *count += payload && payload->transSuccess() ? 1 : 0;
+            co_return;
+        }
+    };
+    awaitTask(service().getTransaction(query, [&handed](ChannelPaymentService::TerminalResult p) {
+        return Count::one(&handed, std::move(p));
+    }));
+    EXPECT_EQ(handed, 1);
+    EXPECT_TRUE(transactions().empty());
 }
 
 TEST_F(ChannelPaymentTest, TheLogKeepsNoHolderReceiptOrCardNumber)

@@ -1,0 +1,192 @@
+#include "app/startup/app_infrastructure_fixture.h"
+
+#include "data/products/material_info_brief.h"
+#include "data/services/custom_menu_group_service.h"
+#include "startup/infra_global.h"
+#include "support/fake_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace custom_menu_service_test {
+
+CustomMenuItemDTO menuButton(const char *material, qint64 page = 1)
+{
+    CustomMenuItemDTO item;
+    item.pageNum = page;
+    item.materialCode = QString::fromLatin1(material);
+    item.left = 0;
+    item.top = 0;
+    item.width = 1;
+    item.height = 1;
+    return item;
+}
+
+CustomMenuGroupDTO newGroup(int buttons)
+{
+    CustomMenuGroupDTO group;
+    group.deptCode = QStringLiteral("D001");
+    group.groupName = QStringLiteral("Cafe");
+    group.row = 4;
+    group.column = 5;
+    group.pageCount = 1;
+    QList<CustomMenuItemDTO> items;
+    for (int b = 0; b < buttons; ++b)
+        items.append(menuButton(b % 2 ? "M1" : "M9"));
+    group.items = items;
+    return group;
+}
+
+class CustomMenuServiceTest : public AppInfrastructureFixture {
+protected:
+    ApiResponse<BooleanResult> save(CustomMenuGroupDTO &group)
+    {
+        return awaitTask(m_groups.saveCustomMenuAsync(group));
+    }
+    Json groupRows() const
+    {
+        return rows(QStringLiteral("SELECT clientGroupID, dVersion, syncStatus, groupName FROM "
+                                   "gy_custommenugroup"));
+    }
+    Json buttonRows() const
+    {
+        return rows(QStringLiteral("SELECT clientGroupID, groupSubID, materialCode FROM "
+                                   "gy_custommenuitem ORDER BY clientGroupID, groupSubID"));
+    }
+    CustomMenuQuery query(const std::optional<QString> &id = std::nullopt) const
+    {
+        CustomMenuQuery q;
+        q.deptCode = QStringLiteral("D001");
+        q.clientGroupID = id;
+        return q;
+    }
+
+    ScopedFakeClock m_clock{QDateTime(QDate(2026, 12, 21), QTime(9, 0), Qt::UTC)};
+    CustomMenuGroupService m_groups;
+};
+
+TEST_F(CustomMenuServiceTest, SavingTwiceUpdatesTheSameRowAndReplacesTheButtons)
+{
+    CustomMenuGroupDTO group = newGroup(5);
+    ASSERT_TRUE(save(group).isSuccess());
+    ASSERT_TRUE(group.clientGroupID.has_value());
+    EXPECT_EQ(buttonRows().size(), 5u);
+
+    group.items = newGroup(3).items;
+    ASSERT_TRUE(save(group).isSuccess());
+    const Json groups = groupRows();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0]["dVersion"], 1.01);
+    EXPECT_EQ(groups[0]["syncStatus"], 1);
+    const Json buttons = buttonRows();
+    ASSERT_EQ(buttons.size(), 3u);
+    for (int b = 0; b < 3; ++b)
+        EXPECT_EQ(buttons[size_t(b)]["groupSubID"], b + 1);
+
+    // A second group numbers its own buttons from 1.
+    CustomMenuGroupDTO other = newGroup(1);
+    ASSERT_TRUE(save(other).isSuccess());
+    EXPECT_EQ(buttonRows().size(), 4u);
+}
+
+TEST_F(CustomMenuServiceTest, ASaveThatFailsPartWayLeavesThePreviousLayoutWhole)
+{
+    CustomMenuGroupDTO group = newGroup(5);
+    ASSERT_TRUE(save(group).isSuccess());
+    const Json before = buttonRows();
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "CREATE TRIGGER refuse_bad BEFORE INSERT ON gy_custommenuitem WHEN NEW.materialCode = "
+        "'BAD' BEGIN SELECT RAISE(ABORT, 'no such product'); END")));
+    group.groupName = QStringLiteral("Renamed");
+    group.items = QList<CustomMenuItemDTO>{menuButton("M1"), menuButton("BAD")};
+    const ApiResponse<BooleanResult> failed = save(group);
+    EXPECT_EQ(failed.code, "1001");
+    EXPECT_TRUE(failed.message.contains(QStringLiteral("no such product")))
+        << failed.message.toStdString();
+    EXPECT_EQ(buttonRows(), before);
+    EXPECT_EQ(groupRows()[0]["groupName"], "Cafe");
+    EXPECT_EQ(groupRows()[0]["dVersion"], 1.0);
+}
+
+TEST_F(CustomMenuServiceTest, QueriesLeaveOutSwitchedOffGroupsAndUnknownProducts)
+{
+    MaterialInfoBrief product = MaterialInfoBrief::fromJson(
+        Json{{"materialCode", "M1"}, {"materialName", "Latte"}, {"deptCode", "D001"}});
+    ASSERT_EQ(awaitTask(dbDataProvider().add<MaterialInfoBrief>(product)), 1);
+    CustomMenuGroupDTO shown = newGroup(2);
+    ASSERT_TRUE(save(shown).isSuccess());
+    CustomMenuGroupDTO off = newGroup(1);
+    off.stopFlag = true;
+    ASSERT_TRUE(save(off).isSuccess());
+
+    const auto list = awaitTask(m_groups.queryCustomMenuAsync(query()));
+    ASSERT_TRUE(list.hasSuccessData()) << list.message.toStdString();
+    ASSERT_EQ(list.data->size(), 1);
+    ASSERT_TRUE(list.data->at(0).items);
+    const QList<CustomMenuItemDTO> listed = *list.data->at(0).items;
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].materialCode, "M9");
+    EXPECT_FALSE(listed[0].materialName.has_value());
+    EXPECT_EQ(listed[1].materialName, "Latte");
+
+    const auto stopped = awaitTask(m_groups.queryOneCustomMenu(query(off.clientGroupID)));
+    EXPECT_EQ(stopped.code, "1001");
+    EXPECT_EQ(stopped.message, "Data not exists.");
+
+    const auto one = awaitTask(m_groups.queryOneCustomMenu(query(shown.clientGroupID)));
+    ASSERT_TRUE(one.hasSuccessData()) << one.message.toStdString();
+    ASSERT_TRUE(one.data->items);
+    EXPECT_FALSE(one.data->items->at(0).materialInfo.has_value());
+
+    // Buttons without product codes come back without buttons.
+    CustomMenuGroupDTO bare = newGroup(1);
+    bare.items = QList<CustomMenuItemDTO>{menuButton("")};
+    ASSERT_TRUE(save(bare).isSuccess());
+    const auto noProducts = awaitTask(m_groups.queryOneCustomMenu(query(bare.clientGroupID)));
+    ASSERT_TRUE(noProducts.hasSuccessData());
+    EXPECT_FALSE(noProducts.data->items.has_value());
+}
+
+TEST_F(CustomMenuServiceTest, TheHeaderSaveKeepsTheButtonsAndRefusesAnUnknownGroup)
+{
+    CustomMenuGroupDTO header;
+    header.deptCode = QStringLiteral("D001");
+    header.groupName = QStringLiteral("Bar");
+    header.pageCount = 2;
+    header.pageJson = QStringLiteral(R"([{"pageNum":1,"pageName":"Beer"}])");
+    const auto added = awaitTask(m_groups.saveCustomMenuGroupMainAsync(header));
+    ASSERT_TRUE(added.hasSuccessData()) << added.message.toStdString();
+    ASSERT_TRUE(added.data->clientGroupID);
+    const Json stored = rows(QStringLiteral("SELECT pageJson, dVersion FROM gy_custommenugroup"));
+    EXPECT_EQ(stored[0]["pageJson"], R"([{"pageNum":1,"pageName":"Beer"}])");
+    EXPECT_EQ(stored[0]["dVersion"], 1.0);
+
+    CustomMenuGroupDTO unknown = header;
+    unknown.clientGroupID = QStringLiteral("no-such-group");
+    EXPECT_EQ(awaitTask(m_groups.saveCustomMenuGroupMainAsync(unknown)).code, "1001");
+}
+
+TEST_F(CustomMenuServiceTest, AnEditMadeWhileAnUploadIsOnTheWireGoesUpNextTime)
+{
+    CustomMenuGroupDTO group = newGroup(1);
+    ASSERT_TRUE(save(group).isSuccess());
+    const QList<CustomMenuGroupDTO> waiting = awaitTask(m_groups.listLocalToSync());
+    ASSERT_EQ(waiting.size(), 1);
+
+    // Saved after the upload read the group, before its reply.
+    ASSERT_TRUE(save(group).isSuccess());
+    const auto uploaded = awaitTask(m_groups.syncCustomGroupToCloud(waiting.first()));
+    ASSERT_TRUE(uploaded.isSuccess()) << uploaded.message.toStdString();
+    EXPECT_EQ(groupRows()[0]["syncStatus"], 1);
+    const Json linked = rows(QStringLiteral("SELECT groupPID FROM gy_custommenuitem"));
+    EXPECT_FALSE(linked[0]["groupPID"].is_null());
+
+    const QList<CustomMenuGroupDTO> again = awaitTask(m_groups.listLocalToSync());
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first().dVersion, 1.01);
+    ASSERT_TRUE(awaitTask(m_groups.syncCustomGroupToCloud(again.first())).isSuccess());
+    EXPECT_EQ(groupRows()[0]["syncStatus"], 2);
+}
+
+} // namespace custom_menu_service_test
+} // namespace
