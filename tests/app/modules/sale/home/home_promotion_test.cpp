@@ -106,14 +106,16 @@ TEST_F(HomePromotionTest, ThePassStoresTheResultAndUntiesLinesItNoLongerNames)
 
 TEST_F(HomePromotionTest, AFailingEngineKeepsThePreviousResult)
 {
+    awaitTask(dbDataProvider().executeSql(QStringLiteral("DROP TABLE ")
+                                          + SellPromotionDTO::tableDefine().tableName));
+    // The scan's own pass fails too, and the line still goes on.
+    dialogs->expect("message", {}, QStringLiteral("promotion_calc_fail"));
     scan(QStringLiteral("9300000000011"));
+    ASSERT_EQ(lines().size(), 1);
     result({rewardOf(3, 30, RewardTypeEnum::discount, 0, {1})});
     order().rewardResult->rewards->first().amountDiscounted = JsonNumber(0.5);
     order().promotionDiscount = 0.5;
     const double total = order().totalOfSum.value();
-    awaitTask(dbDataProvider().executeSql(QStringLiteral("DROP TABLE ")
-                                          + SellPromotionDTO::tableDefine().tableName));
-    dialogs->clearAsks();
     dialogs->expect("message", {}, QStringLiteral("promotion_calc_fail"));
     awaitTask(home->calculatePromotion());
     EXPECT_TRUE(dialogs->scriptDone());
