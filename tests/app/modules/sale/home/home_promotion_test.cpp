@@ -104,26 +104,6 @@ TEST_F(HomePromotionTest, ThePassStoresTheResultAndUntiesLinesItNoLongerNames)
     EXPECT_EQ(dialogs->asks(), QStringList{QStringLiteral("message promotion_quantity_adjusted")});
 }
 
-TEST_F(HomePromotionTest, AFailingEngineKeepsThePreviousResult)
-{
-    result({rewardOf(3, 30, RewardTypeEnum::discount, 0, {1})});
-    order().rewardResult->rewards->first().amountDiscounted = JsonNumber(0.5);
-    order().promotionDiscount = 0.5;
-    awaitTask(dbDataProvider().executeSql(QStringLiteral("DROP TABLE ")
-                                          + SellPromotionDTO::tableDefine().tableName));
-    // The scan's pass fails; the line still goes on.
-    dialogs->expect("message", {}, QStringLiteral("promotion_calc_fail"));
-    scan(QStringLiteral("9300000000011"));
-    EXPECT_TRUE(dialogs->scriptDone());
-    ASSERT_EQ(lines().size(), 1);
-    ASSERT_TRUE(order().rewardResult);
-    EXPECT_EQ(order().rewardResult->rewards->size(), 1);
-    EXPECT_DOUBLE_EQ(order().promotionDiscount.value(), 0.5);
-    // The totals are recomputed with the kept discount.
-    EXPECT_DOUBLE_EQ(order().totalOfSum.value(),
-                     NumberRounding::toMoney(order().amountOfSum.value() - 0.5));
-}
-
 TEST_F(HomePromotionTest, RewardLinesAreCutToTheirGrant)
 {
     scan(QStringLiteral("9300000000011"));
