@@ -8,6 +8,9 @@
 #include "data/products/material_brief.h"
 #include "data/products/material_info_brief.h"
 #include "data/products/material_unit_brief.h"
+#include "data/business/sales_order_local.h"
+#include "data/products/product_among_dto.h"
+#include "data/products/sell_promotion_dto.h"
 #include "modules/sale/home/home_controller.h"
 #include "support/product_catalogue.h"
 #include "support/sales/scripted_sales_dialogs.h"
@@ -30,6 +33,12 @@ public:
         moreTableDefines = ProductCatalogue::tableDefines();
         for (const TableDefine &define : ProductCatalogue::pricingTableDefines())
             moreTableDefines.push_back(define);
+        // Empty promotion tables: the promotion pass succeeds with no rewards.
+        for (const TableDefine &define :
+             {SellPromotionDTO::tableDefine(), SellPromotionConditionRuleDTO::tableDefine(),
+              SellPromotionRewardDTO::tableDefine(), SellPromotionAmongItemDTO::tableDefine()})
+            moreTableDefines.push_back(define);
+        moreTableDefines.push_back(SalesOrderLocal::tableDefine());
         DataServiceFixture::SetUp();
         for (const TableDefine &define : moreTableDefines)
             for (const QString &index : define.attachSql.value_or(QString()).split(QLatin1Char(';')))

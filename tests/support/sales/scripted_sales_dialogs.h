@@ -40,6 +40,7 @@ public:
     }
     QCoro::Task<> message(SalesText message, SalesText) override
     {
+        lastMessageArgs = message.args;
         next<std::monostate>(QStringLiteral("message"), message.key, {});
         co_return;
     }
@@ -51,6 +52,14 @@ public:
     }
     void dismissLoading() override { m_loading = 0; }
 
+    // Recorded as "select" and answered with the scripted key.
+    QCoro::Task<std::optional<int>> select(SalesText, QList<SalesChoice> choices) override
+    {
+        lastChoices.clear();
+        for (const SalesChoice &choice : choices)
+            lastChoices.append(choice.label.key);
+        co_return next<std::optional<int>>(QStringLiteral("select"), {}, std::nullopt);
+    }
     QCoro::Task<std::optional<QString>> textInput(SalesText title, QString) override
     {
         co_return next<std::optional<QString>>(QStringLiteral("text"), title.key, std::nullopt);
@@ -103,6 +112,9 @@ public:
     // When set, chooses the item selector's answer from the rows it offers.
     std::function<std::optional<MaterialChooseInfoDTO>(const QList<MaterialChooseInfoDTO> &)> pickItem;
     double lastConvertQuantity = -1;
+    QStringList lastMessageArgs;
+    // The label keys of the last choice dialog, in order.
+    QStringList lastChoices;
     QList<MaterialChooseInfoDTO> lastItemRows;
 
 private:

@@ -110,6 +110,7 @@ QCoro::Task<> HomeController::ready()
     ConfigXService &config = configXService();
     GuardedZone::start(config.initEftPosProvider());
     co_await orderModel->setDefaultCustomer();
+    startKeptAlive(initMemberCodeRule());
     state.productDescIndex = infraOptions().deviceSettings.descriptionIndex;
     state.allowConsolidate = config.allowConsolidate;
     state.orderMarginEnabled = config.orderMarginEnabled;
@@ -173,11 +174,6 @@ QCoro::Task<> HomeController::onScanned(QString code)
 QCoro::Task<> HomeController::showCustomerDetail(QString code)
 {
     Q_UNUSED(code);
-    co_return;
-}
-
-QCoro::Task<> HomeController::calculatePromotion()
-{
     co_return;
 }
 

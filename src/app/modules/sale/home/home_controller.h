@@ -1,16 +1,19 @@
 #pragma once
 
+#include "common/api_response.h"
 #include "common/clock.h"
 #include "core/screen_controller_base.h"
 #include "data/model/sales/order_view_model.h"
 #include "dataservices/model/loyalty/member_brief.h"
 #include "dataservices/model/material_barcode_query.h"
 #include "dataservices/model/material_choose_info_dto.h"
+#include "dataservices/model/save_bill_operation_result.h"
 #include "dataservices/model/xs/sales_product_item.h"
 #include "modules/sale/home/home_state.h"
 #include "routes/route_arguments.h"
 #include "schedule_task/async_mutex.h"
 #include "services/price_calculator/model/sell_bill_price_main_req.h"
+#include "services/promotion_calculator/model/sell_promotion_offer_dto.h"
 
 #include <QList>
 #include <QPointer>
@@ -25,6 +28,12 @@
 #include <optional>
 
 class SalesDialogs;
+
+// Stores the order as it stands. A line tracked by serial number must carry
+// serial entries for its whole quantity, else "1001" and nothing is stored.
+QCoro::Task<ApiResponse<SaveBillOperationResult>> saveOrder(OrderViewModel &order, qint64 holdOrderFlag,
+                                                             bool cancelFlag = false,
+                                                             std::optional<QString> cancelBillCode = std::nullopt);
 class SalesScale;
 
 // What a scale label or another screen fixed of a pick.
@@ -179,6 +188,31 @@ public:
     // Shows "no_permission" when the user lacks the function.
     QCoro::Task<bool> checkPermission(QString functionCode);
 
+    // Discounts. discount takes orderMutex and tests "Pos_Discount" itself;
+    // the others are steps under the lock the caller holds.
+    QCoro::Task<> discount(std::optional<double> value);
+    QCoro::Task<> singleItemDiscount(double rate);
+    QCoro::Task<> calAllItemsMemberDiscount(bool rateChanged);
+    // The product records of the codes; empty when the lookup fails.
+    QCoro::Task<QList<MaterialInfoBrief>> getProductsByMaterialCodes(QStringList materialCodes);
+    static bool isPromotionPriced(const SalesOrderItemDTO &line);
+    // The limit as the refusal names it: "10.0%", "12.5%".
+    static QString percentText(double limit);
+
+    // The member-code rule: the stored one at once, then the backend's.
+    QCoro::Task<> initMemberCodeRule();
+    // Text before and after the first separator; throws on an empty separator.
+    static QStringList splitByString(const QString &text, const QString &separator);
+
+    // Voids and cancel. voidItem, removeItem and cancelSales take
+    // orderMutex; the steps after them run under the lock they hold.
+    QCoro::Task<> voidItem();
+    QCoro::Task<> removeItem(OrderLine line);
+    QCoro::Task<bool> cancelSales();
+    QCoro::Task<bool> cancelOrder();
+    // A fresh walk-in order; leftover void-only lines go with it.
+    QCoro::Task<> newOrder();
+
     // Voids.
     QCoro::Task<bool> voidItemAccess(std::optional<double> quantity);
     static double needVoidItem(const SalesOrderItemDTO &line, double quantity);
@@ -204,7 +238,17 @@ public:
     void initLayout(QSize window, bool mobile);
 
     // Promotions and the customer display; built with their own steps.
-    virtual QCoro::Task<> calculatePromotion();
+    // Promotions: the pass over the order's ordinary lines, then the reward
+    // lines brought in line with the rewards.
+    virtual QCoro::Task<> calculatePromotion(bool hasClearedManualDiscount = false);
+    SellPromotionOfferDTO promotionRequest() const;
+    // Names each line with the promotion whose condition it met; the lines
+    // no reward names lose theirs. Answers the condition lines.
+    QList<OrderLine> tiePromotionLines();
+    QCoro::Task<> reCalcRewardItem();
+    void addRewardProducts();
+    bool adjustRewardQuantity();
+    QCoro::Task<> addPromotionRewardItem(SalesProductItem item);
     virtual void sendOrderToSecond();
 
     // The shell's idle lock and navigation call this. Kind 2 holds the open

@@ -3,9 +3,12 @@
 #include "common/logging/log_util.h"
 #include "config/config_x_service.h"
 #include "config/infrastructure_options.h"
+#include "dataservices/material_info_data_service.h"
+#include "dataservices/sales_order_data_service.h"
 #include "startup/infra_global.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "services/price_calculator/price_calculator_service.h"
+#include "services/promotion_calculator/promotion_calculator_service.h"
 #include "utils/number_extensions.h"
 #include "utils/string_util.h"
 #include "utils/text_tables.h"
@@ -543,6 +546,16 @@ QCoro::Task<> HomeController::onActionButtonPress(OrderButtonActions action, QVa
     case OrderButtonActions::increaseQty:
         startKeptAlive(increaseQty(number()));
         break;
+    case OrderButtonActions::discount:
+        startKeptAlive(discount(number()));
+        break;
+    case OrderButtonActions::voidItem:
+        startKeptAlive(voidItem());
+        break;
+    case OrderButtonActions::cancelSales:
+        if (co_await checkPermission(QStringLiteral("Pos_CancelOrder")))
+            (void)co_await cancelSales();
+        break;
     case OrderButtonActions::changePlu:
         (void)co_await changePlu(attach.isValid() ? std::optional<QString>(attach.toString()) : std::nullopt);
         break;
@@ -611,4 +624,559 @@ QCoro::Task<bool> HomeController::checkPermission(QString functionCode)
         co_return true;
     co_await dialogs().message(SalesText("no_permission"));
     co_return false;
+}
+
+bool HomeController::isPromotionPriced(const SalesOrderItemDTO &line)
+{
+    return (line.promotionOfferType.value_or(0) != 0 && line.promotionPriceID.value_or(0) != 0)
+           || line.sellPromotionID.value_or(0) != 0;
+}
+
+QString HomeController::percentText(double limit)
+{
+    QString text = QString::number(limit, 'g', 15);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text + QLatin1Char('%');
+}
+
+QCoro::Task<QList<MaterialInfoBrief>> HomeController::getProductsByMaterialCodes(QStringList materialCodes)
+{
+    if (materialCodes.isEmpty())
+        co_return {};
+    MaterialInfoDataService products;
+    const ApiResponse<QList<MaterialInfoBrief>> answer =
+        co_await products.listByIdsAsync(std::move(materialCodes));
+    if (!answer.isSuccess() || !answer.data) {
+        dialogs().toast(SalesText(answer.message));
+        co_return {};
+    }
+    co_return *answer.data;
+}
+
+namespace {
+
+bool overLimit(double value, double limit)
+{
+    return value > limit && limit > 0;
+}
+
+bool percentEligible(const SalesOrderItemDTO &line, bool promotionLocked,
+                     const QList<MaterialInfoBrief> &products)
+{
+    if (isReward(line) || line.voidFlag)
+        return false;
+    if (promotionLocked && HomeController::isPromotionPriced(line))
+        return false;
+    for (const MaterialInfoBrief &product : products)
+        if (product.materialCode == line.materialCode)
+            return product.allowDiscount;
+    return true;
+}
+
+QStringList discountableCodes(const QList<OrderLine> &lines)
+{
+    QStringList codes;
+    for (const OrderLine &line : lines)
+        if (!isReward(*line) && !line->voidFlag && line->materialCode && !codes.contains(*line->materialCode))
+            codes.append(*line->materialCode);
+    return codes;
+}
+
+bool promotionLineLocked()
+{
+    const std::optional<AccInformationSetting> &settings = configXService().accSettings;
+    return settings && settings->specialPriceManualDiscountDisabled.value_or(false);
+}
+
+} // namespace
+
+QCoro::Task<> HomeController::discount(std::optional<double> value)
+{
+    if (!value)
+        co_return;
+    if (!co_await checkPermission(QStringLiteral("Pos_Discount")))
+        co_return;
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    OrderViewModel &order = *orderModel;
+    const double number = *value;
+    // A negative discount would raise the total.
+    if (number < 0) {
+        co_await dialogs().message(SalesText("cannot_be_negative"));
+        co_return;
+    }
+    const std::optional<DeptBriefDTO> &dept = configXService().deptInfo;
+    const double rateLimit = dept ? dept->maxDiscountPerValue.value_or(0) : 0;
+    const double cashLimit = dept ? dept->maxDiscountCashValue.value_or(0) : 0;
+    const QList<SalesChoice> kinds{
+        {1, SalesText("all_item_discount_title")},
+        {2, SalesText("single_item_discount_title")},
+        {3, SalesText("dollar_discount_title")},
+    };
+    const std::optional<int> kind = co_await dialogs().select(SalesText(), kinds);
+    if (!kind)
+        co_return;
+    const auto refuseRate = [this](double limit) {
+        const QStringList values{percentText(limit)};
+        return dialogs().message(SalesText(QStringLiteral("max_discount_value_tips"), values));
+    };
+    if (*kind == 1 || *kind == 2) {
+        // A rate above 100 is refused before any cost question.
+        if (number > 100) {
+            co_await refuseRate(100);
+            co_return;
+        }
+        if (overLimit(number, rateLimit)) {
+            co_await refuseRate(rateLimit);
+            co_return;
+        }
+        order.setOrderDiscount(0);
+    }
+    if (*kind == 1) {
+        if (order.orderItemList.isEmpty()) {
+            sendOrderToSecond();
+            co_return;
+        }
+        const QList<OrderLine> lines = order.orderItemList;
+        const QList<MaterialInfoBrief> products = co_await getProductsByMaterialCodes(discountableCodes(lines));
+        const bool locked = promotionLineLocked();
+        for (const OrderLine &line : lines) {
+            if (!percentEligible(*line, locked, products))
+                continue;
+            if (co_await salesPriceCostWithDeductVerify(*line, number))
+                order.changeOrderItem(line, ChangeOrderTypeEnum::discountRate,
+                                      OrderViewModel::LineChange{}.withDeductRate(number));
+        }
+    } else if (*kind == 2) {
+        co_await singleItemDiscount(number);
+    } else if (*kind == 3) {
+        if (overLimit(number, cashLimit)) {
+            const QStringList values{money(cashLimit)};
+            co_await dialogs().message(SalesText(QStringLiteral("max_discount_value_tips"), values));
+            co_return;
+        }
+        // Never more than the order still costs, so a sale cannot turn into a refund.
+        const double payable = (Decimal::fromDouble(order.amountOfSum.value())
+                                - Decimal::fromDouble(order.promotionDiscount.value()))
+                                   .toDouble();
+        if (number > payable) {
+            co_await dialogs().message(SalesText("dollar_discount_cannot_bigger_than_order"));
+            co_return;
+        }
+        order.setOrderDiscount(number);
+        for (const OrderLine &line : QList<OrderLine>(order.orderItemList))
+            if (!isReward(*line) && !line->voidFlag)
+                order.changeOrderItem(line, ChangeOrderTypeEnum::discountRate,
+                                      OrderViewModel::LineChange{}.withDeductRate(0));
+    }
+    sendOrderToSecond();
+}
+
+QCoro::Task<> HomeController::singleItemDiscount(double rate)
+{
+    const OrderLine line = getSelectItem();
+    if (!line)
+        co_return;
+    if (isReward(*line)) {
+        co_await dialogs().message(SalesText("reward_item_cannot_adjust_msg"));
+        co_return;
+    }
+    if (rate < 0) {
+        co_await dialogs().message(SalesText("cannot_be_negative"));
+        co_return;
+    }
+    // The line list's discount cell reaches here too: the department's
+    // limit holds on every path.
+    const std::optional<DeptBriefDTO> &dept = configXService().deptInfo;
+    const double rateLimit = dept ? dept->maxDiscountPerValue.value_or(0) : 0;
+    const double limit = overLimit(rate, rateLimit) ? rateLimit : rate > 100 ? 100.0 : -1.0;
+    if (limit >= 0) {
+        const QStringList values{percentText(limit)};
+        co_await dialogs().message(SalesText(QStringLiteral("max_discount_value_tips"), values));
+        co_return;
+    }
+    if (promotionLineLocked() && isPromotionPriced(*line)) {
+        co_await dialogs().message(SalesText("item_cannot_discount_promotion_msg"));
+        co_return;
+    }
+    const QStringList codes{line->materialCode.value_or(QString())};
+    const QList<MaterialInfoBrief> products = co_await getProductsByMaterialCodes(codes);
+    if (!products.isEmpty() && !products.first().allowDiscount) {
+        co_await dialogs().message(SalesText("item_cannot_discount_msg"));
+        co_return;
+    }
+    if (co_await salesPriceCostWithDeductVerify(*line, rate))
+        orderModel->changeOrderItem(line, ChangeOrderTypeEnum::discountRate,
+                                    OrderViewModel::LineChange{}.withDeductRate(rate));
+}
+
+QCoro::Task<> HomeController::calAllItemsMemberDiscount(bool rateChanged)
+{
+    OrderViewModel &order = *orderModel;
+    const QList<OrderLine> lines = order.orderItemList;
+    const bool anyLive = std::any_of(lines.begin(), lines.end(),
+                                     [](const OrderLine &line) { return !line->voidFlag; });
+    if (!rateChanged || !anyLive)
+        co_return;
+    const double memberRate = order.memberDiscountRate.value();
+    bool manual = order.orderDiscount() > 0;
+    for (const OrderLine &line : lines) {
+        const double rate = JsonNumbers::orZero(line->deductRate);
+        if (!isReward(*line) && rate != 0 && rate != memberRate)
+            manual = true;
+    }
+    if (manual && memberRate > 0)
+        co_await dialogs().message(SalesText("member_discount_will_override_manual_discount_msg"));
+    order.setOrderDiscount(0);
+    const QList<MaterialInfoBrief> products = co_await getProductsByMaterialCodes(discountableCodes(lines));
+    const bool locked = promotionLineLocked();
+    const bool walkIn = order.isDefaultCustomer.value();
+    for (const OrderLine &line : lines) {
+        if (!percentEligible(*line, locked, products))
+            continue;
+        if (walkIn || co_await salesPriceCostWithDeductVerify(*line, memberRate))
+            order.changeOrderItem(line, ChangeOrderTypeEnum::discountRate,
+                                  OrderViewModel::LineChange{}.withDeductRate(memberRate));
+    }
+}
+
+namespace {
+
+// Quantity in the product's base unit; a missing HS ratio counts as 1.
+double baseQuantity(const SalesOrderItemDTO &line)
+{
+    const double hsRatio = line.hsUnitRatio ? line.hsUnitRatio->toDouble() : 1.0;
+    if (hsRatio == 0)
+        return 0;
+    return Decimal::fromDouble(JsonNumbers::orZero(line.quantity))
+           * Decimal::fromDouble(JsonNumbers::orZero(line.unitRatio)) / Decimal::fromDouble(hsRatio);
+}
+
+bool isProductReward(const SellPromotionRewardItemDTO &reward)
+{
+    return reward.rewardType == RewardTypeEnum::freeItem
+           || reward.rewardType == RewardTypeEnum::discountedPurchase;
+}
+
+QString rewardKey(const SellPromotionRewardItemDTO &reward)
+{
+    return reward.rewardBuzId ? QString::number(*reward.rewardBuzId) : QString();
+}
+
+std::optional<double> optionalNumber(const std::optional<JsonNumber> &value)
+{
+    return value ? std::optional<double>(value->toDouble()) : std::nullopt;
+}
+
+} // namespace
+
+SellPromotionOfferDTO HomeController::promotionRequest() const
+{
+    const OrderViewModel &order = *orderModel;
+    SellPromotionOfferDTO request;
+    request.offerDate = Clock::instance().nowLocal().toString(Qt::ISODate).left(10);
+    request.deptCode = configXService().deptCode;
+    request.operateType = order.saleType.value() == 1 ? SellOperateTypeEnum::wholesale
+                                                      : SellOperateTypeEnum::retail;
+    QList<SellPromotionOfferItemDTO> items;
+    for (const OrderLine &line : order.orderItemList) {
+        if (isReward(*line) || line->voidFlag || line->matInCode.value_or(QString()).isEmpty())
+            continue;
+        if ((line->hsUnitRatio && line->hsUnitRatio->toDouble() == 0)
+            || (line->unitRatio && line->unitRatio->toDouble() == 0))
+            continue;
+        SellPromotionOfferItemDTO item;
+        item.rowId = line->orderSubID;
+        item.matInCode = line->matInCode;
+        item.materialCode = line->materialCode;
+        item.unitRatio = optionalNumber(line->unitRatio);
+        item.unitCode = line->unitCode;
+        item.hsQuantity = baseQuantity(*line);
+        item.normalPrice = optionalNumber(line->normalPrice);
+        item.primeAmount = optionalNumber(line->primeAmount);
+        item.billAmount = optionalNumber(line->billAmount);
+        item.fAmount = optionalNumber(line->fAmount);
+        items.append(item);
+    }
+    request.items = items;
+    return request;
+}
+
+QList<OrderLine> HomeController::tiePromotionLines()
+{
+    OrderViewModel &order = *orderModel;
+    const QList<SellPromotionRewardItemDTO> rewards =
+        order.rewardResult ? order.rewardResult->rewards.value_or(QList<SellPromotionRewardItemDTO>())
+                           : QList<SellPromotionRewardItemDTO>();
+    QList<OrderLine> conditionLines;
+    for (const OrderLine &line : order.orderItemList) {
+        std::optional<qint64> promotion;
+        bool matched = false;
+        // The later of two rewards names the line.
+        for (const SellPromotionRewardItemDTO &reward : rewards) {
+            if (reward.getMatchConditionRowIDs().contains(line->orderSubID.value_or(0))) {
+                matched = true;
+                promotion = reward.sellPromotionID;
+            }
+        }
+        if (matched) {
+            line->sellPromotionID = promotion;
+            conditionLines.append(line);
+        } else if (!isReward(*line)) {
+            line->sellPromotionID = std::nullopt;
+        }
+    }
+    return conditionLines;
+}
+
+QCoro::Task<> HomeController::calculatePromotion(bool hasClearedManualDiscount)
+{
+    OrderViewModel &order = *orderModel;
+    PromotionCalculatorService engine;
+    const ApiResponse<SellPromotionRewardResult> answer = co_await engine.calcPromotion(promotionRequest());
+    if (!answer.isSuccess() || !answer.data) {
+        // The previous result stays; the message does not hold the sale up.
+        startKeptAlive(dialogs().message(SalesText("promotion_calc_fail")));
+        order.calcOrderingSummaryInfo();
+        co_return;
+    }
+    order.rewardResult = *answer.data;
+    order.promotionDiscount = answer.data->getTotalPromotionDiscountAmount();
+    co_await reCalcRewardItem();
+
+    const QList<OrderLine> conditionLines = tiePromotionLines();
+
+    const std::optional<AccInformationSetting> &settings = configXService().accSettings;
+    const bool noCombining = settings && settings->specialPriceManualDiscountDisabled.value_or(false);
+    const bool discounted = std::any_of(conditionLines.begin(), conditionLines.end(), [](const OrderLine &line) {
+        return JsonNumbers::orZero(line->deductRate) != 0 || JsonNumbers::orZero(line->deductAmount) != 0;
+    });
+    if (noCombining && discounted) {
+        co_await dialogs().message(SalesText("special_price_applied_manual_discount_will_be_removed"),
+                                   SalesText("warning"));
+        for (const OrderLine &line : conditionLines) {
+            line->deductRate = JsonNumber(0.0);
+            line->deductAmount = JsonNumber(0.0);
+            OrderViewModel::calcPriceAndAmount(*line, ChangeOrderTypeEnum::discountRate);
+        }
+        if (!hasClearedManualDiscount) {
+            QCoro::Task<> again = calculatePromotion(true);
+            co_await std::move(again);
+            co_return;
+        }
+    }
+    order.refreshOrderItemListUI();
+    order.calcOrderingSummaryInfo();
+}
+
+QCoro::Task<> HomeController::reCalcRewardItem()
+{
+    OrderViewModel &order = *orderModel;
+    addRewardProducts();
+    if (adjustRewardQuantity())
+        startKeptAlive(dialogs().message(SalesText("promotion_quantity_adjusted")));
+    order.promotionFreeItemToAdd =
+        order.rewardResult
+        && NumberCompare::greaterThan(order.rewardResult->getTotalPromotionSurplusQuantity(), 0.0);
+    co_return;
+}
+
+void HomeController::addRewardProducts()
+{
+    OrderViewModel &order = *orderModel;
+    if (!order.rewardResult || !order.rewardResult->rewards)
+        return;
+    for (SellPromotionRewardItemDTO &reward : *order.rewardResult->rewards) {
+        if (!isProductReward(reward))
+            continue;
+        Decimal amount = Decimal::fromDouble(0);
+        Decimal quantity = Decimal::fromDouble(0);
+        const QString key = rewardKey(reward);
+        for (const OrderLine &line : order.orderItemList) {
+            if (!isReward(*line) || line->voidFlag || line->referBusinessID.value_or(QString()) != key)
+                continue;
+            amount = amount + Decimal::fromDouble(JsonNumbers::orZero(line->deductAmount));
+            quantity = quantity + Decimal::fromDouble(baseQuantity(*line));
+        }
+        reward.amountDiscounted = JsonNumber(amount.toDouble());
+        reward.quantityDiscounted = JsonNumber(quantity.toDouble());
+    }
+}
+
+bool HomeController::adjustRewardQuantity()
+{
+    OrderViewModel &order = *orderModel;
+    QList<OrderLine> rewardLines;
+    for (const OrderLine &line : order.orderItemList)
+        if (isReward(*line) && !line->voidFlag && line->referBusinessID)
+            rewardLines.append(line);
+    bool changed = false;
+    const QList<SellPromotionRewardItemDTO> rewards =
+        order.rewardResult ? order.rewardResult->rewards.value_or(QList<SellPromotionRewardItemDTO>())
+                           : QList<SellPromotionRewardItemDTO>();
+    for (const SellPromotionRewardItemDTO &reward : rewards) {
+        Decimal allowance = Decimal::fromDouble(JsonNumbers::orZero(reward.quantityRewarded));
+        const QString key = rewardKey(reward);
+        for (const OrderLine &line : rewardLines) {
+            if (line->voidFlag || *line->referBusinessID != key)
+                continue;
+            const Decimal quantity = Decimal::fromDouble(JsonNumbers::orZero(line->quantity));
+            if ((quantity - allowance).rounded(4).toDouble() > 0) {
+                order.changeOrderItem(line, ChangeOrderTypeEnum::quantity,
+                                      OrderViewModel::LineChange{}.withQty(allowance.toDouble()));
+                changed = true;
+            }
+            allowance = allowance - Decimal::fromDouble(JsonNumbers::orZero(line->quantity));
+            if (!NumberCompare::greaterThan(JsonNumbers::orZero(line->quantity), 0.0)) {
+                order.removeOrderItem(line);
+                changed = true;
+            }
+        }
+    }
+    // Reward lines whose reward is gone.
+    for (const OrderLine &line : rewardLines) {
+        if (line->voidFlag)
+            continue;
+        const bool granted = std::any_of(rewards.begin(), rewards.end(), [&line](const SellPromotionRewardItemDTO &reward) {
+            return rewardKey(reward) == *line->referBusinessID;
+        });
+        if (!granted) {
+            order.removeOrderItem(line);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+QCoro::Task<> HomeController::addPromotionRewardItem(SalesProductItem item)
+{
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    QCoro::Task<> adding = addOneProductItem(std::move(item), state.warehouseCode.value());
+    co_await std::move(adding);
+    co_await reCalcRewardItem();
+    sendOrderToSecond();
+}
+
+QCoro::Task<ApiResponse<SaveBillOperationResult>> saveOrder(OrderViewModel &order, qint64 holdOrderFlag,
+                                                             bool cancelFlag,
+                                                             std::optional<QString> cancelBillCode)
+{
+    const ConfigXService &config = configXService();
+    const bool outboundOnly = config.accSettings && config.accSettings->onlyOutboundSerialEntry.value_or(false);
+    for (const OrderLine &line : order.showOrderItemList()) {
+        if (line->exTrackingType.value_or(0) == 0)
+            continue;
+        const double quantity = JsonNumbers::orZero(line->quantity);
+        if (outboundOnly && quantity < 0)
+            continue;
+        Decimal entered = Decimal::fromDouble(0);
+        for (const SalesSerialSubDTO &serial : line->serialItems.value_or(QList<SalesSerialSubDTO>()))
+            entered = entered + Decimal::fromDouble(JsonNumbers::orZero(serial.serialNumberQuantity));
+        // Refund lines carry their entries as positive quantities.
+        if (!line->serialItems || entered.toDouble() != std::abs(quantity)) {
+            co_return ApiResponse<SaveBillOperationResult>::failure(
+                line->materialDescription.value_or(QString()) + QLatin1Char(' ')
+                    + Texts::lookup(QStringLiteral("order_item_qty_not_equal_serial")),
+                QStringLiteral("1001"));
+        }
+    }
+    SalesOrderMainDTO record = order.buildSalesOrderMainDTO(holdOrderFlag, config, cancelFlag);
+    record.cancelBillCode = cancelBillCode;
+    if (cancelFlag)
+        record.syncStatus = 1;
+    SalesOrderDataService orders;
+    co_return co_await orders.commitSalesOrder(std::move(record));
+}
+
+QCoro::Task<> HomeController::newOrder()
+{
+    OrderViewModel &order = *orderModel;
+    co_await order.newOrder();
+    order.creditSaleFlag = 0;
+    sendOrderToSecond();
+}
+
+QCoro::Task<> HomeController::voidItem()
+{
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    OrderViewModel &order = *orderModel;
+    if (order.orderItemSelectedIndex.value() == OrderViewModel::kNoSelection)
+        co_return;
+    const OrderLine line = order.getCurrentOrderItem();
+    if (!line)
+        co_return;
+    if (!co_await voidItemAccess(JsonNumbers::orZero(line->quantity)))
+        co_return;
+    if (co_await dialogs().confirm(SalesText("void_item_message"))) {
+        OverlayUp overlay(dialogs());
+        order.voidItemFrequency -= std::abs(JsonNumbers::orZero(line->quantity));
+        const QList<OrderLine> changed = co_await fetchAndSetProductSalesPrice(line, 0, false);
+        for (const OrderLine &each : changed)
+            OrderViewModel::calcPriceAndAmount(*each, ChangeOrderTypeEnum::quantity);
+        order.removeCurrentOrderItem();
+        co_await calculatePromotion();
+        order.visibleItemCount = order.countVisibleLines();
+        sendOrderToSecond();
+        // The last live line gone: the order is stored as cancelled, no
+        // question and no cancel right asked.
+        if (order.countVisibleLines() == 0) {
+            // A refused cancel keeps the order as it is.
+            (void)co_await cancelOrder();
+            co_return;
+        }
+    }
+    if (order.countVisibleLines() == 0)
+        co_await newOrder();
+}
+
+QCoro::Task<> HomeController::removeItem(OrderLine line)
+{
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    OrderViewModel &order = *orderModel;
+    OverlayUp overlay(dialogs());
+    if (!order.removeOrderItem(line))
+        co_return;
+    const QList<OrderLine> changed = co_await fetchAndSetProductSalesPrice(line, 0, false);
+    for (const OrderLine &each : changed)
+        OrderViewModel::calcPriceAndAmount(*each, ChangeOrderTypeEnum::quantity);
+    co_await calculatePromotion();
+    sendOrderToSecond();
+}
+
+QCoro::Task<bool> HomeController::cancelSales()
+{
+    AsyncMutex::Guard guard = co_await orderMutex.lock();
+    if (orderModel->countVisibleLines() > 0
+        && !co_await dialogs().confirm(SalesText("cancel_sales_message")))
+        co_return false;
+    co_return co_await cancelOrder();
+}
+
+QCoro::Task<bool> HomeController::cancelOrder()
+{
+    OrderViewModel &order = *orderModel;
+    if (const std::optional<QString> id = order.clientOrderMainID; id && !id->isEmpty()) {
+        SalesOrderDataService orders;
+        const ApiResponse<BooleanResult> removed = co_await orders.removeHoldOrder(*id);
+        // A processed row ("1001") stays, and so does the order.
+        if (!removed.isSuccess()) {
+            co_await dialogs().message(SalesText(removed.message));
+            co_return false;
+        }
+        logI(QStringLiteral("======Cancel Sales Order====== ClientOrderMainID:") + *id
+             + QStringLiteral(", MachineID:") + configXService().machineID + QStringLiteral(", OperateUser:")
+             + infraOptions().authSettings.userCode.value_or(QString()));
+    }
+    const ApiResponse<SaveBillOperationResult> saved =
+        co_await saveOrder(order, 0, true, QStringLiteral("1035"));
+    if (!saved.isSuccess()) {
+        co_await dialogs().message(SalesText(saved.message));
+        co_return false;
+    }
+    co_await newOrder();
+    if (recognitionShowing) {
+        recognitionShowing = false;
+        lastWeight = 0;
+    }
+    co_return true;
 }

@@ -20,6 +20,11 @@ public:
     void toast(SalesText message) override { skipped(message); }
     void showLoading(SalesText) override {}
     void dismissLoading() override {}
+    QCoro::Task<std::optional<int>> select(SalesText title, QList<SalesChoice>) override
+    {
+        skipped(title);
+        co_return std::nullopt;
+    }
     QCoro::Task<std::optional<QString>> textInput(SalesText title, QString) override
     {
         skipped(title);

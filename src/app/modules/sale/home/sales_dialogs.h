@@ -46,6 +46,12 @@ struct UnitConversionAnswer {
 
 enum class ScaleAlertChoice { manualEnter, retry };
 
+// One entry of a choice dialog: the key it answers and its label.
+struct SalesChoice {
+    int key = 0;
+    SalesText label;
+};
+
 // Every dialog, sheet, toast and the loading overlay the sales screen opens.
 // No answer (an empty optional, false) means the cashier cancelled. Each
 // dialog takes the loading overlay down before it opens.
@@ -66,6 +72,9 @@ public:
 
     virtual void showLoading(SalesText status = {}) = 0;
     virtual void dismissLoading() = 0;
+
+    // A choice among entries, in the given order; the chosen key.
+    virtual QCoro::Task<std::optional<int>> select(SalesText title, QList<SalesChoice> choices) = 0;
 
     // A free text field filled with initial; the edited text on OK.
     virtual QCoro::Task<std::optional<QString>> textInput(SalesText title, QString initial) = 0;
