@@ -2,6 +2,7 @@
 
 #include "config/storage.h"
 #include "utils/local_storage.h"
+#include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
 
 namespace {
@@ -23,6 +24,8 @@ std::shared_ptr<BaseProvider> builtInProvider(Vendor vendor)
     switch (vendor) {
     case Vendor::linkly:
         return std::make_shared<payment::linkly::LinklyProvider>();
+    case Vendor::fiserv:
+        return std::make_shared<payment::fiserv::FiservProvider>();
     default:
         return std::make_shared<BaseProvider>(vendor);
     }
