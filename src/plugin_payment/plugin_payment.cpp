@@ -1,7 +1,9 @@
 #include "plugin_payment.h"
 
+#include "common/payment_ui_host.h"
 #include "config/storage.h"
 #include "utils/local_storage.h"
+#include "utils/logger.h"
 #include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
 
@@ -71,4 +73,14 @@ void PluginPayment::setProviderFactory(Vendor vendor, ProviderFactory factory)
 {
     m_factories.insert(int(vendor), std::move(factory));
     m_singles.remove(int(vendor));
+}
+
+void PluginPayment::setUiHost(payment::PaymentUiHost *host)
+{
+    payment::setPaymentUiHost(host);
+}
+
+QCoro::Task<std::optional<QString>> PluginPayment::getLogs()
+{
+    co_return co_await payment::LogHelper::instance().exportLogs();
 }

@@ -6,7 +6,7 @@ namespace {
 
 QByteArray lineOf(const Json &value)
 {
-    return dumpUtf8(value) + '\n';
+    return PosJson::dumpUtf8(value) + '\n';
 }
 
 QString amountText(const char *word, qint64 cents)
@@ -54,7 +54,7 @@ void FiservPeer::setLastTransaction(const QString &txnRef, QChar type, qint64 ce
 {
     Transaction last;
     last.uid = txnRef;
-    last.sale = type == QLatin1Char('P');
+    last.type = type;
     last.cents = cents;
     last.approved = approved;
     last.refNo = QStringLiteral("F-EARLIER");
@@ -165,7 +165,7 @@ void FiservPeer::handleLine(const std::shared_ptr<Connection> &connection, const
     }
     Running running;
     running.txn.uid = seen.txnRef;
-    running.txn.sale = kind == ExchangeKind::purchase;
+    running.txn.type = kind == ExchangeKind::purchase ? QLatin1Char('P') : QLatin1Char('R');
     running.txn.cents = seen.cents;
     running.txn.tipCents = seen.tipCents;
     if (!m_outcomes.empty()) {
@@ -203,7 +203,7 @@ void FiservPeer::finishTransaction()
     txn.refNo = QStringLiteral("F%1").arg(m_nextPeerRef++, 6, 10, QLatin1Char('0'));
     if (txn.approved) {
         m_ledger.append({QStringLiteral("fiserv"),
-                         txn.sale ? QStringLiteral("purchase") : QStringLiteral("refund"),
+                         txn.type == QLatin1Char('P') ? QStringLiteral("purchase") : QStringLiteral("refund"),
                          txn.refNo, txn.uid, txn.cents});
     }
     m_last = txn;
@@ -232,7 +232,9 @@ Json FiservPeer::answerOf(const Transaction &txn, bool query) const
     value["uid"] = txn.uid;
     if (query) {
         value["signData"] = QStringLiteral("Transaction Type = ") +
-                            (txn.sale ? QStringLiteral("SALE") : QStringLiteral("REFUND")) +
+                            (txn.type == QLatin1Char('P')   ? QStringLiteral("SALE")
+                             : txn.type == QLatin1Char('R') ? QStringLiteral("REFUND")
+                                                            : QStringLiteral("VOID")) +
                             QStringLiteral("<br/>Amount = ") + QString::number(txn.cents) +
                             QStringLiteral("<br/>no pair here<br/>");
     }

@@ -61,7 +61,8 @@ private:
     };
     struct Transaction {
         QString uid;
-        bool sale = true;
+        // 'P' a sale, 'R' a refund, anything else another kind.
+        QChar type = QLatin1Char('P');
         qint64 cents = 0;
         qint64 tipCents = 0;
         bool approved = false;

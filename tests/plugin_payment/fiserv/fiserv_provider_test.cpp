@@ -1,3 +1,4 @@
+#include "common/app_folders.h"
 #include "config/storage.h"
 #include "fiserv_peer.h"
 #include "linkly_peer.h"
@@ -9,9 +10,12 @@
 #include "support/temp_folder_fixture.h"
 #include "utils/local_storage.h"
 #include "utils/logger.h"
+#include "utils/logger_file_output.h"
 #include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -100,11 +104,25 @@ TEST_F(FiservProviderTest, ASaleGoesOutAsOneCompactLineAndReadsTheTerminalsAmoun
     EXPECT_EQ(result.cardType, QStringLiteral("VISA"));
     EXPECT_EQ(result.cardHolder, QStringLiteral("TEST CARD"));
     // No card data in the result's payload nor its card number.
-    const QString payload = dump(result.payload);
+    const QString payload = PosJson::dump(result.payload);
     EXPECT_FALSE(payload.contains(FiservPeer::testPan)) << payload.toStdString();
     EXPECT_FALSE(payload.contains(FiservPeer::testTrack2));
     EXPECT_FALSE(result.cardNo.contains(FiservPeer::testPan));
     EXPECT_EQ(m_host->openCount(), 0);
+
+    // Nor in the day log, which holds the request and the answer.
+    LogHelper::instance().fileOutput().flush();
+    const QDir folder(QDir(AppFolders::documents()).filePath(LogHelper::logFolderName()));
+    QString logged;
+    for (const QString &name : folder.entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        logged += QString::fromUtf8(file.readAll());
+    }
+    EXPECT_TRUE(logged.contains(QStringLiteral("Purchase Request: ")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("Purchase Response: ")));
+    EXPECT_FALSE(logged.contains(FiservPeer::testPan));
+    EXPECT_FALSE(logged.contains(FiservPeer::testTrack2.mid(17)));
 }
 
 TEST_F(FiservProviderTest, AmountsAreSentAsExactCents)
@@ -190,7 +208,7 @@ TEST_F(FiservProviderTest, AnswersAreReadByTheirOwnRules)
     EXPECT_EQ(m_host->openCount(), 0);
 }
 
-TEST_F(FiservProviderTest, StrayTextSplitLinesAndOtherReferencesNeverBlockOrMisreport)
+TEST_F(FiservProviderTest, StrayLinesAndOtherReferencesNeverBlockOrMisreport)
 {
     m_peer.setProcessingMs(1'000'000);
     TaskProbe<PurchaseResponse> probe(
@@ -205,7 +223,7 @@ TEST_F(FiservProviderTest, StrayTextSplitLinesAndOtherReferencesNeverBlockOrMisr
     spinUntil([] { return false; }, 30);
     EXPECT_FALSE(probe.done());
     EXPECT_TRUE(m_host->texts().contains(FiservProvider::checkingText));
-    // The terminal still runs S-1; its answer arrives split on the new connection.
+    // The look-up finds S-1 approved.
     m_peer.reset();
     m_peer.setLastTransaction(QStringLiteral("S-1"), QLatin1Char('P'), 200, true);
     drive(probe, 30);
@@ -415,7 +433,7 @@ TEST_F(FiservSettingsTest, InitRefusesSettingsWithoutTextHostAndWholePort)
     const Json bad[] = {Json::object(), Json{{"host", 5}, {"port", 1}},
                         Json{{"host", "1.2.3.4"}, {"port", "80"}}, Json{{"host", "1.2.3.4"}}};
     for (const Json &settings : bad)
-        EXPECT_THROW(awaitTask(provider.init(settings)), PosError) << dump(settings).toStdString();
+        EXPECT_THROW(awaitTask(provider.init(settings)), PosError) << PosJson::dump(settings).toStdString();
 }
 
 } // namespace fiserv_settings_test

@@ -258,6 +258,9 @@ QCoro::Task<> FiservProvider::start(std::shared_ptr<Attempt> attempt, bool fresh
 QCoro::Task<> FiservProvider::sendCharge(std::shared_ptr<Attempt> attempt)
 {
     const std::weak_ptr<bool> alive = m_alive;
+    // Each exchange on a connection of its own: a late line of an earlier
+    // one cannot pass for this one's answer.
+    closeConnection();
     const bool opened = co_await ensureConnected();
     if (alive.expired() || attempt->done || attempt != m_attempt)
         co_return;
@@ -289,6 +292,7 @@ QCoro::Task<> FiservProvider::sendCharge(std::shared_ptr<Attempt> attempt)
 QCoro::Task<> FiservProvider::sendStatusQuery(std::shared_ptr<Attempt> attempt)
 {
     const std::weak_ptr<bool> alive = m_alive;
+    closeConnection();
     const bool opened = co_await ensureConnected();
     if (alive.expired() || attempt->done || attempt != m_attempt)
         co_return;
@@ -384,13 +388,13 @@ void FiservProvider::onLine(const QString &line)
         LogHelper::instance().info(
             (m_attempt && !m_attempt->purchase ? QStringLiteral("Refund Response: ")
                                                : QStringLiteral("Purchase Response: ")) +
-            dump(maskedPayload(answer)));
+            PosJson::dump(maskedPayload(answer)));
         onResult(answer);
         return;
     case Expecting::status:
     case Expecting::query:
         LogHelper::instance().info(QStringLiteral("Get Transaction Response: ") +
-                                   dump(maskedPayload(answer)));
+                                   PosJson::dump(maskedPayload(answer)));
         if (m_expecting == Expecting::status) {
             onStatus(answer);
         } else if (m_query) {
@@ -409,7 +413,9 @@ void FiservProvider::onResult(const Json &answer)
     const std::shared_ptr<Attempt> attempt = m_attempt;
     if (!attempt || attempt->done)
         return;
-    if (!answer.is_null() && (!answer.is_object() || !answer.contains("rspCode"))) {
+    // A look-up's answer (it carries sign data) is never a charge's.
+    if (!answer.is_null() &&
+        (!answer.is_object() || !answer.contains("rspCode") || answer.contains("signData"))) {
         LogHelper::instance().info(QStringLiteral("Fiserv line without a result dropped"));
         return;
     }
@@ -432,7 +438,7 @@ void FiservProvider::onResult(const Json &answer)
 void FiservProvider::onStatus(const Json &answer)
 {
     const std::shared_ptr<Attempt> attempt = m_attempt;
-    if (!attempt || attempt->done || !answer.is_object())
+    if (!attempt || attempt->done || !answer.is_object() || !answer.contains("signData"))
         return;
     const QString message = QString::fromStdString(answer.value("rspMsg", std::string()));
     const QString upper = message.toUpper();
@@ -523,6 +529,7 @@ void FiservProvider::endAttempt(std::shared_ptr<Attempt> attempt)
     m_pollTimer.stop();
     m_checkTimer.stop();
     m_expecting = Expecting::nothing;
+    closeConnection();
     if (m_attempt == attempt) {
         m_attempt.reset();
         if (m_dialog)
@@ -537,6 +544,7 @@ QCoro::Task<GetTxnResponse> FiservProvider::getTransactionAsync(GetTxnRequest re
     m_query = std::make_unique<OneShotResult<Json>>(QStringLiteral("Fiserv query"));
     OneShotResult<Json> pending = *m_query;
     const std::weak_ptr<bool> alive = m_alive;
+    closeConnection();
     const bool opened = co_await ensureConnected();
     if (alive.expired())
         throw PosError(QStringLiteral("The terminal provider is gone"));
@@ -569,6 +577,7 @@ QCoro::Task<GetTxnResponse> FiservProvider::getTransactionAsync(GetTxnRequest re
     m_query.reset();
     if (m_expecting == Expecting::query)
         m_expecting = Expecting::nothing;
+    closeConnection();
     if (failure)
         std::rethrow_exception(failure);
     if (!answer.is_object())

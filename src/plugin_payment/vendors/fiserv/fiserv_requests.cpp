@@ -52,13 +52,13 @@ Json CardRequest::toJson() const
 Json CardTxnRequest::toJson() const
 {
     return Json{{"cardRequestType", cardRequestType},
-                {"cardRequest", dump(cardRequest.toJson())},
+                {"cardRequest", PosJson::dump(cardRequest.toJson())},
                 {"workflow", "CardTransaction"}};
 }
 
 QString CardTxnRequest::toLine() const
 {
-    return dump(toJson()) + QLatin1Char('\n');
+    return PosJson::dump(toJson()) + QLatin1Char('\n');
 }
 
 CardTxnRequest saleRequest(const PurchaseRequest &request)
@@ -144,7 +144,7 @@ void fillFromAnswer(TransResultFields &result, const Json &answer)
     const QString message = requiredText(answer, "rspMsg");
     result.success = code.is_number() && code.get<double>() == 0;
     result.status = result.success ? PayStatus::success : PayStatus::failed;
-    result.responseCode = code.is_string() ? code.get<QString>() : dump(code);
+    result.responseCode = code.is_string() ? code.get<QString>() : PosJson::dump(code);
     result.responseText = message;
     if (!result.success)
         return;
