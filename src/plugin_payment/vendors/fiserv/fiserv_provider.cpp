@@ -249,10 +249,13 @@ QCoro::Task<RefundResponse> FiservProvider::refundAsync(RefundRequest request, b
 
 QCoro::Task<> FiservProvider::start(std::shared_ptr<Attempt> attempt, bool fresh)
 {
-    if (fresh)
+    if (fresh) {
         co_await sendCharge(attempt);
-    else
-        co_await sendStatusQuery(attempt);
+        co_return;
+    }
+    // An earlier attempt with this reference may have reached the terminal.
+    attempt->sent = true;
+    onUnknown(QStringLiteral("not fresh"));
 }
 
 QCoro::Task<> FiservProvider::sendCharge(std::shared_ptr<Attempt> attempt)
@@ -266,7 +269,7 @@ QCoro::Task<> FiservProvider::sendCharge(std::shared_ptr<Attempt> attempt)
         co_return;
     if (!opened) {
         if (attempt->sent) {
-            scheduleQuery(pollIntervalMs);
+            onUnknown(QStringLiteral("connect failed"));
             co_return;
         }
         LogHelper::instance().error(QStringLiteral("Connect Failed"));
@@ -279,7 +282,7 @@ QCoro::Task<> FiservProvider::sendCharge(std::shared_ptr<Attempt> attempt)
         if (!attempt->sent)
             deliverFailed(attempt, QString(), QStringLiteral("Connect Failed"));
         else
-            scheduleQuery(pollIntervalMs);
+            onUnknown(QStringLiteral("request not written"));
         co_return;
     }
     attempt->sent = true;
