@@ -30,7 +30,7 @@ store="$data/cloud.db"
 secrets="$data/secrets.json"
 
 ready=$(mktemp)
-trap 'rm -f "$ready"; [[ -n "${sim:-}" ]] && kill "$sim" 2>/dev/null; [[ -n "${paysim:-}" ]] && kill "$paysim" 2>/dev/null || true' EXIT
+trap 'rm -f "$ready"; [[ -n "${sim:-}" ]] && kill "$sim" 2>/dev/null; [[ -n "${paysim:-}" ]] && kill "$paysim" 2>/dev/null; [[ -n "${fiservsim:-}" ]] && kill "$fiservsim" 2>/dev/null || true' EXIT
 "$build/tools/cloud_sim/cloud_sim" --db "$store" --secrets "$secrets" --demo \
   --listen 127.0.0.1 --port "$port" >"$ready" &
 sim=$!
@@ -46,6 +46,11 @@ cloud="http://127.0.0.1:$port"
 "$build/tools/payment_sim/payment_sim" --vendor linkly --port "$linkly_port" &
 paysim=$!
 echo "Payment simulator: Linkly terminal on 127.0.0.1:$linkly_port"
+# A Fiserv terminal at the next port, for a backup terminal set in the settings dialog.
+fiserv_port=$((linkly_port + 1))
+"$build/tools/payment_sim/payment_sim" --vendor fiserv --port "$fiserv_port" &
+fiservsim=$!
+echo "Payment simulator: Fiserv terminal on 127.0.0.1:$fiserv_port"
 merchant=$(python3 -c 'import json, sys; print(json.loads(open(sys.argv[1]).readline())["merchantId"])' "$ready")
 
 python3 - "$store.credentials.json" "$cloud" <<'PY'

@@ -14,24 +14,36 @@ namespace {
 
 // One run of 1,000 purchases per vendor on the fake clock; the counts are
 // the result, the time only says how long the run took.
-void BM_LinklyReliability(benchmark::State &state)
+void reportReliability(benchmark::State &state, const char *vendor,
+                       ReliabilityCounts (*run)(const ReliabilityOptions &))
 {
     const std::uint32_t seed = std::random_device{}();
     ReliabilityCounts counts;
     for (auto _ : state) {
         QTemporaryDir folder;
         AppFolders::setRootForTests(folder.path());
-        counts = runLinklyReliability({.purchases = 1000, .seed = seed});
+        counts = run({.purchases = 1000, .seed = seed});
         AppFolders::setRootForTests(QString());
     }
     std::printf("seed %u\n", seed);
-    std::printf("RESULT linkly_double_charges ours=%d\n", counts.doubleCharges);
-    std::printf("RESULT linkly_lost_results ours=%d\n", counts.lostResults);
-    std::printf("RESULT linkly_phantom_successes ours=%d\n", counts.phantomSuccesses);
-    std::printf("RESULT linkly_unconfirmed ours=%d\n", counts.unconfirmed);
-    std::printf("RESULT linkly_purchases ours=%d\n", counts.purchases);
+    std::printf("RESULT %s_double_charges ours=%d\n", vendor, counts.doubleCharges);
+    std::printf("RESULT %s_lost_results ours=%d\n", vendor, counts.lostResults);
+    std::printf("RESULT %s_phantom_successes ours=%d\n", vendor, counts.phantomSuccesses);
+    std::printf("RESULT %s_unconfirmed ours=%d\n", vendor, counts.unconfirmed);
+    std::printf("RESULT %s_purchases ours=%d\n", vendor, counts.purchases);
+}
+
+void BM_LinklyReliability(benchmark::State &state)
+{
+    reportReliability(state, "linkly", &runLinklyReliability);
 }
 BENCHMARK(BM_LinklyReliability)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_FiservReliability(benchmark::State &state)
+{
+    reportReliability(state, "fiserv", &runFiservReliability);
+}
+BENCHMARK(BM_FiservReliability)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

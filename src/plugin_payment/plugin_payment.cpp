@@ -1,7 +1,10 @@
 #include "plugin_payment.h"
 
+#include "common/payment_ui_host.h"
 #include "config/storage.h"
 #include "utils/local_storage.h"
+#include "utils/logger.h"
+#include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
 
 namespace {
@@ -23,6 +26,8 @@ std::shared_ptr<BaseProvider> builtInProvider(Vendor vendor)
     switch (vendor) {
     case Vendor::linkly:
         return std::make_shared<payment::linkly::LinklyProvider>();
+    case Vendor::fiserv:
+        return std::make_shared<payment::fiserv::FiservProvider>();
     default:
         return std::make_shared<BaseProvider>(vendor);
     }
@@ -68,4 +73,14 @@ void PluginPayment::setProviderFactory(Vendor vendor, ProviderFactory factory)
 {
     m_factories.insert(int(vendor), std::move(factory));
     m_singles.remove(int(vendor));
+}
+
+void PluginPayment::setUiHost(payment::PaymentUiHost *host)
+{
+    payment::setPaymentUiHost(host);
+}
+
+QCoro::Task<std::optional<QString>> PluginPayment::getLogs()
+{
+    co_return co_await payment::LogHelper::instance().exportLogs();
 }

@@ -12,6 +12,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+namespace payment {
+class PaymentUiHost;
+}
 
 // The plug-in's facade: the provider of each vendor and its preferences.
 class PluginPayment {
@@ -33,6 +38,12 @@ public:
     void setProviderFactory(Vendor vendor, ProviderFactory factory);
 
     PaymentLocalStorage &localStorage() { return m_localStorage; }
+
+    // Where the plug-in's dialogs and loading indicator go; set once by
+    // the application.
+    static void setUiHost(payment::PaymentUiHost *host);
+    // The zip of the plug-in's day logs, or nothing without any.
+    QCoro::Task<std::optional<QString>> getLogs();
 
 private:
     PluginPayment() = default;

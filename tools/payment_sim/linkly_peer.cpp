@@ -317,32 +317,11 @@ void LinklyPeer::sendResult(const std::shared_ptr<Connection> &connection, QByte
         bytes += connection->result;
     connection->result.clear();
     connection->resultFaults = {};
-    const std::weak_ptr<bool> alive = m_alive;
     const std::weak_ptr<Connection> weak = connection;
-    const auto deliver = [this, alive, weak, bytes, split = faults.has(SimFault::splitReply)] {
-        if (alive.expired())
-            return;
-        const std::shared_ptr<Connection> c = weak.lock();
-        if (!c)
-            return;
-        if (!split) {
-            write(c, bytes);
-            return;
-        }
-        const qsizetype half = bytes.size() / 2;
-        write(c, bytes.left(half));
-        const QByteArray rest = bytes.mid(half);
-        Clock::instance().startTimer(10, [this, alive, weak, rest] {
-            if (alive.expired())
-                return;
-            if (auto later = weak.lock())
-                write(later, rest);
-        });
-    };
-    if (faults.has(SimFault::delayedReply))
-        Clock::instance().startTimer(faults.delayMs(), deliver);
-    else
-        deliver();
+    writeWithFaults(faults, bytes, m_alive, [this, weak](const QByteArray &part) {
+        if (auto c = weak.lock())
+            write(c, part);
+    });
 }
 
 void LinklyPeer::write(const std::shared_ptr<Connection> &connection, const QByteArray &bytes)

@@ -1,3 +1,4 @@
+#include "fiserv_peer.h"
 #include "linkly_peer.h"
 
 #include <QCommandLineParser>
@@ -13,7 +14,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Simulated payment terminals with fault injection.\n"
-        "Vendors: linkly (fixed-width frames over TCP).\n"
+        "Vendors: linkly (fixed-width frames over TCP), fiserv (JSON lines over TCP).\n"
         "Each vendor listens on 127.0.0.1 at its port (0 picks a free one) and prints\n"
         "\"<vendor> port <n>\" once it listens. A transaction runs to its end even when\n"
         "the connection drops; every approved charge goes to the ledger."));
@@ -25,16 +26,26 @@ int main(int argc, char **argv)
     parser.process(app);
 
     const QString vendor = parser.value(QStringLiteral("vendor"));
-    if (vendor != QLatin1String("linkly")) {
+    const quint16 port = quint16(parser.value(QStringLiteral("port")).toUInt());
+    LinklyPeer linkly;
+    FiservPeer fiserv;
+    bool listening = false;
+    quint16 bound = 0;
+    if (vendor == QLatin1String("linkly")) {
+        listening = linkly.listen(port);
+        bound = linkly.port();
+    } else if (vendor == QLatin1String("fiserv")) {
+        listening = fiserv.listen(port);
+        bound = fiserv.port();
+    } else {
         std::fprintf(stderr, "payment_sim: unknown vendor %s\n", qPrintable(vendor));
         return 2;
     }
-    LinklyPeer peer;
-    if (!peer.listen(quint16(parser.value(QStringLiteral("port")).toUInt()))) {
+    if (!listening) {
         std::fprintf(stderr, "payment_sim: cannot listen\n");
         return 1;
     }
-    std::printf("linkly port %u\n", unsigned(peer.port()));
+    std::printf("%s port %u\n", qPrintable(vendor), unsigned(bound));
     std::fflush(stdout);
     return app.exec();
 }

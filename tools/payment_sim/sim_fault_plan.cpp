@@ -1,5 +1,6 @@
 #include "sim_fault_plan.h"
 
+#include "common/clock.h"
 #include "common/pos_error.h"
 
 #include <array>
@@ -170,4 +171,28 @@ Json SimCharge::toJson() const
                 {"peerRef", peerRef},
                 {"posRef", posRef},
                 {"cents", cents}};
+}
+
+void writeWithFaults(const StruckFaults &faults, const QByteArray &bytes,
+                     std::weak_ptr<bool> alive, std::function<void(const QByteArray &)> write)
+{
+    const auto deliver = [alive, write, bytes, split = faults.has(SimFault::splitReply)] {
+        if (alive.expired())
+            return;
+        if (!split) {
+            write(bytes);
+            return;
+        }
+        const qsizetype half = bytes.size() / 2;
+        write(bytes.left(half));
+        const QByteArray rest = bytes.mid(half);
+        Clock::instance().startTimer(10, [alive, write, rest] {
+            if (!alive.expired())
+                write(rest);
+        });
+    };
+    if (faults.has(SimFault::delayedReply))
+        Clock::instance().startTimer(faults.delayMs(), deliver);
+    else
+        deliver();
 }

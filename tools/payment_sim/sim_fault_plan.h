@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,6 +54,11 @@ struct StruckFaults {
     bool has(SimFault effect) const;
     qint64 delayMs() const;
 };
+
+// Hands the bytes to write now, or after the delay fault, and in two
+// writes 10 ms apart under the split fault; nothing once alive expired.
+void writeWithFaults(const StruckFaults &faults, const QByteArray &bytes,
+                     std::weak_ptr<bool> alive, std::function<void(const QByteArray &)> write);
 
 class SimFaultPlan {
 public:

@@ -1,3 +1,4 @@
+#include "fiserv_peer.h"
 #include "linkly_peer.h"
 #include "support/event_loop_wait.h"
 #include "support/fake_clock.h"
@@ -5,6 +6,7 @@
 #include "support/task_probe.h"
 #include "support/temp_folder_fixture.h"
 #include "utils/logger.h"
+#include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@ namespace {
 namespace payment_recovery_test {
 
 using namespace payment;
+using payment::fiserv::FiservProvider;
 using payment::linkly::LinklyProvider;
 
 // One exchange under one fault, and what must come of it: the result the
@@ -31,7 +34,8 @@ struct RecoveryRow {
     bool queried;    // at least one status query
 };
 
-const RecoveryRow s_linklyRows[] = {
+// Every terminal on the shop network answers to the same table.
+const RecoveryRow s_terminalRows[] = {
     {"approved", false, SimOutcome::approve, {}, true, false, true, 1, 1, false},
     {"declined", false, SimOutcome::decline, {}, true, false, false, 0, 1, false},
     {"lost reply", false, SimOutcome::approve, SimFault::lostReply, true, false, true, 1, 1, true},
@@ -88,12 +92,12 @@ protected:
     ScopedTestUiHost m_host;
 };
 
-TEST_P(PaymentRecoveryTest, LinklyEndsOnceWithTheTerminalsOwnOutcome)
+template<typename Peer, typename Provider>
+void runRecoveryRow(const RecoveryRow &row, FakeClock &clock, TestUiHost &host)
 {
-    const RecoveryRow &row = GetParam();
-    LinklyPeer peer;
+    Peer peer;
     ASSERT_TRUE(peer.listen());
-    LinklyProvider provider;
+    Provider provider;
     auto init = provider.init(Json{{"host", "127.0.0.1"}, {"port", peer.port()}});
     peer.pushOutcome(row.outcome);
     if (row.fault) {
@@ -113,7 +117,7 @@ TEST_P(PaymentRecoveryTest, LinklyEndsOnceWithTheTerminalsOwnOutcome)
         for (int i = 0; i < 400 && !probe.done(); ++i) {
             spinUntil([&] { return probe.done(); }, 30);
             if (!probe.done())
-                m_clock->advance(1000);
+                clock.advance(1000);
         }
     };
     if (row.refund) {
@@ -136,7 +140,7 @@ TEST_P(PaymentRecoveryTest, LinklyEndsOnceWithTheTerminalsOwnOutcome)
         resultRef = probe.value().txnRef;
     }
     // Whatever arrives late changes nothing.
-    m_clock->advance(200'000);
+    clock.advance(200'000);
     spinUntil([] { return false; }, 30);
 
     EXPECT_EQ(success, row.success) << row.name;
@@ -156,10 +160,20 @@ TEST_P(PaymentRecoveryTest, LinklyEndsOnceWithTheTerminalsOwnOutcome)
     }
     EXPECT_EQ(sent, row.chargesSent) << row.name;
     EXPECT_EQ(queries > 0, row.queried) << row.name;
-    EXPECT_EQ(m_host->openCount(), 0) << row.name;
+    EXPECT_EQ(host.openCount(), 0) << row.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Linkly, PaymentRecoveryTest, ::testing::ValuesIn(s_linklyRows),
+TEST_P(PaymentRecoveryTest, LinklyEndsOnceWithTheTerminalsOwnOutcome)
+{
+    runRecoveryRow<LinklyPeer, LinklyProvider>(GetParam(), m_clock.clock(), m_host.host());
+}
+
+TEST_P(PaymentRecoveryTest, FiservEndsOnceWithTheTerminalsOwnOutcome)
+{
+    runRecoveryRow<FiservPeer, FiservProvider>(GetParam(), m_clock.clock(), m_host.host());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PaymentRecoveryTest, ::testing::ValuesIn(s_terminalRows),
                          [](const ::testing::TestParamInfo<RecoveryRow> &info) {
                              std::string name;
                              for (const char c : std::string(info.param.name))

@@ -28,5 +28,14 @@ TEST_F(PaymentReliabilityTest, LinklyUnderAFixedSeedChargesEverySaleAtMostOnce)
     EXPECT_EQ(counts.phantomSuccesses, 0);
 }
 
+TEST_F(PaymentReliabilityTest, FiservUnderAFixedSeedChargesEverySaleAtMostOnce)
+{
+    const ReliabilityCounts counts = runFiservReliability({.purchases = 200, .seed = 20261228});
+    EXPECT_EQ(counts.purchases, 200);
+    EXPECT_EQ(counts.doubleCharges, 0);
+    EXPECT_EQ(counts.lostResults, 0);
+    EXPECT_EQ(counts.phantomSuccesses, 0);
+}
+
 } // namespace payment_reliability_test
 } // namespace

@@ -1,3 +1,4 @@
+#include "plugin_payment.h"
 #include "support/await_task.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder_fixture.h"
@@ -184,6 +185,8 @@ TEST_F(PaymentLoggingTest, ExportZipsEveryDayFileIntoTheDocumentsFolder)
     names.sort();
     EXPECT_EQ(names,
               (QStringList{QStringLiteral("2026-12-19.log"), QStringLiteral("2026-12-20.log")}));
+    // The facade hands out the same export.
+    EXPECT_EQ(awaitTask(PluginPayment::instance().getLogs()), path);
 }
 
 TEST(PaymentCardDataMaskTest, CardNumbersAndTrackDataAreMaskedAndOtherNumbersKept)

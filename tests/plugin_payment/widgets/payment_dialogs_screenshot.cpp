@@ -73,7 +73,16 @@ private:
     QWidget *m_window;
 };
 
-enum class Dialog { waiting, retryPrompt, checking, offline, settings, settingsInvalid };
+enum class Dialog {
+    waiting,
+    retryPrompt,
+    checking,
+    offline,
+    settings,
+    settingsInvalid,
+    fiservWaiting,
+    fiservSettings
+};
 
 struct DialogShot {
     ScreenshotShot shot;
@@ -117,6 +126,17 @@ TEST_P(PaymentDialogsScreenshot, TheDialogFitsTheWindow)
         status.open(&window, LinklyProvider::waitingText);
         status.updateDisplayUI(LinklyProvider::offlineText, false, false);
         break;
+    case Dialog::fiservWaiting:
+        // No buttons: the terminal leads the cashier.
+        status.setCancelOffered(false);
+        status.open(&window, LinklyProvider::waitingText);
+        break;
+    case Dialog::fiservSettings:
+        settings = std::make_unique<payment::NetworkSettingsDialog>(
+            QStringLiteral("Fiserv"), QStringLiteral("127.0.0.1"), QStringLiteral("0"),
+            [](const QString &, int) {});
+        settings->open(&window);
+        break;
     case Dialog::settings:
     case Dialog::settingsInvalid:
         settings = std::make_unique<payment::NetworkSettingsDialog>(
@@ -157,7 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogShot{{"payment_linkly_settings_desktop", s_desktop}, Dialog::settings},
                       DialogShot{{"payment_linkly_settings_phone", s_phone}, Dialog::settings},
                       DialogShot{{"payment_linkly_settings_invalid_phone", s_phone},
-                                 Dialog::settingsInvalid}),
+                                 Dialog::settingsInvalid},
+                      DialogShot{{"payment_fiserv_waiting_desktop", s_desktop},
+                                 Dialog::fiservWaiting},
+                      DialogShot{{"payment_fiserv_waiting_phone", s_phone}, Dialog::fiservWaiting},
+                      DialogShot{{"payment_fiserv_settings_desktop", s_desktop},
+                                 Dialog::fiservSettings},
+                      DialogShot{{"payment_fiserv_settings_phone", s_phone},
+                                 Dialog::fiservSettings}),
     [](const ::testing::TestParamInfo<DialogShot> &info) {
         return info.param.shot.name.toStdString();
     });

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "fiserv_peer.h"
 #include "linkly_peer.h"
 #include "support/event_loop_wait.h"
 #include "support/fake_clock.h"
 #include "support/payment_sim/test_ui_host.h"
 #include "support/task_probe.h"
+#include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
 #include <QHash>
 #include <QSet>
@@ -33,8 +35,6 @@ struct ReliabilityOptions {
 // Needs a QApplication; installs its own fake clock and dialog host.
 namespace reliability_detail {
 
-using payment::linkly::LinklyProvider;
-
 inline const SimFault s_chargeFaults[] = {
     SimFault::lostReply,  SimFault::lostRequest, SimFault::delayedReply,
     SimFault::disconnect, SimFault::garbage,     SimFault::duplicateReply,
@@ -43,15 +43,15 @@ inline const SimFault s_queryFaults[] = {SimFault::lostReply,  SimFault::lostReq
                                          SimFault::garbage,    SimFault::duplicateReply,
                                          SimFault::splitReply, SimFault::delayedReply};
 
-struct Run {
+template<typename Peer, typename Provider> struct Run {
     FakeClock &clock;
-    LinklyPeer &peer;
+    Peer &peer;
     std::mt19937 &random;
-    std::unique_ptr<LinklyProvider> provider;
+    std::unique_ptr<Provider> provider;
 
     void connectProvider()
     {
-        provider = std::make_unique<LinklyProvider>();
+        provider = std::make_unique<Provider>();
         auto init = provider->init(Json{{"host", "127.0.0.1"}, {"port", peer.port()}});
     }
 
@@ -88,18 +88,15 @@ struct Run {
     }
 };
 
-} // namespace reliability_detail
-
-inline ReliabilityCounts runLinklyReliability(const ReliabilityOptions &options)
+template<typename Peer, typename Provider>
+ReliabilityCounts runReliability(const ReliabilityOptions &options)
 {
-    using namespace reliability_detail;
-    using payment::linkly::LinklyProvider;
     ScopedFakeClock clock;
     ScopedTestUiHost host;
-    LinklyPeer peer;
+    Peer peer;
     peer.listen();
     std::mt19937 random(options.seed);
-    Run run{clock.clock(), peer, random, nullptr};
+    Run<Peer, Provider> run{clock.clock(), peer, random, nullptr};
     run.connectProvider();
 
     ReliabilityCounts counts;
@@ -135,7 +132,7 @@ inline ReliabilityCounts runLinklyReliability(const ReliabilityOptions &options)
             }
             const PurchaseResponse &result = probe.value();
             successOf.insert(ref, result.transSuccess());
-            if (result.responseCode == LinklyProvider::unconfirmedCode) {
+            if (result.responseCode == Provider::unconfirmedCode) {
                 unconfirmedRefs.insert(ref);
                 ++counts.unconfirmed;
                 break;
@@ -177,4 +174,18 @@ inline ReliabilityCounts runLinklyReliability(const ReliabilityOptions &options)
             ++counts.lostResults;
     }
     return counts;
+}
+
+} // namespace reliability_detail
+
+inline ReliabilityCounts runLinklyReliability(const ReliabilityOptions &options)
+{
+    return reliability_detail::runReliability<LinklyPeer, payment::linkly::LinklyProvider>(
+        options);
+}
+
+inline ReliabilityCounts runFiservReliability(const ReliabilityOptions &options)
+{
+    return reliability_detail::runReliability<FiservPeer, payment::fiserv::FiservProvider>(
+        options);
 }
