@@ -4,6 +4,7 @@
 #include "core/main_window.h"
 #include "core/navigator.h"
 #include "modules/sale/payment/widgets/payment_pending_widget.h"
+#include "modules/sale/secondscreen/widgets/scan_code_widget.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -46,6 +47,12 @@ TEST_P(PaymentPendingScreenshot, TheCodeScansToTheLinkAndTheTextsFit)
         EXPECT_GE(label->height(), label->heightForWidth(label->width()))
             << "cut: " << qPrintable(label->text());
     }
+
+    // Large enough for a phone camera held at arm's length, and whole on screen.
+    auto *code = window.findChild<ScanCodeWidget *>(QStringLiteral("paymentQrCode"));
+    ASSERT_TRUE(code);
+    EXPECT_GE(code->width(), 300);
+    EXPECT_TRUE(window.rect().contains(QRect(code->mapTo(&window, QPoint()), code->size())));
 
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
