@@ -123,8 +123,8 @@ void PaymentPendingWidget::fitCode()
     // The fixed spacings between the rows (40, 20, 60, 20), and room above
     // and below the column.
     const int freeHeight = m_body->height() - others - 140 - int(ScreenUnits::h(40));
-    const int fits = std::min(freeWidth, freeHeight);
-    int side = std::max(base, fits);
+    const bool upright = ScreenUnits::instance()->isMobile();
+    const int side = upright ? std::max(base, std::min(freeWidth, freeHeight)) : base;
     m_code->setCodeSize(side);
     // Cut to whole modules, so the code sits centred with no blank edge.
     if (m_code->code().codeSide() > 0)

@@ -489,7 +489,10 @@ TEST_F(ChannelOutletsTest, BothReceiptsAreQueuedAndPrintOnTheNextQueueTick)
 {
     m_card->displayBeforeResult({{PayTicketType::sign, QStringLiteral("SIGN HERE\nX______")}});
     const Callback done = pay(tender(QStringLiteral("P-1"), 12.5));
-    FakeClock::drainEvents();
+    // Queued without the purchase waiting for it.
+    EXPECT_TRUE(spinUntil([&] {
+        return rows(QStringLiteral("SELECT jobId FROM gy_printjob")).size() == 2;
+    }));
     EXPECT_EQ(done.calls, 1);
     EXPECT_EQ(done.result, true);
     EXPECT_EQ(activity(QStringLiteral("P-1")).value("status", Json()), 2);

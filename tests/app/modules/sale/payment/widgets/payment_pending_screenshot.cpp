@@ -51,7 +51,8 @@ TEST_P(PaymentPendingScreenshot, TheCodeScansToTheLinkAndTheTextsFit)
     // Large enough for a phone camera held at arm's length, and whole on screen.
     auto *code = window.findChild<ScanCodeWidget *>(QStringLiteral("paymentQrCode"));
     ASSERT_TRUE(code);
-    EXPECT_GE(code->width(), 300);
+    const bool upright = shot.size.height() > shot.size.width();
+    EXPECT_GE(code->width(), upright ? 300 : 220);
     EXPECT_TRUE(window.rect().contains(QRect(code->mapTo(&window, QPoint()), code->size())));
 
     QProcess zbar;
