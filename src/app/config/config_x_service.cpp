@@ -263,7 +263,7 @@ QCoro::Task<> ConfigXService::_repairCloudMachine(QString identity)
             machine.machineID.value_or(QString()) != machineID)
             continue;
         machine.deviceID = identity;
-        const ApiResponse<MachineBrief> fixed = co_await pubData.setWindowsInfo(machine);
+        const ApiResponse<QString> fixed = co_await pubData.setWindowsInfo(machine);
         if (!fixed.isSuccess())
             logD(QStringLiteral("setWindowsInfo error: %1").arg(fixed.message));
         co_return;

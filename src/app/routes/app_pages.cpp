@@ -3,14 +3,22 @@
 #include "core/binding_scope.h"
 #include "common/service_locator.h"
 #include "modules/framework/attendance/attendance_binding.h"
+#include "modules/framework/attendance/attendance_page.h"
 #include "modules/framework/initial/initial_binding.h"
 #include "modules/framework/initial/initial_controller.h"
+#include "modules/framework/initial/initial_page.h"
 #include "modules/framework/lock/lock_binding.h"
 #include "modules/framework/lock/lock_controller.h"
+#include "modules/framework/lock/lock_page.h"
 #include "modules/framework/login/login_controller.h"
 #include "modules/framework/login/login_binding.h"
+#include "modules/framework/login/login_page.h"
 #include "modules/framework/switchuser/switchuser_binding.h"
+#include "modules/framework/switchuser/switchuser_controller.h"
+#include "modules/framework/switchuser/switchuser_page.h"
 #include "modules/framework/tabs/tabs_binding.h"
+#include "modules/framework/tabs/tabs_controller.h"
+#include "modules/framework/tabs/tabs_page.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/secondscreen/second_screen_page.h"
 #include "modules/sale/secondscreen/secondscreen_binding.h"
@@ -59,29 +67,38 @@ void homeBinding(BindingScope &scope)
     scope.putLazy<HomeController>([] { return std::make_shared<HomeController>(); });
 }
 
-// Until its screen lands the page still makes the controller, so that the
-// load runs and hands over to "/tabs".
+RouteEntry loginEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::login,
+        [](const NoArguments &) -> QWidget * {
+            LoginPage::installCreatePinPad();
+            return new LoginPage(ServiceLocator::find<LoginController>().get());
+        },
+        {&LoginBinding::dependencies}, {}, RouteTransition::fromLeft);
+}
+
 RouteEntry initialEntry()
 {
     return makeRouteEntry(
         AppRoutes::initial,
         [](const FromLockArgs &args) -> QWidget * {
-            if (auto controller = ServiceLocator::find<InitialController>())
+            auto controller = ServiceLocator::find<InitialController>();
+            if (controller)
                 controller->fromLock = args.fromLock;
-            return new NotBuiltPage(QString::fromLatin1(AppRoutes::initial.name));
+            return new InitialPage(controller.get());
         },
         {&InitialBinding::dependencies});
 }
 
-// The attendance grid lists every person from the first listing on.
+// The grid is built before the controller's first listing, so that one
+// already lists every person for attendance.
 RouteEntry attendanceEntry()
 {
     return makeRouteEntry(
         AppRoutes::attendance,
         [](const NoArguments &) -> QWidget * {
-            if (auto controller = ServiceLocator::find<LoginController>())
-                controller->state().setUserFilter(1);
-            return new NotBuiltPage(QString::fromLatin1(AppRoutes::attendance.name));
+            return new AttendancePage(ServiceLocator::find<LoginController>().get());
         },
         {&AttendanceBinding::dependencies});
 }
@@ -91,10 +108,31 @@ RouteEntry lockEntry()
     return makeRouteEntry(
         AppRoutes::lock,
         [](const NoArguments &) -> QWidget * {
-            ServiceLocator::find<LockController>();
-            return new NotBuiltPage(QString::fromLatin1(AppRoutes::lock.name));
+            return new LockPage(ServiceLocator::find<LockController>().get());
         },
         {&LockBinding::dependencies}, {}, RouteTransition::fromTop);
+}
+
+RouteEntry switchuserEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::switchuser,
+        [](const FromLockArgs &args) -> QWidget * {
+            ServiceLocator::find<SwitchuserController>();
+            return new SwitchuserPage(ServiceLocator::find<LoginController>().get(),
+                                      args.fromLock);
+        },
+        {&SwitchuserBinding::dependencies});
+}
+
+RouteEntry tabsEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::tabs,
+        [](const FromLockArgs &) -> QWidget * {
+            return new TabsPage(ServiceLocator::find<TabsController>().get());
+        },
+        {&TabsBinding::dependencies}, guarded());
 }
 
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
@@ -109,13 +147,13 @@ std::vector<RouteEntry> buildRoutes()
     using namespace AppRoutes;
     using T = RouteTransition;
     std::vector<RouteEntry> rows;
-    rows.push_back(standIn(login, {}, T::fromLeft, {&LoginBinding::dependencies}));
+    rows.push_back(loginEntry());
     rows.push_back(initialEntry());
     rows.push_back(lockEntry());
     rows.push_back(standIn(configuration, configurationGuard(), T::fromRight));
     rows.push_back(standIn(home, guarded(), T::fade, {&homeBinding}));
     rows.push_back(standIn(setting, guarded()));
-    rows.push_back(standIn(tabs, guarded(), T::fade, {&TabsBinding::dependencies}));
+    rows.push_back(tabsEntry());
     rows.push_back(standIn(aroutstanding, guarded(), T::fromRight));
     rows.push_back(standIn(report, guarded(QStringLiteral("Pos_DailyReportView"))));
     rows.push_back(standIn(productsku, guarded(), T::fromRight));
@@ -133,7 +171,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(about, guarded()));
     rows.push_back(standIn(whatsnew, guarded()));
     rows.push_back(standIn(printer, guarded()));
-    rows.push_back(standIn(switchuser, {}, T::fade, {&SwitchuserBinding::dependencies}));
+    rows.push_back(switchuserEntry());
     rows.push_back(standIn(loyalty, guarded()));
     rows.push_back(standIn(customereidt, guarded()));
     rows.push_back(standIn(recharge, guarded()));

@@ -92,6 +92,11 @@ void LoginController::setCreatePinPadOpener(CreatePinPadOpener opener)
     createPinPadOpener() = std::move(opener);
 }
 
+bool LoginController::hasCreatePinPadOpener()
+{
+    return bool(createPinPadOpener());
+}
+
 void LoginController::setExitProcess(std::function<void(int)> exit)
 {
     exitProcess() = exit ? std::move(exit) : [](int code) { QCoreApplication::exit(code); };
@@ -357,10 +362,14 @@ QCoro::Task<bool> LoginController::login(QString userName, QString password, int
     }
     if (!co_await passesTerminalChecks())
         co_return false;
-    // A running wait is the pad's to show; nothing is sent meanwhile.
-    if (byPin == 1 && co_await PinAttemptLimiter::instance().remainingWait(
-                          PinAttemptLimiter::userKey(userName)) > 0)
-        co_return false;
+    // A running wait is the pad's to show; nothing is sent meanwhile. (No
+    // await inside a condition: this compiler mishandles one there.)
+    if (byPin == 1) {
+        const qint64 wait =
+            co_await PinAttemptLimiter::instance().remainingWait(PinAttemptLimiter::userKey(userName));
+        if (wait > 0)
+            co_return false;
+    }
 
     AppLoading::show();
     LoginReq request;
@@ -386,10 +395,11 @@ QCoro::Task<bool> LoginController::login(QString userName, QString password, int
     if (alive.expired())
         co_return response.isSuccess();
     if (!response.isSuccess()) {
-        const bool waiting = byPin == 1 &&
-                             co_await PinAttemptLimiter::instance().remainingWait(
-                                 PinAttemptLimiter::userKey(userName)) > 0 &&
-                             response.message != textOf("user_validate_error");
+        qint64 wait = 0;
+        if (byPin == 1)
+            wait = co_await PinAttemptLimiter::instance().remainingWait(
+                PinAttemptLimiter::userKey(userName));
+        const bool waiting = wait > 0 && response.message != textOf("user_validate_error");
         if (!waiting)
             co_await showMessage(response.message);
         co_return false;
@@ -441,8 +451,10 @@ QCoro::Task<bool> LoginController::storeNewPin(QString userCode, QString pin)
 
 QCoro::Task<bool> LoginController::confirmExit()
 {
-    // The confirmation dialog is the widget kit's; until then a cancel closes.
-    co_return true;
+    // Only an explicit yes closes the pad.
+    const std::optional<bool> answer =
+        co_await AppDialog::showConfirmDialog(textOf("exit_pos_window_message"));
+    co_return answer.value_or(false);
 }
 
 void LoginController::loginNext()

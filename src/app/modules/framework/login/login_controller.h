@@ -78,6 +78,7 @@ public:
     void touched() { stopAttendancePoll(); }
 
     static void setCreatePinPadOpener(CreatePinPadOpener opener);
+    static bool hasCreatePinPadOpener();
     // How a failed database validation ends the process (tests replace it).
     static void setExitProcess(std::function<void(int code)> exit);
 

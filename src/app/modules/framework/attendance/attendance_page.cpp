@@ -1,0 +1,34 @@
+#include "attendance_page.h"
+
+#include "core/main_window.h"
+#include "core/navigator.h"
+#include "core/theme/app_theme.h"
+#include "global_widgets/buttons/qiv_scaffold.h"
+#include "modules/framework/login/pin_input_widget.h"
+#include "modules/framework/login/title_bar.h"
+#include "utils/text_tables.h"
+
+#include <QVBoxLayout>
+
+AttendancePage::AttendancePage(LoginController *controller, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("attendancePage"));
+    // Built before the controller's first listing, so that one already lists
+    // for attendance.
+    m_grid = new PinInputWidget(controller, true);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 0, 16, 16);
+    column->addWidget(m_grid);
+    QivScaffoldSettings frame;
+    frame.appBar = loginTitleBar(Texts::lookup(QStringLiteral("attendance")), [] {
+        if (MainWindow *main = MainWindow::primary())
+            main->navigator()->back();
+    });
+    frame.backgroundColor = AppTheme::current().scaffoldBackground;
+    frame.updateTimer = true;
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(new QivScaffold(body, frame, this));
+}

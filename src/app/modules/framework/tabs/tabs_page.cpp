@@ -1,0 +1,193 @@
+#include "tabs_page.h"
+
+#include "common/service_locator.h"
+#include "core/main_window.h"
+#include "core/navigator.h"
+#include "core/theme/app_styles.h"
+#include "core/theme/app_theme.h"
+#include "dataservices/application/auth_app_service.h"
+#include "global_widgets/buttons/qiv_scaffold.h"
+#include "global_widgets/dialog/app_dialog.h"
+#include "modules/framework/login/login_icons.h"
+#include "modules/framework/tabs/drawer_host.h"
+#include "modules/framework/tabs/tabs_controller.h"
+#include "modules/sale/home/home_controller.h"
+#include "routes/app_routes.h"
+#include "routes/not_built_page.h"
+#include "utils/text_tables.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+ContentWidget::PageFactory &pageFactory()
+{
+    static ContentWidget::PageFactory factory;
+    return factory;
+}
+
+SalesStandInPage::Confirm &confirmSeam()
+{
+    static SalesStandInPage::Confirm confirm;
+    return confirm;
+}
+
+Navigator *cashierNavigator()
+{
+    MainWindow *main = MainWindow::primary();
+    return main ? main->navigator() : nullptr;
+}
+
+QCoro::Task<std::any> openRoute(QString route)
+{
+    Navigator *nav = cashierNavigator();
+    if (!nav)
+        co_return std::any();
+    RouteSettings settings;
+    settings.name = route;
+    std::any result = co_await awaitFinished(nav->pushNamed(std::move(settings)));
+    co_return result;
+}
+
+QCoro::Task<std::any> holdAndToNamed(QString route)
+{
+    // The route opens whatever the hold answered; the hold reports its own failures.
+    if (const auto home = ServiceLocator::find<HomeController>())
+        co_await home->holdSales(2);
+    std::any result = co_await openRoute(std::move(route));
+    co_return result;
+}
+
+QCoro::Task<> openOnly(QString route)
+{
+    co_await openRoute(std::move(route));
+}
+
+QCoro::Task<bool> noUnpaidOrder()
+{
+    co_return false;
+}
+
+QCoro::Task<bool> askTheCashier(QString question)
+{
+    const std::optional<bool> answer = co_await AppDialog::showConfirmDialog(std::move(question));
+    co_return answer.value_or(false);
+}
+
+} // namespace
+
+void ContentWidget::setPageFactory(PageFactory factory)
+{
+    pageFactory() = std::move(factory);
+}
+
+ContentWidget::ContentWidget(TabsController *controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("content"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (m_controller)
+        connect(m_controller, &TabsController::currentIndexChanged, this, &ContentWidget::follow);
+    follow();
+}
+
+void ContentWidget::follow()
+{
+    if (m_page)
+        m_page->deleteLater();
+    const QString name = m_controller ? m_controller->tabPages().value(
+                                            m_controller->currentIndex(), QString())
+                                      : QString();
+    QWidget *page = pageFactory() ? pageFactory()(name) : nullptr;
+    if (!page)
+        page = new SalesStandInPage;
+    page->setParent(this);
+    layout()->addWidget(page);
+    m_page = page;
+}
+
+TabsPage::TabsPage(TabsController *controller, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabsPage"));
+    m_content = new ContentWidget(controller);
+    QivScaffoldSettings frame;
+    frame.backgroundColor = AppTheme::current().scaffoldBackground;
+    // Every touch is activity of the signed-in user.
+    frame.updateTimer = true;
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(new QivScaffold(m_content, frame, this));
+}
+
+void SalesStandInPage::setConfirm(Confirm confirm)
+{
+    confirmSeam() = std::move(confirm);
+}
+
+SliderMenuActions SalesStandInPage::menuActions(std::function<void()> closeDrawer)
+{
+    SliderMenuActions actions;
+    actions.closeDrawer = std::move(closeDrawer);
+    actions.holdAndToNamed = [](QString route) { return holdAndToNamed(std::move(route)); };
+    actions.hasUnPaidOrder = [] { return noUnpaidOrder(); };
+    actions.confirm = [](QString question) {
+        if (confirmSeam())
+            return confirmSeam()(std::move(question));
+        return askTheCashier(std::move(question));
+    };
+    actions.open = [](QString route) { return openOnly(std::move(route)); };
+    actions.exit = [] {
+        // Signed out first, so that the guards and the idle lock agree.
+        AuthAppService().clearLoginInfo();
+        if (Navigator *nav = cashierNavigator())
+            nav->offAll(AppRoutes::login);
+    };
+    return actions;
+}
+
+SalesStandInPage::SalesStandInPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("salesStandIn"));
+    auto *inner = new QWidget;
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new QWidget(inner);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, AppColorStyle::primary());
+    bar->setPalette(palette);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 16, 2);
+    auto *menu = new LoginIconButton(LoginIcon::menu, 24, AppColorStyle::onPrimary(), bar);
+    menu->setObjectName(QStringLiteral("menu"));
+    row->addWidget(menu);
+    auto *title = new QLabel(Texts::lookup(QStringLiteral("home")), bar);
+    AppTextStyle::largeSemibold().withColor(AppColorStyle::onPrimary()).applyTo(title);
+    row->addWidget(title, 1);
+    column->addWidget(bar);
+    column->addWidget(new NotBuiltPage(QString::fromLatin1(AppRoutes::home.name), inner), 1);
+
+    QPointer<SalesStandInPage> self = this;
+    m_drawer = new DrawerHost(inner, [self]() -> QWidget * {
+        return new SliderView(menuActions([self] {
+            if (self)
+                self->m_drawer->closeDrawer();
+        }));
+    });
+    connect(menu, &QAbstractButton::clicked, m_drawer, &DrawerHost::openDrawer);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(m_drawer);
+}
+
+SliderView *SalesStandInPage::slider() const
+{
+    return qobject_cast<SliderView *>(m_drawer->content());
+}
