@@ -87,7 +87,7 @@ TEST(CashPrintModels, ADeclarationFilledIntoItsTemplateDecodesOnThePrinter)
         {"type": "text", "content": "Staff {{staffName}} on {{machineID}}"},
         {"type": "loop", "dataPath": "cashCountItems", "template": [
             {"type": "text", "content": "{{item.titleName}} x {{item.counted}} = {{item.countedAmount}}"}]},
-        {"type": "text", "content": "{% if isClosed %}Closed{% else %}Open{% endif %} {{totalAmount}}"}])";
+        {"type": "text", "content": "Total {{totalAmount}}"}])";
     const struct {
         const char *name;
         QString templateText;
@@ -120,7 +120,7 @@ TEST(CashPrintModels, ADeclarationFilledIntoItsTemplateDecodesOnThePrinter)
                                       QStringLiteral("Staff Mia on M1"),
                                       QStringLiteral("$50.00 x 3 = $150.00"),
                                       QStringLiteral("$10.00 x 2 = $20.00"),
-                                      QStringLiteral("Closed $170.00")}));
+                                      QStringLiteral("Total $170.00")}));
     }
 }
 

@@ -14,17 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 namespace {
 namespace payment_pending_screenshot {
 
 const QString kLink = QStringLiteral("https://pay.example/q/8f3a?amount=8.75");
-
-void PrintTo(const ScreenshotShot &shot, std::ostream *out)
-{
-    *out << shot.name.toStdString();
-}
 
 class PaymentPendingScreenshot : public ::testing::TestWithParam<ScreenshotShot> {};
 
