@@ -2,6 +2,13 @@
 #include "data/business/sales_order_req.h"
 #include "data/model/report/daily_summary.h"
 #include "modules/upgrade/app_info.h"
+#include "printer_sim_server.h"
+#include "services/print/template_builders/esc_printer_template_builder.h"
+#include "support/await_task.h"
+#include "support/event_loop_wait.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +59,69 @@ TEST(CashPrintModels, WriteTheirKeysInTheTemplatesOrder)
                            "formatedPrintDate"}));
     EXPECT_EQ(keysOf(CashItem().toJson()),
               (QStringList{"ssName", "recordedAmount", "diffAmount", "countedAmount"}));
+}
+
+// A closing declaration filled into a cash-declaration template prints, as
+// a network printer decodes it, and the template's own page delay holds.
+TEST(CashPrintModels, ADeclarationFilledIntoItsTemplateDecodesOnThePrinter)
+{
+    CashDeclarationPrintModel declaration;
+    declaration.pageTitle = QStringLiteral("Cash Closing Declaration");
+    declaration.staffName = QStringLiteral("Mia");
+    declaration.machineID = QStringLiteral("M1");
+    declaration.totalAmount = QStringLiteral("$170.00");
+    declaration.isClosed = true;
+    declaration.cashCounted = true;
+    CashCountItemModel fifties;
+    fifties.titleName = QStringLiteral("$50.00");
+    fifties.counted = 3;
+    fifties.countedAmount = QStringLiteral("$150.00");
+    CashCountItemModel tens;
+    tens.titleName = QStringLiteral("$10.00");
+    tens.counted = 2;
+    tens.countedAmount = QStringLiteral("$20.00");
+    declaration.cashCountItems = {fifties, tens};
+
+    const char *commands = R"("commands": [
+        {"type": "text", "content": "{{pageTitle}}"},
+        {"type": "text", "content": "Staff {{staffName}} on {{machineID}}"},
+        {"type": "loop", "dataPath": "cashCountItems", "template": [
+            {"type": "text", "content": "{{item.titleName}} x {{item.counted}} = {{item.countedAmount}}"}]},
+        {"type": "text", "content": "Total {{totalAmount}}"}])";
+    const struct {
+        const char *name;
+        QString templateText;
+        int delayMs;
+    } cases[] = {
+        {"its own delay", QStringLiteral(R"({"pageDelay": 40, %1})").arg(QLatin1String(commands)), 40},
+        {"the builder's delay", QStringLiteral(R"({%1})").arg(QLatin1String(commands)), 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrinterSimServer printer;
+        ASSERT_TRUE(printer.listen());
+        ESCPrinterTemplateBuilder builder(declaration.toJson(),
+                                          Json::parse(c.templateText.toStdString()));
+        const PrintCommands built = awaitTask(builder.buildCommands());
+        EXPECT_EQ(built.delayMs, c.delayMs);
+
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, printer.port());
+        ASSERT_TRUE(socket.waitForConnected(20000));
+        for (const QByteArray &chunk : built.chunks)
+            socket.write(chunk);
+        // Closing sends what is left, then ends the job.
+        socket.disconnectFromHost();
+        ASSERT_TRUE(spinUntil([&] { return printer.jobs().size() == 1; }));
+        QStringList lines = printer.jobs()[0].decoded.lines();
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        EXPECT_EQ(lines, (QStringList{QStringLiteral("Cash Closing Declaration"),
+                                      QStringLiteral("Staff Mia on M1"),
+                                      QStringLiteral("$50.00 x 3 = $150.00"),
+                                      QStringLiteral("$10.00 x 2 = $20.00"),
+                                      QStringLiteral("Total $170.00")}));
+    }
 }
 
 TEST(CashPrintModels, TakingsListsAreWrittenOnlyWhenSet)

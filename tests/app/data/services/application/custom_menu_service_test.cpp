@@ -1,9 +1,11 @@
 #include "app/startup/app_infrastructure_fixture.h"
 
+#include "api_server/data_service_api_handler.h"
 #include "data/products/material_info_brief.h"
 #include "data/services/custom_menu_group_service.h"
 #include "startup/infra_global.h"
 #include "support/fake_clock.h"
+#include "support/loopback_node.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,67 @@ TEST_F(CustomMenuServiceTest, AnEditMadeWhileAnUploadIsOnTheWireGoesUpNextTime)
     EXPECT_EQ(again.first().dVersion, 1.01);
     ASSERT_TRUE(awaitTask(m_groups.syncCustomGroupToCloud(again.first())).isSuccess());
     EXPECT_EQ(groupRows()[0]["syncStatus"], 2);
+}
+
+// A client terminal of a server node on loopback: the saves and queries are
+// the node's actions, run on its database.
+class CustomMenuViaNodeTest : public CustomMenuServiceTest {
+protected:
+    void SetUp() override
+    {
+        CustomMenuServiceTest::SetUp();
+        m_node.emplace();
+        m_node->start({std::make_shared<DataServiceApiHandler>()});
+        m_node->useAsRemote(*m_options);
+    }
+    void TearDown() override
+    {
+        m_node.reset();
+        CustomMenuServiceTest::TearDown();
+    }
+
+    std::optional<LoopbackNode> m_node;
+};
+
+TEST_F(CustomMenuViaNodeTest, SavesRunWholeOnTheNodeAndQueriesAnswerFromIt)
+{
+    CustomMenuGroupDTO group = newGroup(5);
+    ASSERT_TRUE(save(group).isSuccess());
+    group.items = newGroup(3).items;
+    ASSERT_TRUE(save(group).isSuccess());
+    ASSERT_EQ(groupRows().size(), 1u);
+    EXPECT_EQ(groupRows()[0]["dVersion"], 1.01);
+    const Json before = buttonRows();
+    ASSERT_EQ(before.size(), 3u);
+    for (int b = 0; b < 3; ++b)
+        EXPECT_EQ(before[size_t(b)]["groupSubID"], b + 1);
+
+    // The third step fails on the node: nothing of the save stays.
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "CREATE TRIGGER refuse_bad_node BEFORE INSERT ON gy_custommenuitem WHEN "
+        "NEW.materialCode = 'BAD' BEGIN SELECT RAISE(ABORT, 'no such product'); END")));
+    group.groupName = QStringLiteral("Renamed");
+    group.items = QList<CustomMenuItemDTO>{menuButton("M1"), menuButton("BAD")};
+    const ApiResponse<BooleanResult> failed = save(group);
+    EXPECT_EQ(failed.code, "1001");
+    EXPECT_EQ(buttonRows(), before);
+    EXPECT_EQ(groupRows()[0]["groupName"], "Cafe");
+    EXPECT_EQ(groupRows()[0]["dVersion"], 1.01);
+
+    CustomMenuGroupDTO off = newGroup(1);
+    off.stopFlag = true;
+    ASSERT_TRUE(save(off).isSuccess());
+    const auto list = awaitTask(m_groups.queryCustomMenuAsync(query()));
+    ASSERT_TRUE(list.hasSuccessData()) << list.message.toStdString();
+    ASSERT_EQ(list.data->size(), 1);
+    EXPECT_EQ(list.data->at(0).clientGroupID, group.clientGroupID);
+    const auto stopped = awaitTask(m_groups.queryOneCustomMenu(query(off.clientGroupID)));
+    EXPECT_EQ(stopped.code, "1001");
+    EXPECT_EQ(stopped.message, "Data not exists.");
+    const auto one = awaitTask(m_groups.queryOneCustomMenu(query(group.clientGroupID)));
+    ASSERT_TRUE(one.hasSuccessData()) << one.message.toStdString();
+    ASSERT_TRUE(one.data->items);
+    EXPECT_EQ(one.data->items->size(), 3);
 }
 
 } // namespace custom_menu_service_test

@@ -11,6 +11,8 @@
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/loading/app_loading.h"
 #include "modules/sale/payment/widgets/payment_pending_widget.h"
+#include "modules/sale/secondscreen/second_send_service.h"
+#include "services/print_job/print_job_x_service.h"
 #include "startup/infra_global.h"
 #include "utils/decimal.h"
 #include "utils/text_tables.h"
@@ -61,14 +63,8 @@ QString channelOrderNo(const ChannelBaseCommand &command)
 ChannelPaymentService::Outlets channelWindowOutlets()
 {
     ChannelPaymentService::Outlets outlets;
-    // The customer display's payment-link message comes with its service;
-    // until then the link shows on the till only.
-    outlets.sendPaymentUrl = [](QString, double) {};
-    outlets.addPrintJob = [](ChannelReceiptJob job) -> QCoro::Task<bool> {
-        logI(QStringLiteral("Channel receipt of kind %1 not queued: no print-job queue")
-                 .arg(job.jobKind));
-        co_return false;
-    };
+    outlets.sendPaymentUrl = &ChannelPaymentService::sendPaymentUrlToDisplay;
+    outlets.addPrintJob = &ChannelPaymentService::addReceiptPrintJob;
     outlets.openPendingPage = [](QString link) {
         MainWindow *window = MainWindow::primary();
         if (window && window->navigator())
@@ -112,6 +108,38 @@ ChannelPaymentService::ChannelPaymentService(std::shared_ptr<BaseProvider> qrPay
     , m_currencyCode(currencyCode)
     , m_eftPosType(eftPosType)
 {
+}
+
+void ChannelPaymentService::sendPaymentUrlToDisplay(QString link, double amount)
+{
+    SecondPaymentUrlData url;
+    url.url = std::move(link);
+    url.payAmount = amount;
+    SecondSendService::instance().sendOrderPaymentUrl(url);
+}
+
+PrintJobDTO ChannelPaymentService::receiptPrintJob(const ChannelReceiptJob &job)
+{
+    PrintJobDTO dto;
+    dto.invokeType = 0;
+    dto.jobKind = job.jobKind;
+    dto.businessAttach = job.businessAttach;
+    dto.machineID = job.machineID;
+    // The till's own printer prints it, not the shop's shared schedule.
+    dto.isUnifiedScheduling = false;
+    dto.copies = 1;
+    dto.opName = job.opName;
+    dto.retryTimes = 0;
+    return dto;
+}
+
+QCoro::Task<bool> ChannelPaymentService::addReceiptPrintJob(ChannelReceiptJob job)
+{
+    const ApiResponse<BooleanResult> answer =
+        co_await printJobXService().addPrintJob(receiptPrintJob(job));
+    if (!answer.isSuccess())
+        logI(QStringLiteral("Channel receipt print job refused: ") + answer.message);
+    co_return answer.hasSuccessData() && answer.data->result == true;
 }
 
 QString ChannelPaymentService::currencyText(std::optional<qint64> currencyCode)

@@ -6,6 +6,7 @@
 #include "dataservices/model/boolean_result.h"
 #include "dataservices/model/eft/channel_pay_records.h"
 #include "payment_center_service.h"
+#include "services/print_job/model/print_job_dto.h"
 
 #include <QPointer>
 #include <QString>
@@ -53,6 +54,10 @@ public:
         std::function<void()> dismissLoading;
     };
     static Outlets &outlets();
+    // The window's outlets for the display and the print queue.
+    static void sendPaymentUrlToDisplay(QString link, double amount);
+    [[nodiscard]] static QCoro::Task<bool> addReceiptPrintJob(ChannelReceiptJob job);
+    static PrintJobDTO receiptPrintJob(const ChannelReceiptJob &job);
     // Back to the window's own outlets.
     static void resetOutlets();
 

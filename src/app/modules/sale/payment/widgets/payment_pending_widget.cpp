@@ -5,33 +5,18 @@
 #include "core/navigator.h"
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
-#include "global_widgets/buttons/connectivity_widget.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
-#include "services/print/escpos/code_pictures.h"
+#include "modules/sale/secondscreen/widgets/scan_code_widget.h"
+#include "modules/sale/secondscreen/widgets/second_screen_widgets.h"
 #include "utils/text_tables.h"
 
+#include <QEvent>
 #include <QLabel>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-QLabel *pendingQrCodeLabel(const QString &content, int side, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("paymentQrCode"));
-    label->setAlignment(Qt::AlignCenter);
-    label->setFixedSize(side, side);
-    // Drawn at the device's pixel ratio so that a scanner reads sharp edges.
-    const qreal ratio = std::max<qreal>(1, parent ? parent->devicePixelRatioF() : 1);
-    const int pixels = int(side * ratio);
-    QPixmap pixmap = QPixmap::fromImage(CodePictures::rasterise(CodePictures::qrSvg(content), pixels, pixels));
-    pixmap.setDevicePixelRatio(ratio);
-    label->setPixmap(pixmap);
-    return label;
-}
 
 QWidget *pendingAppBar(QWidget *parent)
 {
@@ -51,6 +36,8 @@ PaymentPendingWidget::PaymentPendingWidget(QString qrContent, QWidget *parent)
 {
     setObjectName(pageName);
     auto *body = new QWidget;
+    m_body = body;
+    body->installEventFilter(this);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(int(ScreenUnits::w(20)), 0, int(ScreenUnits::w(20)), 0);
     column->setSpacing(0);
@@ -68,8 +55,9 @@ PaymentPendingWidget::PaymentPendingWidget(QString qrContent, QWidget *parent)
     column->addWidget(waiting);
     column->addSpacing(40);
 
-    const int side = int(ScreenUnits::w(230));
-    column->addWidget(pendingQrCodeLabel(m_qrContent, side, body), 0, Qt::AlignHCenter);
+    m_code = new ScanCodeWidget(int(ScreenUnits::w(230)), m_qrContent, body);
+    m_code->setObjectName(QStringLiteral("paymentQrCode"));
+    column->addWidget(m_code, 0, Qt::AlignHCenter);
     column->addSpacing(20);
 
     auto *hint = new QLabel(
@@ -83,7 +71,7 @@ PaymentPendingWidget::PaymentPendingWidget(QString qrContent, QWidget *parent)
     column->addStretch(1);
 
     column->addSpacing(60);
-    column->addWidget(new Logo(body), 0, Qt::AlignHCenter);
+    column->addWidget(new SecondLogoWidget(body));
     column->addSpacing(20);
 
     QivScaffoldSettings settings;
@@ -108,4 +96,37 @@ void PaymentPendingWidget::onClosePage(const QString &name)
     MainWindow *window = MainWindow::primary();
     if (window && window->navigator())
         window->navigator()->removePage(this);
+}
+
+bool PaymentPendingWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_body && event->type() == QEvent::Resize)
+        fitCode();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PaymentPendingWidget::fitCode()
+{
+    if (!m_body || !m_code)
+        return;
+    // Scaled from the landscape design, 230 units is small on a phone held
+    // upright: there the code takes whatever the column leaves free.
+    const int base = int(ScreenUnits::w(230));
+    const QMargins margins = m_body->layout()->contentsMargins();
+    const int freeWidth = m_body->width() - margins.left() - margins.right();
+    int others = 0;
+    for (const QWidget *child : m_body->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child != m_code)
+            others += child->hasHeightForWidth() ? child->heightForWidth(freeWidth)
+                                                 : child->sizeHint().height();
+    }
+    // The fixed spacings between the rows (40, 20, 60, 20), and room above
+    // and below the column.
+    const int freeHeight = m_body->height() - others - 140 - int(ScreenUnits::h(40));
+    const bool upright = ScreenUnits::instance()->isMobile();
+    const int side = upright ? std::max(base, std::min(freeWidth, freeHeight)) : base;
+    m_code->setCodeSize(side);
+    // Cut to whole modules, so the code sits centred with no blank edge.
+    if (m_code->code().codeSide() > 0)
+        m_code->setCodeSize(m_code->code().codeSide());
 }

@@ -7,7 +7,15 @@
 #include "data/business/sales_payment_bill_local.h"
 #include "data/business/sales_payment_bill_req.h"
 #include "data/services/application/payment/channel_payment_service.h"
+#include "data/basic/acc_information_setting.h"
+#include "data/basic/dept_brief_dto.h"
 #include "data/services/payment_utils.h"
+#include "modules/sale/secondscreen/second_send_service.h"
+#include "printer_sim_server.h"
+#include "services/print/print_x_service.h"
+#include "services/print/transport/printer_access.h"
+#include "services/print_job/print_job_schedule.h"
+#include "support/event_loop_wait.h"
 #include "startup/infra_global.h"
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
@@ -413,6 +421,116 @@ TEST_F(ChannelPaymentTest, AQrLinkGoesToTheDisplayAndOpensThePendingPage)
     EXPECT_EQ(m_jobs[0].jobKind, 13);
     EXPECT_EQ(m_jobs[0].businessAttach, "OTHER SLIP");
     EXPECT_TRUE(m_card->calls().isEmpty());
+}
+
+// The window's own outlets for the receipts and the customer display: the
+// terminal's store, the print-job queue's tick and a network printer on the
+// printer simulator.
+class ChannelOutletsTest : public ChannelPaymentTest {
+protected:
+    void SetUp() override
+    {
+        ChannelPaymentTest::SetUp();
+        ChannelPaymentService::outlets().addPrintJob = &ChannelPaymentService::addReceiptPrintJob;
+        ChannelPaymentService::outlets().sendPaymentUrl =
+            &ChannelPaymentService::sendPaymentUrlToDisplay;
+        m_display = ServiceLocator::put<SecondSendService>(std::make_shared<SecondSendService>());
+        ASSERT_TRUE(m_sim.listen());
+        m_print = ServiceLocator::put<PrintXService>(std::make_shared<PrintXService>());
+        m_print->setPrinterAccess(&m_access);
+        m_print->setTransportSettings({m_sim.port(), {}});
+        m_options->deviceSettings.machineID = QStringLiteral("M1");
+        m_options->authSettings.userCode = QStringLiteral("cashier1");
+        m_options->printSettings.machinePrinter = [] {
+            TicketPrinter printer;
+            printer.address = QStringLiteral("127.0.0.1");
+            printer.typePrinter = ExtraPrinterType::network;
+            printer.mode = PrinterModeTypes::ESC;
+            return std::optional<TicketPrinter>(printer);
+        };
+        m_options->parameterSettings.accInformation = [] {
+            return std::optional<AccInformationSetting>(AccInformationSetting());
+        };
+        // The merchant-receipt switch on.
+        m_options->parameterSettings.department = []() -> QCoro::Task<std::optional<DeptBriefDTO>> {
+            DeptBriefDTO dept;
+            dept.eftposMerchantReceipt = 1;
+            dept.eftposDeclinedPrint = 1;
+            co_return dept;
+        };
+    }
+
+    void TearDown() override
+    {
+        FakeClock::drainEvents();
+        ChannelPaymentTest::TearDown();
+    }
+
+    QStringList printedTexts() const
+    {
+        QStringList texts;
+        for (const PrinterSimServer::Job &job : m_sim.jobs()) {
+            QStringList lines = job.decoded.lines();
+            while (!lines.isEmpty() && lines.last().isEmpty())
+                lines.removeLast();
+            texts.append(lines.join(u'|'));
+        }
+        texts.sort();
+        return texts;
+    }
+
+    std::shared_ptr<SecondSendService> m_display;
+    PrinterSimServer m_sim;
+    PrinterAccess m_access;
+    std::shared_ptr<PrintXService> m_print;
+};
+
+TEST_F(ChannelOutletsTest, BothReceiptsAreQueuedAndPrintOnTheNextQueueTick)
+{
+    m_card->displayBeforeResult({{PayTicketType::sign, QStringLiteral("SIGN HERE\nX______")}});
+    const Callback done = pay(tender(QStringLiteral("P-1"), 12.5));
+    // Queued without the purchase waiting for it.
+    EXPECT_TRUE(spinUntil([&] {
+        return rows(QStringLiteral("SELECT jobId FROM gy_printjob")).size() == 2;
+    }));
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_EQ(done.result, true);
+    EXPECT_EQ(activity(QStringLiteral("P-1")).value("status", Json()), 2);
+    EXPECT_EQ(transactions().size(), 1u);
+
+    const Json jobs = rows(QStringLiteral(
+        "SELECT invokeType, jobKind, businessAttach, machineID, isUnifiedScheduling, copies, "
+        "opName, retryTimes, printResult FROM gy_printjob ORDER BY jobKind"));
+    const auto job = [](qint64 kind, const QString &text) {
+        return Json{{"invokeType", 0},     {"jobKind", kind},    {"businessAttach", text.toStdString()},
+                    {"machineID", "M1"},   {"isUnifiedScheduling", 0}, {"copies", 1},
+                    {"opName", "cashier1"}, {"retryTimes", 0},   {"printResult", 0}};
+    };
+    EXPECT_EQ(jobs, (Json{job(13, m_card->merchantReceipt), job(14, QStringLiteral("SIGN HERE\nX______"))}));
+
+    // Due a second after they were added: one tick prints both.
+    m_clock->setNow(kStart.addSecs(2));
+    const ScheduleTaskList tasks = PrintJobSchedule().listScheduleTasks();
+    ASSERT_EQ(tasks.size(), 1u);
+    awaitTask(tasks[0].action());
+    EXPECT_TRUE(spinUntil([&] { return m_sim.jobs().size() == 2; }));
+    EXPECT_EQ(printedTexts(), (QStringList{QStringLiteral("MERCHANT COPY|APPROVED"),
+                                           QStringLiteral("SIGN HERE|X______")}));
+}
+
+TEST_F(ChannelOutletsTest, AQrLinkReachesTheCustomerDisplayWithThePurchaseAmount)
+{
+    m_qr->displayBeforeResult({{PayTicketType::qrUrl, QString()},
+                               {PayTicketType::qrUrl, QStringLiteral("https://pay.example/q/2")}});
+    ChannelPayCommand command = tender(QStringLiteral("Q-2"), 20.1, 10);
+    command.specialCharge = 1.2;
+    EXPECT_EQ(pay(command).result, true);
+    ASSERT_EQ(m_display->sent().size(), 1);
+    EXPECT_EQ(m_display->sent()[0].code, "paymentUrl");
+    EXPECT_EQ(m_display->sent()[0].data,
+              (Json{{"url", "https://pay.example/q/2"}, {"payAmount", 21.3}}));
+    EXPECT_EQ(SecondCodes::paymentUrl, "20007");
+    EXPECT_THAT(m_pendingPages, ElementsAre("https://pay.example/q/2"));
 }
 
 TEST_F(ChannelPaymentTest, ARefundGoesBackToTheOriginalPaymentsReference)

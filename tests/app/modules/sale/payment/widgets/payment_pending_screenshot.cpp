@@ -4,6 +4,7 @@
 #include "core/main_window.h"
 #include "core/navigator.h"
 #include "modules/sale/payment/widgets/payment_pending_widget.h"
+#include "modules/sale/secondscreen/widgets/scan_code_widget.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -12,7 +13,6 @@
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
-
 
 namespace {
 namespace payment_pending_screenshot {
@@ -40,6 +40,13 @@ TEST_P(PaymentPendingScreenshot, TheCodeScansToTheLinkAndTheTextsFit)
         EXPECT_GE(label->height(), label->heightForWidth(label->width()))
             << "cut: " << qPrintable(label->text());
     }
+
+    // Large enough for a phone camera held at arm's length, and whole on screen.
+    auto *code = window.findChild<ScanCodeWidget *>(QStringLiteral("paymentQrCode"));
+    ASSERT_TRUE(code);
+    const bool upright = shot.size.height() > shot.size.width();
+    EXPECT_GE(code->width(), upright ? 300 : 220);
+    EXPECT_TRUE(window.rect().contains(QRect(code->mapTo(&window, QPoint()), code->size())));
 
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
