@@ -4,6 +4,8 @@
 #include "utils/number_extensions.h"
 
 #include <functional>
+#include <iterator>
+#include <vector>
 
 // Field kinds the print models share: their data documents are read by
 // templates, which test truth values as true/false.
@@ -42,6 +44,70 @@ template<typename R> FieldDef<R> anyValue(QString key, std::optional<Json> R::*m
         },
         [member](const R &record) { return (record.*member).value_or(Json()); },
         [member](R &record) { (record.*member).reset(); });
+}
+
+// The leading keys of the document header (PrintDocumentHeader) that receipts
+// and job lists write in the same order, followed by the record's own.
+template<typename R> std::vector<FieldDef<R>> withDocumentHeader(std::vector<FieldDef<R>> rest)
+{
+    using F = Fields<R>;
+    std::vector<FieldDef<R>> fields{
+        F::text("pageTitle", &R::pageTitle),
+        F::text("companyLogo", &R::companyLogo),
+        F::text("billCode", &R::billCode),
+        F::text("referBillCode", &R::referBillCode),
+        F::text("clientNeedBillID", &R::clientNeedBillID),
+        F::text("billNumber", &R::billNumber),
+        F::text("coreMainCode", &R::coreMainCode),
+        F::text("billDate", &R::billDate),
+        F::text("personName", &R::personName),
+        F::text("supplierAbn", &R::supplierAbn),
+        F::text("supplierName", &R::supplierName),
+        F::text("supplierAddress", &R::supplierAddress),
+        F::text("supplierTelephone", &R::supplierTelephone),
+        F::text("supplierCellTel", &R::supplierCellTel),
+        F::text("supplierContactName", &R::supplierContactName),
+        F::text("supplierFax", &R::supplierFax),
+        F::text("supplierEmail", &R::supplierEmail),
+        F::text("supplierAccountName", &R::supplierAccountName),
+        F::text("supplierBSB", &R::supplierBSB),
+        F::text("supplierAccount", &R::supplierAccount),
+        F::text("cusName", &R::cusName),
+        F::text("cusABN", &R::cusABN),
+        F::text("cusAddress", &R::cusAddress),
+        F::text("cusTelephone", &R::cusTelephone),
+        F::text("cusMobile", &R::cusMobile),
+        F::text("cusFax", &R::cusFax),
+        F::text("cusEmail", &R::cusEmail),
+        F::text("cusContactName", &R::cusContactName),
+        F::text("deliverTo", &R::deliverTo),
+        F::text("totalFAmount", &R::totalFAmount),
+        F::text("subTotalFAmount", &R::subTotalFAmount),
+        F::text("totalBillAmount", &R::totalBillAmount),
+        F::text("totalPrimeAmount", &R::totalPrimeAmount),
+        F::text("totalPrimeGstAmount", &R::totalPrimeGstAmount),
+        F::text("totalGSTAmount", &R::totalGSTAmount),
+        F::text("totalDeductAmount", &R::totalDeductAmount),
+        F::text("totalSavingAmount", &R::totalSavingAmount),
+        F::text("totalPaidAmount", &R::totalPaidAmount),
+        F::text("makerName", &R::makerName),
+        F::text("makeTime", &R::makeTime),
+        truth<R>("existEftpos", &R::existEftpos),
+        F::text("balance", &R::balance),
+        F::text("eSurcharge", &R::eSurcharge),
+        F::text("eRoundingAmount", &R::eRoundingAmount),
+        F::text("eCashOut", &R::eCashOut),
+        F::text("eTips", &R::eTips),
+        F::text("machineID", &R::machineID),
+        F::text("condition", &R::condition),
+        F::text("qrCodeCondition", &R::qrCodeCondition),
+        F::text("notes", &R::notes),
+        F::text("replyTo", &R::replyTo),
+        F::text("desContactName", &R::desContactName),
+    };
+    fields.insert(fields.end(), std::make_move_iterator(rest.begin()),
+                  std::make_move_iterator(rest.end()));
+    return fields;
 }
 
 } // namespace PrintModelFields
