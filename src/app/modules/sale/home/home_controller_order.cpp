@@ -20,6 +20,19 @@
 
 namespace {
 
+// Lines the agreement price touched take its quantity, price and amount.
+void applyRepricedLines(OrderViewModel &order, const QList<OrderLine> &changed,
+                        ChangeOrderTypeEnum kind)
+{
+    for (const OrderLine &each : changed) {
+        OrderViewModel::LineChange change;
+        change.qty = JsonNumbers::orZero(each->quantity);
+        change.billPrice = JsonNumbers::orZero(each->billPrice);
+        change.billAmount = JsonNumbers::orZero(each->billAmount);
+        order.changeOrderItem(each, kind, change);
+    }
+}
+
 std::optional<qint64> familyOf(const SalesOrderItemDTO &line, bool wholesale)
 {
     if (wholesale && line.wholesaleFamilyPromotionID.value_or(0) != 0)
@@ -340,13 +353,7 @@ QCoro::Task<> HomeController::applyQuantity(OrderLine line, double quantity,
     const QList<OrderLine> changed = co_await fetchAndSetProductSalesPrice(line, rounded, false);
     if (line->scalable)
         line->weightChanged = true;
-    for (const OrderLine &each : changed) {
-        OrderViewModel::LineChange change;
-        change.qty = JsonNumbers::orZero(each->quantity);
-        change.billPrice = JsonNumbers::orZero(each->billPrice);
-        change.billAmount = JsonNumbers::orZero(each->billAmount);
-        order.changeOrderItem(each, ChangeOrderTypeEnum::pricing, change);
-    }
+    applyRepricedLines(order, changed, ChangeOrderTypeEnum::pricing);
     if (!changed.contains(line)) {
         OrderViewModel::LineChange change;
         change.qty = rounded;
@@ -387,13 +394,7 @@ QCoro::Task<> HomeController::applyPrice(OrderLine line, double price)
     line->sellKind = 3;
     const QList<OrderLine> changed =
         co_await fetchAndSetProductSalesPrice(line, JsonNumbers::orZero(line->quantity), false);
-    for (const OrderLine &each : changed) {
-        OrderViewModel::LineChange partner;
-        partner.qty = JsonNumbers::orZero(each->quantity);
-        partner.billPrice = JsonNumbers::orZero(each->billPrice);
-        partner.billAmount = JsonNumbers::orZero(each->billAmount);
-        order.changeOrderItem(each, ChangeOrderTypeEnum::billPrice, partner);
-    }
+    applyRepricedLines(order, changed, ChangeOrderTypeEnum::billPrice);
     co_await calculatePromotion();
     sendOrderToSecond();
 }
@@ -408,13 +409,7 @@ QCoro::Task<> HomeController::resetItemPrice()
     line->sellKind = 1;
     const QList<OrderLine> changed =
         co_await fetchAndSetProductSalesPrice(line, JsonNumbers::orZero(line->quantity), false);
-    for (const OrderLine &each : changed) {
-        OrderViewModel::LineChange change;
-        change.qty = JsonNumbers::orZero(each->quantity);
-        change.billPrice = JsonNumbers::orZero(each->billPrice);
-        change.billAmount = JsonNumbers::orZero(each->billAmount);
-        order.changeOrderItem(each, ChangeOrderTypeEnum::pricing, change);
-    }
+    applyRepricedLines(order, changed, ChangeOrderTypeEnum::pricing);
     co_await calculatePromotion();
     sendOrderToSecond();
 }
@@ -435,13 +430,7 @@ QCoro::Task<bool> HomeController::recalculateItemPrices()
     for (const OrderLine &line : visible) {
         const QList<OrderLine> changed =
             co_await fetchAndSetProductSalesPrice(line, JsonNumbers::orZero(line->quantity), false);
-        for (const OrderLine &each : changed) {
-            OrderViewModel::LineChange change;
-            change.qty = JsonNumbers::orZero(each->quantity);
-            change.billPrice = JsonNumbers::orZero(each->billPrice);
-            change.billAmount = JsonNumbers::orZero(each->billAmount);
-            order.changeOrderItem(each, ChangeOrderTypeEnum::pricing, change);
-        }
+        applyRepricedLines(order, changed, ChangeOrderTypeEnum::pricing);
     }
     co_await calculatePromotion();
     sendOrderToSecond();
