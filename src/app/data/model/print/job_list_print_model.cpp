@@ -141,7 +141,7 @@ const RecordSchema<JobListPrintModel> &JobListPrintModel::schema()
     using R = JobListPrintModel;
     static const RecordSchema<JobListPrintModel> s{
         QStringLiteral("JobListPrintModel"),
-        PrintModelFields::withDocumentHeader<R>({
+        F::spliced({PrintModelFields::documentHeaderLead<R>(), {
             F::text("desMobile", &R::desMobile),
             F::text("desAddress", &R::desAddress),
             F::text("desRegion", &R::desRegion),
@@ -183,6 +183,6 @@ const RecordSchema<JobListPrintModel> &JobListPrintModel::schema()
             F::text("itemsQty", &R::itemsQty),
             F::text("specialChargeName", &R::specialChargeName),
             PrintModelFields::computed<R>("eSpecialChargeEnable", [](const R &m) { return Json(PrintModelFields::nonZeroMoney(m.eSpecialCharge)); }),
-        })};
+        }})};
     return s;
 }

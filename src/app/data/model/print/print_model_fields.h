@@ -4,7 +4,6 @@
 #include "utils/number_extensions.h"
 
 #include <functional>
-#include <iterator>
 #include <vector>
 
 // Field kinds the print models share: their data documents are read by
@@ -47,11 +46,11 @@ template<typename R> FieldDef<R> anyValue(QString key, std::optional<Json> R::*m
 }
 
 // The leading keys of the document header (PrintDocumentHeader) that receipts
-// and job lists write in the same order, followed by the record's own.
-template<typename R> std::vector<FieldDef<R>> withDocumentHeader(std::vector<FieldDef<R>> rest)
+// and job lists write in the same order.
+template<typename R> std::vector<FieldDef<R>> documentHeaderLead()
 {
     using F = Fields<R>;
-    std::vector<FieldDef<R>> fields{
+    return {
         F::text("pageTitle", &R::pageTitle),
         F::text("companyLogo", &R::companyLogo),
         F::text("billCode", &R::billCode),
@@ -105,9 +104,6 @@ template<typename R> std::vector<FieldDef<R>> withDocumentHeader(std::vector<Fie
         F::text("replyTo", &R::replyTo),
         F::text("desContactName", &R::desContactName),
     };
-    fields.insert(fields.end(), std::make_move_iterator(rest.begin()),
-                  std::make_move_iterator(rest.end()));
-    return fields;
 }
 
 } // namespace PrintModelFields

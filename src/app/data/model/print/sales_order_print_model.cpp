@@ -99,7 +99,7 @@ const RecordSchema<SalesOrderPrintModel> &SalesOrderPrintModel::schema()
     using R = SalesOrderPrintModel;
     static const RecordSchema<SalesOrderPrintModel> s{
         QStringLiteral("SalesOrderPrintModel"),
-        PrintModelFields::withDocumentHeader<R>({
+        F::spliced({PrintModelFields::documentHeaderLead<R>(), {
             F::text("desRegion", &R::desRegion),
             F::text("desPostCode", &R::desPostCode),
             F::text("desCountry", &R::desCountry),
@@ -141,6 +141,6 @@ const RecordSchema<SalesOrderPrintModel> &SalesOrderPrintModel::schema()
             F::text("itemsQty", &R::itemsQty),
             F::text("specialChargeName", &R::specialChargeName),
             PrintModelFields::computed<R>("eSpecialChargeEnable", [](const R &m) { return Json(PrintModelFields::nonZeroMoney(m.eSpecialCharge)); }),
-        })};
+        }})};
     return s;
 }
