@@ -445,6 +445,47 @@ int alignScales(const Decimal &a, const Decimal &b, Int128 &ma, Int128 &mb)
                plainText(b.mantissa(), b.scale()));
 }
 
+// The shortest text's value for the plain forms of shortestText (no
+// exponent), read from the digits without building the text; the same
+// mantissa and scale as parsing that text.
+std::optional<Decimal> fromShortestDigits(double value)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return std::nullopt;
+    char buf[64];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    if (ec != std::errc())
+        return std::nullopt;
+    const char *p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    Int128 digits = 0;
+    int count = 0;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.') {
+            digits = digits * 10 + (*p - '0');
+            ++count;
+        }
+    }
+    if (p == end)
+        return std::nullopt;
+    int exponent = 0;
+    ++p;
+    if (p < end && *p == '+')
+        ++p;
+    std::from_chars(p, end, exponent);
+    const int point = exponent + 1;
+    if (negative)
+        digits = -digits;
+    if (count <= point && point <= 21) // whole: digits, zeros, ".0"
+        return Decimal::fromMantissa(digits * kPow10[std::size_t(point - count + 1)], 1);
+    if (-6 < point && point <= 21)
+        return Decimal::fromMantissa(digits, count - point);
+    return std::nullopt;
+}
+
 } // namespace
 
 QString numberText(double value)
@@ -498,6 +539,8 @@ Decimal Decimal::fromDouble(double value)
             }
         }
     }
+    if (const std::optional<Decimal> plain = fromShortestDigits(value))
+        return *plain;
     return parseText(shortestText(value));
 }
 
@@ -572,6 +615,35 @@ Decimal Decimal::truncatedQuotient(const Decimal &divisor) const
     // Both at one scale, so the quotient of the mantissas is the whole one;
     // C++ cuts integer quotients towards zero.
     return Decimal::fromMantissa(ma / mb, 0);
+}
+
+Decimal Decimal::roundedQuotient(const Decimal &divisor, int places) const
+{
+    if (divisor.isZero())
+        throw PosError(QStringLiteral("decimal division by zero"));
+    if (places < 0 || places > kMaxScale)
+        throw PosError(QStringLiteral("cannot round to %1 decimal places").arg(places));
+    // quotient × 10^places = a × 10^(divisor's scale + places − this scale) / b;
+    // only the net power of ten is applied, which keeps usual amounts in 128 bits.
+    const int exponent = divisor.scale() + places - m_scale;
+    const int shift = exponent < 0 ? -exponent : exponent;
+    UInt128 numerator = magnitude(m_mantissa);
+    UInt128 denominator = magnitude(divisor.mantissa());
+    constexpr UInt128 limit = UInt128(1) << 125;
+    bool fits = shift <= kMaxDigits;
+    for (int i = 0; fits && i < shift; ++i) {
+        UInt128 &side = exponent > 0 ? numerator : denominator;
+        fits = side <= limit / 10;
+        side *= 10;
+    }
+    if (!fits || denominator > limit)
+        return Decimal::fromDouble(*this / divisor).rounded(places);
+    UInt128 quotient = numerator / denominator;
+    if ((numerator % denominator) * 2 >= denominator)
+        ++quotient;
+    const bool negative = (sign() < 0) != (divisor.sign() < 0);
+    const Int128 signedQuotient = negative ? -Int128(quotient) : Int128(quotient);
+    return fromMantissa(signedQuotient, places);
 }
 
 Decimal Decimal::remainder(const Decimal &divisor) const

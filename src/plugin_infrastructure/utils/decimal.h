@@ -52,6 +52,9 @@ public:
     // The exact quotient cut towards zero to a whole number (0.6 by 0.2 is
     // 3, which the doubles make 2.999…); a zero divisor throws.
     Decimal truncatedQuotient(const Decimal &divisor) const;
+    // The exact quotient rounded to the given count of decimals, halves away
+    // from zero; a zero divisor throws.
+    Decimal roundedQuotient(const Decimal &divisor, int places) const;
     // What is left after that quotient: this − quotient × divisor, exactly,
     // with the sign of this (-7 by 3 leaves -1).
     Decimal remainder(const Decimal &divisor) const;

@@ -277,6 +277,42 @@ TEST(DecimalTest, TruncatedQuotientAndRemainderAreExact)
               "digits");
 }
 
+TEST(DecimalTest, RoundedQuotientIsExactAndHalvesGoAwayFromZero)
+{
+    struct Case {
+        const char *a;
+        const char *b;
+        int places;
+        const char *quotient;
+    };
+    const std::vector<Case> cases{
+        {"1", "8", 2, "0.13"},     // 0.125 exactly: away from zero
+        {"-1", "8", 2, "-0.13"},
+        {"1", "-8", 2, "-0.13"},
+        {"0.10", "3", 2, "0.03"},
+        {"0.20", "3", 2, "0.07"},
+        {"10.00", "0.30", 0, "33"},
+        {"0.0", "7", 2, "0.00"},
+        // Long unrounded shares against a long base: the scales cancel.
+        {"12.3456789012345678", "3.0000000000000001", 2, "4.12"},
+        // Beyond 128 bits after scaling: the nearest double is rounded.
+        {"99999999999999999999999999999999999999", "0.00000000000000000000000000000000000003", 0,
+         "outside"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " by " + c.b);
+        if (std::string(c.quotient) == "outside") {
+            EXPECT_NE(failureOf([&] { (void)d(c.a).roundedQuotient(d(c.b), c.places); }), "");
+            continue;
+        }
+        const Decimal quotient = d(c.a).roundedQuotient(d(c.b), c.places);
+        EXPECT_EQ(quotient.toString().toStdString(), c.quotient);
+        EXPECT_EQ(quotient.scale(), c.places);
+    }
+    EXPECT_EQ(failureOf([] { (void)d("1").roundedQuotient(d("0.00"), 2); }),
+              "decimal division by zero");
+}
+
 TEST(DecimalTest, OutOfRangeFailsInsteadOfWrapping)
 {
     const std::string max = "99999999999999999999999999999999999999";
@@ -326,6 +362,13 @@ for line in sys.stdin:
     fields = [plain(a + b), plain(a - b), plain(a * b), q, repr(float(a)),
               str((a > b) - (a < b))]
     fields += [plain(a.quantize(Decimal(1).scaleb(-n), rounding=ROUND_HALF_UP)) for n in range(5)]
+    for n in (0, 2, 4):
+        if b == 0:
+            fields.append('-')
+            continue
+        scaled = Fraction(a) / Fraction(b) * 10 ** n
+        whole = (abs(scaled.numerator) * 2 + scaled.denominator) // (2 * scaled.denominator)
+        fields.append(plain((Decimal(-whole if scaled < 0 else whole)).scaleb(-n)))
     out.append('\t'.join(fields))
 print('\n'.join(out))
 )PY";
@@ -372,7 +415,7 @@ TEST(DecimalTest, AgreesWithPythonOverSeededOperands)
         const Decimal a = d(ta.c_str());
         const Decimal b = d(tb.c_str());
         const QList<QByteArray> f = lines[qsizetype(i)].split('\t');
-        ASSERT_EQ(f.size(), 11);
+        ASSERT_EQ(f.size(), 14);
         const std::string op = ta + " ? " + tb;
         check(op + " sum", (a + b).toString().toStdString(), f[0]);
         check(op + " difference", (a - b).toString().toStdString(), f[1]);
@@ -384,6 +427,10 @@ TEST(DecimalTest, AgreesWithPythonOverSeededOperands)
         check(op + " order", std::to_string(order), f[5]);
         for (int n = 0; n < 5; ++n)
             check(ta + " rounded " + std::to_string(n), a.toFixedString(n).toStdString(), f[6 + n]);
+        const int quotientPlaces[] = {0, 2, 4};
+        for (int k = 0; k < 3 && !b.isZero(); ++k)
+            check(op + " rounded quotient " + std::to_string(quotientPlaces[k]),
+                  a.roundedQuotient(b, quotientPlaces[k]).toString().toStdString(), f[11 + k]);
     }
     EXPECT_EQ(mismatches, 0);
 }

@@ -78,7 +78,7 @@ QList<Decimal> shareMoneyAmount(const Decimal &total, const QList<Decimal> &weig
     for (qsizetype i = 0; i + 1 < count; ++i) {
         Decimal share;
         if (!baseIsZero)
-            share = BrannixNum::toDigitDecimal((total * weights[i]) / base).rounded(2);
+            share = (total * weights[i]).roundedQuotient(base, 2);
         if (capped)
             share = std::min(share, (*caps)[i]);
         shares[i] = share;
