@@ -231,7 +231,14 @@ QCoro::Task<QString> ConfigXService::getDeviceId()
 QCoro::Task<> ConfigXService::initWindowsId()
 {
     const QPointer<ConfigXService> self(this);
-    const QString serial = co_await WindowsUniqueId::getDiskId();
+    QString serial;
+    try {
+        serial = co_await WindowsUniqueId::getDiskId();
+    } catch (const std::exception &e) {
+        // Another caller is running the inventory; its identity arrives then.
+        logD(QStringLiteral("initWindowsId error: %1").arg(QString::fromUtf8(e.what())));
+        co_return;
+    }
     if (!self)
         co_return;
     const QString identity = co_await WindowsUniqueId::getUUid(serial);

@@ -1,15 +1,16 @@
 #include "windows_unique_id.h"
 
+#include "windows_system_info/src/windows_system_info.h"
+
+#include "common/app_folders.h"
 #include "common/logging/log_util.h"
 #include "utils/md5.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMessageAuthenticationCode>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 
@@ -17,86 +18,131 @@ namespace {
 // machine id derives another value.
 const QByteArray s_applicationId = QByteArrayLiteral("qivpos/windows-device-id/1");
 
-std::shared_ptr<DiskInventory> &diskInventory()
+std::shared_ptr<InventorySource> &inventorySource()
 {
-    static std::shared_ptr<DiskInventory> inventory = std::make_shared<SysfsDiskInventory>();
-    return inventory;
+    static std::shared_ptr<InventorySource> source = defaultInventorySource();
+    return source;
 }
 
-QString &machineIdPath()
+// One inventory for the event-loop thread. Each call holds it, so a source
+// swapped by a test never frees one that a suspended call still uses; the
+// holder is never destroyed, as it may outlive the application object.
+std::shared_ptr<WindowsSystemInfo> &sharedInventory()
 {
-    static QString path = QStringLiteral("/etc/machine-id");
-    return path;
+    static auto *holder = new std::shared_ptr<WindowsSystemInfo>();
+    return *holder;
 }
 
-QByteArray readSmallFile(const QString &path)
+std::shared_ptr<WindowsSystemInfo> inventory()
+{
+    std::shared_ptr<WindowsSystemInfo> &info = sharedInventory();
+    if (!info)
+        info = std::make_shared<WindowsSystemInfo>(inventorySource());
+    return info;
+}
+
+std::shared_ptr<DeviceIdSource> &deviceIdSource()
+{
+    static std::shared_ptr<DeviceIdSource> source = LinuxDeviceIdSource::system();
+    return source;
+}
+
+// 32 hexadecimal digits, not all zero: the 128-bit value, else empty.
+QByteArray id128(const QByteArray &text)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{32}$"));
+    const QByteArray trimmed = text.trimmed();
+    if (!hex.match(QString::fromLatin1(trimmed)).hasMatch() || trimmed.count('0') == 32)
+        return {};
+    return QByteArray::fromHex(trimmed);
+}
+
+QByteArray readSmall(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return file.read(4096);
+    return file.read(256);
 }
 
-// SCSI's unit serial number page: four header bytes, then the serial.
-QString vpdSerial(const QByteArray &page)
+QByteArray installationId(const QString &folder)
 {
-    if (page.size() <= 4)
-        return {};
-    return QString::fromLatin1(page.mid(4)).trimmed();
-}
-
-// Outside the coroutine: GCC 12 miscompiles a capturing lambda made in one.
-QFuture<QString> queryFirstDisk(std::shared_ptr<DiskInventory> inventory)
-{
-    return QtConcurrent::run([inventory = std::move(inventory)] { return inventory->firstDiskSerial(); });
+    const QString path = QDir(folder).filePath(QStringLiteral("installation-id"));
+    if (const QByteArray stored = id128(readSmall(path)); !stored.isEmpty())
+        return stored;
+    QByteArray fresh(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(fresh.data()),
+                                         reinterpret_cast<quint32 *>(fresh.data() + fresh.size()));
+    QDir().mkpath(folder);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(fresh.toHex() + '\n') != 33) {
+        logI(QStringLiteral("cannot keep the installation id in %1").arg(folder));
+        return fresh;
+    }
+    logI(QStringLiteral("no machine id: a new installation id is kept"));
+    return fresh;
 }
 
 } // namespace
 
-SysfsDiskInventory::SysfsDiskInventory(QString sysRoot)
-    : m_sysRoot(std::move(sysRoot))
+LinuxDeviceIdSource::LinuxDeviceIdSource(QStringList machineIdPaths, QString installationFolder)
+    : m_machineIdPaths(std::move(machineIdPaths))
+    , m_installationFolder(std::move(installationFolder))
 {
 }
 
-QString SysfsDiskInventory::firstDiskSerial() const
+std::shared_ptr<LinuxDeviceIdSource> LinuxDeviceIdSource::system()
 {
-    const QDir block(m_sysRoot + QStringLiteral("/block"));
-    const QStringList names = block.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : names) {
-        const QString disk = block.filePath(name);
-        if (!QFileInfo::exists(disk + QStringLiteral("/device")))
-            continue;
-        for (const char *file : {"/serial", "/device/serial"}) {
-            const QString serial =
-                QString::fromLatin1(readSmallFile(disk + QLatin1String(file))).trimmed();
-            if (!serial.isEmpty())
-                return serial;
-        }
-        const QString serial = vpdSerial(readSmallFile(disk + QStringLiteral("/device/vpd_pg80")));
-        if (!serial.isEmpty())
-            return serial;
+    return std::make_shared<LinuxDeviceIdSource>(
+        QStringList{QStringLiteral("/etc/machine-id"), QStringLiteral("/var/lib/dbus/machine-id")},
+        AppFolders::applicationSupport());
+}
+
+QString LinuxDeviceIdSource::deviceId()
+{
+    QByteArray key;
+    for (const QString &path : m_machineIdPaths) {
+        key = id128(readSmall(path));
+        if (!key.isEmpty())
+            break;
     }
-    return {};
+    if (key.isEmpty())
+        key = installationId(m_installationFolder);
+    const QByteArray mac = QMessageAuthenticationCode::hash(s_applicationId, key, QCryptographicHash::Sha256);
+    return QString::fromLatin1(mac.left(16).toHex());
 }
 
 QCoro::Task<QString> WindowsUniqueId::getDiskId()
 {
-    const std::shared_ptr<DiskInventory> inventory = diskInventory();
-    if (!inventory)
-        co_return QString();
-    try {
-        co_return co_await queryFirstDisk(inventory);
-    } catch (const std::exception &e) {
-        logD(QStringLiteral("getDiskId error: %1").arg(QString::fromUtf8(e.what())));
+    const std::shared_ptr<WindowsSystemInfo> keep = inventory();
+    WindowsSystemInfo &info = *keep;
+    bool held = co_await info.isInitialized();
+    if (!held) {
+        QList<WindowsSystemInfoFeat> disksOnly;
+        disksOnly.append(WindowsSystemInfoFeat::diskLayout);
+        try {
+            QCoro::Task<> run = info.initWindowsInfo(std::move(disksOnly));
+            co_await std::move(run);
+        } catch (const std::exception &e) {
+            if (QString::fromUtf8(e.what()).contains(QLatin1String("Concurrent init calls")))
+                throw;
+            logD(QStringLiteral("getDiskId error: %1").arg(QString::fromUtf8(e.what())));
+        }
+        held = co_await info.isInitialized();
     }
-    co_return QString();
+    const QList<sysinfo::DiskLayoutInfo> disks = info.disks();
+    if (!held || disks.isEmpty())
+        co_return QString();
+    co_return disks.first().serialNumber;
 }
 
-QCoro::Task<QString> WindowsUniqueId::getUUid(std::optional<QString> diskSerial)
+QCoro::Task<QString> WindowsUniqueId::getUUid(std::optional<QString> disksId)
 {
     QString serial;
-    if (diskSerial)
-        serial = *diskSerial;
+    if (disksId)
+        serial = *disksId;
     else
         serial = co_await getDiskId();
     co_return generateMd5(serial + windowsDeviceId());
@@ -104,20 +150,18 @@ QCoro::Task<QString> WindowsUniqueId::getUUid(std::optional<QString> diskSerial)
 
 QString WindowsUniqueId::windowsDeviceId()
 {
-    const QByteArray machineId = readSmallFile(machineIdPath()).trimmed();
-    if (machineId.isEmpty())
-        return {};
-    const QByteArray mac =
-        QMessageAuthenticationCode::hash(s_applicationId, machineId, QCryptographicHash::Sha256);
-    return QString::fromLatin1(mac.left(16).toHex());
+    const std::shared_ptr<DeviceIdSource> source = deviceIdSource();
+    return source ? source->deviceId() : QString();
 }
 
-void WindowsUniqueId::setDiskInventory(std::shared_ptr<DiskInventory> inventory)
+void WindowsUniqueId::setInventorySource(std::shared_ptr<InventorySource> source)
 {
-    diskInventory() = std::move(inventory);
+    inventorySource() = std::move(source);
+    // The held records came from the old source.
+    sharedInventory().reset();
 }
 
-void WindowsUniqueId::setMachineIdPathForTests(const QString &path)
+void WindowsUniqueId::setDeviceIdSource(std::shared_ptr<DeviceIdSource> source)
 {
-    machineIdPath() = path;
+    deviceIdSource() = std::move(source);
 }

@@ -13,6 +13,7 @@
 #include "support/fake_clock.h"
 #include "support/task_probe.h"
 #include "utils/text_tables.h"
+#include "windows_system_info/src/windows_system_info.h"
 #include "windows_system_info/windows_unique_id.h"
 
 #include <QFile>
@@ -28,18 +29,6 @@ namespace config_x_service_test {
 
 const QString s_machineId = QStringLiteral("5f0c2a9e7d1b4c3a8e6f0a1b2c3d4e5f");
 const QString s_serial = QStringLiteral("SN-TEST-0001");
-
-class FixedDisk final : public DiskInventory {
-public:
-    explicit FixedDisk(QString serial)
-        : m_serial(std::move(serial))
-    {
-    }
-    QString firstDiskSerial() const override { return m_serial; }
-
-private:
-    QString m_serial;
-};
 
 QString shell(const QString &command)
 {
@@ -63,15 +52,18 @@ protected:
         ASSERT_TRUE(machineId.open(QIODevice::WriteOnly));
         machineId.write(s_machineId.toLatin1() + "\n");
         machineId.close();
-        WindowsUniqueId::setMachineIdPathForTests(path("machine-id"));
-        WindowsUniqueId::setDiskInventory(std::make_shared<FixedDisk>(s_serial));
+        WindowsUniqueId::setDeviceIdSource(std::make_shared<LinuxDeviceIdSource>(
+            QStringList{path("machine-id")}, path("support")));
+        const QVariantList disks{QVariantMap{{QStringLiteral("SerialNumber"), s_serial}}};
+        WindowsUniqueId::setInventorySource(std::make_shared<FixedInventorySource>(
+            QVariantMap{{QStringLiteral("disklayout"), disks}}));
         m_config = ServiceLocator::put<ConfigXService>(std::make_shared<ConfigXService>());
     }
     void TearDown() override
     {
         m_config.reset();
-        WindowsUniqueId::setDiskInventory(std::make_shared<SysfsDiskInventory>());
-        WindowsUniqueId::setMachineIdPathForTests(QStringLiteral("/etc/machine-id"));
+        WindowsUniqueId::setInventorySource(defaultInventorySource());
+        WindowsUniqueId::setDeviceIdSource(LinuxDeviceIdSource::system());
         SecretStore::setInstance(nullptr);
         Storage::resetForTests();
         CloudSimFixture::TearDown();
@@ -241,10 +233,10 @@ TEST_F(ConfigXServiceTest, TheRecordsValuesReachTheServiceWithTheirDefaults)
 TEST_F(ConfigXServiceTest, TheIdentityIsTheDigestOfTheDiskSerialAndTheDeviceId)
 {
     // The device id, derived independently: HMAC-SHA256 keyed with the
-    // machine id over the application's id, its first 16 bytes.
+    // machine id's 128 bits over the application's id, its first 16 bytes.
     const QString deviceId =
         shell(QStringLiteral("printf '%s' 'qivpos/windows-device-id/1' | openssl dgst -sha256 "
-                             "-mac HMAC -macopt key:%1 | sed 's/.*= //'")
+                             "-mac HMAC -macopt hexkey:%1 | sed 's/.*= //'")
                   .arg(s_machineId))
             .left(32);
     ASSERT_EQ(deviceId.size(), 32);

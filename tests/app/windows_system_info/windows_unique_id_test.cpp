@@ -1,69 +1,100 @@
+#include "windows_system_info/src/windows_system_info.h"
 #include "windows_system_info/windows_unique_id.h"
 
-#include "support/temp_folder_fixture.h"
+#include "support/await_task.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 namespace windows_unique_id_test {
 
-class SysfsDiskInventoryTest : public TempFolderFixture {
-protected:
-    void put(const QString &relative, const QByteArray &bytes)
-    {
-        const QString file = path(QStringLiteral("sys/") + relative);
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-    }
-    void device(const QString &disk) { QDir().mkpath(path(QStringLiteral("sys/block/") + disk + "/device")); }
-    QString firstSerial() const { return SysfsDiskInventory(path("sys")).firstDiskSerial(); }
-};
+const QByteArray s_machineId = "0123456789abcdef0123456789abcdef";
 
-TEST_F(SysfsDiskInventoryTest, TheFirstDiskWithADeviceGivesItsSerial)
+QString md5sum(const QString &text)
 {
-    EXPECT_EQ(firstSerial(), QString());
-
-    // Loop devices have no device of their own.
-    put("block/loop0/serial", "LOOP\n");
-    EXPECT_EQ(firstSerial(), QString());
-
-    // SCSI's serial page: four header bytes first.
-    device("sdb");
-    put("block/sdb/device/vpd_pg80", QByteArray("\x00\x80\x00\x08", 4) + "  ZA1B2C3D");
-    EXPECT_EQ(firstSerial(), "ZA1B2C3D");
-
-    device("nvme0n1");
-    put("block/nvme0n1/device/serial", "S4EWNX0N123456     \n");
-    EXPECT_EQ(firstSerial(), "S4EWNX0N123456");
-
-    device("a_virtio");
-    put("block/a_virtio/serial", "VIRT-7\n");
-    EXPECT_EQ(firstSerial(), "VIRT-7");
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$1\" | md5sum | cut -d' ' -f1"),
+                                              QStringLiteral("sh"), text});
+    process.waitForFinished();
+    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
 }
 
-TEST(WindowsUniqueIdTest, TheDeviceIdNeverShowsTheMachineIdAndIsEmptyWithoutIt)
-{
-    QTemporaryDir dir;
-    const QString machineFile = dir.filePath("machine-id");
+class WindowsUniqueIdTest : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        QFile out(machineFile);
+        ASSERT_TRUE(m_dir.isValid());
+        QFile out(m_dir.filePath("machine-id"));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("0123456789abcdef0123456789abcdef\n");
+        out.write(s_machineId + "\n");
     }
-    WindowsUniqueId::setMachineIdPathForTests(machineFile);
-    const QString id = WindowsUniqueId::windowsDeviceId();
-    EXPECT_EQ(id.size(), 32);
-    EXPECT_EQ(id, id.toLower());
-    EXPECT_NE(id, "0123456789abcdef0123456789abcdef");
+    void TearDown() override
+    {
+        WindowsUniqueId::setInventorySource(defaultInventorySource());
+        WindowsUniqueId::setDeviceIdSource(LinuxDeviceIdSource::system());
+    }
+    QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+    void useMachineId(const QStringList &paths)
+    {
+        WindowsUniqueId::setDeviceIdSource(std::make_shared<LinuxDeviceIdSource>(paths, path("support")));
+    }
 
-    WindowsUniqueId::setMachineIdPathForTests(dir.filePath("absent"));
-    EXPECT_EQ(WindowsUniqueId::windowsDeviceId(), QString());
-    WindowsUniqueId::setMachineIdPathForTests(QStringLiteral("/etc/machine-id"));
+    QTemporaryDir m_dir;
+};
+
+TEST_F(WindowsUniqueIdTest, TheIdentityIsTheDigestOfTheFirstDiskAndTheDeviceId)
+{
+    useMachineId({path("absent"), path("machine-id")});
+    WindowsUniqueId::setInventorySource(
+        std::make_shared<LinuxInventorySource>(QStringLiteral(POS_TEST_SOURCE_DIR "/support/sysroot")));
+    const QString deviceId = WindowsUniqueId::windowsDeviceId();
+    EXPECT_EQ(deviceId.size(), 32);
+    EXPECT_EQ(deviceId, deviceId.toLower());
+    EXPECT_NE(deviceId, QString::fromLatin1(s_machineId));
+
+    EXPECT_EQ(awaitTask(WindowsUniqueId::getDiskId()), "S4EWNX0N123456");
+    const QString identity = awaitTask(WindowsUniqueId::getUUid());
+    EXPECT_EQ(identity, md5sum(QStringLiteral("S4EWNX0N123456") + deviceId));
+    EXPECT_EQ(awaitTask(WindowsUniqueId::getUUid(QStringLiteral("S4EWNX0N123456"))), identity);
+    // No disks: the digest of the device id alone.
+    EXPECT_EQ(awaitTask(WindowsUniqueId::getUUid(QString())), md5sum(deviceId));
+    WindowsUniqueId::setInventorySource(std::make_shared<FixedInventorySource>(QVariantMap()));
+    EXPECT_EQ(awaitTask(WindowsUniqueId::getDiskId()), QString());
+}
+
+TEST_F(WindowsUniqueIdTest, WithoutAMachineIdAnInstallationIdIsMadeOnceOwnerOnly)
+{
+    const struct {
+        const char *content;
+    } invalid[] = {{""}, {"00000000000000000000000000000000"}, {"not-hex"}};
+    QString first;
+    for (const auto &c : invalid) {
+        SCOPED_TRACE(c.content);
+        QFile out(path("bad-machine-id"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.content);
+        out.close();
+        useMachineId({path("bad-machine-id")});
+        const QString id = WindowsUniqueId::windowsDeviceId();
+        EXPECT_EQ(id.size(), 32);
+        if (first.isEmpty())
+            first = id;
+        EXPECT_EQ(id, first);
+    }
+    const QFileInfo kept(path("support/installation-id"));
+    ASSERT_TRUE(kept.exists());
+    EXPECT_EQ(kept.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                    | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    // A valid machine id gives another id, derived from it.
+    useMachineId({path("machine-id")});
+    EXPECT_NE(WindowsUniqueId::windowsDeviceId(), first);
 }
 
 } // namespace windows_unique_id_test
