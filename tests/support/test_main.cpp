@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "isolated_home.h"
+
 int main(int argc, char **argv)
 {
+    const IsolatedHome home;
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

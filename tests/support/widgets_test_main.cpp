@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "isolated_home.h"
+
 // The test main of the screen programs: as test_main.cpp, with widgets.
 int main(int argc, char **argv)
 {
@@ -10,6 +12,7 @@ int main(int argc, char **argv)
     // build time, which would otherwise need a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const IsolatedHome home;
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -4,6 +4,7 @@
 #include "support/await_task.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -95,6 +96,51 @@ TEST_F(WindowsUniqueIdTest, WithoutAMachineIdAnInstallationIdIsMadeOnceOwnerOnly
     // A valid machine id gives another id, derived from it.
     useMachineId({path("machine-id")});
     EXPECT_NE(WindowsUniqueId::windowsDeviceId(), first);
+}
+
+// The terminal's own start-up path on this machine's sources, in a process of
+// its own with a home of its own: the same identity every time, and neither
+// the disk serial nor the machine id left in any file it wrote.
+TEST(IdentityHostTest, TheMachineGivesTheSameIdentityEveryStartAndKeepsItsFactsToItself)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    auto run = [&home](const QStringList &arguments) {
+        QProcess host;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath("config"));
+        host.setProcessEnvironment(environment);
+        host.start(QStringLiteral(POS_IDENTITY_HOST), arguments);
+        EXPECT_TRUE(host.waitForFinished(60000));
+        EXPECT_EQ(host.exitCode(), 0);
+        return QString::fromLatin1(host.readAllStandardOutput()).trimmed();
+    };
+    const QString identity = run({});
+    EXPECT_EQ(identity.size(), 32);
+    EXPECT_EQ(run({}), identity);
+    const QString given = run({QStringLiteral("--disks-id"), QStringLiteral("GIVEN-1")});
+    EXPECT_EQ(given.size(), 32);
+    EXPECT_EQ(run({QStringLiteral("--disks-id"), QStringLiteral("GIVEN-1")}), given);
+
+    QStringList secrets;
+    QFile machineId(QStringLiteral("/etc/machine-id"));
+    if (machineId.open(QIODevice::ReadOnly))
+        secrets.append(QString::fromLatin1(machineId.readAll()).trimmed());
+    WindowsSystemInfo info(std::make_shared<LinuxInventorySource>());
+    QList<WindowsSystemInfoFeat> disksOnly{WindowsSystemInfoFeat::diskLayout};
+    awaitTask(info.initWindowsInfo(disksOnly));
+    if (!info.disks().isEmpty() && !info.disks().first().serialNumber.isEmpty())
+        secrets.append(info.disks().first().serialNumber);
+    QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        for (const QString &secret : secrets)
+            EXPECT_FALSE(content.contains(secret.toLatin1())) << file.fileName().toStdString();
+    }
 }
 
 } // namespace windows_unique_id_test
