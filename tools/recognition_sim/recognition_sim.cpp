@@ -192,7 +192,8 @@ QCoro::Task<ServerReply> RecognitionSim::command(ServerRequest request)
                                       {"score", 0.9 - 0.1 * i}});
         writePicture();
         const std::string id = "REQ-" + std::to_string(m_nextRequest++);
-        co_return reply(Json{{"status", 0}, {"requestId", id}, {"data", candidates}});
+        // A non-ASCII message, so a reply in another character set shows.
+        co_return reply(Json{{"status", 0}, {"requestId", id}, {"data", candidates}, {"msg", "Größe"}});
     }
     case s_confirm:
     case s_lanPullData:

@@ -1,6 +1,7 @@
 #include "db_data_provider.h"
 
 #include "data/common/record_fields.h"
+#include "utils/owned_file.h"
 
 #include "common/app_folders.h"
 
@@ -41,18 +42,6 @@ public:
 private:
     int m_fd;
 };
-
-// Why a migration source must not be taken over, or nothing when it may.
-std::optional<QString> unsafeSourceReason(const struct stat &info)
-{
-    if (S_ISLNK(info.st_mode))
-        return QStringLiteral("it is a symbolic link");
-    if (!S_ISREG(info.st_mode))
-        return QStringLiteral("it is not a regular file");
-    if (info.st_uid != ::geteuid())
-        return QStringLiteral("it is owned by another user (uid %1)").arg(info.st_uid);
-    return std::nullopt;
-}
 
 void copyFile(int from, const QString &target)
 {
@@ -325,7 +314,7 @@ void DbDataProvider::migrateDbIfNeeded(const QString &source, const QString &tar
         return;
     // The temporary folder is shared by every local account, so a file there
     // is taken over only when it is plainly our own.
-    if (const auto reason = unsafeSourceReason(info)) {
+    if (const auto reason = unsafeFileReason(info)) {
         logE(QStringLiteral("database migration skipped for %1: %2").arg(source, *reason));
         return;
     }
@@ -340,7 +329,7 @@ void DbDataProvider::migrateDbIfNeeded(const QString &source, const QString &tar
         struct stat opened {};
         if (::fstat(from.get(), &opened) != 0)
             throw PosError(errnoText());
-        if (const auto reason = unsafeSourceReason(opened))
+        if (const auto reason = unsafeFileReason(opened))
             throw PosError(QStringLiteral("%1: %2").arg(source, *reason));
         copyFile(from.get(), target);
 

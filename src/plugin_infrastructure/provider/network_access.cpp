@@ -147,7 +147,9 @@ QCoro::Task<RawHttpReply> NetworkAccess::send(HttpRequestSpec spec)
 {
     if (const std::optional<QString> refusal = nodeRequestRefusal(spec)) {
         logI(*refusal);
-        co_return RawHttpReply{std::nullopt, *refusal, std::nullopt};
+        RawHttpReply refused;
+        refused.statusText = *refusal;
+        co_return refused;
     }
     QNetworkRequest request(spec.url);
     for (const auto &[name, value] : std::as_const(spec.headers))
@@ -199,6 +201,7 @@ QCoro::Task<RawHttpReply> NetworkAccess::send(HttpRequestSpec spec)
     } else {
         raw.statusCode = status.toInt();
         raw.statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        raw.contentType = reply->rawHeader("Content-Type");
         QByteArray body = reply->readAll();
         if (!body.isEmpty())
             raw.bodyText = std::move(body);

@@ -41,6 +41,8 @@ struct RawHttpReply {
     std::optional<int> statusCode;
     QString statusText;
     std::optional<QByteArray> bodyText;
+    // The reply's Content-Type, for a body in another character set.
+    QByteArray contentType;
 };
 
 // The one HTTP access of the process: every provider sends through the same

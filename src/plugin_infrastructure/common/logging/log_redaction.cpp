@@ -25,6 +25,8 @@ QStringList builtInKeys()
             QStringLiteral("cardHolder"),
             QStringLiteral("customerReceipt"),
             QStringLiteral("merchantReceipt"),
+            // The recognition engine's application token.
+            QStringLiteral("appAuth"),
             nodeCredentialHeader};
 }
 
