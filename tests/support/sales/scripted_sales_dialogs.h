@@ -109,6 +109,22 @@ public:
         co_return next<double>(QStringLiteral("price"), {}, 0.0);
     }
 
+    // Recorded as "customerSearch" and "customerDetail select" or
+    // "customerDetail remove_select" by the button the panel offers.
+    QCoro::Task<std::optional<CustomerItem>> customerSearch() override
+    {
+        co_return next<std::optional<CustomerItem>>(QStringLiteral("customerSearch"), {}, std::nullopt);
+    }
+    QCoro::Task<std::optional<bool>> customerDetail(CustomerItem item, std::optional<MemberDetailDTO> memberInfo,
+                                                    bool orderSelected) override
+    {
+        lastCustomerShown = item;
+        lastMemberInfo = memberInfo;
+        co_return next<std::optional<bool>>(QStringLiteral("customerDetail"),
+                                            orderSelected ? QStringLiteral("remove_select") : QStringLiteral("select"),
+                                            std::nullopt);
+    }
+
     // When set, chooses the item selector's answer from the rows it offers.
     std::function<std::optional<MaterialChooseInfoDTO>(const QList<MaterialChooseInfoDTO> &)> pickItem;
     double lastConvertQuantity = -1;
@@ -116,6 +132,8 @@ public:
     // The label keys of the last choice dialog, in order.
     QStringList lastChoices;
     QList<MaterialChooseInfoDTO> lastItemRows;
+    std::optional<CustomerItem> lastCustomerShown;
+    std::optional<MemberDetailDTO> lastMemberInfo;
 
 private:
     template<typename T> struct IsOptional : std::false_type {};
