@@ -132,6 +132,8 @@ public:
     // The label keys of the last choice dialog, in order.
     QStringList lastChoices;
     QList<MaterialChooseInfoDTO> lastItemRows;
+    // Called with each ask as it is recorded, before it is answered.
+    std::function<void(const QString &)> onAsk;
     std::optional<CustomerItem> lastCustomerShown;
     std::optional<MemberDetailDTO> lastMemberInfo;
 
@@ -152,6 +154,8 @@ private:
         // A dialog takes the loading overlay down before it opens.
         m_loading = 0;
         m_asks.append(key.isEmpty() ? dialog : dialog + QLatin1Char(' ') + key);
+        if (onAsk)
+            onAsk(m_asks.last());
         if (m_script.empty()) {
             ADD_FAILURE() << "unscripted ask: " << m_asks.last().toStdString();
             return cancel;
