@@ -9,9 +9,15 @@
 #include "data/products/material_info_brief.h"
 #include "data/products/material_unit_brief.h"
 #include "data/business/sales_order_local.h"
+#include "data/basic/pay_con_brief.h"
+#include "data/basic/settlement_brief.h"
+#include "data/basic/ware_house_brief.h"
+#include "data/business/ar_need_bill_local.h"
+#include "data/business/sales_payment_bill_local.h"
 #include "data/products/product_among_dto.h"
 #include "data/products/sell_promotion_dto.h"
 #include "modules/sale/home/home_controller.h"
+#include "services/sequence/service/sequence_service.h"
 #include "support/product_catalogue.h"
 #include "support/sales/scripted_sales_dialogs.h"
 #include "support/sales/scripted_scale.h"
@@ -23,7 +29,8 @@
 // the carton of 12 ("9300000000028"); "SP2" tea 2.00 stored with a leading
 // 0 ("0930000000035", identity "TEA-BAG"); "SP3" apples 5.00 a kilo, weighed
 // (tare 0.005, "9300000000042"); "SP4" a shirt in red and blue
-// ("9300000000059" on both); "SP5" a bag at 0.00 ("9300000000066"). The
+// ("9300000000059" on both); "SP5" a bag at 0.00 ("9300000000066"). It
+// sells from warehouse "WH1" ("Main store"; "WH2" is the back room). The
 // controller answers its dialogs from the script and weighs on the scripted
 // scale.
 class SalesHomeFixture : public DataServiceFixture {
@@ -39,6 +46,11 @@ public:
               SellPromotionRewardDTO::tableDefine(), SellPromotionAmongItemDTO::tableDefine()})
             moreTableDefines.push_back(define);
         moreTableDefines.push_back(SalesOrderLocal::tableDefine());
+        // The warehouses, the payment methods and what a payment books.
+        for (const TableDefine &define :
+             {WareHouseBrief::tableDefine(), SettlementBrief::tableDefine(), PayConBrief::tableDefine(),
+              ArNeedBillLocal::tableDefine(), SalesPaymentLocal::tableDefine()})
+            moreTableDefines.push_back(define);
         DataServiceFixture::SetUp();
         for (const TableDefine &define : moreTableDefines)
             for (const QString &index : define.attachSql.value_or(QString()).split(QLatin1Char(';')))
@@ -52,6 +64,8 @@ public:
         ConfigXService &config = configXService();
         config.deptCode = QStringLiteral("D1");
         config.allowConsolidate = false;
+        config.warehouseCode = QStringLiteral("WH1");
+        config.warehouseName = QStringLiteral("Main store");
         makeHome();
     }
 
@@ -67,7 +81,19 @@ public:
         home = std::make_shared<HomeController>();
         home->setDialogs(dialogs);
         home->setScale(scale);
+        // As the controller's start takes it from the configuration.
+        home->state.warehouseCode = configXService().warehouseCode.value_or(QString());
+        home->state.warehouseName = configXService().warehouseName.value_or(QString());
         focusRequests = std::make_unique<QSignalSpy>(home.get(), &HomeController::scannerFocusRequested);
+    }
+
+    // Stored orders are numbered as terminal M1 of department D1 numbers them.
+    static void numberOrders()
+    {
+        ServiceLocator::put<SequenceService>(std::make_shared<SequenceService>());
+        options().merchantID = QStringLiteral("M1");
+        options().deptCode = QStringLiteral("D1");
+        options().deviceSettings.machineSimpleFlag = QStringLiteral("M1");
     }
 
     OrderViewModel &order() { return *home->orderModel; }
@@ -136,6 +162,10 @@ public:
                                 {"showOnDisplay", 1},
                                 {"stopFlag", 0}});
         storeRows<DeptProductSalesChannelBrief>(channels);
+        storeRows<WareHouseBrief>(Json::array({
+            {{"wareHouseCode", "WH1"}, {"wareHouseName", "Main store"}},
+            {{"wareHouseCode", "WH2"}, {"wareHouseName", "Back room"}, {"positionEnabled", true}},
+        }));
     }
 
     template<typename T> static void storeRows(const Json &rows)

@@ -71,11 +71,6 @@ void HomeController::startKeptAlive(QCoro::Task<> task)
     GuardedZone::start(whileAlive(weak_from_this().lock(), std::move(task)));
 }
 
-QCoro::Task<bool> HomeController::checkWarehouseRight()
-{
-    co_return true;
-}
-
 void HomeController::onInit()
 {
     startKeptAlive(init());
@@ -116,6 +111,7 @@ QCoro::Task<> HomeController::ready()
     state.orderMarginEnabled = config.orderMarginEnabled;
     state.orderUnitConversionEnabled = config.orderUnitConversionEnabled;
     state.customKeyboardEnabled = config.customKeyboardEnabled;
+    co_await recallAutoHoldOrder();
     sendOrderToSecond();
     GuardedZone::start(scale().connect());
     registerScannerListener();
@@ -126,7 +122,12 @@ QCoro::Task<> HomeController::ready()
 
 QCoro::Task<> HomeController::close()
 {
-    co_await holdSales(2);
+    // Closing cannot wait for the cashier: an order that could not be held
+    // is kept in the log.
+    if (!co_await holdSales(2)) {
+        const SalesOrderMainDTO unsaved = orderModel->buildSalesOrderMainDTO(0, configXService(), false);
+        logE(QStringLiteral("order not held on close: ") + QString::fromStdString(unsaved.toJson().dump()));
+    }
     co_await scale().disconnect();
     if (state.scanSubscription)
         state.scanSubscription->cancel();
@@ -171,16 +172,5 @@ QCoro::Task<> HomeController::onScanned(QString code)
     co_await std::move(lookup);
 }
 
-QCoro::Task<> HomeController::showCustomerDetail(QString code)
-{
-    Q_UNUSED(code);
-    co_return;
-}
-
 void HomeController::sendOrderToSecond() {}
 
-QCoro::Task<bool> HomeController::holdSales(int kind)
-{
-    Q_UNUSED(kind);
-    co_return true;
-}
