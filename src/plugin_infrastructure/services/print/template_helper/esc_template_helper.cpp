@@ -320,7 +320,10 @@ void EscTemplateHelper::buildLoop(const Json &command, const Json &data, Walk &w
     const auto body = command.find("template");
     if (body == command.end() || !body->is_array())
         throw PosError(QStringLiteral("\"template\" of a loop must be a list"));
-    const Json list = PrintTemplateParser::getValueFromPath(data, dataPath);
+    // The list itself when the path reaches it; a copy only where the walk stops early.
+    const Json *reached = PrintTemplateParser::findPath(data, dataPath);
+    const Json stopped = reached ? Json() : PrintTemplateParser::getValueFromPath(data, dataPath);
+    const Json &list = reached ? *reached : stopped;
     if (!list.is_array())
         return;
     Json context = m_data.is_object() ? m_data : Json::object();

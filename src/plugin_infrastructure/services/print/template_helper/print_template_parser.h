@@ -12,6 +12,9 @@ namespace PrintTemplateParser {
 // fails with a PosError.
 QString resolveTemplate(const QString &text, const Json &data);
 Json getValueFromPath(const Json &data, const QString &path);
+// The value the whole path leads to, without a copy; null when the walk stops
+// early (getValueFromPath then judges where it stopped).
+const Json *findPath(const Json &data, const QString &path);
 // Never fails: a failure is logged and counts as false.
 bool evaluateCondition(const QString &condition, const Json &data);
 

@@ -56,6 +56,8 @@ TEST(PrintTemplateParserTest, PlaceholdersPrintNumbersByKindAndRefuseOtherValues
         {"{{price}} x {{name}}", "2.5 x Tea"},
         {"[{{missing}}]", "[]"},
         {"{{ name }}", "{{ name }}"},
+        // JSON templates have no tags: those of the HTML templates print as written.
+        {"{% if name %}{{name}}{% endif %}", "{% if name %}Tea{% endif %}"},
         {"{{obj.n}}{{obj.b}}", "3x"},
         {"no placeholder", "no placeholder"},
     };
