@@ -75,11 +75,45 @@ std::vector<std::string> segmentsOf(const QString &path)
     return segments;
 }
 
-Json valueAtSegments(const Json &data, const std::vector<std::string> &segments)
+using PrintTemplateParser::LoopVariables;
+
+const Json *loopVariable(const LoopVariables &loop, const std::string &key)
+{
+    if (key == "item")
+        return loop.item;
+    if (key == "index")
+        return &loop.index;
+    if (key == "length")
+        return &loop.length;
+    return nullptr;
+}
+
+// Where the first segment leads under a loop's variables: a variable, the
+// document's own key, or nothing (the walk stops at the loop's object).
+const Json *loopRoot(const Json &data, const LoopVariables &loop, const std::string &key)
+{
+    if (const Json *variable = loopVariable(loop, key))
+        return variable;
+    if (!data.is_object())
+        return nullptr;
+    const auto found = data.find(key);
+    return found == data.end() ? nullptr : &*found;
+}
+
+Json valueAtSegments(const Json &data, const std::vector<std::string> &segments, const LoopVariables *loop = nullptr)
 {
     const Json *current = &data;
     bool walked = true;
-    for (const std::string &segment : segments) {
+    size_t first = 0;
+    if (loop && !segments.empty()) {
+        current = loopRoot(data, *loop, segments.front());
+        // An object without the key: a walk stopped at an object.
+        if (!current)
+            return nullptr;
+        first = 1;
+    }
+    for (size_t i = first; i < segments.size(); ++i) {
+        const std::string &segment = segments[i];
         if (!current->is_object()) {
             walked = false;
             break;
@@ -160,7 +194,7 @@ Operand parseOperand(const QString &operand)
     return parsed;
 }
 
-Json valueOf(const Operand &operand, const Json &data, bool leftSide)
+Json valueOf(const Operand &operand, const Json &data, bool leftSide, const LoopVariables *loop)
 {
     switch (operand.kind) {
     case Operand::absent:
@@ -184,15 +218,15 @@ Json valueOf(const Operand &operand, const Json &data, bool leftSide)
     case Operand::path:
         break;
     }
-    Json value = valueAtSegments(data, operand.segments);
+    Json value = valueAtSegments(data, operand.segments, loop);
     if (value.is_null())
         return leftSide ? Json("") : Json(operand.text);
     return value;
 }
 
-bool truthOf(const Operand &operand, const Json &data)
+bool truthOf(const Operand &operand, const Json &data, const LoopVariables *loop)
 {
-    const Json value = valueOf(operand, data, true);
+    const Json value = valueOf(operand, data, true, loop);
     if (value.is_boolean())
         return value.get<bool>();
     if (value.is_null())
@@ -235,14 +269,14 @@ Comparison parseComparison(const QString &condition)
     return parsed;
 }
 
-bool compare(const Comparison &comparison, const Json &data)
+bool compare(const Comparison &comparison, const Json &data, const LoopVariables *loop)
 {
     if (comparison.variable)
-        return truthOf(comparison.left, data);
+        return truthOf(comparison.left, data, loop);
     if (comparison.op == Comparison::none)
         return false;
-    const Json left = valueOf(comparison.left, data, true);
-    const Json right = valueOf(comparison.right, data, false);
+    const Json left = valueOf(comparison.left, data, true, loop);
+    const Json right = valueOf(comparison.right, data, false, loop);
     const Comparison::Op op = comparison.op;
     if (left.is_null() || right.is_null()) {
         if (op == Comparison::equal)
@@ -275,10 +309,11 @@ bool compare(const Comparison &comparison, const Json &data)
     return false;
 }
 
-bool evaluateComparison(const Comparison &comparison, const QString &source, const Json &data)
+bool evaluateComparison(const Comparison &comparison, const QString &source, const Json &data,
+                        const LoopVariables *loop = nullptr)
 {
     try {
-        return compare(comparison, data);
+        return compare(comparison, data, loop);
     } catch (const std::exception &e) {
         logE(QStringLiteral("条件表达式解析错误: ") + source + QStringLiteral(", 错误: ") + exceptionText(e));
         return false;
@@ -406,15 +441,23 @@ QStringList _splitCompositeCondition(const QString &condition)
     return condition.split(compositeSplitPattern());
 }
 
-Json getValueFromPath(const Json &data, const QString &path)
+Json getValueFromPath(const Json &data, const QString &path, const LoopVariables *loop)
 {
-    return valueAtSegments(data, segmentsOf(path));
+    return valueAtSegments(data, segmentsOf(path), loop);
 }
 
-const Json *findPath(const Json &data, const QString &path)
+const Json *findPath(const Json &data, const QString &path, const LoopVariables *loop)
 {
     const Json *current = &data;
+    bool root = loop != nullptr;
     for (const QStringView segment : QStringView(path).split(u'.')) {
+        if (root) {
+            root = false;
+            current = loopRoot(data, *loop, segment.toString().toStdString());
+            if (!current)
+                return nullptr;
+            continue;
+        }
         if (!current->is_object())
             return nullptr;
         const auto found = current->find(segment.toString().toStdString());
@@ -425,7 +468,7 @@ const Json *findPath(const Json &data, const QString &path)
     return current;
 }
 
-QString resolveTemplate(const QString &text, const Json &data)
+QString resolveTemplate(const QString &text, const Json &data, const LoopVariables *loop)
 {
     if (!text.contains(u"{{"))
         return text;
@@ -434,7 +477,7 @@ QString resolveTemplate(const QString &text, const Json &data)
     result.reserve(text.size());
     for (const ParsedText::Piece &piece : parsed.pieces) {
         result += piece.literal;
-        const Json value = valueAtSegments(data, piece.segments);
+        const Json value = valueAtSegments(data, piece.segments, loop);
         if (value.is_boolean() || value.is_array() || value.is_object())
             throw PosError(QStringLiteral("Placeholder {{%1}} holds a %2, not a text or number")
                                .arg(piece.path, PosJson::kindName(value)));
@@ -447,7 +490,7 @@ QString resolveTemplate(const QString &text, const Json &data)
 
 Json _getSimpleValue(const QString &operand, const Json &data, bool leftSide)
 {
-    return valueOf(parseOperand(operand), data, leftSide);
+    return valueOf(parseOperand(operand), data, leftSide, nullptr);
 }
 
 bool _evaluateSimpleCondition(const QString &condition, const Json &data)
@@ -455,7 +498,7 @@ bool _evaluateSimpleCondition(const QString &condition, const Json &data)
     return evaluateComparison(parseComparison(condition), condition, data);
 }
 
-bool evaluateCondition(const QString &condition, const Json &data)
+bool evaluateCondition(const QString &condition, const Json &data, const LoopVariables *loop)
 {
     const ParsedCondition &parsed = cachedParse<ParsedCondition>(condition, &parseCondition);
     try {
@@ -463,18 +506,18 @@ bool evaluateCondition(const QString &condition, const Json &data)
         case ParsedCondition::failed:
             throw PosError(parsed.failure);
         case ParsedCondition::zero: {
-            const Json value = valueOf(parsed.operand, data, true);
+            const Json value = valueOf(parsed.operand, data, true, loop);
             return value.is_number() && nearZero(value.get<double>());
         }
         case ParsedCondition::notZero: {
-            const Json value = valueOf(parsed.operand, data, true);
+            const Json value = valueOf(parsed.operand, data, true, loop);
             return !value.is_number() || !nearZero(value.get<double>());
         }
         case ParsedCondition::single:
-            return evaluateComparison(parsed.parts.first(), parsed.sources.first(), data);
+            return evaluateComparison(parsed.parts.first(), parsed.sources.first(), data, loop);
         case ParsedCondition::all:
             for (qsizetype i = 0; i < parsed.parts.size(); ++i) {
-                if (!evaluateComparison(parsed.parts[i], parsed.sources[i], data))
+                if (!evaluateComparison(parsed.parts[i], parsed.sources[i], data, loop))
                     return false;
             }
             return true;
@@ -482,7 +525,7 @@ bool evaluateCondition(const QString &condition, const Json &data)
             // Every piece is evaluated (and a failing one logged), as the language does.
             bool any = false;
             for (qsizetype i = 0; i < parsed.parts.size(); ++i)
-                any = evaluateComparison(parsed.parts[i], parsed.sources[i], data) || any;
+                any = evaluateComparison(parsed.parts[i], parsed.sources[i], data, loop) || any;
             return any;
         }
         }
