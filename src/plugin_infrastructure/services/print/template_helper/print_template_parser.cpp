@@ -100,31 +100,37 @@ const Json *loopRoot(const Json &data, const LoopVariables &loop, const std::str
     return found == data.end() ? nullptr : &*found;
 }
 
-Json valueAtSegments(const Json &data, const std::vector<std::string> &segments, const LoopVariables *loop = nullptr)
+// Walks the path as far as it goes: true when it reached its end, with
+// `current` where it stopped; null when it stopped at a loop's object.
+bool walkSegments(const Json &data, const std::vector<std::string> &segments, const LoopVariables *loop,
+                  const Json *&current)
 {
-    const Json *current = &data;
-    bool walked = true;
+    current = &data;
     size_t first = 0;
     if (loop && !segments.empty()) {
         current = loopRoot(data, *loop, segments.front());
-        // An object without the key: a walk stopped at an object.
         if (!current)
-            return nullptr;
+            return false;
         first = 1;
     }
     for (size_t i = first; i < segments.size(); ++i) {
-        const std::string &segment = segments[i];
-        if (!current->is_object()) {
-            walked = false;
-            break;
-        }
-        const auto found = current->find(segment);
-        if (found == current->end()) {
-            walked = false;
-            break;
-        }
+        if (!current->is_object())
+            return false;
+        const auto found = current->find(segments[i]);
+        if (found == current->end())
+            return false;
         current = &*found;
     }
+    return true;
+}
+
+Json valueAtSegments(const Json &data, const std::vector<std::string> &segments, const LoopVariables *loop = nullptr)
+{
+    const Json *current = nullptr;
+    const bool walked = walkSegments(data, segments, loop, current);
+    // An object without the key: a walk stopped at an object.
+    if (!current)
+        return nullptr;
     if (walked)
         return *current;
     if (current->is_null())
@@ -448,24 +454,8 @@ Json getValueFromPath(const Json &data, const QString &path, const LoopVariables
 
 const Json *findPath(const Json &data, const QString &path, const LoopVariables *loop)
 {
-    const Json *current = &data;
-    bool root = loop != nullptr;
-    for (const QStringView segment : QStringView(path).split(u'.')) {
-        if (root) {
-            root = false;
-            current = loopRoot(data, *loop, segment.toString().toStdString());
-            if (!current)
-                return nullptr;
-            continue;
-        }
-        if (!current->is_object())
-            return nullptr;
-        const auto found = current->find(segment.toString().toStdString());
-        if (found == current->end())
-            return nullptr;
-        current = &*found;
-    }
-    return current;
+    const Json *current = nullptr;
+    return walkSegments(data, segmentsOf(path), loop, current) ? current : nullptr;
 }
 
 QString resolveTemplate(const QString &text, const Json &data, const LoopVariables *loop)
