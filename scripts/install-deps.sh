@@ -22,6 +22,8 @@ packages=(
   # Printer and scale transports: USB printers, the serial ports of the
   # built-in printer and of the scales.
   libusb-1.0-0-dev libserialport-dev
+  # HTML receipts and A4 pages: a headless browser, PDF pages rasterised.
+  qt6-webengine-dev qt6-pdf-dev
 )
 
 missing=()

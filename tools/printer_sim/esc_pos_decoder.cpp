@@ -119,6 +119,7 @@ private:
             return;
         SimEvent event;
         event.kind = SimEvent::image;
+        event.align = m_align;
         event.picture = m_image;
         m_image = QImage();
         m_job.events.append(event);
@@ -396,6 +397,150 @@ private:
     QByteArray m_qrData;
 };
 
+
+// CPCL and TSPL jobs are lines of text commands ending in CRLF; only the
+// commands the terminal composes are understood, the rest is recorded.
+class LabelDecoder {
+public:
+    explicit LabelDecoder(const QByteArray &bytes)
+        : m_bytes(bytes)
+        , m_gbk(openConverter("GBK"))
+    {
+    }
+
+    static bool isLabel(const QByteArray &bytes)
+    {
+        if (bytes.startsWith("! "))
+            return true;
+        static const char *const starts[] = {"SIZE ", "CLS\r", "CLS\n", "GAP ", "DIRECTION "};
+        for (const char *start : starts) {
+            if (bytes.startsWith(start))
+                return true;
+        }
+        return false;
+    }
+
+    SimJob run()
+    {
+        const bool cpcl = m_bytes.startsWith("! ");
+        m_label.kind = SimEvent::label;
+        m_label.language = cpcl ? QStringLiteral("CPCL") : QStringLiteral("TSPL");
+        qsizetype at = 0;
+        while (at < m_bytes.size()) {
+            qsizetype end = m_bytes.indexOf('\n', at);
+            const bool complete = end >= 0;
+            if (!complete)
+                end = m_bytes.size();
+            QByteArray line = m_bytes.mid(at, end - at);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (!complete) {
+                SimEvent event;
+                event.kind = SimEvent::truncated;
+                event.offset = at;
+                event.bytes = m_bytes.mid(at);
+                m_job.events.append(event);
+                break;
+            }
+            if (!(cpcl ? cpclLine(line) : tsplLine(line))) {
+                SimEvent event;
+                event.kind = SimEvent::unknown;
+                event.offset = at;
+                event.bytes = line;
+                m_job.events.append(event);
+            }
+            at = end + 1;
+        }
+        return m_job;
+    }
+
+private:
+    QString text(const QByteArray &bytes) const { return decodeWith(m_gbk.get(), bytes); }
+
+    void printLabel(int copies)
+    {
+        SimEvent done = m_label;
+        done.copies = copies;
+        m_job.events.append(done);
+        m_label.labelTexts.clear();
+    }
+
+    // "! offset hres vres height qty", "TEXT font size x y text", "FORM", "PRINT".
+    bool cpclLine(const QByteArray &line)
+    {
+        if (line.startsWith("! ")) {
+            const QList<QByteArray> fields = line.mid(2).split(' ');
+            if (fields.size() != 5)
+                return false;
+            m_label.labelSize = QStringLiteral("height %1").arg(QString::fromLatin1(fields[3]));
+            m_copies = fields[4].toInt();
+            m_label.labelTexts.clear();
+            return true;
+        }
+        if (line.startsWith("TEXT ")) {
+            qsizetype at = 5;
+            QList<QByteArray> fields;
+            for (int i = 0; i < 4; ++i) {
+                const qsizetype space = line.indexOf(' ', at);
+                if (space < 0)
+                    return false;
+                fields.append(line.mid(at, space - at));
+                at = space + 1;
+            }
+            m_label.labelTexts.append({fields[2].toInt(), fields[3].toInt(), text(line.mid(at))});
+            return true;
+        }
+        if (line == "FORM")
+            return true;
+        if (line == "PRINT") {
+            printLabel(m_copies);
+            return true;
+        }
+        return false;
+    }
+
+    // "SIZE w mm,h mm", "CLS", "TEXT x,y,"font",rotation,xm,ym,"content"", "PRINT n".
+    bool tsplLine(const QByteArray &line)
+    {
+        if (line.startsWith("SIZE ")) {
+            m_label.labelSize = QString::fromLatin1(line.mid(5));
+            return true;
+        }
+        if (line == "CLS") {
+            m_label.labelTexts.clear();
+            return true;
+        }
+        if (line.startsWith("GAP ") || line.startsWith("DIRECTION "))
+            return true;
+        if (line.startsWith("TEXT ")) {
+            const QList<QByteArray> head = line.mid(5).split(',');
+            const qsizetype open = line.indexOf('"', line.indexOf('"', line.indexOf('"') + 1) + 1);
+            if (head.size() < 7 || open < 0 || !line.endsWith('"') || open + 1 > line.size() - 1)
+                return false;
+            QByteArray content = line.mid(open + 1, line.size() - open - 2);
+            content.replace("\\[\"]", "\"");
+            m_label.labelTexts.append({head[0].trimmed().toInt(), head[1].trimmed().toInt(), text(content)});
+            return true;
+        }
+        if (line.startsWith("PRINT")) {
+            bool ok = true;
+            const QByteArray count = line.mid(5).trimmed().split(',').first();
+            const int copies = count.isEmpty() ? 1 : count.toInt(&ok);
+            if (!ok)
+                return false;
+            printLabel(copies);
+            return true;
+        }
+        return false;
+    }
+
+    const QByteArray &m_bytes;
+    Converter m_gbk;
+    SimJob m_job;
+    SimEvent m_label;
+    int m_copies = 1;
+};
+
 } // namespace
 
 QString SimEvent::text() const
@@ -419,8 +564,12 @@ QList<const SimEvent *> SimJob::ofKind(SimEvent::Kind kind) const
 QStringList SimJob::lines() const
 {
     QStringList lines;
-    for (const SimEvent *event : ofKind(SimEvent::line))
-        lines.append(event->text());
+    for (const SimEvent &event : events) {
+        if (event.kind == SimEvent::line)
+            lines.append(event.text());
+        for (const SimLabelText &text : event.labelTexts)
+            lines.append(text.text);
+    }
     return lines;
 }
 
@@ -450,6 +599,11 @@ QString SimJob::transcript() const
         case SimEvent::image:
             out.append(QStringLiteral("[IMAGE %1x%2]").arg(event.picture.width()).arg(event.picture.height()));
             break;
+        case SimEvent::label:
+            out.append(QStringLiteral("[LABEL %1 %2 x%3]").arg(event.language, event.labelSize).arg(event.copies));
+            for (const SimLabelText &text : event.labelTexts)
+                out.append(QStringLiteral("  @%1,%2 %3").arg(text.x).arg(text.y).arg(text.text));
+            break;
         case SimEvent::unknown:
             out.append(QStringLiteral("[UNKNOWN %1 at %2]").arg(QString::fromLatin1(event.bytes.toHex(' '))).arg(event.offset));
             break;
@@ -463,5 +617,7 @@ QString SimJob::transcript() const
 
 SimJob EscPosDecoder::decode(const QByteArray &bytes)
 {
+    if (LabelDecoder::isLabel(bytes))
+        return LabelDecoder(bytes).run();
     return Decoder(bytes).run();
 }

@@ -25,10 +25,17 @@ struct SimRun {
     SimStyle style;
 };
 
+// One text of a label, at its dot position.
+struct SimLabelText {
+    int x = 0;
+    int y = 0;
+    QString text;
+};
+
 struct SimEvent {
-    enum Kind { line, cut, drawer, qrCode, barcode, image, unknown, truncated };
+    enum Kind { line, cut, drawer, qrCode, barcode, image, label, unknown, truncated };
     Kind kind = line;
-    // line: alignment 0 left, 1 centre, 2 right.
+    // line and image: alignment 0 left, 1 centre, 2 right.
     int align = 0;
     QList<SimRun> runs;
     // cut: true when full; drawer: pin and the two times.
@@ -42,6 +49,12 @@ struct SimEvent {
     char level = 'L';
     // image: the decoded bit image, black on white.
     QImage picture;
+    // label: "CPCL" or "TSPL", its size as the printer was told, copies and
+    // texts.
+    QString language;
+    QString labelSize;
+    int copies = 1;
+    QList<SimLabelText> labelTexts;
     // unknown / truncated: the bytes and where they were.
     QByteArray bytes;
     qsizetype offset = 0;
@@ -53,13 +66,17 @@ struct SimJob {
     QList<SimEvent> events;
 
     QList<const SimEvent *> ofKind(SimEvent::Kind kind) const;
-    // The text of every line, in order.
+    // The text of every line and label text, in order.
     QStringList lines() const;
     // A readable transcript: one line per text line, markers for the rest.
     QString transcript() const;
+    // The whole ticket as the paper would show it, dotWidth dots wide (Font
+    // A: 12 x 24 dots a character). Needs a QGuiApplication for its fonts.
+    QImage preview(int dotWidth = 576) const;
 };
 
 class EscPosDecoder {
 public:
+    // ESC/POS, or a CPCL ("! ...") or TSPL label job, told apart by its start.
     static SimJob decode(const QByteArray &bytes);
 };

@@ -1,15 +1,19 @@
 #include "printer_sim_server.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The previews draw text; no display is needed for that.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A receipt printer on loopback: decodes what it is sent."));
     parser.addHelpOption();
@@ -21,11 +25,15 @@ int main(int argc, char **argv)
                                         QStringLiteral("mode"), QStringLiteral("accept"));
     const QCommandLineOption ptyOption(QStringLiteral("pty"),
                                        QStringLiteral("Also a serial printer on a pseudo-terminal (its path is in the ready line)."));
-    parser.addOptions({portOption, outOption, modeOption, ptyOption});
+    const QCommandLineOption dotsOption(QStringLiteral("dots"),
+                                        QStringLiteral("Paper width in dots for the previews (576 on 80 mm)."),
+                                        QStringLiteral("dots"), QStringLiteral("576"));
+    parser.addOptions({portOption, outOption, modeOption, ptyOption, dotsOption});
     parser.process(app);
 
     PrinterSimServer server;
     server.setOutputFolder(parser.value(outOption));
+    server.setPreviewDots(std::clamp(parser.value(dotsOption).toInt(), 96, 2400));
     const QString mode = parser.value(modeOption);
     if (mode == u"close")
         server.setMode(PrinterSimServer::Mode::closeAtOnce);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,6 +36,8 @@ const char *kindName(SimEvent::Kind kind)
         return "code128";
     case SimEvent::image:
         return "image";
+    case SimEvent::label:
+        return "label";
     case SimEvent::unknown:
         return "unknown";
     case SimEvent::truncated:
@@ -156,6 +159,9 @@ void PrinterSimServer::recordJob(const QByteArray &bytes)
         int image = 0;
         for (const SimEvent *event : job.decoded.ofKind(SimEvent::image))
             event->picture.save(stem + QStringLiteral("-img-%1.png").arg(++image));
+        // Text needs fonts, which only a GUI application has.
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            job.decoded.preview(m_previewDots).save(stem + QStringLiteral(".png"));
     }
     m_jobs.append(std::move(job));
     emit jobReceived(index);
@@ -197,9 +203,22 @@ QByteArray PrinterSimServer::jobJson(const SimJob &job)
             object[QStringLiteral("content")] = QString::fromLatin1(event.content);
             break;
         case SimEvent::image:
+            object[QStringLiteral("align")] = event.align;
             object[QStringLiteral("width")] = event.picture.width();
             object[QStringLiteral("height")] = event.picture.height();
             break;
+        case SimEvent::label: {
+            object[QStringLiteral("language")] = event.language;
+            object[QStringLiteral("size")] = event.labelSize;
+            object[QStringLiteral("copies")] = event.copies;
+            QJsonArray texts;
+            for (const SimLabelText &text : event.labelTexts)
+                texts.append(QJsonObject{{QStringLiteral("x"), text.x},
+                                         {QStringLiteral("y"), text.y},
+                                         {QStringLiteral("text"), text.text}});
+            object[QStringLiteral("texts")] = texts;
+            break;
+        }
         case SimEvent::unknown:
         case SimEvent::truncated:
             object[QStringLiteral("offset")] = qint64(event.offset);

@@ -14,7 +14,8 @@ class QTcpSocket;
 
 // A network receipt printer on loopback: each connection is one job, decoded
 // when the terminal closes it. With an output folder every job is also
-// written as job-N.txt, job-N.json and job-N-img-K.png.
+// written as job-N.txt, job-N.json, job-N-img-K.png and, in a GUI
+// application, the preview job-N.png.
 class PrinterSimServer : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +35,8 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     void setMode(Mode mode) { m_mode = mode; }
     void setOutputFolder(QString folder) { m_folder = std::move(folder); }
+    // The paper's width in dots for job-N.png (576 on 80 mm paper).
+    void setPreviewDots(int dots) { m_previewDots = dots; }
 
     struct Job {
         QByteArray bytes;
@@ -57,6 +60,7 @@ private:
     QTcpServer m_server;
     Mode m_mode = Mode::accept;
     QString m_folder;
+    int m_previewDots = 576;
     QList<Job> m_jobs;
     int m_connections = 0;
     int m_ptyMaster = -1;

@@ -1,6 +1,7 @@
 #include "esc_pos_decoder.h"
 
 #include "services/print/escpos/esc_pos_generator.h"
+#include "services/print/label/label_commands.h"
 
 #include <QRandomGenerator>
 
@@ -60,6 +61,67 @@ TEST(EscPosDecoderTest, RandomBytesNeverStopTheDecoder)
         const SimJob job = EscPosDecoder::decode(bytes);
         EXPECT_FALSE(job.transcript().isEmpty());
     }
+}
+
+TEST(EscPosDecoderTest, LabelJobsComeBackAsTheirTexts)
+{
+    TSPLPrinterHelper tspl;
+    tspl.cleanCommand();
+    tspl.cls();
+    tspl.size(40, 30);
+    tspl.text(QStringLiteral("Tea \"7\" 打印"), 10, 10);
+    tspl.text(QStringLiteral("No. 7"), 10, 40, 2, 2);
+    tspl.print(2);
+
+    CPCLPrinterHelper cpcl;
+    cpcl.setPageArea(0, 200, 200, 100, 1);
+    cpcl.printText(QStringLiteral("Kitchen 完成"), 4, 30, 12);
+    cpcl.goToNextLabel();
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QString language;
+        QString size;
+        int copies;
+        QList<SimLabelText> texts;
+        int unknown;
+        int truncated;
+    };
+    const QList<Case> cases = {
+        {"TSPL", tspl.getCommand(), QStringLiteral("TSPL"), QStringLiteral("40 mm,30 mm"), 2,
+         {{10, 10, QStringLiteral("Tea \"7\" 打印")}, {10, 40, QStringLiteral("No. 7")}}, 0, 0},
+        {"CPCL", cpcl.getCommand(), QStringLiteral("CPCL"), QStringLiteral("height 100"), 1,
+         {{30, 12, QStringLiteral("Kitchen 完成")}}, 0, 0},
+        {"an unknown command between", tspl.getCommand().replace("PRINT 2", "BEEP\r\nPRINT 2"), QStringLiteral("TSPL"),
+         QStringLiteral("40 mm,30 mm"), 2, {{10, 10, QStringLiteral("Tea \"7\" 打印")}, {10, 40, QStringLiteral("No. 7")}}, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SimJob job = EscPosDecoder::decode(c.bytes);
+        const auto labels = job.ofKind(SimEvent::label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0]->language, c.language);
+        EXPECT_EQ(labels[0]->labelSize, c.size);
+        EXPECT_EQ(labels[0]->copies, c.copies);
+        ASSERT_EQ(labels[0]->labelTexts.size(), c.texts.size());
+        for (qsizetype i = 0; i < c.texts.size(); ++i) {
+            EXPECT_EQ(labels[0]->labelTexts[i].x, c.texts[i].x);
+            EXPECT_EQ(labels[0]->labelTexts[i].y, c.texts[i].y);
+            EXPECT_EQ(labels[0]->labelTexts[i].text, c.texts[i].text);
+        }
+        EXPECT_EQ(job.ofKind(SimEvent::unknown).size(), c.unknown);
+        EXPECT_EQ(job.ofKind(SimEvent::truncated).size(), c.truncated);
+    }
+
+    // Cut off before its PRINT: no label came out, and the rest is recorded.
+    const QByteArray cutOff = tspl.getCommand().left(tspl.getCommand().indexOf("PRINT") + 3);
+    const SimJob job = EscPosDecoder::decode(cutOff);
+    EXPECT_TRUE(job.ofKind(SimEvent::label).isEmpty());
+    ASSERT_EQ(job.ofKind(SimEvent::truncated).size(), 1);
+    EXPECT_EQ(job.ofKind(SimEvent::truncated)[0]->bytes, QByteArray("PRI"));
+    EXPECT_TRUE(EscPosDecoder::decode(tspl.getCommand()).transcript().contains(
+        QStringLiteral("[LABEL TSPL 40 mm,30 mm x2]\n  @10,10 Tea \"7\" 打印\n")));
 }
 
 } // namespace esc_pos_decoder_test

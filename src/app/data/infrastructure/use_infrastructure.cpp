@@ -19,6 +19,7 @@
 #include "event_bus/infrastructure_events.h"
 #include "provider/data_header.h"
 #include "services/print/print_x_service.h"
+#include "services/print/stored_printers.h"
 #include "startup/guarded_zone.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
@@ -177,13 +178,8 @@ QCoro::Task<> UseInfrastructure::_resetOptions()
     });
     options.configPrintSettingsSettings([config](InfrastructurePrintSettings &print) {
         print.machinePrinter = [config] { return config->defaultPrinter(); };
-        // Queued jobs name their printer by id; the default printer is one of them.
-        print.printers = [config] {
-            QList<TicketPrinter> printers;
-            if (std::optional<TicketPrinter> printer = config->defaultPrinter())
-                printers.append(std::move(*printer));
-            return printers;
-        };
+        // Queued jobs name their printer by id: a stored device or the default printer.
+        print.printers = [config] { return StoredPrinters::withDefault(config->defaultPrinter()); };
     });
     auto start = InfrastructureStartup::start();
     co_await start;

@@ -6,6 +6,8 @@
 #include "config/infrastructure_print_settings.h"
 #include "dataservices/infra_error_codes.h"
 #include "services/print/channels/build_in_service.h"
+#include "services/print/html/html_converter.h"
+#include "services/print/html/system_print_dialog.h"
 #include "services/print/label/label_commands.h"
 #include "services/print/transport/printer_access.h"
 #include "startup/infra_global.h"
@@ -319,4 +321,25 @@ QCoro::Task<PrintResult> PrintXService::openDrawer(TicketPrinter printer)
     const std::unique_ptr<PrintTicketService> service = ticketService(printer);
     co_return co_await service->printProcess(PrintMethods::drawer, QString(), QString(), PrintedCallBack(),
                                              ProviderTypes::local);
+}
+
+QCoro::Task<PrintResult> PrintXService::printNormal(QString html, bool landscape)
+{
+    SystemPrintDialog *dialog = SystemPrintDialog::instance();
+    if (!dialog || dialog->printerNames().isEmpty())
+        co_return PrintResult{false, QStringLiteral("Printer is not exists.")};
+    const QPageLayout::Orientation orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    constexpr double margin = 56.6929;
+    const QPageLayout page(QPageSize(QPageSize::A4), orientation, QMarginsF(margin, margin, margin, margin),
+                           QPageLayout::Point);
+    HtmlConverter converter;
+    auto convert = converter.convertToPDF(std::move(html), QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF()));
+    const QByteArray pdf = co_await convert;
+    if (pdf.isEmpty())
+        co_return PrintResult{false, QStringLiteral("The document could not be rendered")};
+    auto print = dialog->print(pdf, page);
+    const bool printed = co_await print;
+    if (!printed)
+        co_return PrintResult{false, QString()};
+    co_return PrintResult{true, InfraErrorCodes::success()};
 }

@@ -56,6 +56,8 @@ public:
     // Every copy of every content; the first failing copy ends it. A content
     // without port, instruction set, count or commands fails with a PosError.
     [[nodiscard]] QCoro::Task<PrintResult> printTicketFullCommand(PrintFullContentBuilder builder);
+    // An A4 document through the system print dialog (2 cm margins).
+    [[nodiscard]] QCoro::Task<PrintResult> printNormal(QString html, bool landscape);
     // A built-in drawer's failure reaches the caller as a PosError.
     [[nodiscard]] QCoro::Task<PrintResult> openDrawer(TicketPrinter printer);
 

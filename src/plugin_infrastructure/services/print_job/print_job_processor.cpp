@@ -5,8 +5,11 @@
 #include "data/basic/print_parameters.h"
 #include "dataservices/infra_error_codes.h"
 #include "services/print/print_x_service.h"
+#include "services/print/stored_printers.h"
 #include "services/print_job/data/print_job_service.h"
 #include "startup/infra_global.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +83,14 @@ QCoro::Task<ApiResponse<QString>> PrintJobProcessor::printDataOf(ProviderTypes p
     if (!jobs.isSuccess() || !jobs.data) {
         logD(QStringLiteral("Print jobs not listed: ") + jobs.message);
         co_return ApiResponse<QString>::failure(jobs.message);
+    }
+    // Jobs that name their printer by id find it among the devices as stored now.
+    const bool byId = std::any_of(jobs.data->cbegin(), jobs.data->cend(), [](const PrintJobDTO &job) {
+        return !job.printer && !job.printerId.value_or(QString()).isEmpty();
+    });
+    if (byId) {
+        auto refresh = StoredPrinters::refresh();
+        co_await refresh;
     }
     for (const PrintJobDTO &job : *jobs.data) {
         auto print = printJob(job, *switches, providerType);

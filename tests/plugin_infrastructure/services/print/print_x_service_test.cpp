@@ -246,6 +246,7 @@ TEST_F(PrintXServiceTest, ALabelPrinterGetsATsplLabel)
     const QByteArray expected = QByteArray("CLS\r\nSIZE 40 mm,30 mm\r\nTEXT 10,10,\"TSS24.BF2\",0,1,1,\"Tea ")
                                 + QByteArray::fromHex("b4f2d3a1") + "\"\r\nTEXT 10,40,\"TSS24.BF2\",0,1,1,\"No. 7\"\r\nPRINT 1\r\n";
     EXPECT_EQ(job(0).bytes, expected);
+    EXPECT_EQ(job(0).decoded.lines(), (QStringList{QStringLiteral("Tea 打印"), QStringLiteral("No. 7")}));
 }
 
 } // namespace print_x_service_test

@@ -1,15 +1,19 @@
 #include "common/id_generator.h"
 #include "data/basic/acc_information_setting.h"
 #include "data/basic/dept_brief_dto.h"
+#include "data/printer/printer_device_brief.h"
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
 #include "printer_sim_server.h"
+#include "dataservices/printer_device_data_service.h"
 #include "services/print/print_x_service.h"
+#include "services/print/stored_printers.h"
 #include "services/print/transport/printer_access.h"
 #include "services/print_job/data/print_job_service.h"
 #include "services/print_job/print_api_handler.h"
 #include "services/print_job/print_job_processor.h"
 #include "services/print_job/print_job_schedule.h"
 #include "services/print_job/print_job_x_service.h"
+#include "startup/infrastructure_startup.h"
 #include "support/event_loop_wait.h"
 #include "support/loopback_node.h"
 
@@ -51,6 +55,8 @@ protected:
     void SetUp() override
     {
         registerTestTable = false;
+        // Jobs may name a stored printer device.
+        moreTableDefines = {PrinterDeviceBrief::tableDefine()};
         IdGenerator::setInstance(&m_ids);
         DataServiceFixture::SetUp();
         m_clock->setNow(kAdded);
@@ -291,6 +297,50 @@ TEST_F(PrintJobRunTest, ADueJobPrintsOnceInEscModeAndIsReportedPrinted)
     FakeClock::drainEvents();
     EXPECT_EQ(m_sim.jobs().size(), 1);
     (void)answer;
+}
+
+TEST_F(PrintJobRunTest, AJobNamingAStoredPrinterReachesItUntilTheDeviceIsDeleted)
+{
+    // The data services as the application registers them, with this test's print service.
+    InfrastructureStartup::registerServices({});
+    ServiceLocator::put<PrintXService>(m_print);
+    // The application's list: the stored devices, then the default printer.
+    options().printSettings.printers = [] { return StoredPrinters::withDefault(std::nullopt); };
+    PrinterDeviceBrief device;
+    device.deviceId = QStringLiteral("P-9");
+    device.name = QStringLiteral("Bar");
+    device.port = QStringLiteral("network");
+    device.settings = QStringLiteral("127.0.0.1");
+    device.instructionSet = QStringLiteral("ESC");
+    device.active = true;
+    PrinterDeviceDataService devices;
+    const ApiResponse<BooleanResult> added = awaitTask(devices.addPrinterDevice(device));
+    ASSERT_TRUE(added.isSuccess()) << added.message.toStdString();
+
+    PrintJobDTO byId = jobFor(QStringLiteral("M-1"), PrintJobDTO::kindSignatureSlip, QStringLiteral("BAR SLIP\n"));
+    byId.printerId = QStringLiteral("P-9");
+    const QString first = add(byId);
+    m_clock->setNow(kAdded.addSecs(2));
+    (void)run();
+    EXPECT_TRUE(spinUntil([&] { return m_sim.jobs().size() == 1; }));
+    EXPECT_EQ(printedTexts(), QStringList{QStringLiteral("BAR SLIP")});
+    EXPECT_EQ(row(first).at("printResult"), 4);
+    const std::optional<TicketPrinter> found = options().printSettings.getPrinterById(QStringLiteral("P-9"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->typePrinter, ExtraPrinterType::network);
+    EXPECT_EQ(found->address, QStringLiteral("127.0.0.1"));
+
+    // Deleted: the next job by that id finds no printer (not even the
+    // terminal's own) and stays due.
+    ASSERT_TRUE(awaitTask(devices.deletePrinterDevice(QStringLiteral("P-9"))).isSuccess());
+    m_clock->setNow(kAdded.addSecs(10));
+    const QString second = add(byId);
+    m_clock->setNow(kAdded.addSecs(12));
+    (void)run();
+    FakeClock::drainEvents();
+    EXPECT_EQ(m_sim.jobs().size(), 1);
+    EXPECT_EQ(row(second).at("printResult"), 0);
+    EXPECT_EQ(dueIds(), QStringList{second});
 }
 
 TEST_F(PrintJobRunTest, TheSwitchesSkipJobsAsPrinted)

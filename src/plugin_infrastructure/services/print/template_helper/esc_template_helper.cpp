@@ -212,12 +212,13 @@ QCoro::Task<PrintCommands> EscTemplateHelper::buildCommands(std::shared_ptr<EscP
     co_return PrintCommands(std::move(chunks), m_pageDelay);
 }
 
-void EscTemplateHelper::buildCommand(const Json &command, const Json *loopContext, Walk &walk) const
+void EscTemplateHelper::buildCommand(const Json &command, const PrintTemplateParser::LoopVariables *loop,
+                                     Walk &walk) const
 {
     if (!command.is_object())
         throw PosError(QStringLiteral("A template command must be an object"));
-    const Json *data = loopContext ? loopContext : &m_data;
-    if (const auto own = command.find("data"); !loopContext && own != command.end()) {
+    const Json *data = &m_data;
+    if (const auto own = command.find("data"); !loop && own != command.end()) {
         if (!own->is_object())
             throw PosError(QStringLiteral("\"data\" must be an object, not a %1").arg(PosJson::kindName(*own)));
         data = &*own;
@@ -226,7 +227,7 @@ void EscTemplateHelper::buildCommand(const Json &command, const Json *loopContex
     if (!condition.isEmpty()) {
         condition.remove(QStringLiteral("{{"));
         condition.remove(QStringLiteral("}}"));
-        if (!PrintTemplateParser::evaluateCondition(condition, *data))
+        if (!PrintTemplateParser::evaluateCondition(condition, *data, loop))
             return;
     }
 
@@ -236,9 +237,9 @@ void EscTemplateHelper::buildCommand(const Json &command, const Json *loopContex
                              : (typeValue == command.end() ? QString() : PrintTemplateParser::textForm(*typeValue));
     const EscPosGenerator &generator = walk.generator;
     if (type == u"text") {
-        walk.outputs.append({buildText(command, *data, generator)});
+        walk.outputs.append({buildText(command, *data, generator, loop)});
     } else if (type == u"loop") {
-        buildLoop(command, *data, walk);
+        buildLoop(command, *data, loop, walk);
     } else if (type == u"emptyLine") {
         int lines = 1;
         if (const auto found = command.find("lines"); found != command.end()) {
@@ -314,26 +315,31 @@ void EscTemplateHelper::buildCommand(const Json &command, const Json *loopContex
     }
 }
 
-void EscTemplateHelper::buildLoop(const Json &command, const Json &data, Walk &walk) const
+void EscTemplateHelper::buildLoop(const Json &command, const Json &data,
+                                  const PrintTemplateParser::LoopVariables *outer, Walk &walk) const
 {
     const QString dataPath = textKey(command, "dataPath", true);
     const auto body = command.find("template");
     if (body == command.end() || !body->is_array())
         throw PosError(QStringLiteral("\"template\" of a loop must be a list"));
-    const Json list = PrintTemplateParser::getValueFromPath(data, dataPath);
+    // The list itself when the path reaches it; a copy only where the walk stops early.
+    const Json *reached = PrintTemplateParser::findPath(data, dataPath, outer);
+    const Json stopped = reached ? Json() : PrintTemplateParser::getValueFromPath(data, dataPath, outer);
+    const Json &list = reached ? *reached : stopped;
     if (!list.is_array())
         return;
-    Json context = m_data.is_object() ? m_data : Json::object();
-    context["length"] = qint64(list.size());
+    // Each element sees the template's data document (not the outer loop's
+    // variables) with its own.
+    PrintTemplateParser::LoopVariables variables;
+    variables.length = qint64(list.size());
     qint64 index = 0;
     for (const Json &element : list) {
-        context["item"] = element;
-        context["index"] = index++;
+        variables.item = &element;
+        variables.index = index++;
         for (const Json &inner : *body) {
             if (!inner.is_object())
                 throw PosError(QStringLiteral("A template command must be an object"));
-            // The context stands in for the command's "data".
-            buildCommand(inner, &context, walk);
+            buildCommand(inner, &variables, walk);
         }
     }
 }
@@ -367,9 +373,10 @@ QByteArray EscTemplateHelper::buildCodePicture(const Json &command, bool qr,
     return generator.image(picture);
 }
 
-QString EscTemplateHelper::finishText(const Json &object, const Json &data) const
+QString EscTemplateHelper::finishText(const Json &object, const Json &data,
+                                      const PrintTemplateParser::LoopVariables *loop) const
 {
-    QString text = PrintTemplateParser::resolveTemplate(textKey(object, "content", true), data);
+    QString text = PrintTemplateParser::resolveTemplate(textKey(object, "content", true), data, loop);
     if (text.isEmpty())
         return text;
     if (hasKey(object, "tr"))
@@ -428,7 +435,8 @@ QByteArray EscTemplateHelper::_buildText(const Json &command, const EscPosGenera
 }
 
 QByteArray EscTemplateHelper::buildText(const Json &command, const Json &dataDocument,
-                                        const EscPosGenerator &generator) const
+                                        const EscPosGenerator &generator,
+                                        const PrintTemplateParser::LoopVariables *loop) const
 {
     const Json *data = &dataDocument;
 
@@ -448,7 +456,7 @@ QByteArray EscTemplateHelper::buildText(const Json &command, const Json &dataDoc
                     continue;
                 if (!part.is_object())
                     throw PosError(QStringLiteral("A part of a row must be an object"));
-                QString text = finishText(part, *data);
+                QString text = finishText(part, *data, loop);
                 if (text.isEmpty())
                     text = QStringLiteral(" ");
                 columns.append({text, width, _getTextStyle(part, alignOf(part, "align"))});
@@ -457,7 +465,7 @@ QByteArray EscTemplateHelper::buildText(const Json &command, const Json &dataDoc
         }
     }
 
-    const QString text = finishText(command, *data);
+    const QString text = finishText(command, *data, loop);
     if (text.isEmpty())
         return {};
     return generator.text(text, _getTextStyle(command, alignOf(command, "align")));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/print/template_helper/print_template_parser.h"
+
 #include "common/json.h"
 #include "services/print/escpos/esc_pos_generator.h"
 #include "services/print/model/print_commands.h"
@@ -42,12 +44,16 @@ private:
     struct Walk;
 
     // A loop context replaces the command's own "data".
-    void buildCommand(const Json &command, const Json *loopContext, Walk &walk) const;
-    QByteArray buildText(const Json &command, const Json &data, const EscPosGenerator &generator) const;
-    void buildLoop(const Json &command, const Json &data, Walk &walk) const;
+    // Inside a loop, commands read the data document with the loop's variables.
+    void buildCommand(const Json &command, const PrintTemplateParser::LoopVariables *loop, Walk &walk) const;
+    QByteArray buildText(const Json &command, const Json &data, const EscPosGenerator &generator,
+                         const PrintTemplateParser::LoopVariables *loop = nullptr) const;
+    void buildLoop(const Json &command, const Json &data, const PrintTemplateParser::LoopVariables *loop,
+                   Walk &walk) const;
     void buildImage(const Json &command, Walk &walk) const;
     QByteArray buildCodePicture(const Json &command, bool qr, const EscPosGenerator &generator) const;
-    QString finishText(const Json &object, const Json &data) const;
+    QString finishText(const Json &object, const Json &data,
+                       const PrintTemplateParser::LoopVariables *loop = nullptr) const;
 
     Json m_template;
     Json m_data;

@@ -8,12 +8,25 @@
 // null Json stands for an absent value.
 namespace PrintTemplateParser {
 
+// What a loop adds to the data document for one element: "item", "index"
+// and "length" laid over the document's root, winning over its keys of
+// those names. Reading through them equals reading a copy of the document
+// with the three keys set, without the copy.
+struct LoopVariables {
+    const Json *item = nullptr;
+    Json index;
+    Json length;
+};
+
 // Every {{path}} replaced by its value. A truth value, list or object
 // fails with a PosError.
-QString resolveTemplate(const QString &text, const Json &data);
-Json getValueFromPath(const Json &data, const QString &path);
+QString resolveTemplate(const QString &text, const Json &data, const LoopVariables *loop = nullptr);
+Json getValueFromPath(const Json &data, const QString &path, const LoopVariables *loop = nullptr);
+// The value the whole path leads to, without a copy; null when the walk stops
+// early (getValueFromPath then judges where it stopped).
+const Json *findPath(const Json &data, const QString &path, const LoopVariables *loop = nullptr);
 // Never fails: a failure is logged and counts as false.
-bool evaluateCondition(const QString &condition, const Json &data);
+bool evaluateCondition(const QString &condition, const Json &data, const LoopVariables *loop = nullptr);
 
 bool _evaluateSimpleCondition(const QString &condition, const Json &data);
 Json _getSimpleValue(const QString &operand, const Json &data, bool leftSide);

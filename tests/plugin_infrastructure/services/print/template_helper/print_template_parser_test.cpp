@@ -56,6 +56,8 @@ TEST(PrintTemplateParserTest, PlaceholdersPrintNumbersByKindAndRefuseOtherValues
         {"{{price}} x {{name}}", "2.5 x Tea"},
         {"[{{missing}}]", "[]"},
         {"{{ name }}", "{{ name }}"},
+        // JSON templates have no tags: those of the HTML templates print as written.
+        {"{% if name %}{{name}}{% endif %}", "{% if name %}Tea{% endif %}"},
         {"{{obj.n}}{{obj.b}}", "3x"},
         {"no placeholder", "no placeholder"},
     };
@@ -150,6 +152,60 @@ TEST(PrintTemplateParserTest, NumbersAndPlainPaths)
         EXPECT_FALSE(isSimpleVariable(QString::fromLatin1(text))) << text;
     EXPECT_EQ(_splitCompositeCondition(QStringLiteral("a == 1 && b  ||\tc&&d")),
               (QStringList{QStringLiteral("a == 1"), QStringLiteral("b"), QStringLiteral("c&&d")}));
+}
+
+TEST(PrintTemplateParserTest, LoopVariablesReadAsACopyOfTheDocumentWithThemSet)
+{
+    // The document has keys of the variables' names; the variables win.
+    Json data = document();
+    data["item"] = "the document's own";
+    data["index"] = 99;
+    const Json element = Json::parse(R"({"n": "x", "q": 2, "z": 0, "sub": {"k": 1}, "no": null})");
+    LoopVariables loop;
+    loop.item = &element;
+    loop.index = qint64(1);
+    loop.length = qint64(3);
+    Json copy = data;
+    copy["item"] = element;
+    copy["index"] = qint64(1);
+    copy["length"] = qint64(3);
+
+    const char *const texts[] = {"{{item.n}} {{index}}/{{length}} {{name}} [{{missing}}] {{item.sub.k}}",
+                                 "{{item.no}}{{item.n.deeper}}{{a.b}}", "{{100}} {{price}}"};
+    for (const char *text : texts)
+        EXPECT_EQ(resolveTemplate(QString::fromUtf8(text), data, &loop),
+                  resolveTemplate(QString::fromUtf8(text), copy))
+            << text;
+    const char *const conditions[] = {"item.n == x", "index == 1", "index > 0 && length == 3", "item.q >= 2",
+                                      "item.no == null", "item.missing", "item", "item.sub", "missing",
+                                      "consideredAsZero:item.z", "consideredNotZero:item.q", "100 == 7",
+                                      "name == Tea || index == 5", "item.n != x", "length", "list"};
+    for (const char *condition : conditions)
+        EXPECT_EQ(evaluateCondition(QString::fromUtf8(condition), data, &loop),
+                  evaluateCondition(QString::fromUtf8(condition), copy))
+            << condition;
+    const char *const paths[] = {"item", "item.sub", "item.sub.k", "item.n.x", "index", "missing", "list", "obj.b"};
+    for (const char *path : paths) {
+        EXPECT_EQ(getValueFromPath(data, QString::fromUtf8(path), &loop), getValueFromPath(copy, QString::fromUtf8(path)))
+            << path;
+        const Json *found = findPath(data, QString::fromUtf8(path), &loop);
+        const Json *expected = findPath(copy, QString::fromUtf8(path));
+        ASSERT_EQ(found != nullptr, expected != nullptr) << path;
+        if (found) {
+            EXPECT_EQ(*found, *expected) << path;
+        }
+    }
+
+    // A document that is no object still gives the loop its variables only.
+    const Json text("plain");
+    Json bare = Json::object();
+    bare["item"] = element;
+    bare["index"] = qint64(1);
+    bare["length"] = qint64(3);
+    for (const char *condition : conditions)
+        EXPECT_EQ(evaluateCondition(QString::fromUtf8(condition), text, &loop),
+                  evaluateCondition(QString::fromUtf8(condition), bare))
+            << "bare " << condition;
 }
 
 } // namespace print_template_parser_test
