@@ -167,6 +167,7 @@ void SqliteConnection::Closer::operator()(sqlite3 *db) const
 SqliteConnection::SqliteConnection(sqlite3 *db, QThread *owner)
     : m_db(db)
     , m_cache(std::make_unique<StatementCache>())
+    , m_memo(std::make_unique<ReadMemo>(db))
     , m_owner(owner)
 {
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "provider/read_memo.h"
 #include "provider/statement_cache.h"
 
 #include <QList>
@@ -78,6 +79,8 @@ public:
     // Schema changes and closing drop the kept statements.
     void clearStatementCache();
     std::size_t cachedStatementCount() const { return m_cache->size(); }
+    // Values worked out from this database, kept while it is unchanged.
+    ReadMemo &memo() { return *m_memo; }
 
     // What may follow a guarded statement besides blanks.
     enum class GuardedTail { nothing, oneSemicolon };
@@ -111,6 +114,7 @@ private:
     std::unique_ptr<sqlite3, Closer> m_db;
     // Declared after m_db: its statements are finalized before the close.
     std::unique_ptr<StatementCache> m_cache;
+    std::unique_ptr<ReadMemo> m_memo;
     QThread *m_owner;
 };
 
