@@ -10,7 +10,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -42,6 +44,9 @@ public:
     // SQLite's INTEGER, REAL, TEXT, BLOB and NULL as integer, real, text,
     // binary and null; integers are read as 64-bit values, never as doubles.
     Json column(int index) const;
+    // The UTF-8 of a column that holds a text, valid until the next step;
+    // std::nullopt for any other kind.
+    std::optional<std::string_view> columnText(int index) const;
     // The current row as an object keyed by column name.
     Json row() const;
     // The names of the result's columns, in column order.
