@@ -2,7 +2,10 @@
 // 100,000 products: the service end to end against the same reads by raw
 // SQLite, plus the compute alone and the statements per call. The same for
 // the carts' promotion rewards over 500 sell promotions, and for the cart as
-// the sales screen prices it: its prices, then its promotions.
+// the sales screen prices it: its prices, then its promotions. Calls run
+// over an unchanged database, so rules and promotions come from what the
+// first call kept; the raw reads are those such a call runs, and the reads
+// of a call after a write are timed beside them.
 
 #include "pricing_catalogue_generator.h"
 #include "promotion_catalogue_generator.h"
@@ -126,7 +129,12 @@ private:
 struct Cart {
     int lines = 0;
     SellBillPriceMainReq request;
+    // The reads of a call over an unchanged database, after an earlier call
+    // kept the rules and promotions; and those of a call after a write.
     std::vector<Statement> reads;
+    std::vector<Statement> unkeptReads;
+    std::vector<double> unkeptRaw;
+    DbDataProvider::StatementCounts unkeptCounts;
     PricingDataSet data;
     std::vector<double> ours;
     std::vector<double> raw;
@@ -265,6 +273,31 @@ void bothComputeBench(benchmark::State &state, std::size_t index)
     }
 }
 
+// A write that changes no value: what calls kept is read anew after it.
+void touchDatabase()
+{
+    runOnLoop(DbDataProvider::instance().executeSql(QStringLiteral(
+        "UPDATE gy_sellpricing_main SET priority=priority WHERE priceID=(SELECT min(priceID) FROM "
+        "gy_sellpricing_main)")));
+}
+
+// The statements of one awaited load, and its counts.
+template<typename Load>
+std::vector<Statement> readsOf(Load load, DbDataProvider::StatementCounts &counts)
+{
+    std::vector<Statement> reads;
+    std::mutex mutex;
+    PricingRows::setRecorderForBenchmarks([&](const QString &sql, const SqlArgs &args) {
+        const std::lock_guard lock(mutex);
+        reads.push_back({sql, args});
+    });
+    DbDataProvider::resetStatementCounts();
+    load();
+    counts = DbDataProvider::statementCounts();
+    PricingRows::setRecorderForBenchmarks({});
+    return reads;
+}
+
 struct Summary {
     double p50 = 0;
     double p99 = 0;
@@ -309,30 +342,29 @@ int main(int argc, char **argv)
         Cart cart;
         cart.lines = lines;
         cart.request = PricingCatalogueGenerator::cart(shape, lines);
-        // The load's statements, captured once.
-        std::mutex mutex;
-        PricingRows::setRecorderForBenchmarks([&](const QString &sql, const SqlArgs &args) {
-            const std::lock_guard lock(mutex);
-            cart.reads.push_back({sql, args});
-        });
-        DbDataProvider::resetStatementCounts();
-        cart.data = runOnLoop(PricingDataLoader::load(cart.request, QDateTime::currentDateTime()));
-        cart.counts = DbDataProvider::statementCounts();
-        PricingRows::setRecorderForBenchmarks({});
+        // The loads' statements, captured once after a write and once after
+        // a call over the unchanged database.
+        const auto loadPrices = [&] {
+            cart.data =
+                runOnLoop(PricingDataLoader::load(cart.request, QDateTime::currentDateTime()));
+        };
+        touchDatabase();
+        cart.unkeptReads = readsOf(loadPrices, cart.unkeptCounts);
+        cart.reads = readsOf(loadPrices, cart.counts);
 
         const auto priced = runOnLoop(PriceCalculatorService().agreementPrice(cart.request));
         cart.promotionRequest = PromotionCatalogueGenerator::requestOf(
             cart.request, priced.data.value_or(QList<SellPriceOfferDTO>()));
         cart.policy = infraOptions().parameterSettings.getRewardPolicy();
-        PricingRows::setRecorderForBenchmarks([&](const QString &sql, const SqlArgs &args) {
-            const std::lock_guard lock(mutex);
-            cart.promotionReads.push_back({sql, args});
-        });
-        DbDataProvider::resetStatementCounts();
-        cart.promotionData = runOnLoop(PromotionDataLoader::load(
-            cart.promotionRequest, TimeText::localText(RuleDates::now())));
-        cart.promotionCounts = DbDataProvider::statementCounts();
-        PricingRows::setRecorderForBenchmarks({});
+        const auto loadPromotions = [&] {
+            cart.promotionData = runOnLoop(PromotionDataLoader::load(
+                cart.promotionRequest, TimeText::localText(RuleDates::now())));
+        };
+        touchDatabase();
+        std::vector<Statement> unkeptPromotionReads = readsOf(loadPromotions, cart.promotionCounts);
+        cart.unkeptReads.insert(cart.unkeptReads.end(), unkeptPromotionReads.begin(),
+                                unkeptPromotionReads.end());
+        cart.promotionReads = readsOf(loadPromotions, cart.promotionCounts);
         cart.rewards = std::size_t(
             PromotionCalculator::compute(cart.promotionRequest, cart.promotionData, cart.policy)
                 .rewards->size());
@@ -374,6 +406,9 @@ int main(int argc, char **argv)
             rawReadsBench(state, s_carts[i].bothReads, s_carts[i].bothRaw);
         });
         add("compute/both_" + name, [i](benchmark::State &state) { bothComputeBench(state, i); });
+        add("raw_unkept/both_" + name, [i](benchmark::State &state) {
+            rawReadsBench(state, s_carts[i].unkeptReads, s_carts[i].unkeptRaw);
+        });
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -384,6 +419,13 @@ int main(int argc, char **argv)
                     "p99 %.3f ms\n",
                     cart.lines, static_cast<long long>(cart.counts.statements),
                     static_cast<long long>(cart.counts.rowsRead), compute.p50, compute.p99);
+    }
+    for (const Cart &cart : s_carts) {
+        const Summary unkept = summarise(cart.unkeptRaw);
+        std::printf("cart %d after a write (nothing kept): %lld pricing statements, %lld rows; "
+                    "raw reads of both calls p50 %.3f ms, p99 %.3f ms\n",
+                    cart.lines, static_cast<long long>(cart.unkeptCounts.statements),
+                    static_cast<long long>(cart.unkeptCounts.rowsRead), unkept.p50, unkept.p99);
     }
     for (const Cart &cart : s_carts) {
         const Summary promotion = summarise(cart.promotionCompute);

@@ -144,6 +144,15 @@ Json SqliteStatement::column(int index) const
     return SqliteRow::columnValue(m_stmt.get(), index);
 }
 
+std::optional<std::string_view> SqliteStatement::columnText(int index) const
+{
+    sqlite3_stmt *stmt = m_stmt.get();
+    if (sqlite3_column_type(stmt, index) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
+    return std::string_view(text, std::size_t(sqlite3_column_bytes(stmt, index)));
+}
+
 Json SqliteStatement::row() const
 {
     return SqliteRow::toJson(m_stmt.get());
@@ -167,6 +176,7 @@ void SqliteConnection::Closer::operator()(sqlite3 *db) const
 SqliteConnection::SqliteConnection(sqlite3 *db, QThread *owner)
     : m_db(db)
     , m_cache(std::make_unique<StatementCache>())
+    , m_memo(std::make_unique<ReadMemo>(db))
     , m_owner(owner)
 {
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "provider/read_memo.h"
 #include "provider/statement_cache.h"
 
 #include <QList>
@@ -9,7 +10,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -41,6 +44,9 @@ public:
     // SQLite's INTEGER, REAL, TEXT, BLOB and NULL as integer, real, text,
     // binary and null; integers are read as 64-bit values, never as doubles.
     Json column(int index) const;
+    // The UTF-8 of a column that holds a text, valid until the next step;
+    // std::nullopt for any other kind.
+    std::optional<std::string_view> columnText(int index) const;
     // The current row as an object keyed by column name.
     Json row() const;
     // The names of the result's columns, in column order.
@@ -78,6 +84,8 @@ public:
     // Schema changes and closing drop the kept statements.
     void clearStatementCache();
     std::size_t cachedStatementCount() const { return m_cache->size(); }
+    // Values worked out from this database, kept while it is unchanged.
+    ReadMemo &memo() { return *m_memo; }
 
     // What may follow a guarded statement besides blanks.
     enum class GuardedTail { nothing, oneSemicolon };
@@ -111,6 +119,7 @@ private:
     std::unique_ptr<sqlite3, Closer> m_db;
     // Declared after m_db: its statements are finalized before the close.
     std::unique_ptr<StatementCache> m_cache;
+    std::unique_ptr<ReadMemo> m_memo;
     QThread *m_owner;
 };
 

@@ -685,6 +685,18 @@ Decimal Decimal::rounded(int places) const
     if (drop > kMaxDigits)
         return fromMantissa(0, places);
     const Int128 divisor = kPow10[drop];
+    // Prices and quantities fit 64 bits, whose division is many times
+    // quicker than the 128-bit one; the rounding is the same.
+    if (drop <= 18 && m_mantissa >= -Int128(std::numeric_limits<qint64>::max()) &&
+        m_mantissa <= Int128(std::numeric_limits<qint64>::max())) {
+        const auto mantissa = qint64(m_mantissa);
+        const auto small = qint64(divisor);
+        qint64 quotient = mantissa / small;
+        const qint64 rest = mantissa % small;
+        if ((rest < 0 ? -rest : rest) >= small - (rest < 0 ? -rest : rest))
+            quotient += mantissa < 0 ? -1 : 1;
+        return fromMantissa(quotient, places);
+    }
     Int128 quotient = m_mantissa / divisor;
     const UInt128 rest = magnitude(m_mantissa % divisor);
     if (rest * 2 >= UInt128(divisor))

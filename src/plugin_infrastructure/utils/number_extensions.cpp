@@ -100,6 +100,33 @@ Decimal atFourPlaces(std::optional<double> value)
     return value ? Decimal::fromDouble(*value).rounded(4) : Decimal();
 }
 
+// The value in ten-thousandths when it has at most four decimals: then its
+// shortest text is that whole number of ten-thousandths, so the comparison
+// of two such values is that of the integers, with no decimal made. Below
+// 10^9 two texts of four decimals never read as one double.
+std::optional<qint64> tenThousandths(std::optional<double> value)
+{
+    if (!value)
+        return 0;
+    if (!(std::fabs(*value) < 1e9))
+        return std::nullopt;
+    const double whole = std::nearbyint(*value * 10000.0);
+    if (whole / 10000.0 != *value)
+        return std::nullopt;
+    return static_cast<qint64>(whole);
+}
+
+// Answers -1, 0 or 1 as atFourPlaces(left) <=> atFourPlaces(right).
+int compareAtFourPlaces(std::optional<double> left, std::optional<double> right)
+{
+    const std::optional<qint64> a = tenThousandths(left);
+    const std::optional<qint64> b = a ? tenThousandths(right) : std::nullopt;
+    if (a && b)
+        return *a < *b ? -1 : (*a > *b ? 1 : 0);
+    const auto order = atFourPlaces(left) <=> atFourPlaces(right);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
 constexpr std::array<const char *, 20> kUnits = {
     "",         "one",     "two",     "three",     "four",     "five",    "six",
     "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
@@ -276,12 +303,12 @@ namespace NumberCompare {
 
 bool greaterThan(std::optional<double> left, std::optional<double> right)
 {
-    return atFourPlaces(left) > atFourPlaces(right);
+    return compareAtFourPlaces(left, right) > 0;
 }
 
 bool greaterThanOrEqualTo(std::optional<double> left, std::optional<double> right)
 {
-    return atFourPlaces(left) >= atFourPlaces(right);
+    return compareAtFourPlaces(left, right) >= 0;
 }
 
 bool lessThan(std::optional<double> left, std::optional<double> right)

@@ -1,5 +1,6 @@
 #include "common/json.h"
 #include "common/pos_error.h"
+#include "utils/decimal.h"
 #include "utils/number_extensions.h"
 
 #include "support/failure_of.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -124,6 +127,32 @@ TEST_F(NumberExtensionsTest, ComparesAtFourPlacesWithAbsentAsZero)
         EXPECT_EQ(NumberCompare::greaterThanOrEqualTo(c.left, c.right), c.greaterOrEqual) << label;
         EXPECT_EQ(NumberCompare::lessThan(c.left, c.right), !c.greaterOrEqual) << label;
         EXPECT_EQ(NumberCompare::lessThanOrEqualTo(c.left, c.right), !c.greater) << label;
+    }
+}
+
+// Values of up to four decimals are compared without decimals being made;
+// the answers must be those of the decimals rounded to four places, for
+// them, for longer values beside them and for large ones.
+TEST_F(NumberExtensionsTest, ComparisonsAgreeWithTheRoundedDecimals)
+{
+    std::mt19937_64 random(20240305);
+    std::vector<double> values{0.0,   -0.0,    0.0001, -0.0001, 0.00005, 1e-6, 2.5,
+                               0.3,   0.1 + 0.2, 1.66666, 1.00005, 99999999.9999,
+                               1e9,   -1e9 - 0.5, 123456789012.3456, 4.9999999};
+    for (int i = 0; i < 4000; ++i) {
+        const qint64 digits = qint64(random() % 2000001) - 1000000;
+        const int places = int(random() % 7);
+        values.push_back(double(digits) / std::pow(10.0, places));
+    }
+    const auto rounded = [](double v) { return Decimal::fromDouble(v).rounded(4); };
+    for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+        for (const double right : {values[i + 1], values[i], values[(i * 7) % values.size()]}) {
+            const double left = values[i];
+            SCOPED_TRACE(std::to_string(left) + " vs " + std::to_string(right));
+            EXPECT_EQ(NumberCompare::greaterThan(left, right), rounded(left) > rounded(right));
+            EXPECT_EQ(NumberCompare::greaterThanOrEqualTo(left, right),
+                      rounded(left) >= rounded(right));
+        }
     }
 }
 

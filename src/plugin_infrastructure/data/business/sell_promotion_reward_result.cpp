@@ -2,6 +2,9 @@
 
 #include "utils/string_util.h"
 
+#include <charconv>
+#include <string>
+
 template class RecordSchema<SellPromotionRewardItemDTO>;
 template class RecordSchema<SellPromotionRewardResult>;
 
@@ -25,12 +28,20 @@ QList<qint64> splitRowIds(const std::optional<QString> &text, const char *key)
     return ids;
 }
 
+// Written once per reward for every row it names: the digits go into one
+// buffer, not a text per id.
 QString joinRowIds(const QList<qint64> &ids)
 {
-    QStringList pieces;
-    for (const qint64 id : ids)
-        pieces.append(QString::number(id));
-    return pieces.join(QLatin1Char(','));
+    std::string text;
+    text.reserve(std::size_t(ids.size()) * 8);
+    char digits[24];
+    for (const qint64 id : ids) {
+        if (!text.empty())
+            text += ',';
+        const auto written = std::to_chars(digits, digits + sizeof digits, id);
+        text.append(digits, written.ptr);
+    }
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -168,6 +169,9 @@ template<typename R> struct FieldDef {
     std::function<void(R &)> clear;
     // Null when the field is empty.
     std::function<Json(const R &)> write;
+    // Set for a text field read as read does: the UTF-8 of a text column,
+    // taken straight from the row without a JSON value.
+    std::function<void(R &, std::string_view)> readUtf8;
 
     // Stored column with its SQL type text, copied unchanged into the create statement.
     FieldDef column(QString sqlType, double columnVersion = 1) &&
@@ -255,6 +259,7 @@ template<typename R> struct FieldDef {
     // Per-field hook: replaces the read of this one field.
     FieldDef readWith(std::function<void(R &, const Json &)> reader) &&
     {
+        readUtf8 = nullptr;
         read = [reader = std::move(reader)](R &record, const Json &value, const ReadContext &) {
             reader(record, value);
         };
@@ -376,10 +381,18 @@ public:
     // Nullopt when afterRead reads keys that afterReadKeys does not name.
     std::optional<ColumnPlan> columnPlan(const std::vector<std::string> &columnNames) const;
     // As readInto from the object of the plan's columns; value(c) answers
-    // the Json of column c.
+    // the Json of column c, text(c) the UTF-8 of column c when it holds a
+    // text (std::nullopt otherwise), which text fields take without a Json.
     template<typename ColumnValue>
     void readColumnsInto(R &record, const ColumnPlan &plan, ColumnValue &&value,
-                         const ReadContext &context = {}) const;
+                         const ReadContext &context = {}) const
+    {
+        readColumnsInto(record, plan, std::forward<ColumnValue>(value),
+                        [](int) { return std::optional<std::string_view>(); }, context);
+    }
+    template<typename ColumnValue, typename ColumnText>
+    void readColumnsInto(R &record, const ColumnPlan &plan, ColumnValue &&value,
+                         ColumnText &&text, const ReadContext &context = {}) const;
     // Every key in the declared order, empty fields as null unless marked;
     // `form` leaves out the fields kept out of that form.
     Json write(const R &record, const QString &form = QString()) const;
@@ -522,12 +535,18 @@ RecordSchema<R>::columnPlan(const std::vector<std::string> &columnNames) const
 }
 
 template<typename R>
-template<typename ColumnValue>
+template<typename ColumnValue, typename ColumnText>
 void RecordSchema<R>::readColumnsInto(R &record, const ColumnPlan &plan, ColumnValue &&value,
-                                      const ReadContext &context) const
+                                      ColumnText &&text, const ReadContext &context) const
 {
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const auto &f = m_fields[i];
+        if (f.readUtf8 && plan.column[i] >= 0) {
+            if (const std::optional<std::string_view> utf8 = text(plan.column[i])) {
+                f.readUtf8(record, *utf8);
+                continue;
+            }
+        }
         Json own;
         const Json *found = nullptr;
         const QString *key = &f.key;
@@ -734,10 +753,15 @@ template<typename R> struct Fields {
     {
         static_assert(std::is_same_v<typename FieldMember<M>::Value, QString>,
                       "text needs a QString member");
-        return make(
+        FieldDef<R> f = make(
             std::move(key), FieldKind::text, member,
             [](const Json &v, const ReadContext &) { return RecordFields::readText(v); },
             [](const QString &s) { return Json(s); });
+        M R::*m = member;
+        f.readUtf8 = [m](R &record, std::string_view utf8) {
+            record.*m = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        };
+        return f;
     }
 
     // A whole JSON number only (1.0 fails), held exactly as qint64.
@@ -1056,6 +1080,10 @@ template<typename R> struct Fields {
             f.read = [r = b.read](R &record, const Json &value, const ReadContext &context) {
                 r(static_cast<B &>(record), value, context);
             };
+            if (b.readUtf8)
+                f.readUtf8 = [r = b.readUtf8](R &record, std::string_view utf8) {
+                    r(static_cast<B &>(record), utf8);
+                };
             f.clear = [c = b.clear](R &record) { c(static_cast<B &>(record)); };
             f.write = [w = b.write](const R &record) { return w(static_cast<const B &>(record)); };
             fields.push_back(std::move(f));

@@ -3,6 +3,7 @@
 #include "time_text.h"
 
 #include <QStringList>
+#include <QStringTokenizer>
 
 #include <algorithm>
 #include <array>
@@ -265,8 +266,12 @@ bool weekAvailable(const QDate &date, const std::optional<QString> &weekCodes)
     if (!weekCodes || weekCodes->isEmpty())
         return true;
     const int day = date.dayOfWeek();
-    const QString code = QString::number(day == 7 ? 0 : day);
-    return weekCodes->split(QLatin1Char(',')).contains(code);
+    const QChar code(u'0' + (day == 7 ? 0 : day));
+    // Checked for each rule and line: the pieces are looked at in place.
+    for (const QStringView piece : QStringTokenizer(*weekCodes, u','))
+        if (piece.size() == 1 && piece.front() == code)
+            return true;
+    return false;
 }
 
 int ignoreZoneCompareTo(const QDateTime &value, const QDateTime &other, bool onlyDate)

@@ -548,6 +548,10 @@ TEST(RecordFieldsTest, ReadingByColumnPositionEqualsReadingTheRowObject)
             F::flag("active", &Sample::active),
             F::jsonText("settings", &Sample::settings),
             F::text("note", &Sample::note),
+            // A hook replaces the text's own read, also when the column is read as text.
+            F::text("pin", &Sample::pin).readWith([](Sample &s, const Json &v) {
+                s.pin = QStringLiteral("hook:") + v.get<QString>();
+            }),
         });
     schema->afterRead = [](Sample &s, const Json &json) {
         if (const auto it = json.find("jsonContent"); it != json.end() && it->is_string())
@@ -577,6 +581,9 @@ TEST(RecordFieldsTest, ReadingByColumnPositionEqualsReadingTheRowObject)
         {"a required key that is absent", {"note"}, R"(["n"])"},
         {"a value of the wrong kind", {"code", "price"}, R"(["C1", "cheap"])"},
         {"the second key of the wrong kind", {"code", "legacyPid"}, R"(["C1", "x"])"},
+        {"texts beyond ASCII and an empty one", {"code", "note"}, R"(["Café 東京", ""])"},
+        {"a number in a text field", {"code", "note"}, R"(["C1", 12])"},
+        {"a text field with its own hook", {"code", "pin"}, R"(["C1", "1234"])"},
     };
     const auto outcome = [](const std::function<Sample()> &read) {
         try {
@@ -596,12 +603,25 @@ TEST(RecordFieldsTest, ReadingByColumnPositionEqualsReadingTheRowObject)
         const auto plan = schema->columnPlan(c.columns);
         ASSERT_TRUE(plan);
         const QString byObject = outcome([&] { return schema->read(object); });
+        const auto valueAt = [&](int column) { return values[std::size_t(column)]; };
         const QString byColumn = outcome([&] {
             Sample s;
-            schema->readColumnsInto(s, *plan, [&](int column) { return values[std::size_t(column)]; });
+            schema->readColumnsInto(s, *plan, valueAt);
             return s;
         });
         EXPECT_EQ(byColumn, byObject);
+        // Texts handed over as their UTF-8, as a statement's text columns are.
+        const QString byText = outcome([&] {
+            Sample s;
+            schema->readColumnsInto(s, *plan, valueAt, [&](int column) {
+                const Json &v = values[std::size_t(column)];
+                return v.is_string()
+                           ? std::optional<std::string_view>(v.get_ref<const std::string &>())
+                           : std::nullopt;
+            });
+            return s;
+        });
+        EXPECT_EQ(byText, byObject);
     }
 
     // A hook that reads keys it does not name needs the row's object.

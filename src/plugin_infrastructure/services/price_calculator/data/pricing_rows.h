@@ -41,7 +41,9 @@ QList<T> select(SqliteConnection &connection, const QString &sql, const SqlArgs 
                 return true;
             }
             T row{};
-            schema.readColumnsInto(row, **plan, [&statement](int c) { return statement.column(c); });
+            schema.readColumnsInto(
+                row, **plan, [&statement](int c) { return statement.column(c); },
+                [&statement](int c) { return statement.columnText(c); });
             records.append(std::move(row));
             return true;
         },

@@ -175,16 +175,18 @@ SellPricingDataLocalService::readRules(SqliteConnection &connection, const QList
         select<SellPriceItemBrief>(connection, rulesSql(), {listArg(priceIDs)});
     if (rules.isEmpty())
         return byList;
-    // Products by rule, in table order.
-    QHash<qint64, QList<SellPriceItemMaterialBrief>> products;
+    // Products by rule, in table order. A rule is its list's and its own id
+    // together: another list may hold a rule of the same priceSubID.
+    QHash<std::pair<qint64, qint64>, QList<SellPriceItemMaterialBrief>> products;
     for (const SellPriceItemMaterialBrief &row : readRuleProducts(connection, priceIDs)) {
-        if (row.priceSubID)
-            products[*row.priceSubID].append(row);
+        if (row.priceID && row.priceSubID)
+            products[{*row.priceID, *row.priceSubID}].append(row);
     }
     for (SellPriceItemBrief rule : rules) {
         if (!rule.priceID)
             continue;
-        const auto found = rule.priceSubID ? products.constFind(*rule.priceSubID) : products.constEnd();
+        const auto found = rule.priceSubID ? products.constFind({*rule.priceID, *rule.priceSubID})
+                                           : products.constEnd();
         rule.materials = found != products.constEnd() ? *found : QList<SellPriceItemMaterialBrief>();
         byList[*rule.priceID].append(std::move(rule));
     }

@@ -45,6 +45,70 @@ template<typename F> void orNothing(const char *what, F read)
     }
 }
 
+// Lists, rules, customers and families change only when the database does
+// (a pull, a write of the node): while it is unchanged, a call takes what an
+// earlier call read from the connection's memo. A failed read keeps nothing.
+template<typename T, typename Read> T kept(SqliteConnection &connection, const QString &key, Read read)
+{
+    const auto slot = connection.memo().slot<std::optional<T>>(key);
+    if (!*slot)
+        *slot = read();
+    return **slot;
+}
+
+// Rows of some lists, each list read once: the ids not read yet are read
+// together, in one statement.
+template<typename Row> struct KeptByList {
+    QHash<qint64, Row> rows;
+    QSet<qint64> read;
+};
+
+template<typename Row, typename Read>
+QHash<qint64, Row> keptByList(SqliteConnection &connection, const QString &key,
+                              const QList<qint64> &ids, Read read)
+{
+    const auto kept = connection.memo().slot<KeptByList<Row>>(key);
+    QList<qint64> missing;
+    for (const qint64 id : ids) {
+        if (!kept->read.contains(id) && !missing.contains(id))
+            missing.append(id);
+    }
+    if (!missing.isEmpty()) {
+        const QHash<qint64, Row> fresh = read(missing);
+        for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
+            kept->rows.insert(it.key(), it.value());
+        for (const qint64 id : missing)
+            kept->read.insert(id);
+    }
+    QHash<qint64, Row> found;
+    for (const qint64 id : ids) {
+        if (const auto it = kept->rows.constFind(id); it != kept->rows.cend())
+            found.insert(id, *it);
+    }
+    return found;
+}
+
+QHash<qint64, QList<SellPriceItemBrief>> rulesOf(SqliteConnection &connection,
+                                                 const QList<qint64> &ids)
+{
+    return keptByList<QList<SellPriceItemBrief>>(
+        connection, QStringLiteral("pricing.rules"), ids,
+        [&](const QList<qint64> &missing) { return Local::readRules(connection, missing); });
+}
+
+QHash<qint64, SellPriceMainBrief> listsOf(SqliteConnection &connection, const QList<qint64> &ids)
+{
+    return keptByList<SellPriceMainBrief>(
+        connection, QStringLiteral("pricing.lists"), ids, [&](const QList<qint64> &missing) {
+            QHash<qint64, SellPriceMainBrief> lists;
+            for (const SellPriceMainBrief &list : Local::readPricelists(connection, missing)) {
+                if (list.priceID)
+                    lists.insert(*list.priceID, list);
+            }
+            return lists;
+        });
+}
+
 void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &request,
                   PricingDataSet &data)
 {
@@ -86,19 +150,34 @@ void loadCustomerLists(SqliteConnection &connection, const SellBillPriceMainReq 
         return;
     std::optional<CustomerBrief> customer;
     orNothing("the customer", [&] {
-        customer = CustomerDataLocalService::readCustomer(connection, request.cusCode,
-                                                          request.clientCusID);
+        customer = kept<std::optional<CustomerBrief>>(
+            connection,
+            QStringLiteral("pricing.customer\x1f%1\x1f%2")
+                .arg(request.cusCode.value_or(QString()), request.clientCusID.value_or(QString())),
+            [&] {
+                return CustomerDataLocalService::readCustomer(connection, request.cusCode,
+                                                              request.clientCusID);
+            });
     });
     if (!customer)
         return;
     QList<SellPriceMainBrief> generic;
     orNothing("the generic promotion lists", [&] {
-        generic = Local::readGenericPromotionPricelists(connection, customer->isMember() ? 1 : 0,
-                                                        data.now);
+        const int memberFlag = customer->isMember() ? 1 : 0;
+        // The rules' dates are days: the lists hold for the whole day.
+        generic = kept<QList<SellPriceMainBrief>>(
+            connection,
+            QStringLiteral("pricing.generic.%1.%2")
+                .arg(memberFlag)
+                .arg(data.now.toLocalTime().date().toString(Qt::ISODate)),
+            [&] { return Local::readGenericPromotionPricelists(connection, memberFlag, data.now); });
     });
     const QStringList ids = PricelistPricingCalculator::resetPromotionIDs(*customer, generic);
-    orNothing("the customer's price lists",
-              [&] { data.customerLists = Local::readSortedPricelists(connection, ids); });
+    orNothing("the customer's price lists", [&] {
+        data.customerLists = kept<QList<SellPriceMainBrief>>(
+            connection, QStringLiteral("pricing.sorted.") + ids.join(QLatin1Char(',')),
+            [&] { return Local::readSortedPricelists(connection, ids); });
+    });
 }
 
 // The based-on lists reachable from the rules read so far, in rounds.
@@ -117,22 +196,14 @@ void loadBasedOnLists(SqliteConnection &connection, PricingDataSet &data, QSet<q
         }
         if (next.isEmpty())
             return;
-        orNothing("the based-on price lists", [&] {
-            for (const SellPriceMainBrief &list : Local::readPricelists(connection, next)) {
-                if (list.priceID)
-                    data.lists.insert(*list.priceID, list);
-            }
-        });
+        orNothing("the based-on price lists", [&] { data.lists.insert(listsOf(connection, next)); });
         QList<qint64> found;
         for (const qint64 id : next) {
             if (data.lists.contains(id))
                 found.append(id);
         }
-        orNothing("the based-on price rules", [&] {
-            const auto rules = Local::readRules(connection, found);
-            for (auto it = rules.begin(); it != rules.end(); ++it)
-                data.rules.insert(it.key(), it.value());
-        });
+        orNothing("the based-on price rules",
+                  [&] { data.rules.insert(rulesOf(connection, found)); });
     }
 }
 
@@ -143,14 +214,14 @@ void loadPricelists(SqliteConnection &connection, const SellBillPriceMainReq &re
     QSet<qint64> asked;
     if (request.priceID.value_or(0) != 0) {
         asked.insert(*request.priceID);
-        orNothing("the order's price list", [&] {
-            for (const SellPriceMainBrief &list :
-                 Local::readPricelists(connection, {*request.priceID}))
-                data.lists.insert(*list.priceID, list);
-        });
+        orNothing("the order's price list",
+                  [&] { data.lists.insert(listsOf(connection, {*request.priceID})); });
     }
-    orNothing("the default price list",
-              [&] { data.defaultList = Local::readDefaultPricelist(connection); });
+    orNothing("the default price list", [&] {
+        data.defaultList = kept<std::optional<SellPriceMainBrief>>(
+            connection, QStringLiteral("pricing.default"),
+            [&] { return Local::readDefaultPricelist(connection); });
+    });
     QList<qint64> ids;
     for (const SellPriceMainBrief &list : std::as_const(data.customerLists)) {
         if (list.priceID && !ids.contains(*list.priceID))
@@ -164,7 +235,7 @@ void loadPricelists(SqliteConnection &connection, const SellBillPriceMainReq &re
         ids.append(*data.defaultList->priceID);
     for (const qint64 id : ids)
         asked.insert(id);
-    orNothing("the price rules", [&] { data.rules = Local::readRules(connection, ids); });
+    orNothing("the price rules", [&] { data.rules = rulesOf(connection, ids); });
     loadBasedOnLists(connection, data, asked);
 }
 
@@ -183,15 +254,21 @@ PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
 
     if (request.familyPromotionID.value_or(0) != 0) {
         // A family that cannot be read counts as none.
+        const qint64 id = *request.familyPromotionID;
         orNothing("the family promotion", [&] {
-            const QList<FamilyPromotionMainBrief> rows =
-                PricingRows::select<FamilyPromotionMainBrief>(
-                    connection,
-                    QStringLiteral("SELECT * FROM %1 WHERE promotionID = ?")
-                        .arg(FamilyPromotionMainBrief::tableName()),
-                    {Json(*request.familyPromotionID)});
-            if (!rows.isEmpty())
-                data.family = rows.first();
+            data.family = kept<std::optional<FamilyPromotionMainBrief>>(
+                connection, QStringLiteral("pricing.family.%1").arg(id),
+                [&]() -> std::optional<FamilyPromotionMainBrief> {
+                    const QList<FamilyPromotionMainBrief> rows =
+                        PricingRows::select<FamilyPromotionMainBrief>(
+                            connection,
+                            QStringLiteral("SELECT * FROM %1 WHERE promotionID = ?")
+                                .arg(FamilyPromotionMainBrief::tableName()),
+                            {Json(id)});
+                    if (rows.isEmpty())
+                        return std::nullopt;
+                    return rows.first();
+                });
         });
     }
     loadPricelists(connection, request, data);

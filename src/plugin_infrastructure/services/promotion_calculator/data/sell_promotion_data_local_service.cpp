@@ -189,6 +189,36 @@ QList<SellPromotionDTO> SellPromotionDataLocalService::readPromotions(SqliteConn
     return kept;
 }
 
+QList<SellPromotionDTO>
+SellPromotionDataLocalService::readKeptPromotions(SqliteConnection &connection,
+                                                  const SellPromotionQC &query)
+{
+    // The query's day, not its time, decides which promotions are in force.
+    QDate day;
+    if (query.effectDate) {
+        DayReader days;
+        try {
+            day = days.dayOf(*query.effectDate);
+        } catch (const RuleDates::UnreadableDate &) {
+        }
+    }
+    if (!day.isValid())
+        return readPromotions(connection, query);
+    const QChar separator(0x1f);
+    const QString key = QStringList{QStringLiteral("promotions"), query.deptCode.value_or(QString()),
+                                    query.sellOperateType
+                                        ? QString::number(int(*query.sellOperateType))
+                                        : QString(),
+                                    query.posEnabled.value_or(false) ? QStringLiteral("1")
+                                                                     : QStringLiteral("0"),
+                                    day.toString(Qt::ISODate)}
+                            .join(separator);
+    const auto kept = connection.memo().slot<std::optional<QList<SellPromotionDTO>>>(key);
+    if (!*kept)
+        *kept = readPromotions(connection, query);
+    return **kept;
+}
+
 QList<MaterialInfoBrief>
 SellPromotionDataLocalService::readMaterialInfos(SqliteConnection &connection,
                                                  const QStringList &materialCodes)

@@ -34,6 +34,10 @@ public:
     // A promotion with an unreadable date is dropped and logged.
     static QList<SellPromotionDTO> readPromotions(SqliteConnection &connection,
                                                   const SellPromotionQC &query);
+    // As readPromotions, taken from the connection's memo while the database
+    // is unchanged since an earlier read of the same query and day.
+    static QList<SellPromotionDTO> readKeptPromotions(SqliteConnection &connection,
+                                                      const SellPromotionQC &query);
     static QList<MaterialInfoBrief> readMaterialInfos(SqliteConnection &connection,
                                                       const QStringList &materialCodes);
 

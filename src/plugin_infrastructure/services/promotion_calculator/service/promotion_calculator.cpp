@@ -72,6 +72,8 @@ private:
 // The codes of one kind in a scope, as a bitmap over the lines' codes.
 struct CodeSet {
     std::vector<bool> ids;
+    // The ids set, in the order added.
+    std::vector<int> members;
     bool any = false;
     bool hasAbsent = false;
     bool hasExactEmpty = false;
@@ -89,6 +91,8 @@ struct CodeSet {
             return;
         if (ids.empty())
             ids.resize(std::size_t(codes));
+        if (!ids[std::size_t(k.id)])
+            members.push_back(k.id);
         ids[std::size_t(k.id)] = true;
     }
     bool has(int id) const
@@ -109,6 +113,45 @@ struct CodeSet {
 struct PreparedScope {
     bool hasItems = false;
     CodeSet sorts, auxSorts, products;
+};
+
+// The lines with product facts by their codes of one kind, so that a scope
+// finds its lines by look-up rather than by a test of every line.
+struct CodeIndex {
+    std::vector<std::vector<int>> byId;
+    std::vector<int> absent;
+    std::vector<int> exactEmpty;
+
+    void add(const CodeKey &k, int position)
+    {
+        if (k.absent) {
+            absent.push_back(position);
+            return;
+        }
+        if (std::size_t(k.id) >= byId.size())
+            byId.resize(std::size_t(k.id) + 1);
+        byId[std::size_t(k.id)].push_back(position);
+        if (k.exactEmpty)
+            exactEmpty.push_back(position);
+    }
+    // Every line whose code the set contains (CodeSet::contains), marked once.
+    template<typename Mark> void collect(const CodeSet &set, Mark &&mark) const
+    {
+        for (const int id : set.members) {
+            if (std::size_t(id) < byId.size()) {
+                for (const int position : byId[std::size_t(id)])
+                    mark(position);
+            }
+        }
+        if (set.hasAbsent || set.hasExactEmpty) {
+            for (const int position : absent)
+                mark(position);
+        }
+        if (set.hasAbsent) {
+            for (const int position : exactEmpty)
+                mark(position);
+        }
+    }
 };
 
 // One request line with its product's codes.
@@ -165,6 +208,16 @@ public:
         }
         m_emptyId = m_codes.emptyId();
         m_codeCount = m_codes.size();
+        for (int position = 0; position < int(m_lines.size()); ++position) {
+            const LineFacts &l = m_lines.at(position);
+            if (!l.hasFacts)
+                continue;
+            m_sortIndex.add(l.sort, position);
+            for (const CodeKey &aux : l.auxSorts)
+                m_auxIndex.add(aux, position);
+            m_materialIndex.add(l.material, position);
+        }
+        m_marks.assign(std::size_t(m_lines.size()), false);
     }
 
     QList<SellPromotionRewardItemDTO> groupRewards(const QList<SellPromotionDTO> &promotions,
@@ -198,6 +251,10 @@ private:
     QList<LineFacts> m_lines;
     QHash<qint64, int> m_slots;
     int m_codeCount = 0;
+    CodeIndex m_sortIndex, m_auxIndex, m_materialIndex;
+    // Scratch of matchOffRequests: the lines found so far.
+    std::vector<bool> m_marks;
+    std::vector<int> m_found;
 };
 
 PreparedScope GroupWalker::prepare(const std::optional<ProductAmongDTO> &among)
@@ -266,6 +323,31 @@ GroupWalker::matchOffRequests(const std::optional<ProductAmongDTO> &among,
     const PreparedScope in = prepare(among);
     const PreparedScope out = prepare(exceptAmong);
     QList<const LineFacts *> lines;
+    if (in.hasItems && (in.sorts.any || in.auxSorts.any || in.products.any)) {
+        // The lines inside are those whose codes the scope names.
+        m_found.clear();
+        const auto mark = [this](int position) {
+            if (!m_marks[std::size_t(position)]) {
+                m_marks[std::size_t(position)] = true;
+                m_found.push_back(position);
+            }
+        };
+        if (in.sorts.any)
+            m_sortIndex.collect(in.sorts, mark);
+        if (in.auxSorts.any)
+            m_auxIndex.collect(in.auxSorts, mark);
+        if (in.products.any)
+            m_materialIndex.collect(in.products, mark);
+        std::sort(m_found.begin(), m_found.end());
+        lines.reserve(qsizetype(m_found.size()));
+        for (const int position : m_found) {
+            m_marks[std::size_t(position)] = false;
+            const LineFacts &line = m_lines.at(position);
+            if (!(out.hasItems && excludedBy(line, out)))
+                lines.append(&line);
+        }
+        return lines;
+    }
     for (const LineFacts &line : std::as_const(m_lines)) {
         // A line without product facts lies in no scope, not even an empty one.
         if (!line.hasFacts)

@@ -58,7 +58,7 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
     PromotionDataSet data;
     // A failed candidate read counts as no candidates.
     try {
-        data.promotions = SellPromotionDataLocalService::readPromotions(
+        data.promotions = SellPromotionDataLocalService::readKeptPromotions(
             connection, candidateQuery(request, effectDate));
     } catch (const std::exception &e) {
         logE(QStringLiteral("Promotion candidates not read"), e);

@@ -12,6 +12,12 @@
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 namespace {
 namespace pricing_local_queries_test {
@@ -43,6 +49,37 @@ protected:
         const SellPricingGetter::Answer answer = awaitTask(SellPricingGetter::agreementPrice(r));
         EXPECT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
         return DbDataProvider::statementCounts();
+    }
+
+    // A write that changes no price, through the provider's own connection.
+    static void touchPricing()
+    {
+        awaitTask(dbDataProvider().executeSql(
+            QStringLiteral("UPDATE gy_sellpricing_main SET priority=priority WHERE priceID=50")));
+    }
+
+    // The price of the cart's one line.
+    static double priceOf(const SellBillPriceMainReq &r)
+    {
+        const SellPricingGetter::Answer answer = awaitTask(SellPricingGetter::agreementPrice(r));
+        EXPECT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        return answer.data && !answer.data->isEmpty() ? answer.data->first().calcPrice.value_or(-1)
+                                                      : -1;
+    }
+
+    // The statement texts a call runs.
+    static QStringList textsOf(const std::function<void()> &call)
+    {
+        auto texts = std::make_shared<QStringList>();
+        auto mutex = std::make_shared<std::mutex>();
+        SqliteConnection::setStatementObserverForTests([texts, mutex](const QString &sql) {
+            const std::lock_guard lock(*mutex);
+            texts->append(sql);
+        });
+        call();
+        SqliteConnection::setStatementObserverForTests({});
+        const std::lock_guard lock(*mutex);
+        return *texts;
     }
 
     SellPricingDataLocalService m_lists;
@@ -217,20 +254,110 @@ TEST_F(PricingLocalQueriesTest, ACallsStatementsDoNotGrowWithItsLines)
         r->cusCode = QStringLiteral("C1");
         r->familyPromotionID = 7;
     }
-    const auto small = countsOf(one);
-    const auto large = countsOf(wide);
+    // A write empties what earlier calls kept, so each call here reads all
+    // its sources.
+    const auto afterAWrite = [](const SellBillPriceMainReq &r) {
+        touchPricing();
+        return countsOf(r);
+    };
+    const auto small = afterAWrite(one);
+    const auto large = afterAWrite(wide);
     EXPECT_EQ(small.statements, large.statements);
     EXPECT_GT(large.rowsRead, small.rowsRead);
 
     // The order list's rule based on a chain of three lists.
     one.priceID = 50;
-    const auto chained = countsOf(one);
+    const auto chained = afterAWrite(one);
     awaitTask(dbDataProvider().executeSql(
         QStringLiteral("UPDATE gy_sellpricing_sub SET baseOnType=3 WHERE priceSubID=502")));
     const auto plain = countsOf(one);
     // Each round: the lists, their rules and the rules' products.
     EXPECT_GT(chained.statements, plain.statements);
     EXPECT_LE(chained.statements - plain.statements, 3 * 3);
+}
+
+// Rules and lists read by one call serve the next while the database is
+// unchanged; a write through the provider or through another connection
+// to the file is seen by the call after it.
+TEST_F(PricingLocalQueriesTest, KeptRulesServeTheNextCallUntilTheDatabaseChanges)
+{
+    SellBillPriceMainReq cart = request({line(1, "PC1", 3)});
+    cart.cusCode = QStringLiteral("C1");
+    cart.priceID = 50;
+    EXPECT_DOUBLE_EQ(priceOf(cart), 1.50);
+
+    const QStringList rules{SellPricingDataLocalService::batchedStatements()};
+    const QStringList again = textsOf([&] { EXPECT_DOUBLE_EQ(priceOf(cart), 1.50); });
+    EXPECT_FALSE(again.isEmpty());
+    for (const QString &sql : again)
+        EXPECT_FALSE(rules.contains(sql)) << sql.toStdString();
+
+    // Another connection to the same file, as a second process would write.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE gy_sellpricing_sub SET priceValue=1.25 WHERE priceSubID=201",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    const QStringList reread = textsOf([&] { EXPECT_DOUBLE_EQ(priceOf(cart), 1.25); });
+    EXPECT_TRUE(std::any_of(reread.cbegin(), reread.cend(),
+                            [&](const QString &sql) { return rules.contains(sql); }));
+
+    awaitTask(dbDataProvider().executeSql(
+        QStringLiteral("UPDATE gy_sellpricing_sub SET priceValue=1.10 WHERE priceSubID=201")));
+    EXPECT_DOUBLE_EQ(priceOf(cart), 1.10);
+
+    // A change of the schema, with no row written, reads anew too.
+    awaitTask(dbDataProvider().executeSql(
+        QStringLiteral("CREATE INDEX test_rule_value ON gy_sellpricing_sub (priceValue)")));
+    const QStringList afterSchema = textsOf([&] { EXPECT_DOUBLE_EQ(priceOf(cart), 1.10); });
+    EXPECT_TRUE(std::any_of(afterSchema.cbegin(), afterSchema.cend(),
+                            [&](const QString &sql) { return rules.contains(sql); }));
+}
+
+// A rule is named by its list and its priceSubID together: two lists may
+// each hold a rule 201, and each names only its own products.
+TEST_F(PricingLocalQueriesTest, RulesOfTwoListsWithOneSubIdKeepTheirOwnProducts)
+{
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "INSERT INTO gy_sellpricing_sub (priceID, priceSubID, applyOnType, baseOnType, priceType, "
+        "quantity, priceValue, extendValue, roudingType, keepWhenExceed, sellOperateType, "
+        "publishTime, invalid) SELECT 3, 201, 7, 0, 1, 1.0, 2.75, 0.0, 0, 1, 1, publishTime, 0 "
+        "FROM gy_sellpricing_sub WHERE priceID=20 AND priceSubID=201")));
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "INSERT INTO gy_sellpricesub_material (pid, priceID, priceSubID, materialCode) VALUES "
+        "(90, 3, 201, 'PN1')")));
+    // The customer's list 20 names PC1 only; PN1 falls to the default list 3.
+    SellBillPriceMainReq cart = request({line(1, "PC1", 1), line(2, "PN1", 1)});
+    cart.cusCode = QStringLiteral("C1");
+    const SellPricingGetter::Answer answer = awaitTask(SellPricingGetter::agreementPrice(cart));
+    ASSERT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+    ASSERT_EQ(answer.data->size(), 2);
+    EXPECT_DOUBLE_EQ(answer.data->at(0).calcPrice.value_or(-1), 1.50);
+    EXPECT_DOUBLE_EQ(answer.data->at(1).calcPrice.value_or(-1), 2.75);
+}
+
+// Prices are answered as stored: a product whose prices exclude GST is
+// answered without it, and its flag says so; the caller adds the tax.
+TEST_F(PricingLocalQueriesTest, PricesWithoutGstAreAnsweredWithoutIt)
+{
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "UPDATE gy_materialinfo SET includeGST=0, gstRate=10 WHERE materialCode='PN1'")));
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "UPDATE gy_materialinfo SET includeGST=1, gstRate=10 WHERE materialCode='PO1'")));
+    const SellPricingGetter::Answer answer =
+        awaitTask(SellPricingGetter::agreementPrice(request({line(1, "PN1", 2), line(2, "PO1", 1)})));
+    ASSERT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+    ASSERT_EQ(answer.data->size(), 2);
+    const SellPriceOfferDTO &excluded = answer.data->at(0);
+    EXPECT_FALSE(excluded.includeGST);
+    EXPECT_DOUBLE_EQ(excluded.calcPrice.value_or(-1), 3.00);
+    EXPECT_DOUBLE_EQ(excluded.calcFAmount.value_or(-1), 6.00);
+    EXPECT_DOUBLE_EQ(excluded.gstRate.value_or(-1), 10.0);
+    const SellPriceOfferDTO &included = answer.data->at(1);
+    EXPECT_TRUE(included.includeGST);
+    EXPECT_DOUBLE_EQ(included.calcPrice.value_or(-1), 3.00);
 }
 
 struct Priced {

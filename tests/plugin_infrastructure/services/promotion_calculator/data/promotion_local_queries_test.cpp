@@ -11,6 +11,7 @@
 #include "utils/time/time_text.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 namespace promotion_local_queries_test {
@@ -114,6 +115,14 @@ protected:
             awaitTask(PromotionCalculator().calcPromotion(request));
         EXPECT_TRUE(result.rewards);
         return DbDataProvider::statementCounts().statements;
+    }
+
+    // A write that changes no promotion, through the provider's connection.
+    static void touchPromotions()
+    {
+        awaitTask(dbDataProvider().executeSql(
+            QStringLiteral("UPDATE %1 SET priority=priority WHERE sellPromotionID=101")
+                .arg(SellPromotionDTO::tableName())));
     }
 
     SellPromotionDataLocalService m_promotions;
@@ -275,7 +284,12 @@ TEST_F(PromotionLocalQueriesTest, ACallsStatementsDoNotGrowWithPromotionsOrLines
     const SellPromotionOfferDTO one = order({orderLine(1, "M1", 2, 5)});
     const SellPromotionOfferDTO wide = order(many);
     EXPECT_EQ(statementsOf(one), 6);
+    touchPromotions();
     EXPECT_EQ(statementsOf(wide), 6);
+    // Over an unchanged database the next call takes the candidates with
+    // their parts from memory and reads only the product facts.
+    EXPECT_EQ(statementsOf(wide), 2);
+    EXPECT_EQ(statementsOf(one), 2);
 
     Json promotions = Json::array();
     Json rules = Json::array();
@@ -293,7 +307,51 @@ TEST_F(PromotionLocalQueriesTest, ACallsStatementsDoNotGrowWithPromotionsOrLines
     store<SellPromotionConditionRuleDTO>(rules);
     store<SellPromotionAmongItemDTO>(scopes);
     EXPECT_EQ(statementsOf(one), 6);
+    touchPromotions();
     EXPECT_EQ(statementsOf(wide), 6);
+    EXPECT_EQ(statementsOf(wide), 2);
+}
+
+// The promotions one call read serve the next while the database is
+// unchanged; a write through another connection to the file, or through
+// the provider, is seen by the call after it.
+TEST_F(PromotionLocalQueriesTest, KeptPromotionsServeTheNextCallUntilTheDatabaseChanges)
+{
+    const SellPromotionOfferDTO cart =
+        order({orderLine(1, "M1", 2, 8), orderLine(2, "M2", 3, 9), orderLine(3, "M5", 1, 4)});
+    const auto earned = [&] {
+        const auto answer = awaitTask(PromotionCalculatorService().calcPromotion(cart));
+        EXPECT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        QStringList rewards;
+        for (const SellPromotionRewardItemDTO &reward :
+             answer.data.value_or(SellPromotionRewardResult()).rewards.value_or(
+                 QList<SellPromotionRewardItemDTO>()))
+            rewards.append(QStringLiteral("%1/%2 %3")
+                               .arg(*reward.sellPromotionID)
+                               .arg(*reward.rewardBuzId)
+                               .arg(reward.rewardType == RewardTypeEnum::discount
+                                        ? reward.amountDiscounted->toDouble()
+                                        : reward.quantityRewarded->toDouble()));
+        return rewards;
+    };
+    const QStringList first{"105/1052 0.5", "101/1014 1", "101/1013 1"};
+    EXPECT_EQ(earned(), first);
+    EXPECT_EQ(earned(), first);
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    const QByteArray cheaper = QStringLiteral("UPDATE %1 SET priceValue=0.25 WHERE buzId=1052")
+                                   .arg(SellPromotionRewardDTO::tableName())
+                                   .toUtf8();
+    EXPECT_EQ(sqlite3_exec(other, cheaper.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(earned(), (QStringList{"105/1052 0.25", "101/1014 1", "101/1013 1"}));
+
+    awaitTask(dbDataProvider().executeSql(
+        QStringLiteral("UPDATE %1 SET invalid=1 WHERE sellPromotionID=105")
+            .arg(SellPromotionDTO::tableName())));
+    EXPECT_EQ(earned(), (QStringList{"101/1014 1", "101/1013 1"}));
 }
 
 TEST_F(PromotionLocalQueriesTest, LocalCallsAnswerWithoutThrowing)

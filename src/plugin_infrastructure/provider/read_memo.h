@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// What a connection has worked out from its database, kept until the
+// database changes, so that a large read answered again and again (a shop's
+// price rules, its promotions) is read once. A change is a commit by another
+// connection or process (data_version), a write by this connection (its
+// total changes, rolled-back ones too) or a change of the schema.
+class ReadMemo {
+public:
+    struct Stamp {
+        qint64 dataVersion = -1;
+        qint64 schemaVersion = -1;
+        qint64 totalChanges = -1;
+        bool operator==(const Stamp &) const = default;
+    };
+
+    explicit ReadMemo(sqlite3 *db);
+    ~ReadMemo();
+    ReadMemo(const ReadMemo &) = delete;
+    ReadMemo &operator=(const ReadMemo &) = delete;
+
+    // The value kept under key while the database is as it was when it was
+    // kept; a fresh T, kept from now on, when it changed or nothing was kept.
+    // Taken before the reads that fill it, so a commit that lands between
+    // them costs a second read, never an answer from before the commit.
+    template<typename T> std::shared_ptr<T> slot(const QString &key)
+    {
+        refresh();
+        std::shared_ptr<void> &kept = m_values[key];
+        if (!kept)
+            kept = std::make_shared<T>();
+        return std::static_pointer_cast<T>(kept);
+    }
+
+    // Read outside any statement observer or counter: it is no read of the
+    // caller's. Throws PosError when the database cannot answer.
+    Stamp stamp();
+
+private:
+    void refresh();
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_versions = nullptr;
+    Stamp m_stamp;
+    std::unordered_map<QString, std::shared_ptr<void>> m_values;
+};
