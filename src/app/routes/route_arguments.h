@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 
@@ -14,6 +16,12 @@
 // opening cash declaration.
 struct FromLockArgs {
     bool fromLock = false;
+};
+
+// "/productinfo": the line whose product is shown.
+struct ProductInfoArgs {
+    QString matInCode;
+    QString materialCode;
 };
 
 struct ConfigurationArgs {

@@ -8,6 +8,7 @@
 #include "data/products/material_brief.h"
 #include "data/products/material_info_brief.h"
 #include "data/products/material_unit_brief.h"
+#include "data/business/cash_declaration_req.h"
 #include "data/business/sales_order_local.h"
 #include "data/products/product_among_dto.h"
 #include "data/products/sell_promotion_dto.h"
@@ -39,6 +40,7 @@ public:
               SellPromotionRewardDTO::tableDefine(), SellPromotionAmongItemDTO::tableDefine()})
             moreTableDefines.push_back(define);
         moreTableDefines.push_back(SalesOrderLocal::tableDefine());
+        moreTableDefines.push_back(CashDeclarationReq::tableDefine());
         DataServiceFixture::SetUp();
         for (const TableDefine &define : moreTableDefines)
             for (const QString &index : define.attachSql.value_or(QString()).split(QLatin1Char(';')))
@@ -62,9 +64,10 @@ public:
         DataServiceFixture::TearDown();
     }
 
-    void makeHome()
+    // Controller: HomeController, or a test's subclass of it.
+    template<typename Controller = HomeController> void makeHome()
     {
-        home = std::make_shared<HomeController>();
+        home = std::make_shared<Controller>();
         home->setDialogs(dialogs);
         home->setScale(scale);
         focusRequests = std::make_unique<QSignalSpy>(home.get(), &HomeController::scannerFocusRequested);

@@ -2,7 +2,9 @@
 
 #include "common/api_response.h"
 #include "common/clock.h"
+#include "core/navigator.h"
 #include "core/screen_controller_base.h"
+#include "data/model/sales/product_view_model.h"
 #include "data/model/sales/order_view_model.h"
 #include "dataservices/model/loyalty/member_brief.h"
 #include "dataservices/model/material_barcode_query.h"
@@ -258,6 +260,53 @@ public:
     // The warehouse is valid for selling.
     virtual QCoro::Task<bool> checkWarehouseRight();
 
+    // Shift actions behind the buttons, the customer display, and the
+    // product area's loading at start-up.
+    // The actions the line dispatcher does not run itself.
+    QCoro::Task<> onShiftActionPress(OrderButtonActions action);
+    // Holds the order (kind 2) and shows "/lock"; a refused hold keeps the screen.
+    QCoro::Task<> lock();
+    // The closing declaration, then directlyExit.
+    QCoro::Task<> exit();
+    // Holds, pushes the waiting documents, signs out and shows "/login".
+    // A refused hold stops it.
+    QCoro::Task<> directlyExit();
+    QCoro::Task<bool> closingCashDeclaration();
+    QCoro::Task<> openingCashDeclaration();
+    QCoro::Task<> cashFloat();
+    QCoro::Task<> orderNotes();
+    QCoro::Task<> showSkuInfo();
+    // A forced push of the waiting business documents once signed in and
+    // loaded; a failure is only logged.
+    QCoro::Task<> syncBusinessData();
+
+    // Where the routes go: the cashier window's navigator unless set.
+    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
+    Navigator *navigator() const;
+
+    std::shared_ptr<ProductViewModel> productModel = std::make_shared<ProductViewModel>();
+    // The window the grid was laid out for last; the option-changed event
+    // lays it out again for the same window.
+    QSize layoutWindow{1194, 834};
+    bool layoutMobile = false;
+    QCoro::Task<bool> refreshProducts(bool init = false);
+    QCoro::Task<bool> productNumberSetting(bool inNotInit = false);
+    void setFontSize(double size);
+    QCoro::Task<> fetchCustomMenuDesktopInfo();
+    void switchMenuType();
+    QCoro::Task<bool> fetchProductAndCategoryList();
+    QCoro::Task<QList<MaterialSortBrief>> fetchCategoryList();
+    QCoro::Task<> fetchProductList();
+    static QCoro::Task<ApiResponse<QList<MaterialInfoBrief>>> filterMaterialInfos(MaterialInfoFilter filter);
+    // Starts the setting read and lays the grid out with what it found.
+    QCoro::Task<> initProductArea();
+    // The terminal configuration was applied again: the custom menu, the
+    // stored grid settings, the layout and the products anew.
+    QCoro::Task<> reloadOnOptionChanged();
+    // The connectivity as the platform reports it now and at each change.
+    void watchConnectivity();
+    void onConnectivityChanged(const std::optional<QList<NetWorkUtils::ConnectionKind>> &kinds);
+
 signals:
     void scannerFocusRequested();
     void rebuildRequested();
@@ -279,4 +328,7 @@ private:
     std::shared_ptr<SalesDialogs> m_dialogs;
     std::shared_ptr<SalesScale> m_scale;
     std::optional<EventSubscription> m_optionSubscription;
+    // Shift actions and start-up loading.
+    QPointer<Navigator> m_navigator;
+    std::optional<QList<NetWorkUtils::ConnectionKind>> m_lastConnectivity;
 };

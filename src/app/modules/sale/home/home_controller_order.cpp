@@ -549,6 +549,7 @@ QCoro::Task<> HomeController::onActionButtonPress(OrderButtonActions action, QVa
         (void)co_await changePlu(attach.isValid() ? std::optional<QString>(attach.toString()) : std::nullopt);
         break;
     default:
+        co_await onShiftActionPress(action);
         break;
     }
 }

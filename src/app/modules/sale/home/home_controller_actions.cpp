@@ -1,0 +1,243 @@
+#include "home_controller.h"
+
+#include "common/logging/log_util.h"
+#include "common/service_locator.h"
+#include "config/config_x_service.h"
+#include "core/await_finished.h"
+#include "core/main_window.h"
+#include "data/application/data_sync/data_base_sync_x_service.h"
+#include "data/services/page_service.h"
+#include "dataservices/application/auth_app_service.h"
+#include "dataservices/cash_declaration_data_service.h"
+#include "modules/sale/home/sales_dialogs.h"
+#include "routes/app_routes.h"
+
+#include <exception>
+
+namespace {
+
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// The till's latest declaration; empty data when there is none.
+QCoro::Task<ApiResponse<CashDeclarationReq>> latestTillDeclaration()
+{
+    const ConfigXService &config = configXService();
+    CashDeclarationOpeningQC query;
+    query.deptCode = config.deptCode;
+    query.machineID = config.machineID;
+    CashDeclarationDataService declarations;
+    ApiResponse<CashDeclarationReq> answer =
+        co_await declarations.queryLatestCashDeclaration(std::move(query));
+    co_return answer;
+}
+
+// A closing declaration saved but not finished yet.
+bool unfinishedClosing(const CashDeclarationReq &declaration)
+{
+    return !declaration.isOpening && declaration.syncStatus.value_or(0) == 3;
+}
+
+} // namespace
+
+Navigator *HomeController::navigator() const
+{
+    if (m_navigator)
+        return m_navigator;
+    MainWindow *main = MainWindow::primary();
+    return main ? main->navigator() : nullptr;
+}
+
+QCoro::Task<> HomeController::onShiftActionPress(OrderButtonActions action)
+{
+    switch (action) {
+    case OrderButtonActions::exit:
+        co_await exit();
+        break;
+    case OrderButtonActions::lock:
+        co_await lock();
+        break;
+    case OrderButtonActions::orderNotes:
+        co_await orderNotes();
+        break;
+    case OrderButtonActions::cashFloat:
+        if (co_await checkPermission(QStringLiteral("Pos_CashFloat")))
+            co_await cashFloat();
+        break;
+    case OrderButtonActions::skuInfo:
+        co_await showSkuInfo();
+        break;
+    default:
+        break;
+    }
+}
+
+QCoro::Task<> HomeController::lock()
+{
+    if (!co_await holdSales(2))
+        co_return;
+    PageService::setScreenLocked(true);
+    if (Navigator *nav = navigator())
+        nav->replace(AppRoutes::lock);
+}
+
+QCoro::Task<> HomeController::exit()
+{
+    std::exception_ptr failure;
+    try {
+        if (co_await closingCashDeclaration())
+            co_await directlyExit();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_await dialogs().message(SalesText(failureText(failure)));
+    dialogs().dismissLoading();
+}
+
+QCoro::Task<> HomeController::directlyExit()
+{
+    dialogs().showLoading();
+    std::exception_ptr failure;
+    bool left = false;
+    try {
+        // Leaving with an order that could not be held would lose it.
+        if (co_await holdSales(2)) {
+            co_await syncBusinessData();
+            AuthAppService().clearLoginInfo();
+            if (Navigator *nav = navigator())
+                nav->replace(AppRoutes::login);
+            left = true;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    dialogs().dismissLoading();
+    if (failure)
+        std::rethrow_exception(failure);
+    Q_UNUSED(left);
+}
+
+QCoro::Task<> HomeController::syncBusinessData()
+{
+    if (!configXService().authCompleted())
+        co_return;
+    auto sync = ServiceLocator::find<DataBaseSyncXService>();
+    if (!sync)
+        co_return;
+    std::exception_ptr failure;
+    QString message;
+    try {
+        const ApiResponse<int> answer = co_await sync->pushDefaultBusinessData(true);
+        if (!answer.isSuccess())
+            message = answer.message;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        message = failureText(failure);
+    if (!message.isEmpty())
+        logD(QStringLiteral("sync business data task error.") + message);
+}
+
+QCoro::Task<bool> HomeController::closingCashDeclaration()
+{
+    if (layoutMobile)
+        co_return true;
+    std::exception_ptr failure;
+    int answer = 0;
+    try {
+        const ApiResponse<CashDeclarationReq> latest = co_await latestTillDeclaration();
+        if (!latest.isSuccess()) {
+            co_await dialogs().message(SalesText(latest.message));
+            co_return false;
+        }
+        if (latest.data && unfinishedClosing(*latest.data))
+            answer = co_await dialogs().cashDeclarationClosingSummary(
+                latest.data->requestID.value_or(QString()));
+        else
+            answer = co_await dialogs().cashDeclarationClosing(SalesText("closing_cash_declaration_control"),
+                                                               SalesText("closing_cash"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await dialogs().message(SalesText(failureText(failure)));
+        co_return false;
+    }
+    co_return answer == 1 || answer == 2;
+}
+
+QCoro::Task<> HomeController::openingCashDeclaration()
+{
+    if (layoutMobile)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        const ApiResponse<CashDeclarationReq> latest = co_await latestTillDeclaration();
+        if (!latest.isSuccess()) {
+            co_await dialogs().message(SalesText(latest.message));
+            co_return;
+        }
+        // The till is open, or its closing still waits to be finished.
+        const bool tillOpen = latest.data && (latest.data->isOpening || unfinishedClosing(*latest.data));
+        if (!tillOpen)
+            co_await dialogs().cashDeclarationOpening(SalesText("opening_cash_declaration_control"),
+                                                      SalesText("opening_cash"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_await dialogs().message(SalesText(failureText(failure)));
+}
+
+QCoro::Task<> HomeController::cashFloat()
+{
+    std::exception_ptr failure;
+    try {
+        dialogs().openCashFloatForm();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_await dialogs().message(SalesText(failureText(failure)));
+}
+
+QCoro::Task<> HomeController::orderNotes()
+{
+    const QString current = orderModel->remark.value_or(QString());
+    const std::optional<QString> typed = co_await dialogs().textInput(SalesText("order_notes"), current);
+    orderModel->remark = typed.value_or(current);
+    requestScannerFocusNode();
+}
+
+QCoro::Task<> HomeController::showSkuInfo()
+{
+    OrderViewModel &order = *orderModel;
+    const int index = order.orderItemSelectedIndex.value();
+    if (index == OrderViewModel::kNoSelection)
+        co_return;
+    const QList<OrderLine> live = order.showOrderItemList();
+    if (index < 0 || index >= live.size())
+        co_return;
+    Navigator *nav = navigator();
+    if (!nav)
+        co_return;
+    const OrderLine line = live.at(index);
+    ProductInfoArgs arguments;
+    arguments.matInCode = line->matInCode.value_or(QString());
+    arguments.materialCode = line->materialCode.value_or(QString());
+    RouteSettings settings;
+    settings.name = QString::fromLatin1(AppRoutes::productinfo.name);
+    settings.arguments = arguments;
+    (void)co_await awaitFinished(nav->pushNamed(std::move(settings)));
+    requestScannerFocusNode();
+}
