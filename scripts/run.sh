@@ -53,7 +53,7 @@ fiservsim=$!
 echo "Payment simulator: Fiserv terminal on 127.0.0.1:$fiserv_port"
 merchant=$(python3 -c 'import json, sys; print(json.loads(open(sys.argv[1]).readline())["merchantId"])' "$ready")
 
-python3 - "$store.credentials.json" "$cloud" <<'PY'
+python3 - "$store.credentials.json" "$cloud" "$data/demo_products.json" <<'PY'
 import json, sys
 with open(sys.argv[1]) as f:
     credentials = json.load(f)
@@ -69,6 +69,17 @@ for entry in credentials.get("loyalty", []):
         print(f"  verification code {entry['verifyCode']}")
     else:
         print(f"  {entry.get('memberCode') or entry.get('cardCode'):<10} {entry['paymentPassword']}")
+try:
+    with open(sys.argv[3]) as f:
+        products = json.load(f)
+except OSError:
+    products = []
+if products:
+    print("Codes to scan (kind, barcode, price, name):")
+    for p in products:
+        note = " per kg" if p.get("tareWeight") else (" for 12" if p.get("unitRatio") else "")
+        extra = "  buy two snacks, get one free" if p.get("promotion") else ""
+        print(f"  {p['kind']:<9} {p['barcode']:<14} {p['price']:>7.2f}{note:<7} {p['name']}{extra}")
 PY
 
 # Everything the terminal writes stays in its own folder: a real

@@ -99,6 +99,11 @@ public:
     }
     QCoro::Task<ScaleAlertChoice> scaleAlert() override { abortAsk("scale"); }
     QCoro::Task<double> priceInput(SalesOrderItemDTO) override { abortAsk("price"); }
+    QCoro::Task<std::optional<CustomerItem>> customerSearch() override { abortAsk("customer search"); }
+    QCoro::Task<std::optional<bool>> customerDetail(CustomerItem, std::optional<MemberDetailDTO>, bool) override
+    {
+        abortAsk("customer detail");
+    }
 };
 
 struct Summary {

@@ -14,6 +14,8 @@
 #include "utils/time/time_text.h"
 
 #include <QAbstractHttpServer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -282,7 +284,16 @@ void CloudSim::reset(std::optional<qint64> products, quint64 seed, bool uniformP
         return;
     Json credentials = DemoCatalogue::seed(*m_store, m_clock.nowMs(), seed, *products,
                                            m_secrets.passwordSalt, uniformProducts);
+    const Json samples = credentials.value("demoProducts", Json::array());
+    credentials.erase("demoProducts");
     credentials["loyalty"] = SimLoyalty::seedDemo(*m_store, m_options.merchant, m_clock.nowMs());
+    // The codes to scan are no secret; they sit beside the store.
+    if (!samples.empty() && !m_options.dbPath.isEmpty()) {
+        const QString path = QFileInfo(m_options.dbPath).absoluteDir().filePath(QStringLiteral("demo_products.json"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(PosJson::dumpUtf8(samples, 1)) < 0)
+            throw PosError(QStringLiteral("cannot write ") + path);
+    }
     m_store->setMeta(QStringLiteral("catalogue"), QStringLiteral("%1/%2").arg(seed).arg(*products));
     // The demo's passwords and PINs exist only here, for the person who started it.
     writeOwnerOnlyFile(m_options.dbPath + QStringLiteral(".credentials.json"),

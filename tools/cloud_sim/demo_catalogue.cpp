@@ -443,8 +443,25 @@ std::vector<Category> seedCategories(Seeder &seeder)
     return leaves;
 }
 
+// Products of the generated catalogue that sell as they are: no price list,
+// family or tiers of their own, each one of a kind a cashier tries first.
+struct Sample {
+    qint64 number;
+    const char *kind;
+};
+const Sample s_samples[] = {{8, "plain"},   {12, "carton"}, {7, "weighed"},
+                            {11, "coloured"}, {20, "snack"},  {52, "snack"}};
+
+const char *sampleKind(qint64 number)
+{
+    for (const Sample &sample : s_samples)
+        if (sample.number == number)
+            return sample.kind;
+    return nullptr;
+}
+
 void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Category> &leaves,
-                  qint64 products, bool uniform)
+                  qint64 products, bool uniform, Json &samples)
 {
     qint64 unitPricePid = 1;
     qint64 relationPid = 1;
@@ -580,6 +597,24 @@ void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Cat
             channel["channelCode"] = "WEB01";
             channel["channelIdentityCode"] = "WEB-SALE";
             seeder.put("dept-product-sales-channels", channel);
+        }
+
+        if (const char *kind = uniform ? nullptr : sampleKind(i)) {
+            const bool isCarton = QString::fromLatin1(kind) == QStringLiteral("carton");
+            Json sample = Json::object();
+            sample["kind"] = kind;
+            sample["materialCode"] = materialCode;
+            sample["name"] = name;
+            sample["price"] = isCarton ? money(price * 11) : price;
+            sample["unit"] = isCarton ? QStringLiteral("CTN") : baseUnit;
+            sample["barcode"] = isCarton ? DemoCatalogue::ean13(940000000000LL + i) : barcode;
+            if (isCarton)
+                sample["unitRatio"] = 12;
+            if (weighed)
+                sample["tareWeight"] = 0.005;
+            if (category.code == QStringLiteral("S0104"))
+                sample["promotion"] = "B2G1";
+            samples.push_back(sample);
         }
 
         if (colour) {
@@ -812,11 +847,13 @@ Json seed(SimStore &store, qint64 nowMs, quint64 seed, qint64 products, const QS
     seedNumberingRules(seeder);
     seedCustomers(seeder, random);
     const std::vector<Category> leaves = seedCategories(seeder);
-    seedProducts(seeder, random, leaves, products, uniformProducts);
+    Json samples = Json::array();
+    seedProducts(seeder, random, leaves, products, uniformProducts, samples);
     seedPromotions(seeder, products);
     seeder.finish();
     Json credentials = Json::object();
     credentials["users"] = users;
+    credentials["demoProducts"] = samples;
     return credentials;
 }
 

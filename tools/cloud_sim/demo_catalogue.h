@@ -12,7 +12,9 @@ namespace DemoCatalogue {
 inline constexpr qint64 defaultProducts = 2000;
 
 // Seeds an empty store; with uniformProducts every product has two units,
-// two unit prices and one further code. Answers the demo credentials.
+// two unit prices and one further code. Answers the demo credentials and,
+// under "demoProducts", the demo's sample products to ring up (none for a
+// uniform catalogue): kind, code, name, price and barcode.
 Json seed(SimStore &store, qint64 nowMs, quint64 seed, qint64 products, const QString &passwordSalt,
           bool uniformProducts);
 

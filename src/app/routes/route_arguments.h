@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/api_response.h"
+#include "data/business/sales_order_dto.h"
 #include "data/business/sales_payment_bill_req.h"
 #include "dataservices/model/common_action_result.h"
 #include "dataservices/model/framework/login_resp.h"
@@ -10,7 +11,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class OrderViewModel;
 
 // Entered from the lock or switch-user flow: the sales screen then skips its
 // opening cash declaration.
@@ -39,4 +43,10 @@ struct PaymentArgs {
         onPaymentConfirm;
     // Runs after the result page of a successful payment has closed.
     std::function<QCoro::Task<>()> onAfterPayment;
+};
+
+// "/sales": the sales-order list; it closes with the refund or exchange
+// order it built, if any.
+struct SalesOrderListArgs {
+    bool onlyUnpid = false;
 };

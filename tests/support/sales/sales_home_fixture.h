@@ -10,6 +10,11 @@
 #include "data/products/material_unit_brief.h"
 #include "data/business/cash_declaration_req.h"
 #include "data/business/sales_order_local.h"
+#include "data/basic/pay_con_brief.h"
+#include "data/basic/settlement_brief.h"
+#include "data/basic/ware_house_brief.h"
+#include "data/business/ar_need_bill_local.h"
+#include "data/business/sales_payment_bill_local.h"
 #include "data/products/product_among_dto.h"
 #include "data/products/sell_promotion_dto.h"
 #include "modules/sale/home/home_controller.h"
@@ -24,7 +29,8 @@
 // the carton of 12 ("9300000000028"); "SP2" tea 2.00 stored with a leading
 // 0 ("0930000000035", identity "TEA-BAG"); "SP3" apples 5.00 a kilo, weighed
 // (tare 0.005, "9300000000042"); "SP4" a shirt in red and blue
-// ("9300000000059" on both); "SP5" a bag at 0.00 ("9300000000066"). The
+// ("9300000000059" on both); "SP5" a bag at 0.00 ("9300000000066"). It
+// sells from warehouse "WH1" ("Main store"; "WH2" is the back room). The
 // controller answers its dialogs from the script and weighs on the scripted
 // scale.
 class SalesHomeFixture : public DataServiceFixture {
@@ -41,6 +47,11 @@ public:
             moreTableDefines.push_back(define);
         moreTableDefines.push_back(SalesOrderLocal::tableDefine());
         moreTableDefines.push_back(CashDeclarationReq::tableDefine());
+        // The warehouses, the payment methods and what a payment books.
+        for (const TableDefine &define :
+             {WareHouseBrief::tableDefine(), SettlementBrief::tableDefine(), PayConBrief::tableDefine(),
+              ArNeedBillLocal::tableDefine(), SalesPaymentLocal::tableDefine()})
+            moreTableDefines.push_back(define);
         DataServiceFixture::SetUp();
         for (const TableDefine &define : moreTableDefines)
             for (const QString &index : define.attachSql.value_or(QString()).split(QLatin1Char(';')))
@@ -54,6 +65,8 @@ public:
         ConfigXService &config = configXService();
         config.deptCode = QStringLiteral("D1");
         config.allowConsolidate = false;
+        config.warehouseCode = QStringLiteral("WH1");
+        config.warehouseName = QStringLiteral("Main store");
         makeHome();
     }
 
@@ -70,6 +83,9 @@ public:
         home = std::make_shared<Controller>();
         home->setDialogs(dialogs);
         home->setScale(scale);
+        // As the controller's start takes it from the configuration.
+        home->state.warehouseCode = configXService().warehouseCode.value_or(QString());
+        home->state.warehouseName = configXService().warehouseName.value_or(QString());
         focusRequests = std::make_unique<QSignalSpy>(home.get(), &HomeController::scannerFocusRequested);
     }
 
@@ -139,6 +155,10 @@ public:
                                 {"showOnDisplay", 1},
                                 {"stopFlag", 0}});
         storeRows<DeptProductSalesChannelBrief>(channels);
+        storeRows<WareHouseBrief>(Json::array({
+            {{"wareHouseCode", "WH1"}, {"wareHouseName", "Main store"}},
+            {{"wareHouseCode", "WH2"}, {"wareHouseName", "Back room"}, {"positionEnabled", true}},
+        }));
     }
 
     template<typename T> static void storeRows(const Json &rows)

@@ -130,6 +130,22 @@ public:
             throw std::runtime_error("cash float form failed");
     }
 
+    // Recorded as "customerSearch" and "customerDetail select" or
+    // "customerDetail remove_select" by the button the panel offers.
+    QCoro::Task<std::optional<CustomerItem>> customerSearch() override
+    {
+        co_return next<std::optional<CustomerItem>>(QStringLiteral("customerSearch"), {}, std::nullopt);
+    }
+    QCoro::Task<std::optional<bool>> customerDetail(CustomerItem item, std::optional<MemberDetailDTO> memberInfo,
+                                                    bool orderSelected) override
+    {
+        lastCustomerShown = item;
+        lastMemberInfo = memberInfo;
+        co_return next<std::optional<bool>>(QStringLiteral("customerDetail"),
+                                            orderSelected ? QStringLiteral("remove_select") : QStringLiteral("select"),
+                                            std::nullopt);
+    }
+
     // When set, chooses the item selector's answer from the rows it offers.
     std::function<std::optional<MaterialChooseInfoDTO>(const QList<MaterialChooseInfoDTO> &)> pickItem;
     double lastConvertQuantity = -1;
@@ -137,6 +153,10 @@ public:
     // The label keys of the last choice dialog, in order.
     QStringList lastChoices;
     QList<MaterialChooseInfoDTO> lastItemRows;
+    // Called with each ask as it is recorded, before it is answered.
+    std::function<void(const QString &)> onAsk;
+    std::optional<CustomerItem> lastCustomerShown;
+    std::optional<MemberDetailDTO> lastMemberInfo;
 
 private:
     template<typename T> struct IsOptional : std::false_type {};
@@ -155,6 +175,8 @@ private:
         // A dialog takes the loading overlay down before it opens.
         m_loading = 0;
         m_asks.append(key.isEmpty() ? dialog : dialog + QLatin1Char(' ') + key);
+        if (onAsk)
+            onAsk(m_asks.last());
         if (m_script.empty()) {
             ADD_FAILURE() << "unscripted ask: " << m_asks.last().toStdString();
             return cancel;

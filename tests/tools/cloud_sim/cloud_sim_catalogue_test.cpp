@@ -29,7 +29,12 @@
 #include "data/products/sell_price_main_brief.h"
 #include "data/products/sell_promotion_dto.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +288,52 @@ TEST_F(CloudSimCatalogueTest, ProductsOptionSeedsALargeCatalogueAndServesItsFirs
     EXPECT_EQ(page.data->size(), 1000);
     process.terminate();
     process.waitForFinished();
+}
+
+TEST_F(CloudSimCatalogueTest, TheDemoListsItsSampleProductsBesideTheStoreAsTheyAreSold)
+{
+    sim().resetDemo();
+    QFile file(QFileInfo(sim().storePath()).absoluteDir().filePath(QStringLiteral("demo_products.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Json samples = PosJson::parse(file.readAll());
+    QStringList kinds;
+    for (const Json &sample : samples)
+        kinds.append(PosJson::toQString(sample.at("kind")));
+    EXPECT_EQ(kinds, (QStringList{"weighed", "plain", "coloured", "carton", "snack", "snack"}));
+
+    QMap<QString, Json> products;
+    for (const Json &row : sim().admin("GET", QStringLiteral("rows/material-infos")))
+        products.insert(PosJson::toQString(row.at("materialCode")), row);
+    QMap<QString, Json> units;
+    for (const Json &row : sim().admin("GET", QStringLiteral("rows/material-units")))
+        units.insert(PosJson::toQString(row.at("barCode")), row);
+    QSet<QString> onPriceLists;
+    for (const Json &row : sim().admin("GET", QStringLiteral("rows/item-material-sell-pricings")))
+        onPriceLists.insert(PosJson::toQString(row.at("materialCode")));
+    for (const Json &sample : samples) {
+        const QString code = PosJson::toQString(sample.at("materialCode"));
+        SCOPED_TRACE(code.toStdString());
+        ASSERT_TRUE(products.contains(code));
+        const Json &product = products[code];
+        EXPECT_EQ(sample.at("name"), product.at("materialName"));
+        EXPECT_FALSE(onPriceLists.contains(code));
+        EXPECT_TRUE(product.at("familyPromotionID").is_null());
+        // The barcode answers the product in the unit the price is for.
+        const QString barcode = PosJson::toQString(sample.at("barcode"));
+        EXPECT_TRUE(validEan13(barcode));
+        ASSERT_TRUE(units.contains(barcode));
+        EXPECT_EQ(PosJson::toQString(units[barcode].at("materialCode")), code);
+        const QString kind = PosJson::toQString(sample.at("kind"));
+        if (kind == QStringLiteral("carton")) {
+            EXPECT_EQ(units[barcode].at("unitRatio").get<double>(), 12);
+        } else {
+            EXPECT_DOUBLE_EQ(sample.at("price").get<double>(), product.at("consultSalePrice").get<double>());
+        }
+        EXPECT_EQ(product.at("scalable").get<bool>(), kind == QStringLiteral("weighed"));
+        EXPECT_EQ(product.at("isColor").get<bool>(), kind == QStringLiteral("coloured"));
+        EXPECT_EQ(PosJson::toQString(product.at("materialSortCode")) == QStringLiteral("S0104"),
+                  kind == QStringLiteral("snack"));
+    }
 }
 
 } // namespace

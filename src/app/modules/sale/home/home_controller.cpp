@@ -76,11 +76,6 @@ void HomeController::startKeptAlive(QCoro::Task<> task)
     GuardedZone::start(whileAlive(weak_from_this().lock(), std::move(task)));
 }
 
-QCoro::Task<bool> HomeController::checkWarehouseRight()
-{
-    co_return true;
-}
-
 void HomeController::onInit()
 {
     startKeptAlive(init());
@@ -123,6 +118,7 @@ QCoro::Task<> HomeController::ready()
     state.orderUnitConversionEnabled = config.orderUnitConversionEnabled;
     state.customKeyboardEnabled = config.customKeyboardEnabled;
     startKeptAlive(answerIgnored(refreshProducts(true)));
+    co_await recallAutoHoldOrder();
     sendOrderToSecond();
     GuardedZone::start(scale().connect());
     registerScannerListener();
@@ -133,7 +129,12 @@ QCoro::Task<> HomeController::ready()
 
 QCoro::Task<> HomeController::close()
 {
-    co_await holdSales(2);
+    // Closing cannot wait for the cashier: an order that could not be held
+    // is kept in the log.
+    if (!co_await holdSales(2)) {
+        const SalesOrderMainDTO unsaved = orderModel->buildSalesOrderMainDTO(0, configXService(), false);
+        logE(QStringLiteral("order not held on close: ") + QString::fromStdString(unsaved.toJson().dump()));
+    }
     co_await scale().disconnect();
     if (state.scanSubscription)
         state.scanSubscription->cancel();
@@ -178,14 +179,3 @@ QCoro::Task<> HomeController::onScanned(QString code)
     co_await std::move(lookup);
 }
 
-QCoro::Task<> HomeController::showCustomerDetail(QString code)
-{
-    Q_UNUSED(code);
-    co_return;
-}
-
-QCoro::Task<bool> HomeController::holdSales(int kind)
-{
-    Q_UNUSED(kind);
-    co_return true;
-}

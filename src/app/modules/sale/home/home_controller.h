@@ -6,6 +6,11 @@
 #include "core/screen_controller_base.h"
 #include "data/model/sales/product_view_model.h"
 #include "data/model/sales/order_view_model.h"
+#include "data/model/sales/payment_view_model.h"
+#include "data/model/loyalty/customer_item.h"
+#include "dataservices/model/loyalty/member_detail_dto.h"
+#include "routes/app_routes.h"
+#include "data/business/sales_order_qc.h"
 #include "dataservices/model/loyalty/member_brief.h"
 #include "dataservices/model/material_barcode_query.h"
 #include "dataservices/model/material_choose_info_dto.h"
@@ -26,6 +31,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -260,6 +266,94 @@ public:
     // The warehouse is valid for selling.
     virtual QCoro::Task<bool> checkWarehouseRight();
 
+    // ---- Hold and recall, customer, warehouse and sale type, the hand-over
+    // to payment ----
+
+    // Registered at construction like the order model, replacing an earlier one.
+    std::shared_ptr<PaymentViewModel> paymentModel = newPaymentModel();
+
+    // Routes go through this navigator; the main window's unless set.
+    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
+    Navigator *navigator() const;
+
+    // Hold. holdSales (above) takes orderMutex; holdOrder is its step under
+    // the lock the caller holds. A refund is never held: false after its
+    // message.
+    QCoro::Task<bool> holdOrder(int kind);
+    // The hold button: holds an order with live lines, else opens the held
+    // orders and recalls the one chosen.
+    QCoro::Task<bool> onHoldOrders();
+    // Holds the open order automatically and opens the route; nothing when
+    // the hold failed or the route is already on top.
+    template<typename Args, typename Result>
+    QCoro::Task<std::optional<Result>> holdAndToNamed(Route<Args, Result> route, Args arguments = Args{});
+    // Steps under the caller's lock. A recall needs an order without live
+    // lines and a stored order nothing was paid on.
+    QCoro::Task<bool> recallOrder(SalesOrderMainDTO held);
+    QCoro::Task<> recallNewestAutoHold();
+    // Takes orderMutex.
+    QCoro::Task<> recallAutoHoldOrder();
+    QCoro::Task<> holdOrderCount();
+    // The held orders of a hold kind: 1 lists kinds 1 and 2, 2 only kind 2.
+    SalesOrderQC heldOrderQuery(qint64 holdOrderFlag) const;
+
+    // Customer, warehouse and sale type. The public entry points take
+    // orderMutex; the scanner's keyboard capture stops while the customer
+    // dialogs are open.
+    QCoro::Task<> showCustomerSelectorAsync();
+    QCoro::Task<bool> customerSelectAsync(OrderViewModel &order);
+    QCoro::Task<std::optional<CustomerItem>> showCustomerDetailAsync(QString cusCode, QString clientCusID);
+    QCoro::Task<std::optional<CustomerItem>> showCustomerDetailDialog(CustomerItem item,
+                                                                      std::optional<MemberDetailDTO> memberInfo);
+    // Puts the dialogs' answer on the order; the walk-in answer restores the
+    // default customer.
+    QCoro::Task<> applyCustomer(OrderViewModel &order, CustomerItem item);
+    QCoro::Task<bool> selectWarehouse();
+    QCoro::Task<> selectSaleType();
+    // The loyalty branch the member calls name; empty when unset.
+    QString loyaltyBranchId() const;
+
+    // The hand-over to payment. A second showPayment while one runs answers
+    // false; the lock is let go before the payment route opens, because the
+    // route's callbacks change the order.
+    QCoro::Task<bool> showPayment();
+    QCoro::Task<bool> checkPaymentPermission();
+    QCoro::Task<bool> balanceOrder();
+    // False when the pay conditions could not be read: no payment screen then.
+    QCoro::Task<bool> initPaymentModel();
+    QCoro::Task<> fetchValidCouponInfo(QString customerId);
+    QCoro::Task<std::optional<QList<SettlementBrief>>> fetchPaymentMethod();
+    QCoro::Task<std::optional<QList<PayConBrief>>> fetchPayCons();
+    QCoro::Task<ApiResponse<CommonActionResult>> doPaymentOrder(SalesPaymentBillReq request);
+    // Take orderMutex.
+    QCoro::Task<> afterPayment();
+    // The refund the sales-order screens built, or nothing: then the
+    // automatically held order comes back.
+    QCoro::Task<> refundViewModel(std::shared_ptr<OrderViewModel> refund);
+    QCoro::Task<bool> hasUnPaidOrder();
+    QCoro::Task<> syncBusinessData();
+    bool paymentRunning() const { return m_paymentRunning; }
+
+    // The promotion pass asks this engine; tests give one that fails.
+    using PromotionEngine =
+        std::function<QCoro::Task<ApiResponse<SellPromotionRewardResult>>(SellPromotionOfferDTO)>;
+    void setPromotionEngine(PromotionEngine engine) { m_promotionEngine = std::move(engine); }
+    QCoro::Task<ApiResponse<SellPromotionRewardResult>> askPromotionEngine(SellPromotionOfferDTO request);
+
+private:
+    static std::shared_ptr<PaymentViewModel> newPaymentModel();
+    QCoro::Task<bool> payOnRoute(bool couponStep);
+    QCoro::Task<> afterPaymentOnRoute(bool recall);
+    QCoro::Task<bool> holdBeforeLeaving();
+    QCoro::Task<> openWarehouseChoice();
+    QCoro::Task<> memberScanned(QString code);
+
+    QPointer<Navigator> m_navigator;
+    bool m_paymentRunning = false;
+    PromotionEngine m_promotionEngine;
+
+public:
+
     // Shift actions behind the buttons, the customer display, and the
     // product area's loading at start-up.
     // The actions the line dispatcher does not run itself.
@@ -276,13 +370,6 @@ public:
     QCoro::Task<> cashFloat();
     QCoro::Task<> orderNotes();
     QCoro::Task<> showSkuInfo();
-    // A forced push of the waiting business documents once signed in and
-    // loaded; a failure is only logged.
-    QCoro::Task<> syncBusinessData();
-
-    // Where the routes go: the cashier window's navigator unless set.
-    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
-    Navigator *navigator() const;
 
     std::shared_ptr<ProductViewModel> productModel = std::make_shared<ProductViewModel>();
     // The window the grid was laid out for last; the option-changed event
@@ -328,7 +415,18 @@ private:
     std::shared_ptr<SalesDialogs> m_dialogs;
     std::shared_ptr<SalesScale> m_scale;
     std::optional<EventSubscription> m_optionSubscription;
-    // Shift actions and start-up loading.
-    QPointer<Navigator> m_navigator;
+    // Start-up loading.
     std::optional<QList<NetWorkUtils::ConnectionKind>> m_lastConnectivity;
 };
+
+template<typename Args, typename Result>
+QCoro::Task<std::optional<Result>> HomeController::holdAndToNamed(Route<Args, Result> route, Args arguments)
+{
+    if (!co_await holdBeforeLeaving())
+        co_return std::nullopt;
+    Navigator *nav = navigator();
+    if (!nav || nav->currentRoute() == QString::fromLatin1(route.name))
+        co_return std::nullopt;
+    std::optional<Result> result = co_await nav->push(route, std::move(arguments));
+    co_return result;
+}

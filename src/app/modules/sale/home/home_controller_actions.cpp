@@ -1,11 +1,8 @@
 #include "home_controller.h"
 
 #include "common/logging/log_util.h"
-#include "common/service_locator.h"
 #include "config/config_x_service.h"
 #include "core/await_finished.h"
-#include "core/main_window.h"
-#include "data/application/data_sync/data_base_sync_x_service.h"
 #include "data/services/page_service.h"
 #include "dataservices/application/auth_app_service.h"
 #include "dataservices/cash_declaration_data_service.h"
@@ -48,14 +45,6 @@ bool unfinishedClosing(const CashDeclarationReq &declaration)
 
 } // namespace
 
-Navigator *HomeController::navigator() const
-{
-    if (m_navigator)
-        return m_navigator;
-    MainWindow *main = MainWindow::primary();
-    return main ? main->navigator() : nullptr;
-}
-
 QCoro::Task<> HomeController::onShiftActionPress(OrderButtonActions action)
 {
     switch (action) {
@@ -74,6 +63,12 @@ QCoro::Task<> HomeController::onShiftActionPress(OrderButtonActions action)
         break;
     case OrderButtonActions::skuInfo:
         co_await showSkuInfo();
+        break;
+    case OrderButtonActions::onHoldOrder:
+        (void)co_await onHoldOrders();
+        break;
+    case OrderButtonActions::showPayment:
+        (void)co_await showPayment();
         break;
     default:
         break;
@@ -124,28 +119,6 @@ QCoro::Task<> HomeController::directlyExit()
     if (failure)
         std::rethrow_exception(failure);
     Q_UNUSED(left);
-}
-
-QCoro::Task<> HomeController::syncBusinessData()
-{
-    if (!configXService().authCompleted())
-        co_return;
-    auto sync = ServiceLocator::find<DataBaseSyncXService>();
-    if (!sync)
-        co_return;
-    std::exception_ptr failure;
-    QString message;
-    try {
-        const ApiResponse<int> answer = co_await sync->pushDefaultBusinessData(true);
-        if (!answer.isSuccess())
-            message = answer.message;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        message = failureText(failure);
-    if (!message.isEmpty())
-        logD(QStringLiteral("sync business data task error.") + message);
 }
 
 QCoro::Task<bool> HomeController::closingCashDeclaration()

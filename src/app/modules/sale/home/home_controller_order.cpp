@@ -236,17 +236,6 @@ bool isReward(const SalesOrderItemDTO &line)
     return line.sellKind.value_or(1) == 2;
 }
 
-// Ends the overlay on every way out of an edit.
-struct OverlayUp {
-    explicit OverlayUp(SalesDialogs &dialogs)
-        : dialogs(dialogs)
-    {
-        dialogs.showLoading();
-    }
-    ~OverlayUp() { dialogs.dismissLoading(); }
-    SalesDialogs &dialogs;
-};
-
 QString money(double value)
 {
     return NumberDisplay::toMoneyString(value);
@@ -922,8 +911,7 @@ QList<OrderLine> HomeController::tiePromotionLines()
 QCoro::Task<> HomeController::calculatePromotion(bool hasClearedManualDiscount)
 {
     OrderViewModel &order = *orderModel;
-    PromotionCalculatorService engine;
-    const ApiResponse<SellPromotionRewardResult> answer = co_await engine.calcPromotion(promotionRequest());
+    const ApiResponse<SellPromotionRewardResult> answer = co_await askPromotionEngine(promotionRequest());
     if (!answer.isSuccess() || !answer.data) {
         // The previous result stays; the message does not hold the sale up.
         startKeptAlive(dialogs().message(SalesText("promotion_calc_fail")));

@@ -64,6 +64,16 @@ public:
         co_return ScaleAlertChoice::manualEnter;
     }
     QCoro::Task<double> priceInput(SalesOrderItemDTO) override { co_return 0.0; }
+    QCoro::Task<std::optional<CustomerItem>> customerSearch() override
+    {
+        skipped(SalesText("search_customer"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<bool>> customerDetail(CustomerItem, std::optional<MemberDetailDTO>,
+                                                    bool) override
+    {
+        co_return std::nullopt;
+    }
 
 private:
     static void skipped(const SalesText &text)

@@ -5,6 +5,8 @@
 #include "data/products/material_unit_brief.h"
 #include "dataservices/model/material_attach.h"
 #include "dataservices/model/material_choose_info_dto.h"
+#include "data/model/loyalty/customer_item.h"
+#include "dataservices/model/loyalty/member_detail_dto.h"
 
 #include <QList>
 #include <QString>
@@ -110,4 +112,26 @@ public:
     virtual QCoro::Task<> cashDeclarationOpening(SalesText title, SalesText label);
     // Opens the cash in and out form and returns; throws when it cannot open.
     virtual void openCashFloatForm();
+
+    // The customer panels; a tap outside closes neither.
+    // The search: the chosen customer (the walk-in answer included), as its
+    // controller completed it.
+    virtual QCoro::Task<std::optional<CustomerItem>> customerSearch() = 0;
+    // The detail panel of one customer. With orderSelected it offers "cancel"
+    // and "remove_select", else "cancel" and "select": true for select, false
+    // for remove_select.
+    virtual QCoro::Task<std::optional<bool>> customerDetail(CustomerItem item,
+                                                            std::optional<MemberDetailDTO> memberInfo,
+                                                            bool orderSelected) = 0;
+};
+
+// Shows the loading overlay and ends it on every way out of a step.
+struct OverlayUp {
+    explicit OverlayUp(SalesDialogs &dialogs)
+        : dialogs(dialogs)
+    {
+        dialogs.showLoading();
+    }
+    ~OverlayUp() { dialogs.dismissLoading(); }
+    SalesDialogs &dialogs;
 };

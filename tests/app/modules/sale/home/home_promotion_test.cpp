@@ -151,5 +151,34 @@ TEST_F(HomePromotionTest, TheLaterRewardNamesALineAndSurplusRaisesTheFlag)
     EXPECT_DOUBLE_EQ(number(order().rewardResult->rewards->first().quantityDiscounted), 1);
 }
 
+QCoro::Task<ApiResponse<SellPromotionRewardResult>> failingEngine(std::shared_ptr<int> asked, SellPromotionOfferDTO)
+{
+    ++*asked;
+    co_return ApiResponse<SellPromotionRewardResult>::failure(QStringLiteral("engine down"));
+}
+
+TEST_F(HomePromotionTest, AFailingEngineKeepsThePreviousResultAndStillTotalsTheOrder)
+{
+    scan(QStringLiteral("9300000000011"));
+    result({rewardOf(3, 30, RewardTypeEnum::discount, 0, {1})});
+    order().promotionDiscount = 0.5;
+    order().calcOrderingSummaryInfo();
+    const double before = order().totalOfSum.value();
+    auto asked = std::make_shared<int>(0);
+    home->setPromotionEngine([asked](SellPromotionOfferDTO request) { return failingEngine(asked, std::move(request)); });
+    dialogs->expect("message", {}, QStringLiteral("promotion_calc_fail"));
+    scan(QStringLiteral("930000000035"));
+    settle();
+    EXPECT_EQ(*asked, 1);
+    EXPECT_TRUE(dialogs->scriptDone());
+    ASSERT_TRUE(order().rewardResult);
+    ASSERT_EQ(order().rewardResult->rewards->size(), 1);
+    EXPECT_EQ(order().rewardResult->rewards->first().sellPromotionID, 3);
+    EXPECT_DOUBLE_EQ(order().promotionDiscount.value(), 0.5);
+    // The tea is in the totals all the same.
+    EXPECT_GT(order().totalOfSum.value(), before);
+    EXPECT_DOUBLE_EQ(order().amountOfSum.value(), number(lines()[0]->billAmount) + number(lines()[1]->billAmount));
+}
+
 } // namespace home_promotion_test
 } // namespace
