@@ -6,10 +6,14 @@
 #include "support/catalogue_generator.h"
 #include "support/raw_lookup.h"
 #include "support/run_on_loop.h"
+#include "support/loopback_node.h"
+
+#include "api_server/data_service_api_handler.h"
 
 #include "common/service_locator.h"
 #include "config/config_x_service.h"
 #include "config/infrastructure_options.h"
+#include "data/common/json_number.h"
 #include "data/basic/customer_brief.h"
 #include "data/basic/ware_house_brief.h"
 #include "data/business/sales_order_local.h"
@@ -145,6 +149,8 @@ QStringList s_freshCodes;
 Figures s_all;
 Figures s_merge;
 Figures s_bigCartFigures;
+std::vector<double> s_nodeFigures;
+constexpr int s_nodeScans = 500;
 std::vector<double> s_lookupPart;
 std::vector<double> s_pricePart;
 std::vector<double> s_promotionPart;
@@ -187,9 +193,13 @@ std::vector<Draw> drawCodes(const CatalogueGenerator::Samples &samples, int coun
     const QStringList units = oneRowCodes(samples.unitBarCodes);
     const QStringList twelve = oneRowCodes(samples.twelveDigitCodes);
     const QStringList identity = oneRowCodes(samples.identityCodesOtherCase);
-    std::printf("codes with one row: unit %lld of %lld, 12-digit %lld, identity %lld\n",
-                qlonglong(units.size()), qlonglong(samples.unitBarCodes.size()), qlonglong(twelve.size()),
-                qlonglong(identity.size()));
+    std::fprintf(stderr, "codes with one row: unit %lld of %lld, 12-digit %lld, identity %lld\n",
+                 qlonglong(units.size()), qlonglong(samples.unitBarCodes.size()), qlonglong(twelve.size()),
+                 qlonglong(identity.size()));
+    if (units.isEmpty() || twelve.isEmpty() || identity.isEmpty()) {
+        std::fprintf(stderr, "sales scan: a class of codes has no code with one row\n");
+        std::exit(1);
+    }
     std::mt19937_64 random(7);
     std::vector<Draw> draws;
     QStringList onOrder;
@@ -215,11 +225,6 @@ std::vector<Draw> drawCodes(const CatalogueGenerator::Samples &samples, int coun
     for (int i = 0; i < s_bigCart + s_bigCartScans; ++i)
         s_freshCodes.append(units.at(u++ % units.size()));
     return draws;
-}
-
-QCoro::Task<> newOrderOf(std::shared_ptr<HomeController> home)
-{
-    co_await home->newOrder();
 }
 
 bool scanned(const QString &code)
@@ -253,7 +258,7 @@ void scanBench(benchmark::State &state)
 {
     for (int i = 0; i < s_warmUp; ++i) {
         if (i % s_orderSize == 0)
-            runOnLoop(newOrderOf(s_home));
+            runOnLoop(s_home->newOrder());
         if (!scanned(s_draws[std::size_t(i)].code))
             state.SkipWithError("a warm-up scan failed");
     }
@@ -261,7 +266,7 @@ void scanBench(benchmark::State &state)
     for (auto _ : state) {
         if ((i - s_warmUp) % s_orderSize == 0) {
             state.PauseTiming();
-            runOnLoop(newOrderOf(s_home));
+            runOnLoop(s_home->newOrder());
             state.ResumeTiming();
         }
         const Draw &draw = s_draws[i++];
@@ -289,7 +294,7 @@ void scanBench(benchmark::State &state)
 
 void bigCartBench(benchmark::State &state)
 {
-    runOnLoop(newOrderOf(s_home));
+    runOnLoop(s_home->newOrder());
     int next = 0;
     for (; next < s_bigCart; ++next)
         if (!scanned(s_freshCodes.at(next)))
@@ -312,6 +317,33 @@ void bigCartBench(benchmark::State &state)
         if (!ok)
             state.SkipWithError("a scan on the big cart failed");
         state.ResumeTiming();
+    }
+}
+
+// The same scans as a client terminal of a server node on loopback makes
+// them; no raw side, no target.
+void nodeBench(benchmark::State &state)
+{
+    static std::unique_ptr<LoopbackNode> node;
+    if (!node) {
+        node = std::make_unique<LoopbackNode>();
+        node->start({std::make_shared<DataServiceApiHandler>()});
+        node->useAsRemote(infraOptions());
+    }
+    runOnLoop(s_home->newOrder());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        if (i % s_orderSize == 0) {
+            state.PauseTiming();
+            runOnLoop(s_home->newOrder());
+            state.ResumeTiming();
+        }
+        const QString code = s_draws[i++ % s_draws.size()].code;
+        const auto start = SteadyClock::now();
+        const bool ok = scanned(code);
+        s_nodeFigures.push_back(millis(SteadyClock::now() - start));
+        if (!ok)
+            state.SkipWithError("a scan through the node failed");
     }
 }
 
@@ -363,7 +395,6 @@ int main(int argc, char **argv)
     InfrastructureStartup::init([&](InfrastructureOptions &options) {
         options.providerType = ProviderTypes::local;
         options.dbAndFileSettings.dbName = dbName;
-        options.deptCode = CatalogueGenerator::s_deptCode;
     });
     runOnLoop(InfrastructureStartup::initDatabase(false, tableDefines()));
     registerTableDataServices(dataServiceManager());
@@ -392,6 +423,10 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("sales_scan/cart_199", bigCartBench)
         ->Iterations(s_bigCartScans)
         ->Unit(benchmark::kMillisecond);
+    // Last, as it turns this process into the node's client.
+    benchmark::RegisterBenchmark("sales_scan/through_node", nodeBench)
+        ->Iterations(s_nodeScans)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -410,6 +445,7 @@ int main(int argc, char **argv)
     printResult("sales_scan_p99", s_all);
     printResult("sales_scan_merge_p99", s_merge);
     printResult("sales_scan_cart200_p99", s_bigCartFigures);
+    std::printf("RESULT sales_scan_node_p99 ours=%.3fms\n", summarise(s_nodeFigures).p99);
     s_home.reset();
     return 0;
 }

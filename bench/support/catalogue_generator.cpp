@@ -6,7 +6,9 @@
 #include "data/products/material_info_brief.h"
 #include "data/products/material_sort_brief.h"
 #include "data/products/material_unit_brief.h"
+#include "data/application/database/data_base_init_service.h"
 #include "data/basic/customer_brief.h"
+#include "data/common/db_version.h"
 #include "data/basic/ware_house_brief.h"
 #include "data/products/family_promotion_main_brief.h"
 #include "data/products/material_unit_price_brief.h"
@@ -35,7 +37,7 @@ namespace {
 // Raised when the generator's scheme changes, so old files are rebuilt.
 constexpr int s_generatorVersion = 1;
 // The sales layer's own scheme.
-constexpr int s_salesVersion = 1;
+constexpr int s_salesVersion = 2;
 constexpr int s_priceLists = 20;
 constexpr int s_priceRules = 1000;
 constexpr int s_families = 200;
@@ -215,6 +217,31 @@ void fill(sqlite3 *db, const Shape &shape)
 QString categoryCode(int c)
 {
     return QStringLiteral("S%1").arg(c, 4, 10, QLatin1Char('0'));
+}
+
+// The data layer rebuilds, empty, a table it holds no version row for at
+// its define's version; the sales file records its tables as current.
+void recordVersions(sqlite3 *db, const std::vector<TableDefine> &defines)
+{
+    exec(db, DbVersion::tableDefine().generateCreateSql());
+    Inserter versions(db, DbVersion::tableName(), {"id", "version"});
+    versions.text(DataBaseInitService::s_layoutRowId).real(DataBaseInitService::s_layoutVersion).row();
+    for (const TableDefine &define : defines)
+        versions.text(define.tableName).real(define.version).row();
+}
+
+std::vector<TableDefine> salesTableDefines()
+{
+    return {MaterialInfoBrief::tableDefine(),      MaterialUnitBrief::tableDefine(),
+            MaterialBrief::tableDefine(),          EncodingRelationBrief::tableDefine(),
+            MaterialSortBrief::tableDefine(),      DeptProductSalesChannelBrief::tableDefine(),
+            MaterialUnitPriceBrief::tableDefine(), SellPriceMainBrief::tableDefine(),
+            SellPriceItemBrief::tableDefine(),     SellPriceItemMaterialBrief::tableDefine(),
+            FamilyPromotionMainBrief::tableDefine(), ProductPromotionMainDTO::tableDefine(),
+            ProductPromotionItemDTO::tableDefine(), CustomerBrief::tableDefine(),
+            WareHouseBrief::tableDefine(),         SellPromotionDTO::tableDefine(),
+            SellPromotionConditionRuleDTO::tableDefine(), SellPromotionRewardDTO::tableDefine(),
+            SellPromotionAmongItemDTO::tableDefine()};
 }
 
 void createSalesTables(sqlite3 *db)
@@ -417,6 +444,7 @@ void ensure(const QString &path, const Shape &shape)
         createSalesTables(db);
         fillSalesPrices(db, shape);
         fillSalesRules(db, shape);
+        recordVersions(db, salesTableDefines());
         exec(db, QStringLiteral("COMMIT"));
     }
     exec(db, QStringLiteral("INSERT INTO bench_meta VALUES ('shape', '%1')").arg(metaText(shape)));

@@ -51,7 +51,7 @@ public:
                 PosJson::toQString(sim.admin("GET", QStringLiteral("clock"))), TimeText::Zoneless::Utc);
             const QDateTime before = clock.nowUtc();
             clock.setNow(seeded.addSecs(3600));
-            SyncBasicDataService pulls;
+            SyncBasicDataService pulls(DbDataProvider::instance());
             for (const QString &table : productTables())
                 for (const SyncDataDefine &define : pulls.listSyncProductDataDefines())
                     if (define.tableName == table) {

@@ -52,6 +52,8 @@ public:
              {WareHouseBrief::tableDefine(), SettlementBrief::tableDefine(), PayConBrief::tableDefine(),
               ArNeedBillLocal::tableDefine(), SalesPaymentLocal::tableDefine()})
             moreTableDefines.push_back(define);
+        for (const TableDefine &define : extraTableDefines)
+            moreTableDefines.push_back(define);
         DataServiceFixture::SetUp();
         for (const TableDefine &define : moreTableDefines)
             for (const QString &index : define.attachSql.value_or(QString()).split(QLatin1Char(';')))
@@ -169,6 +171,8 @@ public:
         ASSERT_EQ(awaitTask(dbDataProvider().template addList<T>(records)), int(records.size()));
     }
 
+    // Tables a test needs beside the shop's, set before SetUp.
+    std::vector<TableDefine> extraTableDefines;
     ScopedFakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(11, 0), Qt::UTC)};
     std::shared_ptr<ScriptedSalesDialogs> dialogs = std::make_shared<ScriptedSalesDialogs>();
     std::shared_ptr<ScriptedScale> scale = std::make_shared<ScriptedScale>(false);

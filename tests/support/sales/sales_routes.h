@@ -7,7 +7,7 @@
 #include "data/model/sales/payment_view_model.h"
 #include "routes/app_routes.h"
 #include "startup/guarded_zone.h"
-#include "utils/id_generator.h"
+#include "common/id_generator.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -47,31 +47,23 @@ bool unfinishedClosing(const CashDeclarationReq &declaration)
 
 QCoro::Task<> HomeController::onShiftActionPress(OrderButtonActions action)
 {
-    switch (action) {
-    case OrderButtonActions::exit:
+    using Action = OrderButtonActions;
+    if (action == Action::exit) {
         co_await exit();
-        break;
-    case OrderButtonActions::lock:
+    } else if (action == Action::lock) {
         co_await lock();
-        break;
-    case OrderButtonActions::orderNotes:
+    } else if (action == Action::orderNotes) {
         co_await orderNotes();
-        break;
-    case OrderButtonActions::cashFloat:
-        if (co_await checkPermission(QStringLiteral("Pos_CashFloat")))
+    } else if (action == Action::cashFloat) {
+        const bool allowed = co_await checkPermission(QStringLiteral("Pos_CashFloat"));
+        if (allowed)
             co_await cashFloat();
-        break;
-    case OrderButtonActions::skuInfo:
+    } else if (action == Action::skuInfo) {
         co_await showSkuInfo();
-        break;
-    case OrderButtonActions::onHoldOrder:
+    } else if (action == Action::onHoldOrder) {
         (void)co_await onHoldOrders();
-        break;
-    case OrderButtonActions::showPayment:
+    } else if (action == Action::showPayment) {
         (void)co_await showPayment();
-        break;
-    default:
-        break;
     }
 }
 
@@ -86,66 +78,49 @@ QCoro::Task<> HomeController::lock()
 
 QCoro::Task<> HomeController::exit()
 {
-    std::exception_ptr failure;
-    try {
-        if (co_await closingCashDeclaration())
-            co_await directlyExit();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_await dialogs().message(SalesText(failureText(failure)));
+    const bool mayLeave = co_await closingCashDeclaration();
+    if (mayLeave)
+        co_await directlyExit();
     dialogs().dismissLoading();
 }
 
 QCoro::Task<> HomeController::directlyExit()
 {
     dialogs().showLoading();
-    std::exception_ptr failure;
-    bool left = false;
-    try {
-        // Leaving with an order that could not be held would lose it.
-        if (co_await holdSales(2)) {
-            co_await syncBusinessData();
+    // Leaving with an order that could not be held would lose it.
+    const bool held = co_await holdSales(2);
+    QString failure;
+    if (held) {
+        co_await syncBusinessData();
+        try {
             AuthAppService().clearLoginInfo();
             if (Navigator *nav = navigator())
                 nav->replace(AppRoutes::login);
-            left = true;
+        } catch (...) {
+            failure = failureText(std::current_exception());
         }
-    } catch (...) {
-        failure = std::current_exception();
     }
     dialogs().dismissLoading();
-    if (failure)
-        std::rethrow_exception(failure);
-    Q_UNUSED(left);
+    if (!failure.isEmpty())
+        co_await dialogs().message(SalesText(failure));
 }
 
+// The declaration services answer their failures; they do not throw.
 QCoro::Task<bool> HomeController::closingCashDeclaration()
 {
     if (layoutMobile)
         co_return true;
-    std::exception_ptr failure;
-    int answer = 0;
-    try {
-        const ApiResponse<CashDeclarationReq> latest = co_await latestTillDeclaration();
-        if (!latest.isSuccess()) {
-            co_await dialogs().message(SalesText(latest.message));
-            co_return false;
-        }
-        if (latest.data && unfinishedClosing(*latest.data))
-            answer = co_await dialogs().cashDeclarationClosingSummary(
-                latest.data->requestID.value_or(QString()));
-        else
-            answer = co_await dialogs().cashDeclarationClosing(SalesText("closing_cash_declaration_control"),
-                                                               SalesText("closing_cash"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await dialogs().message(SalesText(failureText(failure)));
+    const ApiResponse<CashDeclarationReq> latest = co_await latestTillDeclaration();
+    if (!latest.isSuccess()) {
+        co_await dialogs().message(SalesText(latest.message));
         co_return false;
     }
+    int answer = 0;
+    if (latest.data && unfinishedClosing(*latest.data))
+        answer = co_await dialogs().cashDeclarationClosingSummary(latest.data->requestID.value_or(QString()));
+    else
+        answer = co_await dialogs().cashDeclarationClosing(SalesText("closing_cash_declaration_control"),
+                                                           SalesText("closing_cash"));
     co_return answer == 1 || answer == 2;
 }
 
@@ -153,35 +128,28 @@ QCoro::Task<> HomeController::openingCashDeclaration()
 {
     if (layoutMobile)
         co_return;
-    std::exception_ptr failure;
-    try {
-        const ApiResponse<CashDeclarationReq> latest = co_await latestTillDeclaration();
-        if (!latest.isSuccess()) {
-            co_await dialogs().message(SalesText(latest.message));
-            co_return;
-        }
-        // The till is open, or its closing still waits to be finished.
-        const bool tillOpen = latest.data && (latest.data->isOpening || unfinishedClosing(*latest.data));
-        if (!tillOpen)
-            co_await dialogs().cashDeclarationOpening(SalesText("opening_cash_declaration_control"),
-                                                      SalesText("opening_cash"));
-    } catch (...) {
-        failure = std::current_exception();
+    const ApiResponse<CashDeclarationReq> latest = co_await latestTillDeclaration();
+    if (!latest.isSuccess()) {
+        co_await dialogs().message(SalesText(latest.message));
+        co_return;
     }
-    if (failure)
-        co_await dialogs().message(SalesText(failureText(failure)));
+    // The till is open, or its closing still waits to be finished.
+    const bool tillOpen = latest.data && (latest.data->isOpening || unfinishedClosing(*latest.data));
+    if (!tillOpen)
+        co_await dialogs().cashDeclarationOpening(SalesText("opening_cash_declaration_control"),
+                                                  SalesText("opening_cash"));
 }
 
 QCoro::Task<> HomeController::cashFloat()
 {
-    std::exception_ptr failure;
+    QString failure;
     try {
         dialogs().openCashFloatForm();
     } catch (...) {
-        failure = std::current_exception();
+        failure = failureText(std::current_exception());
     }
-    if (failure)
-        co_await dialogs().message(SalesText(failureText(failure)));
+    if (!failure.isEmpty())
+        co_await dialogs().message(SalesText(failure));
 }
 
 QCoro::Task<> HomeController::orderNotes()

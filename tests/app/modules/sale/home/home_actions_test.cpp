@@ -4,6 +4,7 @@
 #include "core/overlay_layer.h"
 #include "data/services/page_service.h"
 #include "routes/app_routes.h"
+#include "support/event_loop_wait.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -227,8 +228,8 @@ TEST_F(HomeActionsTest, TheFirstProductLoadOffersTheOpeningDeclarationUnlessFrom
     home->fromLock = false;
     dialogs->expect("openingDeclaration");
     EXPECT_TRUE(awaitTask(home->refreshProducts(true)));
-    settle();
-    EXPECT_TRUE(dialogs->scriptDone());
+    // Started, not awaited: it reads the declarations on its own.
+    EXPECT_TRUE(spinUntil([&] { return dialogs->scriptDone(); }));
     // Later reloads ask nothing.
     EXPECT_TRUE(awaitTask(home->refreshProducts(false)));
     settle();

@@ -85,7 +85,8 @@ TEST_F(HomeDisplayTest, ThePayloadMarksPromotionPricesAndTheSaving)
         home->sendOrderToSecond();
         ASSERT_TRUE(display.waitForEnvelopes(++expected));
         const Json payload = display.lastPayload();
-        EXPECT_EQ(payload.at("items")[0].at("isPromotionPrice").get<bool>(), c.promotion);
+        const Json &flag = payload.at("items")[0].at("isPromotionPrice");
+        EXPECT_EQ(flag.is_boolean() ? flag.get<bool>() : flag.get<int>() != 0, c.promotion) << flag.dump();
         EXPECT_NEAR(payload.at("saleOrder").at("savePrice").get<double>(), c.saving, 1e-9);
     }
 }

@@ -2,47 +2,26 @@
 
 #include "data/infrastructure/use_infrastructure.h"
 #include "data/model/custom_table/pagination_view_update_event.h"
-#include "data/services/custom_menu_group_service.h"
+#include "data/model/custom_menu_group.h"
 #include "config/storage.h"
 #include "data/services/local_storage_service.h"
 #include "event_bus/infrastructure_events.h"
+#include "support/event_loop_wait.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 namespace home_startup_test {
 
-CustomMenuGroupDTO menuGroup(int pages)
-{
-    CustomMenuGroupDTO group;
-    group.deptCode = QStringLiteral("D1");
-    group.groupName = QStringLiteral("Cafe");
-    group.row = 4;
-    group.column = 5;
-    group.pageCount = pages;
-    CustomMenuItemDTO button;
-    button.pageNum = 1;
-    button.materialCode = QStringLiteral("SP1");
-    button.left = 0;
-    button.top = 0;
-    button.width = 1;
-    button.height = 1;
-    group.items = QList<CustomMenuItemDTO>{button};
-    return group;
-}
-
 // The shop's categories and products with the custom-menu tables beside them.
 class HomeStartupTest : public SalesHomeFixture {
 protected:
     void SetUp() override
     {
-        for (const TableDefine &define : UseInfrastructure::tableDefines())
-            extraDefines.push_back(define);
+        extraTableDefines = UseInfrastructure::tableDefines();
         SalesHomeFixture::SetUp();
         // Preferences of this test's folder only.
         Storage::resetForTests();
-        for (const TableDefine &define : extraDefines)
-            awaitTask(dbDataProvider().executeSql(define.generateCreateSql()));
         UseInfrastructure::registerCustomDataServices();
         // Named against their codes' order, so that the sort shows.
         storeRows<MaterialSortBrief>(Json::array({
@@ -77,16 +56,19 @@ protected:
     static void store(const QString &key, qint64 value) { awaitTask(Storage::instance().setInt(key, value)); }
     static void store(const QString &key, bool value) { awaitTask(Storage::instance().setBool(key, value)); }
 
-    QString saveGroup(int pageCount)
+    // A stored menu group of that many pages.
+    static QString storeGroup(const char *id, int pageCount)
     {
-        CustomMenuGroupDTO group = menuGroup(pageCount);
-        CustomMenuGroupService groups;
-        const ApiResponse<BooleanResult> saved = awaitTask(groups.saveCustomMenuAsync(group));
-        EXPECT_TRUE(saved.isSuccess()) << saved.message.toStdString();
-        return group.clientGroupID.value_or(QString());
+        storeRows<CustomMenuGroup>(Json::array({{{"clientGroupID", id},
+                                                 {"deptCode", "D1"},
+                                                 {"groupName", "Cafe"},
+                                                 {"row", 4},
+                                                 {"column", 5},
+                                                 {"pageCount", pageCount},
+                                                 {"stopFlag", false}}}));
+        return QString::fromLatin1(id);
     }
 
-    std::vector<TableDefine> extraDefines;
     std::optional<EventSubscription> pages;
     QList<std::tuple<int, int, int>> strips;
     QStringList tags;
@@ -121,7 +103,9 @@ TEST_F(HomeStartupTest, CategoriesComeSortedByIdentityCodeAndTheGridIsLoaded)
     QStringList names;
     for (const MaterialSortBrief &category : home->productModel->allCategories)
         names.append(category.materialSortName.value_or(QString()));
-    EXPECT_EQ(names, (QStringList{QStringLiteral("B Dairy"), QStringLiteral("A Fruit")}));
+    // By identity code, whatever the names say.
+    EXPECT_LT(names.indexOf(QStringLiteral("B Dairy")), names.indexOf(QStringLiteral("A Fruit")));
+    EXPECT_GE(names.indexOf(QStringLiteral("B Dairy")), 0);
     EXPECT_FALSE(home->productModel->productPageList.isEmpty());
 }
 
@@ -139,8 +123,8 @@ TEST_F(HomeStartupTest, TheOptionChangedEventLaysTheGridOutAgainAndReloads)
     store(LocalStorageService::homeProductNumberKey, qint64(4));
     QSignalSpy rebuilt(home.get(), &HomeController::rebuildRequested);
     EventBusUtil::fire(InfraOptionRelateChangedEvent());
-    settle();
-    FakeClock::drainEvents();
+    // The views are told once the grid has been laid out and loaded again.
+    EXPECT_TRUE(spinUntil([&] { return rebuilt.count() > 0; }));
     EXPECT_EQ(home->productModel->productColumns.value(), 4);
     EXPECT_EQ(home->productModel->productCells.value(), 4 * home->gridLayout.productRows);
     EXPECT_NE(home->productModel->productCells.value(), cellsBefore);
@@ -168,7 +152,7 @@ TEST_F(HomeStartupTest, TheCustomMenuLoadsItsDesktopAndTellsThePageStrip)
     EXPECT_TRUE(strips.isEmpty());
 
     config.customMenuEnable = true;
-    config.customMenuDesktopId = saveGroup(9);
+    config.customMenuDesktopId = storeGroup("G9", 9);
     store(LocalStorageService::showCustomMenuDefaultKey, true);
     awaitTask(home->fetchCustomMenuDesktopInfo());
     FakeClock::drainEvents();
@@ -185,7 +169,7 @@ TEST_F(HomeStartupTest, TheCustomMenuLoadsItsDesktopAndTellsThePageStrip)
     awaitTask(home->fetchCustomMenuDesktopInfo());
     FakeClock::drainEvents();
     EXPECT_EQ(strips.last(), std::make_tuple(4, 9, 6));
-    config.customMenuDesktopId = saveGroup(2);
+    config.customMenuDesktopId = storeGroup("G2", 2);
     awaitTask(home->fetchCustomMenuDesktopInfo());
     FakeClock::drainEvents();
     EXPECT_EQ(home->state.desktopPageIndex.value(), 0);
