@@ -18,6 +18,7 @@
 #include "data/products/product_among_dto.h"
 #include "data/products/sell_promotion_dto.h"
 #include "modules/sale/home/home_controller.h"
+#include "services/sequence/service/sequence_service.h"
 #include "support/product_catalogue.h"
 #include "support/sales/scripted_sales_dialogs.h"
 #include "support/sales/scripted_scale.h"
@@ -89,6 +90,15 @@ public:
         home->state.warehouseCode = configXService().warehouseCode.value_or(QString());
         home->state.warehouseName = configXService().warehouseName.value_or(QString());
         focusRequests = std::make_unique<QSignalSpy>(home.get(), &HomeController::scannerFocusRequested);
+    }
+
+    // Stored orders are numbered as terminal M1 of department D1 numbers them.
+    static void numberOrders()
+    {
+        ServiceLocator::put<SequenceService>(std::make_shared<SequenceService>());
+        options().merchantID = QStringLiteral("M1");
+        options().deptCode = QStringLiteral("D1");
+        options().deviceSettings.machineSimpleFlag = QStringLiteral("M1");
     }
 
     OrderViewModel &order() { return *home->orderModel; }

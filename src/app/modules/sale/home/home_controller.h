@@ -280,6 +280,9 @@ public:
     // the lock the caller holds. A refund is never held: false after its
     // message.
     QCoro::Task<bool> holdOrder(int kind);
+    // After a manual hold: where the mobile layout asks whether to print the
+    // held order's ticket. Not awaited by the hold; nothing here yet.
+    virtual void offerHoldTicket(QString billNumberCode);
     // The hold button: holds an order with live lines, else opens the held
     // orders and recalls the one chosen.
     QCoro::Task<bool> onHoldOrders();

@@ -48,7 +48,7 @@ QCoro::Task<> HomeController::initMemberCodeRule()
 
 namespace {
 
-bool blank(const std::optional<QString> &text)
+bool customerTextBlank(const std::optional<QString> &text)
 {
     return !text || text->isEmpty();
 }
@@ -88,8 +88,7 @@ struct CaptureOff {
 
 QString HomeController::loyaltyBranchId() const
 {
-    const qint64 branch = configXService().qivBranchId;
-    return branch ? QString::number(branch) : QString();
+    return configXService().branchID;
 }
 
 QCoro::Task<> HomeController::applyCustomer(OrderViewModel &order, CustomerItem item)
@@ -173,7 +172,7 @@ QCoro::Task<std::optional<CustomerItem>> HomeController::showCustomerDetailAsync
             const ApiResponse<CustomerBrief> found = co_await customers.queryUniqueCustomer(query);
             if (found.data)
                 item = CustomerItem::buildBriefToCustomerITem(*found.data);
-            if (item && !blank(item->memberCode)) {
+            if (item && !customerTextBlank(item->memberCode)) {
                 LoyaltyDataService loyalty;
                 const ApiResponse<MemberDetailDTO> detail =
                     co_await loyalty.getMemberDetail(*item->memberCode, loyaltyBranchId());
@@ -283,7 +282,7 @@ QCoro::Task<bool> HomeController::selectWarehouse()
     QList<SalesChoice> choices;
     for (int index = 0; index < rows.size(); ++index) {
         const WareHouseBrief &row = rows[index];
-        const QString label = blank(row.wareHouseName) ? row.wareHouseCode.value_or(QString()) : *row.wareHouseName;
+        const QString label = customerTextBlank(row.wareHouseName) ? row.wareHouseCode.value_or(QString()) : *row.wareHouseName;
         choices.append({index, SalesText(label)});
     }
     const std::optional<int> chosen = co_await dialogs().select(SalesText("select_warehouses_title"), choices);

@@ -50,8 +50,15 @@ QCoro::Task<bool> HomeController::holdOrder(int kind)
         co_await dialogs().message(SalesText(saved.message));
         co_return false;
     }
+    if (kind == 1)
+        offerHoldTicket(saved.data->billNumberCode.value_or(QString()));
     co_await newOrder();
     co_return true;
+}
+
+void HomeController::offerHoldTicket(QString billNumberCode)
+{
+    Q_UNUSED(billNumberCode);
 }
 
 QCoro::Task<bool> HomeController::holdBeforeLeaving()

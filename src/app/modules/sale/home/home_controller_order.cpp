@@ -1156,7 +1156,9 @@ QCoro::Task<bool> HomeController::cancelOrder()
         co_return false;
     }
     co_await newOrder();
+    // Ends the recognised products' display as its time-out would.
     if (recognitionShowing) {
+        recognitionResultTimer.stop();
         recognitionShowing = false;
         lastWeight = 0;
     }

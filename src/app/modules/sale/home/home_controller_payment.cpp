@@ -31,7 +31,7 @@ struct PaymentRunning {
     bool &flag;
 };
 
-QString unreadable(const QString &message)
+QString paymentDataUnreadable(const QString &message)
 {
     return Texts::lookup(QStringLiteral("data_not_exist")) + QLatin1Char('.') + message;
 }
@@ -217,7 +217,7 @@ QCoro::Task<std::optional<QList<SettlementBrief>>> HomeController::fetchPaymentM
     SettlementDataService settlements;
     const ApiResponse<QList<SettlementBrief>> listed = co_await settlements.queryListAsync();
     if (!listed.isSuccess()) {
-        co_await dialogs().message(SalesText(unreadable(listed.message)));
+        co_await dialogs().message(SalesText(paymentDataUnreadable(listed.message)));
         co_return std::nullopt;
     }
     QList<SettlementBrief> open;
@@ -232,7 +232,7 @@ QCoro::Task<std::optional<QList<PayConBrief>>> HomeController::fetchPayCons()
     PayConDataService conditions;
     const ApiResponse<QList<PayConBrief>> listed = co_await conditions.queryListAsync();
     if (!listed.isSuccess()) {
-        co_await dialogs().message(SalesText(unreadable(listed.message)));
+        co_await dialogs().message(SalesText(paymentDataUnreadable(listed.message)));
         co_return std::nullopt;
     }
     co_return listed.data.value_or(QList<PayConBrief>());

@@ -15,21 +15,25 @@ TEST(CustomerItemTest, TheItemOfAStoredCustomerJoinsTheMobileAndReadsTheBirthday
     struct Case {
         const char *name;
         Json fields;
+        std::optional<QString> birthdayText;
         QString fullMobile;
         QString birthday;
         bool hasBirthday;
     };
     const std::vector<Case> cases{
-        {"region and mobile", {{"region", "61"}, {"cellTel", "412"}, {"birthday", "1990-02-03"}}, "61-412",
+        {"region and mobile", {{"region", "61"}, {"cellTel", "412"}}, QStringLiteral("1990-02-03"), "61-412",
          "1990-02-03", true},
-        {"mobile alone", {{"cellTel", "412"}, {"birthday", "1990-02-03T00:00:00.000"}}, "412", "1990-02-03", true},
-        {"region without a mobile", {{"region", "61"}, {"birthday", "0001-01-01"}}, "", "", true},
-        {"no birthday text", {{"birthday", ""}}, "", "", false},
-        {"a birthday that is no date", {{"birthday", "soon"}}, "", "", false},
+        {"mobile alone", {{"cellTel", "412"}}, QStringLiteral("1990-02-03T00:00:00.000"), "412", "1990-02-03", true},
+        {"region without a mobile", {{"region", "61"}}, QStringLiteral("0001-01-01"), "", "", true},
+        {"no birthday text", Json::object(), QString(), "", "", false},
+        {"a birthday that is no date", Json::object(), QStringLiteral("soon"), "", "", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const CustomerItem item = CustomerItem::buildBriefToCustomerITem(brief(c.fields));
+        CustomerBrief stored = brief(c.fields);
+        // As a record edited on the terminal may hold it.
+        stored.birthday = c.birthdayText;
+        const CustomerItem item = CustomerItem::buildBriefToCustomerITem(stored);
         EXPECT_EQ(item.fullMobile.value_or(QStringLiteral("absent")), c.fullMobile);
         EXPECT_EQ(item.birthday.has_value(), c.hasBirthday);
         EXPECT_EQ(item.parseBirthday(), c.birthday);

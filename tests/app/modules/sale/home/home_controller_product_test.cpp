@@ -113,7 +113,7 @@ TEST_F(HomeScanTest, AScannedMissGoesToTheCustomerLookup)
     auto looking = std::make_shared<LookingHome>();
     looking->setDialogs(dialogs);
     looking->setScale(scale);
-    looking->state.warehouseCode = configXService().warehouseCode.value_or(QString());
+    looking->state.warehouseCode = QStringLiteral("WH1");
     looking->registerScannerListener();
     EventBusUtil::fire(QivScanTextEvent(QStringLiteral("M0005")));
     EventBusUtil::fire(QivScanTextEvent(QString()));

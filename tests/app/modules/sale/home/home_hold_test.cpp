@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         SalesHomeFixture::SetUp();
-        ServiceLocator::put<SequenceService>(std::make_shared<SequenceService>());
-        options().merchantID = QStringLiteral("M1");
-        options().deptCode = QStringLiteral("D1");
-        options().deviceSettings.machineSimpleFlag = QStringLiteral("M1");
+        numberOrders();
         home->setNavigator(routes.navigator());
     }
 

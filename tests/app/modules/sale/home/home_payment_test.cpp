@@ -24,9 +24,7 @@ protected:
     void SetUp() override
     {
         SalesHomeFixture::SetUp();
-        ServiceLocator::put<SequenceService>(std::make_shared<SequenceService>());
-        options().deptCode = QStringLiteral("D1");
-        options().deviceSettings.machineSimpleFlag = QStringLiteral("M1");
+        numberOrders();
         CloudSimProcess &sim = CloudSimProcess::instance();
         sim.resetProducts(1);
         options().gantroServerAddress = sim.baseUrl();
@@ -168,10 +166,22 @@ TEST_F(HomePaymentTest, OnlyASaleWithoutTheCouponStepBringsTheHeldOrderBack)
     scan(QStringLiteral("9300000000011"));
     order().customerId = QStringLiteral("C1");
     order().cusCode = QStringLiteral("C1");
+    const double paidTotal = order().totalOfSum.value();
     EXPECT_TRUE(awaitTask(home->showPayment()));
     paid();
     EXPECT_EQ(routes.opened, (QStringList{QStringLiteral("/couponpayment"), QStringLiteral("/payment")}));
     ASSERT_TRUE(home->paymentModel->validCoupon);
+    // The coupon question carried whole cents of the live line and the total.
+    std::optional<Json> asked;
+    for (const Json &entry : CloudSimProcess::instance().admin("GET", QStringLiteral("requests")))
+        if (PosJson::toQString(entry.at("path")).contains(QStringLiteral("/valid-preferential/C1")))
+            asked = PosJson::parse(PosJson::toQString(entry.at("body")).toUtf8());
+    ASSERT_TRUE(asked);
+    const qint64 cents = qRound64(paidTotal * 100);
+    EXPECT_EQ(asked->at("totalAmount").get<qint64>(), cents);
+    ASSERT_EQ(asked->at("orderMenuList").size(), 1u);
+    EXPECT_EQ(asked->at("orderMenuList")[0].at("amount").get<qint64>(), cents);
+    EXPECT_EQ(asked->at("customerId"), Json("C1"));
     EXPECT_EQ(routes.confirmations.size(), 1);
     EXPECT_TRUE(lines().isEmpty());
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool isBlank(const std::optional<QString> &text)
+bool selectedTextBlank(const std::optional<QString> &text)
 {
     return !text || text->isEmpty();
 }
@@ -38,7 +38,7 @@ CustomerSearchController::onItemSelected(CustomerItem item, std::optional<Member
 {
     if (!showMessage)
         showMessage = [](QString text) { return AppDialog::showMessageDialog(std::move(text)); };
-    if (isBlank(item.customerCode) && isBlank(item.clientCusId) && memberDetail) {
+    if (selectedTextBlank(item.customerCode) && selectedTextBlank(item.clientCusId) && memberDetail) {
         QString failure;
         try {
             CustomerDataService customers;
