@@ -437,6 +437,10 @@ void ensure(const QString &path, const Shape &shape)
     // The file is rebuilt from the seed when lost, so the fill need not be durable.
     exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(db, QStringLiteral("PRAGMA synchronous=OFF"));
+    // The data layer's mode from the start, so that it need not copy the
+    // whole file once to switch.
+    if (shape.sales)
+        exec(db, QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
     createTables(db);
     fill(db, shape);
     if (shape.sales) {
