@@ -227,15 +227,29 @@ std::vector<Draw> drawCodes(const CatalogueGenerator::Samples &samples, int coun
     return draws;
 }
 
+// Says on stderr why a scan gave no priced line, once.
+bool refused(const QString &code, const char *why)
+{
+    static bool told = false;
+    if (!told)
+        std::fprintf(stderr, "sales scan: %s: %s\n", code.toUtf8().constData(), why);
+    told = true;
+    return false;
+}
+
 bool scanned(const QString &code)
 {
     if (!runOnLoop(s_home->onScanBarCode(code, false)))
-        return false;
+        return refused(code, "the scan answered false");
     const OrderViewModel &order = *s_home->orderModel;
-    if (order.orderItemList.isEmpty() || !order.rewardResult)
-        return false;
+    if (order.orderItemList.isEmpty())
+        return refused(code, "no line");
+    if (!order.rewardResult)
+        return refused(code, "no promotion result");
     const OrderLine line = order.orderItemList.last();
-    return line->price && JsonNumbers::orZero(line->price) > 0;
+    if (!line->price || JsonNumbers::orZero(line->price) <= 0)
+        return refused(code, "no price");
+    return true;
 }
 
 // The parts of the last scan again, on the cart as it stands.
@@ -259,8 +273,10 @@ void scanBench(benchmark::State &state)
     for (int i = 0; i < s_warmUp; ++i) {
         if (i % s_orderSize == 0)
             runOnLoop(s_home->newOrder());
-        if (!scanned(s_draws[std::size_t(i)].code))
+        if (!scanned(s_draws[std::size_t(i)].code)) {
             state.SkipWithError("a warm-up scan failed");
+            return;
+        }
     }
     std::size_t i = s_warmUp;
     for (auto _ : state) {
@@ -286,9 +302,11 @@ void scanBench(benchmark::State &state)
             s_merge.raw.push_back(raw);
         }
         measureParts(draw.code);
-        if (!ok || rows != 1)
-            state.SkipWithError("a scan did not give a priced line");
         state.ResumeTiming();
+        if (!ok || rows != 1) {
+            state.SkipWithError("a scan did not give a priced line");
+            break;
+        }
     }
 }
 
@@ -297,8 +315,10 @@ void bigCartBench(benchmark::State &state)
     runOnLoop(s_home->newOrder());
     int next = 0;
     for (; next < s_bigCart; ++next)
-        if (!scanned(s_freshCodes.at(next)))
+        if (!scanned(s_freshCodes.at(next))) {
             state.SkipWithError("the cart could not be built");
+            return;
+        }
     const qsizetype cartLines = s_home->orderModel->orderItemList.size();
     for (auto _ : state) {
         const QString code = s_freshCodes.at(next++);
@@ -314,9 +334,11 @@ void bigCartBench(benchmark::State &state)
         OrderViewModel &order = *s_home->orderModel;
         while (order.orderItemList.size() > cartLines)
             order.orderItemList.removeLast();
-        if (!ok)
-            state.SkipWithError("a scan on the big cart failed");
         state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("a scan on the big cart failed");
+            break;
+        }
     }
 }
 
@@ -342,8 +364,11 @@ void nodeBench(benchmark::State &state)
         const auto start = SteadyClock::now();
         const bool ok = scanned(code);
         s_nodeFigures.push_back(millis(SteadyClock::now() - start));
-        if (!ok)
+        if (!ok) {
             state.SkipWithError("a scan through the node failed");
+            s_nodeFigures.clear();
+            break;
+        }
     }
 }
 
@@ -407,6 +432,11 @@ int main(int argc, char **argv)
     config.warehouseCode = CatalogueGenerator::s_warehouseCode;
     config.allowConsolidate = true;
     config.accSettings = AccInformationSetting();
+    // The department as the terminal caches it after its first read: the
+    // default label formats.
+    DeptBriefDTO dept;
+    dept.deptCode = CatalogueGenerator::s_deptCode;
+    config.deptInfo = dept;
 
     s_home = std::make_shared<HomeController>();
     s_home->setDialogs(std::make_shared<AbortingDialogs>());
@@ -445,7 +475,10 @@ int main(int argc, char **argv)
     printResult("sales_scan_p99", s_all);
     printResult("sales_scan_merge_p99", s_merge);
     printResult("sales_scan_cart200_p99", s_bigCartFigures);
-    std::printf("RESULT sales_scan_node_p99 ours=%.3fms\n", summarise(s_nodeFigures).p99);
+    if (s_nodeFigures.empty())
+        std::printf("sales_scan_node: no figure, a scan through the node failed\n");
+    else
+        std::printf("RESULT sales_scan_node_p99 ours=%.3fms\n", summarise(s_nodeFigures).p99);
     s_home.reset();
     return 0;
 }

@@ -37,7 +37,7 @@ namespace {
 // Raised when the generator's scheme changes, so old files are rebuilt.
 constexpr int s_generatorVersion = 1;
 // The sales layer's own scheme.
-constexpr int s_salesVersion = 2;
+constexpr int s_salesVersion = 3;
 constexpr int s_priceLists = 20;
 constexpr int s_priceRules = 1000;
 constexpr int s_families = 200;
@@ -289,6 +289,9 @@ void fillSalesPrices(sqlite3 *db, const Shape &shape)
                             "WHERE CAST(substr(u.materialCode, 2) AS INTEGER) % 10 = 5")
                  .arg(units, s_deptCode));
     exec(db, QStringLiteral("DROP TABLE bench_price"));
+    // A product sells as one of its variants: the plain ones get theirs.
+    exec(db, QStringLiteral("INSERT INTO gy_material (matInCode, materialCode) SELECT materialCode || '-V', "
+                            "materialCode FROM gy_materialinfo WHERE isColor = 0"));
     // Products 0..1999: 200 families of ten.
     for (int f = 0; f < s_families; ++f)
         exec(db, QStringLiteral("UPDATE gy_materialinfo SET familyPromotionID = %1 WHERE materialCode "
