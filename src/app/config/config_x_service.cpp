@@ -19,6 +19,7 @@
 
 ConfigXService::ConfigXService()
     : pluginScale(new PluginScale(this))
+    , pluginRecognition(new PluginRecognition(this))
 {
     // The driver library's name comes from the deployment, like its other
     // installation values.

@@ -8,6 +8,7 @@
 #include "data/model/local_setting.h"
 #include "services/print/model/ticket_printer.h"
 
+#include "plugin_recognition.h"
 #include "plugin_scale.h"
 
 #include <QObject>
@@ -32,6 +33,8 @@ public:
 
     // The process's one scale plug-in, made here and kept.
     PluginScale *const pluginScale;
+    // The recognition plug-in, off until its settings switch it on.
+    PluginRecognition *const pluginRecognition;
 
     QString cloudServerAddress;
     QString serverNodeAddress;

@@ -8,6 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +20,12 @@ class OrderViewModel;
 // opening cash declaration.
 struct FromLockArgs {
     bool fromLock = false;
+};
+
+// "/productinfo": the line whose product is shown.
+struct ProductInfoArgs {
+    QString matInCode;
+    QString materialCode;
 };
 
 struct ConfigurationArgs {

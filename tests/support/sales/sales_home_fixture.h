@@ -8,6 +8,7 @@
 #include "data/products/material_brief.h"
 #include "data/products/material_info_brief.h"
 #include "data/products/material_unit_brief.h"
+#include "data/business/cash_declaration_req.h"
 #include "data/business/sales_order_local.h"
 #include "data/basic/pay_con_brief.h"
 #include "data/basic/settlement_brief.h"
@@ -46,10 +47,13 @@ public:
               SellPromotionRewardDTO::tableDefine(), SellPromotionAmongItemDTO::tableDefine()})
             moreTableDefines.push_back(define);
         moreTableDefines.push_back(SalesOrderLocal::tableDefine());
+        moreTableDefines.push_back(CashDeclarationReq::tableDefine());
         // The warehouses, the payment methods and what a payment books.
         for (const TableDefine &define :
              {WareHouseBrief::tableDefine(), SettlementBrief::tableDefine(), PayConBrief::tableDefine(),
               ArNeedBillLocal::tableDefine(), SalesPaymentLocal::tableDefine()})
+            moreTableDefines.push_back(define);
+        for (const TableDefine &define : extraTableDefines)
             moreTableDefines.push_back(define);
         DataServiceFixture::SetUp();
         for (const TableDefine &define : moreTableDefines)
@@ -76,9 +80,10 @@ public:
         DataServiceFixture::TearDown();
     }
 
-    void makeHome()
+    // Controller: HomeController, or a test's subclass of it.
+    template<typename Controller = HomeController> void makeHome()
     {
-        home = std::make_shared<HomeController>();
+        home = std::make_shared<Controller>();
         home->setDialogs(dialogs);
         home->setScale(scale);
         // As the controller's start takes it from the configuration.
@@ -176,6 +181,8 @@ public:
         ASSERT_EQ(awaitTask(dbDataProvider().template addList<T>(records)), int(records.size()));
     }
 
+    // Tables a test needs beside the shop's, set before SetUp.
+    std::vector<TableDefine> extraTableDefines;
     ScopedFakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(11, 0), Qt::UTC)};
     std::shared_ptr<ScriptedSalesDialogs> dialogs = std::make_shared<ScriptedSalesDialogs>();
     std::shared_ptr<ScriptedScale> scale = std::make_shared<ScriptedScale>(false);

@@ -11,6 +11,7 @@
 #include <any>
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <type_traits>
 #include <variant>
 
@@ -107,6 +108,26 @@ public:
     QCoro::Task<double> priceInput(SalesOrderItemDTO) override
     {
         co_return next<double>(QStringLiteral("price"), {}, 0.0);
+    }
+
+    QCoro::Task<int> cashDeclarationClosing(SalesText title, SalesText) override
+    {
+        co_return next<int>(QStringLiteral("closingDeclaration"), title.key, 0);
+    }
+    QCoro::Task<int> cashDeclarationClosingSummary(QString requestID) override
+    {
+        co_return next<int>(QStringLiteral("closingSummary"), requestID, 0);
+    }
+    QCoro::Task<> cashDeclarationOpening(SalesText title, SalesText) override
+    {
+        next<std::monostate>(QStringLiteral("openingDeclaration"), title.key, {});
+        co_return;
+    }
+    // A scripted answer of false makes the form fail to open.
+    void openCashFloatForm() override
+    {
+        if (!next<bool>(QStringLiteral("cashFloat"), {}, true))
+            throw std::runtime_error("cash float form failed");
     }
 
     // Recorded as "customerSearch" and "customerDetail select" or

@@ -24,6 +24,11 @@ QCoro::Task<> whileAlive(std::shared_ptr<HomeController> self, QCoro::Task<> tas
 }
 
 
+QCoro::Task<> answerIgnored(QCoro::Task<bool> task)
+{
+    (void)co_await std::move(task);
+}
+
 // The order model reads the terminal's configuration when it is made.
 std::shared_ptr<OrderViewModel> newOrderModel()
 {
@@ -94,8 +99,9 @@ QCoro::Task<> HomeController::init()
     GuardedZone::start(config.getDeptInfo());
     state.warehouseCode = config.warehouseCode.value_or(QString());
     state.warehouseName = config.warehouseName.value_or(QString());
-    if (const auto kinds = NetWorkUtils::platformConnectionKinds(); kinds && !kinds->isEmpty())
-        state.connectivity = kinds->last();
+    watchConnectivity();
+    startKeptAlive(initProductArea());
+    startKeptAlive(fetchCustomMenuDesktopInfo());
     state.appName = QCoreApplication::applicationName();
     co_return;
 }
@@ -111,12 +117,13 @@ QCoro::Task<> HomeController::ready()
     state.orderMarginEnabled = config.orderMarginEnabled;
     state.orderUnitConversionEnabled = config.orderUnitConversionEnabled;
     state.customKeyboardEnabled = config.customKeyboardEnabled;
+    startKeptAlive(answerIgnored(refreshProducts(true)));
     co_await recallAutoHoldOrder();
     sendOrderToSecond();
     GuardedZone::start(scale().connect());
     registerScannerListener();
     m_optionSubscription = EventBusUtil::listen<InfraOptionRelateChangedEvent>(
-        [this](const InfraOptionRelateChangedEvent &) { update(); });
+        [this](const InfraOptionRelateChangedEvent &) { startKeptAlive(reloadOnOptionChanged()); });
     co_await config.initEftPosBackupProvider();
 }
 
@@ -171,6 +178,4 @@ QCoro::Task<> HomeController::onScanned(QString code)
     QCoro::Task<> lookup = showCustomerDetail(code);
     co_await std::move(lookup);
 }
-
-void HomeController::sendOrderToSecond() {}
 

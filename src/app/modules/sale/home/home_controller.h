@@ -2,12 +2,13 @@
 
 #include "common/api_response.h"
 #include "common/clock.h"
+#include "core/navigator.h"
 #include "core/screen_controller_base.h"
+#include "data/model/sales/product_view_model.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
 #include "data/model/loyalty/customer_item.h"
 #include "dataservices/model/loyalty/member_detail_dto.h"
-#include "core/navigator.h"
 #include "routes/app_routes.h"
 #include "data/business/sales_order_qc.h"
 #include "dataservices/model/loyalty/member_brief.h"
@@ -356,6 +357,46 @@ private:
 
 public:
 
+    // Shift actions behind the buttons, the customer display, and the
+    // product area's loading at start-up.
+    // The actions the line dispatcher does not run itself.
+    QCoro::Task<> onShiftActionPress(OrderButtonActions action);
+    // Holds the order (kind 2) and shows "/lock"; a refused hold keeps the screen.
+    QCoro::Task<> lock();
+    // The closing declaration, then directlyExit.
+    QCoro::Task<> exit();
+    // Holds, pushes the waiting documents, signs out and shows "/login".
+    // A refused hold stops it.
+    QCoro::Task<> directlyExit();
+    QCoro::Task<bool> closingCashDeclaration();
+    QCoro::Task<> openingCashDeclaration();
+    QCoro::Task<> cashFloat();
+    QCoro::Task<> orderNotes();
+    QCoro::Task<> showSkuInfo();
+
+    std::shared_ptr<ProductViewModel> productModel = std::make_shared<ProductViewModel>();
+    // The window the grid was laid out for last; the option-changed event
+    // lays it out again for the same window.
+    QSize layoutWindow{1194, 834};
+    bool layoutMobile = false;
+    QCoro::Task<bool> refreshProducts(bool init = false);
+    QCoro::Task<bool> productNumberSetting(bool inNotInit = false);
+    void setFontSize(double size);
+    QCoro::Task<> fetchCustomMenuDesktopInfo();
+    void switchMenuType();
+    QCoro::Task<bool> fetchProductAndCategoryList();
+    QCoro::Task<QList<MaterialSortBrief>> fetchCategoryList();
+    QCoro::Task<> fetchProductList();
+    static QCoro::Task<ApiResponse<QList<MaterialInfoBrief>>> filterMaterialInfos(MaterialInfoFilter filter);
+    // Starts the setting read and lays the grid out with what it found.
+    QCoro::Task<> initProductArea();
+    // The terminal configuration was applied again: the custom menu, the
+    // stored grid settings, the layout and the products anew.
+    QCoro::Task<> reloadOnOptionChanged();
+    // The connectivity as the platform reports it now and at each change.
+    void watchConnectivity();
+    void onConnectivityChanged(const std::optional<QList<NetWorkUtils::ConnectionKind>> &kinds);
+
 signals:
     void scannerFocusRequested();
     void rebuildRequested();
@@ -377,6 +418,8 @@ private:
     std::shared_ptr<SalesDialogs> m_dialogs;
     std::shared_ptr<SalesScale> m_scale;
     std::optional<EventSubscription> m_optionSubscription;
+    // Start-up loading.
+    std::optional<QList<NetWorkUtils::ConnectionKind>> m_lastConnectivity;
 };
 
 template<typename Args, typename Result>

@@ -510,6 +510,7 @@ QCoro::Task<> HomeController::onActionButtonPress(OrderButtonActions action, QVa
         const double value = attach.toDouble(&ok);
         return attach.isValid() && ok ? std::optional<double>(value) : std::nullopt;
     };
+    bool shiftAction = false;
     switch (action) {
     case OrderButtonActions::changeQty:
         startKeptAlive(changeQty(number()));
@@ -538,8 +539,12 @@ QCoro::Task<> HomeController::onActionButtonPress(OrderButtonActions action, QVa
         (void)co_await changePlu(attach.isValid() ? std::optional<QString>(attach.toString()) : std::nullopt);
         break;
     default:
+        shiftAction = true;
         break;
     }
+    // Awaited outside the switch: an await in it resumed on a freed frame.
+    if (shiftAction)
+        co_await onShiftActionPress(action);
 }
 
 QCoro::Task<bool> HomeController::changePlu(std::optional<QString> code)

@@ -617,4 +617,10 @@ HomeController::GridLayout HomeController::calcGridLayout(QSize window, bool mob
 void HomeController::initLayout(QSize window, bool mobile)
 {
     gridLayout = calcGridLayout(window, mobile);
+    layoutWindow = window;
+    layoutMobile = mobile;
+    productModel->queryProducts = &HomeController::filterMaterialInfos;
+    productModel->recognitionEnabled = [] { return configXService().pluginRecognition->enabled(); };
+    productModel->refreshLayout(gridLayout.categoryColumns, 2, productModel->productColumns.value(),
+                                gridLayout.productRows);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/model/custom_table/desktop_model.h"
 #include "data/services/net_work_utils.h"
 #include "dataservices/model/ar/ar_close_item_dto.h"
 #include "event_bus/event_bus_util.h"
@@ -10,6 +11,7 @@
 #include <QProperty>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The sales screen's state. Views bind to the properties; warehouseChecked
@@ -39,6 +41,8 @@ public:
     QProperty<bool> summaryDrawerOpen{false};
     QProperty<bool> showCustomMenu{false};
     QProperty<bool> customMenuEnabled{false};
+    // Shared, so that a new desktop is a new value to the bindings.
+    QProperty<std::shared_ptr<const DesktopModel>> desktopModel;
     QProperty<int> desktopPageIndex{0};
     QProperty<double> productFontSize{0.0};
     QProperty<int> productFontWeight{500};

@@ -86,6 +86,38 @@ private:
 
 SalesDialogs::~SalesDialogs() = default;
 
+namespace {
+
+void cashDialogSkipped(const char *dialog)
+{
+    logI(QStringLiteral("sales dialog not shown: ") + QLatin1String(dialog));
+}
+
+} // namespace
+
+QCoro::Task<int> SalesDialogs::cashDeclarationClosing(SalesText title, SalesText)
+{
+    cashDialogSkipped(title.key.toUtf8().constData());
+    co_return 0;
+}
+
+QCoro::Task<int> SalesDialogs::cashDeclarationClosingSummary(QString)
+{
+    cashDialogSkipped("closing summary");
+    co_return 0;
+}
+
+QCoro::Task<> SalesDialogs::cashDeclarationOpening(SalesText title, SalesText)
+{
+    cashDialogSkipped(title.key.toUtf8().constData());
+    co_return;
+}
+
+void SalesDialogs::openCashFloatForm()
+{
+    cashDialogSkipped("cash_float");
+}
+
 std::shared_ptr<SalesDialogs> SalesDialogs::unanswered()
 {
     return std::make_shared<UnansweredSalesDialogs>();

@@ -102,6 +102,17 @@ public:
     // A unit price for the line; 0 when cancelled.
     virtual QCoro::Task<double> priceInput(SalesOrderItemDTO line) = 0;
 
+    // The shift's cash dialogs. Until a screen gives them, each is logged and
+    // answered as a cancel.
+    // The closing declaration: 0 for "cancel", 1 once submitted and its
+    // summary closed, 2 for leaving without declaring.
+    virtual QCoro::Task<int> cashDeclarationClosing(SalesText title, SalesText label);
+    // The summary of a closing declaration saved unfinished; 2 when left.
+    virtual QCoro::Task<int> cashDeclarationClosingSummary(QString requestID);
+    virtual QCoro::Task<> cashDeclarationOpening(SalesText title, SalesText label);
+    // Opens the cash in and out form and returns; throws when it cannot open.
+    virtual void openCashFloatForm();
+
     // The customer panels; a tap outside closes neither.
     // The search: the chosen customer (the walk-in answer included), as its
     // controller completed it.

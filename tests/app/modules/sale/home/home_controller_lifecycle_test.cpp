@@ -1,6 +1,7 @@
 #include "support/sales/sales_home_fixture.h"
 
 #include "event_bus/infrastructure_events.h"
+#include "support/event_loop_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ TEST_F(HomeLifecycleTest, StartCopiesTheSwitchesAndCloseLetsGo)
 
     QSignalSpy rebuilt(home.get(), &HomeController::rebuildRequested);
     EventBusUtil::fire(InfraOptionRelateChangedEvent());
-    FakeClock::drainEvents();
+    // The views are told once the grid has been loaded again.
+    EXPECT_TRUE(spinUntil([&] { return rebuilt.count() > 0; }));
     EXPECT_EQ(rebuilt.count(), 1);
 
     awaitTask(home->close());

@@ -197,6 +197,8 @@ TEST_F(HomeHoldTest, ALockedOrderComesBackWithTheNextControllerNewestFirst)
     ASSERT_TRUE(awaitTask(home->holdSales(2)));
 
     remake();
+    // Unlocked, the screen offers no opening declaration.
+    home->fromLock = true;
     awaitTask(home->init());
     awaitTask(home->ready());
     EXPECT_EQ(materialCodes(), QStringList{QStringLiteral("SP2")});

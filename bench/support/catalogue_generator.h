@@ -13,6 +13,10 @@ namespace CatalogueGenerator {
 struct Shape {
     int products = 1000000;
     quint64 seed = 20240301;
+    // A sales layer on top: prices, price lists, families, product and sell
+    // promotions, a warehouse and the walk-in customer. Recorded in the
+    // file's shape, so a file without it is not taken for one with it.
+    bool sales = false;
 };
 
 // Codes of each lookup class, drawn from what the file holds.
@@ -33,6 +37,13 @@ void ensure(const QString &path, const Shape &shape);
 
 // Codes picked with their own seed; count per class.
 Samples samples(const Shape &shape, int count);
+
+// What the sales layer names.
+inline const QString s_warehouseCode = QStringLiteral("WH1");
+inline const QString s_walkInCode = QStringLiteral("C0000");
+
+// The unit price of the sales layer: what a product's piece costs.
+double salesPrice(int product);
 
 inline const QString s_deptCode = QStringLiteral("D1");
 inline const QString s_channelCode = QStringLiteral("C1");

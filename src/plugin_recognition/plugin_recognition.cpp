@@ -1,0 +1,6 @@
+#include "plugin_recognition.h"
+
+PluginRecognition::PluginRecognition(QObject *parent)
+    : QObject(parent)
+{
+}

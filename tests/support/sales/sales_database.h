@@ -1,0 +1,108 @@
+#pragma once
+
+#include "plugin_infrastructure/data/application/data_sync/product_tables.h"
+
+#include "config/infrastructure_options.h"
+#include "data/application/data_sync/sync_basic_data_service.h"
+#include "dataservices/application/auth_app_service.h"
+#include "provider/db_data_provider.h"
+#include "startup/infra_global.h"
+#include "startup/infrastructure_startup.h"
+#include "support/await_task.h"
+#include "support/cloud_sim/cloud_sim_fixture.h"
+#include "support/fake_clock.h"
+#include "support/sqlite_cli.h"
+#include "utils/time/time_text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+// Department D001 of the simulator's demo catalogue, pulled by the
+// terminal's own product pulls once per test program into a file of the
+// build tree; each test starts from a copy of it in its own folder.
+class SalesDatabase {
+public:
+    static constexpr const char *deptCode = "D001";
+
+    // The built file; empty until the first test built it.
+    static QString &builtFile()
+    {
+        static QString file;
+        return file;
+    }
+
+    // Replaces the test's open database (dbFile) by the copy, built first
+    // when this program has not built it yet, and opens it again with the
+    // given tables. The options then point at the simulator's D001.
+    static void useIn(const QString &dbFile, FakeClock &clock, std::vector<TableDefine> defines)
+    {
+        CloudSimProcess &sim = CloudSimProcess::instance();
+        InfrastructureOptions &options = infraOptions();
+        options.cloudServerAddress = sim.baseUrl();
+        options.merchantID = sim.merchant();
+        options.deptCode = QString::fromLatin1(deptCode);
+        if (builtFile().isEmpty()) {
+            sim.resetDemo();
+            // The pulls' marks follow the simulator's change times.
+            const QDateTime seeded = TimeText::parse(
+                PosJson::toQString(sim.admin("GET", QStringLiteral("clock"))), TimeText::Zoneless::Utc);
+            const QDateTime before = clock.nowUtc();
+            clock.setNow(seeded.addSecs(3600));
+            SyncBasicDataService pulls(DbDataProvider::instance());
+            for (const QString &table : productTables())
+                for (const SyncDataDefine &define : pulls.listSyncProductDataDefines())
+                    if (define.tableName == table) {
+                        DbVersion version;
+                        version.id = table;
+                        version.version = 1.0;
+                        const ApiResponse<int> answer = awaitTask(define.syncAction(version));
+                        ASSERT_EQ(answer.code, "1000") << table.toStdString() << ' '
+                                                       << answer.message.toStdString();
+                    }
+            clock.setNow(before);
+            closeAndCheckpoint(dbFile);
+            const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/sales_database");
+            QDir().mkpath(folder);
+            const QString built = folder + QStringLiteral("/demo_d001.db");
+            QFile::remove(built);
+            ASSERT_TRUE(QFile::copy(dbFile, built));
+            builtFile() = built;
+        } else {
+            closeAndCheckpoint(dbFile);
+            for (const char *suffix : {"", "-wal", "-shm"})
+                QFile::remove(dbFile + QLatin1String(suffix));
+            ASSERT_TRUE(QFile::copy(builtFile(), dbFile));
+            QFile(dbFile).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        awaitTask(InfrastructureStartup::initDatabase(false, std::move(defines)));
+    }
+
+    // A demo user of D001 signs in through the terminal's own log-in.
+    static ApiResponse<LoginResp> signIn(const QString &userCode = QStringLiteral("cashier1"))
+    {
+        const Json users = CloudSimProcess::instance().credentials();
+        for (const Json &user : users.value("users", Json::array())) {
+            if (user.value("userCode", std::string()) != userCode.toStdString()
+                || user.value("deptCode", std::string()) != deptCode)
+                continue;
+            LoginReq request;
+            request.userCode = userCode;
+            request.password = QString::fromStdString(user.value("password", std::string()));
+            request.deptCode = QString::fromLatin1(deptCode);
+            request.merchantID = infraOptions().merchantID;
+            return awaitTask(AuthAppService().login(request));
+        }
+        ADD_FAILURE() << "no demo user " << userCode.toStdString();
+        return ApiResponse<LoginResp>::failure(QStringLiteral("no demo user"));
+    }
+
+private:
+    static void closeAndCheckpoint(const QString &dbFile)
+    {
+        DbDataProvider::resetForTests();
+        sqliteCli(dbFile, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+};
