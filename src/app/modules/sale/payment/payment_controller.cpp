@@ -32,12 +32,12 @@ namespace {
 
 const QString kLogHead = QStringLiteral("======Payment issue log=======PaymentController====== ");
 
-Decimal dec(double value)
+Decimal payDec(double value)
 {
     return BrannixNum::toDigitDecimal(value);
 }
 
-Decimal dec(const std::optional<JsonNumber> &value)
+Decimal payDec(const std::optional<JsonNumber> &value)
 {
     return BrannixNum::toDigitDecimal(JsonNumbers::orZero(value));
 }
@@ -55,7 +55,7 @@ void showMessageLater(const QString &key)
 // rate percent of base, exactly.
 double percentOf(double rate, double base)
 {
-    return (dec(rate) * dec(base)) / Decimal(qint64(100));
+    return (payDec(rate) * payDec(base)) / Decimal(qint64(100));
 }
 
 QString tendersJson(const QList<PaymentTender> &tenders)
@@ -248,7 +248,7 @@ QCoro::Task<PaymentTender> PaymentController::newPayment(SettlementBrief method,
     std::optional<double> surcharge;
     if (!refund && method.surchargeEnable()) {
         const double base =
-            NumberRounding::toMoney((dec(amount) + dec(specialCharge.value_or(0))).toDouble());
+            NumberRounding::toMoney((payDec(amount) + payDec(specialCharge.value_or(0))).toDouble());
         surcharge = percentOf(method.surchargeRate.value_or(0), base);
     }
     PaymentTender tender = addPayment(amount, method, surcharge, 0, 0, std::nullopt, specialCharge);
@@ -532,7 +532,7 @@ QCoro::Task<bool> PaymentController::paymentChecks(QPointer<QWidget> context,
          numberText(payment->changeOrBalanceValue.value()) + QStringLiteral(" roundingAmount:") +
          numberText(payment->roundingAmount.value()));
 
-    const bool fullPayRequired = consideredAsZero((dec(minPayPercent) - dec(100.0)).toDouble());
+    const bool fullPayRequired = consideredAsZero((payDec(minPayPercent) - payDec(100.0)).toDouble());
     if (fullPayRequired &&
         payment->changeOrBalanceText.value() == Texts::lookup(QStringLiteral("balance")) &&
         NumberCompare::greaterThan(payment->changeOrBalanceValue.value(), 0)) {
@@ -641,7 +641,7 @@ SalesPaymentBillReq buildPaymentRequest(const PaymentViewModel &payment, QString
         if (!cashOut)
             return fail(QStringLiteral("Cash out payment method is not exist"));
         lines << generatedLine(*cashOut,
-                               NumberRounding::toMoney((-sign * dec(totalCashOut)).toDouble()));
+                               NumberRounding::toMoney((-sign * payDec(totalCashOut)).toDouble()));
     }
     const SettlementBrief *changeMethod = firstMethodOfKind(payment, SettlementKind::change);
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -651,7 +651,7 @@ SalesPaymentBillReq buildPaymentRequest(const PaymentViewModel &payment, QString
         if (!changeMethod)
             return fail(QStringLiteral("Change payment method is not exist"));
         lines.insert(i + 1, generatedLine(*changeMethod,
-                                          NumberRounding::toPrecision((-sign * dec(change)).toDouble(), 2)));
+                                          NumberRounding::toPrecision((-sign * payDec(change)).toDouble(), 2)));
         ++i;
     }
     const double rounding = payment.roundingAmount.value();
@@ -702,12 +702,12 @@ SalesPaymentBillReq buildPaymentRequest(const PaymentViewModel &payment, QString
         const double perIncome = member.rewardRule && member.rewardRule->rewardPoint
                                      ? *member.rewardRule->rewardPoint
                                      : 1;
-        const Decimal base = dec(payment.rewardPointBaseAmount.value()) -
-                             dec(payment.pointDeductEquAmountSum.value()) -
-                             dec(payment.discountOfSum.value()) -
-                             dec(payment.voucherDiscountOfSum.value());
-        const Decimal divisor = dec(income);
-        const double reward = divisor.isZero() ? 0 : std::floor((base * dec(perIncome)) / divisor);
+        const Decimal base = payDec(payment.rewardPointBaseAmount.value()) -
+                             payDec(payment.pointDeductEquAmountSum.value()) -
+                             payDec(payment.discountOfSum.value()) -
+                             payDec(payment.voucherDiscountOfSum.value());
+        const Decimal divisor = payDec(income);
+        const double reward = divisor.isZero() ? 0 : std::floor((base * payDec(perIncome)) / divisor);
         bill.pointReward = JsonNumber(reward);
     }
 
@@ -751,11 +751,11 @@ double savingOf(const OrderViewModel &order, const PaymentViewModel &payment)
             continue;
         any = true;
         const std::optional<JsonNumber> &unit = line->normalPrice ? line->normalPrice : line->price;
-        listValue += dec(unit) * dec(line->quantity);
+        listValue += payDec(unit) * payDec(line->quantity);
     }
     if (!any)
         return 0;
-    return (listValue - dec(payment.salesAmount.value())).toDouble();
+    return (listValue - payDec(payment.salesAmount.value())).toDouble();
 }
 
 bool needsDrawer(const PaymentViewModel &payment)

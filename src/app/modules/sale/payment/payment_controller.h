@@ -69,6 +69,8 @@ public:
     QProperty<bool> paymentRunning{false};
 
     PaymentTenderSteps steps;
+    // The change of the last cash tender, shown on the result step.
+    QProperty<double> lastChange{0};
 
     void onInit() override;
     void onReady() override;
@@ -110,6 +112,29 @@ public:
     // closed. A call while another runs answers false and does nothing.
     QCoro::Task<bool> payment(QPointer<QWidget> context, OnPaymentConfirm confirm,
                               OnAfterPayment afterPayment);
+
+    // The method grid: the methods a tap may tender, each with the amount a
+    // tap pays and a hint under its name.
+    struct OfferedMethod {
+        SettlementBrief method;
+        double inputValue = 0;
+        QString balanceHint;
+    };
+    QList<OfferedMethod> offeredPaymentMethods() const;
+    // The money the member's points may pay, at most limit.
+    double getAvailableRedeemPoints(double limit) const;
+    // A points rule that converts at all: whole points above 0 for money above 0.
+    static bool redeemRuleUsable(const std::optional<RedeemRuleDTO> &rule);
+    // A tap on a grid cell; closePage closes the payment page with true.
+    QCoro::Task<> onPaymentMethodTap(QPointer<QWidget> context, OfferedMethod offered,
+                                     std::function<void()> closePage);
+    // A cash amount from the cash keys: false when refused.
+    QCoro::Task<bool> onCashConfirm(QPointer<QWidget> context, double amount,
+                                    std::function<void()> closePage);
+    // The send or view button of a tender in the list.
+    QCoro::Task<> resendPaymentActivity(QPointer<QWidget> context, PaymentTender tender,
+                                        std::function<void()> closePage);
+    static constexpr qint64 tapLockMs = 300;
 
     // The start of a payment log line for a step of this controller.
     QString logLine(const QString &step) const;

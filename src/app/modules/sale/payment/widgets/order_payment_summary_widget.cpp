@@ -19,7 +19,7 @@
 
 namespace {
 
-QWidget *divider()
+QWidget *summaryDivider()
 {
     auto *line = new QWidget;
     line->setObjectName(QStringLiteral("summaryDivider"));
@@ -155,7 +155,7 @@ void OrderPaymentSummaryWidget::refresh()
         AppTextStyle::normalMedium().withColor(AppColorStyle::onBackground()).applyTo(name);
         line->addWidget(name, 1);
         m_column->addWidget(customer);
-        m_column->addWidget(divider());
+        m_column->addWidget(summaryDivider());
     }
 
     auto *header = new TapRow(m_onTap);
@@ -182,7 +182,7 @@ void OrderPaymentSummaryWidget::refresh()
     highlight.applyTo(total);
     headerLine->addWidget(total);
     m_column->addWidget(header);
-    m_column->addWidget(divider());
+    m_column->addWidget(summaryDivider());
 
     if (!m_expanded)
         return;

@@ -46,7 +46,7 @@ QLabel *fieldIcon(const QString &glyph)
     return icon;
 }
 
-void toast(const QString &message)
+void vcToast(const QString &message)
 {
     GuardedZone::start(AppDialog::showToast(message));
 }
@@ -194,19 +194,19 @@ bool VirtualCurrencyConvert::validConversion(bool checkMinimum)
     const double money = fieldNumber(m_target);
     const double maxUse = rule.maxUseCurrency.value_or(0);
     if (NumberCompare::greaterThan(maxUse, 0) && NumberCompare::greaterThan(currency, maxUse)) {
-        toast(Texts::lookup(QStringLiteral("greater_then_max_use_currency"),
+        vcToast(Texts::lookup(QStringLiteral("greater_then_max_use_currency"),
                             {{QStringLiteral("maxUseCurrency"), numberText(maxUse)}}));
         return false;
     }
     const double minUse = rule.minUseCurrency.value_or(0);
     if (checkMinimum && NumberCompare::greaterThan(minUse, 0) &&
         NumberCompare::lessThan(currency, minUse)) {
-        toast(Texts::lookup(QStringLiteral("less_then_min_use_currency"),
+        vcToast(Texts::lookup(QStringLiteral("less_then_min_use_currency"),
                             {{QStringLiteral("minUseCurrency"), numberText(minUse)}}));
         return false;
     }
     if (NumberCompare::greaterThan(money, m_settings.payAmount)) {
-        toast(Texts::lookup(QStringLiteral("greater_then_pay_amount")));
+        vcToast(Texts::lookup(QStringLiteral("greater_then_pay_amount")));
         return false;
     }
     return true;
