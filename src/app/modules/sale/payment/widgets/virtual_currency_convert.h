@@ -65,7 +65,7 @@ private:
     VirtualCurrencyConvertSettings m_settings;
     AppInputField *m_source = nullptr;
     AppInputField *m_target = nullptr;
-    QPointer<DigitKeyboard> m_keyboard;
+    DigitKeyboard *m_keyboard = nullptr;
     QVBoxLayout *m_column = nullptr;
     bool m_clearOnNextKey = true;
     QPropertyNotifier m_activeNotifier;
