@@ -8,6 +8,7 @@
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
 #include "global_widgets/loading/app_loading.h"
 #include "global_widgets/responsive/responsive.h"
+#include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
 #include "modules/sale/secondscreen/second_send_service.h"
 #include "startup/guarded_zone.h"
 
@@ -578,7 +579,16 @@ Outputs defaultOutputs()
         }
     };
     outputs.autoPrintAllTicket = []() -> QCoro::Task<> { co_return; };
-    outputs.showResultPage = []() -> QCoro::Task<> { co_return; };
+    outputs.showResultPage = []() -> QCoro::Task<> {
+        const std::shared_ptr<PaymentViewModel> payment = locatedPayment();
+        // Until the document outputs are wired, only the drawer answers.
+        PrintInvoiceAfterPaymentWidget::PrintAction print =
+            [](PrintContentTypes type, std::optional<TicketPrinter>) -> QCoro::Task<> {
+            if (type == PrintContentTypes::drawer && PaymentConfirm::outputs().openDrawer)
+                co_await PaymentConfirm::outputs().openDrawer();
+        };
+        co_await PrintInvoiceAfterPaymentWidget::show(*payment, print, {});
+    };
     return outputs;
 }
 

@@ -59,15 +59,9 @@ public:
         payment->settlementList = {kCash, kChange, kRounding, kCashOut, kCard};
         controller = std::make_shared<PaymentController>();
         controller->onInit();
-        PaymentConfirm::outputs().openDrawer = [this]() -> QCoro::Task<> {
-            ++drawers;
-            co_return;
-        };
+        PaymentConfirm::outputs().openDrawer = [this] { return countUp(&drawers); };
         PaymentConfirm::outputs().autoPrintAllTicket = []() -> QCoro::Task<> { co_return; };
-        PaymentConfirm::outputs().showResultPage = [this]() -> QCoro::Task<> {
-            ++resultPages;
-            co_return;
-        };
+        PaymentConfirm::outputs().showResultPage = [this] { return countUp(&resultPages); };
     }
     void TearDown() override
     {
@@ -115,6 +109,11 @@ public:
         if (!failures.isEmpty())
             co_return ApiResponse<CommonActionResult>::failure(failures.takeFirst());
         co_return saved();
+    }
+    static QCoro::Task<> countUp(int *count)
+    {
+        ++*count;
+        co_return;
     }
     static QList<std::pair<QString, double>> linesOf(const SalesPaymentBillReq &request)
     {
@@ -366,10 +365,7 @@ TEST_F(PaymentControllerTest, AFailedSaveKeepsTheTendersAndTheRetryCarriesTheSam
     payment->refreshBalance();
     failures << QStringLiteral("database is locked");
     int afterPayments = 0;
-    const OnAfterPayment after = [&afterPayments]() -> QCoro::Task<> {
-        ++afterPayments;
-        co_return;
-    };
+    const OnAfterPayment after = [&afterPayments] { return countUp(&afterPayments); };
 
     TaskProbe<bool> failed(controller->payment(&window, recordingSave(), after));
     FakeClock::drainEvents();

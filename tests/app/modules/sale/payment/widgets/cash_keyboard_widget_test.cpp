@@ -65,12 +65,7 @@ public:
     }
     CashKeyBoardWidget *place(double amount)
     {
-        auto *keys = new CashKeyBoardWidget(
-            [this](double value) -> QCoro::Task<bool> {
-                offered << value;
-                co_return accept;
-            },
-            amount);
+        auto *keys = new CashKeyBoardWidget([this](double value) { return answer(value); }, amount);
         auto *page = new QWidget;
         auto *column = new QVBoxLayout(page);
         column->addWidget(keys);
@@ -96,6 +91,12 @@ public:
             if (key->text() == label)
                 return key;
         return nullptr;
+    }
+
+    QCoro::Task<bool> answer(double value)
+    {
+        offered << value;
+        co_return accept;
     }
 
     QList<double> offered;
