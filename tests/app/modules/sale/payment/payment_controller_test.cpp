@@ -37,6 +37,7 @@ const SettlementBrief kChange = method("CHG", 1, 0);
 const SettlementBrief kRounding = method("RND", 2, 0);
 const SettlementBrief kCashOut = method("COUT", 4, 0);
 const SettlementBrief kCard = method("CARD", 0, 1, 2, 1.5);
+const SettlementBrief kBank = method("BANK", 0, 0);
 
 ApiResponse<CommonActionResult> saved()
 {
@@ -186,7 +187,8 @@ TEST_F(PaymentControllerTest, ActivityIdsArePaddedAndNeverRepeat)
     const qint64 now = Clock::instance().nowMsecsSinceEpoch();
     const QString first = PaymentActivityIds::next(QStringLiteral("T1"));
     EXPECT_EQ(first.size(), 16);
-    EXPECT_TRUE(first.startsWith(QStringLiteral("T100")));
+    EXPECT_TRUE(first.startsWith(QStringLiteral("T10")));
+    EXPECT_GE(first.mid(2).toLongLong(), now);
     // The clock has not moved: the next is one more, not the same.
     const QString second = PaymentActivityIds::next(QStringLiteral("T1"));
     EXPECT_EQ(second.mid(2).toLongLong(), first.mid(2).toLongLong() + 1);
@@ -280,10 +282,10 @@ TEST_F(PaymentControllerTest, AMissingGeneratedLineMethodRefusesTheSave)
     const Case cases[] = {
         {"change", {kCash}, [](PaymentControllerTest &t) { t.tender(kCash, 20)->change = 1.6; },
          QStringLiteral("Change payment method is not exist")},
-        {"cash-out", {kCard}, [](PaymentControllerTest &t) { t.tender(kCard, 20)->cashOut = 5; },
+        {"cash-out", {kBank}, [](PaymentControllerTest &t) { t.tender(kBank, 20)->cashOut = 5; },
          QStringLiteral("Cash out payment method is not exist")},
-        {"negative cash-out", {kCard, kCashOut},
-         [](PaymentControllerTest &t) { t.tender(kCard, 20)->cashOut = -5; },
+        {"negative cash-out", {kBank, kCashOut},
+         [](PaymentControllerTest &t) { t.tender(kBank, 20)->cashOut = -5; },
          QStringLiteral("Cash out cannot less than zero.")},
         {"rounding", {kCash},
          [](PaymentControllerTest &t) { t.tender(kCash, 10.05)->roundingAmount = -0.02; },

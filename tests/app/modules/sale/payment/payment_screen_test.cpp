@@ -32,13 +32,6 @@ SettlementBrief methodOf(const char *code, qint64 kind, qint64 link, bool onPane
     return m;
 }
 
-ApiResponse<CommonActionResult> savedResponse()
-{
-    ApiResponse<CommonActionResult> response;
-    response.code = QStringLiteral("1000");
-    return response;
-}
-
 class PaymentScreenTest : public WidgetWindowTest {
 public:
     void SetUp() override
@@ -293,7 +286,12 @@ TEST_F(PaymentScreenTest, TheConfirmButtonFollowsTheBalanceAndTheCondition)
     body->setParent(&window);
     body->setGeometry(window.rect());
     due(30);
+    // No condition chosen: the partial confirm shows, and the controller decides.
     body->show();
+    FakeClock::drainEvents();
+    ASSERT_TRUE(body->confirmButton());
+    EXPECT_EQ(body->confirmButton()->text(), Texts::lookup(QStringLiteral("confirm_partially_payment")));
+    payment->minPayPercent = 100;
     FakeClock::drainEvents();
     EXPECT_EQ(body->confirmButton(), nullptr) << "something due and the whole must be paid";
 

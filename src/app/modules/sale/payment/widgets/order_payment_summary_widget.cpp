@@ -5,6 +5,8 @@
 #include "core/theme/app_styles.h"
 #include "core/theme/app_theme.h"
 #include "data/model/sales/payment_view_model.h"
+#include "data/model/second_screen/second_messages.h"
+#include "common/service_locator.h"
 #include "global_widgets/responsive/responsive.h"
 #include "modules/framework/login/login_icons.h"
 #include "utils/number_extensions.h"
@@ -84,11 +86,11 @@ private:
 
 QString specialChargeLabel()
 {
-    const std::optional<AccInformationSetting> &settings = configXService().accSettings;
-    if (settings && settings->paymentSpecialChargeName &&
-        !settings->paymentSpecialChargeName->isEmpty())
-        return *settings->paymentSpecialChargeName;
-    return QStringLiteral("Special Charge");
+    const std::shared_ptr<ConfigXService> config = ServiceLocator::find<ConfigXService>();
+    const std::optional<AccInformationSetting> settings =
+        config ? config->accSettings : std::optional<AccInformationSetting>();
+    return SecondMessages::specialChargeNameOf(settings ? settings->paymentSpecialChargeName
+                                                        : std::optional<QString>());
 }
 
 } // namespace

@@ -119,9 +119,14 @@ VirtualCurrencyConvert::VirtualCurrencyConvert(VirtualCurrencyConvertSettings se
 void VirtualCurrencyConvert::buildKeyboard()
 {
     const bool mobile = ScreenUnits::instance()->isMobile();
+    AppInputField *active = activeField.value() == currencyField ? m_source : m_target;
+    // The pad types into its own line; a key's value then goes to the active
+    // field, so the pad's clearing after "ok" leaves the fields as they are.
+    auto *typed = new QLineEdit(this);
+    typed->hide();
+    typed->setText(active->text());
     DigitKeyboardSettings keys;
-    keys.editingController =
-        (activeField.value() == currencyField ? m_source : m_target)->edit();
+    keys.editingController = typed;
     keys.showInputFile = false;
     keys.firstPressClear = m_clearOnNextKey;
     keys.nullValueListening = true;
@@ -129,8 +134,9 @@ void VirtualCurrencyConvert::buildKeyboard()
     keys.extend2 = m_exitText;
     keys.extend2Style = Buttons::secondary;
     keys.extend3 = m_okText;
-    keys.onValueChanged = [this](std::optional<double> value) {
+    keys.onValueChanged = [this, typed](std::optional<double> value) {
         m_clearOnNextKey = false;
+        (activeField.value() == currencyField ? m_source : m_target)->edit()->setText(typed->text());
         conversion(value);
         validConversion(false);
     };
@@ -138,10 +144,11 @@ void VirtualCurrencyConvert::buildKeyboard()
     const qreal keyW = mobile ? 60 : ScreenUnits::w(90);
     const qreal keyH = mobile ? 52 : ScreenUnits::h(64);
     auto *keyboard = new DigitKeyboard(AppTextStyle::largeMedium(), keyH, keyW, keys, this);
+    typed->setParent(keyboard);
     if (m_keyboard) {
         m_column->replaceWidget(m_keyboard, keyboard);
-        m_keyboard->deleteLater();
         m_keyboard->hide();
+        m_keyboard->deleteLater();
     } else {
         m_column->addWidget(keyboard, 0, Qt::AlignHCenter);
     }
@@ -158,7 +165,8 @@ void VirtualCurrencyConvert::selectField(int field)
 
 bool VirtualCurrencyConvert::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    // A second quick tap arrives as a double click.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         if (watched == m_source->edit())
             selectField(currencyField);
         else if (watched == m_target->edit())

@@ -171,6 +171,8 @@ TEST_F(VirtualCurrencyConvertTest, LimitsAreReportedWhileTypingAndTheMinimumOnly
     AppLoading::dismiss();
     press("ok");
     EXPECT_FALSE(probe->done());
+    EXPECT_EQ(toast(), Texts::lookup(QStringLiteral("greater_then_pay_amount")));
+    AppLoading::dismiss();
 
     tapField(dialog()->sourceField());
     type(QStringLiteral("250"));

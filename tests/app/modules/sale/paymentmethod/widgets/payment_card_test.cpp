@@ -37,8 +37,12 @@ TEST_F(PaymentCardTest, ATapAnywhereOnTheTileRunsOnPressedAlsoOverTheBadge)
                                   .onPressed = [&] { ++presses; }, .showBadge = true},
                                  &host.window);
     card->show();
-    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 40));
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->badgeRestingGeometry().center());
+    // Where a finger lands, the tile's button takes it, also under the badge.
+    for (const QPoint at : {QPoint(20, 40), card->badgeRestingGeometry().center()}) {
+        QWidget *hit = card->childAt(at);
+        ASSERT_EQ(hit, card->button()) << at.x() << "," << at.y();
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(card, at));
+    }
     EXPECT_EQ(presses, 2);
     EXPECT_EQ(card->button()->kind(), Buttons::thirdly);
     EXPECT_EQ(card->size(), QSize(160, 60));
