@@ -8,6 +8,7 @@
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
 #include "global_widgets/loading/app_loading.h"
 #include "global_widgets/responsive/responsive.h"
+#include "modules/loyalty/deposit/deposit_verify_page.h"
 #include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
 #include "modules/sale/secondscreen/second_send_service.h"
 #include "startup/guarded_zone.h"
@@ -104,6 +105,38 @@ PaymentController::PaymentController()
         paymentViewModel = ServiceLocator::put<PaymentViewModel>(std::make_shared<PaymentViewModel>());
     if (!orderViewModel)
         orderViewModel = ServiceLocator::put<OrderViewModel>(std::make_shared<OrderViewModel>());
+    steps.depositPayVerify = [this](PaymentTender tender) { return depositPayVerify(std::move(tender)); };
+}
+
+qint64 PaymentController::centsOf(double amount)
+{
+    try {
+        return PaymentCents::exact(NumberRounding::toMoney(amount));
+    } catch (const std::exception &) {
+        return PaymentCents::rounded(amount);
+    }
+}
+
+QCoro::Task<> PaymentController::depositPayVerify(PaymentTender tender)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    const qint64 cents = centsOf(numberOr0(tender->payAmount));
+    const std::optional<bool> answer =
+        co_await DepositVerifyPage::show(paymentViewModel->memberCode, cents);
+    if (*alive)
+        depositPay(answer, tender);
+}
+
+bool PaymentController::depositPay(std::optional<bool> answer, const PaymentTender &tender)
+{
+    if (answer == true) {
+        tender->isPending = false;
+        paymentViewModel->refreshBalance();
+        paymentViewModel->refreshPaymentActivityListUI();
+        return true;
+    }
+    paymentViewModel->refreshBalance();
+    return false;
 }
 
 PaymentController::~PaymentController()

@@ -136,6 +136,12 @@ public:
                                         std::function<void()> closePage);
     static constexpr qint64 tapLockMs = 300;
 
+    // Stored value: the member's payment password for the deposit tender.
+    QCoro::Task<> depositPayVerify(PaymentTender tender);
+    bool depositPay(std::optional<bool> answer, const PaymentTender &tender);
+    // Whole cents of a tender amount, from its decimal text.
+    static qint64 centsOf(double amount);
+
     // The start of a payment log line for a step of this controller.
     QString logLine(const QString &step) const;
 
