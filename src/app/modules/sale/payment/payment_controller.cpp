@@ -106,6 +106,13 @@ PaymentController::PaymentController()
     if (!orderViewModel)
         orderViewModel = ServiceLocator::put<OrderViewModel>(std::make_shared<OrderViewModel>());
     steps.depositPayVerify = [this](PaymentTender tender) { return depositPayVerify(std::move(tender)); };
+    steps.virtualCurrencyPay = [this](double amount, PaymentTender tender, SettlementRedeemRule rule) {
+        return virtualCurrencyPay(amount, std::move(tender), std::move(rule));
+    };
+    steps.pointRedeemPay = [this](QPointer<QWidget> context, double amount, PaymentTender tender,
+                                  SettlementBrief method) {
+        return pointRedeemPay(std::move(context), amount, std::move(tender), std::move(method));
+    };
 }
 
 qint64 PaymentController::centsOf(double amount)

@@ -139,6 +139,15 @@ public:
     // Stored value: the member's payment password for the deposit tender.
     QCoro::Task<> depositPayVerify(PaymentTender tender);
     bool depositPay(std::optional<bool> answer, const PaymentTender &tender);
+    QCoro::Task<bool> virtualCurrencyPay(double amount, PaymentTender tender,
+                                         SettlementRedeemRule rule);
+    QCoro::Task<bool> pointRedeemPay(QPointer<QWidget> context, double amount, PaymentTender tender,
+                                     SettlementBrief method);
+    double getAmountByRedeemPoints(double points) const;
+    double getMaxRedeemPoints(double amount) const;
+    // Points for a money amount by the member's rule, whole points.
+    double pointsFor(double money) const;
+    QString getPointRedeemRule();
     // Whole cents of a tender amount, from its decimal text.
     static qint64 centsOf(double amount);
 

@@ -5,7 +5,10 @@
 #include "data/model/sales/payment_view_model.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/digit_keyboard/digit_keyboard.h"
+#include "global_widgets/input/app_input_field.h"
 #include "modules/sale/payment/payment_controller.h"
+#include "modules/sale/payment/widgets/virtual_currency_convert.h"
 
 #include "common/service_locator.h"
 #include "support/task_probe.h"
@@ -13,6 +16,7 @@
 #include "utils/text_tables.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 namespace payment_controller_test {
@@ -466,6 +470,72 @@ TEST_F(PaymentControllerTest, LeavingWithTendersAsksAndNoKeepsEverything)
     EXPECT_EQ(payment->voucherDiscountOfSum.value(), 0);
     EXPECT_EQ(order->voucherDiscountOfSum.value(), 0);
     EXPECT_EQ(payment->roundingAmount.value(), 0);
+}
+
+TEST_F(PaymentControllerTest, PointsPayUpToWhatTheMemberHoldsAndRecordWholePoints)
+{
+    const SettlementBrief points = method("PTS", 0, 9);
+    payment->settlementList << points;
+    payment->salesAmount = 12;
+    payment->refreshBalance();
+    ValidCouponDTO member;
+    member.point = 1000;
+    member.redeemRule = RedeemRuleDTO{};
+    member.redeemRule->basePoint = 100;
+    member.redeemRule->redeemAmount = 1;
+    member.redeemRule->maxUsePoint = 5000;
+    controller->validCoupon = member;
+    EXPECT_DOUBLE_EQ(controller->getAvailableRedeemPoints(12), 10);
+
+    const PaymentTender made = tender(points, 12);
+    TaskProbe<bool> sent(controller->sendPaymentActivity(&window, made));
+    FakeClock::drainEvents();
+    auto *dialog = window.findChild<QWidget *>(QStringLiteral("paymentInputDialog"));
+    ASSERT_TRUE(dialog);
+    auto *keys = dialog->findChild<DigitKeyboard *>();
+    ASSERT_TRUE(keys);
+    // The default offered is the most the points may pay.
+    EXPECT_EQ(keys->text().toDouble(), 10);
+    tap(keys->key(QStringLiteral("8")));
+    tap(keys->key(Texts::lookup(QStringLiteral("ok"))));
+    ASSERT_TRUE(sent.done());
+    EXPECT_TRUE(sent.value());
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(made->payAmount), 8);
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(made->usePoints), 800);
+    EXPECT_DOUBLE_EQ(payment->pointDeductSum.value(), 800);
+    EXPECT_FALSE(made->isPending.value_or(true));
+
+    // A rule below one point converts nothing.
+    member.redeemRule->basePoint = 0.5;
+    controller->validCoupon = member;
+    EXPECT_DOUBLE_EQ(controller->getAvailableRedeemPoints(12), 0);
+    EXPECT_DOUBLE_EQ(controller->pointsFor(8), 0);
+}
+
+TEST_F(PaymentControllerTest, AVirtualCurrencyTenderTakesTheConvertedAmounts)
+{
+    SettlementBrief currency = method("VC", 10, 0);
+    currency.redeemRule = SettlementRedeemRule{};
+    currency.redeemRule->baseCurrency = 100;
+    currency.redeemRule->redeemAmount = 1;
+    payment->settlementList << currency;
+    payment->salesAmount = 20;
+    payment->refreshBalance();
+    const PaymentTender made = tender(currency, 5);
+    ASSERT_TRUE(made->isPending.value_or(false));
+    TaskProbe<bool> sent(controller->sendPaymentActivity(&window, made));
+    FakeClock::drainEvents();
+    auto *dialog = window.findChild<VirtualCurrencyConvert *>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->sourceField()->text(), QStringLiteral("500.00"));
+    for (const char *k : {"7", "0", "0"})
+        tap(dialog->keyboard()->key(QString::fromLatin1(k)));
+    tap(dialog->keyboard()->key(Texts::lookup(QStringLiteral("ok"))));
+    ASSERT_TRUE(sent.done());
+    EXPECT_TRUE(sent.value());
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(made->payAmount), 7);
+    EXPECT_EQ(made->handNumber, QStringLiteral("700.0"));
+    EXPECT_FALSE(made->isPending.value_or(true));
 }
 
 } // namespace payment_controller_test
