@@ -68,6 +68,22 @@ QString tendersJson(const QList<PaymentTender> &tenders)
     return QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
+// The terminal configuration when one is registered; screens opened without
+// one (route tests) take its defaults.
+std::shared_ptr<ConfigXService> foundConfig()
+{
+    return ServiceLocator::find<ConfigXService>();
+}
+
+bool shippingLaterRequired(const PaymentViewModel &payment)
+{
+    const std::shared_ptr<ConfigXService> config = foundConfig();
+    if (!config)
+        return false;
+    const bool enabled = config->accSettings && config->accSettings->shippingLaterEnabled.value_or(false);
+    return payment.paymentType == 0 && config->warehousePositionEnabled && enabled;
+}
+
 std::shared_ptr<PaymentViewModel> locatedPayment()
 {
     return ServiceLocator::find<PaymentViewModel>();
@@ -106,6 +122,7 @@ PaymentController::PaymentController()
     if (!orderViewModel)
         orderViewModel = ServiceLocator::put<OrderViewModel>(std::make_shared<OrderViewModel>());
     steps.depositPayVerify = [this](PaymentTender tender) { return depositPayVerify(std::move(tender)); };
+    steps.giftCardPayVerify = [this](PaymentTender tender) { return giftCardPayVerify(std::move(tender)); };
     steps.virtualCurrencyPay = [this](double amount, PaymentTender tender, SettlementRedeemRule rule) {
         return virtualCurrencyPay(amount, std::move(tender), std::move(rule));
     };
@@ -165,7 +182,8 @@ void PaymentController::onInit()
     m_initialised = true;
     logI(logLine(QStringLiteral("onInit")));
     validCoupon = paymentViewModel->validCoupon;
-    paymentViewModel->setPaymentStep(0);
+    // Step 0 whatever quick pay says.
+    paymentViewModel->paymentStepIndex = 0;
     state.paymentStep = paymentViewModel->paymentStep;
     pointInputController = NumberDisplay::toMoneyString(0);
 }
@@ -196,10 +214,7 @@ QCoro::Task<> PaymentController::onReadyAsync()
             co_return;
     }
     GuardedZone::start(queryCreditNoteRemaining());
-    const ConfigXService &config = configXService();
-    const bool shippingLaterEnabled =
-        config.accSettings && config.accSettings->shippingLaterEnabled.value_or(false);
-    if (payment.paymentType == 0 && config.warehousePositionEnabled && shippingLaterEnabled)
+    if (shippingLaterRequired(payment))
         payment.shippingLater = true;
 }
 
@@ -450,8 +465,8 @@ QCoro::Task<bool> PaymentController::autoPaymentComplete(QPointer<QWidget> conte
         co_return false;
     if (!tender || tender->linkDeviceFlag.value_or(0) == 0)
         co_return false;
-    const std::optional<AccInformationSetting> &settings = configXService().accSettings;
-    if (!settings || !settings->quickPayAndAutoConfirmEnabled)
+    const std::shared_ptr<ConfigXService> config = foundConfig();
+    if (!config || !config->accSettings || !config->accSettings->quickPayAndAutoConfirmEnabled)
         co_return false;
     const bool paid = co_await payment(context, onPaymentConfirm, onAfterPayment);
     if (paid && completed)
@@ -580,11 +595,7 @@ QCoro::Task<bool> PaymentController::paymentChecks(QPointer<QWidget> context,
         co_await AppDialog::showMessageDialog(Texts::lookup(QStringLiteral("balance_shouldbe_zero")));
         co_return false;
     }
-    const ConfigXService &config = configXService();
-    const bool shippingLaterEnabled =
-        config.accSettings && config.accSettings->shippingLaterEnabled.value_or(false);
-    if (payment->paymentType == 0 && config.warehousePositionEnabled && shippingLaterEnabled &&
-        !payment->shippingLater.value()) {
+    if (shippingLaterRequired(*payment) && !payment->shippingLater.value()) {
         co_await AppDialog::showMessageDialog(
             Texts::lookup(QStringLiteral("location_enabled_set_shipping_later")));
         co_return false;

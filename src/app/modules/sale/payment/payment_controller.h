@@ -5,6 +5,8 @@
 #include "modules/sale/payment/payment_state.h"
 #include "routes/route_arguments.h"
 
+#include "dataservices/model/loyalty/gift_card_pay_result.h"
+
 #include "common/clock.h"
 
 #include <QPointer>
@@ -139,6 +141,10 @@ public:
     // Stored value: the member's payment password for the deposit tender.
     QCoro::Task<> depositPayVerify(PaymentTender tender);
     bool depositPay(std::optional<bool> answer, const PaymentTender &tender);
+    QCoro::Task<> giftCardPayVerify(PaymentTender tender);
+    QCoro::Task<bool> giftCardPay(std::optional<GiftCardPayResult> result);
+    // False, after a message, for a card this payment already uses.
+    QCoro::Task<bool> giftCardCheck(QString cardCode);
     QCoro::Task<bool> virtualCurrencyPay(double amount, PaymentTender tender,
                                          SettlementRedeemRule rule);
     QCoro::Task<bool> pointRedeemPay(QPointer<QWidget> context, double amount, PaymentTender tender,

@@ -1,6 +1,11 @@
 #include "payment_controller.h"
 
+#include "global_widgets/dialog/app_dialog.h"
+#include "modules/loyalty/giftcard/gift_card_search_widget.h"
 #include "modules/sale/payment/widgets/virtual_currency_convert.h"
+#include "startup/guarded_zone.h"
+
+#include "common/service_locator.h"
 
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
@@ -123,4 +128,56 @@ QCoro::Task<bool> PaymentController::pointRedeemPay(QPointer<QWidget> context, d
     payment->refreshBalance();
     payment->refreshPaymentActivityListUI();
     co_return true;
+}
+
+QCoro::Task<bool> PaymentController::giftCardCheck(QString cardCode)
+{
+    const QList<PaymentTender> &tenders = paymentViewModel->paymentActivityList;
+    const bool used = std::any_of(tenders.cbegin(), tenders.cend(), [&](const PaymentTender &t) {
+        return t->handNumber && *t->handNumber == cardCode;
+    });
+    if (!used)
+        co_return true;
+    co_await AppDialog::showMessageDialog(Texts::lookup(QStringLiteral("same_giftcard_only_use_once")));
+    co_return false;
+}
+
+QCoro::Task<bool> PaymentController::giftCardPay(std::optional<GiftCardPayResult> result)
+{
+    const std::shared_ptr<PaymentViewModel> payment = paymentViewModel;
+    if (!result) {
+        payment->refreshBalance();
+        co_return false;
+    }
+    const PaymentTender tender = payment->getCurrentPayment();
+    if (!tender)
+        co_return false;
+    tender->payAmount = result->payAmount;
+    tender->isPending = false;
+    tender->handNumber = result->cardCode;
+    payment->refreshBalance();
+    payment->refreshPaymentActivityListUI();
+    co_return true;
+}
+
+QCoro::Task<> PaymentController::giftCardPayVerify(PaymentTender tender)
+{
+    ServiceLocator::put<GiftCardController>(std::make_shared<GiftCardController>());
+    const std::weak_ptr<bool> alive = m_alive;
+    // Opened without waiting: the card may be paid long after this returns.
+    GuardedZone::start(GiftCardSearchWidget::show(
+        JsonNumbers::orZero(tender->payAmount),
+        [this, alive](GiftCardPayResult result) -> QCoro::Task<> {
+            if (alive.lock())
+                return [](PaymentController *self, GiftCardPayResult r) -> QCoro::Task<> {
+                    co_await self->giftCardPay(r);
+                }(this, std::move(result));
+            return []() -> QCoro::Task<> { co_return; }();
+        },
+        [this, alive](QString code) -> QCoro::Task<bool> {
+            if (alive.lock())
+                return giftCardCheck(std::move(code));
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        }));
+    co_return;
 }

@@ -12,6 +12,8 @@
 #include "modules/sale/payment/widgets/order_payment_summary_widget.h"
 #include "startup/guarded_zone.h"
 
+#include "common/service_locator.h"
+
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
@@ -352,7 +354,9 @@ QWidget *ScreenNewWidget::buildOptions()
     PaymentViewModel &payment = *m_controller->paymentViewModel;
     if (payment.paymentType != 0)
         return nullptr;
-    const std::optional<AccInformationSetting> &settings = configXService().accSettings;
+    const std::shared_ptr<ConfigXService> config = ServiceLocator::find<ConfigXService>();
+    const std::optional<AccInformationSetting> settings =
+        config ? config->accSettings : std::optional<AccInformationSetting>();
     const bool terms = settings && settings->paymentTermsEnabled.value_or(false);
     const bool later = settings && settings->shippingLaterEnabled.value_or(false);
     qreal height = 260;
