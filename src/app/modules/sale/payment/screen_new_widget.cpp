@@ -758,6 +758,9 @@ QWidget *ScreenNewWidget::buildActivityItem(int position)
     tile->setObjectName(QStringLiteral("paymentActivity"));
     tile->setMinimumHeight(0);
     tile->setMaximumHeight(QWIDGETSIZE_MAX);
+    // A line is as high as what it shows.
+    delete tile->column->takeAt(0);
+    tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     tile->setStyleSheet(selected ? QStringLiteral("#paymentActivity { background: %1; }").arg(cssColour(AppColorStyle::backgroundHighlight()))
                                  : QString());
     tile->column->setContentsMargins(8, 4, 4, 4);

@@ -13,6 +13,10 @@
 #include "modules/sale/payment/payment_widget.h"
 #include "modules/sale/payment/screen_new_widget.h"
 #include "modules/sale/payment/widgets/virtual_currency_convert.h"
+#include "modules/loyalty/deposit/deposit_verify_page.h"
+#include "modules/loyalty/giftcard/gift_card_search_widget.h"
+#include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
+#include "modules/sale/payment/widgets/cash_keyboard_widget.h"
 
 #include "common/service_locator.h"
 #include "startup/guarded_zone.h"
@@ -27,7 +31,7 @@
 namespace {
 namespace payment_screenshot {
 
-enum class Scene { firstStep, tenders, secondStep, convert };
+enum class Scene { firstStep, tenders, secondStep, convert, resultChange, resultBalance, cashOptions, deposit, giftCard };
 
 struct PaymentShot {
     QString name;
@@ -107,8 +111,14 @@ TEST_P(PaymentScreenshot, ThePageShowsWholeTextsOnScreen)
         gift.value()->isPending = false;
         payment->refreshBalance();
     }
-    if (shot.scene == Scene::secondStep) {
-        TaskProbe<bool> cash(controller->onCashConfirm(nullptr, 60, [] {}));
+    if (shot.scene == Scene::resultBalance) {
+        TaskProbe<PaymentTender> card(controller->newPayment(payment->settlementList[4], 100));
+        FakeClock::drainEvents();
+        payment->refreshBalance();
+    }
+    if (shot.scene == Scene::secondStep || shot.scene == Scene::resultChange) {
+        const double tendered = shot.scene == Scene::resultChange ? 130 : 60;
+        TaskProbe<bool> cash(controller->onCashConfirm(nullptr, tendered, [] {}));
         FakeClock::drainEvents();
     }
     auto *page = new PaymentWidget(controller, PaymentArgs{});
@@ -125,6 +135,27 @@ TEST_P(PaymentScreenshot, ThePageShowsWholeTextsOnScreen)
         FakeClock::drainEvents();
     }
 
+    if (shot.scene == Scene::resultChange || shot.scene == Scene::resultBalance) {
+        configXService().lockPrintTimeEnable = true;
+        configXService().lockPrintTime = 10;
+        GuardedZone::start(PrintInvoiceAfterPaymentWidget::show(*payment, {}, {}));
+        FakeClock::drainEvents();
+    }
+    if (shot.scene == Scene::cashOptions) {
+        auto *keys = window.findChild<CashKeyBoardWidget *>();
+        ASSERT_TRUE(keys);
+        keys->keys().last()->click();
+        FakeClock::drainEvents();
+    }
+    if (shot.scene == Scene::deposit) {
+        GuardedZone::start(DepositVerifyPage::show(QStringLiteral("VIP00001"), 2500));
+        FakeClock::drainEvents();
+    }
+    if (shot.scene == Scene::giftCard) {
+        GuardedZone::start(GiftCardSearchWidget::show(20, {}, {}));
+        FakeClock::drainEvents();
+    }
+
     QDir().mkpath(ScreenshotTool::folder() + QStringLiteral("/payment"));
     const QString path = ScreenshotTool::capture(&window, base);
     ASSERT_FALSE(path.isEmpty());
@@ -138,8 +169,10 @@ TEST_P(PaymentScreenshot, ThePageShowsWholeTextsOnScreen)
             << "raw key: " << qPrintable(label->text());
         const QFontMetrics metrics(label->font());
         if (!label->wordWrap()) {
-            EXPECT_GE(label->contentsRect().width() + 1, metrics.horizontalAdvance(label->text()))
-                << "cut: " << qPrintable(label->text());
+            int widest = 0;
+            for (const QString &line : label->text().split(u'\n'))
+                widest = qMax(widest, metrics.horizontalAdvance(line));
+            EXPECT_GE(label->contentsRect().width() + 1, widest) << "cut: " << qPrintable(label->text());
         }
         if (!scrolls) {
             const QRect inWindow(label->mapTo(&window, QPoint()), label->size());
@@ -153,6 +186,15 @@ TEST_P(PaymentScreenshot, ThePageShowsWholeTextsOnScreen)
         const QFontMetrics metrics(button->labelStyle().font());
         EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()))
             << "cut: " << qPrintable(button->text());
+        if (scrolls)
+            continue;
+        // Whole inside every parent: nothing clips it off.
+        for (QWidget *parent = button->parentWidget(); parent && parent != &window;
+             parent = parent->parentWidget()) {
+            const QRect inParent(button->mapTo(parent, QPoint()), button->size());
+            EXPECT_TRUE(parent->rect().contains(inParent))
+                << "clipped: " << qPrintable(button->text()) << " in " << qPrintable(parent->objectName());
+        }
     }
 
     window.overlays()->closeAll();
@@ -180,7 +222,19 @@ INSTANTIATE_TEST_SUITE_P(
         PaymentShot{QStringLiteral("payment/step0_1280x800"), QSize(1280, 800), Scene::firstStep},
         PaymentShot{QStringLiteral("payment/tenders_390x844"), QSize(390, 844), Scene::tenders},
         PaymentShot{QStringLiteral("payment/step0_390x844"), QSize(390, 844), Scene::firstStep},
-        PaymentShot{QStringLiteral("payment/step1_change_390x844"), QSize(390, 844), Scene::secondStep}),
+        PaymentShot{QStringLiteral("payment/step1_change_390x844"), QSize(390, 844), Scene::secondStep},
+        PaymentShot{QStringLiteral("payment/result_change"), QSize(1194, 834), Scene::resultChange},
+        PaymentShot{QStringLiteral("payment/result_balance"), QSize(1194, 834), Scene::resultBalance},
+        PaymentShot{QStringLiteral("payment/result_change_1280x800"), QSize(1280, 800), Scene::resultChange},
+        PaymentShot{QStringLiteral("payment/result_sheet_720x1280"), QSize(720, 1280), Scene::resultChange},
+        PaymentShot{QStringLiteral("payment/result_sheet_390x844"), QSize(390, 844), Scene::resultChange},
+        PaymentShot{QStringLiteral("payment/cash_options"), QSize(1194, 834), Scene::cashOptions},
+        PaymentShot{QStringLiteral("payment/cash_options_390x844"), QSize(390, 844), Scene::cashOptions},
+        PaymentShot{QStringLiteral("payment/deposit_verify"), QSize(1280, 800), Scene::deposit},
+        PaymentShot{QStringLiteral("payment/deposit_verify_390x844"), QSize(390, 844), Scene::deposit},
+        PaymentShot{QStringLiteral("payment/gift_card"), QSize(1280, 800), Scene::giftCard},
+        PaymentShot{QStringLiteral("payment/gift_card_390x844"), QSize(390, 844), Scene::giftCard},
+        PaymentShot{QStringLiteral("payment/virtual_currency_convert_390x844"), QSize(390, 844), Scene::convert}),
     [](const ::testing::TestParamInfo<PaymentShot> &info) {
         QString name = info.param.name;
         return name.replace(QLatin1Char('/'), QLatin1Char('_')).toStdString();

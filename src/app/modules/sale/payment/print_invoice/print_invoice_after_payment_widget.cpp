@@ -381,6 +381,9 @@ QWidget *PrintInvoiceAfterPaymentWidget::buildActions()
     column->setSpacing(12);
     const qreal height = mobile ? 44 : ScreenUnits::h(56);
     const auto action = [&](const char *name, const QString &text, std::function<void()> run, qreal width) {
+        // Never narrower than its label.
+        if (width > 0)
+            width = qMax<qreal>(width, QFontMetrics(AppTextStyle::normalMedium().font()).horizontalAdvance(text) + 32);
         auto *button = new AppButton(Buttons::primary,
                                      {.onPressed = std::move(run),
                                       .text = text,
@@ -391,11 +394,11 @@ QWidget *PrintInvoiceAfterPaymentWidget::buildActions()
         button->setObjectName(QString::fromLatin1(name));
         return button;
     };
-    const auto start = [this](std::function<QCoro::Task<>()> make) {
+    const auto start = [](std::function<QCoro::Task<>()> make) {
         return [make] { GuardedZone::start(make()); };
     };
-    const qreal wide = mobile ? 0 : ScreenUnits::w(300);
-    const qreal icon = mobile ? 0 : ScreenUnits::h(56);
+    const qreal wide = mobile ? 0 : ScreenUnits::w(180);
+    const qreal icon = mobile ? 0 : qMax<qreal>(48, ScreenUnits::w(48));
     const auto addRow = [&](QList<QWidget *> widgets) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
