@@ -292,8 +292,11 @@ void PrintInvoiceAfterPaymentWidget::build()
                             .height = mobile ? 40 : ScreenUnits::h(48)});
     m_exit->setObjectName(QStringLiteral("resultExit"));
     column->addWidget(m_exit, 0, Qt::AlignRight);
-    if (!mobile)
-        setMinimumSize(qRound(ScreenUnits::w(820)), qRound(ScreenUnits::h(600)));
+    if (!mobile) {
+        // Room for the receipt row with its two icons also on a narrow tablet.
+        const int room = ScreenUnits::instance()->windowSize().width() - 64;
+        setMinimumSize(qMin(room, qMax(qRound(ScreenUnits::w(820)), 640)), qRound(ScreenUnits::h(600)));
+    }
 }
 
 QWidget *PrintInvoiceAfterPaymentWidget::buildTotalInfo()
