@@ -14,6 +14,7 @@
 #include "modules/sale/payment/screen_new_widget.h"
 #include "modules/sale/payment/widgets/virtual_currency_convert.h"
 #include "modules/loyalty/deposit/deposit_verify_page.h"
+#include "modules/sale/payment/coupon/coupon_payment_page.h"
 #include "modules/loyalty/giftcard/gift_card_search_widget.h"
 #include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
 #include "modules/sale/payment/widgets/cash_keyboard_widget.h"
@@ -31,7 +32,7 @@
 namespace {
 namespace payment_screenshot {
 
-enum class Scene { firstStep, tenders, secondStep, convert, resultChange, resultBalance, cashOptions, deposit, giftCard };
+enum class Scene { firstStep, tenders, secondStep, convert, resultChange, resultBalance, cashOptions, deposit, giftCard, coupons };
 
 struct PaymentShot {
     QString name;
@@ -121,7 +122,29 @@ TEST_P(PaymentScreenshot, ThePageShowsWholeTextsOnScreen)
         TaskProbe<bool> cash(controller->onCashConfirm(nullptr, tendered, [] {}));
         FakeClock::drainEvents();
     }
-    auto *page = new PaymentWidget(controller, PaymentArgs{});
+    QWidget *page = nullptr;
+    std::shared_ptr<CouponPaymentController> coupons;
+    if (shot.scene == Scene::coupons) {
+        ValidCouponDTO answer;
+        QList<CouponItem> offered;
+        for (const char *text : {"10% off the whole order", "$20.00 off orders over $100.00",
+                                 "15% off coffee and tea, valid until the end of the month"}) {
+            CouponItem item;
+            item.couponId = QString::fromUtf8(text).left(3);
+            item.couponType = 0;
+            item.couponValue = 0.1;
+            item.couponAvailableDesc = QString::fromUtf8(text);
+            offered << item;
+        }
+        answer.couponList = offered;
+        payment->validCoupon = answer;
+        coupons = std::make_shared<CouponPaymentController>(window.navigator());
+        coupons->onInit();
+        coupons->onCouponSelected(1, offered[1]);
+        page = new CouponPaymentPage(coupons, PaymentArgs{});
+    } else {
+        page = new PaymentWidget(controller, PaymentArgs{});
+    }
     window.navigator()->pushPage(QStringLiteral("/payment"), page);
     FakeClock::drainEvents();
     if (shot.scene == Scene::convert) {
@@ -234,7 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
         PaymentShot{QStringLiteral("payment/deposit_verify_390x844"), QSize(390, 844), Scene::deposit},
         PaymentShot{QStringLiteral("payment/gift_card"), QSize(1280, 800), Scene::giftCard},
         PaymentShot{QStringLiteral("payment/gift_card_390x844"), QSize(390, 844), Scene::giftCard},
-        PaymentShot{QStringLiteral("payment/virtual_currency_convert_390x844"), QSize(390, 844), Scene::convert}),
+        PaymentShot{QStringLiteral("payment/virtual_currency_convert_390x844"), QSize(390, 844), Scene::convert},
+        PaymentShot{QStringLiteral("payment/coupons"), QSize(1194, 834), Scene::coupons},
+        PaymentShot{QStringLiteral("payment/coupons_1280x800"), QSize(1280, 800), Scene::coupons},
+        PaymentShot{QStringLiteral("payment/coupons_390x844"), QSize(390, 844), Scene::coupons}),
     [](const ::testing::TestParamInfo<PaymentShot> &info) {
         QString name = info.param.name;
         return name.replace(QLatin1Char('/'), QLatin1Char('_')).toStdString();
