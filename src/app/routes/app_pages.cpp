@@ -20,6 +20,9 @@
 #include "modules/framework/tabs/tabs_controller.h"
 #include "modules/framework/tabs/tabs_page.h"
 #include "modules/sale/home/home_controller.h"
+#include "modules/sale/payment/coupon/coupon_payment_page.h"
+#include "modules/sale/payment/payment_binding.h"
+#include "modules/sale/payment/payment_widget.h"
 #include "modules/sale/secondscreen/second_screen_page.h"
 #include "modules/sale/secondscreen/secondscreen_binding.h"
 #include "routes/app_routes.h"
@@ -135,6 +138,26 @@ RouteEntry tabsEntry()
         {&TabsBinding::dependencies}, guarded());
 }
 
+RouteEntry paymentEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::payment,
+        [](const PaymentArgs &args) -> QWidget * {
+            return new PaymentWidget(ServiceLocator::find<PaymentController>(), args);
+        },
+        {&PaymentBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
+RouteEntry couponPaymentEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::couponpayment,
+        [](const PaymentArgs &args) -> QWidget * {
+            return new CouponPaymentPage(ServiceLocator::find<CouponPaymentController>(), args);
+        },
+        {&CouponPaymentBinding::dependencies, &PaymentBinding::dependencies}, guarded());
+}
+
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
 {
     return makeRouteEntry(
@@ -166,7 +189,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(arclose, guarded()));
     rows.push_back(standIn(holdorder, guarded(), T::fromRight));
     rows.push_back(standIn(weblink, guarded(), T::fromRight));
-    rows.push_back(standIn(payment, guarded(), T::fromRight));
+    rows.push_back(paymentEntry());
     rows.push_back(standIn(print, guarded(), T::fromRight));
     rows.push_back(standIn(about, guarded()));
     rows.push_back(standIn(whatsnew, guarded()));
@@ -175,7 +198,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(loyalty, guarded()));
     rows.push_back(standIn(customereidt, guarded()));
     rows.push_back(standIn(recharge, guarded()));
-    rows.push_back(standIn(couponpayment, guarded()));
+    rows.push_back(couponPaymentEntry());
     rows.push_back(secondScreenEntry(secondscreen, T::fromTop));
     rows.back().middlewares = guarded();
     rows.push_back(standIn(dataexplore, guarded()));
