@@ -205,7 +205,10 @@ StartupParts applicationStartupParts()
         });
         return std::make_shared<ConfigXStartupConfig>(configService());
     };
-    parts.initPayment = [] { return PluginPayment::instance().ensureInitialized(); };
+    parts.initPayment = [] {
+        PluginPayment::instance().setDeployment(DeploymentConfig::read().payment);
+        return PluginPayment::instance().ensureInitialized();
+    };
     parts.registerPageService = [](std::shared_ptr<StartupConfig>) {
         auto pages = std::make_shared<PageService>();
         std::weak_ptr<ConfigXService> weak = configService();
