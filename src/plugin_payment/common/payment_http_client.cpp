@@ -1,5 +1,6 @@
 #include "common/payment_http_client.h"
 
+#include "api_server/node_identity.h"
 #include "common/clock.h"
 #include "provider/network_access.h"
 #include "utils/logger.h"
@@ -36,15 +37,18 @@ QString shownUrl(const QUrl &url)
     return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
 }
 
-void applyTrust(QNetworkRequest &request)
+void applyTrust(QNetworkRequest &request, bool pinned)
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     const QList<QSslCertificate> trusted = NetworkAccess::shared()->trustedCertificates();
-    if (!trusted.isEmpty())
+    if (pinned)
+        tls.setCaCertificates({});
+    else if (!trusted.isEmpty())
         tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + trusted);
     request.setSslConfiguration(tls);
 }
+
 
 QHttpMultiPart *multipartOf(const QList<FormField> &fields)
 {
@@ -118,7 +122,7 @@ QCoro::Task<PaymentHttpReply> PaymentHttpClient::send(PaymentHttpRequest request
     QNetworkRequest network(request.url);
     for (const auto &[name, value] : std::as_const(request.headers))
         network.setRawHeader(name, value);
-    applyTrust(network);
+    applyTrust(network, request.peerPin.has_value());
 
     QNetworkReply *raw = nullptr;
     if (request.form) {
@@ -135,13 +139,20 @@ QCoro::Task<PaymentHttpReply> PaymentHttpClient::send(PaymentHttpRequest request
     const qint64 receiveTimeoutMs = m_receiveTimeoutMs;
     const QString shown = shownUrl(request.url);
 
-    QObject::connect(raw, &QNetworkReply::sslErrors, raw, [shown](const QList<QSslError> &errors) {
-        QStringList texts;
-        for (const QSslError &error : errors)
-            texts.append(error.errorString());
-        LogHelper::instance().info(QStringLiteral("TLS peer of %1 refused: %2")
-                                       .arg(shown, texts.join(QStringLiteral("; "))));
-    });
+    const std::optional<QString> pin = request.peerPin;
+    QObject::connect(raw, &QNetworkReply::sslErrors, raw,
+                     [shown, pin, raw](const QList<QSslError> &errors) {
+                         const QString presented = NodeIdentity::fingerprint(raw->sslConfiguration().peerCertificate());
+                         if (pin && !pin->isEmpty() && presented == *pin) {
+                             raw->ignoreSslErrors(errors);
+                             return;
+                         }
+                         QStringList texts;
+                         for (const QSslError &error : errors)
+                             texts.append(error.errorString());
+                         LogHelper::instance().info(QStringLiteral("TLS peer of %1 refused: %2")
+                                                        .arg(shown, texts.join(QStringLiteral("; "))));
+                     });
     bool timedOut = false;
     ClockTimer deadline;
     const auto expire = [&timedOut, raw] {
@@ -167,6 +178,10 @@ QCoro::Task<PaymentHttpReply> PaymentHttpClient::send(PaymentHttpRequest request
     QObject::disconnect(sent);
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A reused connection skips the handshake: the pin is checked again on
+    // the certificate this reply came over.
+    const bool pinBroken = pin && raw->error() == QNetworkReply::NoError &&
+                           NodeIdentity::fingerprint(raw->sslConfiguration().peerCertificate()) != *pin;
     if (call->isCancelled()) {
         reply.cancelled = true;
         reply.errorText = QStringLiteral("Cancelled");
@@ -179,6 +194,9 @@ QCoro::Task<PaymentHttpReply> PaymentHttpClient::send(PaymentHttpRequest request
                               : QStringLiteral("No connection to %1 within %2 ms")
                                     .arg(shown)
                                     .arg(m_connectTimeoutMs);
+    } else if (pinBroken) {
+        reply.errorText =
+            QStringLiteral("The certificate of %1 does not match its pinned fingerprint").arg(shown);
     } else if (!status.isValid()) {
         reply.errorText = raw->errorString();
     } else {

@@ -36,6 +36,9 @@ struct PaymentHttpRequest {
     QByteArray body;
     // When set, the body is these fields as multipart/form-data, in order.
     std::optional<QList<FormField>> form = std::nullopt;
+    // A peer no authority vouches for: the SHA-256 fingerprint (lower-case
+    // hex, over DER) its certificate must show; any other is refused.
+    std::optional<QString> peerPin = std::nullopt;
 };
 
 struct PaymentHttpReply {
@@ -69,8 +72,9 @@ private:
 
 // The HTTP client of the vendors' clouds and gateways: raw bytes in and out,
 // its own cookies, and the process's TLS trust. Certificates are always
-// verified; the trusted authorities of NetworkAccess are added to the
-// system's. Time-outs run on the injected clock.
+// verified: by the system's authorities and those NetworkAccess trusts, or
+// for a pinned peer by its fingerprint alone. Time-outs run on the injected
+// clock.
 class PaymentHttpClient {
 public:
     static constexpr qint64 defaultConnectTimeoutMs = 10'000;

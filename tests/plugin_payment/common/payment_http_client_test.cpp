@@ -1,5 +1,6 @@
 #include "common/payment_http_client.h"
 
+#include "api_server/node_identity.h"
 #include "common/service_locator.h"
 #include "provider/network_access.h"
 #include "support/await_task.h"
@@ -138,6 +139,34 @@ TEST_F(PaymentHttpClientTest, APeerIsTrustedOnlyThroughTheProcesssAuthorities)
     const PaymentHttpReply accepted = awaitTask(trusting.send(to("GET", "/v1/token")));
     EXPECT_EQ(accepted.statusCode, 200) << accepted.errorText.toStdString();
     EXPECT_EQ(m_cloud.requests().size(), 1);
+}
+
+TEST_F(PaymentHttpClientTest, APinnedPeerIsJudgedByItsFingerprintAlone)
+{
+    TestCertificates certificates(root());
+    const TestCertificates::Identity identity = certificates.issueServer(QStringLiteral("terminal"));
+    ASSERT_TRUE(m_cloud.startTls(identity.certificate, identity.key));
+    const QString pin = NodeIdentity::fingerprint(identity.certificate);
+
+    PaymentHttpRequest wrong = to("GET", "/v1/ping");
+    wrong.peerPin = QString(pin).replace(0, 1, pin.startsWith(QLatin1Char('a')) ? "b" : "a");
+    PaymentHttpClient refusing;
+    const PaymentHttpReply refused = awaitTask(refusing.send(wrong));
+    EXPECT_EQ(refused.statusCode, std::nullopt);
+    EXPECT_TRUE(m_cloud.requests().isEmpty());
+
+    // No authority signed for it here, yet the pin vouches for it.
+    PaymentHttpRequest pinned = to("GET", "/v1/ping");
+    pinned.peerPin = pin;
+    PaymentHttpClient client;
+    const PaymentHttpReply accepted = awaitTask(client.send(pinned));
+    EXPECT_EQ(accepted.statusCode, 200) << accepted.errorText.toStdString();
+    // The connection now open does not pass for another pin: its reply is dropped.
+    PaymentHttpRequest other = to("GET", "/v1/ping");
+    other.peerPin = wrong.peerPin;
+    const PaymentHttpReply dropped = awaitTask(client.send(other));
+    EXPECT_EQ(dropped.statusCode, std::nullopt);
+    EXPECT_TRUE(dropped.body.isEmpty());
 }
 
 TEST_F(PaymentHttpClientTest, ASilentPeerTimesOutOnTheClockAndACancelEndsTheWait)
