@@ -46,7 +46,7 @@ cloud="http://127.0.0.1:$port"
 "$build/tools/payment_sim/payment_sim" --vendor linkly --port "$linkly_port" &
 paysim=$!
 echo "Payment simulator: Linkly terminal on 127.0.0.1:$linkly_port"
-# A Fiserv terminal at the next port, for a backup terminal set in the settings dialog.
+# A Fiserv terminal at the next port, for a backup terminal; its settings point there.
 fiserv_port=$((linkly_port + 1))
 "$build/tools/payment_sim/payment_sim" --vendor fiserv --port "$fiserv_port" &
 fiservsim=$!
@@ -91,7 +91,7 @@ export XDG_DATA_HOME="$terminal/data"
 export XDG_CONFIG_HOME="$terminal/config"
 export LOCALAPPDATA="$terminal/localappdata"
 "$build/tools/demo_setup/demo_setup" --cloud "$cloud" --merchant "$merchant" \
-  --sim-secrets "$secrets" --linkly-port "$linkly_port" >/dev/null
+  --sim-secrets "$secrets" --linkly-port "$linkly_port" --fiserv-port "$fiserv_port" >/dev/null
 
 echo "Terminal data: $terminal. This terminal is department D001: sign in with a D001 user above. Close the window or press Ctrl-C to stop both."
 cd "$terminal"

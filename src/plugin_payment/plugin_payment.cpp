@@ -1,6 +1,7 @@
 #include "plugin_payment.h"
 
 #include "common/payment_ui_host.h"
+#include "common/unbuilt_provider.h"
 #include "config/storage.h"
 #include "utils/local_storage.h"
 #include "utils/logger.h"
@@ -15,25 +16,42 @@ std::unique_ptr<PluginPayment> &pluginInstance()
     return instance;
 }
 
-bool madePerScreen(Vendor vendor)
+bool opensHostedPage(Vendor vendor)
 {
     return vendor == Vendor::spi || vendor == Vendor::worldline;
 }
 
-// The vendors built so far; the others keep the contract's defaults.
-std::shared_ptr<BaseProvider> builtInProvider(Vendor vendor)
+template<typename Provider>
+PluginPayment::ProviderFactory built()
 {
-    switch (vendor) {
-    case Vendor::linkly:
-        return std::make_shared<payment::linkly::LinklyProvider>();
-    case Vendor::fiserv:
-        return std::make_shared<payment::fiserv::FiservProvider>();
-    default:
-        return std::make_shared<BaseProvider>(vendor);
-    }
+    return [](Vendor, QPointer<QWidget>) { return std::make_shared<Provider>(); };
+}
+
+PluginPayment::ProviderFactory unbuilt()
+{
+    return [](Vendor vendor, QPointer<QWidget>) {
+        return std::make_shared<payment::UnbuiltProvider>(vendor);
+    };
 }
 
 } // namespace
+
+PluginPayment::PluginPayment()
+    // In Vendor order; the vendors still to come keep their stand-in.
+    : m_factories{
+          built<payment::linkly::LinklyProvider>(), // linkly
+          built<payment::fiserv::FiservProvider>(), // fiserv
+          unbuilt(),                                // worldline
+          unbuilt(),                                // stripe
+          unbuilt(),                                // spi
+          unbuilt(),                                // corvessa
+          unbuilt(),                                // consillion
+          unbuilt(),                                // supay
+          unbuilt(),                                // adyen
+          unbuilt(),                                // huePay
+      }
+{
+}
 
 PluginPayment &PluginPayment::instance()
 {
@@ -57,22 +75,25 @@ QCoro::Task<> PluginPayment::ensureInitialized()
 std::shared_ptr<BaseProvider> PluginPayment::init(Vendor vendor, QPointer<QWidget> context)
 {
     const int key = int(vendor);
-    if (!madePerScreen(vendor)) {
-        if (const auto single = m_singles.value(key))
-            return single;
-    }
-    const ProviderFactory factory = m_factories.value(key);
-    std::shared_ptr<BaseProvider> provider =
-        factory ? factory(vendor, context) : builtInProvider(vendor);
-    if (!madePerScreen(vendor))
+    std::shared_ptr<BaseProvider> provider = m_singles.value(key);
+    if (!provider) {
+        provider = m_factories.at(std::size_t(key))(vendor, context);
         m_singles.insert(key, provider);
+    }
+    if (opensHostedPage(vendor) && context)
+        provider->setPageContext(context);
     return provider;
 }
 
 void PluginPayment::setProviderFactory(Vendor vendor, ProviderFactory factory)
 {
-    m_factories.insert(int(vendor), std::move(factory));
+    m_factories.at(std::size_t(vendor)) = factory ? std::move(factory) : unbuilt();
     m_singles.remove(int(vendor));
+}
+
+void PluginPayment::setDeployment(Json payment)
+{
+    m_deployment = payment.is_object() ? std::move(payment) : Json::object();
 }
 
 void PluginPayment::setUiHost(payment::PaymentUiHost *host)

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,14 +29,21 @@ public:
     // Forgets every provider and factory.
     static void resetForTests();
 
+    static constexpr int vendorCount = 10;
+
     // Opens the plug-in's preferences store.
     QCoro::Task<> ensureInitialized();
-    // The vendor's provider: a new one, built with the context, for the
-    // vendors whose provider belongs to one screen (SPI, Worldline);
-    // the vendor's single instance for the others.
+    // The vendor's single instance, made by its row of the factory table on
+    // first use. SPI and Worldline first remember a given context as the one
+    // their hosted page opens in (the last one given wins).
     std::shared_ptr<BaseProvider> init(Vendor vendor, QPointer<QWidget> context = {});
-    // Where a vendor's own provider is made; without one the base provider is.
+    // Replaces the vendor's row; its instance is made afresh on the next init.
     void setProviderFactory(Vendor vendor, ProviderFactory factory);
+
+    // The deployment's "payment" object (the vendors' hosts), handed over by
+    // the application; an empty object until then.
+    void setDeployment(Json payment);
+    const Json &deployment() const { return m_deployment; }
 
     PaymentLocalStorage &localStorage() { return m_localStorage; }
 
@@ -46,9 +54,10 @@ public:
     QCoro::Task<std::optional<QString>> getLogs();
 
 private:
-    PluginPayment() = default;
+    PluginPayment();
 
-    QHash<int, ProviderFactory> m_factories;
+    std::array<ProviderFactory, vendorCount> m_factories;
     QHash<int, std::shared_ptr<BaseProvider>> m_singles;
     PaymentLocalStorage m_localStorage;
+    Json m_deployment = Json::object();
 };

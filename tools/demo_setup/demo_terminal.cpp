@@ -61,11 +61,15 @@ QCoro::Task<QString> writeSettingsAsync(DemoTerminal terminal)
     setting.cloudServerAddress = terminal.cloudAddress;
     setting.merchantID = terminal.merchantId;
     LocalStorageService::setLocalSetting(setting);
-    if (terminal.linklyPort > 0) {
-        const QByteArray linkly =
-            PosJson::dumpUtf8(Json{{"host", "127.0.0.1"}, {"port", terminal.linklyPort}});
-        co_await Storage::instance().setString(QStringLiteral("linkly_on_perm_settings"),
-                                               QString::fromUtf8(linkly));
+    const std::pair<const char *, int> terminals[] = {
+        {"linkly_on_perm_settings", terminal.linklyPort},
+        {"fiserv_settings", terminal.fiservPort},
+    };
+    for (const auto &[key, port] : terminals) {
+        if (port <= 0)
+            continue;
+        const QByteArray settings = PosJson::dumpUtf8(Json{{"host", "127.0.0.1"}, {"port", port}});
+        co_await Storage::instance().setString(QString::fromLatin1(key), QString::fromUtf8(settings));
     }
     co_return QString();
 }

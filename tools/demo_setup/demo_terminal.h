@@ -9,6 +9,8 @@ struct DemoTerminal {
     QString passwordSalt;
     // The payment simulator's Linkly terminal; 0 leaves the card terminal alone.
     int linklyPort = 0;
+    // Its Fiserv terminal; 0 leaves that one alone too.
+    int fiservPort = 0;
 };
 
 namespace DemoSetup {

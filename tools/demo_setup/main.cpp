@@ -29,7 +29,11 @@ int main(int argc, char **argv)
         QStringLiteral("linkly-port"),
         QStringLiteral("The payment simulator's Linkly port on 127.0.0.1."),
         QStringLiteral("port"));
-    parser.addOptions({cloud, merchant, simSecrets, linklyPort});
+    const QCommandLineOption fiservPort(
+        QStringLiteral("fiserv-port"),
+        QStringLiteral("The payment simulator's Fiserv port on 127.0.0.1."),
+        QStringLiteral("port"));
+    parser.addOptions({cloud, merchant, simSecrets, linklyPort, fiservPort});
     parser.process(app);
     if (!parser.isSet(cloud) || !parser.isSet(merchant) || !parser.isSet(simSecrets)) {
         std::fprintf(stderr, "demo_setup: --cloud, --merchant and --sim-secrets are needed\n");
@@ -41,6 +45,7 @@ int main(int argc, char **argv)
         terminal.merchantId = parser.value(merchant);
         terminal.passwordSalt = DemoSetup::readPasswordSalt(parser.value(simSecrets));
         terminal.linklyPort = parser.value(linklyPort).toInt();
+        terminal.fiservPort = parser.value(fiservPort).toInt();
         DemoSetup::apply(terminal);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "demo_setup: %s\n", e.what());

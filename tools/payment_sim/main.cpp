@@ -1,5 +1,6 @@
 #include "fiserv_peer.h"
 #include "linkly_peer.h"
+#include "sim_admin.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -17,12 +18,17 @@ int main(int argc, char **argv)
         "Vendors: linkly (fixed-width frames over TCP), fiserv (JSON lines over TCP).\n"
         "Each vendor listens on 127.0.0.1 at its port (0 picks a free one) and prints\n"
         "\"<vendor> port <n>\" once it listens. A transaction runs to its end even when\n"
-        "the connection drops; every approved charge goes to the ledger."));
+        "the connection drops; every approved charge goes to the ledger.\n"
+        "The admin route listens on 127.0.0.1 at --admin-port (0 picks a free one) and\n"
+        "prints \"admin port <n>\":\n") + PaymentSimAdmin::routeHelp());
     parser.addHelpOption();
     parser.addOption({QStringLiteral("vendor"), QStringLiteral("The vendor to simulate."),
                       QStringLiteral("name"), QStringLiteral("linkly")});
     parser.addOption({QStringLiteral("port"), QStringLiteral("The terminal's TCP port."),
                       QStringLiteral("port"), QStringLiteral("2011")});
+    parser.addOption({QStringLiteral("admin-port"),
+                      QStringLiteral("The admin route's HTTP port on 127.0.0.1."),
+                      QStringLiteral("port"), QStringLiteral("0")});
     parser.process(app);
 
     const QString vendor = parser.value(QStringLiteral("vendor"));
@@ -45,7 +51,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "payment_sim: cannot listen\n");
         return 1;
     }
+    PaymentSimAdmin admin(vendor == QLatin1String("linkly") ? &linkly : nullptr,
+                          vendor == QLatin1String("fiserv") ? &fiserv : nullptr);
+    if (!admin.listen(quint16(parser.value(QStringLiteral("admin-port")).toUInt()))) {
+        std::fprintf(stderr, "payment_sim: the admin route cannot listen\n");
+        return 1;
+    }
     std::printf("%s port %u\n", qPrintable(vendor), unsigned(bound));
+    std::printf("admin port %u\n", unsigned(admin.port()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -55,7 +55,11 @@ DeploymentConfig DeploymentConfig::read()
         return {};
     }
     try {
-        return fromJson(*json);
+        DeploymentConfig config = fromJson(*json);
+        if (const auto payment = json->find("payment");
+            payment != json->end() && payment->is_object())
+            config.payment = *payment;
+        return config;
     } catch (const std::exception &e) {
         logI(QStringLiteral("deployment: %1 is left unread").arg(filePath()), e);
         return {};
@@ -66,7 +70,10 @@ void DeploymentConfig::write(const DeploymentConfig &config)
 {
     QDir().mkpath(AppFolders::applicationSupport());
     QSaveFile file(filePath());
-    const QByteArray bytes = PosJson::dumpUtf8(config.toJson());
+    Json json = config.toJson();
+    if (!config.payment.empty())
+        json["payment"] = config.payment;
+    const QByteArray bytes = PosJson::dumpUtf8(json);
     if (!file.open(QIODevice::WriteOnly))
         throw PosError(QStringLiteral("%1 cannot be written").arg(filePath()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

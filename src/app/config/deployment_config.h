@@ -24,6 +24,9 @@ public:
     std::optional<qint64> networkPrinterPort;
     // The built-in printer's serial device; none when absent.
     std::optional<QString> builtInSerialPort;
+    // The payment vendors' hosts, handed to the payment plug-in as they are;
+    // an empty object when absent or not an object.
+    Json payment = Json::object();
 
     QString defaultCloudAddress() const { return defaultCloudServerAddress.value_or(QString()); }
     QString demoMerchantID() const { return defaultMerchantID.value_or(QString()); }

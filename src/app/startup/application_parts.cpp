@@ -4,6 +4,7 @@
 #include "config/deployment_config.h"
 #include "core/main_window.h"
 #include "core/navigator.h"
+#include "data/services/application/payment/app_payment_ui_host.h"
 #include "data/services/audio_player_helper.h"
 #include "data/services/local_storage_service.h"
 #include "data/services/page_service.h"
@@ -205,7 +206,11 @@ StartupParts applicationStartupParts()
         });
         return std::make_shared<ConfigXStartupConfig>(configService());
     };
-    parts.initPayment = [] { return PluginPayment::instance().ensureInitialized(); };
+    parts.initPayment = [] {
+        PluginPayment::setUiHost(&AppPaymentUiHost::instance());
+        PluginPayment::instance().setDeployment(DeploymentConfig::read().payment);
+        return PluginPayment::instance().ensureInitialized();
+    };
     parts.registerPageService = [](std::shared_ptr<StartupConfig>) {
         auto pages = std::make_shared<PageService>();
         std::weak_ptr<ConfigXService> weak = configService();

@@ -54,6 +54,9 @@ public:
     virtual QCoro::Task<GetTxnResponse> getTransactionAsync(GetTxnRequest request);
     // Shows the vendor's status dialog; vendors without one show nothing.
     virtual void showDisplayUI(QPointer<QWidget> context);
+    // Where a hosted-page vendor opens its page; the others keep nothing.
+    virtual void setPageContext(QPointer<QWidget> context) { Q_UNUSED(context); }
+    virtual QPointer<QWidget> pageContext() const { return {}; }
 
     // The failed result of a request: its reference and amounts copied, and
     // the vendor's code and text where it gave them.

@@ -52,5 +52,20 @@ TEST_F(DeploymentConfigTest, TheFileGivesTheDefaultsAndAnythingElseLeavesThemEmp
     EXPECT_FALSE(DeploymentConfig::read().usesFileSecretStore());
 }
 
+TEST_F(DeploymentConfigTest, ThePaymentObjectIsReadWholeAndWrittenBack)
+{
+    writeFile(R"({"defaultMerchantID":"M1","payment":{"corvessa":{"host":"https://c.example.test"}}})");
+    DeploymentConfig read = DeploymentConfig::read();
+    EXPECT_EQ(read.demoMerchantID(), "M1");
+    EXPECT_EQ(read.payment, (Json{{"corvessa", {{"host", "https://c.example.test"}}}}));
+
+    read.payment["supay"] = Json{{"host", "https://s.example.test"}};
+    DeploymentConfig::write(read);
+    EXPECT_EQ(DeploymentConfig::read().payment.size(), 2u);
+
+    writeFile(R"({"payment":"https://c.example.test"})");
+    EXPECT_EQ(DeploymentConfig::read().payment, Json::object());
+}
+
 } // namespace deployment_config_test
 } // namespace

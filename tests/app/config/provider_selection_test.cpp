@@ -5,6 +5,9 @@
 #include "config/storage.h"
 #include "data/services/local_storage_service.h"
 #include "plugin_payment.h"
+#include "common/unimplemented_error.h"
+#include "vendors/fiserv/fiserv_provider.h"
+#include "vendors/linkly/linkly_provider.h"
 #include "support/await_task.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/event_loop_wait.h"
@@ -253,14 +256,69 @@ TEST_F(ProviderSelectionTest, BackupTerminalTypes)
               (QStringList{R"(initialize {"env":"prod"})", "connect"}));
 }
 
-TEST(PluginPaymentTest, ScreenBoundVendorsGetANewProviderAndTheOthersTheirSingleOne)
+TEST(PluginPaymentTest, EveryVendorKeepsOneProviderAndTheHostedPageOnesRememberTheirContext)
 {
     PluginPayment::resetForTests();
     PluginPayment &plugin = PluginPayment::instance();
-    for (Vendor vendor : {Vendor::spi, Vendor::worldline})
-        EXPECT_NE(plugin.init(vendor), plugin.init(vendor)) << vendorText(vendor).toStdString();
-    for (Vendor vendor : {Vendor::linkly, Vendor::adyen, Vendor::supay})
-        EXPECT_EQ(plugin.init(vendor), plugin.init(vendor)) << vendorText(vendor).toStdString();
+    for (int index = 0; index < PluginPayment::vendorCount; ++index) {
+        const Vendor vendor = Vendor(index);
+        SCOPED_TRACE(vendorText(vendor).toStdString());
+        const std::shared_ptr<BaseProvider> first = plugin.init(vendor);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->vendor(), vendor);
+        EXPECT_EQ(plugin.init(vendor), first);
+    }
+    EXPECT_TRUE(dynamic_cast<payment::linkly::LinklyProvider *>(plugin.init(Vendor::linkly).get()));
+    EXPECT_TRUE(dynamic_cast<payment::fiserv::FiservProvider *>(plugin.init(Vendor::fiserv).get()));
+
+    // A context given once stays when a later caller gives none; the last one given wins.
+    QWidget first;
+    QWidget second;
+    for (Vendor vendor : {Vendor::spi, Vendor::worldline}) {
+        SCOPED_TRACE(vendorText(vendor).toStdString());
+        const std::shared_ptr<BaseProvider> provider = plugin.init(vendor, &first);
+        EXPECT_EQ(plugin.init(vendor), provider);
+        EXPECT_EQ(provider->pageContext(), &first);
+        plugin.init(vendor, &second);
+        EXPECT_EQ(provider->pageContext(), &second);
+    }
+    // The other vendors keep no context.
+    EXPECT_EQ(plugin.init(Vendor::adyen, &first)->pageContext(), nullptr);
+    PluginPayment::resetForTests();
+}
+
+TEST(PluginPaymentTest, AVendorNotBuiltYetFailsEveryOperationWithTheUnimplementedError)
+{
+    PluginPayment::resetForTests();
+    const std::shared_ptr<BaseProvider> corvessa = PluginPayment::instance().init(Vendor::corvessa);
+    EXPECT_THROW(awaitTask(corvessa->init(Json::object())), UnimplementedError);
+    EXPECT_THROW(awaitTask(corvessa->connect()), UnimplementedError);
+    EXPECT_THROW(awaitTask(corvessa->config({}, {})), UnimplementedError);
+    PurchaseRequest purchase;
+    purchase.txnRef = QStringLiteral("T-1");
+    EXPECT_THROW(awaitTask(corvessa->purchaseAsync(purchase, true, {}, {})), UnimplementedError);
+    EXPECT_THROW(awaitTask(corvessa->refundAsync(RefundRequest(), true, {})), UnimplementedError);
+    EXPECT_THROW(awaitTask(corvessa->getTransactionAsync(GetTxnRequest())), UnimplementedError);
+
+    // A later vendor's own row replaces the stand-in, and a new instance is made from it.
+    PluginPayment::instance().setProviderFactory(Vendor::corvessa, [](Vendor vendor, QPointer<QWidget>) {
+        return std::make_shared<BaseProvider>(vendor);
+    });
+    const std::shared_ptr<BaseProvider> replaced = PluginPayment::instance().init(Vendor::corvessa);
+    EXPECT_NE(replaced, corvessa);
+    EXPECT_TRUE(awaitTask(replaced->connect()));
+    PluginPayment::resetForTests();
+}
+
+TEST(PluginPaymentTest, TheDeploymentsPaymentObjectIsKeptAndAnythingElseReadsAsEmpty)
+{
+    PluginPayment::resetForTests();
+    PluginPayment &plugin = PluginPayment::instance();
+    EXPECT_EQ(plugin.deployment(), Json::object());
+    plugin.setDeployment(Json{{"corvessaHost", "https://pay.example.test"}});
+    EXPECT_EQ(plugin.deployment().value("corvessaHost", ""), "https://pay.example.test");
+    plugin.setDeployment(Json("not an object"));
+    EXPECT_EQ(plugin.deployment(), Json::object());
     PluginPayment::resetForTests();
 }
 

@@ -2,6 +2,7 @@
 #include "common/unimplemented_error.h"
 #include "enums/pay_ticket_type.h"
 #include "enums/vendor.h"
+#include "enums/vendor_logo.h"
 #include "models/get_txn_response.h"
 #include "models/payment_requests.h"
 #include "models/trans_response.h"
@@ -10,6 +11,8 @@
 #include "support/await_task.h"
 
 #include <qcoro/qcorotask.h>
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +243,21 @@ TEST(PaymentEnums, TextFormsFollowTheFixedOrder)
         EXPECT_EQ(vendorText(Vendor(index)), vendors[index]) << index;
     EXPECT_EQ(payTicketTypeText(PayTicketType::qrUrl), "PayTicketType.qrUrl");
     EXPECT_EQ(payTicketTypeText(PayTicketType::sign), "PayTicketType.sign");
+}
+
+TEST(PaymentEnums, EveryVendorHasAPlainLogoShowingItsName)
+{
+    const QStringList shown{"Linkly", "Fiserv", "Worldline", "Stripe",  "SPI",
+                            "Corvessa", "Consillion", "Supay", "Adyen", "HuePay"};
+    for (int index = 0; index < shown.size(); ++index) {
+        const QString path = vendorLogoPath(Vendor(index));
+        SCOPED_TRACE(path.toStdString());
+        QFile logo(path);
+        ASSERT_TRUE(logo.open(QIODevice::ReadOnly));
+        const QString svg = QString::fromUtf8(logo.readAll());
+        EXPECT_TRUE(svg.startsWith(QStringLiteral("<svg")));
+        EXPECT_TRUE(svg.contains(QLatin1Char('>') + shown[index] + QStringLiteral("</text>")));
+    }
 }
 
 TEST(BaseProviderDefaults, ConnectAtOnceAndRefuseWhatTheyCannotDo)

@@ -49,6 +49,16 @@ QStringList LineSplitter::feed(const QString &text)
 
 FiservProvider::FiservProvider()
     : BaseProvider(Vendor::fiserv)
+    , m_check(
+          answerWindowMs,
+          [this] {
+              if (m_attempt && !m_attempt->done)
+                  (void)sendStatusQuery(m_attempt);
+          },
+          [this] {
+              if (m_attempt && m_attempt->checking)
+                  deliverFailed(m_attempt, unconfirmedCode, unconfirmedText);
+          })
 {
     m_socket.host = QStringLiteral("127.0.0.1");
     (void)loadStoredSettings();
@@ -287,7 +297,7 @@ QCoro::Task<> FiservProvider::sendCharge(std::shared_ptr<Attempt> attempt)
     }
     attempt->sent = true;
     attempt->checking = false;
-    m_pollTimer.stop();
+    m_check.stop();
     m_answerTimer.start(answerWindowMs,
                         [this] { onUnknown(QStringLiteral("no answer within the window")); });
 }
@@ -300,7 +310,7 @@ QCoro::Task<> FiservProvider::sendStatusQuery(std::shared_ptr<Attempt> attempt)
     if (alive.expired() || attempt->done || attempt != m_attempt)
         co_return;
     // The next look-up goes out whatever becomes of this one.
-    scheduleQuery(pollIntervalMs);
+    m_check.schedule(StatusCheck::pollIntervalMs);
     if (!opened) {
         if (!attempt->sent && !attempt->checking) {
             LogHelper::instance().error(QStringLiteral("Connect Failed"));
@@ -312,21 +322,13 @@ QCoro::Task<> FiservProvider::sendStatusQuery(std::shared_ptr<Attempt> attempt)
     writeLine(statusQuery(attempt->txnRef), QStringLiteral("Get Transaction Request: "));
 }
 
-void FiservProvider::scheduleQuery(qint64 delayMs)
-{
-    m_pollTimer.start(delayMs, [this] {
-        if (m_attempt && !m_attempt->done)
-            (void)sendStatusQuery(m_attempt);
-    });
-}
-
 void FiservProvider::onUnknown(const QString &why)
 {
     const std::shared_ptr<Attempt> attempt = m_attempt;
     if (!attempt || attempt->done || !attempt->sent)
         return;
     if (attempt->checking) {
-        scheduleQuery(0);
+        m_check.schedule(0);
         return;
     }
     LogHelper::instance().info(QStringLiteral("Fiserv outcome unknown (") + why +
@@ -337,18 +339,7 @@ void FiservProvider::onUnknown(const QString &why)
     m_expecting = Expecting::nothing;
     if (!m_dialog || !m_dialog->isOpen())
         showDisplayUI(attempt->context);
-    m_dialog->setRetryKeepsOpen(true);
-    m_dialog->updateDisplayUI(
-        checkingText, true, true, [this] { scheduleQuery(0); },
-        [this] {
-            if (m_attempt)
-                deliverFailed(m_attempt, unconfirmedCode, unconfirmedText);
-        });
-    m_checkTimer.start(answerWindowMs, [this] {
-        if (m_attempt && m_attempt->checking)
-            deliverFailed(m_attempt, unconfirmedCode, unconfirmedText);
-    });
-    scheduleQuery(0);
+    m_check.begin(*m_dialog, checkingText);
 }
 
 void FiservProvider::onConnectionLost()
@@ -477,8 +468,7 @@ void FiservProvider::onStatus(const Json &answer)
         return;
     if (attempt->sent)
         attempt->resent = true;
-    m_pollTimer.stop();
-    m_checkTimer.stop();
+    m_check.stop();
     if (attempt->checking && m_dialog)
         m_dialog->updateDisplayUI(waitingText, true, false);
     attempt->checking = false;
@@ -529,8 +519,7 @@ void FiservProvider::endAttempt(std::shared_ptr<Attempt> attempt)
 {
     attempt->done = true;
     m_answerTimer.stop();
-    m_pollTimer.stop();
-    m_checkTimer.stop();
+    m_check.stop();
     m_expecting = Expecting::nothing;
     closeConnection();
     if (m_attempt == attempt) {

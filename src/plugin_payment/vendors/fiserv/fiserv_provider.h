@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/one_shot_result.h"
 #include "common/socket_provider.h"
+#include "common/status_check.h"
 #include "common/status_dialog.h"
 #include "fiserv_requests.h"
 #include "widgets/network_settings_dialog.h"
@@ -33,7 +34,6 @@ private:
 class FiservProvider final : public BaseProvider {
 public:
     static constexpr qint64 answerWindowMs = 120'000;
-    static constexpr qint64 pollIntervalMs = 5'000;
     static inline const QString settingsKey = QStringLiteral("fiserv_settings");
     static inline const QString waitingText =
         QStringLiteral("Please follow the Terminal to process transaction");
@@ -78,7 +78,6 @@ private:
     QCoro::Task<> start(std::shared_ptr<Attempt> attempt, bool fresh);
     QCoro::Task<> sendCharge(std::shared_ptr<Attempt> attempt);
     QCoro::Task<> sendStatusQuery(std::shared_ptr<Attempt> attempt);
-    void scheduleQuery(qint64 delayMs);
 
     void onText(const QString &text);
     void onLine(const QString &line);
@@ -99,8 +98,7 @@ private:
     std::unique_ptr<StatusDialog> m_dialog;
     std::unique_ptr<NetworkSettingsDialog> m_settingsDialog;
     ClockTimer m_answerTimer;
-    ClockTimer m_pollTimer;
-    ClockTimer m_checkTimer;
+    StatusCheck m_check;
     std::unique_ptr<OneShotResult<Json>> m_query;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

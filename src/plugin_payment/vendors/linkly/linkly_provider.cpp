@@ -56,6 +56,16 @@ QString frameForLog(const QString &frame)
 
 LinklyProvider::LinklyProvider()
     : BaseProvider(Vendor::linkly)
+    , m_check(
+          answerWindowMs,
+          [this] {
+              if (m_attempt && !m_attempt->done)
+                  (void)sendStatusQuery(m_attempt);
+          },
+          [this] {
+              if (m_attempt && m_attempt->checking)
+                  deliverFailed(m_attempt, unconfirmedCode, unconfirmedText);
+          })
 {
     m_socket.host = QStringLiteral("127.0.0.1");
     m_socket.port = 2011;
@@ -379,7 +389,7 @@ QCoro::Task<> LinklyProvider::sendCharge(std::shared_ptr<Attempt> attempt)
         co_return;
     if (!opened) {
         if (attempt->sent) {
-            scheduleQuery(pollIntervalMs);
+            m_check.schedule(StatusCheck::pollIntervalMs);
             co_return;
         }
         // Nothing went out: a retry must not wait for the guard.
@@ -404,7 +414,7 @@ QCoro::Task<> LinklyProvider::sendCharge(std::shared_ptr<Attempt> attempt)
                                QStringLiteral(" for ") + attempt->txnRef);
     attempt->sent = true;
     attempt->checking = false;
-    m_pollTimer.stop();
+    m_check.stop();
     m_answerTimer.start(answerWindowMs,
                         [this] { onUnknown(QStringLiteral("no answer within the window")); });
 }
@@ -416,10 +426,10 @@ QCoro::Task<> LinklyProvider::sendStatusQuery(std::shared_ptr<Attempt> attempt)
     if (alive.expired() || attempt->done || attempt != m_attempt)
         co_return;
     // The next look-up goes out whatever becomes of this one.
-    scheduleQuery(pollIntervalMs);
+    m_check.schedule(StatusCheck::pollIntervalMs);
     if (!opened) {
         if (!attempt->sent && !attempt->checking) {
-            m_pollTimer.stop();
+            m_check.stop();
             releaseGuard();
             deliverFailed(attempt, QString(), QStringLiteral("Connect Failed"));
         }
@@ -435,14 +445,6 @@ QCoro::Task<> LinklyProvider::sendStatusQuery(std::shared_ptr<Attempt> attempt)
         LogHelper::instance().error(QStringLiteral("Linkly status query not written: ") +
                                     error.message());
     }
-}
-
-void LinklyProvider::scheduleQuery(qint64 delayMs)
-{
-    m_pollTimer.start(delayMs, [this] {
-        if (m_attempt && !m_attempt->done)
-            (void)sendStatusQuery(m_attempt);
-    });
 }
 
 void LinklyProvider::showRetryPrompt()
@@ -479,7 +481,7 @@ void LinklyProvider::onUnknown(const QString &why)
     if (!attempt || attempt->done || !attempt->sent)
         return;
     if (attempt->checking) {
-        scheduleQuery(0);
+        m_check.schedule(0);
         return;
     }
     LogHelper::instance().info(QStringLiteral("Linkly outcome unknown (") + why +
@@ -491,18 +493,7 @@ void LinklyProvider::onUnknown(const QString &why)
     m_expecting = Expecting::nothing;
     if (!m_dialog || !m_dialog->isOpen())
         showDisplayUI(attempt->context);
-    m_dialog->setRetryKeepsOpen(true);
-    m_dialog->updateDisplayUI(
-        checkingText, true, true, [this] { scheduleQuery(0); },
-        [this] {
-            if (m_attempt)
-                deliverFailed(m_attempt, unconfirmedCode, unconfirmedText);
-        });
-    m_checkTimer.start(answerWindowMs, [this] {
-        if (m_attempt && m_attempt->checking)
-            deliverFailed(m_attempt, unconfirmedCode, unconfirmedText);
-    });
-    scheduleQuery(0);
+    m_check.begin(*m_dialog, checkingText);
 }
 
 void LinklyProvider::onConnectionLost()
@@ -635,8 +626,7 @@ void LinklyProvider::onLastTransaction(const LastTxnResponse &response)
         return;
     if (attempt->sent)
         attempt->resent = true;
-    m_pollTimer.stop();
-    m_checkTimer.stop();
+    m_check.stop();
     if (attempt->checking && m_dialog)
         m_dialog->updateDisplayUI(waitingText, true, false);
     attempt->checking = false;
@@ -717,8 +707,7 @@ void LinklyProvider::endAttempt(std::shared_ptr<Attempt> attempt)
     clearReceipts();
     releaseGuard();
     m_answerTimer.stop();
-    m_pollTimer.stop();
-    m_checkTimer.stop();
+    m_check.stop();
     m_expecting = Expecting::nothing;
     closeConnection();
     if (m_attempt == attempt) {

@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/one_shot_result.h"
 #include "common/socket_provider.h"
+#include "common/status_check.h"
 #include "common/status_dialog.h"
 #include "linkly_requests.h"
 #include "linkly_responses.h"
@@ -27,7 +28,6 @@ public:
     static constexpr qint64 retryPromptMs = 16'000;
     static constexpr qint64 guardSeconds = 30;
     static constexpr qint64 answerWindowMs = 120'000;
-    static constexpr qint64 pollIntervalMs = 5'000;
     static inline const QString settingsKey = QStringLiteral("linkly_on_perm_settings");
 
     static inline const QString waitingText =
@@ -90,7 +90,6 @@ private:
     void onLastTransaction(const LastTxnResponse &response);
     void onConnectionLost();
     void onUnknown(const QString &why);
-    void scheduleQuery(qint64 delayMs);
     void showRetryPrompt();
 
     void deliverFromResult(std::shared_ptr<Attempt> attempt, const TxnResponse &response,
@@ -115,8 +114,7 @@ private:
     std::unique_ptr<NetworkSettingsDialog> m_settingsDialog;
     ClockTimer m_retryTimer;
     ClockTimer m_answerTimer;
-    ClockTimer m_pollTimer;
-    ClockTimer m_checkTimer;
+    StatusCheck m_check;
 
     // The one query in flight of getTransactionAsync.
     std::unique_ptr<OneShotResult<LastTxnResponse>> m_query;

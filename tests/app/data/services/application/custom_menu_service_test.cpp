@@ -2,10 +2,13 @@
 
 #include "api_server/data_service_api_handler.h"
 #include "data/products/material_info_brief.h"
+#include "data/products/material_sort_brief.h"
 #include "data/services/custom_menu_group_service.h"
 #include "startup/infra_global.h"
 #include "support/fake_clock.h"
+#include "support/event_loop_wait.h"
 #include "support/loopback_node.h"
+#include "support/task_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,42 @@ TEST_F(CustomMenuServiceTest, QueriesLeaveOutSwitchedOffGroupsAndUnknownProducts
     EXPECT_FALSE(noProducts.data->items.has_value());
 }
 
+TEST_F(CustomMenuServiceTest, TheProductLookUpOfOneGroupStopsAtAThousand)
+{
+    constexpr int buttons = int(CustomMenuGroupService::materialLookUpLimit) + 5;
+    const QString dept = m_options->deptCode.value_or(QString());
+    ASSERT_EQ(awaitTask(dbDataProvider().add<MaterialSortBrief>(MaterialSortBrief::fromJson(
+                  Json{{"materialSortCode", "S1"}, {"materialSortName", "Menu"}, {"treeCode", "01"}}))),
+              1);
+    QList<MaterialInfoBrief> products;
+    QList<CustomMenuItemDTO> items;
+    for (int p = 0; p < buttons; ++p) {
+        const QString code = QStringLiteral("P%1").arg(p, 4, 10, QLatin1Char('0'));
+        // Findable by the look-up: in a category, of this department, on sale.
+        products.append(MaterialInfoBrief::fromJson(Json{{"materialCode", code},
+                                                         {"materialName", "Item"},
+                                                         {"materialSortCode", "S1"},
+                                                         {"useDeptCode", dept},
+                                                         {"deptCode", dept}}));
+        CustomMenuItemDTO item = menuButton("");
+        item.materialCode = code;
+        items.append(item);
+    }
+    ASSERT_EQ(awaitTask(dbDataProvider().addList<MaterialInfoBrief>(products)), buttons);
+    CustomMenuGroupDTO group = newGroup(0);
+    group.items = items;
+    ASSERT_TRUE(save(group).isSuccess());
+
+    const auto one = awaitTask(m_groups.queryOneCustomMenu(query(group.clientGroupID)));
+    ASSERT_TRUE(one.hasSuccessData()) << one.message.toStdString();
+    ASSERT_TRUE(one.data->items);
+    ASSERT_EQ(one.data->items->size(), buttons);
+    int withProduct = 0;
+    for (const CustomMenuItemDTO &button : *one.data->items)
+        withProduct += button.materialInfo.has_value() ? 1 : 0;
+    EXPECT_EQ(withProduct, CustomMenuGroupService::materialLookUpLimit);
+}
+
 TEST_F(CustomMenuServiceTest, TheHeaderSaveKeepsTheButtonsAndRefusesAnUnknownGroup)
 {
     CustomMenuGroupDTO header;
@@ -249,6 +288,82 @@ TEST_F(CustomMenuViaNodeTest, SavesRunWholeOnTheNodeAndQueriesAnswerFromIt)
     ASSERT_TRUE(one.hasSuccessData()) << one.message.toStdString();
     ASSERT_TRUE(one.data->items);
     EXPECT_EQ(one.data->items->size(), 3);
+}
+
+TEST_F(CustomMenuViaNodeTest, AnUploadMarksTheGroupAndItsButtonsAndAFailedOneLeavesItWaiting)
+{
+    CustomMenuGroupDTO group = newGroup(2);
+    ASSERT_TRUE(save(group).isSuccess());
+    const auto uploadRows = [this] {
+        return rows(QStringLiteral("SELECT g.syncStatus, g.pid, i.groupPID FROM gy_custommenugroup g "
+                                   "JOIN gy_custommenuitem i ON i.clientGroupID = g.clientGroupID "
+                                   "ORDER BY i.groupSubID"));
+    };
+
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"method", "POST"}, {"path", "data/customer-group"}, {"effect", "refusal"},
+                     {"message", "refused"}});
+    QList<CustomMenuGroupDTO> waiting = awaitTask(m_groups.listLocalToSync());
+    ASSERT_EQ(waiting.size(), 1);
+    EXPECT_FALSE(awaitTask(m_groups.syncCustomGroupToCloud(waiting.first())).isSuccess());
+    for (const Json &row : uploadRows()) {
+        EXPECT_EQ(row["syncStatus"], 1);
+        EXPECT_TRUE(row["pid"].is_null());
+        EXPECT_TRUE(row["groupPID"].is_null());
+    }
+
+    waiting = awaitTask(m_groups.listLocalToSync());
+    ASSERT_EQ(waiting.size(), 1);
+    ASSERT_TRUE(awaitTask(m_groups.syncCustomGroupToCloud(waiting.first())).isSuccess());
+    const Json marked = uploadRows();
+    ASSERT_EQ(marked.size(), 2u);
+    for (const Json &row : marked) {
+        EXPECT_EQ(row["syncStatus"], 2);
+        EXPECT_TRUE(row["pid"].is_number_integer()) << row.dump();
+        EXPECT_EQ(row["groupPID"], row["pid"]);
+    }
+    EXPECT_TRUE(awaitTask(m_groups.listLocalToSync()).isEmpty());
+}
+
+TEST_F(CustomMenuViaNodeTest, AnEditSavedOnTheNodeWhileTheUploadIsHeldGoesUpNextTime)
+{
+    CustomMenuGroupDTO group = newGroup(1);
+    ASSERT_TRUE(save(group).isSuccess());
+    const QList<CustomMenuGroupDTO> waiting = awaitTask(m_groups.listLocalToSync());
+    ASSERT_EQ(waiting.size(), 1);
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"method", "POST"}, {"path", "data/customer-group"}, {"effect", "hold"}});
+    TaskProbe<ApiResponse<BooleanResult>> upload(m_groups.syncCustomGroupToCloud(waiting.first()));
+    ASSERT_TRUE(spinUntil([this] { return sim().admin("GET", QStringLiteral("held")).size() == 1; }));
+
+    group.groupName = QStringLiteral("Edited on the wire");
+    ASSERT_TRUE(save(group).isSuccess());
+    sim().admin("POST", QStringLiteral("held/release"), Json::object());
+    ASSERT_TRUE(spinUntil([&upload] { return upload.done(); }));
+    ASSERT_TRUE(upload.value().isSuccess()) << upload.value().message.toStdString();
+    EXPECT_EQ(groupRows()[0]["syncStatus"], 1);
+    EXPECT_EQ(groupRows()[0]["dVersion"], 1.01);
+
+    const QList<CustomMenuGroupDTO> again = awaitTask(m_groups.listLocalToSync());
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first().groupName, "Edited on the wire");
+    ASSERT_TRUE(awaitTask(m_groups.syncCustomGroupToCloud(again.first())).isSuccess());
+    EXPECT_EQ(groupRows()[0]["syncStatus"], 2);
+}
+
+TEST_F(CustomMenuViaNodeTest, AHundredEditsCountTheVersionInExactHundredths)
+{
+    CustomMenuGroupDTO group = newGroup(1);
+    ASSERT_TRUE(save(group).isSuccess());
+    for (int edit = 1; edit <= 100; ++edit) {
+        ASSERT_TRUE(save(group).isSuccess()) << edit;
+        // The nearest double of the two-place decimal, with no drift on the way.
+        const double expected = (100 + edit) / 100.0;
+        const Json stored = rows(QStringLiteral("SELECT dVersion, printf('%.17g', dVersion) "
+                                                "AS exact FROM gy_custommenugroup"));
+        ASSERT_EQ(stored[0]["dVersion"], expected) << edit << " " << stored[0]["exact"];
+    }
+    EXPECT_EQ(groupRows()[0]["dVersion"], 2.0);
 }
 
 } // namespace custom_menu_service_test

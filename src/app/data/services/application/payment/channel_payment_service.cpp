@@ -1,6 +1,6 @@
 #include "channel_payment_service.h"
 
-#include "common/logging/log_util.h"
+#include "common/pos_error.h"
 #include "config/infrastructure_options.h"
 #include "core/main_window.h"
 #include "core/navigator.h"
@@ -15,6 +15,7 @@
 #include "services/print_job/print_job_x_service.h"
 #include "startup/infra_global.h"
 #include "utils/decimal.h"
+#include "utils/logger.h"
 #include "utils/text_tables.h"
 
 #include <QSet>
@@ -30,6 +31,18 @@ public:
 };
 
 constexpr int channelRecordAttempts = 3;
+
+// A payment's trail goes to the plug-in's day log, which support uploads
+// carry, not to the application's own logs.
+void channelLog(const QString &text)
+{
+    payment::LogHelper::instance().info(text);
+}
+
+void channelDebug(const QString &text)
+{
+    payment::LogHelper::instance().debug(text);
+}
 
 bool isChannelRefundLink(std::optional<qint64> link)
 {
@@ -138,7 +151,7 @@ QCoro::Task<bool> ChannelPaymentService::addReceiptPrintJob(ChannelReceiptJob jo
     const ApiResponse<BooleanResult> answer =
         co_await printJobXService().addPrintJob(receiptPrintJob(job));
     if (!answer.isSuccess())
-        logI(QStringLiteral("Channel receipt print job refused: ") + answer.message);
+        channelLog(QStringLiteral("Channel receipt print job refused: ") + answer.message);
     co_return answer.hasSuccessData() && answer.data->result == true;
 }
 
@@ -201,7 +214,7 @@ QCoro::Task<ApiResponse<BooleanResult>> ChannelPaymentService::payment(ChannelPa
     ChannelPayDataService pay;
     const ApiResponse<PurchaseDto> started = co_await pay.startChannelPayActivity(command);
     if (!started.hasSuccessData()) {
-        logD(QStringLiteral("startChannelPayActivity: %1").arg(started.message));
+        channelDebug(QStringLiteral("startChannelPayActivity: %1").arg(started.message));
         outlets().showMessage(Texts::lookup(QStringLiteral("start_channel_activity_error")));
         co_return ApiResponse<BooleanResult>();
     }
@@ -227,7 +240,7 @@ QCoro::Task<ApiResponse<BooleanResult>> ChannelPaymentService::payment(ChannelPa
 
 void ChannelPaymentService::fail(const PaymentCallback &callback, const QString &message)
 {
-    logD(message);
+    channelDebug(message);
     outlets().showMessage(message);
     BooleanResult failed;
     failed.result = false;
@@ -278,7 +291,7 @@ QCoro::Task<> ChannelPaymentService::_doPurchase(ChannelPayCommand command,
         PurchaseResponse response =
             co_await provider->purchaseAsync(std::move(request), command.isNewRequest, context,
                                              display);
-        logI(QStringLiteral("====== Channel Pay doPurchase response ======%1: %2")
+        channelLog(QStringLiteral("====== Channel Pay doPurchase response ======%1: %2")
                  .arg(channelOrderNo(command), PosJson::dump(loggedForm(response))));
         const auto terminal = std::make_shared<const PurchaseResponse>(response);
         co_await _processPaymentData(command, std::move(response));
@@ -324,7 +337,7 @@ QCoro::Task<> ChannelPaymentService::_doRefund(ChannelPayCommand command,
         const QPointer<QWidget> context = outlets().context();
         RefundResponse response =
             co_await provider->refundAsync(std::move(request), command.isNewRequest, context);
-        logI(QStringLiteral("====== Channel Pay doRefund response ======%1: %2")
+        channelLog(QStringLiteral("====== Channel Pay doRefund response ======%1: %2")
                  .arg(channelOrderNo(command), PosJson::dump(loggedForm(response))));
         const auto terminal = std::make_shared<const RefundResponse>(response);
         co_await _processRefundPaymentData(command, std::move(response));
@@ -352,11 +365,13 @@ void ChannelPaymentService::queueReceipt(ChannelReceiptJob job)
             try {
                 queued = co_await outlets().addPrintJob(std::move(job));
             } catch (const std::exception &e) {
-                logI(QStringLiteral("Channel receipt of kind %1 not queued").arg(kind), e);
+                payment::LogHelper::instance().error(
+                    QStringLiteral("Channel receipt of kind %1 not queued").arg(kind),
+                    exceptionText(e));
                 co_return;
             }
             if (!queued)
-                logI(QStringLiteral("Channel receipt of kind %1 not queued").arg(kind));
+                channelLog(QStringLiteral("Channel receipt of kind %1 not queued").arg(kind));
         }
     };
     QCoro::Task<> queued = Queue::run(std::move(job));
@@ -371,11 +386,11 @@ QCoro::Task<bool> ChannelPaymentService::_record(ChannelPaymentTransaction trans
     for (int attempt = 1; attempt <= channelRecordAttempts; ++attempt) {
         const ApiResponse<BooleanResult> answer =
             co_await pay.channelTransactionCompleteCallbackAsync(transaction);
-        logI(answer.toString([](const BooleanResult &r) { return PosJson::dump(r.toJson()); }));
+        channelLog(answer.toString([](const BooleanResult &r) { return PosJson::dump(r.toJson()); }));
         if (answer.isSuccess())
             co_return true;
         lastMessage = answer.message;
-        logI(QStringLiteral("%1,times:%2,error:%3")
+        channelLog(QStringLiteral("%1,times:%2,error:%3")
                  .arg(refund ? QStringLiteral("Mark refund completed status")
                              : QStringLiteral("Mark purchase completed status"))
                  .arg(attempt)
@@ -525,7 +540,7 @@ QCoro::Task<> ChannelPaymentService::getTransaction(ChannelPayQuery query,
         logged["type"] = answer.type;
         logged["success"] = answer.success;
         logged["payload"] = result ? loggedForm(*result) : Json();
-        logI(QStringLiteral("====== Channel Pay getTransaction response ======%1: %2")
+        channelLog(QStringLiteral("====== Channel Pay getTransaction response ======%1: %2")
                  .arg(query.orderNo.value_or(QString()), PosJson::dump(logged)));
         if (result && result->success) {
             TerminalResult payload;
@@ -546,12 +561,12 @@ QCoro::Task<> ChannelPaymentService::getTransaction(ChannelPayQuery query,
             const ApiResponse<BooleanResult> recorded =
                 co_await pay.channelTransactionCompleteCallbackAsync(t);
             if (!recorded.isSuccess())
-                logI(QStringLiteral("getTransaction not recorded: %1").arg(recorded.message));
+                channelLog(QStringLiteral("getTransaction not recorded: %1").arg(recorded.message));
             // Handed on even unrecorded: the terminal has charged.
             co_await callback(payload);
         }
     } catch (const std::exception &e) {
-        logD(QStringLiteral("getTransaction: %1").arg(exceptionText(e)));
+        channelDebug(QStringLiteral("getTransaction: %1").arg(exceptionText(e)));
     }
     outlets().dismissLoading();
 }

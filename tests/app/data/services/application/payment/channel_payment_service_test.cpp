@@ -20,6 +20,10 @@
 #include "support/fake_clock.h"
 #include "support/log_capture.h"
 #include "support/scripted_payment_provider.h"
+#include "utils/logger.h"
+#include "utils/logger_file_output.h"
+
+#include <QFile>
 
 #include <gmock/gmock.h>
 
@@ -74,6 +78,8 @@ protected:
     void SetUp() override
     {
         AppInfrastructureFixture::SetUp();
+        // A fresh plug-in log, its day file in this test's documents folder.
+        payment::LogHelper::resetForTests();
         m_card = std::make_shared<ScriptedPaymentProvider>(Vendor::linkly);
         m_qr = std::make_shared<ScriptedPaymentProvider>(Vendor::supay);
         ChannelPaymentService::Outlets &outlets = ChannelPaymentService::outlets();
@@ -94,6 +100,7 @@ protected:
     void TearDown() override
     {
         ChannelPaymentService::resetOutlets();
+        payment::LogHelper::resetForTests();
         AppInfrastructureFixture::TearDown();
     }
 
@@ -130,6 +137,19 @@ protected:
         return rows(QStringLiteral("SELECT transactionId, payStatus, baseAmount, "
                                    "transactionAmount, channelTrxId, isRefund FROM "
                                    "eft_channel_payment_transaction ORDER BY rowid"));
+    }
+
+    // The lines the plug-in's day file holds so far.
+    static QStringList paymentDayLog()
+    {
+        payment::LogHelper::instance().fileOutput().flush();
+        QFile file(AppFolders::join(
+            AppFolders::join(AppFolders::documents(), payment::LogHelper::logFolderName()),
+            Clock::instance().nowLocal().toString(QStringLiteral("yyyy-MM-dd")) +
+                QStringLiteral(".log")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     QList<qint64> jobKinds() const
@@ -307,16 +327,16 @@ TEST_F(ChannelPaymentTest, ABrokenRecordingIsTriedThreeTimesAndTheChargeStillRea
     sql(QStringLiteral("CREATE TRIGGER break_transactions BEFORE INSERT ON "
                         "eft_channel_payment_transaction BEGIN SELECT RAISE(ABORT, 'disk "
                         "full'); END"));
-    LogCapture log;
     const Callback done = pay(tender(QStringLiteral("B-1")));
     EXPECT_EQ(done.result, true);
     ASSERT_TRUE(done.terminal);
     EXPECT_TRUE(done.terminal->transSuccess());
     EXPECT_EQ(done.terminal->refNo, "RN-B-1");
+    const QStringList log = paymentDayLog();
     int attempts = 0;
-    for (const QString &line : log.texts(LogLevel::info))
+    for (const QString &line : log)
         attempts += line.contains(QStringLiteral("Mark purchase completed status,times:"));
-    EXPECT_EQ(attempts, 3) << log.text();
+    EXPECT_EQ(attempts, 3) << log.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_THAT(m_messages[0].toStdString(), HasSubstr("Mark purchase completed status error:"));
     EXPECT_THAT(m_messages[0].toStdString(), HasSubstr("disk full"));
@@ -345,7 +365,7 @@ TEST_F(ChannelPaymentTest, ABrokenRecordingIsTriedThreeTimesAndTheChargeStillRea
 
 TEST_F(ChannelPaymentTest, TheLogKeepsNoHolderReceiptOrCardNumber)
 {
-    LogCapture log;
+    LogCapture appLog;
     m_card->displayBeforeResult({{PayTicketType::sign, QStringLiteral("SIGN HERE")}});
     pay(tender(QStringLiteral("B-1")));
     ChannelPayQuery query;
@@ -353,13 +373,18 @@ TEST_F(ChannelPaymentTest, TheLogKeepsNoHolderReceiptOrCardNumber)
     query.linkToDevice = 1;
     awaitTask(service().getTransaction(
         query, [](ChannelPaymentService::TerminalResult) -> QCoro::Task<> { co_return; }));
-    const std::string all = log.text();
+    // The trail is in the plug-in's day file, and nothing of it in the application's logs.
+    const std::string all = paymentDayLog().join(QLatin1Char('\n')).toStdString();
     ASSERT_THAT(all, HasSubstr("====== Channel Pay doPurchase response ======"));
+    ASSERT_THAT(all, HasSubstr("====== Channel Pay getTransaction response ======"));
     EXPECT_THAT(all, HasSubstr("****0010"));
+    EXPECT_THAT(appLog.text(), ::testing::Not(HasSubstr("Channel Pay")));
     for (const QString &secret : {m_card->cardHolder, m_card->cardNo,
                                   QStringLiteral("MERCHANT COPY"), QStringLiteral("CUSTOMER COPY"),
-                                  QStringLiteral("SIGN HERE")})
+                                  QStringLiteral("SIGN HERE")}) {
         EXPECT_THAT(all, ::testing::Not(HasSubstr(secret.toStdString()))) << secret.toStdString();
+        EXPECT_THAT(appLog.text(), ::testing::Not(HasSubstr(secret.toStdString())));
+    }
 }
 
 TEST_F(ChannelPaymentTest, ALookUpRecordsAChargedPaymentOnceAndHandsItOn)

@@ -1,0 +1,177 @@
+#include "common/payment_http_client.h"
+#include "fiserv_peer.h"
+#include "linkly_peer.h"
+#include "sim_admin.h"
+#include "support/await_task.h"
+#include "support/event_loop_wait.h"
+#include "support/fake_clock.h"
+#include "support/payment_sim/test_ui_host.h"
+#include "support/task_probe.h"
+#include "support/temp_folder_fixture.h"
+#include "utils/logger.h"
+#include "vendors/linkly/linkly_provider.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace payment_sim_admin_test {
+
+using namespace payment;
+using payment::linkly::LinklyProvider;
+
+class PaymentSimAdminTest : public TempFolderFixture {
+protected:
+    void SetUp() override
+    {
+        TempFolderFixture::SetUp();
+        ASSERT_TRUE(m_linkly.listen());
+        ASSERT_TRUE(m_admin.listen());
+        auto init = m_provider.init(Json{{"host", "127.0.0.1"}, {"port", m_linkly.port()}});
+        FakeClock::drainEvents();
+    }
+    void TearDown() override
+    {
+        LogHelper::resetForTests();
+        TempFolderFixture::TearDown();
+    }
+
+    PaymentHttpReply call(const QByteArray &method, const QString &path, const Json &body = {})
+    {
+        PaymentHttpRequest request;
+        request.method = method;
+        request.url = QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_admin.port()).arg(path));
+        if (!body.is_null()) {
+            request.body = PosJson::dumpUtf8(body);
+            request.headers = {{"Content-Type", "application/json"}};
+        }
+        return awaitTask(m_http.send(request));
+    }
+    Json data(const QByteArray &method, const QString &path, const Json &body = {})
+    {
+        const PaymentHttpReply reply = call(method, path, body);
+        EXPECT_EQ(reply.statusCode, 200) << path.toStdString() << " " << reply.body.toStdString();
+        return PosJson::tryParse(reply.body).value_or(Json());
+    }
+
+    PurchaseResponse purchase(const QString &ref, double amount)
+    {
+        PurchaseRequest request;
+        request.txnRef = ref;
+        request.amount = amount;
+        TaskProbe<PurchaseResponse> probe(m_provider.purchaseAsync(request, true, {}, {}));
+        for (int i = 0; i < 400 && !probe.done(); ++i) {
+            spinUntil([&] { return probe.done(); }, 30);
+            if (!probe.done())
+                m_clock->advance(1000);
+        }
+        EXPECT_TRUE(probe.done());
+        return probe.done() ? probe.value() : PurchaseResponse();
+    }
+
+    ScopedFakeClock m_clock;
+    ScopedTestUiHost m_host;
+    LinklyPeer m_linkly;
+    PaymentSimAdmin m_admin{&m_linkly, nullptr};
+    PaymentHttpClient m_http;
+    LinklyProvider m_provider;
+};
+
+TEST_F(PaymentSimAdminTest, OutcomesSetOverHttpDecideTheNextSalesAndTheLedgerShowsTheCharge)
+{
+    EXPECT_EQ(data("POST", "/admin/linkly/outcomes", Json{{"outcomes", {"decline", "approve"}}}), 2);
+    EXPECT_FALSE(purchase(QStringLiteral("D1"), 5).transSuccess());
+    EXPECT_TRUE(purchase(QStringLiteral("D2"), 7.5).transSuccess());
+
+    const Json ledger = data("GET", "/admin/linkly/ledger");
+    ASSERT_EQ(ledger.size(), 1u) << ledger.dump();
+    EXPECT_EQ(ledger[0].value("posRef", ""), "D2");
+    EXPECT_EQ(ledger[0].value("cents", 0), 750);
+    const Json seen = data("GET", "/admin/linkly/requests");
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0].value("kind", ""), "purchase");
+    EXPECT_EQ(seen[0].value("txnRef", ""), "D1");
+
+    EXPECT_EQ(data("POST", "/admin/linkly/reset"), true);
+    EXPECT_EQ(data("GET", "/admin/linkly/ledger"), Json::array());
+}
+
+TEST_F(PaymentSimAdminTest, AFaultRuleAddedOverHttpStrikesAndIsListedWithItsCount)
+{
+    const Json added =
+        data("POST", "/admin/linkly/faults", Json{{"kind", "purchase"}, {"effect", "lost_reply"}});
+    ASSERT_TRUE(added.contains("id"));
+    const PurchaseResponse recovered = purchase(QStringLiteral("L1"), 3);
+    // The reply was lost; the status query found the charge.
+    EXPECT_TRUE(recovered.transSuccess());
+    EXPECT_EQ(data("GET", "/admin/linkly/ledger").size(), 1u);
+    const Json rules = data("GET", "/admin/linkly/faults");
+    ASSERT_EQ(rules.size(), 1u) << rules.dump();
+    EXPECT_EQ(rules[0].value("struck", 0), 1);
+    EXPECT_EQ(data("DELETE", "/admin/linkly/faults"), true);
+    EXPECT_EQ(data("GET", "/admin/linkly/faults"), Json::array());
+}
+
+TEST_F(PaymentSimAdminTest, BadRequestsAndVendorsNotRunningAreRefused)
+{
+    const struct {
+        const char *method;
+        const char *path;
+        Json body;
+        int status;
+    } cases[] = {
+        {"POST", "/admin/linkly/outcomes", Json{{"outcomes", {"approve", "maybe"}}}, 400},
+        {"POST", "/admin/linkly/outcomes", Json{{"outcomes", "approve"}}, 400},
+        {"POST", "/admin/linkly/faults", Json{{"effect", "meltdown"}}, 400},
+        {"POST", "/admin/linkly/faults", Json(), 400},
+        {"GET", "/admin/fiserv/ledger", Json(), 404},
+        {"GET", "/admin/linkly/nothing", Json(), 404},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path);
+        EXPECT_EQ(call(c.method, QString::fromLatin1(c.path), c.body).statusCode, c.status);
+    }
+    // Nothing refused was queued: the next sale is approved.
+    EXPECT_TRUE(purchase(QStringLiteral("OK1"), 1).transSuccess());
+}
+
+TEST(PaymentSimProgramTest, HelpListsVendorsPortsAndTheAdminRouteAndARunPrintsItsPorts)
+{
+    QProcess help;
+    help.start(QStringLiteral(POS_PAYMENT_SIM_PATH), {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished(30000));
+    const QString text = QString::fromUtf8(help.readAllStandardOutput());
+    for (const char *expected : {"linkly", "fiserv", "--vendor", "--port", "--admin-port",
+                                 "/admin/<vendor>/outcomes", "/admin/<vendor>/faults",
+                                 "/admin/<vendor>/ledger", "/admin/<vendor>/requests"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+
+    QProcess sim;
+    sim.start(QStringLiteral(POS_PAYMENT_SIM_PATH),
+              {QStringLiteral("--vendor"), QStringLiteral("fiserv"), QStringLiteral("--port"),
+               QStringLiteral("0"), QStringLiteral("--admin-port"), QStringLiteral("0")});
+    ASSERT_TRUE(sim.waitForStarted(30000));
+    QString printed;
+    while (!printed.contains(QStringLiteral("admin port")) && sim.waitForReadyRead(30000))
+        printed += QString::fromUtf8(sim.readAllStandardOutput());
+    const QRegularExpressionMatch terminal =
+        QRegularExpression(QStringLiteral("fiserv port (\\d+)")).match(printed);
+    const QRegularExpressionMatch admin =
+        QRegularExpression(QStringLiteral("admin port (\\d+)")).match(printed);
+    ASSERT_TRUE(terminal.hasMatch() && admin.hasMatch()) << printed.toStdString();
+    EXPECT_GT(terminal.captured(1).toInt(), 0);
+
+    PaymentHttpClient http;
+    PaymentHttpRequest ledger;
+    ledger.url = QUrl(QStringLiteral("http://127.0.0.1:%1/admin/fiserv/ledger").arg(admin.captured(1)));
+    const PaymentHttpReply reply = awaitTask(http.send(ledger));
+    EXPECT_EQ(reply.statusCode, 200) << reply.errorText.toStdString();
+    EXPECT_EQ(reply.body, "[]");
+    sim.kill();
+    sim.waitForFinished(30000);
+}
+
+} // namespace payment_sim_admin_test
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QString>
+
+#include <memory>
+
+class FiservPeer;
+class HttpRouter;
+class LinklyPeer;
+
+// The simulators' admin route over HTTP on loopback, as cloud_sim's: below
+// "/admin/<vendor>/" it sets the next outcomes, adds and lists fault rules,
+// and reads the charge ledger and the request log. A vendor not running
+// answers 404.
+class PaymentSimAdmin final : public QAbstractHttpServer {
+public:
+    PaymentSimAdmin(LinklyPeer *linkly, FiservPeer *fiserv);
+    ~PaymentSimAdmin() override;
+
+    // 127.0.0.1 only; 0 picks a free port. False when it cannot listen.
+    bool listen(quint16 port = 0);
+    quint16 port() const { return m_port; }
+
+    // The routes, one line each, for --help.
+    static QString routeHelp();
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    template<typename Peer> void addVendor(const QString &name, Peer *peer);
+
+    std::shared_ptr<HttpRouter> m_router;
+    quint16 m_port = 0;
+};
