@@ -321,7 +321,7 @@ TEST(Ipv4AddressTest, FourPartsOfAtMostThreeDigitsUpTo255)
     } cases[] = {{"127.0.0.1", true},  {"192.168.001.010", true}, {"255.255.255.255", true},
                  {"256.1.1.1", false}, {"1.2.3", false},          {"1.2.3.4.5", false},
                  {"a.b.c.d", false},   {"", false},               {" 1.2.3.4", false},
-                 {"1.2.3.4 ", false},  {"0001.2.3.4", false}};
+                 {"1.2.3.4 ", false},  {"0001.2.3.4", false},       {"1.2.3.4\n", false}};
     for (const auto &c : cases)
         EXPECT_EQ(isIpv4Address(QString::fromLatin1(c.text)), c.valid) << c.text;
 }

@@ -12,14 +12,28 @@
 #include "event_bus/event_bus_util.h"
 #include "event_bus/infrastructure_events.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "common/app_folders.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"
 #include "windows_system_info/windows_unique_id.h"
 
 
+namespace {
+
+PluginRecognition::Options recognitionOptions(const DeploymentConfig &deployment)
+{
+    PluginRecognition::Options options;
+    options.enginePath = deployment.recognitionEnginePath.value_or(QString());
+    options.port = deployment.recognitionPort();
+    options.logFolder = AppFolders::documents();
+    return options;
+}
+
+} // namespace
+
 ConfigXService::ConfigXService()
     : pluginScale(new PluginScale(this))
-    , pluginRecognition(new PluginRecognition(this))
+    , pluginRecognition(new PluginRecognition(recognitionOptions(DeploymentConfig::read()), this))
 {
     // The driver library's name comes from the deployment, like its other
     // installation values.

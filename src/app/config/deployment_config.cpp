@@ -25,6 +25,8 @@ const RecordSchema<DeploymentConfig> &DeploymentConfig::schema()
             F::text("scaleDriverLibrary", &D::scaleDriverLibrary),
             F::integer("networkPrinterPort", &D::networkPrinterPort),
             F::text("builtInSerialPort", &D::builtInSerialPort),
+            F::text("recognitionEnginePath", &D::recognitionEnginePath),
+            F::integer("recognitionEnginePort", &D::recognitionEnginePort),
         }};
     return s;
 }

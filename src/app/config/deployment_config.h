@@ -24,6 +24,10 @@ public:
     std::optional<qint64> networkPrinterPort;
     // The built-in printer's serial device; none when absent.
     std::optional<QString> builtInSerialPort;
+    // The recognition engine's program (no default here) and its loopback
+    // port, 5567 when absent or not a port.
+    std::optional<QString> recognitionEnginePath;
+    std::optional<qint64> recognitionEnginePort;
     // The payment vendors' hosts, handed to the payment plug-in as they are;
     // an empty object when absent or not an object.
     Json payment = Json::object();
@@ -35,6 +39,12 @@ public:
     {
         const qint64 port = networkPrinterPort.value_or(9100);
         return port > 0 && port <= 65535 ? quint16(port) : quint16(9100);
+    }
+
+    quint16 recognitionPort() const
+    {
+        const qint64 port = recognitionEnginePort.value_or(5567);
+        return port > 0 && port <= 65535 ? quint16(port) : quint16(5567);
     }
 
     static QString fileName();

@@ -4,8 +4,9 @@
 
 bool isIpv4Address(const QString &text)
 {
-    static const QRegularExpression shape(
-        QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+    // Anchored: a plain "$" would also match before a final line break.
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})")));
     const QRegularExpressionMatch match = shape.match(text);
     if (!match.hasMatch())
         return false;

@@ -1,19 +1,14 @@
 #include "validator.h"
 
+#include "utils/ipv4_address.h"
+
 #include <QRegularExpression>
 
 namespace payment {
 
 bool Validator::isIP(const QString &text)
 {
-    if (text.isEmpty())
-        return false;
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\."
-        "(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$"));
-    // $ would also match before a final line break.
-    const QRegularExpressionMatch match = pattern.match(text);
-    return match.hasMatch() && match.capturedLength() == text.size();
+    return isIpv4Address(text);
 }
 
 bool Validator::isPort(const QString &text)

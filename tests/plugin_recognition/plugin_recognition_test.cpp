@@ -1,0 +1,160 @@
+#include "plugin_recognition.h"
+
+#include "common/secret_store.h"
+#include "config/storage.h"
+#include "provider/network_access.h"
+#include "support/await_task.h"
+#include "support/event_loop_wait.h"
+#include "support/temp_folder_fixture.h"
+
+#include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace plugin_recognition_test {
+
+const QString s_token = QStringLiteral("dGVzdC10b2tlbi1mb3ItdGhlLXBsdWctaW4tc2V0dGluZ3MtY2FzZXMtMTIzNDU2Nzg5MGFiY2RlZmdoaWo=");
+
+class RunningEngine final : public EngineSupervisor {
+public:
+    bool programExists() const override { return true; }
+    bool isRunning(const RecognitionLog &) override { return true; }
+    bool start(QString *) override { return true; }
+    std::pair<QString, QString> output() const override { return {}; }
+    QCoro::Task<bool> stop(RecognitionLog) override { co_return true; }
+};
+
+class PluginRecognitionTest : public TempFolderFixture {
+protected:
+    void SetUp() override
+    {
+        TempFolderFixture::SetUp();
+        Storage::resetForTests();
+        SecretStore::setInstance(std::make_shared<FileSecretStore>(path("secrets.json")));
+        SecretStore::instance().write(QStringLiteral("recognition/appAuth"), s_token);
+        m_sim.setProgram(QStringLiteral(POS_RECOGNITION_SIM));
+        m_sim.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--token"), s_token});
+        m_sim.start();
+        ASSERT_TRUE(m_sim.waitForReadyRead(20000));
+        m_port = quint16(QJsonDocument::fromJson(m_sim.readLine()).object().value("port").toInt());
+    }
+    void TearDown() override
+    {
+        m_sim.kill();
+        m_sim.waitForFinished();
+        SecretStore::setInstance(nullptr);
+        Storage::resetForTests();
+        TempFolderFixture::TearDown();
+    }
+
+    std::unique_ptr<PluginRecognition> make()
+    {
+        PluginRecognition::Options options;
+        options.port = m_port;
+        options.timeouts = RecognitionTimeouts{0, 0, 0, 0};
+        options.supervisor = std::make_shared<RunningEngine>();
+        auto plugin = std::make_unique<PluginRecognition>(options);
+        awaitTask(plugin->loaded());
+        return plugin;
+    }
+
+    std::vector<Json> commands(int cmd)
+    {
+        HttpRequestSpec spec;
+        spec.method = "GET";
+        spec.url = QUrl(QStringLiteral("http://127.0.0.1:%1/admin/log").arg(m_port));
+        const RawHttpReply reply = awaitTask(NetworkAccess::shared()->send(spec));
+        std::vector<Json> seen;
+        for (const Json &entry : Json::parse(reply.bodyText.value_or("[]").toStdString()))
+            if (entry.value("cmd", 0) == cmd)
+                seen.push_back(entry);
+        return seen;
+    }
+
+    static std::optional<QString> stored()
+    {
+        return awaitTask(Storage::instance().getString(QStringLiteral("ai_settings")));
+    }
+
+    QProcess m_sim;
+    quint16 m_port = 0;
+};
+
+TEST_F(PluginRecognitionTest, WithoutARecordItIsOffAndAnEnabledRecordConnectsAndPullsOnce)
+{
+    const auto off = make();
+    EXPECT_FALSE(off->enabled());
+    EXPECT_EQ(off->settings.host, "127.0.0.1");
+    EXPECT_EQ(off->engine(), nullptr);
+
+    awaitTask(Storage::instance().setString(QStringLiteral("ai_settings"),
+                                            QStringLiteral(R"({"enabled":true,"host":"10.0.0.7"})")));
+    const auto on = make();
+    ASSERT_NE(on->engine(), nullptr);
+    EXPECT_TRUE(on->engine()->connected());
+    const std::vector<Json> pulls = commands(227);
+    ASSERT_EQ(pulls.size(), 1u);
+    EXPECT_EQ(pulls[0].at("host"), "10.0.0.7");
+
+    // A record of the wrong kinds is not used.
+    awaitTask(Storage::instance().setString(QStringLiteral("ai_settings"),
+                                            QStringLiteral(R"({"enabled":"yes","host":"10.0.0.7"})")));
+    EXPECT_FALSE(make()->enabled());
+}
+
+TEST_F(PluginRecognitionTest, ThePanelChecksTheHostAndSaveStartsOrEndsTheEngine)
+{
+    const auto plugin = make();
+    QWidget window;
+    window.resize(1280, 800);
+    window.show();
+    plugin->config(&window);
+    auto *enabled = window.findChild<QCheckBox *>();
+    auto *host = window.findChild<QLineEdit *>();
+    ASSERT_TRUE(enabled && host);
+    EXPECT_FALSE(enabled->isChecked());
+    EXPECT_EQ(host->text(), "127.0.0.1");
+    QPushButton *save = nullptr;
+    for (QPushButton *button : window.findChildren<QPushButton *>())
+        if (button->text() == QLatin1String("Save"))
+            save = button;
+    ASSERT_NE(save, nullptr);
+
+    for (const char *bad : {"256.1.1.1", "1.2.3", "a.b.c.d", ""}) {
+        host->setText(QString::fromLatin1(bad));
+        save->click();
+        bool shown = false;
+        for (QLabel *label : window.findChildren<QLabel *>())
+            shown = shown || (label->isVisible() && label->text() == QLatin1String("Please enter valid IP"));
+        EXPECT_TRUE(shown) << bad;
+        EXPECT_EQ(stored(), std::nullopt) << bad;
+    }
+
+    host->setText(QStringLiteral("192.168.001.020"));
+    enabled->setChecked(true);
+    save->click();
+    ASSERT_TRUE(spinUntil([&] { return plugin->engine() && plugin->engine()->connected(); }));
+    EXPECT_EQ(Json::parse(stored()->toStdString()), (Json{{"enabled", true}, {"host", "192.168.001.020"}}));
+    EXPECT_TRUE(plugin->enabled());
+    EXPECT_TRUE(commands(227).empty());
+    EXPECT_TRUE(spinUntil([&] { return window.findChildren<QLineEdit *>().isEmpty(); }));
+
+    plugin->config(&window);
+    window.findChild<QCheckBox *>()->setChecked(false);
+    for (QPushButton *button : window.findChildren<QPushButton *>())
+        if (button->text() == QLatin1String("Save"))
+            button->click();
+    ASSERT_TRUE(spinUntil([&] { return !plugin->enabled(); }));
+    EXPECT_FALSE(plugin->engine()->connected());
+}
+
+} // namespace plugin_recognition_test
+} // namespace
