@@ -119,8 +119,10 @@ TEST_P(SignInScreenshot, ThePageFitsTheWindow)
     MainWindow window;
     ScreenshotTool::prepare(&window, param.shot);
     LoginController login;
-    // The tab names and the filter, as when the route opens it.
-    login.onInit();
+    // The tab names and the filter, as when the route opens it; not under
+    // the lock screen, whose clock is moved on below.
+    if (param.page != Page::lock)
+        login.onInit();
     login.state().setTitle(QStringLiteral("Qiv POS"));
     login.state().setDeptName(QStringLiteral("City"));
     login.state().setBranchId(3);
@@ -179,6 +181,9 @@ TEST_P(SignInScreenshot, ThePageFitsTheWindow)
         if (auto *sales = window.findChild<SalesStandInPage *>())
             sales->drawer()->openDrawer();
     }
+    // Locked a while ago: the elapsed clock has counted.
+    if (param.page == Page::lock)
+        clock->advance(83'000);
     if (param.page == Page::loginPad) {
         QCoreApplication::processEvents();
         const QList<PinUserWidget *> tiles =

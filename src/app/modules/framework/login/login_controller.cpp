@@ -157,7 +157,7 @@ QCoro::Task<> LoginController::readyAsync()
 void LoginController::watchConnectivity()
 {
     const std::optional<QList<NetWorkUtils::ConnectionKind>> kinds =
-        NetWorkUtils::platformConnectionKinds();
+        NetWorkUtils::connectionKinds();
     if (kinds && !kinds->isEmpty())
         m_state->setConnectivity(kinds->last());
     QNetworkInformation *info = QNetworkInformation::instance();
@@ -165,7 +165,7 @@ void LoginController::watchConnectivity()
         return;
     const auto changed = [this] {
         const std::optional<QList<NetWorkUtils::ConnectionKind>> now =
-            NetWorkUtils::platformConnectionKinds();
+            NetWorkUtils::connectionKinds();
         if (!now || now->isEmpty())
             return;
         m_state->setConnectivity(now->last());
@@ -287,12 +287,23 @@ QCoro::Task<> LoginController::_performCompressionAsync()
             return;
         if (!compressDialogShown) {
             compressDialogShown = true;
-            AppLoading::show(textOf("db_compress_tips"));
+            m_compressDialog =
+                AppLoading::showBlockingWithMessage(textOf("db_compress_tips"));
+            whenCompressDialogCloses(m_compressDialog);
         }
         m_compressTimer = std::make_unique<ClockTimer>();
         m_compressTimer->start(compressPollMs, [this] { compressPoll(); });
     });
     co_return;
+}
+
+QCoro::Task<> LoginController::whenCompressDialogCloses(BlockingDialogHandle dialog)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    // At once when another dialog was up and this one never showed.
+    co_await dialog.closed();
+    if (!alive.expired())
+        compressDialogShown = false;
 }
 
 void LoginController::compressPoll()
@@ -302,8 +313,9 @@ void LoginController::compressPoll()
         return;
     }
     m_compressTimer.reset();
-    if (compressDialogShown && AppLoading::isShowing())
-        AppLoading::dismiss();
+    if (compressDialogShown && m_compressDialog.isShown())
+        m_compressDialog.close();
+    m_compressDialog = {};
     compressDialogShown = false;
 }
 
