@@ -6,6 +6,7 @@
 #include "config/infrastructure_options.h"
 #include "core/main_window.h"
 #include "core/overlay_layer.h"
+#include "data/services/net_work_utils.h"
 #include "global_widgets/pin/app_pin.h"
 #include "modules/framework/attendance/attendance_page.h"
 #include "modules/framework/initial/initial_controller.h"
@@ -126,8 +127,14 @@ TEST_P(SignInScreenshot, ThePageFitsTheWindow)
     login.state().setTitle(QStringLiteral("Qiv POS"));
     login.state().setDeptName(QStringLiteral("City"));
     login.state().setBranchId(3);
+    login.state().setConnectivity(NetWorkUtils::ConnectionKind::ethernet);
     login.state().setAttendanceEnabled(config->attendanceEnabled);
     login.state().setUserFilter(config->attendanceEnabled ? 0 : -1);
+    // The attendance view lists everyone, whatever their state; "active_users" would not.
+    if (param.page == Page::loginAttendance) {
+        login.state().setUserFilter(1);
+        login.selectTab(1);
+    }
     if (param.page == Page::loginPassword) {
         login.state().setUiType(LoginUITypes::password);
         login.userNameController = QStringLiteral("manager");

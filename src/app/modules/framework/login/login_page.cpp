@@ -189,6 +189,28 @@ private:
     std::optional<QPointF> m_start;
 };
 
+// The platform's kind as the header's icon knows it.
+ConnectionKind shownKind(NetWorkUtils::ConnectionKind kind)
+{
+    switch (kind) {
+    case NetWorkUtils::ConnectionKind::none:
+        return ConnectionKind::none;
+    case NetWorkUtils::ConnectionKind::wifi:
+        return ConnectionKind::wifi;
+    case NetWorkUtils::ConnectionKind::mobile:
+        return ConnectionKind::mobile;
+    case NetWorkUtils::ConnectionKind::ethernet:
+        return ConnectionKind::ethernet;
+    case NetWorkUtils::ConnectionKind::bluetooth:
+        return ConnectionKind::bluetooth;
+    case NetWorkUtils::ConnectionKind::vpn:
+        return ConnectionKind::vpn;
+    case NetWorkUtils::ConnectionKind::other:
+        break;
+    }
+    return ConnectionKind::other;
+}
+
 QCoro::Task<> tabChosen(QPointer<LoginController> controller, int index)
 {
     if (!controller)
@@ -568,26 +590,7 @@ LoginPage::LoginPage(LoginController *controller, QWidget *parent)
         connect(&state, &LoginState::hasNewVersionChanged, this, &LoginPage::refreshFoot);
         connect(&state, &LoginState::connectivityChanged, this, [this] {
             if (m_connectivity)
-                m_connectivity->setKind(static_cast<ConnectionKind>(
-                    [](NetWorkUtils::ConnectionKind kind) {
-                        switch (kind) {
-                        case NetWorkUtils::ConnectionKind::none:
-                            return ConnectionKind::none;
-                        case NetWorkUtils::ConnectionKind::wifi:
-                            return ConnectionKind::wifi;
-                        case NetWorkUtils::ConnectionKind::mobile:
-                            return ConnectionKind::mobile;
-                        case NetWorkUtils::ConnectionKind::ethernet:
-                            return ConnectionKind::ethernet;
-                        case NetWorkUtils::ConnectionKind::bluetooth:
-                            return ConnectionKind::bluetooth;
-                        case NetWorkUtils::ConnectionKind::vpn:
-                            return ConnectionKind::vpn;
-                        case NetWorkUtils::ConnectionKind::other:
-                            break;
-                        }
-                        return ConnectionKind::other;
-                    }(m_controller->state().connectivity())));
+                m_connectivity->setKind(shownKind(m_controller->state().connectivity()));
         });
         connect(m_controller, &LoginController::tabNamesChanged, this, &LoginPage::refreshTabs);
     }
@@ -659,7 +662,9 @@ void LoginPage::buildHeader()
         m_languages->setObjectName(QStringLiteral("languages"));
         row->addWidget(m_languages);
         row->addSpacing(8);
-        m_connectivity = new ConnectivityWidget(ConnectionKind::none, header);
+        m_connectivity = new ConnectivityWidget(
+            m_controller ? shownKind(m_controller->state().connectivity()) : ConnectionKind::none,
+            header);
         m_connectivity->setInk(AppColorStyle::onPrimary());
         row->addWidget(m_connectivity);
         row->addSpacing(32);
