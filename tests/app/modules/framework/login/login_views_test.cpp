@@ -428,9 +428,8 @@ TEST_F(LoginViewsTest, ASwipeAcrossTheGridTurnsTheTabAndNeverTapsATile)
     const QPoint middle = viewport->rect().center();
     const QPoint wide(viewport->width() / 3, 0);
 
-    // A short drag and a mostly vertical one are no swipe.
+    // A short drag is no swipe.
     drag(viewport, middle, middle - QPoint(20, 0));
-    drag(viewport, middle + QPoint(0, 150), middle + QPoint(-200, -150));
     EXPECT_EQ(controller->state().userFilter(), 0);
 
     drag(viewport, middle + wide, middle - wide);
@@ -452,6 +451,11 @@ TEST_F(LoginViewsTest, ASwipeAcrossTheGridTurnsTheTabAndNeverTapsATile)
 
     // Past the first tab there is nothing further to the left.
     drag(viewport, middle - wide, middle + wide);
+    EXPECT_EQ(controller->state().userFilter(), 0);
+
+    // Last, as the list may still be flicking after it: a mostly vertical
+    // drag scrolls and turns no tab.
+    drag(viewport, middle + QPoint(0, 150), middle + QPoint(-200, -150));
     EXPECT_EQ(controller->state().userFilter(), 0);
 }
 
