@@ -259,6 +259,8 @@ TEST_F(FrameworkViewsTest, TheAttendancePadWaitsAfterFiveWrongCodesForThatPerson
     ASSERT_NE(clockIn, nullptr);
     QTest::mouseClick(clockIn, Qt::LeftButton);
     EXPECT_TRUE(closeDialogsUntil([&] { return AppPin::current() == nullptr; }).isEmpty());
+    // The recorded action closes the pad it came from.
+    EXPECT_EQ(AppPin::current(), nullptr);
     EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/attendance"));
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) AS n FROM gy_attendance"))[0]["n"].get<int>(),
               1);

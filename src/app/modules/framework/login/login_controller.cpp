@@ -16,6 +16,7 @@
 #include "flavor_service.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/loading/app_loading.h"
+#include "global_widgets/pin/app_pin.h"
 #include "global_widgets/responsive/responsive.h"
 #include "modules/sale/secondscreen/second_send_service.h"
 #include "modules/upgrade/update_manager.h"
@@ -549,7 +550,13 @@ QCoro::Task<bool> LoginController::attendance(PersonAttendance person, QString p
     }
     co_await refreshQuickUser(m_state->userFilter());
     AppLoading::dismiss();
-    if (Navigator *nav = navigator(); nav && !alive.expired())
+    if (alive.expired())
+        co_return done(true);
+    // The pad the action came from; the loading overlay may still be
+    // fading out on top of it, so a plain step back would close that.
+    if (AppPin::current())
+        AppPin::close();
+    else if (Navigator *nav = navigator())
         nav->back();
     co_return done(true);
 }
