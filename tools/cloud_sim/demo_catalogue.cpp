@@ -106,7 +106,8 @@ Json accSettings()
         {"SyncDaysOfDataToPos", "60"},
         {"PaymentSpecialChargeName", "Special Charge"},
         {"QuickPayAndAutoConfirmEnabled", "1"},
-        {"AttendanceEnabled", "1"},
+        // Off, so that the demo's login grid lists every person for a PIN sign-in.
+        {"AttendanceEnabled", "0"},
         {"CCTVEnabled", "0"},
         {"SellPromotionActivePolicy", "1"},
         {"DefaultUnitSalesEnabled", "0"},

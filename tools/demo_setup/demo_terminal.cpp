@@ -55,6 +55,8 @@ QCoro::Task<QString> writeSettingsAsync(DemoTerminal terminal)
         }
     } else {
         setting.deptCode = QStringLiteral("D001");
+        // The simulator's name of D001, as registering the device stores it.
+        setting.deptName = QStringLiteral("Demo Shop City");
         setting.machineID = QStringLiteral("Demo");
         setting.machineSimpleFlag = QStringLiteral("P");
     }

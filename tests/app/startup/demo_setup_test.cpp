@@ -85,6 +85,7 @@ TEST_F(DemoSetupTest, AFirstRunSetsUpTheTerminalAndALaterOneCorrectsOnlyAddressA
     // The record in the terminal's own form, with the demo's identity.
     const Json first = settings();
     EXPECT_EQ(first.at("deptCode"), "D001");
+    EXPECT_EQ(first.at("deptName"), "Demo Shop City");
     EXPECT_EQ(first.at("machineID"), "Demo");
     EXPECT_EQ(first.at("machineSimpleFlag"), "P");
     EXPECT_EQ(first.at("cloudServerAddress"), "http://127.0.0.1:18765");

@@ -17,17 +17,31 @@ void NetWorkUtils::setConnectionKinds(ConnectionKinds kinds)
 
 std::optional<QList<NetWorkUtils::ConnectionKind>> NetWorkUtils::platformConnectionKinds()
 {
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+    // Without NetworkManager on the bus the default backend does not load;
+    // one that knows at least whether the machine is online still answers.
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend() &&
+        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return std::nullopt;
     QNetworkInformation *info = QNetworkInformation::instance();
     if (!info)
         return std::nullopt;
-    if (info->supports(QNetworkInformation::Feature::Reachability) &&
-        info->reachability() == QNetworkInformation::Reachability::Disconnected)
+    std::optional<QNetworkInformation::Reachability> reachability;
+    if (info->supports(QNetworkInformation::Feature::Reachability))
+        reachability = info->reachability();
+    std::optional<QNetworkInformation::TransportMedium> medium;
+    if (info->supports(QNetworkInformation::Feature::TransportMedium))
+        medium = info->transportMedium();
+    return kindsOf(reachability, medium);
+}
+
+std::optional<QList<NetWorkUtils::ConnectionKind>>
+NetWorkUtils::kindsOf(std::optional<QNetworkInformation::Reachability> reachability,
+                      std::optional<QNetworkInformation::TransportMedium> medium)
+{
+    using Reachability = QNetworkInformation::Reachability;
+    if (reachability == Reachability::Disconnected)
         return QList<ConnectionKind>{ConnectionKind::none};
-    if (!info->supports(QNetworkInformation::Feature::TransportMedium))
-        return std::nullopt;
-    switch (info->transportMedium()) {
+    switch (medium.value_or(QNetworkInformation::TransportMedium::Unknown)) {
     case QNetworkInformation::TransportMedium::Ethernet:
         return QList<ConnectionKind>{ConnectionKind::ethernet};
     case QNetworkInformation::TransportMedium::WiFi:
@@ -39,9 +53,19 @@ std::optional<QList<NetWorkUtils::ConnectionKind>> NetWorkUtils::platformConnect
     case QNetworkInformation::TransportMedium::Unknown:
         break;
     }
-    // A VPN or bridge as the primary link hides the medium beneath it:
-    // calling that offline would stop a terminal whose cable is in.
+    // A link the monitor sees working but cannot name (a backend without
+    // media, a VPN or bridge in front of the cable) is a terminal's cable:
+    // shown as offline, the cashier would be told a working till is cut off.
+    if (reachability == Reachability::Online || reachability == Reachability::Site ||
+        reachability == Reachability::Local)
+        return QList<ConnectionKind>{ConnectionKind::ethernet};
     return std::nullopt;
+}
+
+std::optional<QList<NetWorkUtils::ConnectionKind>> NetWorkUtils::connectionKinds()
+{
+    const ConnectionKinds &source = connectionKindsSource();
+    return source ? source() : platformConnectionKinds();
 }
 
 bool NetWorkUtils::isConnectedVia(const std::optional<QList<ConnectionKind>> &kinds)
@@ -56,6 +80,5 @@ bool NetWorkUtils::isConnectedVia(const std::optional<QList<ConnectionKind>> &ki
 
 QCoro::Task<bool> NetWorkUtils::isConnected()
 {
-    const ConnectionKinds &source = connectionKindsSource();
-    co_return isConnectedVia(source ? source() : platformConnectionKinds());
+    co_return isConnectedVia(connectionKinds());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QNetworkInformation>
 
 #include <qcoro/qcorotask.h>
 
@@ -23,6 +24,12 @@ public:
     // Tests report kinds here; an empty function restores the platform's.
     static void setConnectionKinds(ConnectionKinds kinds);
     static std::optional<QList<ConnectionKind>> platformConnectionKinds();
+    // The kinds tests report, else the platform's.
+    static std::optional<QList<ConnectionKind>> connectionKinds();
+    // What a monitor's answer means; features it lacks are passed as nothing.
+    static std::optional<QList<ConnectionKind>>
+    kindsOf(std::optional<QNetworkInformation::Reachability> reachability,
+            std::optional<QNetworkInformation::TransportMedium> medium);
 };
 
 // Serial ports need no permission on this platform.

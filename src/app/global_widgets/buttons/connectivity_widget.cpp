@@ -40,6 +40,17 @@ ConnectivityWidget::Icon ConnectivityWidget::iconFor(ConnectionKind kind)
     return Icon::wirelessOff;
 }
 
+void ConnectivityWidget::setInk(const QColor &ink)
+{
+    m_ink = ink;
+    update();
+}
+
+QColor ConnectivityWidget::ink() const
+{
+    return m_ink.isValid() ? m_ink : AppColorStyle::onBackground();
+}
+
 QSize ConnectivityWidget::sizeHint() const
 {
     const int side = ScreenUnits::instance()->isMobile() ? 20 : qRound(ScreenUnits::h(20));
@@ -52,7 +63,7 @@ void ConnectivityWidget::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal side = qMin(width(), height());
     const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-    const QColor ink = AppColorStyle::onBackground();
+    const QColor ink = this->ink();
     painter.setPen(QPen(ink, qMax<qreal>(1.5, side / 10), Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
     const QPointF base(box.center().x(), box.bottom() - side * 0.12);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 // The connection kinds the platform's monitor reports.
@@ -16,6 +17,9 @@ public:
 
     void setKind(ConnectionKind kind);
     Icon icon() const { return iconFor(m_kind); }
+    // The page's text colour unless set; a coloured bar sets its own.
+    void setInk(const QColor &ink);
+    QColor ink() const;
     static Icon iconFor(ConnectionKind kind);
 
     QSize sizeHint() const override;
@@ -25,6 +29,7 @@ protected:
 
 private:
     ConnectionKind m_kind;
+    QColor m_ink;
 };
 
 // The flavour's menu picture in a 32 h square with corners of 8 w.

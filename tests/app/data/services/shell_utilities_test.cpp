@@ -113,6 +113,35 @@ TEST(NetWorkUtilsTest, onlyWifiMobileOrEthernetCountAsConnected)
     NetWorkUtils::setConnectionKinds({});
 }
 
+TEST(NetWorkUtilsTest, AWorkingLinkTheMonitorCannotNameCountsAsTheCable)
+{
+    using Kind = NetWorkUtils::ConnectionKind;
+    using Reach = QNetworkInformation::Reachability;
+    using Medium = QNetworkInformation::TransportMedium;
+    struct Case {
+        const char *name;
+        std::optional<Reach> reachability;
+        std::optional<Medium> medium;
+        std::optional<QList<Kind>> kinds;
+    };
+    const Case cases[] = {
+        {"online, no media known to the backend", Reach::Online, std::nullopt,
+         QList<Kind>{Kind::ethernet}},
+        {"site only, medium unknown", Reach::Site, Medium::Unknown, QList<Kind>{Kind::ethernet}},
+        {"disconnected beats the medium", Reach::Disconnected, Medium::WiFi,
+         QList<Kind>{Kind::none}},
+        {"Wi-Fi named", Reach::Online, Medium::WiFi, QList<Kind>{Kind::wifi}},
+        {"cellular without reachability", std::nullopt, Medium::Cellular,
+         QList<Kind>{Kind::mobile}},
+        {"nothing known", Reach::Unknown, Medium::Unknown, std::nullopt},
+        {"no features", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NetWorkUtils::kindsOf(c.reachability, c.medium), c.kinds);
+    }
+}
+
 TEST(AppEnumsTest, textIsTheEnumerationAndTheMembersName)
 {
     EXPECT_EQ(enumText(PaymentStepEnum::coupon), QStringLiteral("PaymentStepEnum.coupon"));

@@ -249,7 +249,12 @@ TEST_F(FrameworkViewsTest, TheAttendancePadWaitsAfterFiveWrongCodesForThatPerson
     ASSERT_TRUE(spinUntil([&] { return AppPin::current() == nullptr; }));
 
     // After the wait the right code clocks the person in from the footer.
+    // The wait also fires both screens' start-up refresh of the persons,
+    // which would bring back the cloud's codes over the one written here;
+    // a terminal behind a node makes none.
+    infraOptions().deviceSettings.connectToServerNode = true;
     m_clock->advance(PinAttemptLimiter::firstWaitMs);
+    infraOptions().deviceSettings.connectToServerNode = false;
     QTest::mouseClick(tile, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return pad() != nullptr; }));
     EXPECT_FALSE(pad()->isWaiting());
@@ -258,7 +263,9 @@ TEST_F(FrameworkViewsTest, TheAttendancePadWaitsAfterFiveWrongCodesForThatPerson
     auto *clockIn = pad()->findChild<AppButton *>(QStringLiteral("clock_in"));
     ASSERT_NE(clockIn, nullptr);
     QTest::mouseClick(clockIn, Qt::LeftButton);
-    EXPECT_TRUE(closeDialogsUntil([&] { return AppPin::current() == nullptr; }).isEmpty());
+    EXPECT_EQ(closeDialogsUntil([&] { return AppPin::current() == nullptr; }), QStringList());
+    // The recorded action closes the pad it came from.
+    EXPECT_EQ(AppPin::current(), nullptr);
     EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/attendance"));
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) AS n FROM gy_attendance"))[0]["n"].get<int>(),
               1);

@@ -135,9 +135,9 @@ inline PersonAttendance withAttendanceCode(const QString &dbFileName, const QStr
     person.personName = PosJson::toQString(persons[0].at("personName"));
     person.userCode = PosJson::toQString(persons[0].at("userCode"));
     const QString protectedCode = PersonSecrets::protect(code);
+    const SqlArgs values = {Json(protectedCode), Json(*person.personCode)};
     awaitTask(DbDataProvider::instance().executeSql(
-        QStringLiteral("UPDATE gy_person SET attendancePwd = '%1' WHERE personCode = '%2'")
-            .arg(protectedCode, *person.personCode)));
+        QStringLiteral("UPDATE gy_person SET attendancePwd = ? WHERE personCode = ?"), values));
     return person;
 }
 

@@ -6,6 +6,7 @@
 #include "config/infrastructure_options.h"
 #include "core/main_window.h"
 #include "core/overlay_layer.h"
+#include "data/services/net_work_utils.h"
 #include "global_widgets/pin/app_pin.h"
 #include "modules/framework/attendance/attendance_page.h"
 #include "modules/framework/initial/initial_controller.h"
@@ -119,13 +120,21 @@ TEST_P(SignInScreenshot, ThePageFitsTheWindow)
     MainWindow window;
     ScreenshotTool::prepare(&window, param.shot);
     LoginController login;
-    // The tab names and the filter, as when the route opens it.
-    login.onInit();
+    // The tab names and the filter, as when the route opens it; not under
+    // the lock screen, whose clock is moved on below.
+    if (param.page != Page::lock)
+        login.onInit();
     login.state().setTitle(QStringLiteral("Qiv POS"));
     login.state().setDeptName(QStringLiteral("City"));
     login.state().setBranchId(3);
+    login.state().setConnectivity(NetWorkUtils::ConnectionKind::ethernet);
     login.state().setAttendanceEnabled(config->attendanceEnabled);
     login.state().setUserFilter(config->attendanceEnabled ? 0 : -1);
+    // The attendance view lists everyone, whatever their state; "active_users" would not.
+    if (param.page == Page::loginAttendance) {
+        login.state().setUserFilter(1);
+        login.selectTab(1);
+    }
     if (param.page == Page::loginPassword) {
         login.state().setUiType(LoginUITypes::password);
         login.userNameController = QStringLiteral("manager");
@@ -179,6 +188,9 @@ TEST_P(SignInScreenshot, ThePageFitsTheWindow)
         if (auto *sales = window.findChild<SalesStandInPage *>())
             sales->drawer()->openDrawer();
     }
+    // Locked a while ago: the elapsed clock has counted.
+    if (param.page == Page::lock)
+        clock->advance(83'000);
     if (param.page == Page::loginPad) {
         QCoreApplication::processEvents();
         const QList<PinUserWidget *> tiles =

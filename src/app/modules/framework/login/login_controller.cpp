@@ -16,6 +16,7 @@
 #include "flavor_service.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/loading/app_loading.h"
+#include "global_widgets/pin/app_pin.h"
 #include "global_widgets/responsive/responsive.h"
 #include "modules/sale/secondscreen/second_send_service.h"
 #include "modules/upgrade/update_manager.h"
@@ -157,7 +158,7 @@ QCoro::Task<> LoginController::readyAsync()
 void LoginController::watchConnectivity()
 {
     const std::optional<QList<NetWorkUtils::ConnectionKind>> kinds =
-        NetWorkUtils::platformConnectionKinds();
+        NetWorkUtils::connectionKinds();
     if (kinds && !kinds->isEmpty())
         m_state->setConnectivity(kinds->last());
     QNetworkInformation *info = QNetworkInformation::instance();
@@ -165,7 +166,7 @@ void LoginController::watchConnectivity()
         return;
     const auto changed = [this] {
         const std::optional<QList<NetWorkUtils::ConnectionKind>> now =
-            NetWorkUtils::platformConnectionKinds();
+            NetWorkUtils::connectionKinds();
         if (!now || now->isEmpty())
             return;
         m_state->setConnectivity(now->last());
@@ -287,12 +288,23 @@ QCoro::Task<> LoginController::_performCompressionAsync()
             return;
         if (!compressDialogShown) {
             compressDialogShown = true;
-            AppLoading::show(textOf("db_compress_tips"));
+            m_compressDialog =
+                AppLoading::showBlockingWithMessage(textOf("db_compress_tips"));
+            whenCompressDialogCloses(m_compressDialog);
         }
         m_compressTimer = std::make_unique<ClockTimer>();
         m_compressTimer->start(compressPollMs, [this] { compressPoll(); });
     });
     co_return;
+}
+
+QCoro::Task<> LoginController::whenCompressDialogCloses(BlockingDialogHandle dialog)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    // At once when another dialog was up and this one never showed.
+    co_await dialog.closed();
+    if (!alive.expired())
+        compressDialogShown = false;
 }
 
 void LoginController::compressPoll()
@@ -302,8 +314,9 @@ void LoginController::compressPoll()
         return;
     }
     m_compressTimer.reset();
-    if (compressDialogShown && AppLoading::isShowing())
-        AppLoading::dismiss();
+    if (compressDialogShown && m_compressDialog.isShown())
+        m_compressDialog.close();
+    m_compressDialog = {};
     compressDialogShown = false;
 }
 
@@ -537,7 +550,13 @@ QCoro::Task<bool> LoginController::attendance(PersonAttendance person, QString p
     }
     co_await refreshQuickUser(m_state->userFilter());
     AppLoading::dismiss();
-    if (Navigator *nav = navigator(); nav && !alive.expired())
+    if (alive.expired())
+        co_return done(true);
+    // The pad the action came from; the loading overlay may still be
+    // fading out on top of it, so a plain step back would close that.
+    if (AppPin::current())
+        AppPin::close();
+    else if (Navigator *nav = navigator())
         nav->back();
     co_return done(true);
 }

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "core/screen_controller_base.h"
 #include "data/basic/person_attendance.h"
+#include "global_widgets/loading/app_loading.h"
 #include "dataservices/model/framework/login_resp.h"
 #include "modules/framework/login/login_state.h"
 
@@ -104,6 +105,7 @@ private:
     QCoro::Task<> readyAsync();
     [[nodiscard]] QCoro::Task<> _performCompressionAsync();
     void compressPoll();
+    QCoro::Task<> whenCompressDialogCloses(BlockingDialogHandle dialog);
     void startAttendancePoll();
     void stopAttendancePoll();
     void attendancePollTick();
@@ -119,6 +121,7 @@ private:
     ClockTimer m_startTimer;
     ClockTimer m_compressDelay;
     std::unique_ptr<ClockTimer> m_compressTimer;
+    BlockingDialogHandle m_compressDialog;
     ClockTimer m_attendancePoll;
     qint64 m_attendancePollEndMs = 0;
     bool m_attendancePollRefreshing = false;

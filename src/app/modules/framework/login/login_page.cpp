@@ -24,6 +24,7 @@
 #include "routes/shell_settings.h"
 #include "utils/text_tables.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -35,6 +36,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -133,6 +137,78 @@ QCoro::Task<> verifyThenConfigure(QPointer<LoginController> controller, QPointer
     args.fromLogin = true;
     args.verifiedUser = std::move(user);
     co_await afterConfiguration(controller, nav, std::move(args));
+}
+
+// A horizontal drag across the area, wherever in it the finger or mouse
+// went down; the grid's scroller takes only vertical drags, so these reach
+// the widgets beneath it.
+class LoginTabSwipe : public QObject {
+public:
+    LoginTabSwipe(std::function<QWidget *()> area, std::function<void(int)> swiped,
+                  QObject *parent)
+        : QObject(parent)
+        , m_area(std::move(area))
+        , m_swiped(std::move(swiped))
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            QWidget *area = m_area();
+            auto *widget = static_cast<QWidget *>(watched);
+            // The press climbs to the parents too: only the area's own count.
+            if (!area || (widget != area && !area->isAncestorOf(widget)))
+                return false;
+            if (mouse->button() == Qt::LeftButton)
+                m_start = mouse->globalPosition();
+            else
+                m_start.reset();
+        } else if (event->type() == QEvent::MouseButtonRelease && m_start) {
+            const QPointF delta = static_cast<QMouseEvent *>(event)->globalPosition() - *m_start;
+            m_start.reset();
+            QWidget *area = m_area();
+            if (!area)
+                return false;
+            // Longer than a tile is wide, so that a swipe never lands as a tap.
+            const qreal needed = qMax<qreal>(ScreenUnits::w(140), area->width() / 8.0);
+            if (qAbs(delta.x()) >= needed && qAbs(delta.x()) > 2 * qAbs(delta.y())) {
+                m_swiped(delta.x() < 0 ? 1 : -1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<QWidget *()> m_area;
+    std::function<void(int)> m_swiped;
+    std::optional<QPointF> m_start;
+};
+
+// The platform's kind as the header's icon knows it.
+ConnectionKind shownKind(NetWorkUtils::ConnectionKind kind)
+{
+    switch (kind) {
+    case NetWorkUtils::ConnectionKind::none:
+        return ConnectionKind::none;
+    case NetWorkUtils::ConnectionKind::wifi:
+        return ConnectionKind::wifi;
+    case NetWorkUtils::ConnectionKind::mobile:
+        return ConnectionKind::mobile;
+    case NetWorkUtils::ConnectionKind::ethernet:
+        return ConnectionKind::ethernet;
+    case NetWorkUtils::ConnectionKind::bluetooth:
+        return ConnectionKind::bluetooth;
+    case NetWorkUtils::ConnectionKind::vpn:
+        return ConnectionKind::vpn;
+    case NetWorkUtils::ConnectionKind::other:
+        break;
+    }
+    return ConnectionKind::other;
 }
 
 QCoro::Task<> tabChosen(QPointer<LoginController> controller, int index)
@@ -483,6 +559,26 @@ LoginPage::LoginPage(LoginController *controller, QWidget *parent)
     column->addLayout(bottom);
     buildHeader();
 
+    // The two tabs are a swipeable pair over the PIN grid.
+    QPointer<LoginPage> self = this;
+    qApp->installEventFilter(new LoginTabSwipe(
+        [self]() -> QWidget * {
+            if (!self || !self->m_controller || !self->isVisible() || !self->m_screen)
+                return nullptr;
+            const LoginState &state = self->m_controller->state();
+            if (!state.attendanceEnabled() || state.uiType() != LoginUITypes::pin)
+                return nullptr;
+            return self->m_screen->pinGrid();
+        },
+        [self](int step) {
+            if (!self || !self->m_controller)
+                return;
+            const int index = qBound(0, self->m_controller->state().userFilter() + step, 1);
+            if (index != self->m_controller->state().userFilter())
+                tabChosen(self->m_controller, index);
+        },
+        this));
+
     if (m_controller) {
         LoginState &state = m_controller->state();
         connect(&state, &LoginState::titleChanged, this,
@@ -494,26 +590,7 @@ LoginPage::LoginPage(LoginController *controller, QWidget *parent)
         connect(&state, &LoginState::hasNewVersionChanged, this, &LoginPage::refreshFoot);
         connect(&state, &LoginState::connectivityChanged, this, [this] {
             if (m_connectivity)
-                m_connectivity->setKind(static_cast<ConnectionKind>(
-                    [](NetWorkUtils::ConnectionKind kind) {
-                        switch (kind) {
-                        case NetWorkUtils::ConnectionKind::none:
-                            return ConnectionKind::none;
-                        case NetWorkUtils::ConnectionKind::wifi:
-                            return ConnectionKind::wifi;
-                        case NetWorkUtils::ConnectionKind::mobile:
-                            return ConnectionKind::mobile;
-                        case NetWorkUtils::ConnectionKind::ethernet:
-                            return ConnectionKind::ethernet;
-                        case NetWorkUtils::ConnectionKind::bluetooth:
-                            return ConnectionKind::bluetooth;
-                        case NetWorkUtils::ConnectionKind::vpn:
-                            return ConnectionKind::vpn;
-                        case NetWorkUtils::ConnectionKind::other:
-                            break;
-                        }
-                        return ConnectionKind::other;
-                    }(m_controller->state().connectivity())));
+                m_connectivity->setKind(shownKind(m_controller->state().connectivity()));
         });
         connect(m_controller, &LoginController::tabNamesChanged, this, &LoginPage::refreshTabs);
     }
@@ -585,7 +662,10 @@ void LoginPage::buildHeader()
         m_languages->setObjectName(QStringLiteral("languages"));
         row->addWidget(m_languages);
         row->addSpacing(8);
-        m_connectivity = new ConnectivityWidget(ConnectionKind::none, header);
+        m_connectivity = new ConnectivityWidget(
+            m_controller ? shownKind(m_controller->state().connectivity()) : ConnectionKind::none,
+            header);
+        m_connectivity->setInk(AppColorStyle::onPrimary());
         row->addWidget(m_connectivity);
         row->addSpacing(32);
     }

@@ -1,6 +1,7 @@
 #include "app/modules/framework/login_area_fixture.h"
 #include "app/startup/app_infrastructure_fixture.h"
 
+#include "api_server/data_service_api_handler.h"
 #include "common/secret_store.h"
 #include "config/config_x_service.h"
 #include "config/pin_attempt_limiter.h"
@@ -23,6 +24,7 @@
 #include "modules/framework/verify/verify_controller.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/secondscreen/second_send_service.h"
+#include "data/application/database/data_base_init_service.h"
 #include "provider/db_data_provider.h"
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
@@ -31,6 +33,7 @@
 #include "utils/text_tables.h"
 
 #include "support/event_loop_wait.h"
+#include "support/loopback_node.h"
 #include "support/fake_clock.h"
 #include "support/task_probe.h"
 
@@ -39,6 +42,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 namespace {
 namespace login_controller_test {
@@ -263,6 +268,37 @@ TEST_F(LoginAreaTest, TheInitialLoadPullsThenOpensTheMainFrame)
     EXPECT_GT(rows(QStringLiteral("SELECT count(*) AS n FROM gy_dbversion"))[0]["n"].get<int>(), 0);
 }
 
+TEST_F(LoginAreaTest, ANodeClientReadsOnlyTheAccountSettingsFromItsNode)
+{
+    // The node's table holds the department's settings, as its own first start left them.
+    ASSERT_TRUE(awaitTask(m_sync->pullStartupData(QStringLiteral("D001"))).isSuccess());
+    LoopbackNode node;
+    node.start({std::make_shared<DataServiceApiHandler>()});
+    node.useAsRemote(*m_options);
+    const auto cloudPulls = [this] {
+        int count = 0;
+        for (const Json &entry : sim().admin("GET", QStringLiteral("requests")))
+            if (PosJson::toQString(entry.at("path")).contains(QStringLiteral("datasync/")))
+                ++count;
+        return count;
+    };
+    const int pullsBefore = cloudPulls();
+
+    infraOptions().authSettings.logined = true;
+    navigator()->offAll(AppRoutes::initial, FromLockArgs{.fromLock = true});
+    auto controller = ServiceLocator::get<InitialController>();
+    ASSERT_TRUE(
+        spinUntil([&] { return navigator()->currentRoute() == QStringLiteral("/tabs"); }, 60000))
+        << controller->state().message().toStdString();
+    // The settings are the node's rows, not a new record.
+    ASSERT_TRUE(m_config->accSettings.has_value());
+    EXPECT_EQ(m_config->accSettings->paymentSpecialChargeName, QStringLiteral("Special Charge"));
+    EXPECT_TRUE(m_config->initialDataLoaded);
+    // No bill numbers and no basic data: those are the node's to pull.
+    EXPECT_EQ(cloudPulls(), pullsBefore);
+    m_options->providerType = ProviderTypes::local;
+}
+
 TEST_F(LoginAreaTest, AFailedLoadNamesTheAttemptAndOffersRetry)
 {
     sim().admin("POST", QStringLiteral("faults"),
@@ -399,6 +435,36 @@ TEST_F(LoginAreaTest, AttendanceActionsWriteRowsAndTheLoginScreenStays)
         << rows(QStringLiteral("SELECT * FROM gy_attendance")).dump();
 }
 
+TEST_F(LoginAreaTest, OnTheAttendanceScreenTheSignedInUsersClockOutSignsOut)
+{
+    pullPeople();
+    const PersonAttendance person = withAttendanceCode(dbFile(), QStringLiteral("2468"));
+    InfrastructureAuthSettings &auth = infraOptions().authSettings;
+    auth.logined = true;
+    auth.userCode = *person.userCode;
+    auto controller = std::make_shared<LoginController>(navigator());
+    controller->state().setUserFilter(1);
+
+    // Clocking in keeps the screen.
+    TaskProbe<bool> clockIn(controller->attendance(person, QStringLiteral("2468"), 1, true));
+    EXPECT_TRUE(answerDialogs(clockIn).isEmpty());
+    EXPECT_TRUE(clockIn.value());
+    EXPECT_TRUE(auth.logined);
+    EXPECT_TRUE(navigator()->routeNames().isEmpty());
+
+    PersonAttendance listed;
+    for (const PersonAttendance &p : controller->state().quickUsers())
+        if (p.personCode == person.personCode)
+            listed = p;
+    ASSERT_TRUE(listed.clockedIn);
+    m_clock->advance(60 * 1000);
+    TaskProbe<bool> clockOut(controller->attendance(listed, QStringLiteral("2468"), 3, true));
+    EXPECT_TRUE(answerDialogs(clockOut).isEmpty());
+    EXPECT_TRUE(clockOut.value());
+    EXPECT_FALSE(auth.logined);
+    EXPECT_EQ(navigator()->routeNames(), QStringList{QStringLiteral("/login")});
+}
+
 TEST_F(LoginAreaTest, TheEmptyListPollEndsAtTheLatestAfterAMinute)
 {
     m_config->attendanceEnabled = true;
@@ -513,6 +579,56 @@ TEST_F(LoginAreaTest, AFailedDatabaseCheckEndsTheProcessWithAFailureCode)
     ASSERT_TRUE(exitCode.has_value());
     EXPECT_NE(*exitCode, 0);
     EXPECT_FALSE(probe.value());
+}
+
+TEST_F(LoginAreaTest, OnlyAMaintenancePassLongerThanThreeSecondsBlocksTheScreenUntilItEnds)
+{
+    const auto blockingTexts = [this] {
+        QStringList texts;
+        FakeClock::drainEvents();
+        for (QLabel *label : m_window->findChildren<QLabel *>(QStringLiteral("blockingMessage")))
+            if (label->isVisibleTo(m_window.get()))
+                texts << label->text();
+        return texts;
+    };
+    const auto checkOnce = [](LoginController &controller) {
+        TaskProbe<bool> started([](LoginController *c) -> QCoro::Task<bool> {
+            co_await c->checkDBCompress();
+            co_return true;
+        }(&controller));
+        EXPECT_TRUE(spinUntil([&] { return started.done(); }));
+    };
+
+    // A short pass: over before the three seconds are up.
+    {
+        LoginController controller(navigator());
+        checkOnce(controller);
+        ASSERT_TRUE(spinUntil([] { return !DataBaseInitService::isVacuumRunning(); }));
+        m_clock->advance(LoginController::compressDialogDelayMs);
+        EXPECT_TRUE(blockingTexts().isEmpty());
+        EXPECT_FALSE(controller.compressDialogShown);
+    }
+
+    // Another connection holds the write lock, so the pass waits on it.
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LoginController controller(navigator());
+    checkOnce(controller);
+    ASSERT_TRUE(spinUntil([] { return DataBaseInitService::isVacuumRunning(); }));
+    m_clock->advance(LoginController::compressDialogDelayMs);
+    EXPECT_EQ(blockingTexts(), QStringList{tr("db_compress_tips")});
+    EXPECT_TRUE(controller.compressDialogShown);
+    // Still running at the next poll: the dialog stays.
+    m_clock->advance(LoginController::compressPollMs);
+    EXPECT_EQ(blockingTexts().size(), 1);
+
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    ASSERT_TRUE(spinUntil([] { return !DataBaseInitService::isVacuumRunning(); }));
+    m_clock->advance(LoginController::compressPollMs);
+    EXPECT_TRUE(blockingTexts().isEmpty());
+    EXPECT_FALSE(controller.compressDialogShown);
 }
 
 TEST(LoginGridTest, ColumnsFollowTheWindowSize)

@@ -2,6 +2,7 @@
 
 #include "data/basic/person_attendance.h"
 #include "global_widgets/buttons/app_button.h"
+#include "global_widgets/buttons/connectivity_widget.h"
 #include "global_widgets/input/app_input_field.h"
 #include "global_widgets/pin/app_pin.h"
 #include "global_widgets/pull_to_refresh/pull_to_refresh.h"
@@ -9,6 +10,8 @@
 #include "modules/framework/login/login_page.h"
 #include "modules/framework/login/pin_input_widget.h"
 #include "modules/framework/login/pin_user_widget.h"
+#include "core/theme/app_styles.h"
+#include "data/services/net_work_utils.h"
 #include "routes/app_routes.h"
 #include "utils/text_tables.h"
 
@@ -41,7 +44,17 @@ protected:
     {
         AppPin::close();
         FakeClock::drainEvents();
+        NetWorkUtils::setConnectionKinds({});
         LoginAreaFixture::TearDown();
+    }
+
+    // A left-button drag over the widget, from one point of it to another.
+    static void drag(QWidget *widget, QPoint from, QPoint to)
+    {
+        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(widget, from + (to - from) * i / 4);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
     }
 
     // "/login" with its first listing done (an empty one with attendance on).
@@ -403,6 +416,62 @@ TEST_F(LoginViewsTest, CancellingTheNewPinAsksAndOnlyYesSignsInWithoutOne)
     ASSERT_TRUE(spinUntil([&] { return signIn.done(); }));
     EXPECT_TRUE(signIn.value());
     EXPECT_EQ(navigator()->currentRoute(), QStringLiteral("/initial"));
+}
+
+TEST_F(LoginViewsTest, ASwipeAcrossTheGridTurnsTheTabAndNeverTapsATile)
+{
+    m_config->attendanceEnabled = true;
+    LoginPage *page = openLogin(false);
+    ASSERT_NE(page, nullptr);
+    auto controller = ServiceLocator::get<LoginController>();
+    QWidget *viewport = grid(page)->scrollArea()->viewport();
+    const QPoint middle = viewport->rect().center();
+    const QPoint wide(viewport->width() / 3, 0);
+
+    // A short drag is no swipe.
+    drag(viewport, middle, middle - QPoint(20, 0));
+    EXPECT_EQ(controller->state().userFilter(), 0);
+
+    drag(viewport, middle + wide, middle - wide);
+    EXPECT_EQ(controller->state().userFilter(), 1);
+    EXPECT_EQ(controller->tabIndex(), 1);
+    ASSERT_TRUE(spinUntil([&] {
+        PinUserWidget *tile = tileOf(page, QStringLiteral("Cashier One City"));
+        return tile && tile->attendanceMode();
+    }));
+
+    // Begun on a person: the tab turns back and no pad opens.
+    PinUserWidget *tile = tileOf(page, QStringLiteral("Cashier One City"));
+    const QPoint onTile = tile->mapTo(viewport, tile->rect().center());
+    drag(viewport, onTile, onTile + QPoint(viewport->width() / 2, 0));
+    EXPECT_EQ(controller->state().userFilter(), 0);
+    EXPECT_EQ(controller->tabIndex(), 0);
+    FakeClock::drainEvents();
+    EXPECT_EQ(AppPin::current(), nullptr);
+
+    // Past the first tab there is nothing further to the left.
+    drag(viewport, middle - wide, middle + wide);
+    EXPECT_EQ(controller->state().userFilter(), 0);
+
+    // Last, as the list may still be flicking after it: a mostly vertical
+    // drag scrolls and turns no tab.
+    drag(viewport, middle + QPoint(0, 150), middle + QPoint(-200, -150));
+    EXPECT_EQ(controller->state().userFilter(), 0);
+}
+
+TEST_F(LoginViewsTest, TheHeaderShowsTheReportedLinkInTheHeadersOwnInk)
+{
+    NetWorkUtils::setConnectionKinds([] {
+        return std::optional<QList<NetWorkUtils::ConnectionKind>>(
+            {NetWorkUtils::ConnectionKind::ethernet});
+    });
+    LoginPage *page = openLogin();
+    ASSERT_NE(page, nullptr);
+    auto *link = page->findChild<ConnectivityWidget *>();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->icon(), ConnectivityWidget::Icon::signalBars);
+    // Light on the primary-coloured bar, not the page's dark text.
+    EXPECT_EQ(link->ink(), AppColorStyle::onPrimary());
 }
 
 } // namespace login_views_test
