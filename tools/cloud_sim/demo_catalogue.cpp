@@ -528,7 +528,8 @@ void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Cat
         product["familyPromotionID"] = !uniform && i % 97 == 5 ? Json(1) : Json();
         product["wholesaleFamilyPromotionID"] = nullptr;
         product["isDeleted"] = false;
-        product["useDeptCode"] = nullptr;
+        // The demo terminals sell in the city shop, where its lookups look.
+        product["useDeptCode"] = "D001";
         product["materialSortName"] = category.name;
         product["hsUnitName"] = weighed ? "Kilogram" : "Each";
         product["allowRewardPoint"] = true;

@@ -89,8 +89,10 @@ TEST_F(HomeDemoSaleTest, ADemoCashierScansAPlainAndACartonBarcodeAtDemoPrices)
     const Json owner = sqliteCli(dbFile(), QStringLiteral("SELECT useDeptCode FROM gy_materialinfo WHERE "
                                                           "materialCode = '%1'")
                                                .arg(PosJson::toQString(plain.at("materialCode"))));
+    // The kit's copy records the product table's version as that of its data
+    // pull (1.0), so the set-up's schema check rebuilds the table empty.
     if (owner.empty() || owner.at(0).value("useDeptCode", Json()).is_null())
-        GTEST_SKIP() << "the demo products name no department (useDeptCode), so D001's lookup finds none";
+        GTEST_SKIP() << "the copied demo database loses its products at set-up";
     ASSERT_TRUE(awaitTask(home->onScanBarCode(PosJson::toQString(plain.at("barcode")), false)));
     ASSERT_TRUE(awaitTask(home->onScanBarCode(PosJson::toQString(carton.at("barcode")), false)));
     EXPECT_TRUE(dialogs->asks().isEmpty()) << dialogs->asks().join(u',').toStdString();
