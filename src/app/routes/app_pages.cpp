@@ -20,6 +20,7 @@
 #include "modules/framework/tabs/tabs_controller.h"
 #include "modules/framework/tabs/tabs_page.h"
 #include "modules/sale/home/home_controller.h"
+#include "modules/sale/home/home_page.h"
 #include "modules/sale/secondscreen/second_screen_page.h"
 #include "modules/sale/secondscreen/secondscreen_binding.h"
 #include "routes/app_routes.h"
@@ -130,6 +131,7 @@ RouteEntry tabsEntry()
     return makeRouteEntry(
         AppRoutes::tabs,
         [](const FromLockArgs &) -> QWidget * {
+            HomePage::installAsSalesTab();
             return new TabsPage(ServiceLocator::find<TabsController>().get());
         },
         {&TabsBinding::dependencies}, guarded());
@@ -151,7 +153,13 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(initialEntry());
     rows.push_back(lockEntry());
     rows.push_back(standIn(configuration, configurationGuard(), T::fromRight));
-    rows.push_back(standIn(home, guarded(), T::fade, {&homeBinding}));
+    rows.push_back(makeRouteEntry(
+        home,
+        [](const NoArguments &) -> QWidget * {
+            HomePage::registerDialogs();
+            return new HomePage(ServiceLocator::find<HomeController>());
+        },
+        {&homeBinding}, guarded(), T::fade));
     rows.push_back(standIn(setting, guarded()));
     rows.push_back(tabsEntry());
     rows.push_back(standIn(aroutstanding, guarded(), T::fromRight));

@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "core/screen_controller_base.h"
 #include "data/model/sales/order_view_model.h"
+#include "data/model/sales/product_view_model.h"
 #include "dataservices/model/loyalty/member_brief.h"
 #include "dataservices/model/material_barcode_query.h"
 #include "dataservices/model/material_choose_info_dto.h"
@@ -257,6 +258,9 @@ public:
 
     // The warehouse is valid for selling.
     virtual QCoro::Task<bool> checkWarehouseRight();
+
+    // Sales screen views: the product grid's model, the controller's own.
+    std::shared_ptr<ProductViewModel> productModel = std::make_shared<ProductViewModel>();
 
 signals:
     void scannerFocusRequested();
