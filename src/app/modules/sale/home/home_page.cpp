@@ -8,10 +8,13 @@
 #include "modules/framework/tabs/drawer_host.h"
 #include "modules/framework/tabs/tabs_page.h"
 #include "modules/sale/home/home_controller.h"
+#include "modules/sale/home/order_widgets/order_summary_widgets.h"
 #include "modules/sale/home/sales_dialogs_overlay.h"
 #include "modules/sale/home/widgets/home_title.h"
 #include "modules/sale/home/widgets/push_data_progress_widget.h"
+#include "global_widgets/dialog/app_dialog.h"
 #include "startup/guarded_zone.h"
+#include "utils/text_tables.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -89,6 +92,10 @@ HomePage::HomePage(std::shared_ptr<HomeController> controller, HomeScreenActions
             m_headerBox->setFixedWidth(qRound(ScreenUnits::w(546)));
     });
     qApp->installEventFilter(this);
+    // Built at once for the window the units follow; a resize across the
+    // threshold builds again.
+    m_mobile = ScreenUnits::instance()->isMobile();
+    build();
 }
 
 HomePage::~HomePage()
@@ -125,21 +132,24 @@ void HomePage::build()
     m_headerBox = nullptr;
     delete m_body;
     if (m_mobile) {
-        m_title = new MobileHomeTitle(controller, {}, m_bar);
+        QPointer<HomePage> self = this;
+        m_title = new MobileHomeTitle(controller, [self] {
+            if (self)
+                GuardedZone::start(self->selectMore());
+        }, m_bar);
         barRow->addWidget(m_title, 1);
         m_body = new HomeMobileScreenWidget(controller, m_actions, m_inner);
     } else {
         HomeTitle::Actions title;
+        title.selectWarehouse = m_actions.selectWarehouse;
         m_title = new HomeTitle(controller, title, m_bar);
         barRow->addWidget(m_title, 1);
         m_headerBox = new QWidget(m_bar);
         m_headerBox->setObjectName(QStringLiteral("orderHeaderBox"));
         m_headerBox->setFixedWidth(qRound(ScreenUnits::w(546)));
         auto *header = new QHBoxLayout(m_headerBox);
-        header->setContentsMargins(1 + 8, 0, 8, 0);
-        header->addStretch(1);
-        if (PushDataProgressWidget::placed())
-            header->addWidget(new PushDataProgressWidget(m_headerBox));
+        header->setContentsMargins(1, 0, 0, 0);
+        header->addWidget(new OrderHeaderWidget(controller, m_actions.selectCustomer, m_headerBox));
         barRow->addWidget(m_headerBox);
         m_body = new HomeScreenWidget(controller, m_actions, m_inner);
     }
@@ -168,6 +178,44 @@ void HomePage::showEvent(QShowEvent *event)
     if (!m_built) {
         m_mobile = Responsive::isMobile(this);
         build();
+    }
+}
+
+QCoro::Task<> HomePage::selectMore()
+{
+    QPointer<HomePage> self = this;
+    std::shared_ptr<HomeController> controller = m_controller;
+    if (!controller)
+        co_return;
+    const QString warehouse = controller->state.warehouseName.value();
+    DialogChoices entries{
+        {QVariant(0), warehouse.isEmpty() ? Texts::lookup(QStringLiteral("select_warehouses_title")) : warehouse},
+        {QVariant(1), Texts::lookup(QStringLiteral("orders_unpaid"))},
+        {QVariant(2), Texts::lookup(QStringLiteral("order_notes"))},
+        {QVariant(3), Texts::lookup(QStringLiteral("cancel_order"))}};
+    const std::optional<QVariant> key =
+        co_await AppDialog::showBottomSheetDialog(entries, Texts::lookup(QStringLiteral("more")));
+    if (!key || !self)
+        co_return;
+    using Action = HomeController::OrderButtonActions;
+    switch (key->toInt()) {
+    case 0:
+        if (m_actions.selectWarehouse)
+            m_actions.selectWarehouse();
+        break;
+    case 1:
+        m_drawer->closeDrawer();
+        if (m_actions.openOrders)
+            m_actions.openOrders();
+        break;
+    case 2:
+        co_await controller->onActionButtonPress(Action::orderNotes);
+        break;
+    case 3:
+        co_await controller->onActionButtonPress(Action::cancelSales);
+        break;
+    default:
+        break;
     }
 }
 

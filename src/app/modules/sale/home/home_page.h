@@ -3,6 +3,8 @@
 #include "modules/sale/home/widgets/home_screen_widget.h"
 
 #include <QPointer>
+
+#include <qcoro/qcorotask.h>
 #include <QProperty>
 #include <QWidget>
 
@@ -44,6 +46,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+
+    // The phone layout's more menu.
+    QCoro::Task<> selectMore();
 
 private:
     void build();

@@ -3,6 +3,7 @@
 
 #include "core/main_window.h"
 #include "core/screen_units.h"
+#include "core/theme/app_styles.h"
 #include "modules/sale/home/home_page.h"
 
 #include <QCoreApplication>
@@ -74,8 +75,29 @@ TEST_P(HomePageScreenshot, TheSalesScreenFitsItsWindow)
     ScreenshotTool::prepare(&window, param.shot);
     auto *page = new HomePage(home);
     window.pages()->addWidget(page);
+    home->state.productFontWeight = 0;
+    // The state took its colour before the shot's theme was applied.
+    home->state.productBackground = AppColorStyle::backgroundNormal();
+    const bool mobile = qMin(param.shot.size.width(), param.shot.size.height()) < 600;
+    const HomeController::GridLayout grid = HomeController::calcGridLayout(param.shot.size, mobile);
+    ProductViewModel &products = *home->productModel;
+    products.refreshLayout(grid.categoryColumns, 2, 6, grid.productRows);
+    products.categoryPageList = {
+        MaterialSortBrief::fromJson(Json{{"materialSortCode", "S1"}, {"materialSortName", "Dairy"}}),
+        MaterialSortBrief::fromJson(Json{{"materialSortCode", "S2"}, {"materialSortName", "Tea and coffee"}}),
+        MaterialSortBrief::fromJson(Json{{"materialSortCode", "S3"}, {"materialSortName", "Fruit and vegetables"}})};
+    products.currentCategory = products.categoryPageList.at(0);
+    for (const char *name : {"Milk", "Tea", "Apples", "Shirt", "Bag", "Sourdough loaf with seeds", "Butter"})
+        products.productPageList.append(MaterialInfoBrief::fromJson(Json{{"materialCode", name}, {"materialName", name}}));
+    products.productPageList[3].model = QStringLiteral("M-12");
+    products.categoryCells = products.categoryCells.value() + 1;
+    products.categoryCells = products.categoryCells.value() - 1;
+    products.productCells = products.productCells.value() + 1;
+    products.productCells = products.productCells.value() - 1;
     if (param.fullOrder)
         fillOrder();
+    // The clock shows from its first tick on.
+    clock->advance(1000);
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     const QString path = ScreenshotTool::capture(&window, param.shot);
@@ -83,6 +105,10 @@ TEST_P(HomePageScreenshot, TheSalesScreenFitsItsWindow)
     EXPECT_EQ(QImage(path).size(), param.shot.size * window.devicePixelRatio());
     for (const QLabel *label : window.findChildren<QLabel *>()) {
         if (!label->isVisibleTo(&window) || label->text().isEmpty())
+            continue;
+        // The phone layout's table scrolls sideways on purpose.
+        const QWidget *scroller = window.findChild<QWidget *>(QStringLiteral("orderScroller"));
+        if (scroller && scroller->isAncestorOf(label))
             continue;
         const QRect box(label->mapTo(&window, QPoint()), label->size());
         EXPECT_TRUE(window.rect().contains(box)) << qPrintable(label->text());

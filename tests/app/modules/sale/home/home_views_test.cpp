@@ -6,7 +6,12 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/input/app_input_field.h"
 #include "modules/sale/home/home_page.h"
+#include "global_widgets/home_keypad/home_digit_keyboard.h"
+#include "modules/sale/home/order_widgets/order_action_widget.h"
 #include "modules/sale/home/order_widgets/order_item_list_widget.h"
+#include "modules/sale/home/order_widgets/order_summary_widgets.h"
+#include "global_widgets/buttons/status_widgets.h"
+#include "utils/number_extensions.h"
 #include "modules/sale/home/widgets/home_screen_widget.h"
 #include "modules/sale/home/widgets/home_title.h"
 #include "services/sequence/service/sequence_service.h"
@@ -62,6 +67,15 @@ protected:
     {
         window->resize(size);
         ScreenUnits::instance()->update(size);
+        FakeClock::drainEvents();
+    }
+
+    void rebuildPage()
+    {
+        delete page;
+        page = new HomePage(home);
+        window->pages()->addWidget(page);
+        window->pages()->setCurrentWidget(page);
         FakeClock::drainEvents();
     }
 
@@ -351,6 +365,107 @@ TEST_F(HomeViewsTest, MarginColumnNeedsTheSwitchAndTheRight)
         EXPECT_EQ(lineList()->header()->findChild<QLabel *>(QStringLiteral("margin_rate")) != nullptr,
                   c.shown);
     }
+}
+
+TEST_F(HomeViewsTest, KeypadDiscountAndVoidButtonReachTheController)
+{
+    grant({QStringLiteral("Pos_VoidItem"), QStringLiteral("Pos_Discount")});
+    scan(QStringLiteral("9300000000011"));
+    scan(QStringLiteral("0930000000035"));
+    settle();
+    order().orderItemSelectedIndex = 0;
+    auto *screen = qobject_cast<HomeScreenWidget *>(page->body());
+    ASSERT_TRUE(screen);
+    OrderActionWidget *actions = screen->panel()->actions();
+    HomeDigitKeyBoard *keypad = actions->keypad();
+    for (const char *key : {"1", "0"})
+        QTest::mouseClick(keypad->key(QString::fromLatin1(key)), Qt::LeftButton);
+    // The discount asks for its kind; the line's own.
+    dialogs->expect("select", 2);
+    QTest::mouseClick(keypad->key(OrderActionWidget::modeLabel("discount_percent")), Qt::LeftButton);
+    settle();
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(order().showOrderItemList().at(0)->deductRate), 10.0);
+    EXPECT_EQ(lineList()->model()->rowCount(), 2);
+
+    dialogs->expect("confirm", true, QStringLiteral("void_item_message"));
+    QTest::mouseClick(actions->button(QStringLiteral("void_item")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(dialogs->scriptDone());
+    EXPECT_EQ(rowNames(), QStringList{"Tea"});
+}
+
+TEST_F(HomeViewsTest, GreyedButtonsStillReactAndTheMoreSheetFollowsTheSign)
+{
+    // The rights are read when the page is built, as after a sign-in.
+    grant({});
+    rebuildPage();
+    auto *screen = qobject_cast<HomeScreenWidget *>(page->body());
+    ASSERT_TRUE(screen);
+    AppButton *pay = screen->panel()->actions()->button(QStringLiteral("continue_to_payment"));
+    EXPECT_TRUE(pay->settings().operateDisabled);
+    AppButton *voidItem = screen->panel()->actions()->button(QStringLiteral("void_item"));
+    EXPECT_TRUE(voidItem->settings().operateDisabled);
+    scan(QStringLiteral("9300000000011"));
+    settle();
+    order().orderItemSelectedIndex = 0;
+    // The void behind the greyed button tells the cashier why.
+    dialogs->expect("message", {}, QStringLiteral("no_permission"));
+    QTest::mouseClick(voidItem, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(dialogs->scriptDone());
+
+    struct Case {
+        double amount;
+        bool sales;
+        bool note;
+    };
+    grant({QStringLiteral("Pos_CreditSale"), QStringLiteral("Pos_CreditNote")});
+    for (const Case c : {Case{5.0, true, false}, Case{0.0, true, false}, Case{-2.0, false, true}}) {
+        order().amountOfSum = c.amount;
+        MoreFunctionWidget sheet(home.get(), 180, 64);
+        EXPECT_EQ(sheet.button(QStringLiteral("credit_sales")) != nullptr, c.sales) << c.amount;
+        EXPECT_EQ(sheet.button(QStringLiteral("credit_note")) != nullptr, c.note) << c.amount;
+        EXPECT_TRUE(sheet.button(QStringLiteral("order_notes")));
+        EXPECT_TRUE(sheet.button(QStringLiteral("cash_float")));
+    }
+}
+
+TEST_F(HomeViewsTest, HeaderAndTotalsFollowTheOrder)
+{
+    auto *header = page->headerBox()->findChild<OrderHeaderWidget *>();
+    ASSERT_TRUE(header);
+    EXPECT_FALSE(header->customer()->tinted());
+    EXPECT_EQ(header->held()->count(), 0);
+    order().cusName = QStringLiteral("Ann Lee");
+    order().isDefaultCustomer = false;
+    EXPECT_TRUE(header->customer()->tinted());
+    EXPECT_EQ(header->customer()->text(), QStringLiteral("Ann Lee"));
+    order().isDefaultCustomer = true;
+    EXPECT_FALSE(header->customer()->tinted());
+    home->state.heldOrderCount = 2;
+    EXPECT_EQ(header->held()->count(), 2);
+    // Choosing wholesale sets the sale type alone.
+    QTest::mouseClick(header->saleType()->button(QStringLiteral("Wholesale")), Qt::LeftButton);
+    EXPECT_EQ(order().saleType.value(), 1);
+
+    scan(QStringLiteral("9300000000011"));
+    scan(QStringLiteral("9300000000011"));
+    settle();
+    auto *summary = page->body()->findChild<OrderItemSummaryWidget *>();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->value(QStringLiteral("total")), NumberDisplay::toMoneyString(order().totalOfSum.value()));
+    EXPECT_EQ(summary->value(QStringLiteral("total_qty")), QStringLiteral("2"));
+
+    resize(QSize(390, 844));
+    auto *mobile = qobject_cast<HomeMobileScreenWidget *>(page->body());
+    ASSERT_TRUE(mobile);
+    OrderItemSummaryDrawerWidget *drawer = mobile->summary();
+    EXPECT_FALSE(drawer->isOpen());
+    EXPECT_EQ(drawer->value(QStringLiteral("total_qty")), QStringLiteral("2"));
+    QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(home->state.summaryDrawerOpen.value());
+    EXPECT_TRUE(drawer->isOpen());
+    EXPECT_EQ(mobile->onHoldBadge()->text(), QStringLiteral("2"));
 }
 
 } // namespace home_views_test

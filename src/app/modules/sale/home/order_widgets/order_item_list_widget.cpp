@@ -150,6 +150,23 @@ double numberOf(const std::optional<JsonNumber> &value)
     return JsonNumbers::orZero(value);
 }
 
+// A one-pixel rule in the middle of 16 h.
+class OrderItemDivider : public QWidget {
+public:
+    explicit OrderItemDivider(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(qMax(3, uy(16)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, height() / 2, width(), 1), AppColorStyle::line());
+    }
+};
+
 } // namespace order_item_list
 } // namespace
 
@@ -543,11 +560,7 @@ OrderItemListWidget::OrderItemListWidget(OrderViewModel *order, Handlers handler
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("orderItemHeader"));
     column->addWidget(m_header);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(qMax(1, uy(16)));
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorStyle::line().name()));
-    column->addWidget(divider);
+    column->addWidget(new OrderItemDivider(this));
 
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("orderItemRows"));
@@ -633,6 +646,8 @@ void OrderItemListWidget::buildHeader()
         label->setObjectName(QString::fromLatin1(key));
         style.applyTo(label);
         label->setAlignment(align | Qt::AlignBottom);
+        // Long titles take a second line rather than losing their ends.
+        label->setWordWrap(width > 0);
         if (width > 0) {
             label->setFixedWidth(width);
             m_headerRow->addWidget(label, 0, Qt::AlignBottom);

@@ -5,7 +5,9 @@
 #include "core/theme/app_theme.h"
 #include "global_widgets/buttons/app_button.h"
 #include "modules/sale/home/home_controller.h"
+#include "modules/sale/home/order_widgets/order_action_widget.h"
 #include "modules/sale/home/order_widgets/order_item_list_widget.h"
+#include "modules/sale/home/order_widgets/order_summary_widgets.h"
 #include "modules/sale/home/widgets/panel_product_widget.h"
 #include "startup/guarded_zone.h"
 #include "config/infrastructure_options.h"
@@ -111,6 +113,17 @@ PanelOrderWidget::PanelOrderWidget(HomeController *controller, const HomeScreenA
                                       lineHandlers(controller, actions, false),
                                       homeShowsMargin(controller), this);
     column->addWidget(m_lines, 1);
+    column->addWidget(rule(Qt::Horizontal, this));
+    column->addWidget(new OrderItemSummaryWidget(controller ? controller->orderModel.get() : nullptr, this));
+    QPointer<HomeController> actionOwner = controller;
+    m_actions = new OrderActionWidget(
+        controller,
+        [actionOwner](HomeController::OrderButtonActions action, QVariant attach) {
+            if (actionOwner)
+                GuardedZone::start(actionOwner->onActionButtonPress(action, std::move(attach)));
+        },
+        actions.openOrders, this);
+    column->addWidget(m_actions);
     if (controller) {
         QPointer<HomeController> owner = controller;
         m_notifiers.push_back(controller->state.orderMarginEnabled.addNotifier(
@@ -219,10 +232,23 @@ HomeMobileScreenWidget::HomeMobileScreenWidget(HomeController *controller,
     m_scroller->setWidget(m_lines);
     m_scroller->setWidgetResizable(true);
     m_scroller->viewport()->setAutoFillBackground(false);
+    m_scroller->horizontalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal { height: 4px; background: transparent; }"
+                       "QScrollBar::handle:horizontal { background: %1; border-radius: 2px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }")
+            .arg(AppColorStyle::line().name()));
     column->addWidget(m_scroller, 1);
 
     m_divider = rule(Qt::Horizontal, this);
     column->addWidget(m_divider);
+    QPointer<HomeController> drawerOwner = controller;
+    m_summary = new OrderItemSummaryDrawerWidget(
+        controller ? controller->orderModel.get() : nullptr,
+        controller && controller->state.summaryDrawerOpen.value(), [drawerOwner] {
+            if (drawerOwner)
+                drawerOwner->state.summaryDrawerOpen = !drawerOwner->state.summaryDrawerOpen.value();
+        }, this);
+    column->addWidget(m_summary);
 
     auto *bottom = new QHBoxLayout;
     AppButtonSettings keypad;
@@ -269,6 +295,8 @@ HomeMobileScreenWidget::HomeMobileScreenWidget(HomeController *controller,
         m_notifiers.push_back(order.promotionFreeItemToAdd.addNotifier(
             [this] { m_divider->setVisible(!m_controller->orderModel->promotionFreeItemToAdd.value()); }));
         m_notifiers.push_back(controller->state.heldOrderCount.addNotifier([this] { showHeld(); }));
+        m_notifiers.push_back(controller->state.summaryDrawerOpen.addNotifier(
+            [this] { m_summary->setOpen(m_controller->state.summaryDrawerOpen.value()); }));
         m_notifiers.push_back(controller->state.orderMarginEnabled.addNotifier(
             [this] { m_lines->setShowMargin(homeShowsMargin(m_controller)); }));
     }

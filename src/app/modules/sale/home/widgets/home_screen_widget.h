@@ -13,7 +13,9 @@
 
 class AppButton;
 class HomeController;
+class OrderActionWidget;
 class OrderItemListWidget;
+class OrderItemSummaryDrawerWidget;
 class PanelProductWidget;
 class QLabel;
 class QScrollArea;
@@ -26,6 +28,9 @@ struct HomeScreenActions {
     std::function<void()> showKeypad;
     std::function<void()> addItem;
     std::function<void()> showSerialNo;
+    std::function<void()> selectWarehouse;
+    // "Orders": the unpaid orders list.
+    std::function<void()> openOrders;
     // The product panel's: reload, recognition, the long press.
     std::function<QCoro::Task<>()> refreshProducts;
     std::function<void(bool force)> doRecognition;
@@ -42,9 +47,11 @@ public:
     PanelOrderWidget(HomeController *controller, const HomeScreenActions &actions,
                      QWidget *parent = nullptr);
     OrderItemListWidget *lines() const { return m_lines; }
+    OrderActionWidget *actions() const { return m_actions; }
 
 private:
     OrderItemListWidget *m_lines;
+    OrderActionWidget *m_actions;
     std::vector<QPropertyNotifier> m_notifiers;
 };
 
@@ -88,6 +95,7 @@ public:
     QLabel *onHoldBadge() const { return m_badge; }
     AppButton *payment() const { return m_payment; }
     QWidget *divider() const { return m_divider; }
+    OrderItemSummaryDrawerWidget *summary() const { return m_summary; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -106,5 +114,6 @@ private:
     QLabel *m_badge;
     AppButton *m_payment;
     QWidget *m_divider;
+    OrderItemSummaryDrawerWidget *m_summary;
     std::vector<QPropertyNotifier> m_notifiers;
 };

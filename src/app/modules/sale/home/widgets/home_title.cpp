@@ -73,8 +73,13 @@ HomeNameLabel::HomeNameLabel(QWidget *parent)
     setProperty("takesTaps", true);
     setCursor(Qt::PointingHandCursor);
     setText(signedInName());
-    // An empty name still takes a tap.
-    setMinimumSize(48, 24);
+}
+
+QSize HomeNameLabel::minimumSizeHint() const
+{
+    // An empty name still takes a tap; a long one keeps its letters.
+    const QSize hint = QLabel::minimumSizeHint();
+    return {qMax(48, hint.width()), qMax(24, hint.height())};
 }
 
 QString HomeNameLabel::signedInName()
@@ -137,6 +142,8 @@ HomeTitle::HomeTitle(HomeController *controller, Actions actions, QWidget *paren
     GenericTextfieldSettings search;
     search.hintText = Texts::lookup(QStringLiteral("search_product"));
     search.width = ScreenUnits::w(220);
+    // The title bar is 56 high; the field's own padding would cut its text.
+    search.contentPadding = QMargins(qRound(ScreenUnits::w(12)), 4, qRound(ScreenUnits::w(12)), 4);
     search.onSubmitted = [this](const QString &text) { submitSearch(text); };
     search.onChanged = [this](const QString &text) {
         if (m_controller && m_controller->state.searchText.value() != text)
@@ -145,7 +152,8 @@ HomeTitle::HomeTitle(HomeController *controller, Actions actions, QWidget *paren
     m_search = new AppInputField(InputFields::text, search, this);
     m_search->setObjectName(QStringLiteral("searchProduct"));
     m_search->edit()->installEventFilter(this);
-    row->addWidget(m_search);
+    m_search->setFixedHeight(44);
+    row->addWidget(m_search, 0, Qt::AlignVCenter);
 
     if (controller) {
         HomeState &state = controller->state;

@@ -22,6 +22,7 @@ public:
     explicit HomeNameLabel(QWidget *parent = nullptr);
     // The person's name, else the user name, else empty.
     static QString signedInName();
+    QSize minimumSizeHint() const override;
 
 signals:
     void tapped();
