@@ -103,6 +103,11 @@ HomePage::~HomePage()
     qApp->removeEventFilter(this);
 }
 
+SliderView *HomePage::slider() const
+{
+    return qobject_cast<SliderView *>(m_drawer->content());
+}
+
 void HomePage::registerDialogs()
 {
     ServiceLocator::putIfAbsent<SalesDialogs>(std::make_shared<SalesDialogsOverlay>());

@@ -14,6 +14,7 @@
 #include <utility>
 
 class DrawerHost;
+class SliderView;
 class HomeController;
 class QLineEdit;
 class QVBoxLayout;
@@ -32,6 +33,8 @@ public:
     HomeController *controller() const { return m_controller.get(); }
     bool isMobileLayout() const { return m_mobile; }
     DrawerHost *drawer() const { return m_drawer; }
+    // The side menu while the drawer shows it.
+    SliderView *slider() const;
     QLineEdit *scanInput() const { return m_scanInput; }
     QWidget *titleView() const { return m_title; }
     QWidget *headerBox() const { return m_headerBox; }

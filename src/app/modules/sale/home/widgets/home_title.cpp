@@ -122,7 +122,7 @@ HomeTitle::HomeTitle(HomeController *controller, Actions actions, QWidget *paren
     m_connectivity = new ConnectivityWidget(
         controller ? shownKind(controller->state.connectivity.value()) : ConnectionKind::none, this);
     row->addWidget(m_connectivity);
-    row->addStretch(1);
+    row->addStretch(0);
 
     // The switch waits for the custom-menu desktop; until then it never shows.
     m_switch = new QWidget(this);
@@ -141,7 +141,6 @@ HomeTitle::HomeTitle(HomeController *controller, Actions actions, QWidget *paren
 
     GenericTextfieldSettings search;
     search.hintText = Texts::lookup(QStringLiteral("search_product"));
-    search.width = ScreenUnits::w(220);
     // The title bar is 56 high; the field's own padding would cut its text.
     search.contentPadding = QMargins(qRound(ScreenUnits::w(12)), 4, qRound(ScreenUnits::w(12)), 4);
     search.onSubmitted = [this](const QString &text) { submitSearch(text); };
@@ -153,7 +152,11 @@ HomeTitle::HomeTitle(HomeController *controller, Actions actions, QWidget *paren
     m_search->setObjectName(QStringLiteral("searchProduct"));
     m_search->edit()->installEventFilter(this);
     m_search->setFixedHeight(44);
-    row->addWidget(m_search, 0, Qt::AlignVCenter);
+    // The field gives way first when the title runs short of room.
+    m_search->setMinimumWidth(96);
+    m_search->setMaximumWidth(qRound(ScreenUnits::w(260)));
+    m_search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(m_search, 1, Qt::AlignVCenter);
 
     if (controller) {
         HomeState &state = controller->state;
