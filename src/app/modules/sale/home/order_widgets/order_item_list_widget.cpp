@@ -426,7 +426,20 @@ QSize OrderItemDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInde
     if (!line)
         return {width, 40};
     const int nameWidth = width - ux(8) - m_columns.fixedWidth();
-    return {width, metrics(*line, nameWidth).height};
+    // A row's height only moves with its texts; a repaint for the selection
+    // must not lay a long order's texts out again.
+    const QString texts = nameText(*line, m_columns.mobile) + QChar(1) + line->colorName.value_or(QString())
+                          + QChar(1) + detailText(*line, m_columns.mobile) + QChar(1)
+                          + QString::number(line->sellKind.value_or(1)) + QChar(1)
+                          + QString::number(line->exTrackingType.value_or(0))
+                          + QChar(1) + QString::number(int(showsPromotionTag(*line, m_columns.mobile)));
+    SizeMemo &memo = m_sizes[line];
+    if (memo.width != nameWidth || memo.texts != texts) {
+        memo.width = nameWidth;
+        memo.texts = texts;
+        memo.height = metrics(*line, nameWidth).height;
+    }
+    return {width, memo.height};
 }
 
 void OrderItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

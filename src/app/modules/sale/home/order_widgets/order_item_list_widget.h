@@ -3,6 +3,7 @@
 #include "data/model/sales/order_view_model.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QListView>
 #include <QPointer>
 #include <QProperty>
@@ -91,7 +92,11 @@ class OrderItemDelegate : public QStyledItemDelegate {
 public:
     explicit OrderItemDelegate(QListView *view);
 
-    void setColumns(OrderItemColumns columns) { m_columns = columns; }
+    void setColumns(OrderItemColumns columns)
+    {
+        m_columns = columns;
+        m_sizes.clear();
+    }
     const OrderItemColumns &columns() const { return m_columns; }
     OrderItemCells cells(const QRect &row, const SalesOrderItemDTO &line) const;
 
@@ -111,8 +116,17 @@ private:
     struct Metrics;
     Metrics metrics(const SalesOrderItemDTO &line, int nameWidth) const;
 
+    struct SizeMemo {
+        int width = -1;
+        QString texts;
+        int height = 0;
+    };
+
     QListView *m_view;
     OrderItemColumns m_columns;
+    // By line; a line that left the order leaves a stale entry until the
+    // memo is cleared with the columns.
+    mutable QHash<const SalesOrderItemDTO *, SizeMemo> m_sizes;
 };
 
 // The order's line table: a header and a lazily painted list of the visible
