@@ -14,6 +14,8 @@ packages=(
   # Screens: SVG pictures, the warning sound, the fonts of the three
   # languages, and a virtual display for the screenshots on xcb.
   qt6-svg-dev qt6-multimedia-dev fonts-noto-core fonts-noto-cjk xvfb xauth
+  # The sales screen's control cells, and typing as a scanner on a desktop.
+  fonts-roboto xdotool
   # The keyring tests' own session: a bus and a Secret Service, which
   # QtKeychain reaches through libsecret.
   dbus-bin dbus-daemon gnome-keyring libsecret-1-0

@@ -20,6 +20,7 @@
 #include "modules/framework/tabs/tabs_controller.h"
 #include "modules/framework/tabs/tabs_page.h"
 #include "modules/sale/home/home_controller.h"
+#include "modules/sale/home/home_page.h"
 #include "modules/sale/payment/coupon/coupon_payment_page.h"
 #include "modules/sale/payment/payment_binding.h"
 #include "modules/sale/payment/payment_widget.h"
@@ -133,6 +134,7 @@ RouteEntry tabsEntry()
     return makeRouteEntry(
         AppRoutes::tabs,
         [](const FromLockArgs &) -> QWidget * {
+            HomePage::installAsSalesTab();
             return new TabsPage(ServiceLocator::find<TabsController>().get());
         },
         {&TabsBinding::dependencies}, guarded());
@@ -174,7 +176,13 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(initialEntry());
     rows.push_back(lockEntry());
     rows.push_back(standIn(configuration, configurationGuard(), T::fromRight));
-    rows.push_back(standIn(home, guarded(), T::fade, {&homeBinding}));
+    rows.push_back(makeRouteEntry(
+        home,
+        [](const NoArguments &) -> QWidget * {
+            HomePage::registerDialogs();
+            return new HomePage(ServiceLocator::find<HomeController>());
+        },
+        {&homeBinding}, guarded(), T::fade));
     rows.push_back(standIn(setting, guarded()));
     rows.push_back(tabsEntry());
     rows.push_back(standIn(aroutstanding, guarded(), T::fromRight));

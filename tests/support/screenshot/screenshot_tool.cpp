@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGlyphRun>
 #include <QPixmap>
 #include <QRawFont>
@@ -40,9 +41,10 @@ QString ScreenshotTool::capture(QWidget *window, const ScreenshotShot &shot)
     for (int turn = 0; turn < 5; ++turn)
         QCoreApplication::processEvents();
     const QPixmap picture = window->grab();
-    if (picture.isNull() || !QDir().mkpath(folder()))
-        return {};
+    // A name may carry a subfolder ("sales/home").
     const QString path = QDir(folder()).filePath(shot.name + QStringLiteral(".png"));
+    if (picture.isNull() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return {};
     return picture.save(path, "PNG") ? path : QString();
 }
 

@@ -20,6 +20,7 @@
 #include "modules/framework/tabs/drawer_host.h"
 #include "modules/framework/tabs/slider_view.h"
 #include "modules/framework/tabs/tabs_page.h"
+#include "modules/sale/home/home_page.h"
 #include "modules/framework/verify/verify_controller.h"
 #include "modules/framework/verify/verify_page.h"
 #include "routes/app_routes.h"
@@ -471,7 +472,7 @@ TEST_F(FrameworkViewsTest, TheMenuOfTheMainFrameSignsOutOnExit)
     signInCashier();
     m_config->initialDataLoaded = true;
     navigator()->offAll(AppRoutes::tabs, FromLockArgs{});
-    auto *sales = current<SalesStandInPage>();
+    auto *sales = current<HomePage>();
     ASSERT_NE(sales, nullptr);
     sales->drawer()->openDrawer();
     ASSERT_NE(sales->slider(), nullptr);

@@ -1,0 +1,200 @@
+#include "sales_dialogs_overlay.h"
+
+#include "common/logging/log_util.h"
+#include "core/screen_units.h"
+#include "core/theme/app_styles.h"
+#include "global_widgets/buttons/app_button.h"
+#include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/digit_keyboard/digit_keyboard.h"
+#include "global_widgets/input/text_input_form.h"
+#include "global_widgets/loading/app_loading.h"
+#include "utils/text_tables.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+namespace sales_overlay {
+
+bool mobileLayout()
+{
+    return ScreenUnits::instance()->isMobile();
+}
+
+void notDrawn(const char *dialog)
+{
+    logI(QStringLiteral("sales dialog not drawn yet: ") + QString::fromLatin1(dialog));
+}
+
+} // namespace sales_overlay
+} // namespace
+
+using namespace sales_overlay;
+
+QCoro::Task<bool> SalesDialogsOverlay::confirm(SalesText message, SalesText title)
+{
+    ConfirmDialogTexts texts;
+    texts.title = title.isEmpty() ? QString() : title.text();
+    const std::optional<bool> answer = co_await AppDialog::showConfirmDialog(message.text(), texts);
+    co_return answer.value_or(false);
+}
+
+QCoro::Task<> SalesDialogsOverlay::message(SalesText message, SalesText title)
+{
+    co_await AppDialog::showMessageDialog(message.text(), title.isEmpty() ? QString() : title.text());
+}
+
+void SalesDialogsOverlay::toast(SalesText message)
+{
+    AppLoading::showToast(message.text());
+}
+
+void SalesDialogsOverlay::showLoading(SalesText status)
+{
+    AppLoading::show(status.isEmpty() ? QString() : status.text());
+}
+
+void SalesDialogsOverlay::dismissLoading()
+{
+    AppLoading::dismiss();
+}
+
+QCoro::Task<std::optional<int>> SalesDialogsOverlay::select(SalesText title, QList<SalesChoice> choices)
+{
+    DialogChoices entries;
+    for (const SalesChoice &choice : choices)
+        entries.append({QVariant(choice.key), choice.label.text()});
+    // A sheet from the bottom on a phone, a centred list otherwise.
+    if (mobileLayout()) {
+        const std::optional<QVariant> key = co_await AppDialog::showBottomSheetDialog(entries, title.text());
+        if (!key)
+            co_return std::nullopt;
+        co_return key->toInt();
+    }
+    const std::optional<DialogChoice> chosen = co_await AppDialog::showSelectDialog(title.text(), entries);
+    if (!chosen || chosen->first.isNull())
+        co_return std::nullopt;
+    co_return chosen->first.toInt();
+}
+
+QCoro::Task<std::optional<QString>> SalesDialogsOverlay::textInput(SalesText title, QString initial)
+{
+    auto *form = new TextInputForm(title.text(), initial);
+    co_return co_await AppDialog::showFor<QString>(form);
+}
+
+QWidget *SalesDialogsOverlay::numberPad(const QString &title, int decimals, const QString &footer)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("salesNumberPad"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    DigitKeyboardSettings settings;
+    settings.title = title;
+    settings.decimalPlaces = decimals;
+    settings.extend2 = Texts::lookup(QStringLiteral("exit"));
+    settings.extend2Style = Buttons::secondary;
+    settings.extend3 = Texts::lookup(QStringLiteral("ok"));
+    const QString exitLabel = settings.extend2;
+    settings.onExtendClick = [box, exitLabel](const QString &label, const QString &text) {
+        const DialogHandle handle = DialogHandle::of(box);
+        if (label == exitLabel)
+            handle.close();
+        else
+            handle.close(text);
+    };
+    if (!footer.isEmpty()) {
+        auto *tips = new QLabel(footer);
+        tips->setObjectName(QStringLiteral("padFooter"));
+        tips->setWordWrap(true);
+        AppTextStyle::smallRegular().withColor(AppColorStyle::hint()).applyTo(tips);
+        settings.extendFooter = tips;
+    }
+    const bool mobile = mobileLayout();
+    const qreal keyW = mobile ? 60 : ScreenUnits::w(90);
+    const qreal keyH = mobile ? 52 : ScreenUnits::h(64);
+    column->addWidget(new DigitKeyboard(AppTextStyle::largeMedium(), keyH, keyW, settings, box));
+    return box;
+}
+
+QCoro::Task<std::optional<QString>> SalesDialogsOverlay::weightInput()
+{
+    QWidget *pad = numberPad(Texts::lookup(QStringLiteral("manual_input_weight")), 3);
+    co_return co_await AppDialog::showFor<QString>(pad);
+}
+
+QCoro::Task<double> SalesDialogsOverlay::priceInput(SalesOrderItemDTO line)
+{
+    Q_UNUSED(line);
+    QWidget *pad = numberPad(Texts::lookup(QStringLiteral("manual_input_price")), 2,
+                             Texts::lookup(QStringLiteral("manul_price_tips")));
+    const std::optional<QString> typed = co_await AppDialog::showFor<QString>(pad);
+    bool ok = false;
+    const double price = typed ? typed->toDouble(&ok) : 0.0;
+    co_return ok ? price : 0.0;
+}
+
+QCoro::Task<ScaleAlertChoice> SalesDialogsOverlay::scaleAlert()
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("scaleAlert"));
+    auto *column = new QVBoxLayout(box);
+    auto *text = new QLabel(Texts::lookup(
+        QStringLiteral("Scale is unstable or '0' weight, pls retry or enter weight manually.")), box);
+    text->setWordWrap(true);
+    AppTextStyle::normalRegular().applyTo(text);
+    column->addWidget(text);
+    auto *row = new QHBoxLayout;
+    for (const auto &[key, name, answer, kind] :
+         {std::tuple{"Manual Enter", "manualEnter", ScaleAlertChoice::manualEnter, Buttons::secondary},
+          std::tuple{"retry", "retry", ScaleAlertChoice::retry, Buttons::primary}}) {
+        AppButtonSettings settings;
+        settings.text = Texts::lookup(QString::fromLatin1(key));
+        settings.padding = QMargins(16, 0, 16, 0);
+        settings.onPressed = [box, value = answer] { DialogHandle::of(box).close(value); };
+        auto *button = new AppButton(kind, settings, box);
+        button->setObjectName(QString::fromLatin1(name));
+        row->addWidget(button);
+    }
+    column->addLayout(row);
+    // Only its buttons close it.
+    const std::any answer = co_await AppDialog::showSystemDialog(box, AppColorStyle::surface());
+    if (const auto *choice = std::any_cast<ScaleAlertChoice>(&answer))
+        co_return *choice;
+    co_return ScaleAlertChoice::manualEnter;
+}
+
+QCoro::Task<std::optional<MaterialUnitBrief>> SalesDialogsOverlay::selectUnit(MaterialAttach, QString)
+{
+    notDrawn("unit");
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<UnitConversionAnswer>>
+SalesDialogsOverlay::convertUnit(QList<MaterialUnitBrief>, MaterialUnitBrief, double, bool)
+{
+    notDrawn("unit conversion");
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<MaterialBrief>> SalesDialogsOverlay::selectVariant(MaterialAttach, QString)
+{
+    notDrawn("variant");
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<MaterialChooseInfoDTO>> SalesDialogsOverlay::selectItem(QList<MaterialChooseInfoDTO>,
+                                                                                  int)
+{
+    notDrawn("item");
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QList<SalesSerialSubDTO>>> SalesDialogsOverlay::serialEntry(qint64,
+                                                                                     QList<SalesSerialSubDTO>)
+{
+    notDrawn("serial entry");
+    co_return std::nullopt;
+}
