@@ -171,7 +171,8 @@ TEST_F(RouteGuardTest, EachOpeningLandsWhereTheGuardSays)
         case Outcome::opens:
             EXPECT_EQ(navigator()->routeNames(), QStringList({"/start", c.route}));
             EXPECT_EQ(bound, QStringList{c.route});
-            EXPECT_TRUE(dialogMessage().isEmpty());
+            // No refusal; what the opened page says at its own start is its own.
+            EXPECT_NE(dialogMessage(), Texts::lookup(QStringLiteral("no_permission")));
             break;
         case Outcome::login:
             // At once, with the login route's bindings and not the requested one's.

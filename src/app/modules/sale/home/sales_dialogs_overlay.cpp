@@ -192,6 +192,19 @@ QCoro::Task<std::optional<MaterialChooseInfoDTO>> SalesDialogsOverlay::selectIte
     co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<CustomerItem>> SalesDialogsOverlay::customerSearch()
+{
+    notDrawn("customer search");
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<bool>> SalesDialogsOverlay::customerDetail(CustomerItem, std::optional<MemberDetailDTO>,
+                                                                     bool)
+{
+    notDrawn("customer detail");
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<QList<SalesSerialSubDTO>>> SalesDialogsOverlay::serialEntry(qint64,
                                                                                      QList<SalesSerialSubDTO>)
 {

@@ -28,6 +28,9 @@ public:
                                                                  int descriptionIndex) override;
     QCoro::Task<std::optional<QList<SalesSerialSubDTO>>>
     serialEntry(qint64 trackingType, QList<SalesSerialSubDTO> entries) override;
+    QCoro::Task<std::optional<CustomerItem>> customerSearch() override;
+    QCoro::Task<std::optional<bool>> customerDetail(CustomerItem item, std::optional<MemberDetailDTO> memberInfo,
+                                                    bool orderSelected) override;
     QCoro::Task<ScaleAlertChoice> scaleAlert() override;
     QCoro::Task<double> priceInput(SalesOrderItemDTO line) override;
 

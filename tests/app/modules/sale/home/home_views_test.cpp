@@ -193,6 +193,8 @@ TEST_F(HomeViewsTest, TitleShowsWarehouseAndNameByTheirFallbacks)
 {
     auto *title = qobject_cast<HomeTitle *>(page->titleView());
     ASSERT_TRUE(title);
+    // The fixture's start-up chose its warehouse; none chosen shows the prompt.
+    home->state.warehouseName = QString();
     EXPECT_EQ(title->warehouse()->text(), QStringLiteral("Select Warehouse"));
     home->state.warehouseName = QStringLiteral("Back store");
     EXPECT_EQ(title->warehouse()->text(), QStringLiteral("Back store"));
