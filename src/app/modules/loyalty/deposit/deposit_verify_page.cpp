@@ -4,6 +4,7 @@
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/form/form_parts.h"
 #include "global_widgets/input/app_input_field.h"
 #include "startup/guarded_zone.h"
 
@@ -45,28 +46,12 @@ DepositVerifyPage::DepositVerifyPage(QString memberCode, qint64 amountInCents, Q
     m_password = new AppInputField(InputFields::password, field);
     m_password->setObjectName(QStringLiteral("depositPassword"));
     column->addWidget(m_password);
-    m_error = new QLabel;
-    m_error->setObjectName(QStringLiteral("depositError"));
-    m_error->setWordWrap(true);
-    AppTextStyle::normalRegular().withColor(AppColorStyle::error()).applyTo(m_error);
-    m_error->hide();
+    m_error = FormParts::errorLabel(QStringLiteral("depositError"));
     column->addWidget(m_error);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *cancel = new AppButton(Buttons::secondary,
-                                 {.onPressed = [this] { DialogHandle::of(this).close(); },
-                                  .text = Texts::lookup(QStringLiteral("cancel")),
-                                  .padding = QMargins(24, 0, 24, 0)});
-    cancel->setObjectName(QStringLiteral("depositCancel"));
-    m_confirm = new AppButton(Buttons::primary,
-                              {.onPressed = [this] { GuardedZone::start(verify()); },
-                               .text = Texts::lookup(QStringLiteral("confirm")),
-                               .padding = QMargins(24, 0, 24, 0)});
-    m_confirm->setObjectName(QStringLiteral("depositConfirm"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_confirm);
-    column->addLayout(buttons);
+    const FormParts::CancelConfirmRow footer = FormParts::cancelConfirmRow(
+        this, QStringLiteral("deposit"), QStringLiteral("depositConfirm"), [this] { GuardedZone::start(verify()); });
+    m_confirm = footer.confirm;
+    column->addLayout(footer.row);
 }
 
 DepositVerifyPage::~DepositVerifyPage()

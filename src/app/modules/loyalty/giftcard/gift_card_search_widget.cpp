@@ -4,6 +4,7 @@
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/form/form_parts.h"
 #include "global_widgets/input/app_input_field.h"
 #include "startup/guarded_zone.h"
 
@@ -63,27 +64,12 @@ GiftCardSearchWidget::GiftCardSearchWidget(double amount, PayAction onPay, CardC
     m_password->setObjectName(QStringLiteral("giftCardPassword"));
     m_password->hide();
     column->addWidget(m_password);
-    m_error = new QLabel;
-    m_error->setObjectName(QStringLiteral("giftCardError"));
-    m_error->setWordWrap(true);
-    AppTextStyle::normalRegular().withColor(AppColorStyle::error()).applyTo(m_error);
-    m_error->hide();
+    m_error = FormParts::errorLabel(QStringLiteral("giftCardError"));
     column->addWidget(m_error);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *cancel = new AppButton(Buttons::secondary,
-                                 {.onPressed = [this] { DialogHandle::of(this).close(); },
-                                  .text = Texts::lookup(QStringLiteral("cancel")),
-                                  .padding = QMargins(24, 0, 24, 0)});
-    cancel->setObjectName(QStringLiteral("giftCardCancel"));
-    m_next = new AppButton(Buttons::primary,
-                           {.onPressed = [this] { GuardedZone::start(proceed()); },
-                            .text = Texts::lookup(QStringLiteral("confirm")),
-                            .padding = QMargins(24, 0, 24, 0)});
-    m_next->setObjectName(QStringLiteral("giftCardNext"));
-    buttons->addWidget(cancel);
-    buttons->addWidget(m_next);
-    column->addLayout(buttons);
+    const FormParts::CancelConfirmRow footer = FormParts::cancelConfirmRow(
+        this, QStringLiteral("giftCard"), QStringLiteral("giftCardNext"), [this] { GuardedZone::start(proceed()); });
+    m_next = footer.confirm;
+    column->addLayout(footer.row);
 }
 
 GiftCardSearchWidget::~GiftCardSearchWidget()
