@@ -420,6 +420,22 @@ double OrderViewModel::calPointRewardBaseTotalAmount() const
     return total.toDouble();
 }
 
+std::optional<Decimal> OrderViewModel::listValue() const
+{
+    Decimal sum;
+    bool any = false;
+    for (const OrderLine &line : orderItemList) {
+        if (line->voidFlag)
+            continue;
+        any = true;
+        const std::optional<JsonNumber> &unit = line->normalPrice ? line->normalPrice : line->price;
+        sum += decimalOf(unit) * decimalOf(line->quantity);
+    }
+    if (!any)
+        return std::nullopt;
+    return sum;
+}
+
 SalesOrderMainDTO OrderViewModel::buildSalesOrderMainDTO(qint64 holdOrderFlag,
                                                          const ConfigXService &config, bool cancelFlag)
 {

@@ -122,6 +122,8 @@ public:
     void shareDiscountToItem();
     void sharePromotion();
     double calPointRewardBaseTotalAmount() const;
+    // What the live lines would cost at their normal prices; none without any.
+    std::optional<Decimal> listValue() const;
 
 signals:
     void summaryChanged();

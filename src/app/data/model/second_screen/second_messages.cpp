@@ -186,22 +186,6 @@ Decimal decimalOfNumber(const std::optional<JsonNumber> &value)
     return BrannixNum::toDigitDecimal(JsonNumbers::orZero(value));
 }
 
-// What the visible lines would cost at their normal prices.
-std::optional<Decimal> listValueOf(const OrderViewModel &order)
-{
-    Decimal sum;
-    bool any = false;
-    for (const OrderLine &line : order.orderItemList) {
-        if (line->voidFlag)
-            continue;
-        any = true;
-        const std::optional<JsonNumber> &unit = line->normalPrice ? line->normalPrice : line->price;
-        sum += decimalOfNumber(unit) * decimalOfNumber(line->quantity);
-    }
-    if (!any)
-        return std::nullopt;
-    return sum;
-}
 
 bool nonZeroId(const std::optional<qint64> &id)
 {
@@ -233,7 +217,7 @@ SecondOrderData orderData(const OrderViewModel &order, const PaymentViewModel *p
     sums.surchargeOfSum = 0.0;
     sums.specialChargeOfSum = 0.0;
     sums.totalIncludesGstOfSum = order.totalIncludesGstOfSum.value();
-    const std::optional<Decimal> listValue = listValueOf(order);
+    const std::optional<Decimal> listValue = order.listValue();
     sums.savePrice = (listValue.value_or(Decimal()) - total).toDouble();
     if (payment && payment->isRefund && !payment->isFromOrderConsume)
         sums.savePrice = 0.0;
@@ -311,7 +295,7 @@ SecondPaymentData paymentData(const OrderViewModel &order, const PaymentViewMode
     sums.specialChargeName = specialChargeName;
     sums.roundingAmount = payment.roundingAmount.value();
     sums.changeAmount = payment.totalChange.value();
-    const std::optional<Decimal> listValue = listValueOf(order);
+    const std::optional<Decimal> listValue = order.listValue();
     sums.savePrice = listValue
         ? (*listValue - BrannixNum::toDigitDecimal(payment.salesAmount.value())).toDouble()
         : 0.0;

@@ -39,11 +39,6 @@ Decimal payDec(double value)
     return BrannixNum::toDigitDecimal(value);
 }
 
-Decimal payDec(const std::optional<JsonNumber> &value)
-{
-    return BrannixNum::toDigitDecimal(JsonNumbers::orZero(value));
-}
-
 double numberOr0(const std::optional<JsonNumber> &value)
 {
     return JsonNumbers::orZero(value);
@@ -805,18 +800,10 @@ QCoro::Task<ApiResponse<CommonActionResult>> paymentOrder(OnPaymentConfirm confi
 
 double savingOf(const OrderViewModel &order, const PaymentViewModel &payment)
 {
-    Decimal listValue;
-    bool any = false;
-    for (const OrderLine &line : order.orderItemList) {
-        if (line->voidFlag)
-            continue;
-        any = true;
-        const std::optional<JsonNumber> &unit = line->normalPrice ? line->normalPrice : line->price;
-        listValue += payDec(unit) * payDec(line->quantity);
-    }
-    if (!any)
+    const std::optional<Decimal> listValue = order.listValue();
+    if (!listValue)
         return 0;
-    return (listValue - payDec(payment.salesAmount.value())).toDouble();
+    return (*listValue - payDec(payment.salesAmount.value())).toDouble();
 }
 
 bool needsDrawer(const PaymentViewModel &payment)
