@@ -5,9 +5,15 @@
 #include "provider/network_access.h"
 #include "support/await_task.h"
 #include "support/event_loop_wait.h"
+#include "support/fake_clock.h"
 #include "support/temp_folder_fixture.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -154,6 +160,77 @@ TEST_F(PluginRecognitionTest, ThePanelChecksTheHostAndSaveStartsOrEndsTheEngine)
             button->click();
     ASSERT_TRUE(spinUntil([&] { return !plugin->enabled(); }));
     EXPECT_FALSE(plugin->engine()->connected());
+}
+
+// The whole start: the stored settings switch recognition on, the plug-in
+// starts the simulator as the engine program, waits its 3 s, connects with the
+// token and tells the engine the host once; the token is in no log.
+TEST_F(PluginRecognitionTest, MakingThePlugInStartsTheEngineConnectsAndPullsOnce)
+{
+    ScopedFakeClock clock;
+    QDir().mkpath(path("engine"));
+    const QString program = path("engine/recognition_sim");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(POS_RECOGNITION_SIM), program));
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+    }
+    qputenv("RECOGNITION_SIM_PORT", QByteArray::number(port));
+    qputenv("RECOGNITION_SIM_TOKEN", s_token.toLatin1());
+    awaitTask(Storage::instance().setString(QStringLiteral("ai_settings"),
+                                            QStringLiteral(R"({"enabled":true,"host":"10.0.0.9"})")));
+    PluginRecognition::Options options;
+    options.enginePath = program;
+    options.port = port;
+    options.logFolder = path("engine-logs");
+    options.timeouts = RecognitionTimeouts{0, 0, 0, 0};
+    auto listening = [port] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(200);
+    };
+    {
+        PluginRecognition plugin(options);
+        ASSERT_TRUE(spinUntil(listening));
+        ASSERT_TRUE(spinUntil([&] { return clock->pendingTimers() > 0; }));
+        clock->advance(3000);
+        awaitTask(plugin.loaded());
+        ASSERT_NE(plugin.engine(), nullptr);
+        EXPECT_TRUE(plugin.engine()->connected());
+    }
+    // The plug-in is gone; the engine runs on.
+    EXPECT_TRUE(listening());
+    m_port = port;
+    const std::vector<Json> inits = commands(100);
+    ASSERT_EQ(inits.size(), 1u);
+    EXPECT_EQ(inits[0].at("appAuth"), "***matches***");
+    const std::vector<Json> pulls = commands(227);
+    ASSERT_EQ(pulls.size(), 1u);
+    EXPECT_EQ(pulls[0].at("host"), "10.0.0.9");
+
+    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly)) {
+            EXPECT_FALSE(file.readAll().contains(s_token.toLatin1())) << file.fileName().toStdString();
+        }
+    }
+    QDirIterator engineLogs(path("engine-logs"), QDir::Files);
+    while (engineLogs.hasNext()) {
+        QFile file(engineLogs.next());
+        if (file.open(QIODevice::ReadOnly)) {
+            EXPECT_FALSE(file.readAll().contains(s_token.toLatin1())) << file.fileName().toStdString();
+        }
+    }
+
+    LinuxEngineSupervisor supervisor(program, path("engine-logs"));
+    QCoro::Task<bool> stopping = supervisor.stop([](const QString &) {});
+    clock->advance(2000);
+    EXPECT_TRUE(spinUntil([&] { return !listening(); }));
+    qunsetenv("RECOGNITION_SIM_PORT");
+    qunsetenv("RECOGNITION_SIM_TOKEN");
 }
 
 } // namespace plugin_recognition_test
