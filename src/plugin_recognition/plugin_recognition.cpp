@@ -170,7 +170,8 @@ QCoro::Task<> PluginRecognition::saveSettings(Settings next)
 
 void PluginRecognition::config(QWidget *context)
 {
-    if (!context || m_panel)
+    // One panel at a time; a closed one may still await its deletion.
+    if (!context || (m_panel && m_panel->isVisible()))
         return;
     auto *panel = new RecognitionPanel(context->window(), settings);
     m_panel = panel;

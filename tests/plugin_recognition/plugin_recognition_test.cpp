@@ -144,6 +144,26 @@ TEST_F(PluginRecognitionTest, ThePanelChecksTheHostAndSaveStartsOrEndsTheEngine)
         EXPECT_EQ(stored(), std::nullopt) << bad;
     }
 
+    // Off, never on: stored, nothing to stop, closed.
+    const auto panelOpen = [&window] {
+        for (QLineEdit *field : window.findChildren<QLineEdit *>())
+            if (field->isVisible())
+                return true;
+        return false;
+    };
+    host->setText(QStringLiteral("10.1.1.1"));
+    save->click();
+    ASSERT_TRUE(spinUntil([&] { return !panelOpen(); }));
+    EXPECT_EQ(Json::parse(stored()->toStdString()), (Json{{"enabled", false}, {"host", "10.1.1.1"}}));
+    EXPECT_EQ(plugin->engine(), nullptr);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    plugin->config(&window);
+    enabled = window.findChild<QCheckBox *>();
+    host = window.findChild<QLineEdit *>();
+    for (QPushButton *button : window.findChildren<QPushButton *>())
+        if (button->text() == QLatin1String("Save"))
+            save = button;
     host->setText(QStringLiteral("192.168.001.020"));
     enabled->setChecked(true);
     save->click();
@@ -151,7 +171,8 @@ TEST_F(PluginRecognitionTest, ThePanelChecksTheHostAndSaveStartsOrEndsTheEngine)
     EXPECT_EQ(Json::parse(stored()->toStdString()), (Json{{"enabled", true}, {"host", "192.168.001.020"}}));
     EXPECT_TRUE(plugin->enabled());
     EXPECT_TRUE(commands(227).empty());
-    EXPECT_TRUE(spinUntil([&] { return window.findChildren<QLineEdit *>().isEmpty(); }));
+    EXPECT_TRUE(spinUntil([&] { return !panelOpen(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     plugin->config(&window);
     window.findChild<QCheckBox *>()->setChecked(false);

@@ -25,7 +25,9 @@ int main(int argc, char **argv)
                                    QStringLiteral("TEXT"));
     const QCommandLineOption catalogue(QStringLiteral("catalogue"),
                                        QStringLiteral("JSON array of product codes to answer."), QStringLiteral("FILE"));
-    parser.addOptions({port, token, catalogue});
+    const QCommandLineOption pictureBytes(QStringLiteral("picture-bytes"),
+                                          QStringLiteral("Size of the picture RECOGNIZE leaves."), QStringLiteral("N"));
+    parser.addOptions({port, token, catalogue, pictureBytes});
     parser.process(app);
     try {
         RecognitionSimOptions options;
@@ -36,6 +38,7 @@ int main(int argc, char **argv)
         if (!ok)
             throw PosError(QStringLiteral("the port is not a port number"));
         options.token = parser.isSet(token) ? parser.value(token) : qEnvironmentVariable("RECOGNITION_SIM_TOKEN");
+        options.pictureBytes = parser.value(pictureBytes).toLongLong();
         if (parser.isSet(catalogue)) {
             QFile file(parser.value(catalogue));
             if (!file.open(QIODevice::ReadOnly))

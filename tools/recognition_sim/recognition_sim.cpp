@@ -111,8 +111,10 @@ quint16 RecognitionSim::start()
 QByteArray RecognitionSim::writePicture() const
 {
     // A small stand-in picture: JPEG's start and end markers around a counter.
-    const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray::number(m_nextRequest)
-        + QByteArray("\xFF\xD9", 2);
+    QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray::number(m_nextRequest);
+    if (m_options.pictureBytes > picture.size() + 2)
+        picture.append(QByteArray(m_options.pictureBytes - picture.size() - 2, '\x5A'));
+    picture.append(QByteArray("\xFF\xD9", 2));
     QFile file(QDir(m_options.pictureFolder).filePath(QStringLiteral("sf_rec_tmp.jpg")));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(picture);

@@ -19,6 +19,8 @@ struct RecognitionSimOptions {
     QStringList catalogue;
     // Where sf_rec_tmp.jpg is written: the temporary folder.
     QString pictureFolder;
+    // The picture's size in bytes; a few when not given.
+    qint64 pictureBytes = 0;
 };
 
 // The engine's command endpoint "/cmd/" with its four commands, plus an admin
