@@ -35,7 +35,8 @@ namespace CatalogueGenerator {
 namespace {
 
 // Raised when the generator's scheme changes, so old files are rebuilt.
-constexpr int s_generatorVersion = 1;
+// 2: the lookup file records its tables' versions, so the data layer keeps them.
+constexpr int s_generatorVersion = 2;
 // The sales layer's own scheme.
 constexpr int s_salesVersion = 3;
 constexpr int s_priceLists = 20;
@@ -102,12 +103,16 @@ QString furtherCode(int k)
     return QStringLiteral("X%1").arg(k, 8, 10, QLatin1Char('0'));
 }
 
+std::vector<TableDefine> lookupTableDefines()
+{
+    return {MaterialInfoBrief::tableDefine(), MaterialUnitBrief::tableDefine(),
+            MaterialBrief::tableDefine(),     EncodingRelationBrief::tableDefine(),
+            MaterialSortBrief::tableDefine(), DeptProductSalesChannelBrief::tableDefine()};
+}
+
 void createTables(sqlite3 *db)
 {
-    for (const TableDefine &define :
-         {MaterialInfoBrief::tableDefine(), MaterialUnitBrief::tableDefine(),
-          MaterialBrief::tableDefine(), EncodingRelationBrief::tableDefine(),
-          MaterialSortBrief::tableDefine(), DeptProductSalesChannelBrief::tableDefine()}) {
+    for (const TableDefine &define : lookupTableDefines()) {
         exec(db, define.generateCreateSql());
         for (const QString &index : define.attachSql.value_or(QString()).split(u';'))
             if (!index.trimmed().isEmpty())
@@ -452,6 +457,10 @@ void ensure(const QString &path, const Shape &shape)
         fillSalesPrices(db, shape);
         fillSalesRules(db, shape);
         recordVersions(db, salesTableDefines());
+        exec(db, QStringLiteral("COMMIT"));
+    } else {
+        exec(db, QStringLiteral("BEGIN"));
+        recordVersions(db, lookupTableDefines());
         exec(db, QStringLiteral("COMMIT"));
     }
     exec(db, QStringLiteral("INSERT INTO bench_meta VALUES ('shape', '%1')").arg(metaText(shape)));
