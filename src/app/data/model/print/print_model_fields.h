@@ -106,4 +106,53 @@ template<typename R> std::vector<FieldDef<R>> documentHeaderLead()
     };
 }
 
+// The header keys both write after their own destination keys, up to their
+// line lists; R has items and existWeight.
+template<typename R> std::vector<FieldDef<R>> documentHeaderMiddle()
+{
+    using F = Fields<R>;
+    return {
+        F::text("pointBalance", &R::pointBalance),
+        F::text("depositBalance", &R::depositBalance),
+        F::text("eSpecialCharge", &R::eSpecialCharge),
+        truth<R>("printed", &R::printed),
+        F::text("displayPhone", &R::displayPhone),
+        computed<R>("totalDeductAmountEnable", [](const R &m) { return Json(m.totalDeductAmount != DoubleDisplay::toMoneyString(0)); }),
+        computed<R>("eSurchargeEnable", [](const R &m) { return Json(nonZeroMoney(m.eSurcharge)); }),
+        computed<R>("eTipsEnable", [](const R &m) { return Json(nonZeroMoney(m.eTips)); }),
+        computed<R>("eRoundingAmountEnable", [](const R &m) { return Json(nonZeroMoney(m.eRoundingAmount)); }),
+        computed<R>("eCashOutEnable", [](const R &m) { return Json(nonZeroMoney(m.eCashOut)); }),
+        computed<R>("itemsLength", [](const R &m) { return Json(qint64(m.items ? m.items->size() : 0)); }),
+        F::text("barCodeStr", &R::barCodeStr),
+        F::text("eftRePrintText", &R::eftRePrintText),
+        F::text("eftPosContent", &R::eftPosContent),
+        computed<R>("existWeightEnable", [](const R &m) { return Json(m.existWeight()); }),
+        truth<R>("showDesc", &R::showDesc),
+        truth<R>("showDesc2", &R::showDesc2),
+        truth<R>("showDesc3", &R::showDesc3),
+        truth<R>("showDesc4", &R::showDesc4),
+        truth<R>("showTicketCompanyLogo", &R::showTicketCompanyLogo),
+        truth<R>("showTicketQrCode", &R::showTicketQrCode),
+        F::text("qrCodeSvgStr", &R::qrCodeSvgStr),
+        F::text("qrCodeStr", &R::qrCodeStr),
+        F::text("companyLogoBase64", &R::companyLogoBase64),
+        F::placeholder("companyLogoImage"),
+        F::text("companyLogoLocalPath", &R::companyLogoLocalPath),
+        F::text("formatedPrintDate", &R::formatedPrintDate),
+        F::text("mealType", &R::mealType),
+        F::text("orderDisplayNo", &R::orderDisplayNo),
+    };
+}
+
+// The keys both write last, after their line lists.
+template<typename R> std::vector<FieldDef<R>> documentHeaderEnd()
+{
+    using F = Fields<R>;
+    return {
+        F::text("itemsQty", &R::itemsQty),
+        F::text("specialChargeName", &R::specialChargeName),
+        computed<R>("eSpecialChargeEnable", [](const R &m) { return Json(nonZeroMoney(m.eSpecialCharge)); }),
+    };
+}
+
 } // namespace PrintModelFields
