@@ -32,13 +32,17 @@ PluginRecognition::Options recognitionOptions(const DeploymentConfig &deployment
 } // namespace
 
 ConfigXService::ConfigXService()
+    : ConfigXService(DeploymentConfig::read())
+{
+}
+
+ConfigXService::ConfigXService(const DeploymentConfig &deployment)
     : pluginScale(new PluginScale(this))
-    , pluginRecognition(new PluginRecognition(recognitionOptions(DeploymentConfig::read()), this))
+    , pluginRecognition(new PluginRecognition(recognitionOptions(deployment), this))
 {
     // The driver library's name comes from the deployment, like its other
     // installation values.
-    HPRTScalesHelper::instance().setLibraryName(
-        DeploymentConfig::read().scaleDriverLibrary.value_or(QString()));
+    HPRTScalesHelper::instance().setLibraryName(deployment.scaleDriverLibrary.value_or(QString()));
 }
 
 ConfigXService &configXService()

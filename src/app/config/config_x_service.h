@@ -27,9 +27,13 @@
 // addresses, printing, locking, selling switches, payment providers and a
 // few values learnt at run time. Filled at start-up from the preferences
 // and the stored settings record; screens and services read its fields.
+class DeploymentConfig;
+
 class ConfigXService : public QObject {
 public:
     ConfigXService();
+    // The deployment file is read once for every plug-in made here.
+    explicit ConfigXService(const DeploymentConfig &deployment);
 
     // The process's one scale plug-in, made here and kept.
     PluginScale *const pluginScale;
