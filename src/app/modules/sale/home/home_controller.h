@@ -397,6 +397,19 @@ public:
     void watchConnectivity();
     void onConnectivityChanged(const std::optional<QList<NetWorkUtils::ConnectionKind>> &kinds);
 
+    // ---- Sales-screen dialogs: a line's serial numbers, the reward products ----
+    // The serial or batch numbers of a line in the order: an emptied list
+    // removes the line, a new count or quantity re-prices the order.
+    QCoro::Task<> showSerialNoDialog(OrderLine line);
+    // The promotion banner's "add": the reward to take (asked when several
+    // have room), then its products as reward lines.
+    QCoro::Task<> addPromotionRewards();
+    // The rewards that still have quantity to add, in the result's order.
+    QList<SellPromotionRewardItemDTO> rewardsWithSurplus() const;
+    // The keypad's mode key ("plu", "qty+-", "qty", "price",
+    // "discount_percent") with its typed text; the same in every language.
+    QCoro::Task<> onKeypadModePress(QString modeKey, QString text);
+
 signals:
     void scannerFocusRequested();
     void rebuildRequested();

@@ -5,8 +5,8 @@
 class QWidget;
 
 // The sales screen's dialogs on the cashier window's overlay layer, each
-// awaited without a nested loop. The product pickers (units, variants,
-// matching rows, serial entry) are not drawn yet and answer as a cancel.
+// awaited without a nested loop. The customer panels are not drawn yet and
+// answer as a cancel.
 class SalesDialogsOverlay : public SalesDialogs {
 public:
     QCoro::Task<bool> confirm(SalesText message, SalesText title = {}) override;
