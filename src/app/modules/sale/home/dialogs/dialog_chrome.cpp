@@ -54,7 +54,8 @@ QWidget *cancelOkRow(QWidget *content, std::function<void()> onOk, const QString
 
 int phoneWidth()
 {
-    return ScreenUnits::instance()->windowSize().width() - 24;
+    // The dialog frame keeps 40 on either side.
+    return ScreenUnits::instance()->windowSize().width() - 80;
 }
 
 } // namespace SalesDialogChrome

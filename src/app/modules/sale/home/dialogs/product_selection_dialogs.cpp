@@ -277,10 +277,19 @@ ProductItemSelector::ProductItemSelector(QList<MaterialChooseInfoDTO> rows, int 
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(0);
-    const auto cells = [](QHBoxLayout *row, const std::array<QWidget *, 4> &widgets) {
+    // On the phone the code goes under the name and the price keeps its
+    // whole text.
+    const auto cells = [phone](QHBoxLayout *row, const std::array<QWidget *, 4> &widgets) {
         const int stretch[] = {2, 3, 1, 1};
-        for (int i = 0; i < 4; ++i)
-            row->addWidget(widgets[size_t(i)], stretch[i]);
+        for (int i = 0; i < 4; ++i) {
+            if (phone && i == 0) {
+                widgets[0]->hide();
+                continue;
+            }
+            if (phone && i == 3)
+                widgets[3]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            row->addWidget(widgets[size_t(i)], phone && i == 1 ? 4 : stretch[i]);
+        }
     };
     const auto text = [](const QString &value, const TextStyle &style, Qt::Alignment align) {
         auto *label = new QLabel(value);
@@ -313,7 +322,7 @@ ProductItemSelector::ProductItemSelector(QList<MaterialChooseInfoDTO> rows, int 
                                          "QListWidget::item:selected { background: %2; }")
                               .arg(cssColour(AppColorStyle::line()), cssColour(AppColorStyle::backgroundHighlight())));
     const TextStyle rowStyle = AppTextStyle::normalRegular();
-    const int rowHeight = phone ? 48 : qRound(ScreenUnits::h(52));
+    const int rowHeight = phone ? 56 : qRound(ScreenUnits::h(52));
     for (const MaterialChooseInfoDTO &choice : std::as_const(m_rows)) {
         auto *cellsWidget = new QWidget;
         cellsWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -322,7 +331,17 @@ ProductItemSelector::ProductItemSelector(QList<MaterialChooseInfoDTO> rows, int 
         auto *product = new QWidget;
         product->setMinimumWidth(0);
         product->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        auto *productRow = new QHBoxLayout(product);
+        auto *productColumn = new QVBoxLayout(product);
+        productColumn->setContentsMargins(0, 0, 0, 0);
+        productColumn->setSpacing(0);
+        auto *productRow = new QHBoxLayout;
+        productColumn->addLayout(productRow);
+        if (phone) {
+            QLabel *code = text(orEmpty(choice.identityCode), AppTextStyle::smallRegular().withColor(AppColorStyle::hint()),
+                                Qt::AlignLeft);
+            code->setObjectName(QStringLiteral("phoneCode"));
+            productColumn->addWidget(code);
+        }
         productRow->setContentsMargins(0, 0, 0, 0);
         productRow->setSpacing(4);
         QLabel *name = text(choice.getDescription(descriptionIndex), rowStyle, Qt::AlignLeft);
@@ -334,7 +353,9 @@ ProductItemSelector::ProductItemSelector(QList<MaterialChooseInfoDTO> rows, int 
             AppTextStyle::smallRegular().withColor(AppColorStyle::onPrimary()).applyTo(badge);
             badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 1px 6px;")
                                      .arg(cssColour(AppColorStyle::accentPrimary())));
-            productRow->addWidget(badge, 0);
+            badge->setFixedHeight(badge->sizeHint().height() + 2);
+            badge->setAlignment(Qt::AlignCenter);
+            productRow->addWidget(badge, 0, Qt::AlignVCenter);
         }
         cells(row, {text(orEmpty(choice.identityCode), rowStyle, Qt::AlignLeft), product,
                     text(orEmpty(choice.unitName), rowStyle, Qt::AlignRight),

@@ -149,7 +149,7 @@ ProductUnitConvert::ProductUnitConvert(OnChanged onChanged, bool unitRoundingUp,
         edit->setReadOnly(true);
         edit->setFrame(false);
         edit->setMinimumWidth(0);
-        edit->setStyleSheet(QStringLiteral("background: transparent;"));
+        edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; }"));
         AppTextStyle::largeMedium().applyTo(edit);
         edit->installEventFilter(this);
         inside->addWidget(edit, 1);

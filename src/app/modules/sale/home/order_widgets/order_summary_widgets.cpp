@@ -122,12 +122,17 @@ void CustomerBox::setCustomer(const QString &name, bool isDefault)
 {
     setText(name);
     m_default = isDefault;
+    updateGeometry();
     update();
 }
 
 QSize CustomerBox::sizeHint() const
 {
-    return {qRound(ScreenUnits::w(145)), 40};
+    // 145 w, widened up to 200 w so a usual name is not cut: the header has
+    // the room beside the held-orders tile.
+    const int needed = QFontMetrics(AppTextStyle::normalRegular().font()).horizontalAdvance(text()) + 8 + 22 + 6 + 12;
+    const int width = qBound(qRound(ScreenUnits::w(145)), needed, qRound(ScreenUnits::w(200)));
+    return {width, 40};
 }
 
 void CustomerBox::paintEvent(QPaintEvent *)
