@@ -99,17 +99,9 @@ QWidget *SalesDialogsOverlay::numberPad(const QString &title, int decimals, cons
     DigitKeyboardSettings settings;
     settings.title = title;
     settings.decimalPlaces = decimals;
-    settings.extend2 = Texts::lookup(QStringLiteral("exit"));
-    settings.extend2Style = Buttons::secondary;
-    settings.extend3 = Texts::lookup(QStringLiteral("ok"));
-    const QString exitLabel = settings.extend2;
-    settings.onExtendClick = [box, exitLabel](const QString &label, const QString &text) {
-        const DialogHandle handle = DialogHandle::of(box);
-        if (label == exitLabel)
-            handle.close();
-        else
-            handle.close(text);
-    };
+    SalesDialogChrome::exitOkKeys(
+        settings, [box] { DialogHandle::of(box).close(); },
+        [box](const QString &text) { DialogHandle::of(box).close(text); });
     if (!footer.isEmpty()) {
         auto *tips = new QLabel(footer);
         tips->setObjectName(QStringLiteral("padFooter"));

@@ -4,6 +4,7 @@
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/digit_keyboard/digit_keyboard.h"
 #include "utils/text_tables.h"
 
 #include <QHBoxLayout>
@@ -50,6 +51,21 @@ QWidget *cancelOkRow(QWidget *content, std::function<void()> onOk, const QString
     buttons->addWidget(cancel);
     buttons->addWidget(ok);
     return row;
+}
+
+void exitOkKeys(DigitKeyboardSettings &settings, std::function<void()> onExit,
+                std::function<void(const QString &)> onOk)
+{
+    settings.extend2 = Texts::lookup(QStringLiteral("exit"));
+    settings.extend2Style = Buttons::secondary;
+    settings.extend3 = Texts::lookup(QStringLiteral("ok"));
+    settings.onExtendClick = [exitLabel = settings.extend2, onExit = std::move(onExit),
+                              onOk = std::move(onOk)](const QString &label, const QString &text) {
+        if (label == exitLabel)
+            onExit();
+        else
+            onOk(text);
+    };
 }
 
 int phoneWidth()

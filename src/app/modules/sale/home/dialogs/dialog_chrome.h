@@ -7,6 +7,7 @@
 class AppButton;
 class QLabel;
 class QWidget;
+struct DigitKeyboardSettings;
 
 // The pieces the sales screen's selection dialogs share.
 namespace SalesDialogChrome {
@@ -20,6 +21,10 @@ QLabel *title(const QString &text);
 // right-aligned; object names "cancel" and "ok".
 QWidget *cancelOkRow(QWidget *content, std::function<void()> onOk, const QString &cancelKey = QStringLiteral("cancel"),
                      const QString &okKey = QStringLiteral("ok"));
+
+// The number pads' secondary "exit" and "ok" keys; ok gets the typed text.
+void exitOkKeys(DigitKeyboardSettings &settings, std::function<void()> onExit,
+                std::function<void(const QString &)> onOk);
 
 // The width a full-width dialog takes on the phone.
 int phoneWidth();

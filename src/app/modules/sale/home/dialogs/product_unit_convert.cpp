@@ -225,16 +225,8 @@ void ProductUnitConvert::buildKeypad(bool firstPressClear)
     settings.showInputFile = false;
     settings.firstPressClear = firstPressClear;
     settings.nullValueListening = true;
-    settings.extend2 = Texts::lookup(QStringLiteral("exit"));
-    settings.extend2Style = Buttons::secondary;
-    settings.extend3 = Texts::lookup(QStringLiteral("ok"));
-    const QString exitLabel = settings.extend2;
-    settings.onExtendClick = [this, exitLabel](const QString &label, const QString &) {
-        if (label == exitLabel)
-            DialogHandle::of(this).close(false);
-        else
-            confirm();
-    };
+    exitOkKeys(
+        settings, [this] { DialogHandle::of(this).close(false); }, [this](const QString &) { confirm(); });
     settings.onValueChanged = [this](std::optional<double> value) {
         m_conversion.setText(m_active, m_fields[m_active - 1]->text());
         m_conversion.changed(m_active, value);
