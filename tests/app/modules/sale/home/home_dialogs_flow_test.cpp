@@ -19,6 +19,8 @@
 #include "utils/text_tables.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
@@ -299,6 +301,20 @@ protected:
         FakeClock::drainEvents();
     }
 
+    // Runs the loop until done() holds, however long the database takes.
+    static void runUntil(const std::function<bool()> &done)
+    {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        poll.start(1);
+        if (!done())
+            loop.exec();
+    }
+
     std::unique_ptr<MainWindow> window;
     HomePage *page = nullptr;
 };
@@ -308,19 +324,15 @@ TEST_F(HomeDialogsOnScreenTest, ABarcodeOfTwoVariantsAsksForTheRowAndAddsThePick
     show(QSize(1194, 834));
     TaskProbe<bool> scanned(home->onScanBarCode(QStringLiteral("9300000000059"), false));
     // The lookups answer from the database's thread; the dialog follows them.
-    ProductItemSelector *selector = nullptr;
-    for (int turn = 0; turn < 1000 && !selector; ++turn) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        selector = window->findChild<ProductItemSelector *>();
-    }
+    runUntil([this] { return window->findChild<ProductItemSelector *>() != nullptr; });
+    auto *selector = window->findChild<ProductItemSelector *>();
     ASSERT_TRUE(selector);
     QListWidget *list = selector->list();
     ASSERT_EQ(list->count(), 2);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     FakeClock::drainEvents();
     tap(selector->findChild<AppButton *>(QStringLiteral("ok")));
-    for (int turn = 0; turn < 1000 && !scanned.done(); ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    runUntil([&scanned] { return scanned.done(); });
     ASSERT_TRUE(scanned.done());
     settle();
     ASSERT_EQ(order().showOrderItemList().size(), 1);
