@@ -1,5 +1,6 @@
 #include "home_controller.h"
 
+#include "modules/sale/home/order_widgets/order_item_list_widget.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "utils/number_extensions.h"
 #include "utils/string_util.h"
@@ -37,6 +38,62 @@ QCoro::Task<> HomeController::showSerialNoDialog(OrderLine line)
     if (changed)
         co_await reCalItemPrice();
     sendOrderToSecond();
+}
+
+QCoro::Task<> HomeController::orderItemEditAction(OrderItemEditActions edit)
+{
+    const OrderLine line = getSelectItem();
+    if (!line)
+        co_return;
+    if (line->sellKind.value_or(1) == 2) {
+        co_await dialogs().message(SalesText("reward_item_cannot_adjust_msg"));
+        co_return;
+    }
+    if (edit == OrderItemEditActions::discount) {
+        const LineNumberAnswer answer = co_await dialogs().lineNumberInput(SalesText("modify_item_discount"), 2, false);
+        restartScannerListener();
+        if (!answer.number)
+            co_return;
+        AsyncMutex::Guard guard = co_await orderMutex.lock();
+        orderModel->setOrderDiscount(0);
+        co_await singleItemDiscount(*answer.number);
+    } else if (edit == OrderItemEditActions::price) {
+        const bool handPriced = line->sellKind.value_or(1) == 3;
+        const LineNumberAnswer answer =
+            co_await dialogs().lineNumberInput(SalesText("modify_item_price"), 2, handPriced);
+        restartScannerListener();
+        if (answer.cleaned)
+            co_await resetItemPrice();
+        else if (answer.number)
+            co_await changePrice(*answer.number);
+    } else if (!state.orderUnitConversionEnabled.value()) {
+        const LineNumberAnswer answer = co_await dialogs().lineNumberInput(SalesText("modify_item_qty"), 3, false);
+        restartScannerListener();
+        if (answer.number)
+            co_await changeQty(*answer.number);
+    } else {
+        const QString code = line->materialCode.value_or(QString());
+        const std::optional<QList<MaterialUnitBrief>> units = co_await fetchMaterialUnit(code);
+        const std::optional<MaterialInfoBrief> product = co_await fetchProductByItemCode(code);
+        if (!units || units->isEmpty())
+            co_return;
+        MaterialUnitBrief current;
+        current.unitCode = line->unitCode;
+        for (const MaterialUnitBrief &unit : *units)
+            if (unit.unitCode == line->unitCode)
+                current = unit;
+        const double quantity = JsonNumbers::orZero(line->quantity);
+        const std::optional<UnitConversionAnswer> answer =
+            co_await dialogs().convertUnit(*units, current, quantity, product && product->unitRoundingUp);
+        restartScannerListener();
+        if (!answer || !answer->quantity)
+            co_return;
+        const MaterialUnitBrief unit = answer->unit.value_or(current);
+        // The line's own quantity in its own unit changes nothing.
+        if (*answer->quantity == quantity && unit.unitCode == line->unitCode)
+            co_return;
+        co_await changeQty(*answer->quantity, unit);
+    }
 }
 
 QList<SellPromotionRewardItemDTO> HomeController::rewardsWithSurplus() const

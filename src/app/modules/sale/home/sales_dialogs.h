@@ -49,6 +49,13 @@ struct UnitConversionAnswer {
 
 enum class ScaleAlertChoice { manualEnter, retry };
 
+// What a line edit's number dialog gave.
+struct LineNumberAnswer {
+    std::optional<double> number;
+    // "clean": back to the agreement price.
+    bool cleaned = false;
+};
+
 // What the product selector offers for one product reward.
 struct RewardProductsRequest {
     // sellPromotionName + "(" + descriptionOnOrder + ")".
@@ -126,7 +133,11 @@ public:
     // Opens the cash in and out form and returns; throws when it cannot open.
     virtual void openCashFloatForm();
 
-    // ---- Sales-screen dialogs: the reward products ----
+    // ---- Sales-screen dialogs: the line edits, the reward products ----
+    // The number dialog of a line edit (decimals 2 or 3): the number on "ok",
+    // nothing on "exit". With handPriceFooter it carries the hand-price strip
+    // whose "clean" answers cleaned. Until a screen gives it, a cancel.
+    virtual QCoro::Task<LineNumberAnswer> lineNumberInput(SalesText title, int decimals, bool handPriceFooter);
     // The product selector for one product reward; the picks, or nothing.
     // Until a screen gives it, logged and answered as a cancel.
     virtual QCoro::Task<std::optional<QList<SalesProductItem>>> rewardProducts(RewardProductsRequest request);

@@ -90,7 +90,8 @@ QCoro::Task<std::optional<QString>> SalesDialogsOverlay::textInput(SalesText tit
     co_return co_await AppDialog::showFor<QString>(form);
 }
 
-QWidget *SalesDialogsOverlay::numberPad(const QString &title, int decimals, const QString &footer)
+QWidget *SalesDialogsOverlay::numberPad(const QString &title, int decimals, const QString &footer,
+                                        QWidget *extendFooter)
 {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("salesNumberPad"));
@@ -102,7 +103,8 @@ QWidget *SalesDialogsOverlay::numberPad(const QString &title, int decimals, cons
     SalesDialogChrome::exitOkKeys(
         settings, [box] { DialogHandle::of(box).close(); },
         [box](const QString &text) { DialogHandle::of(box).close(text); });
-    if (!footer.isEmpty()) {
+    settings.extendFooter = extendFooter;
+    if (!footer.isEmpty() && !extendFooter) {
         auto *tips = new QLabel(footer);
         tips->setObjectName(QStringLiteral("padFooter"));
         tips->setWordWrap(true);
@@ -131,6 +133,49 @@ QCoro::Task<double> SalesDialogsOverlay::priceInput(SalesOrderItemDTO line)
     bool ok = false;
     const double price = typed ? typed->toDouble(&ok) : 0.0;
     co_return ok ? price : 0.0;
+}
+
+QCoro::Task<LineNumberAnswer> SalesDialogsOverlay::lineNumberInput(SalesText title, int decimals,
+                                                                  bool handPriceFooter)
+{
+    QWidget *strip = nullptr;
+    if (handPriceFooter) {
+        // The price was typed by hand: "clean" gives the agreement price back.
+        strip = new QWidget;
+        strip->setObjectName(QStringLiteral("handPriceStrip"));
+        strip->setAttribute(Qt::WA_StyledBackground);
+        strip->setStyleSheet(QStringLiteral("#handPriceStrip { background: %1; border-radius: 6px; }")
+                                 .arg(cssColour(AppColorStyle::accentWarning())));
+        auto *row = new QHBoxLayout(strip);
+        row->setContentsMargins(10, 4, 6, 4);
+        auto *tips = new QLabel(Texts::lookup(QStringLiteral("manul_price_tips")), strip);
+        tips->setWordWrap(true);
+        AppTextStyle::normalMedium().withColor(QColor(Qt::white)).applyTo(tips);
+        row->addWidget(tips, 1);
+        auto *clean = new AppButton(Buttons::secondary,
+                                    {.onPressed = [strip] { DialogHandle::of(strip).close(LineNumberAnswer{{}, true}); },
+                                     .text = Texts::lookup(QStringLiteral("clean")),
+                                     .padding = QMargins(16, 0, 16, 0),
+                                     .radius = 6,
+                                     .height = 36},
+                                    strip);
+        clean->setObjectName(QStringLiteral("clean"));
+        row->addWidget(clean);
+    }
+    QWidget *pad = numberPad(title.text(), decimals, {}, strip);
+    // Two awaits in one conditional expression miscompile on GCC 12.
+    std::any answer;
+    if (mobileLayout())
+        answer = co_await AppDialog::showSystemDialog(pad, AppColorStyle::backgroundNormal());
+    else
+        answer = co_await AppDialog::show(pad);
+    if (const auto *cleaned = std::any_cast<LineNumberAnswer>(&answer))
+        co_return *cleaned;
+    const auto *typed = std::any_cast<QString>(&answer);
+    if (!typed || typed->isEmpty())
+        co_return LineNumberAnswer{};
+    // A text that does not read as a number counts as 0.
+    co_return LineNumberAnswer{typed->toDouble(), false};
 }
 
 QCoro::Task<ScaleAlertChoice> SalesDialogsOverlay::scaleAlert()

@@ -10,6 +10,7 @@
 #include "modules/sale/home/dialogs/product_selection_dialogs.h"
 #include "modules/sale/home/home_page.h"
 #include "modules/sale/home/order_widgets/order_action_widget.h"
+#include "modules/sale/home/order_widgets/order_item_list_widget.h"
 #include "modules/sale/home/order_widgets/promotion_reward_view.h"
 #include "modules/sale/home/sales_dialogs_overlay.h"
 #include "modules/sale/home/widgets/home_keypad_sheet.h"
@@ -68,8 +69,15 @@ public:
         requests.append(request);
         co_return picks;
     }
+    QCoro::Task<LineNumberAnswer> lineNumberInput(SalesText title, int decimals, bool handPriceFooter) override
+    {
+        numberAsks.append(QStringLiteral("%1 %2%3").arg(title.key).arg(decimals).arg(handPriceFooter ? " footer" : ""));
+        co_return numberAnswer;
+    }
     QList<RewardProductsRequest> requests;
     std::optional<QList<SalesProductItem>> picks;
+    QStringList numberAsks;
+    LineNumberAnswer numberAnswer;
 };
 
 class HomeDialogsFlowTest : public SalesHomeFixture {
@@ -261,6 +269,83 @@ TEST_F(HomeDialogsFlowTest, TheKeypadDispatchesOnItsModeKeyInEveryLanguage)
         EXPECT_DOUBLE_EQ(number(order().showOrderItemList().last()->quantity), quantity);
     }
     Texts::setCurrentLocale(QStringLiteral("en"));
+}
+
+TEST_F(HomeDialogsFlowTest, TheLineListsEditsAskTheirNumberAndApplyIt)
+{
+    struct Case {
+        const char *name;
+        OrderItemEditActions edit;
+        std::function<void(SalesOrderItemDTO &)> arrange;
+        LineNumberAnswer answer;
+        QString asked;
+        std::function<void(const SalesOrderItemDTO &)> check;
+    };
+    const std::vector<Case> cases{
+        {"a quantity", OrderItemEditActions::qty, {}, {4.0, false}, "modify_item_qty 3",
+         [](const SalesOrderItemDTO &line) { EXPECT_DOUBLE_EQ(number(line.quantity), 4); }},
+        {"a quantity left by exit", OrderItemEditActions::qty, {}, {}, "modify_item_qty 3",
+         [](const SalesOrderItemDTO &line) { EXPECT_DOUBLE_EQ(number(line.quantity), 1); }},
+        {"a price by hand", OrderItemEditActions::price, {}, {5.0, false}, "modify_item_price 2",
+         [](const SalesOrderItemDTO &line) {
+             EXPECT_DOUBLE_EQ(number(line.billPrice), 5);
+             EXPECT_EQ(line.sellKind, 3);
+         }},
+        {"a hand price cleaned", OrderItemEditActions::price,
+         [](SalesOrderItemDTO &line) {
+             line.sellKind = 3;
+             line.billPrice = 9.0;
+         },
+         {std::nullopt, true}, "modify_item_price 2 footer",
+         [](const SalesOrderItemDTO &line) {
+             EXPECT_EQ(line.sellKind, 1);
+             EXPECT_DOUBLE_EQ(number(line.billPrice), 3.3);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        order().clearOrderItems();
+        scan(QStringLiteral("9300000000011"));
+        settle();
+        OrderLine line = order().showOrderItemList().last();
+        if (c.arrange)
+            c.arrange(*line);
+        rewardDialogs->numberAsks.clear();
+        rewardDialogs->numberAnswer = c.answer;
+        awaitTask(home->orderItemEditAction(c.edit));
+        settle();
+        EXPECT_EQ(rewardDialogs->numberAsks, QStringList{c.asked});
+        c.check(*order().showOrderItemList().last());
+    }
+
+    // A reward line opens no number dialog.
+    order().showOrderItemList().last()->sellKind = 2;
+    rewardDialogs->numberAsks.clear();
+    rewardDialogs->expect("message", {}, QStringLiteral("reward_item_cannot_adjust_msg"));
+    awaitTask(home->orderItemEditAction(OrderItemEditActions::qty));
+    EXPECT_TRUE(rewardDialogs->scriptDone());
+    EXPECT_TRUE(rewardDialogs->numberAsks.isEmpty());
+}
+
+TEST_F(HomeDialogsFlowTest, WithUnitConversionTheQuantityEditOpensTheConverter)
+{
+    scan(QStringLiteral("9300000000011"));
+    settle();
+    home->state.orderUnitConversionEnabled = true;
+    // Confirmed with the line's own quantity and unit: nothing changes.
+    MaterialUnitBrief each;
+    each.unitCode = QStringLiteral("EA");
+    rewardDialogs->expect("convert", std::optional(UnitConversionAnswer{1.0, each}));
+    awaitTask(home->orderItemEditAction(OrderItemEditActions::qty));
+    settle();
+    EXPECT_TRUE(rewardDialogs->scriptDone());
+    EXPECT_DOUBLE_EQ(rewardDialogs->lastConvertQuantity, 1);
+    EXPECT_TRUE(rewardDialogs->numberAsks.isEmpty());
+    EXPECT_DOUBLE_EQ(number(order().showOrderItemList().last()->quantity), 1);
+    rewardDialogs->expect("convert", std::optional(UnitConversionAnswer{3.0, each}));
+    awaitTask(home->orderItemEditAction(OrderItemEditActions::qty));
+    settle();
+    EXPECT_DOUBLE_EQ(number(order().showOrderItemList().last()->quantity), 3);
 }
 
 // The sales page in a cashier window, with the overlay's real dialogs.

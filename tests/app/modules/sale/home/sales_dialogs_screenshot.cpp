@@ -27,7 +27,7 @@
 namespace {
 namespace sales_dialogs_screenshot {
 
-enum class Dialog { units, convert, pickUnit, variants, attributes, items, serials, breakdown, banner, keypad };
+enum class Dialog { units, convert, pickUnit, variants, attributes, items, serials, breakdown, banner, keypad, handPrice };
 
 struct DialogShot {
     const char *name;
@@ -100,6 +100,8 @@ protected:
                                                    std::pair{"LOT-2024-0519", 2}})
                 entries.append(SalesSerialSubDTO::fromJson(Json{{"serialNumber", number}, {"serialNumberQuantity", quantity}}));
             (void)co_await overlay.serialEntry(2, entries);
+        } else if (dialog == Dialog::handPrice) {
+            (void)co_await overlay.lineNumberInput(SalesText("modify_item_price"), 2, true);
         } else if (dialog == Dialog::breakdown) {
             (void)co_await AppDialog::show(new PromotionRewardView(order().rewardResult, 5.0, 2.0));
         }
@@ -197,6 +199,7 @@ std::vector<DialogShot> shots()
         {"units", Dialog::units},         {"convert", Dialog::convert},   {"pick_unit", Dialog::pickUnit},
         {"variants", Dialog::variants},   {"attributes", Dialog::attributes}, {"items", Dialog::items},
         {"serials", Dialog::serials},     {"breakdown", Dialog::breakdown}, {"banner", Dialog::banner},
+        {"hand_price", Dialog::handPrice},
     };
     static std::vector<std::string> names;
     std::vector<DialogShot> list;

@@ -491,6 +491,41 @@ TEST_P(SalesSelectionDialogsTest, SerialEntryEditsACopyNewestFirst)
     EXPECT_DOUBLE_EQ(edited.value()->at(1).serialNumberQuantity->toDouble(), 1);
 }
 
+TEST_P(SalesSelectionDialogsTest, TheLineNumberDialogAnswersItsNumberOrClean)
+{
+    struct Case {
+        const char *name;
+        bool footer;
+        QStringList keys;
+        const char *button;
+        std::optional<double> number;
+        bool cleaned;
+    };
+    const Case cases[] = {
+        {"ok with a number", false, {"4", ".", "5", "6"}, nullptr, 4.56, false},
+        {"exit", false, {"4"}, "exit", std::nullopt, false},
+        {"clean on a hand price", true, {"4"}, "clean", std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskProbe<LineNumberAnswer> asked(dialogs.lineNumberInput(SalesText("modify_item_price"), 2, c.footer));
+        FakeClock::drainEvents();
+        auto *pad = shown<DigitKeyboard>();
+        ASSERT_TRUE(pad);
+        EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("handPriceStrip")) != nullptr, c.footer);
+        keys(pad, c.keys);
+        if (!c.button)
+            tap(pad->key(Texts::lookup(QStringLiteral("ok"))));
+        else if (QLatin1String(c.button) == QLatin1String("exit"))
+            tap(pad->key(Texts::lookup(QStringLiteral("exit"))));
+        else
+            tap(window.findChild<AppButton *>(QStringLiteral("clean")));
+        ASSERT_TRUE(asked.done());
+        EXPECT_EQ(asked.value().number, c.number);
+        EXPECT_EQ(asked.value().cleaned, c.cleaned);
+    }
+}
+
 // Each of the selection dialogs, opened and awaited.
 QCoro::Task<bool> openSelection(SalesDialogsOverlay &dialogs, int which)
 {

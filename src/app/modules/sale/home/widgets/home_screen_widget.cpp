@@ -56,11 +56,8 @@ OrderItemListWidget::Handlers lineHandlers(HomeController *controller, const Hom
     QPointer<HomeController> owner = controller;
     OrderItemListWidget::Handlers handlers;
     handlers.onItemEditAction = [owner](OrderItemEditActions edit) {
-        switch (edit) {
-        case OrderItemEditActions::qty: press(owner, Action::changeQty); break;
-        case OrderItemEditActions::price: press(owner, Action::changePrice); break;
-        case OrderItemEditActions::discount: press(owner, Action::discount); break;
-        }
+        if (owner)
+            GuardedZone::start(owner->orderItemEditAction(edit));
     };
     handlers.onShowSerialNo = [show = actions.showSerialNo, owner](OrderLine line) {
         if (show)
