@@ -58,7 +58,10 @@ QString TextStyle::css() const
 qreal AppFontSizeExtension::asp(qreal n)
 {
     ScreenUnits *units = ScreenUnits::instance();
-    return asp(n, units->textScaleFactor(), units->scaleWidth());
+    // A phone is narrower than the 720-unit design: unbounded, its body text
+    // would shrink to 8 px.
+    constexpr qreal smallestFontRatio = 0.85;
+    return asp(n, units->textScaleFactor(), qMax(units->scaleWidth(), smallestFontRatio));
 }
 
 qreal AppFontSizeExtension::asp(qreal n, qreal textScaleFactor, qreal fontRatio)

@@ -33,7 +33,7 @@ struct TextStyle {
 class AppFontSizeExtension {
 public:
     // A design font size adapted to the window, or n x 0.9 where the text
-    // scale is 0.9 or less.
+    // scale is 0.9 or less. The window's ratio counts as 0.85 at least.
     static qreal asp(qreal n);
     static qreal asp(qreal n, qreal textScaleFactor, qreal fontRatio);
 };

@@ -143,6 +143,17 @@ TEST(AppFontSizeTest, AspScalesAboveTheThresholdElseTakesNineTenths)
     EXPECT_DOUBLE_EQ(AppFontSizeExtension::asp(14, 1.1, 0.5), 7);
 }
 
+TEST_F(ScreenUnitsTest, APhoneNarrowerThanTheDesignKeepsItsTextReadable)
+{
+    ScreenUnits::instance()->update({1194, 834});
+    EXPECT_DOUBLE_EQ(AppFontSizeExtension::asp(14), 14);
+    // 390 of the phone design's 720 would make 14 into 7.6.
+    ScreenUnits::instance()->update({390, 844});
+    EXPECT_DOUBLE_EQ(AppFontSizeExtension::asp(14), 14 * 0.85);
+    ScreenUnits::instance()->update({2388, 1668});
+    EXPECT_DOUBLE_EQ(AppFontSizeExtension::asp(14), 28);
+}
+
 TEST_F(ScreenUnitsTest, SizesAndNamedStylesAreFixedAtFirstUse)
 {
     const qreal normal = AppFontSize::normal();

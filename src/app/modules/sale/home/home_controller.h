@@ -36,6 +36,7 @@
 #include <optional>
 
 class SalesDialogs;
+enum class OrderItemEditActions;
 
 // Stores the order as it stands. A line tracked by serial number must carry
 // serial entries for its whole quantity, else "1001" and nothing is stored.
@@ -396,6 +397,23 @@ public:
     // The connectivity as the platform reports it now and at each change.
     void watchConnectivity();
     void onConnectivityChanged(const std::optional<QList<NetWorkUtils::ConnectionKind>> &kinds);
+
+    // ---- Sales-screen dialogs: a line's serial numbers, the reward products ----
+    // The line list's edit of the selected line: the number dialog of that
+    // edit (the unit converter for a quantity while conversion is on), then
+    // the edit itself.
+    QCoro::Task<> orderItemEditAction(OrderItemEditActions edit);
+    // The serial or batch numbers of a line in the order: an emptied list
+    // removes the line, a new count or quantity re-prices the order.
+    QCoro::Task<> showSerialNoDialog(OrderLine line);
+    // The promotion banner's "add": the reward to take (asked when several
+    // have room), then its products as reward lines.
+    QCoro::Task<> addPromotionRewards();
+    // The rewards that still have quantity to add, in the result's order.
+    QList<SellPromotionRewardItemDTO> rewardsWithSurplus() const;
+    // The keypad's mode key ("plu", "qty+-", "qty", "price",
+    // "discount_percent") with its typed text; the same in every language.
+    QCoro::Task<> onKeypadModePress(QString modeKey, QString text);
 
 signals:
     void scannerFocusRequested();

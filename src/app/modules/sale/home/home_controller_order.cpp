@@ -563,41 +563,16 @@ QCoro::Task<bool> HomeController::changePlu(std::optional<QString> code)
 
 QCoro::Task<> HomeController::onKeypadPress(QString modeLabel, QString text)
 {
-    const auto label = [](const char *key) { return Texts::lookup(QString::fromLatin1(key)); };
-    const bool minus = text == QStringLiteral("-");
-    const auto read = [](const std::optional<QString> &cut) -> std::optional<double> {
-        bool ok = false;
-        const double value = cut.value_or(QString()).toDouble(&ok);
-        return ok ? std::optional<double>(value) : std::nullopt;
-    };
-    if (modeLabel == label("plu")) {
-        if (!minus)
-            co_await onActionButtonPress(OrderButtonActions::changePlu, text);
-    } else if (modeLabel == label("qty") + QStringLiteral("+-")) {
-        double step = 1;
-        if (minus)
-            step = -1;
-        else if (!text.isEmpty())
-            step = read(simplifyDecimal(text, 2)).value_or(0);
-        co_await onActionButtonPress(OrderButtonActions::increaseQty, step);
-    } else if (modeLabel == label("qty")) {
-        if (minus) {
-            co_await onActionButtonPress(OrderButtonActions::negativeQty);
-        } else if (const std::optional<double> quantity = read(simplifyDecimal(text, 3))) {
-            co_await onActionButtonPress(OrderButtonActions::changeQty, *quantity);
+    // The label names its key in the current language only.
+    for (const char *key : {"plu", "qty+-", "qty", "price", "discount_percent"}) {
+        const QString name = QString::fromLatin1(key);
+        const QString label = name == QStringLiteral("qty+-")
+                                  ? Texts::lookup(QStringLiteral("qty")) + QStringLiteral("+-")
+                                  : Texts::lookup(name);
+        if (label == modeLabel) {
+            co_await onKeypadModePress(name, std::move(text));
+            co_return;
         }
-    } else if (modeLabel == label("price")) {
-        if (minus)
-            co_return;
-        const std::optional<double> price = read(simplifyDecimal(text, 2));
-        if (price && co_await checkPermission(QStringLiteral("Pos_ChangePrice")))
-            co_await onActionButtonPress(OrderButtonActions::changePrice, *price);
-    } else if (modeLabel == label("discount_percent")) {
-        if (minus)
-            co_return;
-        const std::optional<double> rate = read(simplifyDecimal(text, 2));
-        if (rate && co_await checkPermission(QStringLiteral("Pos_Discount")))
-            co_await onActionButtonPress(OrderButtonActions::discount, *rate);
     }
 }
 

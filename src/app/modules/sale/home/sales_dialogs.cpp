@@ -118,6 +118,18 @@ void SalesDialogs::openCashFloatForm()
     cashDialogSkipped("cash_float");
 }
 
+QCoro::Task<LineNumberAnswer> SalesDialogs::lineNumberInput(SalesText title, int, bool)
+{
+    logI(QStringLiteral("sales dialog not shown: ") + title.key);
+    co_return LineNumberAnswer{};
+}
+
+QCoro::Task<std::optional<QList<SalesProductItem>>> SalesDialogs::rewardProducts(RewardProductsRequest request)
+{
+    logI(QStringLiteral("sales dialog not shown: reward products ") + request.title);
+    co_return std::nullopt;
+}
+
 std::shared_ptr<SalesDialogs> SalesDialogs::unanswered()
 {
     return std::make_shared<UnansweredSalesDialogs>();

@@ -7,6 +7,7 @@
 #include "dataservices/model/material_choose_info_dto.h"
 #include "data/model/loyalty/customer_item.h"
 #include "dataservices/model/loyalty/member_detail_dto.h"
+#include "dataservices/model/xs/sales_product_item.h"
 
 #include <QList>
 #include <QString>
@@ -47,6 +48,25 @@ struct UnitConversionAnswer {
 };
 
 enum class ScaleAlertChoice { manualEnter, retry };
+
+// What a line edit's number dialog gave.
+struct LineNumberAnswer {
+    std::optional<double> number;
+    // "clean": back to the agreement price.
+    bool cleaned = false;
+};
+
+// What the product selector offers for one product reward.
+struct RewardProductsRequest {
+    // sellPromotionName + "(" + descriptionOnOrder + ")".
+    QString title;
+    // The reward's surplus: a pick above it is refused.
+    double maxQuantity = 0;
+    std::optional<double> discountRate;
+    bool wholesale = false;
+    std::optional<Json> amongRewarded;
+    std::optional<Json> exceptAmongRewarded;
+};
 
 // One entry of a choice dialog: the key it answers and its label.
 struct SalesChoice {
@@ -112,6 +132,15 @@ public:
     virtual QCoro::Task<> cashDeclarationOpening(SalesText title, SalesText label);
     // Opens the cash in and out form and returns; throws when it cannot open.
     virtual void openCashFloatForm();
+
+    // ---- Sales-screen dialogs: the line edits, the reward products ----
+    // The number dialog of a line edit (decimals 2 or 3): the number on "ok",
+    // nothing on "exit". With handPriceFooter it carries the hand-price strip
+    // whose "clean" answers cleaned. Until a screen gives it, a cancel.
+    virtual QCoro::Task<LineNumberAnswer> lineNumberInput(SalesText title, int decimals, bool handPriceFooter);
+    // The product selector for one product reward; the picks, or nothing.
+    // Until a screen gives it, logged and answered as a cancel.
+    virtual QCoro::Task<std::optional<QList<SalesProductItem>>> rewardProducts(RewardProductsRequest request);
 
     // The customer panels; a tap outside closes neither.
     // The search: the chosen customer (the walk-in answer included), as its

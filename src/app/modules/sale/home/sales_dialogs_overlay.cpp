@@ -1,6 +1,7 @@
 #include "sales_dialogs_overlay.h"
 
 #include "common/logging/log_util.h"
+#include "config/config_x_service.h"
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
@@ -8,6 +9,10 @@
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
 #include "global_widgets/input/text_input_form.h"
 #include "global_widgets/loading/app_loading.h"
+#include "modules/sale/home/dialogs/dialog_chrome.h"
+#include "modules/sale/home/dialogs/product_selection_dialogs.h"
+#include "modules/sale/home/dialogs/product_unit_convert.h"
+#include "modules/sale/home/dialogs/serial_no_input_widget.h"
 #include "utils/text_tables.h"
 
 #include <QHBoxLayout>
@@ -20,7 +25,7 @@ namespace sales_overlay {
 
 bool mobileLayout()
 {
-    return ScreenUnits::instance()->isMobile();
+    return SalesDialogChrome::mobile();
 }
 
 void notDrawn(const char *dialog)
@@ -85,7 +90,8 @@ QCoro::Task<std::optional<QString>> SalesDialogsOverlay::textInput(SalesText tit
     co_return co_await AppDialog::showFor<QString>(form);
 }
 
-QWidget *SalesDialogsOverlay::numberPad(const QString &title, int decimals, const QString &footer)
+QWidget *SalesDialogsOverlay::numberPad(const QString &title, int decimals, const QString &footer,
+                                        QWidget *extendFooter)
 {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("salesNumberPad"));
@@ -94,18 +100,11 @@ QWidget *SalesDialogsOverlay::numberPad(const QString &title, int decimals, cons
     DigitKeyboardSettings settings;
     settings.title = title;
     settings.decimalPlaces = decimals;
-    settings.extend2 = Texts::lookup(QStringLiteral("exit"));
-    settings.extend2Style = Buttons::secondary;
-    settings.extend3 = Texts::lookup(QStringLiteral("ok"));
-    const QString exitLabel = settings.extend2;
-    settings.onExtendClick = [box, exitLabel](const QString &label, const QString &text) {
-        const DialogHandle handle = DialogHandle::of(box);
-        if (label == exitLabel)
-            handle.close();
-        else
-            handle.close(text);
-    };
-    if (!footer.isEmpty()) {
+    SalesDialogChrome::exitOkKeys(
+        settings, [box] { DialogHandle::of(box).close(); },
+        [box](const QString &text) { DialogHandle::of(box).close(text); });
+    settings.extendFooter = extendFooter;
+    if (!footer.isEmpty() && !extendFooter) {
         auto *tips = new QLabel(footer);
         tips->setObjectName(QStringLiteral("padFooter"));
         tips->setWordWrap(true);
@@ -134,6 +133,49 @@ QCoro::Task<double> SalesDialogsOverlay::priceInput(SalesOrderItemDTO line)
     bool ok = false;
     const double price = typed ? typed->toDouble(&ok) : 0.0;
     co_return ok ? price : 0.0;
+}
+
+QCoro::Task<LineNumberAnswer> SalesDialogsOverlay::lineNumberInput(SalesText title, int decimals,
+                                                                  bool handPriceFooter)
+{
+    QWidget *strip = nullptr;
+    if (handPriceFooter) {
+        // The price was typed by hand: "clean" gives the agreement price back.
+        strip = new QWidget;
+        strip->setObjectName(QStringLiteral("handPriceStrip"));
+        strip->setAttribute(Qt::WA_StyledBackground);
+        strip->setStyleSheet(QStringLiteral("#handPriceStrip { background: %1; border-radius: 6px; }")
+                                 .arg(cssColour(AppColorStyle::accentWarning())));
+        auto *row = new QHBoxLayout(strip);
+        row->setContentsMargins(10, 4, 6, 4);
+        auto *tips = new QLabel(Texts::lookup(QStringLiteral("manul_price_tips")), strip);
+        tips->setWordWrap(true);
+        AppTextStyle::normalMedium().withColor(QColor(Qt::white)).applyTo(tips);
+        row->addWidget(tips, 1);
+        auto *clean = new AppButton(Buttons::secondary,
+                                    {.onPressed = [strip] { DialogHandle::of(strip).close(LineNumberAnswer{{}, true}); },
+                                     .text = Texts::lookup(QStringLiteral("clean")),
+                                     .padding = QMargins(16, 0, 16, 0),
+                                     .radius = 6,
+                                     .height = 36},
+                                    strip);
+        clean->setObjectName(QStringLiteral("clean"));
+        row->addWidget(clean);
+    }
+    QWidget *pad = numberPad(title.text(), decimals, {}, strip);
+    // Two awaits in one conditional expression miscompile on GCC 12.
+    std::any answer;
+    if (mobileLayout())
+        answer = co_await AppDialog::showSystemDialog(pad, AppColorStyle::backgroundNormal());
+    else
+        answer = co_await AppDialog::show(pad);
+    if (const auto *cleaned = std::any_cast<LineNumberAnswer>(&answer))
+        co_return *cleaned;
+    const auto *typed = std::any_cast<QString>(&answer);
+    if (!typed || typed->isEmpty())
+        co_return LineNumberAnswer{};
+    // A text that does not read as a number counts as 0.
+    co_return LineNumberAnswer{typed->toDouble(), false};
 }
 
 QCoro::Task<ScaleAlertChoice> SalesDialogsOverlay::scaleAlert()
@@ -166,30 +208,55 @@ QCoro::Task<ScaleAlertChoice> SalesDialogsOverlay::scaleAlert()
     co_return ScaleAlertChoice::manualEnter;
 }
 
-QCoro::Task<std::optional<MaterialUnitBrief>> SalesDialogsOverlay::selectUnit(MaterialAttach, QString)
+QCoro::Task<std::optional<MaterialUnitBrief>> SalesDialogsOverlay::selectUnit(MaterialAttach attach,
+                                                                           QString description)
 {
-    notDrawn("unit");
-    co_return std::nullopt;
+    co_return co_await AppDialog::showFor<MaterialUnitBrief>(new ProductUnitsSelector(attach, description));
 }
 
 QCoro::Task<std::optional<UnitConversionAnswer>>
-SalesDialogsOverlay::convertUnit(QList<MaterialUnitBrief>, MaterialUnitBrief, double, bool)
+SalesDialogsOverlay::convertUnit(QList<MaterialUnitBrief> units, MaterialUnitBrief rightUnit, double quantity,
+                                 bool roundingUp)
 {
-    notDrawn("unit conversion");
-    co_return std::nullopt;
+    if (units.isEmpty()) {
+        co_await AppDialog::showMessageDialog(Texts::lookup(QStringLiteral("select_one_unit_message")));
+        co_return std::nullopt;
+    }
+    UnitConversionAnswer answer;
+    auto *convert = new ProductUnitConvert(
+        [&answer](double typed, const MaterialUnitBrief &unit) {
+            answer.quantity = typed;
+            answer.unit = unit;
+        },
+        roundingUp, rightUnit.unitCode.value_or(QString()), quantity, units);
+    bool confirmed = false;
+    // A panel from the bottom on a phone, a plain dialog otherwise.
+    if (mobileLayout()) {
+        BottomViewOptions options;
+        options.showHeader = false;
+        confirmed = (co_await AppDialog::showBottomViewDialog(convert, options)).value_or(false);
+    } else {
+        confirmed = (co_await AppDialog::showFor<bool>(convert)).value_or(false);
+    }
+    if (!confirmed)
+        co_return std::nullopt;
+    co_return answer;
 }
 
-QCoro::Task<std::optional<MaterialBrief>> SalesDialogsOverlay::selectVariant(MaterialAttach, QString)
+QCoro::Task<std::optional<MaterialBrief>> SalesDialogsOverlay::selectVariant(MaterialAttach attach,
+                                                                            QString description)
 {
-    notDrawn("variant");
-    co_return std::nullopt;
+    const std::optional<AccInformationSetting> &settings = configXService().accSettings;
+    const bool attributeMode = settings && settings->attributeSelector == 1;
+    co_return co_await AppDialog::showFor<MaterialBrief>(
+        new ProductVariablesSelector(attach, description, attributeMode));
 }
 
-QCoro::Task<std::optional<MaterialChooseInfoDTO>> SalesDialogsOverlay::selectItem(QList<MaterialChooseInfoDTO>,
-                                                                                  int)
+QCoro::Task<std::optional<MaterialChooseInfoDTO>>
+SalesDialogsOverlay::selectItem(QList<MaterialChooseInfoDTO> rows, int descriptionIndex)
 {
-    notDrawn("item");
-    co_return std::nullopt;
+    co_return co_await AppDialog::showFor<MaterialChooseInfoDTO>(
+        new ProductItemSelector(std::move(rows), descriptionIndex));
 }
 
 QCoro::Task<std::optional<CustomerItem>> SalesDialogsOverlay::customerSearch()
@@ -205,9 +272,12 @@ QCoro::Task<std::optional<bool>> SalesDialogsOverlay::customerDetail(CustomerIte
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QList<SalesSerialSubDTO>>> SalesDialogsOverlay::serialEntry(qint64,
-                                                                                     QList<SalesSerialSubDTO>)
+QCoro::Task<std::optional<QList<SalesSerialSubDTO>>>
+SalesDialogsOverlay::serialEntry(qint64 trackingType, QList<SalesSerialSubDTO> entries)
 {
-    notDrawn("serial entry");
-    co_return std::nullopt;
+    auto *entry = new SerialNoInputWidget(trackingType, entries);
+    const std::optional<bool> confirmed = co_await AppDialog::showFor<bool>(entry);
+    if (!confirmed.value_or(false))
+        co_return std::nullopt;
+    co_return entries;
 }

@@ -5,8 +5,8 @@
 class QWidget;
 
 // The sales screen's dialogs on the cashier window's overlay layer, each
-// awaited without a nested loop. The product pickers (units, variants,
-// matching rows, serial entry) are not drawn yet and answer as a cancel.
+// awaited without a nested loop. The customer panels are not drawn yet and
+// answer as a cancel.
 class SalesDialogsOverlay : public SalesDialogs {
 public:
     QCoro::Task<bool> confirm(SalesText message, SalesText title = {}) override;
@@ -33,8 +33,11 @@ public:
                                                     bool orderSelected) override;
     QCoro::Task<ScaleAlertChoice> scaleAlert() override;
     QCoro::Task<double> priceInput(SalesOrderItemDTO line) override;
+    QCoro::Task<LineNumberAnswer> lineNumberInput(SalesText title, int decimals, bool handPriceFooter) override;
 
     // The number pads of the weight and price dialogs: "ok" closes with the
     // typed text, "exit" with none.
-    static QWidget *numberPad(const QString &title, int decimals, const QString &footer = {});
+    // extendFooter, taken over, goes under the pad in place of the footer text.
+    static QWidget *numberPad(const QString &title, int decimals, const QString &footer = {},
+                              QWidget *extendFooter = nullptr);
 };

@@ -6,6 +6,8 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/home_keypad/home_digit_keyboard.h"
+#include "modules/sale/home/order_widgets/promotion_reward_view.h"
+#include "modules/sale/home/widgets/home_keypad_sheet.h"
 #include "startup/guarded_zone.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"
@@ -85,23 +87,14 @@ OrderActionWidget::OrderActionWidget(HomeController *controller, Callback onActi
     buttons->addWidget(actionButton(Buttons::secondary, "more_function", [this] { showMore(); }, false, this));
     right->addLayout(buttons);
 
-    HomeDigitKeyBoardSettings keys;
-    keys.pluLabel = modeLabel("plu");
-    keys.qtyStepLabel = modeLabel("qty") + QStringLiteral("+-");
-    keys.qtyLabel = modeLabel("qty");
-    keys.discountLabel = modeLabel("discount_percent");
-    keys.discountKind = lacks("Pos_Discount") ? Buttons::actionDisabled : Buttons::action;
-    keys.priceLabel = modeLabel("price");
-    keys.priceKind = lacks("Pos_ChangePrice") ? Buttons::actionDisabled : Buttons::action;
-    QPointer<HomeController> owner = controller;
-    keys.onFunctionKey = [owner](const QString &label, const QString &text) {
-        if (owner)
-            GuardedZone::start(owner->onKeypadPress(label, text));
-    };
-    keys.onMinusFunctionKey = [owner](const QString &label) {
-        if (owner)
-            GuardedZone::start(owner->onKeypadPress(label, QStringLiteral("-")));
-    };
+    right->addWidget(new PromotionActionBar(
+        controller ? controller->orderModel.get() : nullptr, ScreenUnits::h(28),
+        [owner = QPointer<HomeController>(controller)] {
+            if (owner)
+                GuardedZone::start(owner->addPromotionRewards());
+        },
+        this));
+    HomeDigitKeyBoardSettings keys = salesKeypadSettings(controller);
     m_keypad = new HomeDigitKeyBoard(keys, this);
     right->addWidget(m_keypad);
     row->addLayout(right, 3);

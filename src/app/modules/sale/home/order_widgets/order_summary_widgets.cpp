@@ -1,5 +1,7 @@
 #include "order_summary_widgets.h"
 
+#include "modules/sale/home/order_widgets/promotion_reward_view.h"
+
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "data/model/sales/order_view_model.h"
@@ -48,8 +50,33 @@ QString figure(const OrderViewModel &order, const QString &key)
     return {};
 }
 
+// A label that answers a tap itself, so the drawer under it does not toggle.
+class TapLabel : public QLabel {
+public:
+    TapLabel(const QString &text, std::function<void()> onTap, QWidget *parent)
+        : QLabel(text, parent)
+        , m_onTap(std::move(onTap))
+    {
+        setProperty("takesTaps", true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
 // A label and its figure at the row's two ends; the figure is named by key.
-QWidget *summaryRow(const Row &row, QWidget *parent)
+// The discount label opens the breakdown of order.
+QWidget *summaryRow(const Row &row, QWidget *parent, QPointer<OrderViewModel> order = {})
 {
     auto *line = new QWidget(parent);
     auto *layout = new QHBoxLayout(line);
@@ -59,7 +86,16 @@ QWidget *summaryRow(const Row &row, QWidget *parent)
     QString title = Texts::lookup(QString::fromLatin1(row.key));
     if (QLatin1String(row.key) == QLatin1String("discount"))
         title += QStringLiteral(" ⓘ");
-    auto *name = new QLabel(title, line);
+    QLabel *name = nullptr;
+    if (QLatin1String(row.key) == QLatin1String("discount") && order) {
+        name = new TapLabel(title, [order] {
+            if (order)
+                PromotionRewardView::showFor(*order);
+        }, line);
+        name->setObjectName(QStringLiteral("discountLabel"));
+    } else {
+        name = new QLabel(title, line);
+    }
     style.applyTo(name);
     layout->addWidget(name);
     layout->addStretch(1);
@@ -86,12 +122,17 @@ void CustomerBox::setCustomer(const QString &name, bool isDefault)
 {
     setText(name);
     m_default = isDefault;
+    updateGeometry();
     update();
 }
 
 QSize CustomerBox::sizeHint() const
 {
-    return {qRound(ScreenUnits::w(145)), 40};
+    // 145 w, widened up to 200 w so a usual name is not cut: the header has
+    // the room beside the held-orders tile.
+    const int needed = QFontMetrics(AppTextStyle::normalRegular().font()).horizontalAdvance(text()) + 8 + 22 + 6 + 12;
+    const int width = qBound(qRound(ScreenUnits::w(145)), needed, qRound(ScreenUnits::w(200)));
+    return {width, 40};
 }
 
 void CustomerBox::paintEvent(QPaintEvent *)
@@ -235,7 +276,7 @@ OrderItemSummaryWidget::OrderItemSummaryWidget(OrderViewModel *order, QWidget *p
     auto *left = new QVBoxLayout;
     auto *right = new QVBoxLayout;
     for (const Row &row : {Row{"amount", false}, Row{"discount", false}, Row{"voucher_discount", false}})
-        left->addWidget(summaryRow(row, this));
+        left->addWidget(summaryRow(row, this, m_order));
     for (const Row &row : {Row{"total", true}, Row{"total_qty", true}, Row{"total_includes_gst", false}})
         right->addWidget(summaryRow(row, this));
     columns->addLayout(left, 1);
@@ -256,7 +297,7 @@ void OrderItemSummaryWidget::refresh()
     if (!m_order)
         return;
     for (QLabel *label : findChildren<QLabel *>())
-        if (!label->objectName().isEmpty())
+        if (!label->objectName().isEmpty() && label->objectName() != QStringLiteral("discountLabel"))
             label->setText(figure(*m_order, label->objectName()));
 }
 
@@ -279,7 +320,7 @@ OrderItemSummaryDrawerWidget::OrderItemSummaryDrawerWidget(OrderViewModel *order
     column->addLayout(top);
     column->addWidget(summaryRow(Row{"total_qty", true}, this));
     for (const char *key : {"amount", "discount", "voucher_discount", "total_includes_gst"}) {
-        QWidget *row = summaryRow(Row{key, false}, this);
+        QWidget *row = summaryRow(Row{key, false}, this, m_order);
         column->addWidget(row);
         m_more.append(row);
     }
@@ -308,7 +349,7 @@ void OrderItemSummaryDrawerWidget::refresh()
     if (!m_order)
         return;
     for (QLabel *label : findChildren<QLabel *>())
-        if (!label->objectName().isEmpty())
+        if (!label->objectName().isEmpty() && label->objectName() != QStringLiteral("discountLabel"))
             label->setText(figure(*m_order, label->objectName()));
 }
 

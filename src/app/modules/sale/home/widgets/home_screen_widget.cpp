@@ -8,6 +8,8 @@
 #include "modules/sale/home/order_widgets/order_action_widget.h"
 #include "modules/sale/home/order_widgets/order_item_list_widget.h"
 #include "modules/sale/home/order_widgets/order_summary_widgets.h"
+#include "modules/sale/home/order_widgets/promotion_reward_view.h"
+#include "modules/sale/home/widgets/home_keypad_sheet.h"
 #include "modules/sale/home/widgets/panel_product_widget.h"
 #include "startup/guarded_zone.h"
 #include "config/infrastructure_options.h"
@@ -54,15 +56,14 @@ OrderItemListWidget::Handlers lineHandlers(HomeController *controller, const Hom
     QPointer<HomeController> owner = controller;
     OrderItemListWidget::Handlers handlers;
     handlers.onItemEditAction = [owner](OrderItemEditActions edit) {
-        switch (edit) {
-        case OrderItemEditActions::qty: press(owner, Action::changeQty); break;
-        case OrderItemEditActions::price: press(owner, Action::changePrice); break;
-        case OrderItemEditActions::discount: press(owner, Action::discount); break;
-        }
+        if (owner)
+            GuardedZone::start(owner->orderItemEditAction(edit));
     };
-    handlers.onShowSerialNo = [show = actions.showSerialNo](OrderLine) {
+    handlers.onShowSerialNo = [show = actions.showSerialNo, owner](OrderLine line) {
         if (show)
             show();
+        else if (owner)
+            GuardedZone::start(owner->showSerialNoDialog(std::move(line)));
     };
     handlers.checkPermission = [owner](QString code) -> QCoro::Task<bool> {
         return owner ? owner->checkPermission(std::move(code))
@@ -241,6 +242,13 @@ HomeMobileScreenWidget::HomeMobileScreenWidget(HomeController *controller,
 
     m_divider = rule(Qt::Horizontal, this);
     column->addWidget(m_divider);
+    column->addWidget(new PromotionActionBar(
+        controller ? controller->orderModel.get() : nullptr, 40,
+        [owner = QPointer<HomeController>(controller)] {
+            if (owner)
+                GuardedZone::start(owner->addPromotionRewards());
+        },
+        this));
     QPointer<HomeController> drawerOwner = controller;
     m_summary = new OrderItemSummaryDrawerWidget(
         controller ? controller->orderModel.get() : nullptr,
@@ -257,6 +265,11 @@ HomeMobileScreenWidget::HomeMobileScreenWidget(HomeController *controller,
     keypad.height = 48;
     keypad.textStyle = AppTextStyle::largeRegular();
     keypad.onPressed = actions.showKeypad;
+    if (!keypad.onPressed)
+        keypad.onPressed = [owner = QPointer<HomeController>(controller)] {
+            if (owner)
+                HomeKeypadSheet::show(owner);
+        };
     auto *keys = new AppButton(Buttons::thirdly, keypad, this);
     keys->setObjectName(QStringLiteral("showKeypad"));
     bottom->addWidget(keys);

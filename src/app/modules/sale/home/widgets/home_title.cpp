@@ -119,6 +119,7 @@ HomeTitle::HomeTitle(HomeController *controller, Actions actions, QWidget *paren
     auto *clock = new CurrentTimeWidget(AppTextStyle::normalRegular(), false, {}, this);
     clock->setObjectName(QStringLiteral("homeClock"));
     row->addWidget(clock);
+    m_clock = clock;
     m_connectivity = new ConnectivityWidget(
         controller ? shownKind(controller->state.connectivity.value()) : ConnectionKind::none, this);
     row->addWidget(m_connectivity);
@@ -261,4 +262,12 @@ MobileHomeTitle::MobileHomeTitle(HomeController *controller, std::function<void(
             if (m_controller)
                 m_connectivity->setKind(shownKind(m_controller->state.connectivity.value()));
         });
+}
+
+void HomeTitle::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Name, warehouse and search need about 440 px; the clock is the one
+    // piece the cashier can do without.
+    m_clock->setVisible(width() >= 560);
 }

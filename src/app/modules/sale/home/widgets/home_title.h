@@ -50,6 +50,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A portrait window leaves the title little room: the clock gives way.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showWarehouse();
@@ -59,6 +61,7 @@ private:
 
     QPointer<HomeController> m_controller;
     HomeNameLabel *m_name;
+    QWidget *m_clock = nullptr;
     ConnectivityWidget *m_connectivity;
     QWidget *m_switch;
     AppButton *m_warehouse;
