@@ -1,0 +1,61 @@
+#include "holdorder_controller.h"
+
+#include "common/logging/log_util.h"
+#include "config/config_x_service.h"
+#include "data/business/sales_order_qc.h"
+#include "dataservices/sales_order_data_service.h"
+#include "startup/guarded_zone.h"
+
+#include <algorithm>
+#include <exception>
+
+void HoldorderController::onReady()
+{
+    GuardedZone::start(fetchHoldOrdersData());
+}
+
+QCoro::Task<> HoldorderController::fetchHoldOrdersData()
+{
+    SalesOrderQC query;
+    query.viewAllOrder = true;
+    query.cancelFlag = false;
+    query.deptCode = configXService().deptCode;
+    query.closeState = 2;
+    query.onlyAccountingEnabled = true;
+    // Matches the cashier's holds and the automatic ones.
+    query.holdOrderFlag = 1;
+    QList<SalesOrderMainDTO> orders;
+    try {
+        SalesOrderDataService service;
+        const ApiResponse<QList<SalesOrderMainDTO>> answer = co_await service.querySalesOrdersAsync(query);
+        if (answer.isSuccess() && answer.data)
+            orders = *answer.data;
+    } catch (const std::exception &error) {
+        logE(QStringLiteral("held orders query failed"), error);
+    }
+    // ISO 8601 UTC texts sort as the times do.
+    std::stable_sort(orders.begin(), orders.end(), [](const SalesOrderMainDTO &a, const SalesOrderMainDTO &b) {
+        return a.makeTime.value_or(QString()) > b.makeTime.value_or(QString());
+    });
+    state.holdOrders = orders;
+}
+
+void HoldorderController::selectRow(int index)
+{
+    state.selectedIndex = index;
+}
+
+std::optional<SalesOrderMainDTO> HoldorderController::chosenOrder() const
+{
+    const int index = state.selectedIndex.value();
+    const QList<SalesOrderMainDTO> orders = state.holdOrders.value();
+    if (index < 0 || index >= orders.size())
+        return std::nullopt;
+    return orders.at(index);
+}
+
+QCoro::Task<> HoldorderController::doHoldPrint(QString billNumber, QString clientOrderMainID)
+{
+    if (holdPrint)
+        co_await holdPrint(std::move(billNumber), std::move(clientOrderMainID));
+}
