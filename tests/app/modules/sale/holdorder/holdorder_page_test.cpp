@@ -1,4 +1,4 @@
-#include "support/sales/sales_home_fixture.h"
+#include "app/modules/sale/sales_window_fixture.h"
 #include "support/task_probe.h"
 
 #include "core/main_window.h"
@@ -32,17 +32,22 @@ Json heldRow(const char *id, const char *code, const char *made, qint64 kind, Js
     return row;
 }
 
+// Stored as the data layer stores an order: header columns and the whole order.
+void storeHeld(const Json &rows)
+{
+    QList<SalesOrderLocal> stored;
+    for (const Json &row : rows)
+        stored.append(SalesOrderLocal::fromDTO(SalesOrderMainDTO::fromJson(row)));
+    ASSERT_EQ(awaitTask(dbDataProvider().addList<SalesOrderLocal>(stored)), int(stored.size()));
+}
+
 // The held-orders route as the app's table has it, on the shop's database,
 // in a window over a stand-in sales page; the log-in guard is left out.
-class HoldorderPageTest : public SalesHomeFixture {
+class HoldorderPageTest : public SalesWindowFixture {
 protected:
     void SetUp() override
     {
-        SalesHomeFixture::SetUp();
-        AppTheme::apply(QStringLiteral("blue"));
-        window = std::make_unique<MainWindow>();
-        window->resize(1280, 800);
-        ScreenUnits::instance()->attach(window.get());
+        SalesWindowFixture::SetUp();
         std::vector<RouteEntry> routes;
         RouteEntry tabs;
         tabs.name = QStringLiteral("/tabs");
@@ -53,29 +58,18 @@ protected:
                 routes.push_back(entry);
                 routes.back().middlewares.clear();
             }
-        nav()->setTransitionDuration(0);
         nav()->setRoutes(std::move(routes));
         nav()->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        FakeClock::drainEvents();
     }
 
     void TearDown() override
     {
         opened.reset();
-        window.reset();
-        FakeClock::drainEvents();
-        ScreenUnits::instance()->attach(nullptr);
-        SalesHomeFixture::TearDown();
+        SalesWindowFixture::TearDown();
     }
 
     Navigator *nav() const { return window->navigator(); }
-
-    void resize(QSize size)
-    {
-        window->resize(size);
-        FakeClock::drainEvents();
-    }
 
     // Opens the screen and lets its controller load.
     HoldorderPage *open()
@@ -83,7 +77,7 @@ protected:
         opened = std::make_unique<TaskProbe<std::optional<SalesOrderMainDTO>>>(nav()->push(AppRoutes::holdorder));
         FakeClock::drainEvents();
         clock->advance(10);
-        FakeClock::drainEvents();
+        flushDatabase();
         return qobject_cast<HoldorderPage *>(nav()->currentPage());
     }
 
@@ -95,20 +89,12 @@ protected:
         return label ? label->text() : QStringLiteral("<none>");
     }
 
-    void tap(QWidget *widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(20, widget->height() / 2));
-        FakeClock::drainEvents();
-    }
-
-    std::unique_ptr<MainWindow> window;
     std::unique_ptr<TaskProbe<std::optional<SalesOrderMainDTO>>> opened;
 };
 
 TEST_F(HoldorderPageTest, ListsTheDepartmentsHeldOrdersNewestFirstWithTheAutomaticOnes)
 {
-    storeRows<SalesOrderLocal>(Json::array({
+    storeHeld(Json::array({
         heldRow("C1", "B-1000", "2024-03-05T10:00:00Z", 1),
         heldRow("C2", "B-1005", "2024-03-05T10:05:00Z", 2),
         heldRow("C3", "B-0930", "2024-03-05T09:30:00Z", 1),
@@ -129,7 +115,7 @@ TEST_F(HoldorderPageTest, ListsTheDepartmentsHeldOrdersNewestFirstWithTheAutomat
 
 TEST_F(HoldorderPageTest, APartlyPaidOrderShowsItsBalanceInBothLayouts)
 {
-    storeRows<SalesOrderLocal>(Json::array({heldRow(
+    storeHeld(Json::array({heldRow(
         "C1", "B-1", "2024-03-05T10:00:00Z", 1,
         {{"eAccountedAmount", 5.0}, {"makerName", "Alexandra Whitfield"}, {"cusName", "Bea"}})}));
     struct Case {
@@ -138,10 +124,10 @@ TEST_F(HoldorderPageTest, APartlyPaidOrderShowsItsBalanceInBothLayouts)
     };
     const std::vector<Case> cases{
         {{1280, 800},
-         {{"total", "12.00"}, {"paid", "5.00"}, {"balance", "7.00"}, {"date", "2024-03-05"}, {"operator", "Alexandra "}}},
+         {{"total", "$12.00"}, {"paid", "$5.00"}, {"balance", "$7.00"}, {"date", "2024-03-05"}, {"operator", "Alexandra "}}},
         {{390, 844},
-         {{"balance", "7.00"},
-          {"paidOfTotal", "5.00 / 12.00"},
+         {{"balance", "$7.00"},
+          {"paidOfTotal", "$5.00 / $12.00"},
           {"operator", "Operator: Alexandra Whitfield"},
           {"date", "Order Date: 2024-03-05"},
           {"bill", "B-1"}}},
@@ -163,7 +149,7 @@ TEST_F(HoldorderPageTest, APartlyPaidOrderShowsItsBalanceInBothLayouts)
 
 TEST_F(HoldorderPageTest, RecallClosesWithTheChosenRowAndNeedsOne)
 {
-    storeRows<SalesOrderLocal>(Json::array({heldRow("C1", "B-1", "2024-03-05T10:00:00Z", 1),
+    storeHeld(Json::array({heldRow("C1", "B-1", "2024-03-05T10:00:00Z", 1),
                                             heldRow("C2", "B-2", "2024-03-05T10:05:00Z", 1)}));
     HoldorderPage *page = open();
     ASSERT_TRUE(page);
@@ -194,7 +180,7 @@ TEST_F(HoldorderPageTest, BackReturnsNothingAndAnEmptyListRecallsNothing)
 
 TEST_F(HoldorderPageTest, ThePrintButtonShowsWithAPrintProcessAndKeepsTheScreen)
 {
-    storeRows<SalesOrderLocal>(Json::array({heldRow("C1", "B-1", "2024-03-05T10:00:00Z", 1),
+    storeHeld(Json::array({heldRow("C1", "B-1", "2024-03-05T10:00:00Z", 1),
                                             heldRow("C2", "B-2", "2024-03-05T10:05:00Z", 1)}));
     HoldorderPage *page = open();
     ASSERT_TRUE(page);
@@ -206,7 +192,7 @@ TEST_F(HoldorderPageTest, ThePrintButtonShowsWithAPrintProcessAndKeepsTheScreen)
         co_return;
     };
     awaitTask(controller->fetchHoldOrdersData());
-    FakeClock::drainEvents();
+    flushDatabase();
     tap(rows(page).at(0));
     auto *print = rows(page).at(1)->findChild<AppButton *>(QStringLiteral("print"));
     ASSERT_TRUE(print);
@@ -226,16 +212,16 @@ TEST_F(HoldorderPageTest, TheSalesScreenRecallsTheOrderChosenHere)
     ASSERT_TRUE(awaitTask(home->holdSales(1)));
     ASSERT_TRUE(lines().isEmpty());
     TaskProbe<bool> recalled(home->onHoldOrders());
-    FakeClock::drainEvents();
-    clock->advance(10);
-    FakeClock::drainEvents();
+    ASSERT_TRUE(waitUntil([&] {
+        clock->advance(1);
+        auto *page = qobject_cast<HoldorderPage *>(nav()->currentPage());
+        return page && rows(page).size() == 1;
+    }));
     auto *page = qobject_cast<HoldorderPage *>(nav()->currentPage());
-    ASSERT_TRUE(page);
-    ASSERT_EQ(rows(page).size(), 1);
     tap(rows(page).at(0));
     tap(page->recallButton());
+    ASSERT_TRUE(waitUntil([&] { return recalled.done(); }));
     settle();
-    ASSERT_TRUE(recalled.done());
     EXPECT_TRUE(recalled.value());
     ASSERT_EQ(lines().size(), 1);
     EXPECT_EQ(lines().at(0)->materialCode, QStringLiteral("SP1"));

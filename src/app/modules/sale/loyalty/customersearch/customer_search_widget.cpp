@@ -1,5 +1,6 @@
 #include "customer_search_widget.h"
 
+#include "common/logging/log_util.h"
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "dataservices/customer_data_service.h"
@@ -142,6 +143,8 @@ QCoro::Task<> CustomerSearchWidget::search(QString text)
         query.byMobile = true;
         CustomerDataService customers;
         const ApiResponse<QList<CustomerBrief>> found = co_await customers.queryCustomers(query);
+        if (!found.isSuccess())
+            logI(QStringLiteral("customer search failed"), found.message);
         for (const CustomerBrief &brief : found.data.value_or(QList<CustomerBrief>()))
             items.append(CustomerItem::buildBriefToCustomerITem(brief));
     }
