@@ -44,7 +44,7 @@ HoldorderPage::HoldorderPage(std::shared_ptr<HoldorderController> controller, QW
     row->addWidget(back);
     AppButtonSettings recall;
     recall.text = Texts::lookup(QStringLiteral("recall"));
-    recall.icon = salesIcon(SalesIcon::doubleLeft, 16, AppColorStyle::onPrimary());
+    recall.icon = salesIcon(SalesIcon::doubleLeft, 16, AppColorStyle::onBackground());
     // A finger needs more than the 80 the narrow layout would give a label.
     recall.width = mobile ? 96 : ScreenUnits::w(100);
     recall.height = 36;
@@ -63,8 +63,6 @@ HoldorderPage::HoldorderPage(std::shared_ptr<HoldorderController> controller, QW
     title->setAlignment(Qt::AlignCenter);
     AppTextStyle::largeSemibold().withColor(AppColorStyle::onPrimary()).applyTo(title);
     row->addWidget(title, 1);
-    // Keeps the title in the middle of the bar.
-    row->addSpacing(back->sizeHint().width() + m_recall->sizeHint().width() + qRound(ScreenUnits::w(24)) - 16);
 
     m_screen = new HoldOrderScreenWidget(m_controller);
     QivScaffoldSettings frame;

@@ -4,6 +4,7 @@
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
 #include "modules/sale/holdorder/holdorder_controller.h"
+#include "modules/sale/productselector/widgets/product_panel_widget.h"
 #include "modules/sale/productselector/widgets/sales_icons.h"
 #include "startup/guarded_zone.h"
 #include "utils/number_extensions.h"
@@ -87,7 +88,7 @@ HoldOrderRow::HoldOrderRow(int index, const SalesOrderMainDTO &order, bool mobil
 QWidget *HoldOrderRow::printButton(int height)
 {
     AppButtonSettings settings;
-    settings.icon = salesIcon(SalesIcon::print, 24, AppColorStyle::highlight());
+    settings.icon = salesIcon(SalesIcon::print, qMax(24, height / 2), AppColorStyle::highlight());
     settings.width = height;
     settings.height = height;
     settings.shape = [](const QRectF &box) {
@@ -103,6 +104,7 @@ QWidget *HoldOrderRow::printButton(int height)
     };
     auto *button = new AppButton(Buttons::secondary, settings, this);
     button->setObjectName(QStringLiteral("print"));
+    button->setIconSize(QSize(qMax(24, height / 2), qMax(24, height / 2)));
     return button;
 }
 
@@ -206,8 +208,12 @@ void HoldOrderRow::mouseReleaseEvent(QMouseEvent *event)
 void HoldOrderRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (m_selected)
-        p.fillRect(rect(), AppColorStyle::backgroundHighlight());
+    if (m_selected) {
+        // A tint of the highlight shows on the light and the dark themes.
+        QColor tint = AppColorStyle::highlight();
+        tint.setAlphaF(0.14);
+        p.fillRect(rect(), tint);
+    }
     p.setPen(QPen(AppColorStyle::line(), 1));
     p.drawLine(0, height() - 1, width(), height() - 1);
 }
@@ -230,6 +236,7 @@ HoldOrderScreenWidget::HoldOrderScreenWidget(std::shared_ptr<HoldorderController
     m_scroller->setWidgetResizable(true);
     m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QScroller::grabGesture(m_scroller->viewport(), QScroller::LeftMouseButtonGesture);
+    useThinScrollBar(m_scroller);
     auto *inner = new QWidget;
     inner->setAutoFillBackground(false);
     m_list = new QVBoxLayout(inner);
@@ -274,7 +281,7 @@ QWidget *HoldOrderScreenWidget::buildHeader()
     auto *divider = new QFrame(box);
     divider->setFrameShape(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("color: %1; background: %1;").arg(AppColorStyle::line().name()));
+    divider->setStyleSheet(QStringLiteral("color: %1; background: %1;").arg(AppColorStyle::line().name(QColor::HexArgb)));
     outer->addWidget(divider);
     outer->addSpacing(qRound(ScreenUnits::h(8)));
     return box;

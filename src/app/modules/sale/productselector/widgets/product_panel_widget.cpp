@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QScroller>
 #include <QTextLayout>
 
@@ -55,6 +56,16 @@ void drawLines(QPainter &p, const QRectF &box, const QString &text, const QFont 
 } // namespace
 
 using namespace selector_panel;
+
+void useThinScrollBar(QScrollArea *area)
+{
+    area->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(AppColorStyle::line().name(QColor::HexArgb)));
+}
 
 ProductCardWidget::ProductCardWidget(QWidget *parent)
     : QAbstractButton(parent)
@@ -189,6 +200,7 @@ ProductPanelWidget::ProductPanelWidget(std::shared_ptr<ProductViewModel> model, 
     m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroller->setWidgetResizable(false);
     m_scroller->viewport()->setAutoFillBackground(false);
+    useThinScrollBar(m_scroller);
     QScroller::grabGesture(m_scroller->viewport(), QScroller::LeftMouseButtonGesture);
     m_inner = new QWidget;
     m_inner->setObjectName(QStringLiteral("productGrid"));

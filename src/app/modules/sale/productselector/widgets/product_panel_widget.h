@@ -17,6 +17,9 @@ class ProductViewModel;
 class QGridLayout;
 class QScrollArea;
 
+// A scroll bar a finger drags past: thin, in the line colour.
+void useThinScrollBar(QScrollArea *area);
+
 // What a selector tile shows in its picture box.
 enum class TilePicture { none, loading, image, title, placeholder };
 

@@ -36,14 +36,16 @@ namespace product_selector {
 AppButton *iconButton(SalesIcon icon, const char *name, const QString &tip, std::function<void()> onPressed,
                       QWidget *parent)
 {
+    const int side = ScreenUnits::instance()->isMobile() ? 40 : 48;
     AppButtonSettings settings;
     settings.icon = salesIcon(icon, 22, AppColorStyle::highlight());
-    settings.width = 48;
-    settings.height = 48;
-    settings.radius = 24;
+    settings.width = side;
+    settings.height = side;
+    settings.radius = side / 2.0;
     settings.onPressed = std::move(onPressed);
     auto *button = new AppButton(Buttons::thirdly, settings, parent);
     button->setObjectName(QString::fromLatin1(name));
+    button->setIconSize(QSize(22, 22));
     button->setToolTip(tip);
     return button;
 }
@@ -71,7 +73,8 @@ ProductSelectorWidget::ProductSelectorWidget(std::shared_ptr<ProductselectorCont
     const bool mobile = ScreenUnits::instance()->isMobile();
     const QSize window = ScreenUnits::instance()->windowSize();
     // The design box, within the window the cashier has.
-    setFixedSize(qMin(qRound(ScreenUnits::w(800)), window.width() - 16),
+    // The alert frame around it takes its own margins.
+    setFixedSize(qMin(qRound(ScreenUnits::w(800)), window.width() - (mobile ? 80 : 48)),
                  qMin(qRound(ScreenUnits::w(mobile ? 1600 : 1080)), window.height() - 48));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(qRound(ScreenUnits::w(16)), 8, qRound(ScreenUnits::w(8)), qRound(ScreenUnits::h(16)));
@@ -129,7 +132,7 @@ QWidget *ProductSelectorWidget::buildSearchBar(bool mobile)
         row->addStretch(1);
     QPointer<ProductSelectorWidget> self(this);
     GenericTextfieldSettings field;
-    field.width = qMax<qreal>(mobile ? 180 : 0, ScreenUnits::w(230));
+    field.width = mobile ? 170 : ScreenUnits::w(230);
     field.hintText = Texts::lookup(QStringLiteral("search"));
     field.onSubmitted = [self](const QString &text) {
         if (self)
@@ -137,7 +140,6 @@ QWidget *ProductSelectorWidget::buildSearchBar(bool mobile)
     };
     m_search = new AppInputField(InputFields::text, field, bar);
     m_search->setObjectName(QStringLiteral("selectorSearch"));
-    m_search->setFixedHeight(qMax(36, qRound(ScreenUnits::h(40))));
     row->addWidget(m_search);
     row->addSpacing(qRound(ScreenUnits::w(8)));
     AppButtonSettings search;
@@ -177,7 +179,7 @@ QWidget *ProductSelectorWidget::buildBottom(bool mobile)
     const TextStyle cartStyle = (mobile ? AppTextStyle::smallRegular() : AppTextStyle::normalMedium())
                                     .withColor(AppColorStyle::onBackground());
     m_cart = new ShoppingCartIconButton(
-        0, qMin<qreal>(ScreenUnits::w(194), mobile ? 150 : 1e6), qMax<qreal>(40, ScreenUnits::h(40)),
+        0, mobile ? 112 : ScreenUnits::w(194), qMax<qreal>(40, ScreenUnits::h(40)),
         [self] {
             if (self)
                 GuardedZone::start(SelectedCartWidget::show(self->m_controller, self->m_args.maxQuantity));
@@ -185,10 +187,10 @@ QWidget *ProductSelectorWidget::buildBottom(bool mobile)
         AppColorStyle::backgroundHighlight(), cartStyle, Texts::lookup(QStringLiteral("selected")), bar);
     m_cart->setObjectName(QStringLiteral("cart"));
     row->addWidget(m_cart);
-    row->addSpacing(qRound(ScreenUnits::w(8)));
+    row->addSpacing(mobile ? 6 : qRound(ScreenUnits::w(8)));
     AppButtonSettings confirm;
     confirm.text = Texts::lookup(QStringLiteral("confirm"));
-    confirm.width = qMin<qreal>(ScreenUnits::w(154), mobile ? 120 : 1e6);
+    confirm.width = mobile ? 96 : ScreenUnits::w(154);
     confirm.height = qMax<qreal>(44, ScreenUnits::h(48));
     confirm.padding = QMargins(qRound(ScreenUnits::w(8)), 0, qRound(ScreenUnits::w(8)), 0);
     confirm.onPressed = [self] {
@@ -233,6 +235,8 @@ QCoro::Task<std::optional<double>> ProductSelectorWidget::askQuantity(double rem
     settings.defaultValue = remaining;
     settings.firstPressClear = true;
     settings.decimalPlaces = 2;
+    // No negative quantity: it would make a negative reward line.
+    settings.navigateEnabled = false;
     settings.extend2 = Texts::lookup(QStringLiteral("exit"));
     settings.extend2Style = Buttons::secondary;
     settings.extend3 = Texts::lookup(QStringLiteral("ok"));

@@ -101,18 +101,27 @@ SelectedCartWidget::SelectedCartWidget(std::shared_ptr<ProductselectorController
     setObjectName(QStringLiteral("SelectedCartWidget"));
     const bool mobile = ScreenUnits::instance()->isMobile();
     const QSize window = ScreenUnits::instance()->windowSize();
-    setFixedWidth(qMin(qRound(ScreenUnits::w(800)), window.width()));
+    // A centred panel of the design width on the sheet.
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("cartPanel"));
+    panel->setFixedWidth(qMin(qRound(ScreenUnits::w(800)), window.width()));
+    outer->addStretch(1);
+    outer->addWidget(panel);
+    outer->addStretch(1);
     setMinimumHeight(qMin(window.height() * 2 / 3, qRound(ScreenUnits::h(560))));
-    auto *column = new QVBoxLayout(this);
+    auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, qRound(ScreenUnits::h(16)), 0, 0);
     column->setSpacing(0);
-    m_scroller = new QScrollArea(this);
+    m_scroller = new QScrollArea(panel);
     m_scroller->setObjectName(QStringLiteral("cartList"));
     m_scroller->setFrameShape(QFrame::NoFrame);
     m_scroller->setWidgetResizable(true);
     m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroller->viewport()->setAutoFillBackground(false);
     QScroller::grabGesture(m_scroller->viewport(), QScroller::LeftMouseButtonGesture);
+    useThinScrollBar(m_scroller);
     auto *inner = new QWidget;
     inner->setStyleSheet(QStringLiteral("background: transparent;"));
     m_list = new QVBoxLayout(inner);
@@ -121,15 +130,15 @@ SelectedCartWidget::SelectedCartWidget(std::shared_ptr<ProductselectorController
     m_list->addStretch(1);
     m_scroller->setWidget(inner);
     column->addWidget(m_scroller, 1);
-    auto *divider = new QFrame(this);
+    auto *divider = new QFrame(panel);
     divider->setFrameShape(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1; color: %1;").arg(AppColorStyle::line().name()));
+    divider->setStyleSheet(QStringLiteral("background: %1; color: %1;").arg(AppColorStyle::line().name(QColor::HexArgb)));
     column->addWidget(divider);
     auto *buttons = new QHBoxLayout;
     const int side = qRound(ScreenUnits::w(8));
     buttons->setContentsMargins(side, qRound(ScreenUnits::h(8)), side, qRound(ScreenUnits::h(16)));
-    const qreal width = qMin<qreal>(ScreenUnits::w(mobile ? 310 : 280), (this->width() - 3 * side) / 2.0);
+    const qreal width = qMin<qreal>(ScreenUnits::w(mobile ? 310 : 280), (panel->width() - 3 * side) / 2.0);
     QPointer<SelectedCartWidget> self(this);
     AppButtonSettings clear;
     // The key has no row in the tables: it shows as it is.
@@ -141,7 +150,7 @@ SelectedCartWidget::SelectedCartWidget(std::shared_ptr<ProductselectorController
         if (self)
             self->m_controller->clearSalesProductItems();
     };
-    auto *clearButton = new AppButton(Buttons::secondary, clear, this);
+    auto *clearButton = new AppButton(Buttons::secondary, clear, panel);
     clearButton->setObjectName(QStringLiteral("clear"));
     buttons->addWidget(clearButton);
     buttons->addStretch(1);
@@ -152,7 +161,7 @@ SelectedCartWidget::SelectedCartWidget(std::shared_ptr<ProductselectorController
         if (self)
             self->closeSheet();
     };
-    auto *closeButton = new AppButton(Buttons::secondary, close, this);
+    auto *closeButton = new AppButton(Buttons::secondary, close, panel);
     closeButton->setObjectName(QStringLiteral("close"));
     buttons->addWidget(closeButton);
     column->addLayout(buttons);
@@ -229,10 +238,15 @@ QWidget *SelectedCartWidget::buildRow(int index)
                                  item.unit.unitName.value_or(QString()),
                              row);
     price->setObjectName(QStringLiteral("price"));
-    price->setAlignment(Qt::AlignCenter);
-    price->setFixedWidth(qRound(ScreenUnits::w(mobile ? 400 : 200)));
     AppTextStyle::normalMedium().applyTo(price);
-    line->addWidget(price);
+    if (mobile) {
+        // The phone has no room for the price box beside the name.
+        names->insertWidget(names->count() - 1, price);
+    } else {
+        price->setAlignment(Qt::AlignCenter);
+        price->setFixedWidth(qRound(ScreenUnits::w(200)));
+        line->addWidget(price);
+    }
     NumberChangeFieldSettings stepper;
     stepper.value = NumberDisplay::toRealPrecisionString(item.quantity);
     stepper.height = qMax<qreal>(40, ScreenUnits::h(mobile ? 80 : 60));
@@ -281,6 +295,7 @@ QWidget *SelectedCartWidget::buildRow(int index)
     };
     auto *removeButton = new AppButton(Buttons::thirdly, remove, row);
     removeButton->setObjectName(QStringLiteral("remove"));
+    removeButton->setIconSize(QSize(26, 26));
     line->addWidget(removeButton);
     return row;
 }
