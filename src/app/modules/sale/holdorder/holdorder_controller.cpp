@@ -4,10 +4,30 @@
 #include "config/config_x_service.h"
 #include "data/business/sales_order_qc.h"
 #include "dataservices/sales_order_data_service.h"
+#include "modules/sale/holdorder/hold_print_process.h"
 #include "startup/guarded_zone.h"
 
 #include <algorithm>
 #include <exception>
+
+namespace {
+namespace holdorder_print {
+
+QCoro::Task<> printTicket(QString billNumber, QString clientOrderMainID)
+{
+    std::optional<QString> id;
+    if (!clientOrderMainID.isEmpty())
+        id = clientOrderMainID;
+    co_await doHoldPrint(std::move(billNumber), std::move(id));
+}
+
+} // namespace holdorder_print
+} // namespace
+
+HoldorderController::HoldorderController()
+    : holdPrint(&holdorder_print::printTicket)
+{
+}
 
 void HoldorderController::onReady()
 {

@@ -16,6 +16,8 @@ public:
     // Prints one held order's ticket: bill number, client order id.
     using HoldPrint = std::function<QCoro::Task<>(QString, QString)>;
 
+    HoldorderController();
+
     HoldorderState state;
 
     void onReady() override;
@@ -26,10 +28,12 @@ public:
     // The order at the selection; nothing when no listed row is chosen.
     std::optional<SalesOrderMainDTO> chosenOrder() const;
 
-    // Whether the rows offer their ticket; the screen hides the print button
-    // without a printer process.
+    // Whether the rows offer their ticket; without a print process the
+    // screen hides the print button.
     bool canPrint() const { return bool(holdPrint); }
+    // The hold ticket on the default printer; the screen stays as it is.
     QCoro::Task<> doHoldPrint(QString billNumber, QString clientOrderMainID);
 
+    // The hold ticket's process unless a test gives another.
     HoldPrint holdPrint;
 };

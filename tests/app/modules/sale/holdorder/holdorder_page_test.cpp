@@ -178,21 +178,18 @@ TEST_F(HoldorderPageTest, BackReturnsNothingAndAnEmptyListRecallsNothing)
     EXPECT_FALSE(opened->value().has_value());
 }
 
-TEST_F(HoldorderPageTest, ThePrintButtonShowsWithAPrintProcessAndKeepsTheScreen)
+TEST_F(HoldorderPageTest, ARowPrintsItsOwnTicketAndTheScreenStays)
 {
     storeHeld(Json::array({heldRow("C1", "B-1", "2024-03-05T10:00:00Z", 1),
-                                            heldRow("C2", "B-2", "2024-03-05T10:05:00Z", 1)}));
+                           heldRow("C2", "B-2", "2024-03-05T10:05:00Z", 1)}));
     HoldorderPage *page = open();
     ASSERT_TRUE(page);
     auto controller = ServiceLocator::get<HoldorderController>();
-    EXPECT_FALSE(rows(page).at(0)->findChild<AppButton *>(QStringLiteral("print")));
     QStringList printed;
     controller->holdPrint = [&printed](QString bill, QString id) -> QCoro::Task<> {
         printed.append(bill + QLatin1Char('/') + id);
         co_return;
     };
-    awaitTask(controller->fetchHoldOrdersData());
-    flushDatabase();
     tap(rows(page).at(0));
     auto *print = rows(page).at(1)->findChild<AppButton *>(QStringLiteral("print"));
     ASSERT_TRUE(print);
@@ -201,6 +198,28 @@ TEST_F(HoldorderPageTest, ThePrintButtonShowsWithAPrintProcessAndKeepsTheScreen)
     EXPECT_EQ(printed, QStringList{QStringLiteral("B-1/C1")});
     EXPECT_EQ(controller->state.selectedIndex.value(), 0);
     EXPECT_FALSE(opened->done());
+    // Without a print process the rows offer no print button.
+    controller->holdPrint = nullptr;
+    awaitTask(controller->fetchHoldOrdersData());
+    flushDatabase();
+    EXPECT_FALSE(rows(page).at(0)->findChild<AppButton *>(QStringLiteral("print")));
+}
+
+TEST_F(HoldorderPageTest, PrintingWithoutAPrinterAsksForOneAndKeepsTheScreen)
+{
+    storeHeld(Json::array({heldRow("C1", "B-1", "2024-03-05T10:00:00Z", 1)}));
+    ServiceLocator::put<SalesDialogs>(dialogs);
+    dialogs->expect(QStringLiteral("message"), {}, QStringLiteral("should_config_printer"));
+    configXService().defaultPrinter.reset();
+    HoldorderPage *page = open();
+    ASSERT_TRUE(page);
+    auto *print = rows(page).at(0)->findChild<AppButton *>(QStringLiteral("print"));
+    ASSERT_TRUE(print);
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return dialogs->scriptDone(); }));
+    EXPECT_FALSE(opened->done());
+    EXPECT_EQ(nav()->currentRoute(), QStringLiteral("/holdorder"));
+    ServiceLocator::remove<SalesDialogs>();
 }
 
 // The sales screen's hold button on an empty order: the list, a row, Recall.
