@@ -2,7 +2,6 @@
 
 #include "common/logging/log_util.h"
 #include "config/config_x_service.h"
-#include "data/business/sales_order_qc.h"
 #include "dataservices/sales_order_data_service.h"
 #include "modules/sale/holdorder/hold_print_process.h"
 #include "startup/guarded_zone.h"
@@ -34,7 +33,7 @@ void HoldorderController::onReady()
     GuardedZone::start(fetchHoldOrdersData());
 }
 
-QCoro::Task<> HoldorderController::fetchHoldOrdersData()
+SalesOrderQC HoldorderController::heldOrderQuery(qint64 holdOrderFlag)
 {
     SalesOrderQC query;
     query.viewAllOrder = true;
@@ -42,8 +41,13 @@ QCoro::Task<> HoldorderController::fetchHoldOrdersData()
     query.deptCode = configXService().deptCode;
     query.closeState = 2;
     query.onlyAccountingEnabled = true;
-    // Matches the cashier's holds and the automatic ones.
-    query.holdOrderFlag = 1;
+    query.holdOrderFlag = holdOrderFlag;
+    return query;
+}
+
+QCoro::Task<> HoldorderController::fetchHoldOrdersData()
+{
+    const SalesOrderQC query = heldOrderQuery(1);
     QList<SalesOrderMainDTO> orders;
     try {
         SalesOrderDataService service;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/screen_controller_base.h"
+#include "data/business/sales_order_qc.h"
 #include "modules/sale/holdorder/holdorder_state.h"
 
 #include <qcoro/qcorotask.h>
@@ -19,6 +20,10 @@ public:
     HoldorderController();
 
     HoldorderState state;
+
+    // The held orders of the terminal's department: 1 the cashier's and the
+    // automatic ones, 2 the automatic ones only.
+    static SalesOrderQC heldOrderQuery(qint64 holdOrderFlag);
 
     void onReady() override;
     // A failed or empty query lists nothing, without a message.

@@ -3,7 +3,6 @@
 #include "common/logging/log_util.h"
 #include "common/service_locator.h"
 #include "config/config_x_service.h"
-#include "dataservices/material_data_service.h"
 #include "dataservices/material_info_data_service.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "modules/sale/productselector/sales_product_selector.h"
@@ -124,16 +123,7 @@ QCoro::Task<bool> ProductselectorController::onProductSelected(MaterialInfoBrief
 QCoro::Task<std::optional<MaterialAttach>> ProductselectorController::fetchProductOne(QString deptCode,
                                                                                     QString materialCode)
 {
-    MaterialAttachQuery query;
-    query.materialCode = materialCode;
-    query.deptCode = deptCode;
-    MaterialDataService variants;
-    const ApiResponse<MaterialAttach> answer = co_await variants.getMaterialAttach(std::move(query));
-    if (!answer.isSuccess()) {
-        dialogs().toast(SalesText(answer.message));
-        co_return std::nullopt;
-    }
-    co_return answer.data;
+    co_return co_await SalesProductSelector::fetchProductOne(dialogs(), std::move(deptCode), std::move(materialCode));
 }
 
 void ProductselectorController::addSalesProductItem(SalesProductItem item)
