@@ -201,6 +201,18 @@ def keyboard_close(name):
     canvas.save(name)
 
 
+def default_product(name):
+    """A product without a picture: a grey parcel with its tape, on a light tile."""
+    size = 220
+    canvas = Canvas(size, size)
+    canvas.fill(rounded_rect(0, 0, size, size, 18), (0, 0, size, size), (0xEE, 0xEF, 0xF3, 255))
+    grey = (0xB8, 0xBC, 0xC8, 255)
+    canvas.fill(lambda x, y: abs(x - 110) + abs(y - 66) * 2 <= 70, (40, 30, 180, 102), (0xCF, 0xD2, 0xDB, 255))
+    canvas.fill(rounded_rect(44, 84, 176, 182, 8), (40, 80, 180, 186), grey)
+    canvas.fill(rounded_rect(98, 84, 122, 182, 2), (96, 82, 124, 184), (0xDD, 0xE0, 0xE7, 255))
+    canvas.save(name)
+
+
 def warning_sound(name):
     """Three short falling beeps, mono, 22.05 kHz, encoded to MP3."""
     rate = 22050
@@ -242,4 +254,5 @@ if __name__ == "__main__":
     backdrop(1194, 834, "images/Qiv/customer_facing_display.png", mark=True)
     keyboard_delete("images/keyboard_del.png")
     keyboard_close("images/keyboard_close.png")
+    default_product("images/default_product_img.png")
     warning_sound("sounds/warning_sound.mp3")

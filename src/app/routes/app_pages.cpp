@@ -19,6 +19,9 @@
 #include "modules/framework/tabs/tabs_binding.h"
 #include "modules/framework/tabs/tabs_controller.h"
 #include "modules/framework/tabs/tabs_page.h"
+#include "modules/sale/holdorder/holdorder_binding.h"
+#include "modules/sale/holdorder/holdorder_controller.h"
+#include "modules/sale/holdorder/holdorder_page.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/home_page.h"
 #include "modules/sale/payment/coupon/coupon_payment_page.h"
@@ -160,6 +163,14 @@ RouteEntry couponPaymentEntry()
         {&CouponPaymentBinding::dependencies, &PaymentBinding::dependencies}, guarded());
 }
 
+RouteEntry holdorderEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::holdorder,
+        [](const NoArguments &) -> QWidget * { return new HoldorderPage(ServiceLocator::find<HoldorderController>()); },
+        {&HoldorderBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
 {
     return makeRouteEntry(
@@ -195,7 +206,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(order, guarded(), T::fromRight));
     rows.push_back(standIn(arrefund, guarded()));
     rows.push_back(standIn(arclose, guarded()));
-    rows.push_back(standIn(holdorder, guarded(), T::fromRight));
+    rows.push_back(holdorderEntry());
     rows.push_back(standIn(weblink, guarded(), T::fromRight));
     rows.push_back(paymentEntry());
     rows.push_back(standIn(print, guarded(), T::fromRight));

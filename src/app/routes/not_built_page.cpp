@@ -4,6 +4,8 @@
 #include "core/navigator.h"
 #include "core/theme/app_styles.h"
 
+#include "global_widgets/buttons/app_button.h"
+#include "global_widgets/dialog/app_dialog.h"
 #include "utils/text_tables.h"
 
 #include <QLabel>
@@ -34,4 +36,29 @@ NotBuiltPage::NotBuiltPage(const QString &routeName, QWidget *parent)
         if (auto *host = qobject_cast<MainWindow *>(window()))
             host->navigator()->back();
     });
+}
+
+QCoro::Task<> showNotBuiltDialog(QString title)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("notBuiltDialog"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(16);
+    auto *heading = new QLabel(title, box);
+    heading->setObjectName(QStringLiteral("title"));
+    AppTextStyle::largeSemibold().applyTo(heading);
+    column->addWidget(heading);
+    auto *text = new QLabel(QStringLiteral("not built yet"), box);
+    AppTextStyle::normalRegular().applyTo(text);
+    column->addWidget(text);
+    AppButtonSettings close;
+    close.text = Texts::lookup(QStringLiteral("close"));
+    close.width = 160;
+    close.onPressed = [box] { DialogHandle::of(box).close(); };
+    auto *button = new AppButton(Buttons::primary, close, box);
+    button->setObjectName(QStringLiteral("close"));
+    column->addWidget(button, 0, Qt::AlignRight);
+    // Only its button closes it.
+    co_await AppDialog::showSystemDialog(box, AppColorStyle::backgroundNormal());
 }

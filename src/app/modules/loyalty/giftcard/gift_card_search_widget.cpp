@@ -6,6 +6,7 @@
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/form/form_parts.h"
 #include "global_widgets/input/app_input_field.h"
+#include "routes/not_built_page.h"
 #include "startup/guarded_zone.h"
 
 #include "common/service_locator.h"
@@ -169,4 +170,10 @@ QCoro::Task<> GiftCardSearchWidget::verify()
 QCoro::Task<> GiftCardSearchWidget::show(double amount, PayAction onPay, CardCheck check)
 {
     co_await AppDialog::show(new GiftCardSearchWidget(amount, std::move(onPay), std::move(check)));
+}
+
+QCoro::Task<> GiftCardSearchWidget::showForSale()
+{
+    ServiceLocator::put<GiftCardController>(std::make_shared<GiftCardController>());
+    co_await showNotBuiltDialog(Texts::lookup(QStringLiteral("gift_card_sales")));
 }

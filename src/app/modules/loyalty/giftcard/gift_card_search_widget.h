@@ -40,6 +40,9 @@ public:
 
     // Opens the dialog; a tap outside does not close it.
     static QCoro::Task<> show(double amount, PayAction onPay, CardCheck check);
+    // The dialog in sale mode (its payment flag false), with a controller of
+    // its own: selling cards is not built yet, it says so.
+    static QCoro::Task<> showForSale();
 
     AppInputField *cardField() const { return m_card; }
     AppInputField *passwordField() const { return m_password; }

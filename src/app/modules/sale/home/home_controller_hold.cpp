@@ -7,6 +7,7 @@
 #include "core/main_window.h"
 #include "dataservices/customer_data_service.h"
 #include "dataservices/sales_order_data_service.h"
+#include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "startup/infra_global.h"
 #include "utils/number_extensions.h"
@@ -69,14 +70,7 @@ QCoro::Task<bool> HomeController::holdBeforeLeaving()
 
 SalesOrderQC HomeController::heldOrderQuery(qint64 holdOrderFlag) const
 {
-    SalesOrderQC query;
-    query.viewAllOrder = true;
-    query.cancelFlag = false;
-    query.deptCode = configXService().deptCode;
-    query.closeState = 2;
-    query.onlyAccountingEnabled = true;
-    query.holdOrderFlag = holdOrderFlag;
-    return query;
+    return HoldorderController::heldOrderQuery(holdOrderFlag);
 }
 
 QCoro::Task<> HomeController::holdOrderCount()

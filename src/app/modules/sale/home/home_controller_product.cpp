@@ -537,16 +537,7 @@ HomeController::getProductOneByBarCode(MaterialBarcodeQuery query)
 QCoro::Task<std::optional<MaterialAttach>> HomeController::fetchProductOne(QString deptCode,
                                                                            QString materialCode)
 {
-    MaterialAttachQuery query;
-    query.materialCode = materialCode;
-    query.deptCode = deptCode;
-    MaterialDataService variants;
-    const ApiResponse<MaterialAttach> answer = co_await variants.getMaterialAttach(std::move(query));
-    if (!answer.isSuccess()) {
-        dialogs().toast(SalesText(answer.message));
-        co_return std::nullopt;
-    }
-    co_return answer.data;
+    co_return co_await SalesProductSelector::fetchProductOne(dialogs(), std::move(deptCode), std::move(materialCode));
 }
 
 QCoro::Task<std::optional<MaterialInfoBrief>> HomeController::fetchProductByItemCode(QString materialCode)

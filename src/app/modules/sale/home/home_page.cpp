@@ -9,7 +9,7 @@
 #include "modules/framework/tabs/tabs_page.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/order_widgets/order_summary_widgets.h"
-#include "modules/sale/home/sales_dialogs_overlay.h"
+#include "modules/sale/home/sales_screen_dialogs.h"
 #include "modules/sale/home/widgets/home_title.h"
 #include "modules/sale/home/widgets/push_data_progress_widget.h"
 #include "global_widgets/dialog/app_dialog.h"
@@ -110,7 +110,7 @@ SliderView *HomePage::slider() const
 
 void HomePage::registerDialogs()
 {
-    ServiceLocator::putIfAbsent<SalesDialogs>(std::make_shared<SalesDialogsOverlay>());
+    ServiceLocator::putIfAbsent<SalesDialogs>(std::make_shared<SalesScreenDialogs>());
 }
 
 void HomePage::installAsSalesTab()

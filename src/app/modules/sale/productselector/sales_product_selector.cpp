@@ -1,6 +1,7 @@
 #include "sales_product_selector.h"
 
 #include "config/config_x_service.h"
+#include "dataservices/material_data_service.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "plugin_scale.h"
 #include "startup/infra_global.h"
@@ -285,4 +286,20 @@ QCoro::Task<> SalesProductSelector::doCallBack(SalesProductItem item, OnItem onI
         co_return;
     QCoro::Task<> handOver = onItem(std::move(item));
     co_await std::move(handOver);
+}
+
+QCoro::Task<std::optional<MaterialAttach>> SalesProductSelector::fetchProductOne(SalesDialogs &dialogs,
+                                                                                QString deptCode,
+                                                                                QString materialCode)
+{
+    MaterialAttachQuery query;
+    query.materialCode = materialCode;
+    query.deptCode = deptCode;
+    MaterialDataService variants;
+    const ApiResponse<MaterialAttach> answer = co_await variants.getMaterialAttach(std::move(query));
+    if (!answer.isSuccess()) {
+        dialogs.toast(SalesText(answer.message));
+        co_return std::nullopt;
+    }
+    co_return answer.data;
 }

@@ -73,6 +73,11 @@ public:
 
     SalesProductSelector(SalesDialogs &dialogs, SalesScale &scale, Settings settings);
 
+    // The product's variants and units in the department; a failure shows
+    // its message as a toast and answers none.
+    static QCoro::Task<std::optional<MaterialAttach>> fetchProductOne(SalesDialogs &dialogs, QString deptCode,
+                                                                      QString materialCode);
+
     // Completes once onItem has finished with the item, or once the flow
     // ended without one.
     QCoro::Task<> selectProduct(MaterialInfoBrief product, std::optional<MaterialAttach> attach,

@@ -4,6 +4,7 @@
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
+#include "modules/loyalty/giftcard/gift_card_search_widget.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/home_keypad/home_digit_keyboard.h"
 #include "modules/sale/home/order_widgets/promotion_reward_view.h"
@@ -167,10 +168,7 @@ MoreFunctionWidget::MoreFunctionWidget(HomeController *controller, qreal buttonW
              if (self)
                  GuardedZone::start(self->guarded(QStringLiteral("Pos_CancelOrder"), Action::cancelSales));
          }},
-        {"gift_card_sales", true, false, closeThen([] {
-             GuardedZone::start(AppDialog::showMessageDialog(QStringLiteral("not built yet"),
-                                                             Texts::lookup(QStringLiteral("gift_card_sales"))));
-         })},
+        {"gift_card_sales", true, false, closeThen([] { GuardedZone::start(GiftCardSearchWidget::showForSale()); })},
         {"cash_float", true, false,
          [self] {
              if (self)

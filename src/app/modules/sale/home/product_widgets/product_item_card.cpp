@@ -163,12 +163,16 @@ void ProductItemCard::bind(std::optional<MaterialInfoBrief> product, QString tit
     update();
 }
 
-QCoro::Task<> ProductItemCard::loadImage(QString url, int generation)
+QImage ProductItemCard::cachedImage(const QString &url)
 {
-    QPointer<ProductItemCard> self = this;
+    return imageCache().value(url);
+}
+
+QCoro::Task<QImage> ProductItemCard::fetchImage(QString url)
+{
     const auto images = ServiceLocator::find<ImageDataService>();
     if (!images)
-        co_return;
+        co_return QImage();
     // The cached copy when there is one; else the download, then the copy.
     QImage image = co_await images->getLocalImage(url);
     if (image.isNull()) {
@@ -176,10 +180,19 @@ QCoro::Task<> ProductItemCard::loadImage(QString url, int generation)
         image = co_await images->getLocalImage(url);
     }
     if (image.isNull())
-        co_return;
+        co_return image;
     if (imageCache().size() >= imageCacheLimit)
         imageCache().clear();
     imageCache().insert(url, image);
+    co_return image;
+}
+
+QCoro::Task<> ProductItemCard::loadImage(QString url, int generation)
+{
+    QPointer<ProductItemCard> self = this;
+    const QImage image = co_await fetchImage(url);
+    if (image.isNull())
+        co_return;
     if (self && self->m_generation == generation) {
         self->m_image = image;
         self->update();

@@ -64,6 +64,11 @@ public:
 
     // The pictures already loaded, by address; tests start empty.
     static void clearImageCache();
+    // A loaded picture of the address, if any.
+    static QImage cachedImage(const QString &url);
+    // The local copy, else the download; kept for the next look-up. Null
+    // when it could not be had.
+    static QCoro::Task<QImage> fetchImage(QString url);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

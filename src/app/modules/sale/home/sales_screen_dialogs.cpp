@@ -1,0 +1,33 @@
+#include "sales_screen_dialogs.h"
+
+#include "modules/sale/cashdeclaration/cash_declaration_opening_dialog.h"
+#include "modules/sale/cashfloat/cash_float_form.h"
+#include "modules/sale/loyalty/customer/customer_content_widget.h"
+#include "modules/sale/loyalty/customersearch/customer_search_widget.h"
+
+QCoro::Task<std::optional<CustomerItem>> SalesScreenDialogs::customerSearch()
+{
+    co_return co_await CustomerSearchWidget::show();
+}
+
+QCoro::Task<std::optional<bool>> SalesScreenDialogs::customerDetail(CustomerItem item,
+                                                                    std::optional<MemberDetailDTO> memberInfo,
+                                                                    bool orderSelected)
+{
+    co_return co_await CustomerContentWidget::show(std::move(item), std::move(memberInfo), orderSelected);
+}
+
+QCoro::Task<int> SalesScreenDialogs::cashDeclarationClosing(SalesText title, SalesText label)
+{
+    co_return co_await CashDeclarationClosingDialog::show(title.text(), label.text());
+}
+
+QCoro::Task<> SalesScreenDialogs::cashDeclarationOpening(SalesText title, SalesText label)
+{
+    co_await CashDeclarationOpeningDialog::show(title.text(), label.text());
+}
+
+void SalesScreenDialogs::openCashFloatForm()
+{
+    CashFloatForm::open();
+}

@@ -1,0 +1,142 @@
+#include "app/modules/sale/sales_window_fixture.h"
+#include "support/task_probe.h"
+
+#include "global_widgets/buttons/app_button.h"
+#include "global_widgets/input/app_input_field.h"
+#include "modules/sale/home/sales_screen_dialogs.h"
+#include "modules/sale/loyalty/customer/customer_content_widget.h"
+#include "modules/sale/loyalty/customersearch/customer_search_widget.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace customer_dialogs_test {
+
+QCoro::Task<bool> chooseCustomer(std::shared_ptr<HomeController> home)
+{
+    co_await home->showCustomerSelectorAsync();
+    co_return true;
+}
+
+// The sales screen with the real customer panels on the shop's customers.
+class CustomerDialogsTest : public SalesWindowFixture {
+protected:
+    void SetUp() override
+    {
+        SalesWindowFixture::SetUp();
+        storeRows<CustomerBrief>(Json::array({
+            {{"clientCusID", "c-0"}, {"cusCode", "WALKIN"}, {"cusName", "Walk-in customer"},
+             {"identityCode", "POS-DEFAULT-USER"}},
+            {{"clientCusID", "c-1"}, {"cusCode", "C100"}, {"cusName", "Bea Hart"}, {"identityCode", "C100"},
+             {"cellTel", "0412 555 010"}, {"email", "bea@example.com"}, {"memberCode", "M-77"}},
+            {{"clientCusID", "c-2"}, {"cusCode", "C200"}, {"cusName", "Cal Ode"}, {"identityCode", "C200"},
+             {"cellTel", "0499 000 111"}},
+        }));
+        awaitTask(order().setDefaultCustomer());
+        home->setDialogs(screenDialogs);
+    }
+
+    CustomerSearchWidget *search() const { return find<CustomerSearchWidget>(QStringLiteral("CustomerSearchWidget")); }
+    QStringList rowNames()
+    {
+        QStringList names;
+        for (QWidget *row : search()->rows())
+            names.append(row->findChild<QLabel *>(QStringLiteral("name"))->text());
+        return names;
+    }
+    // Types the text and waits until the list answers it.
+    void type(const QString &text, int expectedRows)
+    {
+        search()->searchField()->edit()->clear();
+        QTest::keyClicks(search()->searchField()->edit(), text);
+        EXPECT_TRUE(waitUntil([&] {
+            return search()->rows().size() == expectedRows
+                && (expectedRows > 0 || find<QLabel>(QStringLiteral("empty"))->isVisible());
+        })) << text.toStdString();
+    }
+
+    std::shared_ptr<SalesScreenDialogs> screenDialogs = std::make_shared<SalesScreenDialogs>();
+};
+
+TEST_F(CustomerDialogsTest, TheSearchFindsLocalCustomersByCodeNameOrMobile)
+{
+    TaskProbe<std::optional<CustomerItem>> asked(screenDialogs->customerSearch());
+    FakeClock::drainEvents();
+    ASSERT_TRUE(search());
+    const std::vector<std::pair<QString, QStringList>> cases{
+        {QStringLiteral("C200"), {QStringLiteral("Cal Ode")}},
+        {QStringLiteral("hart"), {QStringLiteral("Bea Hart")}},
+        {QStringLiteral("0412"), {QStringLiteral("Bea Hart")}},
+        {QStringLiteral("zzz"), {}},
+    };
+    for (const auto &[text, names] : cases) {
+        type(text, int(names.size()));
+        EXPECT_EQ(rowNames(), names) << text.toStdString();
+    }
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("empty"))->isVisible());
+    // A tap beside the panel leaves it open; its close mark answers nothing.
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(3, 3));
+    FakeClock::drainEvents();
+    EXPECT_FALSE(asked.done());
+    tap(find(QStringLiteral("close"), search()));
+    ASSERT_TRUE(asked.done());
+    EXPECT_FALSE(asked.value().has_value());
+}
+
+TEST_F(CustomerDialogsTest, PickingACustomerInTheSearchAttachesItToTheOrder)
+{
+    TaskProbe<bool> chose(chooseCustomer(home));
+    FakeClock::drainEvents();
+    ASSERT_TRUE(search());
+    type(QStringLiteral("Bea"), 1);
+    ASSERT_EQ(search()->rows().size(), 1);
+    tap(search()->rows().at(0));
+    ASSERT_TRUE(waitUntil([&] { return chose.done(); }));
+    EXPECT_FALSE(search());
+    EXPECT_EQ(order().cusCode.value(), QStringLiteral("C100"));
+    EXPECT_EQ(order().cusName.value(), QStringLiteral("Bea Hart"));
+}
+
+TEST_F(CustomerDialogsTest, TheDetailPanelOffersSelectOrRemoveAsTheOrderHasIt)
+{
+    CustomerItem item;
+    item.customerCode = QStringLiteral("C100");
+    item.customerName = QStringLiteral("Bea Hart");
+    item.memberCode = QStringLiteral("M-77");
+    item.mobile = QStringLiteral("0412 555 010");
+    item.email = QStringLiteral("bea@example.com");
+    struct Case {
+        bool orderSelected;
+        const char *press;
+        std::optional<bool> answer;
+        QStringList buttons;
+    };
+    for (const Case &c : {Case{true, "remove_select", false, {"cancel", "remove_select"}},
+                          Case{false, "select", true, {"cancel", "select"}},
+                          Case{false, "cancel", std::nullopt, {"cancel", "select"}}}) {
+        SCOPED_TRACE(c.press);
+        TaskProbe<std::optional<bool>> asked(screenDialogs->customerDetail(item, std::nullopt, c.orderSelected));
+        FakeClock::drainEvents();
+        auto *panel = find<CustomerContentWidget>(QStringLiteral("CustomerContentWidget"));
+        ASSERT_TRUE(panel);
+        QStringList buttons;
+        for (const AppButton *button : panel->findChildren<AppButton *>())
+            buttons.append(button->objectName());
+        EXPECT_EQ(buttons, c.buttons);
+        for (const auto &[name, text] : {std::pair{"customerName", "Bea Hart"}, std::pair{"customerCode", "C100"},
+                                         std::pair{"memberCode", "M-77"}, std::pair{"mobile", "0412 555 010"},
+                                         std::pair{"email", "bea@example.com"}})
+            EXPECT_EQ(panel->findChild<QLabel *>(QString::fromLatin1(name))->text(), QString::fromLatin1(text));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(3, 3));
+        FakeClock::drainEvents();
+        EXPECT_FALSE(asked.done());
+        tap(find(QString::fromLatin1(c.press), panel));
+        ASSERT_TRUE(asked.done());
+        EXPECT_EQ(asked.value(), c.answer);
+    }
+}
+
+} // namespace customer_dialogs_test
+} // namespace

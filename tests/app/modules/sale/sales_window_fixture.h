@@ -1,0 +1,85 @@
+#pragma once
+
+#include "support/sales/sales_home_fixture.h"
+
+#include "core/main_window.h"
+#include "core/navigator.h"
+#include "core/overlay_layer.h"
+#include "core/screen_units.h"
+#include "core/theme/app_theme.h"
+#include "global_widgets/dialog/app_dialog.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// The shop's database with a shown cashier window in "blue" (1280 x 800
+// unless resized), whose overlay layer the dialogs open on.
+class SalesWindowFixture : public SalesHomeFixture {
+public:
+    void SetUp() override
+    {
+        SalesHomeFixture::SetUp();
+        AppTheme::apply(QStringLiteral("blue"));
+        AppDialog::setSheetAnimationMs(0);
+        window = std::make_unique<MainWindow>();
+        window->resize(1280, 800);
+        ScreenUnits::instance()->attach(window.get());
+        window->navigator()->setTransitionDuration(0);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window->overlays()->closeAll();
+        FakeClock::drainEvents();
+        window.reset();
+        FakeClock::drainEvents();
+        ScreenUnits::instance()->attach(nullptr);
+        SalesHomeFixture::TearDown();
+    }
+
+    void resize(QSize size)
+    {
+        window->resize(size);
+        FakeClock::drainEvents();
+    }
+
+    // A click in the widget's middle (or at the point), then what it queued.
+    void tap(QWidget *widget, std::optional<QPoint> at = std::nullopt)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at.value_or(widget->rect().center()));
+        FakeClock::drainEvents();
+    }
+
+    // Runs the loop until done holds: the database answers on a thread of
+    // its own, so draining the queue once may come too early.
+    [[nodiscard]] static bool waitUntil(const std::function<bool()> &done)
+    {
+        return QTest::qWaitFor(
+            [&done] {
+                FakeClock::drainEvents();
+                return done();
+            },
+            30000);
+    }
+
+    // Waits for what the database was asked so far (it answers in order),
+    // then delivers the answers.
+    static void flushDatabase()
+    {
+        awaitTask(dbDataProvider().executeSql(QStringLiteral("SELECT 1")));
+        FakeClock::drainEvents();
+    }
+
+    template<typename T = QWidget> T *find(const QString &name, const QWidget *root = nullptr) const
+    {
+        return (root ? root : window.get())->template findChild<T *>(name);
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
