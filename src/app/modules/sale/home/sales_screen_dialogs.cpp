@@ -4,6 +4,7 @@
 #include "modules/sale/cashfloat/cash_float_form.h"
 #include "modules/sale/loyalty/customer/customer_content_widget.h"
 #include "modules/sale/loyalty/customersearch/customer_search_widget.h"
+#include "modules/sale/productselector/widgets/product_selector_widget.h"
 
 QCoro::Task<std::optional<CustomerItem>> SalesScreenDialogs::customerSearch()
 {
@@ -30,4 +31,21 @@ QCoro::Task<> SalesScreenDialogs::cashDeclarationOpening(SalesText title, SalesT
 void SalesScreenDialogs::openCashFloatForm()
 {
     CashFloatForm::open();
+}
+
+QCoro::Task<std::optional<QList<SalesProductItem>>> SalesScreenDialogs::rewardProducts(RewardProductsRequest request)
+{
+    ProductSelectorArgs args;
+    args.title = request.title;
+    args.maxQuantity = request.maxQuantity;
+    args.discountRate = request.discountRate;
+    args.wholesale = request.wholesale;
+    if (request.amongRewarded)
+        args.productAmong = ProductAmongDTO::fromJson(*request.amongRewarded);
+    if (request.exceptAmongRewarded)
+        args.exceptProductAmong = ProductAmongDTO::fromJson(*request.exceptAmongRewarded);
+    std::optional<QList<SalesProductItem>> picked;
+    args.onConfirm = [&picked](QList<SalesProductItem> items) { picked = std::move(items); };
+    co_await ProductSelectorWidget::show(std::move(args));
+    co_return picked;
 }

@@ -3,7 +3,8 @@
 #include "modules/sale/home/sales_dialogs_overlay.h"
 
 // The sales screen's dialogs with the neighbours' own panels: the customer
-// search and detail panels, the cash declarations and the cash float form.
+// search and detail panels, the cash declarations, the cash float form and
+// the product selector of a product reward.
 class SalesScreenDialogs : public SalesDialogsOverlay {
 public:
     QCoro::Task<std::optional<CustomerItem>> customerSearch() override;
@@ -12,4 +13,5 @@ public:
     QCoro::Task<int> cashDeclarationClosing(SalesText title, SalesText label) override;
     QCoro::Task<> cashDeclarationOpening(SalesText title, SalesText label) override;
     void openCashFloatForm() override;
+    QCoro::Task<std::optional<QList<SalesProductItem>>> rewardProducts(RewardProductsRequest request) override;
 };
