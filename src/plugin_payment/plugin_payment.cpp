@@ -5,6 +5,7 @@
 #include "config/storage.h"
 #include "utils/local_storage.h"
 #include "utils/logger.h"
+#include "vendors/adyen/adyen_provider.h"
 #include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
 
@@ -47,7 +48,7 @@ PluginPayment::PluginPayment()
           unbuilt(),                                // corvessa
           unbuilt(),                                // consillion
           unbuilt(),                                // supay
-          unbuilt(),                                // adyen
+          built<payment::adyen::AdyenProvider>(),   // adyen
           unbuilt(),                                // huePay
       }
 {

@@ -139,6 +139,9 @@ void TerminalApiPeer::reset()
     m_payments.clear();
     m_ledger.clear();
     m_requests.clear();
+    m_extraAdditional.clear();
+    m_extraReceiptLine.clear();
+    m_reversalAnswers.clear();
 }
 
 bool TerminalApiPeer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -225,6 +228,19 @@ void TerminalApiPeer::startPayment(const std::shared_ptr<Exchange> &exchange, co
         exchange->drop();
         return;
     }
+    // A service id seen before is the same payment: a client that sent it
+    // again gets that payment's answer, and nothing is charged twice.
+    if (const std::shared_ptr<Payment> known = paymentOf(text(header, "ServiceID"))) {
+        if (known->running) {
+            known->waiting = exchange;
+        } else {
+            reply(exchange, 200,
+                  PosJson::dumpUtf8(Json{{"SaleToPOIResponse",
+                                          {{"PaymentResponse", known->answer},
+                                           {"MessageHeader", responseHeader(header)}}}}));
+        }
+        return;
+    }
     const Json &amounts = member(member(request, "PaymentTransaction"), "AmountsReq");
     auto payment = std::make_shared<Payment>();
     payment->serviceId = text(header, "ServiceID");
@@ -291,6 +307,10 @@ Json TerminalApiPeer::paymentBody(const Payment &payment) const
                                  .arg(payment.pspReference);
         if (payment.tipCents > 0)
             additional += QStringLiteral("&gratuityAmount=%1").arg(payment.tipCents);
+        // Card data a reader must not keep.
+        additional += QStringLiteral("&expiryDate=3%2f2030&cardHolderName=J+Citizen");
+        if (!m_extraAdditional.isEmpty())
+            additional += QLatin1Char('&') + m_extraAdditional;
         additional += QStringLiteral("&message=Approved%20online");
         body["Response"] = {{"Result", "Success"}, {"AdditionalResponse", additional}};
         body["PaymentReceipt"] = Json::array(
@@ -298,6 +318,10 @@ Json TerminalApiPeer::paymentBody(const Payment &payment) const
                      payment.signature),
              receipt(QStringLiteral("CustomerReceipt"), payment.pspReference, payment.cents,
                      false)});
+        if (!m_extraReceiptLine.isEmpty()) {
+            for (Json &printed : body["PaymentReceipt"])
+                printed["OutputContent"]["OutputText"].push_back(receiptLine(m_extraReceiptLine));
+        }
     } else {
         body["Response"] = {
             {"Result", "Failure"},
@@ -328,7 +352,9 @@ void TerminalApiPeer::finishPayment(const std::shared_ptr<Payment> &payment)
     if (!exchange || exchange->answered)
         return;
     if (payment->faults.has(SimFault::lostReply)) {
-        exchange->drop();
+        // Held open and never answered: a closed connection would have the
+        // client send the request again.
+        exchange->answered = true;
         return;
     }
     Json header{{"MessageCategory", "Payment"},
@@ -445,6 +471,12 @@ void TerminalApiPeer::answerReversal(const std::shared_ptr<Exchange> &exchange, 
         exchange->drop();
         return;
     }
+    const QString serviceId = text(header, "ServiceID");
+    if (m_reversalAnswers.contains(serviceId)) {
+        // Sent again after a lost answer: the same answer, refunded once.
+        reply(exchange, 200, m_reversalAnswers.value(serviceId));
+        return;
+    }
     const QString original = text(
         member(member(request, "OriginalPOITransaction"), "POITransactionID"), "TransactionID");
     const QString saleTransactionId =
@@ -480,16 +512,20 @@ void TerminalApiPeer::answerReversal(const std::shared_ptr<Exchange> &exchange, 
             {receipt(QStringLiteral("CashierReceipt"), psp, cents, false),
              receipt(QStringLiteral("CustomerReceipt"), psp, cents, false)});
     }
-    if (faults.has(SimFault::lostReply) || faults.has(SimFault::disconnect)) {
+    m_reversalAnswers.insert(serviceId,
+                             PosJson::dumpUtf8(Json{{"SaleToPOIResponse",
+                                                     {{"ReversalResponse", body},
+                                                      {"MessageHeader", responseHeader(header)}}}}));
+    if (faults.has(SimFault::lostReply)) {
+        exchange->answered = true;
+        return;
+    }
+    if (faults.has(SimFault::disconnect)) {
         exchange->drop();
         return;
     }
-    const QByteArray bytes =
-        faults.has(SimFault::garbage)
-            ? QByteArray("<html>bad gateway</html>")
-            : PosJson::dumpUtf8(Json{{"SaleToPOIResponse",
-                                      {{"ReversalResponse", body},
-                                       {"MessageHeader", responseHeader(header)}}}});
+    const QByteArray bytes = faults.has(SimFault::garbage) ? QByteArray("<html>bad gateway</html>")
+                                                           : m_reversalAnswers.value(serviceId);
     reply(exchange, 200, bytes, faults);
 }
 

@@ -47,6 +47,13 @@ public:
     void setProcessingMs(qint64 ms) { m_processingMs = ms; }
     SimFaultPlan &faults() { return m_faults; }
     void pushOutcome(SimOutcome outcome) { m_outcomes.push_back(outcome); }
+    // Added to every approved answer until reset: pairs for its additional response
+    // ("gratuityAmount=abc") and one line for its receipts.
+    void setApprovedExtras(const QString &additional, const QString &receiptLine)
+    {
+        m_extraAdditional = additional;
+        m_extraReceiptLine = receiptLine;
+    }
 
     const QList<SimCharge> &ledger() const { return m_ledger; }
     const QList<SeenRequest> &requests() const { return m_requests; }
@@ -113,5 +120,8 @@ private:
     QList<SimCharge> m_ledger;
     QList<SeenRequest> m_requests;
     qint64 m_nextRef = 1;
+    QString m_extraAdditional;
+    QString m_extraReceiptLine;
+    QHash<QString, QByteArray> m_reversalAnswers;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
