@@ -117,6 +117,21 @@ protected:
         }
     }
 
+    // As drive, closing each failure dialog as a cashier would; the
+    // look-up's own dialog is left to run.
+    template<typename T> void driveClosing(const TaskProbe<T> &probe, int steps = 400)
+    {
+        for (int i = 0; i < steps && !probe.done(); ++i) {
+            spinUntil([&] { return probe.done(); }, 20);
+            if (probe.done())
+                break;
+            if (m_host->buttons().contains("Close") &&
+                !m_host->texts().contains(AdyenProvider::checkingText))
+                m_host->press("Close");
+            m_clock->advance(1000);
+        }
+    }
+
     // Sockets settle, the clock standing still.
     static void settle(int ms = 300) { spinUntil([] { return false; }, ms); }
 
@@ -335,6 +350,71 @@ TEST_F(AdyenProviderTest, EveryEndingDeliversExactlyOneResult)
     ASSERT_TRUE(declined.done());
     EXPECT_FALSE(declined.value().transSuccess());
     EXPECT_EQ(m_host->openCount(), 0);
+}
+
+TEST_F(AdyenProviderTest, EachFaultOfTheTerminalEndsWithItsRealOutcomeAndOneCharge)
+{
+    const struct {
+        const char *name;
+        SimOutcome outcome;
+        std::optional<SimFault> fault;
+        ExchangeKind kind;
+        bool success;
+        int charges;
+    } rows[] = {
+        {"approved", SimOutcome::approve, {}, ExchangeKind::purchase, true, 1},
+        {"declined", SimOutcome::decline, {}, ExchangeKind::purchase, false, 0},
+        {"lost reply", SimOutcome::approve, SimFault::lostReply, ExchangeKind::purchase, true, 1},
+        {"declined, reply lost", SimOutcome::decline, SimFault::lostReply, ExchangeKind::purchase,
+         false, 0},
+        {"lost request", SimOutcome::approve, SimFault::lostRequest, ExchangeKind::purchase, true,
+         1},
+        {"delayed reply", SimOutcome::approve, SimFault::delayedReply, ExchangeKind::purchase, true,
+         1},
+        {"disconnect mid-payment", SimOutcome::approve, SimFault::disconnect,
+         ExchangeKind::purchase, true, 1},
+        {"garbage", SimOutcome::approve, SimFault::garbage, ExchangeKind::purchase, true, 1},
+        {"duplicate after the look-up", SimOutcome::approve, SimFault::duplicateReply,
+         ExchangeKind::purchase, true, 1},
+        {"look-up of another sale", SimOutcome::approve, SimFault::staleLast,
+         ExchangeKind::statusQuery, true, 1},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        m_terminal.reset();
+        // Another sale paid before, for the stale look-up to answer with.
+        TaskProbe<PurchaseResponse> before(
+            m_provider->purchaseAsync(sale(QStringLiteral("before%1").arg(n), 1), true, {}, {}));
+        drive(before);
+        ASSERT_TRUE(before.done() && before.value().transSuccess());
+        m_terminal.pushOutcome(row.outcome);
+        SimFaultRule rule;
+        rule.kind = row.kind;
+        rule.delayMs = 20'000;
+        if (row.fault) {
+            rule.effect = *row.fault;
+            m_terminal.faults().add(rule);
+            if (row.kind == ExchangeKind::statusQuery) {
+                // The payment's answer is lost, so the look-up runs.
+                SimFaultRule lost;
+                lost.kind = ExchangeKind::purchase;
+                lost.effect = SimFault::lostReply;
+                m_terminal.faults().add(lost);
+            }
+        }
+        const QString ref = QStringLiteral("F%1").arg(++n);
+        TaskProbe<PurchaseResponse> probe(m_provider->purchaseAsync(sale(ref, 9), true, {}, {}));
+        driveClosing(probe);
+        ASSERT_TRUE(probe.done());
+        EXPECT_EQ(probe.value().transSuccess(), row.success);
+        EXPECT_EQ(probe.value().txnRef, ref);
+        int charges = 0;
+        for (const SimCharge &charge : m_terminal.ledger())
+            charges += charge.posRef == "S1_" + ref ? 1 : 0;
+        EXPECT_EQ(charges, row.charges);
+        EXPECT_EQ(m_host->openCount(), 0);
+    }
 }
 
 TEST_F(AdyenProviderTest, AnApprovedPaymentStaysApprovedWhatEverElseFails)
