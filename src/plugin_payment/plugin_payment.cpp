@@ -8,6 +8,7 @@
 #include "vendors/adyen/adyen_provider.h"
 #include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
+#include "vendors/stripe/stripe_provider.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ PluginPayment::PluginPayment()
           built<payment::linkly::LinklyProvider>(), // linkly
           built<payment::fiserv::FiservProvider>(), // fiserv
           unbuilt(),                                // worldline
-          unbuilt(),                                // stripe
+          built<payment::stripe::StripeProvider>(), // stripe
           unbuilt(),                                // spi
           unbuilt(),                                // corvessa
           unbuilt(),                                // consillion
