@@ -2,6 +2,7 @@
 #include "common/service_locator.h"
 #include "payment_backend/payment_backend_peer.h"
 #include "provider/network_access.h"
+#include "sim_admin.h"
 #include "support/await_task.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder_fixture.h"
@@ -256,6 +257,51 @@ TEST_F(AdyenServiceTest, TheBackendAcceptsEverySignatureAndNeverSeesTheSystemKey
     // A wrong system key is refused.
     backend.setSystemKey(prodSystemKey);
     EXPECT_THROW(awaitTask(client.fetchTerminalsAndBalanceAccount(s)), PosError);
+}
+
+TEST_F(AdyenServiceTest, TheAdminRouteSetsTheBranchTerminalsAndReadsTheTerminalsLedger)
+{
+    PaymentBackendPeer backend;
+    ASSERT_TRUE(backend.listen());
+    backend.setSystemKey(devSystemKey);
+    PaymentSimAdmin admin(nullptr, nullptr);
+    admin.addAdyen(&m_terminal, &backend);
+    ASSERT_TRUE(admin.listen());
+    payment::PaymentHttpClient http;
+    const auto call = [&](const QByteArray &method, const QString &path, const Json &body) {
+        payment::PaymentHttpRequest request;
+        request.method = method;
+        request.url = QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(admin.port()).arg(path));
+        request.headers = {{"Content-Type", "application/json"}};
+        request.body = body.is_null() ? QByteArray() : PosJson::dumpUtf8(body);
+        return awaitTask(http.send(request));
+    };
+    EXPECT_EQ(call("POST", "/admin/adyen/terminals",
+                   Json{{"balanceAccountId", "BA-9"}, {"terminalIds", {"T-1", "T-2"}}})
+                  .statusCode,
+              200);
+    EXPECT_EQ(call("POST", "/admin/adyen/outcomes", Json{{"outcomes", {"decline"}}}).statusCode,
+              200);
+
+    AdyenEndpoints endpoints;
+    endpoints.backendDev = backend.baseUrl();
+    AdyenBackendClient client;
+    client.setEnvironment("dev", endpoints);
+    Settings s = settings(m_terminal.baseUrl());
+    s.merchantId = "M1";
+    s.branchId = "B1";
+    s.token = "backend-token-3";
+    const auto terminals = awaitTask(client.fetchTerminalsAndBalanceAccount(s));
+    EXPECT_EQ(terminals.balanceAccountId, "BA-9");
+    EXPECT_EQ(terminals.terminalIds, QStringList({"T-1", "T-2"}));
+
+    AdyenTerminalService service(s, m_terminal.baseUrl());
+    const MakePaymentResponse declined = answerOf(service.requestPayment("AUD", "S1_D1", 3, 0, 0));
+    EXPECT_FALSE(declined.answer.response.isSuccess());
+    const payment::PaymentHttpReply requests = call("GET", "/admin/adyen/requests", Json());
+    ASSERT_EQ(requests.statusCode, 200);
+    EXPECT_TRUE(requests.body.contains("S1_D1"));
+    EXPECT_EQ(call("GET", "/admin/adyen/ledger", Json()).body, "[]");
 }
 
 TEST_F(AdyenServiceTest, TheSignedTextsAndTheEnvironmentsComeOutExactly)
