@@ -186,22 +186,11 @@ inline ReliabilityCounts runAdyenReliability(const ReliabilityOptions &options)
     clock->advance(300'000);
     spinUntil([] { return false; }, 5);
 
+    // The terminal knows the sale transaction id: the POS store id, "_", the reference.
     QHash<QString, int> chargesOf;
     for (const SimCharge &charge : terminal.ledger())
         ++chargesOf[charge.posRef.mid(3)];
-    for (auto it = refsOfSale.cbegin(); it != refsOfSale.cend(); ++it) {
-        int charges = 0;
-        for (const QString &ref : it.value())
-            charges += chargesOf.value(ref);
-        counts.doubleCharges += charges > 1 ? 1 : 0;
-    }
-    for (auto it = successOf.cbegin(); it != successOf.cend(); ++it) {
-        const int charges = chargesOf.value(it.key());
-        if (it.value() && charges == 0)
-            ++counts.phantomSuccesses;
-        if (!it.value() && charges > 0 && !unconfirmedRefs.contains(it.key()))
-            ++counts.lostResults;
-    }
+    reliability_detail::tally(counts, chargesOf, refsOfSale, successOf, unconfirmedRefs);
     run.provider.reset();
     PluginPayment::resetForTests();
     ServiceLocator::put<NetworkAccess>(std::make_shared<NetworkAccess>());

@@ -34,6 +34,14 @@ QString AdyenBackendClient::systemKey() const
     return SecretStore::instance().read(name).value_or(QString());
 }
 
+QString replyErrorText(const PaymentHttpReply &reply)
+{
+    return reply.statusCode ? QStringLiteral("HTTP %1: %2")
+                                  .arg(*reply.statusCode)
+                                  .arg(QString::fromUtf8(reply.body.left(200)))
+                            : reply.errorText;
+}
+
 QString AdyenBackendClient::amountText(double value)
 {
     return QString::number(value, 'g', 15);
@@ -84,11 +92,7 @@ QCoro::Task<Json> AdyenBackendClient::call(QByteArray method, QString path, Json
     LogHelper::instance().info(QStringLiteral("Adyen backend ") + what);
     const PaymentHttpReply reply = co_await m_client.send(std::move(request));
     if (!reply.isSuccess()) {
-        const QString error = reply.statusCode
-                                  ? QStringLiteral("HTTP %1: %2")
-                                        .arg(*reply.statusCode)
-                                        .arg(QString::fromUtf8(reply.body.left(200)))
-                                  : reply.errorText;
+        const QString error = replyErrorText(reply);
         LogHelper::instance().error(QStringLiteral("Adyen backend ") + what, error);
         throw PosError(error);
     }

@@ -7,6 +7,10 @@
 
 namespace payment::adyen {
 
+// A failed reply as one line: its status and the start of its body, or the
+// transport's error.
+QString replyErrorText(const PaymentHttpReply &reply);
+
 // The maker's payment-record backend: a record of each payment and the
 // branch's terminals. Every call is signed with an MD5 "Sign" over the
 // sorted body, the token, the time stamp and the environment's system key;

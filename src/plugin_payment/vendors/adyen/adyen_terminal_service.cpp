@@ -1,6 +1,7 @@
 #include "vendors/adyen/adyen_terminal_service.h"
 
 #include "common/secret_store.h"
+#include "vendors/adyen/adyen_backend_client.h"
 #include "utils/logger.h"
 
 namespace payment::adyen {
@@ -80,11 +81,7 @@ QCoro::Task<> AdyenTerminalService::send(Json body, QString what,
         co_return;
     }
     if (!reply.isSuccess()) {
-        const QString error = reply.statusCode
-                                  ? QStringLiteral("HTTP %1: %2")
-                                        .arg(*reply.statusCode)
-                                        .arg(QString::fromUtf8(reply.body.left(200)))
-                                  : reply.errorText;
+        const QString error = replyErrorText(reply);
         LogHelper::instance().error(what + QStringLiteral(" failed"), error);
         failed(std::make_exception_ptr(PosError(error)));
         co_return;
