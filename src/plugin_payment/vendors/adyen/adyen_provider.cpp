@@ -42,6 +42,28 @@ void logError(const QString &what, const std::exception_ptr &error)
     }
 }
 
+// The answer, or nothing when it failed (logged).
+template<typename T>
+QCoro::Task<std::optional<T>> answerOrNothing(OneShotResult<T> pending, QString what)
+{
+    try {
+        co_return co_await pending.result();
+    } catch (...) {
+        logError(what, std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+// What a failed answer shows: the terminal's message, else its condition.
+QString failureMessage(const ResponseData &response, const QHash<QString, QString> &additional,
+                       const QString &generic)
+{
+    if (!response.errorCondition)
+        return generic;
+    const QString shown = additional.value(QStringLiteral("message"));
+    return shown.isEmpty() ? response.errorCondition->text() : FormQuery::decode(shown);
+}
+
 } // namespace adyen_provider
 } // namespace
 
@@ -297,13 +319,8 @@ QCoro::Task<> AdyenProvider::runPurchase(std::shared_ptr<Flow> flow)
     m_currentServiceId = sent.serviceId;
     if (LocalStorage::instance().isInitialised())
         co_await LocalStorage::instance().setString(idKey, sent.serviceId);
-    std::optional<MakePaymentResponse> answer;
-    try {
-        answer = co_await sent.pending.result();
-    } catch (...) {
-        adyen_provider::logError(QStringLiteral("Adyen payment answer not read"),
-                                 std::current_exception());
-    }
+    const std::optional<MakePaymentResponse> answer = co_await adyen_provider::answerOrNothing(
+        sent.pending, QStringLiteral("Adyen payment answer not read"));
     if (alive.expired() || flow->done)
         co_return;
     if (!answer) {
@@ -317,46 +334,66 @@ QCoro::Task<> AdyenProvider::recover(std::shared_ptr<Flow> flow, QString storedI
 {
     const std::weak_ptr<bool> alive = m_alive;
     const QString idKey = serviceIdPrefix + flow->txnRef();
-    bool failed = false;
-    try {
-        if (!m_service)
-            throw PosError(QStringLiteral("Adyen is not configured"));
+    if (!m_service) {
+        LogHelper::instance().error(QStringLiteral("Adyen is not configured"));
+        if (LocalStorage::instance().isInitialised())
+            co_await LocalStorage::instance().remove(idKey);
+        co_return;
+    }
+    // A payment is sent anew only once the terminal has said the earlier
+    // one did not succeed: an abort may come too late and one unreadable
+    // answer says nothing, so each is followed by another question.
+    int failures = 0;
+    for (int round = 0; round < recoveryRounds; ++round) {
         TerminalServiceResponse<FetchTransactionStatusResponse> status =
             m_service->requestStatus(storedId);
         m_currentServiceId = status.serviceId;
-        const FetchTransactionStatusResponse answer = co_await status.pending.result();
+        std::optional<FetchTransactionStatusResponse> answer = co_await adyen_provider::answerOrNothing(
+            status.pending, QStringLiteral("Adyen recovery query failed"));
         if (alive.expired() || flow->done)
             co_return;
-        const ResponseData &response = answer.answer.response;
-        if (!response.isSuccess() && response.hasError(QLatin1StringView("InProgress"))) {
+        if (answer && answer->answer.response.isSuccess() &&
+            !answer->answer.repeatedMessageResponse) {
+            LogHelper::instance().error(QStringLiteral("Adyen status answer without its payment"));
+            answer.reset();
+        }
+        if (!answer) {
+            if (++failures >= 2) {
+                if (LocalStorage::instance().isInitialised())
+                    co_await LocalStorage::instance().remove(idKey);
+                co_return;
+            }
+            co_await clockDelay(StatusCheck::pollIntervalMs);
+            continue;
+        }
+        const ResponseData &response = answer->answer.response;
+        if (!response.isSuccess()) {
+            if (!response.hasError(QLatin1StringView("InProgress")))
+                co_return;
             LogHelper::instance().info(QStringLiteral("Adyen earlier payment still running; "
                                                       "aborting it"));
             (void)m_service->abortPaymentRequest(storedId);
             co_await clockDelay(abortPauseMs);
-            co_return;
-        }
-        if (response.isSuccess()) {
-            if (!answer.answer.repeatedMessageResponse)
-                throw PosError(QStringLiteral("The status answer has no repeated message"));
-            const PaymentResponse &repeated =
-                answer.answer.repeatedMessageResponse->repeatedResponseMessageBody.paymentResponse;
-            if (!ours(flow, repeated)) {
-                LogHelper::instance().info(
-                    QStringLiteral("Adyen status answer of another sale dropped: ") +
-                    repeated.saleData.saleTransactionId.transactionId);
-            } else if (repeated.response.isSuccess()) {
-                *delivered = true;
-                co_await handlePaymentAnswer(flow, repeated, QString());
+            if (alive.expired() || flow->done)
                 co_return;
-            }
+            continue;
         }
-    } catch (const std::exception &error) {
-        LogHelper::instance().error(QStringLiteral("Adyen recovery query failed"),
-                                    exceptionText(error));
-        failed = true;
+        const PaymentResponse repeated =
+            answer->answer.repeatedMessageResponse->repeatedResponseMessageBody.paymentResponse;
+        if (!ours(flow, repeated)) {
+            LogHelper::instance().info(QStringLiteral("Adyen status answer of another sale dropped: ") +
+                                       repeated.saleData.saleTransactionId.transactionId);
+            continue;
+        }
+        if (repeated.response.isSuccess()) {
+            *delivered = true;
+            co_await handlePaymentAnswer(flow, repeated, QString());
+        }
+        co_return;
     }
-    if (failed && !alive.expired() && LocalStorage::instance().isInitialised())
-        co_await LocalStorage::instance().remove(idKey);
+    // The terminal never told: the cashier decides, the look-up goes on.
+    *delivered = true;
+    somethingWrong(flow);
 }
 
 PurchaseResponse AdyenProvider::purchaseResultOf(const PurchaseRequest &request,
@@ -479,12 +516,7 @@ QCoro::Task<> AdyenProvider::handlePaymentAnswer(std::shared_ptr<Flow> flow,
         deliver(flow, result);
         co_return;
     }
-    QString message = genericText;
-    if (answer.response.errorCondition) {
-        const QString shown = additional.value(QStringLiteral("message"));
-        message = shown.isEmpty() ? answer.response.errorCondition->text()
-                                  : FormQuery::decode(shown);
-    }
+    const QString message = adyen_provider::failureMessage(answer.response, additional, genericText);
     if (!m_dialog || !m_dialog->isOpen() || m_flow != flow) {
         deliver(flow, result);
         co_return;
@@ -558,13 +590,9 @@ QCoro::Task<> AdyenProvider::queryOutcome(std::shared_ptr<Flow> flow)
     }
     m_queryInFlight = true;
     m_check.schedule(StatusCheck::pollIntervalMs);
-    std::optional<FetchTransactionStatusResponse> answer;
-    try {
-        answer = co_await m_service->requestStatus(storedId).pending.result();
-    } catch (...) {
-        adyen_provider::logError(QStringLiteral("Adyen status query failed"),
-                                 std::current_exception());
-    }
+    const std::optional<FetchTransactionStatusResponse> answer =
+        co_await adyen_provider::answerOrNothing(m_service->requestStatus(storedId).pending,
+                                                 QStringLiteral("Adyen status query failed"));
     if (alive.expired())
         co_return;
     m_queryInFlight = false;
@@ -670,13 +698,8 @@ QCoro::Task<> AdyenProvider::runRefund(std::shared_ptr<Flow> flow)
     TerminalServiceResponse<ReferencedRefundResponse> sent =
         m_service->refundByReference(request.amount, request.currency, *original, flow->reference);
     m_currentServiceId = sent.serviceId;
-    std::optional<ReferencedRefundResponse> answer;
-    try {
-        answer = co_await sent.pending.result();
-    } catch (...) {
-        adyen_provider::logError(QStringLiteral("Adyen refund answer not read"),
-                                 std::current_exception());
-    }
+    const std::optional<ReferencedRefundResponse> answer = co_await adyen_provider::answerOrNothing(
+        sent.pending, QStringLiteral("Adyen refund answer not read"));
     if (alive.expired() || flow->done)
         co_return;
     if (!answer) {
@@ -712,12 +735,8 @@ QCoro::Task<> AdyenProvider::runRefund(std::shared_ptr<Flow> flow)
         deliver(flow, result);
         co_return;
     }
-    QString message = genericText;
-    if (reversal.response.errorCondition) {
-        const QString shown = additional.value(QStringLiteral("message"));
-        message = shown.isEmpty() ? reversal.response.errorCondition->text()
-                                  : FormQuery::decode(shown);
-    }
+    const QString message =
+        adyen_provider::failureMessage(reversal.response, additional, genericText);
     m_dialog->updateDisplayUI(
         message, false, true,
         [this, flow] {

@@ -27,6 +27,7 @@ public:
     static constexpr qint64 cancelDelayMs = 2'000;
     static constexpr qint64 abortPauseMs = 3'000;
     static constexpr qint64 outcomeWindowMs = 180'000;
+    static constexpr int recoveryRounds = 4;
     static inline const QString serviceIdPrefix = QStringLiteral("adyen_service_id_");
     static inline const QString poiTxnPrefix = QStringLiteral("adyen_poi_txn_");
     static inline const QString txnText =
