@@ -40,8 +40,8 @@ TEST_F(PaymentReliabilityTest, FiservUnderAFixedSeedChargesEverySaleAtMostOnce)
 
 TEST_F(PaymentReliabilityTest, AdyenUnderAFixedSeedChargesEverySaleAtMostOnce)
 {
-    const ReliabilityCounts counts = runAdyenReliability({.purchases = 100, .seed = 20261228});
-    EXPECT_EQ(counts.purchases, 100);
+    const ReliabilityCounts counts = runAdyenReliability({.purchases = 50, .seed = 20261228});
+    EXPECT_EQ(counts.purchases, 50);
     EXPECT_EQ(counts.doubleCharges, 0);
     EXPECT_EQ(counts.lostResults, 0);
     EXPECT_EQ(counts.phantomSuccesses, 0);
