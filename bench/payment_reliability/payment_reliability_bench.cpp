@@ -1,3 +1,4 @@
+#include "support/payment_sim/adyen_reliability_run.h"
 #include "support/payment_sim/reliability_run.h"
 
 #include "common/app_folders.h"
@@ -44,6 +45,12 @@ void BM_FiservReliability(benchmark::State &state)
     reportReliability(state, "fiserv", &runFiservReliability);
 }
 BENCHMARK(BM_FiservReliability)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_AdyenReliability(benchmark::State &state)
+{
+    reportReliability(state, "adyen", &runAdyenReliability);
+}
+BENCHMARK(BM_AdyenReliability)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -5,8 +5,10 @@
 #include "config/storage.h"
 #include "utils/local_storage.h"
 #include "utils/logger.h"
+#include "vendors/adyen/adyen_provider.h"
 #include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
+#include "vendors/stripe/stripe_provider.h"
 
 namespace {
 
@@ -42,12 +44,12 @@ PluginPayment::PluginPayment()
           built<payment::linkly::LinklyProvider>(), // linkly
           built<payment::fiserv::FiservProvider>(), // fiserv
           unbuilt(),                                // worldline
-          unbuilt(),                                // stripe
+          built<payment::stripe::StripeProvider>(), // stripe
           unbuilt(),                                // spi
           unbuilt(),                                // corvessa
           unbuilt(),                                // consillion
           unbuilt(),                                // supay
-          unbuilt(),                                // adyen
+          built<payment::adyen::AdyenProvider>(),   // adyen
           unbuilt(),                                // huePay
       }
 {

@@ -4,6 +4,8 @@
 #include "common/pos_error.h"
 #include "fiserv_peer.h"
 #include "linkly_peer.h"
+#include "payment_backend/payment_backend_peer.h"
+#include "terminal_api/terminal_api_peer.h"
 
 #include <QHttpServerResponder>
 #include <QPointer>
@@ -78,7 +80,9 @@ QString PaymentSimAdmin::routeHelp()
         "  DELETE /admin/<vendor>/faults\n"
         "  GET    /admin/<vendor>/ledger    every approved charge and refund\n"
         "  GET    /admin/<vendor>/requests  every request the terminal saw\n"
-        "  POST   /admin/<vendor>/reset     outcomes, faults, ledger and log emptied");
+        "  POST   /admin/<vendor>/reset     outcomes, faults, ledger and log emptied\n"
+        "  POST   /admin/adyen/terminals    {\"balanceAccountId\":\"BA-1\",\"terminalIds\":[...]}"
+        " the backend's branch terminals");
 }
 
 template<typename Peer> void PaymentSimAdmin::addVendor(const QString &name, Peer *peer)
@@ -139,6 +143,29 @@ template<typename Peer> void PaymentSimAdmin::addVendor(const QString &name, Pee
     m_router->addRoute("POST", base + QStringLiteral("/reset"),
                        [running](const ServerRequest &, QStringList) {
                            running().reset();
+                           return answer(answered(Json(true)));
+                       });
+}
+
+void PaymentSimAdmin::addAdyen(TerminalApiPeer *terminal, PaymentBackendPeer *backend)
+{
+    if (terminal)
+        addVendor(QStringLiteral("adyen"), terminal);
+    if (!backend)
+        return;
+    QPointer<PaymentBackendPeer> target(backend);
+    m_router->addRoute("POST", QStringLiteral("/admin/adyen/terminals"),
+                       [target](const ServerRequest &request, QStringList) {
+                           const Json body = bodyOf(request);
+                           const auto ids = body.find("terminalIds");
+                           if (!target || ids == body.end() || !ids->is_array())
+                               return answer(refused(400, QStringLiteral("terminalIds must be a list")));
+                           QStringList terminalIds;
+                           for (const Json &id : *ids)
+                               terminalIds.append(id.is_string() ? id.get<QString>() : QString());
+                           target->setTerminals(
+                               QString::fromStdString(body.value("balanceAccountId", "")),
+                               terminalIds);
                            return answer(answered(Json(true)));
                        });
 }

@@ -8,6 +8,8 @@
 class FiservPeer;
 class HttpRouter;
 class LinklyPeer;
+class PaymentBackendPeer;
+class TerminalApiPeer;
 
 // The simulators' admin route over HTTP on loopback, as cloud_sim's: below
 // "/admin/<vendor>/" it sets the next outcomes, adds and lists fault rules,
@@ -17,6 +19,10 @@ class PaymentSimAdmin final : public QAbstractHttpServer {
 public:
     PaymentSimAdmin(LinklyPeer *linkly, FiservPeer *fiserv);
     ~PaymentSimAdmin() override;
+
+    // The cloud terminal's routes under "/admin/adyen/", with its backend's
+    // branch terminals: POST /admin/adyen/terminals.
+    void addAdyen(TerminalApiPeer *terminal, PaymentBackendPeer *backend);
 
     // 127.0.0.1 only; 0 picks a free port. False when it cannot listen.
     bool listen(quint16 port = 0);

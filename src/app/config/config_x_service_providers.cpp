@@ -8,10 +8,11 @@
 
 namespace {
 
-const Json &adyenSettings()
+// The test environment's terminals, backend and keys belong together, so the
+// running configuration picks all three.
+Json adyenSettings(bool testEnvironment)
 {
-    static const Json settings = Json::object({{"env", "prod"}});
-    return settings;
+    return Json::object({{"env", testEnvironment ? "dev" : "prod"}});
 }
 
 } // namespace
@@ -61,7 +62,7 @@ QCoro::Task<> ConfigXService::initEftPosProvider()
             eftPosProvider = plugin.init(vendor, navigationContext());
             const std::shared_ptr<BaseProvider> provider = eftPosProvider;
             if (vendor == Vendor::adyen) {
-                QCoro::Task<> started = provider->init(adyenSettings());
+                QCoro::Task<> started = provider->init(adyenSettings(isTestEnvironment));
                 Q_UNUSED(started);
             }
             if (typeFromCloud) {
@@ -84,7 +85,7 @@ QCoro::Task<> ConfigXService::initEftPosBackupProvider()
     eftPosBackupProvider = PluginPayment::instance().init(vendor, navigationContext());
     const std::shared_ptr<BaseProvider> provider = eftPosBackupProvider;
     if (vendor == Vendor::adyen) {
-        QCoro::Task<> started = provider->init(adyenSettings());
+        QCoro::Task<> started = provider->init(adyenSettings(isTestEnvironment));
         Q_UNUSED(started);
     }
     co_await provider->connect();

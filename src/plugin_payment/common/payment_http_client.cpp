@@ -155,9 +155,12 @@ QCoro::Task<PaymentHttpReply> PaymentHttpClient::send(PaymentHttpRequest request
                      });
     bool timedOut = false;
     ClockTimer deadline;
-    const auto expire = [&timedOut, raw] {
+    // A client destroyed mid-request takes its replies with its manager.
+    const QPointer<QNetworkReply> live(raw);
+    const auto expire = [&timedOut, live] {
         timedOut = true;
-        raw->abort();
+        if (live)
+            live->abort();
     };
     if (m_connectTimeoutMs > 0)
         deadline.start(m_connectTimeoutMs, expire);
@@ -168,7 +171,10 @@ QCoro::Task<PaymentHttpReply> PaymentHttpClient::send(PaymentHttpRequest request
                          if (receiveTimeoutMs > 0)
                              deadline.start(receiveTimeoutMs, expire);
                      });
-    call->m_abort = [raw] { raw->abort(); };
+    call->m_abort = [live] {
+        if (live)
+            live->abort();
+    };
     const auto forget = qScopeGuard([&call] { call->m_abort = nullptr; });
 
     if (!raw->isFinished())

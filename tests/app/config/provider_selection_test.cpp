@@ -256,6 +256,16 @@ TEST_F(ProviderSelectionTest, BackupTerminalTypes)
               (QStringList{R"(initialize {"env":"prod"})", "connect"}));
 }
 
+TEST_F(ProviderSelectionTest, TheTestEnvironmentStartsTheCloudTerminalInDev)
+{
+    m_config->isTestEnvironment = true;
+    m_config->eftPosBackupType = 11;
+    awaitTask(m_config->initEftPosBackupProvider());
+    ASSERT_TRUE(m_config->eftPosBackupProvider);
+    EXPECT_EQ(recording(m_config->eftPosBackupProvider)->calls,
+              (QStringList{R"(initialize {"env":"dev"})", "connect"}));
+}
+
 TEST(PluginPaymentTest, EveryVendorKeepsOneProviderAndTheHostedPageOnesRememberTheirContext)
 {
     PluginPayment::resetForTests();

@@ -1,3 +1,4 @@
+#include "support/payment_sim/adyen_reliability_run.h"
 #include "support/payment_sim/reliability_run.h"
 #include "support/temp_folder_fixture.h"
 #include "utils/logger.h"
@@ -32,6 +33,15 @@ TEST_F(PaymentReliabilityTest, FiservUnderAFixedSeedChargesEverySaleAtMostOnce)
 {
     const ReliabilityCounts counts = runFiservReliability({.purchases = 200, .seed = 20261228});
     EXPECT_EQ(counts.purchases, 200);
+    EXPECT_EQ(counts.doubleCharges, 0);
+    EXPECT_EQ(counts.lostResults, 0);
+    EXPECT_EQ(counts.phantomSuccesses, 0);
+}
+
+TEST_F(PaymentReliabilityTest, AdyenUnderAFixedSeedChargesEverySaleAtMostOnce)
+{
+    const ReliabilityCounts counts = runAdyenReliability({.purchases = 50, .seed = 20261228});
+    EXPECT_EQ(counts.purchases, 50);
     EXPECT_EQ(counts.doubleCharges, 0);
     EXPECT_EQ(counts.lostResults, 0);
     EXPECT_EQ(counts.phantomSuccesses, 0);

@@ -2,6 +2,8 @@
 #include "support/screenshot/screenshot_tool.h"
 
 #include "common/status_dialog.h"
+#include "vendors/adyen/adyen_provider.h"
+#include "vendors/adyen/adyen_settings_dialog.h"
 #include "vendors/linkly/linkly_provider.h"
 #include "widgets/network_settings_dialog.h"
 
@@ -81,7 +83,10 @@ enum class Dialog {
     settings,
     settingsInvalid,
     fiservWaiting,
-    fiservSettings
+    fiservSettings,
+    adyenProgress,
+    adyenCancelling,
+    adyenSettings
 };
 
 struct DialogShot {
@@ -108,7 +113,30 @@ TEST_P(PaymentDialogsScreenshot, TheDialogFitsTheWindow)
 
     payment::StatusDialog status;
     std::unique_ptr<payment::NetworkSettingsDialog> settings;
+    std::unique_ptr<payment::adyen::AdyenSettingsDialog> adyenSettings;
+    using payment::adyen::AdyenProvider;
     switch (param.dialog) {
+    case Dialog::adyenProgress:
+        status.open(&window, AdyenProvider::txnText);
+        break;
+    case Dialog::adyenCancelling:
+        status.open(&window, AdyenProvider::txnText);
+        status.setCancelOffered(false);
+        status.updateDisplayUI(AdyenProvider::cancellingText, true, false);
+        break;
+    case Dialog::adyenSettings:
+        adyenSettings = std::make_unique<payment::adyen::AdyenSettingsDialog>(
+            QList<payment::adyen::AdyenSettingsDialog::Choice>{
+                {"V400m-324688179", "V400m-324688179"},
+                {"P400Plus-275039202", "P400Plus-275039202"},
+                {"Not Set", ""}},
+            QList<payment::adyen::AdyenSettingsDialog::Choice>{
+                {"Live AU", "https://live-au.example.test"},
+                {"Live APSE", "https://live-apse.example.test"}},
+            "https://live-au.example.test", "P400Plus-275039202",
+            [](const QString &, const QString &) {});
+        adyenSettings->open(&window);
+        break;
     case Dialog::waiting:
         status.open(&window, LinklyProvider::waitingText);
         break;
@@ -184,7 +212,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogShot{{"payment_fiserv_settings_desktop", s_desktop},
                                  Dialog::fiservSettings},
                       DialogShot{{"payment_fiserv_settings_phone", s_phone},
-                                 Dialog::fiservSettings}),
+                                 Dialog::fiservSettings},
+                      DialogShot{{"payment_adyen_progress_desktop", s_desktop},
+                                 Dialog::adyenProgress},
+                      DialogShot{{"payment_adyen_progress_phone", s_phone}, Dialog::adyenProgress},
+                      DialogShot{{"payment_adyen_cancelling_phone", s_phone},
+                                 Dialog::adyenCancelling},
+                      DialogShot{{"payment_adyen_settings_desktop", s_desktop},
+                                 Dialog::adyenSettings},
+                      DialogShot{{"payment_adyen_settings_phone", s_phone},
+                                 Dialog::adyenSettings}),
     [](const ::testing::TestParamInfo<DialogShot> &info) {
         return info.param.shot.name.toStdString();
     });

@@ -88,6 +88,28 @@ template<typename Peer, typename Provider> struct Run {
     }
 };
 
+// What the callers were told against what the terminal charged, by
+// reference: two charges for one sale, a charge told as a failure (unless
+// unconfirmed), a success without a charge.
+inline void tally(ReliabilityCounts &counts, const QHash<QString, int> &chargesOf,
+                  const QHash<QString, QStringList> &refsOfSale,
+                  const QHash<QString, bool> &successOf, const QSet<QString> &unconfirmedRefs)
+{
+    for (auto it = refsOfSale.cbegin(); it != refsOfSale.cend(); ++it) {
+        int charges = 0;
+        for (const QString &ref : it.value())
+            charges += chargesOf.value(ref);
+        counts.doubleCharges += charges > 1 ? 1 : 0;
+    }
+    for (auto it = successOf.cbegin(); it != successOf.cend(); ++it) {
+        const int charges = chargesOf.value(it.key());
+        if (it.value() && charges == 0)
+            ++counts.phantomSuccesses;
+        if (!it.value() && charges > 0 && !unconfirmedRefs.contains(it.key()))
+            ++counts.lostResults;
+    }
+}
+
 template<typename Peer, typename Provider>
 ReliabilityCounts runReliability(const ReliabilityOptions &options)
 {
@@ -160,19 +182,7 @@ ReliabilityCounts runReliability(const ReliabilityOptions &options)
     QHash<QString, int> chargesOf;
     for (const SimCharge &charge : peer.ledger())
         ++chargesOf[charge.posRef];
-    for (auto it = refsOfSale.cbegin(); it != refsOfSale.cend(); ++it) {
-        int charges = 0;
-        for (const QString &ref : it.value())
-            charges += chargesOf.value(ref);
-        counts.doubleCharges += charges > 1 ? 1 : 0;
-    }
-    for (auto it = successOf.cbegin(); it != successOf.cend(); ++it) {
-        const int charges = chargesOf.value(it.key());
-        if (it.value() && charges == 0)
-            ++counts.phantomSuccesses;
-        if (!it.value() && charges > 0 && !unconfirmedRefs.contains(it.key()))
-            ++counts.lostResults;
-    }
+    tally(counts, chargesOf, refsOfSale, successOf, unconfirmedRefs);
     return counts;
 }
 

@@ -27,6 +27,8 @@ QStringList builtInKeys()
             QStringLiteral("merchantReceipt"),
             // The recognition engine's application token.
             QStringLiteral("appAuth"),
+            // The cloud payment terminal's API key header.
+            QStringLiteral("x-API-key"),
             nodeCredentialHeader};
 }
 
