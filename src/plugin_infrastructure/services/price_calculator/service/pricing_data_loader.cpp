@@ -115,7 +115,12 @@ void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &requ
     Codes matInCodes;
     for (const SellBillPriceItemReq &line : *request.items)
         matInCodes.add(line.matInCode);
-    data.materials = MaterialDataLocalService::readMaterialKeys(connection, matInCodes.list())
+    data.materials = PricingRows::keptByCode<MaterialBrief>(
+                         connection, QStringLiteral("pricing.variants"), matInCodes.list(),
+                         [&](const QStringList &codes) {
+                             return MaterialDataLocalService::readMaterialKeys(connection, codes);
+                         },
+                         [](const MaterialBrief &row) -> const auto & { return row.matInCode; })
                          .value_or(QList<MaterialBrief>());
     if (data.materials.isEmpty())
         return;
@@ -123,7 +128,12 @@ void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &requ
     for (const MaterialBrief &variant : data.materials)
         materialCodes.add(variant.materialCode);
     data.materialInfos =
-        MaterialDataLocalService::readPricedMaterialInfos(connection, materialCodes.list())
+        PricingRows::keptByCode<MaterialInfoBrief>(
+            connection, QStringLiteral("pricing.products"), materialCodes.list(),
+            [&](const QStringList &codes) {
+                return MaterialDataLocalService::readPricedMaterialInfos(connection, codes);
+            },
+            [](const MaterialInfoBrief &row) -> const auto & { return row.materialCode; })
             .value_or(QList<MaterialInfoBrief>());
     if (data.materialInfos.isEmpty())
         return;
@@ -131,15 +141,30 @@ void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &requ
     for (const MaterialInfoBrief &product : data.materialInfos)
         sortCodes.add(product.materialSortCode);
     data.materialSorts =
-        MaterialDataLocalService::readMaterialSortTrees(connection, sortCodes.list())
+        PricingRows::keptByCode<MaterialSortBrief>(
+            connection, QStringLiteral("pricing.sorts"), sortCodes.list(),
+            [&](const QStringList &codes) {
+                return MaterialDataLocalService::readMaterialSortTrees(connection, codes);
+            },
+            [](const MaterialSortBrief &row) -> const auto & { return row.materialSortCode; })
             .value_or(QList<MaterialSortBrief>());
     if (data.materialSorts.isEmpty())
         return;
-    MaterialRelateKeyQuery query;
-    query.materialCodes = materialCodes.list();
-    query.deptCode = request.deptCode;
-    data.auxSorts = MaterialDataLocalService::readMaterialInfoAuxSorts(connection, query);
-    data.unitPrices = MaterialDataLocalService::readMaterialUnitPrices(connection, query);
+    data.auxSorts = PricingDataLoader::keptAuxSorts(connection, materialCodes.list());
+    // The department's rows and those without one: kept per department.
+    const QString department = request.deptCode.value_or(QString());
+    data.unitPrices = PricingRows::keptByCode<MaterialUnitPriceBrief>(
+        connection,
+        QStringLiteral("pricing.unitPrices") + QChar(0x1f) +
+            (request.deptCode ? department : QStringLiteral("\x1e")),
+        materialCodes.list(),
+        [&](const QStringList &codes) {
+            MaterialRelateKeyQuery query;
+            query.materialCodes = codes;
+            query.deptCode = request.deptCode;
+            return MaterialDataLocalService::readMaterialUnitPrices(connection, query);
+        },
+        [](const MaterialUnitPriceBrief &row) -> const auto & { return row.materialCode; });
 }
 
 void loadCustomerLists(SqliteConnection &connection, const SellBillPriceMainReq &request,
@@ -240,6 +265,19 @@ void loadPricelists(SqliteConnection &connection, const SellBillPriceMainReq &re
 }
 
 } // namespace
+
+std::optional<QList<MaterialInfoAuxSortBrief>>
+PricingDataLoader::keptAuxSorts(SqliteConnection &connection, const QStringList &materialCodes)
+{
+    return PricingRows::keptByCode<MaterialInfoAuxSortBrief>(
+        connection, QStringLiteral("pricing.auxSorts"), materialCodes,
+        [&](const QStringList &codes) {
+            MaterialRelateKeyQuery query;
+            query.materialCodes = codes;
+            return MaterialDataLocalService::readMaterialInfoAuxSorts(connection, query);
+        },
+        [](const MaterialInfoAuxSortBrief &row) -> const auto & { return row.materialCode; });
+}
 
 PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
                                          const SellBillPriceMainReq &request, const QDateTime &now)
