@@ -72,6 +72,17 @@ struct CodeIndex {
     }
 };
 
+// The amounts of a line that are summed, as indexes of atCommonScale.
+enum SummedField { summedQuantity, summedPrime, summedBill, summedFAmount };
+
+Int128 powerOfTen(int exponent)
+{
+    Int128 value = 1;
+    for (int i = 0; i < exponent; ++i)
+        value *= 10;
+    return value;
+}
+
 // One request line with its product's codes.
 struct LineFacts {
     const Line *line = nullptr;
@@ -79,11 +90,27 @@ struct LineFacts {
     CodeKey material, sort;
     QList<CodeKey> auxSorts;
     Decimal quantity, primeAmount, billAmount, fAmount;
+    // The four at the largest scale any line has for each (sumOf).
+    Int128 atCommonScale[4] = {0, 0, 0, 0};
     double unitPrice = 0.0;
     qint64 rowId = 0;
     // The first line of its rowId, so each row counts once.
     int slot = 0;
 };
+
+const Decimal &summed(const LineFacts &line, int field)
+{
+    switch (field) {
+    case summedQuantity:
+        return line.quantity;
+    case summedPrime:
+        return line.primeAmount;
+    case summedBill:
+        return line.billAmount;
+    default:
+        return line.fAmount;
+    }
+}
 
 class GroupWalker {
 public:
@@ -137,6 +164,7 @@ public:
             m_materialIndex.add(l.material, position);
         }
         m_marks.assign(std::size_t(m_lines.size()), false);
+        prepareSums();
     }
 
     QList<SellPromotionRewardItemDTO> groupRewards(const QList<SellPromotionDTO> &promotions,
@@ -161,9 +189,54 @@ private:
                  const PromotionScopeCodes::RewardScopes &scopes,
                  const SellPromotionConditionMatchResultDTO &match);
     const LineFacts *cheapestLine() const;
-    Decimal amountOf(const LineFacts &line, bool includeTax) const
+    static int amountField(bool includeTax) { return includeTax ? summedBill : summedPrime; }
+
+    // Each line's summed amounts once at a common scale per amount, so that
+    // sums over many lines add integers instead of scaling every term.
+    void prepareSums()
     {
-        return includeTax ? line.billAmount : line.primeAmount;
+        static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
+        for (int field = 0; field < 4; ++field) {
+            int common = 0;
+            for (const LineFacts &line : std::as_const(m_lines))
+                common = std::max(common, summed(line, field).scale());
+            m_commonScale[field] = common;
+            m_sumsFit[field] = common <= Decimal::kMaxDigits;
+            for (LineFacts &line : m_lines) {
+                if (!m_sumsFit[field])
+                    break;
+                const Decimal &value = summed(line, field);
+                Int128 scaled = 0;
+                m_sumsFit[field] =
+                    !__builtin_mul_overflow(value.mantissa(), powerOfTen(common - value.scale()),
+                                            &scaled) &&
+                    scaled < s_limit && scaled > -s_limit;
+                line.atCommonScale[field] = scaled;
+            }
+        }
+    }
+
+    // The exact sum of one amount over the lines each() names, with the
+    // scale a running Decimal sum from 0 gives (the largest of its terms),
+    // so it equals that sum in value and form. Where the common scale would
+    // leave the range, the running Decimal sum itself.
+    template<typename Each> Decimal sumOf(int field, Each each) const
+    {
+        static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
+        if (m_sumsFit[field]) {
+            Int128 sum = 0;
+            int scale = 0;
+            bool fits = true;
+            each([&](const LineFacts &line) {
+                fits = fits && !__builtin_add_overflow(sum, line.atCommonScale[field], &sum);
+                scale = std::max(scale, summed(line, field).scale());
+            });
+            if (fits && sum < s_limit && sum > -s_limit)
+                return Decimal::fromMantissa(sum / powerOfTen(m_commonScale[field] - scale), scale);
+        }
+        Decimal sum;
+        each([&](const LineFacts &line) { sum += summed(line, field); });
+        return sum;
     }
 
     const SellPromotionOfferDTO &m_request;
@@ -174,6 +247,8 @@ private:
     QList<LineFacts> m_lines;
     QHash<qint64, int> m_slots;
     CodeIndex m_sortIndex, m_auxIndex, m_materialIndex;
+    int m_commonScale[4] = {0, 0, 0, 0};
+    bool m_sumsFit[4] = {false, false, false, false};
     // Scratch of matchOffRequests: the lines found so far.
     std::vector<bool> m_marks;
     std::vector<int> m_found;
@@ -283,16 +358,18 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
             return std::nullopt;
         if (seen.empty())
             seen.resize(std::size_t(m_lines.size()));
-        Decimal quantity;
-        Decimal amount;
         for (const LineFacts *line : lines) {
             if (!seen[std::size_t(line->slot)]) {
                 seen[std::size_t(line->slot)] = true;
                 rowIds.append(line->rowId);
             }
-            quantity += line->quantity;
-            amount += amountOf(*line, promotion.includeTax);
         }
+        const auto eachLine = [&lines](auto &&take) {
+            for (const LineFacts *line : lines)
+                take(*line);
+        };
+        const Decimal quantity = sumOf(summedQuantity, eachLine);
+        const Decimal amount = sumOf(amountField(promotion.includeTax), eachLine);
         if (!NumberCompare::greaterThan(rule.minQuantity, 0.0) &&
             !NumberCompare::greaterThan(rule.minAmount, 0.0))
             continue;
@@ -311,12 +388,14 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
     SellPromotionConditionMatchResultDTO match;
     match.matchRowIds = rowIds;
     match.matchCount = count.value_or(1);
-    for (const LineFacts &line : std::as_const(m_lines)) {
-        if (seen[std::size_t(line.slot)]) {
-            match.matchQuantity += line.quantity;
-            match.matchAmount += amountOf(line, promotion.includeTax);
+    const auto eachSeen = [&](auto &&take) {
+        for (const LineFacts &line : std::as_const(m_lines)) {
+            if (seen[std::size_t(line.slot)])
+                take(line);
         }
-    }
+    };
+    match.matchQuantity += sumOf(summedQuantity, eachSeen);
+    match.matchAmount += sumOf(amountField(promotion.includeTax), eachSeen);
     return match;
 }
 
@@ -400,9 +479,10 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
         return std::nullopt;
 
     const Decimal value = dec(reward.priceValue.value_or(0.0));
-    Decimal targetAmount;
-    for (const LineFacts *line : targets)
-        targetAmount += line->fAmount;
+    const Decimal targetAmount = sumOf(summedFAmount, [&targets](auto &&take) {
+        for (const LineFacts *line : targets)
+            take(*line);
+    });
     double discount = 0.0;
     if (reward.discountType.value_or(0) == 2 && cheapest) {
         const double unitPrice = cheapest->unitPrice;
