@@ -2,6 +2,7 @@
 
 #include "common/logging/log_util.h"
 #include "common/pos_error.h"
+#include "data/products/rule_dates.h"
 #include "provider/db_data_provider.h"
 #include "services/price_calculator/data/customer_data_local_service.h"
 #include "services/price_calculator/data/material_data_local_service.h"
@@ -264,6 +265,35 @@ void loadPricelists(SqliteConnection &connection, const SellBillPriceMainReq &re
     loadBasedOnLists(connection, data, asked);
 }
 
+// Each read list's rules converted and prepared once and kept while the
+// database is unchanged, for as long as they answer at the call's instant.
+void keepRuleSets(SqliteConnection &connection, PricingDataSet &data)
+{
+    QHash<qint64, qint64> priceApplyOf;
+    const auto note = [&](const SellPriceMainBrief &list) {
+        if (list.priceID)
+            priceApplyOf.insert(*list.priceID, list.priceApply.value_or(0));
+    };
+    for (const SellPriceMainBrief &list : std::as_const(data.customerLists))
+        note(list);
+    for (const SellPriceMainBrief &list : std::as_const(data.lists))
+        note(list);
+    if (data.defaultList)
+        note(*data.defaultList);
+    RuleDates::ReadCache reads;
+    const qint64 nowMsecs = reads.epochMsecsOf(data.now);
+    for (auto it = data.rules.cbegin(); it != data.rules.cend(); ++it) {
+        const auto apply = priceApplyOf.constFind(it.key());
+        if (apply == priceApplyOf.cend())
+            continue;
+        const auto kept = connection.memo().slot<std::optional<KeptRuleSet>>(
+            QStringLiteral("pricing.ruleSet.%1.%2").arg(it.key()).arg(*apply));
+        if (!*kept || !(*kept)->servesAt(nowMsecs))
+            *kept = KeptRuleSet::prepare(it.value(), *apply, data.now, reads);
+        data.ruleSets.insert(it.key(), **kept);
+    }
+}
+
 } // namespace
 
 std::optional<QList<MaterialInfoAuxSortBrief>>
@@ -310,6 +340,7 @@ PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
         });
     }
     loadPricelists(connection, request, data);
+    keepRuleSets(connection, data);
 
     Codes materialCodes;
     for (const MaterialInfoBrief &product : data.materialInfos)
