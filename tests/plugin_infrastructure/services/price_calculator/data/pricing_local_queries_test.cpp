@@ -378,6 +378,28 @@ TEST_F(PricingLocalQueriesTest, KeptProductRowsServeTheNextCallUntilTheDatabaseC
     EXPECT_EQ(pricesOf(two), QList<double>({3.40, 2.80}));
 }
 
+// Rules kept between calls answer at each call's own instant: a rule
+// published between two calls over an unchanged database is in force for
+// the second.
+TEST_F(PricingLocalQueriesTest, KeptRulesAnswerAtEachCallsInstant)
+{
+    // 12:30 in Berlin, half an hour after the fixture's now.
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "UPDATE gy_sellpricing_sub SET publishTime='2024-03-05T12:30:00' WHERE priceID=50 AND "
+        "priceSubID=501")));
+    SellBillPriceMainReq cart = request({line(1, "PO1", 1)});
+    cart.priceID = 50;
+    EXPECT_DOUBLE_EQ(priceOf(cart), 3.00);
+    m_clock->setNow(QDateTime(QDate(2024, 3, 5), QTime(11, 20), Qt::UTC));
+    EXPECT_DOUBLE_EQ(priceOf(cart), 3.00);
+    m_clock->setNow(QDateTime(QDate(2024, 3, 5), QTime(11, 30), Qt::UTC));
+    EXPECT_DOUBLE_EQ(priceOf(cart), 3.00);
+    m_clock->setNow(QDateTime(QDate(2024, 3, 5), QTime(11, 30, 1), Qt::UTC));
+    EXPECT_DOUBLE_EQ(priceOf(cart), 2.00);
+    m_clock->setNow(QDateTime(QDate(2024, 3, 5), QTime(11, 0), Qt::UTC));
+    EXPECT_DOUBLE_EQ(priceOf(cart), 3.00);
+}
+
 // A rule is named by its list and its priceSubID together: two lists may
 // each hold a rule 201, and each names only its own products.
 TEST_F(PricingLocalQueriesTest, RulesOfTwoListsWithOneSubIdKeepTheirOwnProducts)
