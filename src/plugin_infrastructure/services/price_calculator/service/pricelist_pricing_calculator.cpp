@@ -59,7 +59,6 @@ const PricingRuleSet &PricelistPricingCalculator::listInitPricingItems()
 {
     if (m_initRules)
         return *m_initRules;
-    // Held until joined: the sets may be this run's own.
     std::vector<std::shared_ptr<const PricingRuleSet>> sets;
     for (const SellPriceMainBrief &list : m_data.customerLists)
         sets.push_back(getSellPriceItemsByPricelist(m_request.deptCode, list));
@@ -74,10 +73,7 @@ const PricingRuleSet &PricelistPricingCalculator::listInitPricingItems()
     if (!orderRules || orderRules->isEmpty())
         orderRules = getSellPriceItemsByPricelist(m_request.deptCode, m_data.defaultList);
     sets.push_back(orderRules);
-    std::vector<const PricingRuleSet *> joined;
-    for (const auto &set : sets)
-        joined.push_back(set.get());
-    m_initRules.emplace(PricingRuleSet::joined(joined));
+    m_initRules.emplace(PricingRuleSet::joined(sets));
     return *m_initRules;
 }
 
@@ -127,7 +123,7 @@ PricelistPricingCalculator::listMatchedPriceSub(const SellPriceOfferRequest &lin
     QList<SellPricingDefineDiscountStep> steps;
     std::optional<std::optional<QDate>> offer;
     for (const int position : rules.candidates(line)) {
-        const PricingItem &rule = rules.rules().at(position);
+        const PricingItem &rule = rules.rule(position);
         if (!rule.matchesLine(line.operateType, line.rowId.value_or(0), line.materialSortTreeCode,
                               line.materialCode, line.matInCode, line.auxSortCodes))
             continue;

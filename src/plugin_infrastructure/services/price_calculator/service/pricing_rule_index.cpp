@@ -3,10 +3,13 @@
 #include <algorithm>
 
 PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
-    : m_rules(std::move(rules))
+    : m_own(std::move(rules))
 {
-    for (int i = 0; i < m_rules.size(); ++i) {
-        const PricingItem &rule = m_rules.at(i);
+    m_rules.reserve(std::size_t(m_own.size()));
+    for (const PricingItem &rule : std::as_const(m_own))
+        m_rules.push_back(&rule);
+    for (int i = 0; i < int(m_rules.size()); ++i) {
+        const PricingItem &rule = *m_rules[std::size_t(i)];
         // Validity does not depend on the line: checked once, here.
         if (!rule.validate())
             continue;
@@ -29,12 +32,14 @@ PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
     }
 }
 
-PricingRuleSet PricingRuleSet::joined(const std::vector<const PricingRuleSet *> &sets)
+PricingRuleSet
+PricingRuleSet::joined(const std::vector<std::shared_ptr<const PricingRuleSet>> &sets)
 {
     PricingRuleSet all;
-    for (const PricingRuleSet *set : sets) {
+    for (const std::shared_ptr<const PricingRuleSet> &set : sets) {
         const int offset = int(all.m_rules.size());
-        all.m_rules.append(set->m_rules);
+        all.m_parts.push_back(set);
+        all.m_rules.insert(all.m_rules.end(), set->m_rules.begin(), set->m_rules.end());
         for (const int position : set->m_everyProduct)
             all.m_everyProduct.push_back(position + offset);
         join(all.m_byVariant, set->m_byVariant, offset);

@@ -22,10 +22,18 @@ public:
 
     // The sets' rules one after the other, as if made from their joined
     // list, without checking or indexing any rule again.
-    static PricingRuleSet joined(const std::vector<const PricingRuleSet *> &sets);
+    static PricingRuleSet joined(const std::vector<std::shared_ptr<const PricingRuleSet>> &sets);
 
-    const QList<PricingItem> &rules() const { return m_rules; }
-    bool isEmpty() const { return m_rules.isEmpty(); }
+    // Rules point into the set's own list or into the joined sets it holds:
+    // moved, never copied.
+    PricingRuleSet(PricingRuleSet &&) = default;
+    PricingRuleSet &operator=(PricingRuleSet &&) = default;
+    PricingRuleSet(const PricingRuleSet &) = delete;
+    PricingRuleSet &operator=(const PricingRuleSet &) = delete;
+
+    // The rule at a position, in tried order.
+    const PricingItem &rule(int position) const { return *m_rules[std::size_t(position)]; }
+    bool isEmpty() const { return m_rules.empty(); }
     // Positions in rules() of the valid rules that may match, ascending.
     std::vector<int> candidates(const SellPriceOfferRequest &line) const;
 
@@ -34,7 +42,9 @@ private:
     static void join(QHash<QString, std::vector<int>> &into,
                      const QHash<QString, std::vector<int>> &from, int offset);
 
-    QList<PricingItem> m_rules;
+    QList<PricingItem> m_own;
+    std::vector<std::shared_ptr<const PricingRuleSet>> m_parts;
+    std::vector<const PricingItem *> m_rules;
     std::vector<int> m_everyProduct;
     QHash<QString, std::vector<int>> m_byVariant;
     QHash<QString, std::vector<int>> m_byProduct;
