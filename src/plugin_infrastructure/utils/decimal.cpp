@@ -432,6 +432,12 @@ Decimal parseText(std::string_view text)
 // Both mantissas at the larger scale; fails when one of them leaves the range.
 int alignScales(const Decimal &a, const Decimal &b, Int128 &ma, Int128 &mb)
 {
+    // Sums of amounts mostly share their scale: nothing to multiply then.
+    if (a.scale() == b.scale()) {
+        ma = a.mantissa();
+        mb = b.mantissa();
+        return a.scale();
+    }
     const int scale = std::max(a.scale(), b.scale());
     if (!scaleUp(a.mantissa(), scale - a.scale(), ma) ||
         !scaleUp(b.mantissa(), scale - b.scale(), mb))

@@ -4,7 +4,9 @@
 #include "provider/db_operations.h"
 #include "provider/sqlite_connection.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -49,6 +51,53 @@ QList<T> select(SqliteConnection &connection, const QString &sql, const SqlArgs 
         },
         true);
     return records;
+}
+
+// The rows of a read by codes, kept in the connection's memo per code while
+// the database is unchanged, so that a cart priced again reads only the codes
+// no call read yet (in one statement). A code read without rows is kept as
+// having none. As the read itself: nothing for no codes, and a failure passes
+// to the caller and keeps nothing. A code's rows keep their read order; the
+// codes come in the order asked, each once.
+template<typename Row> struct KeptByCode {
+    QHash<QString, QList<Row>> rows;
+};
+
+template<typename Row, typename Read, typename CodeOf>
+std::optional<QList<Row>> keptByCode(SqliteConnection &connection, const QString &key,
+                                     const QStringList &codes, Read read, CodeOf codeOf)
+{
+    if (codes.isEmpty())
+        return std::nullopt;
+    const auto kept = connection.memo().slot<KeptByCode<Row>>(key);
+    QStringList missing;
+    for (const QString &code : codes) {
+        if (!kept->rows.contains(code))
+            missing.append(code);
+    }
+    if (!missing.isEmpty()) {
+        QHash<QString, QList<Row>> fresh;
+        for (const QString &code : missing)
+            fresh.insert(code, QList<Row>());
+        const std::optional<QList<Row>> rows = read(missing);
+        if (rows) {
+            for (const Row &row : *rows) {
+                const auto it = fresh.find(codeOf(row).value_or(QString()));
+                if (it != fresh.end())
+                    it->append(row);
+            }
+        }
+        kept->rows.insert(fresh);
+    }
+    QList<Row> found;
+    QSet<QString> taken;
+    for (const QString &code : codes) {
+        if (!taken.contains(code)) {
+            taken.insert(code);
+            found.append(kept->rows.value(code));
+        }
+    }
+    return found;
 }
 
 // A list of codes or ids bound as one JSON array for IN (SELECT value FROM json_each(?)).

@@ -42,7 +42,7 @@ FamilyPricingCalculator::calculatePricing(const std::vector<SellPriceOfferReques
     for (SellPriceOfferRequest *line : lines) {
         QList<SellPricingDefineDiscountStep> steps;
         for (const int position : ruleSet.candidates(*line)) {
-            const PricingItem &rule = ruleSet.rules().at(position);
+            const PricingItem &rule = ruleSet.rule(position);
             if (!rule.isMatched(line->deptCode, line->operateType, line->rowId.value_or(0),
                                 line->materialSortTreeCode, line->materialCode, line->matInCode,
                                 line->auxSortCodes))

@@ -59,9 +59,9 @@ const PricingRuleSet &PricelistPricingCalculator::listInitPricingItems()
 {
     if (m_initRules)
         return *m_initRules;
-    QList<PricingItem> rules;
+    std::vector<std::shared_ptr<const PricingRuleSet>> sets;
     for (const SellPriceMainBrief &list : m_data.customerLists)
-        rules.append(getSellPriceItemsByPricelist(m_request.deptCode, list)->rules());
+        sets.push_back(getSellPriceItemsByPricelist(m_request.deptCode, list));
     if (!m_request.deptCode)
         throw PosError(QStringLiteral("A price request has no department"));
     std::shared_ptr<const PricingRuleSet> orderRules;
@@ -72,8 +72,8 @@ const PricingRuleSet &PricelistPricingCalculator::listInitPricingItems()
     }
     if (!orderRules || orderRules->isEmpty())
         orderRules = getSellPriceItemsByPricelist(m_request.deptCode, m_data.defaultList);
-    rules.append(orderRules->rules());
-    m_initRules.emplace(std::move(rules));
+    sets.push_back(orderRules);
+    m_initRules.emplace(PricingRuleSet::joined(sets));
     return *m_initRules;
 }
 
@@ -87,6 +87,12 @@ PricelistPricingCalculator::getSellPriceItemsByPricelist(const std::optional<QSt
     const qint64 id = *list->priceID;
     if (const auto it = m_listRules.constFind(id); it != m_listRules.constEnd())
         return *it;
+    if (const auto kept = m_data.ruleSets.constFind(id);
+        kept != m_data.ruleSets.constEnd() && kept->priceApply == list->priceApply.value_or(0) &&
+        kept->servesAt(m_dateReads.epochMsecsOf(m_data.now))) {
+        m_listRules.insert(id, kept->rules);
+        return kept->rules;
+    }
     QList<PricingItem> items;
     const auto rows = m_data.rules.constFind(id);
     if (rows != m_data.rules.constEnd()) {
@@ -117,7 +123,7 @@ PricelistPricingCalculator::listMatchedPriceSub(const SellPriceOfferRequest &lin
     QList<SellPricingDefineDiscountStep> steps;
     std::optional<std::optional<QDate>> offer;
     for (const int position : rules.candidates(line)) {
-        const PricingItem &rule = rules.rules().at(position);
+        const PricingItem &rule = rules.rule(position);
         if (!rule.matchesLine(line.operateType, line.rowId.value_or(0), line.materialSortTreeCode,
                               line.materialCode, line.matInCode, line.auxSortCodes))
             continue;

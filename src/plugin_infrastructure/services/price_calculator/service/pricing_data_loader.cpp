@@ -2,6 +2,7 @@
 
 #include "common/logging/log_util.h"
 #include "common/pos_error.h"
+#include "data/products/rule_dates.h"
 #include "provider/db_data_provider.h"
 #include "services/price_calculator/data/customer_data_local_service.h"
 #include "services/price_calculator/data/material_data_local_service.h"
@@ -115,7 +116,12 @@ void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &requ
     Codes matInCodes;
     for (const SellBillPriceItemReq &line : *request.items)
         matInCodes.add(line.matInCode);
-    data.materials = MaterialDataLocalService::readMaterialKeys(connection, matInCodes.list())
+    data.materials = PricingRows::keptByCode<MaterialBrief>(
+                         connection, QStringLiteral("pricing.variants"), matInCodes.list(),
+                         [&](const QStringList &codes) {
+                             return MaterialDataLocalService::readMaterialKeys(connection, codes);
+                         },
+                         [](const MaterialBrief &row) -> const auto & { return row.matInCode; })
                          .value_or(QList<MaterialBrief>());
     if (data.materials.isEmpty())
         return;
@@ -123,7 +129,12 @@ void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &requ
     for (const MaterialBrief &variant : data.materials)
         materialCodes.add(variant.materialCode);
     data.materialInfos =
-        MaterialDataLocalService::readPricedMaterialInfos(connection, materialCodes.list())
+        PricingRows::keptByCode<MaterialInfoBrief>(
+            connection, QStringLiteral("pricing.products"), materialCodes.list(),
+            [&](const QStringList &codes) {
+                return MaterialDataLocalService::readPricedMaterialInfos(connection, codes);
+            },
+            [](const MaterialInfoBrief &row) -> const auto & { return row.materialCode; })
             .value_or(QList<MaterialInfoBrief>());
     if (data.materialInfos.isEmpty())
         return;
@@ -131,15 +142,30 @@ void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &requ
     for (const MaterialInfoBrief &product : data.materialInfos)
         sortCodes.add(product.materialSortCode);
     data.materialSorts =
-        MaterialDataLocalService::readMaterialSortTrees(connection, sortCodes.list())
+        PricingRows::keptByCode<MaterialSortBrief>(
+            connection, QStringLiteral("pricing.sorts"), sortCodes.list(),
+            [&](const QStringList &codes) {
+                return MaterialDataLocalService::readMaterialSortTrees(connection, codes);
+            },
+            [](const MaterialSortBrief &row) -> const auto & { return row.materialSortCode; })
             .value_or(QList<MaterialSortBrief>());
     if (data.materialSorts.isEmpty())
         return;
-    MaterialRelateKeyQuery query;
-    query.materialCodes = materialCodes.list();
-    query.deptCode = request.deptCode;
-    data.auxSorts = MaterialDataLocalService::readMaterialInfoAuxSorts(connection, query);
-    data.unitPrices = MaterialDataLocalService::readMaterialUnitPrices(connection, query);
+    data.auxSorts = PricingDataLoader::keptAuxSorts(connection, materialCodes.list());
+    // The department's rows and those without one: kept per department.
+    const QString department = request.deptCode.value_or(QString());
+    data.unitPrices = PricingRows::keptByCode<MaterialUnitPriceBrief>(
+        connection,
+        QStringLiteral("pricing.unitPrices") + QChar(0x1f) +
+            (request.deptCode ? department : QStringLiteral("\x1e")),
+        materialCodes.list(),
+        [&](const QStringList &codes) {
+            MaterialRelateKeyQuery query;
+            query.materialCodes = codes;
+            query.deptCode = request.deptCode;
+            return MaterialDataLocalService::readMaterialUnitPrices(connection, query);
+        },
+        [](const MaterialUnitPriceBrief &row) -> const auto & { return row.materialCode; });
 }
 
 void loadCustomerLists(SqliteConnection &connection, const SellBillPriceMainReq &request,
@@ -239,7 +265,49 @@ void loadPricelists(SqliteConnection &connection, const SellBillPriceMainReq &re
     loadBasedOnLists(connection, data, asked);
 }
 
+// Each read list's rules converted and prepared once and kept while the
+// database is unchanged, for as long as they answer at the call's instant.
+void keepRuleSets(SqliteConnection &connection, PricingDataSet &data)
+{
+    QHash<qint64, qint64> priceApplyOf;
+    const auto note = [&](const SellPriceMainBrief &list) {
+        if (list.priceID)
+            priceApplyOf.insert(*list.priceID, list.priceApply.value_or(0));
+    };
+    for (const SellPriceMainBrief &list : std::as_const(data.customerLists))
+        note(list);
+    for (const SellPriceMainBrief &list : std::as_const(data.lists))
+        note(list);
+    if (data.defaultList)
+        note(*data.defaultList);
+    RuleDates::ReadCache reads;
+    const qint64 nowMsecs = reads.epochMsecsOf(data.now);
+    for (auto it = data.rules.cbegin(); it != data.rules.cend(); ++it) {
+        const auto apply = priceApplyOf.constFind(it.key());
+        if (apply == priceApplyOf.cend())
+            continue;
+        const auto kept = connection.memo().slot<std::optional<KeptRuleSet>>(
+            QStringLiteral("pricing.ruleSet.%1.%2").arg(it.key()).arg(*apply));
+        if (!*kept || !(*kept)->servesAt(nowMsecs))
+            *kept = KeptRuleSet::prepare(it.value(), *apply, data.now, reads);
+        data.ruleSets.insert(it.key(), **kept);
+    }
+}
+
 } // namespace
+
+std::optional<QList<MaterialInfoAuxSortBrief>>
+PricingDataLoader::keptAuxSorts(SqliteConnection &connection, const QStringList &materialCodes)
+{
+    return PricingRows::keptByCode<MaterialInfoAuxSortBrief>(
+        connection, QStringLiteral("pricing.auxSorts"), materialCodes,
+        [&](const QStringList &codes) {
+            MaterialRelateKeyQuery query;
+            query.materialCodes = codes;
+            return MaterialDataLocalService::readMaterialInfoAuxSorts(connection, query);
+        },
+        [](const MaterialInfoAuxSortBrief &row) -> const auto & { return row.materialCode; });
+}
 
 PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
                                          const SellBillPriceMainReq &request, const QDateTime &now)
@@ -272,6 +340,7 @@ PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
         });
     }
     loadPricelists(connection, request, data);
+    keepRuleSets(connection, data);
 
     Codes materialCodes;
     for (const MaterialInfoBrief &product : data.materialInfos)

@@ -18,4 +18,8 @@ public:
                                                           QDateTime now);
     static PricingDataSet loadOn(SqliteConnection &connection, const SellBillPriceMainReq &request,
                                  const QDateTime &now);
+    // The auxiliary categories of some products, the department aside, kept
+    // per product in the connection's memo (shared with the promotion load).
+    static std::optional<QList<MaterialInfoAuxSortBrief>>
+    keptAuxSorts(SqliteConnection &connection, const QStringList &materialCodes);
 };

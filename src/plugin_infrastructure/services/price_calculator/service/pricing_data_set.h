@@ -9,6 +9,7 @@
 #include "data/products/material_unit_price_brief.h"
 #include "data/products/product_promotion_dto.h"
 #include "data/products/sell_price_main_brief.h"
+#include "services/price_calculator/service/pricing_rule_index.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -41,6 +42,10 @@ struct PricingDataSet {
     std::optional<SellPriceMainBrief> defaultList;
     // The rules of every list read, in rule order, each with its products.
     QHash<qint64, QList<SellPriceItemBrief>> rules;
+    // Those rules converted and prepared, by priceID, as kept between calls;
+    // a list missing here, or kept for another instant, is prepared by the
+    // compute itself.
+    QHash<qint64, KeptRuleSet> ruleSets;
 
     // The headers with their items, in read order.
     std::optional<QList<ProductPromotionMainDTO>> productPromotions;

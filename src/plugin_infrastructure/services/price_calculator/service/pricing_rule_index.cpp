@@ -3,10 +3,13 @@
 #include <algorithm>
 
 PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
-    : m_rules(std::move(rules))
+    : m_own(std::move(rules))
 {
-    for (int i = 0; i < m_rules.size(); ++i) {
-        const PricingItem &rule = m_rules.at(i);
+    m_rules.reserve(std::size_t(m_own.size()));
+    for (const PricingItem &rule : std::as_const(m_own))
+        m_rules.push_back(&rule);
+    for (int i = 0; i < int(m_rules.size()); ++i) {
+        const PricingItem &rule = *m_rules[std::size_t(i)];
         // Validity does not depend on the line: checked once, here.
         if (!rule.validate())
             continue;
@@ -27,6 +30,67 @@ PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
             }
         }
     }
+}
+
+PricingRuleSet
+PricingRuleSet::joined(const std::vector<std::shared_ptr<const PricingRuleSet>> &sets)
+{
+    PricingRuleSet all;
+    for (const std::shared_ptr<const PricingRuleSet> &set : sets) {
+        const int offset = int(all.m_rules.size());
+        all.m_parts.push_back(set);
+        all.m_rules.insert(all.m_rules.end(), set->m_rules.begin(), set->m_rules.end());
+        for (const int position : set->m_everyProduct)
+            all.m_everyProduct.push_back(position + offset);
+        join(all.m_byVariant, set->m_byVariant, offset);
+        join(all.m_byProduct, set->m_byProduct, offset);
+        join(all.m_byTree, set->m_byTree, offset);
+        join(all.m_byAuxSort, set->m_byAuxSort, offset);
+    }
+    return all;
+}
+
+void PricingRuleSet::join(QHash<QString, std::vector<int>> &into,
+                          const QHash<QString, std::vector<int>> &from, int offset)
+{
+    for (auto it = from.cbegin(); it != from.cend(); ++it) {
+        std::vector<int> &positions = into[it.key()];
+        for (const int position : it.value())
+            positions.push_back(position + offset);
+    }
+}
+
+KeptRuleSet KeptRuleSet::prepare(const QList<SellPriceItemBrief> &rows, qint64 priceApply,
+                                 const QDateTime &now, RuleDates::ReadCache &reads)
+{
+    KeptRuleSet kept;
+    kept.priceApply = priceApply;
+    kept.preparedAtMsecs = reads.epochMsecsOf(now);
+    QList<PricingItem> items;
+    items.reserve(rows.size());
+    for (const SellPriceItemBrief &row : rows) {
+        PricingItem item = row.convertToPricingItem(priceApply);
+        item.prepare(now, &reads);
+        if (RuleDates::isFilled(item.publishTime)) {
+            try {
+                kept.publishMsecs.push_back(reads.read(*item.publishTime).epochMsecs);
+            } catch (const RuleDates::UnreadableDate &) {
+                // Such a rule is out at any instant.
+            }
+        }
+        items.append(std::move(item));
+    }
+    std::sort(kept.publishMsecs.begin(), kept.publishMsecs.end());
+    kept.rules = std::make_shared<const PricingRuleSet>(std::move(items));
+    return kept;
+}
+
+bool KeptRuleSet::servesAt(qint64 nowMsecs) const
+{
+    const qint64 from = std::min(preparedAtMsecs, nowMsecs);
+    const qint64 to = std::max(preparedAtMsecs, nowMsecs);
+    const auto first = std::lower_bound(publishMsecs.begin(), publishMsecs.end(), from);
+    return first == publishMsecs.end() || *first > to;
 }
 
 void PricingRuleSet::add(QHash<QString, std::vector<int>> &index, const QString &key, int position)

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "data/products/pricing_item.h"
+#include "data/products/sell_price_item_brief.h"
 #include "services/price_calculator/model/sell_price_offer_request.h"
 
 #include <QHash>
 #include <QList>
 
+#include <memory>
+
+#include <optional>
 #include <vector>
 
 // Rules of one pricing run, converted and prepared once, with an index by
@@ -16,18 +20,50 @@ public:
     PricingRuleSet() = default;
     explicit PricingRuleSet(QList<PricingItem> rules);
 
-    const QList<PricingItem> &rules() const { return m_rules; }
-    bool isEmpty() const { return m_rules.isEmpty(); }
+    // The sets' rules one after the other, as if made from their joined
+    // list, without checking or indexing any rule again.
+    static PricingRuleSet joined(const std::vector<std::shared_ptr<const PricingRuleSet>> &sets);
+
+    // Rules point into the set's own list or into the joined sets it holds:
+    // moved, never copied.
+    PricingRuleSet(PricingRuleSet &&) = default;
+    PricingRuleSet &operator=(PricingRuleSet &&) = default;
+    PricingRuleSet(const PricingRuleSet &) = delete;
+    PricingRuleSet &operator=(const PricingRuleSet &) = delete;
+
+    // The rule at a position, in tried order.
+    const PricingItem &rule(int position) const { return *m_rules[std::size_t(position)]; }
+    bool isEmpty() const { return m_rules.empty(); }
     // Positions in rules() of the valid rules that may match, ascending.
     std::vector<int> candidates(const SellPriceOfferRequest &line) const;
 
 private:
     void add(QHash<QString, std::vector<int>> &index, const QString &key, int position);
+    static void join(QHash<QString, std::vector<int>> &into,
+                     const QHash<QString, std::vector<int>> &from, int offset);
 
-    QList<PricingItem> m_rules;
+    QList<PricingItem> m_own;
+    std::vector<std::shared_ptr<const PricingRuleSet>> m_parts;
+    std::vector<const PricingItem *> m_rules;
     std::vector<int> m_everyProduct;
     QHash<QString, std::vector<int>> m_byVariant;
     QHash<QString, std::vector<int>> m_byProduct;
     QHash<QString, std::vector<int>> m_byTree;
     QHash<QString, std::vector<int>> m_byAuxSort;
+};
+
+// One list's rules, converted and prepared at one instant and kept while the
+// database is unchanged. They serve a call at another instant as long as no
+// rule's publish time lies between the two: their tests then answer alike.
+struct KeptRuleSet {
+    std::shared_ptr<const PricingRuleSet> rules;
+    // The list's priceApply the rules were converted with.
+    qint64 priceApply = 0;
+    qint64 preparedAtMsecs = 0;
+    // The readable publish times, ascending.
+    std::vector<qint64> publishMsecs;
+
+    static KeptRuleSet prepare(const QList<SellPriceItemBrief> &rows, qint64 priceApply,
+                               const QDateTime &now, RuleDates::ReadCache &reads);
+    bool servesAt(qint64 nowMsecs) const;
 };

@@ -189,9 +189,7 @@ QList<SellPromotionDTO> SellPromotionDataLocalService::readPromotions(SqliteConn
     return kept;
 }
 
-QList<SellPromotionDTO>
-SellPromotionDataLocalService::readKeptPromotions(SqliteConnection &connection,
-                                                  const SellPromotionQC &query)
+std::optional<QString> SellPromotionDataLocalService::keptKey(const SellPromotionQC &query)
 {
     // The query's day, not its time, decides which promotions are in force.
     QDate day;
@@ -203,17 +201,24 @@ SellPromotionDataLocalService::readKeptPromotions(SqliteConnection &connection,
         }
     }
     if (!day.isValid())
-        return readPromotions(connection, query);
+        return std::nullopt;
     const QChar separator(0x1f);
-    const QString key = QStringList{QStringLiteral("promotions"), query.deptCode.value_or(QString()),
-                                    query.sellOperateType
-                                        ? QString::number(int(*query.sellOperateType))
-                                        : QString(),
-                                    query.posEnabled.value_or(false) ? QStringLiteral("1")
-                                                                     : QStringLiteral("0"),
-                                    day.toString(Qt::ISODate)}
-                            .join(separator);
-    const auto kept = connection.memo().slot<std::optional<QList<SellPromotionDTO>>>(key);
+    return QStringList{QStringLiteral("promotions"), query.deptCode.value_or(QString()),
+                       query.sellOperateType ? QString::number(int(*query.sellOperateType))
+                                             : QString(),
+                       query.posEnabled.value_or(false) ? QStringLiteral("1") : QStringLiteral("0"),
+                       day.toString(Qt::ISODate)}
+        .join(separator);
+}
+
+QList<SellPromotionDTO>
+SellPromotionDataLocalService::readKeptPromotions(SqliteConnection &connection,
+                                                  const SellPromotionQC &query)
+{
+    const std::optional<QString> key = keptKey(query);
+    if (!key)
+        return readPromotions(connection, query);
+    const auto kept = connection.memo().slot<std::optional<QList<SellPromotionDTO>>>(*key);
     if (!*kept)
         *kept = readPromotions(connection, query);
     return **kept;

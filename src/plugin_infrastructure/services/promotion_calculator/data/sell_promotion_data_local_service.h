@@ -38,6 +38,9 @@ public:
     // is unchanged since an earlier read of the same query and day.
     static QList<SellPromotionDTO> readKeptPromotions(SqliteConnection &connection,
                                                       const SellPromotionQC &query);
+    // The memo key readKeptPromotions keeps the query's answer under; none
+    // when the query's day cannot be read (nothing is kept then).
+    static std::optional<QString> keptKey(const SellPromotionQC &query);
     static QList<MaterialInfoBrief> readMaterialInfos(SqliteConnection &connection,
                                                       const QStringList &materialCodes);
 

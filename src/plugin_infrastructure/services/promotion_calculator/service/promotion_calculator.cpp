@@ -6,6 +6,7 @@
 #include "services/price_calculator/service/pricing_math.h"
 #include "services/promotion_calculator/model/sell_promotion_condition_match_result_dto.h"
 #include "services/promotion_calculator/service/promotion_data_loader.h"
+#include "services/promotion_calculator/service/promotion_scopes.h"
 #include "startup/infra_global.h"
 #include "utils/number_extensions.h"
 #include "utils/string_util.h"
@@ -24,96 +25,10 @@ namespace {
 
 using Line = SellPromotionOfferItemDTO;
 
-// A code as equalsField sees it: absent, the empty text, or a trimmed text
-// (interned per call, so scope tests are integer look-ups).
-struct CodeKey {
-    int id = -1;
-    bool absent = true;
-    bool exactEmpty = false;
-};
-
-class CodeTable {
-public:
-    CodeKey key(const std::optional<QString> &text)
-    {
-        CodeKey k;
-        if (!text)
-            return k;
-        k.absent = false;
-        k.exactEmpty = text->isEmpty();
-        const QString trimmed = text->trimmed();
-        const auto it = m_ids.constFind(trimmed);
-        if (it != m_ids.cend()) {
-            k.id = *it;
-        } else {
-            k.id = int(m_ids.size());
-            m_ids.insert(trimmed, k.id);
-        }
-        return k;
-    }
-    int emptyId() { return key(QString()).id; }
-    // As key(), without adding a text no line holds: such a code matches none.
-    CodeKey known(const std::optional<QString> &text) const
-    {
-        CodeKey k;
-        if (!text)
-            return k;
-        k.absent = false;
-        k.exactEmpty = text->isEmpty();
-        k.id = m_ids.value(text->trimmed(), -1);
-        return k;
-    }
-    int size() const { return int(m_ids.size()); }
-
-private:
-    QHash<QString, int> m_ids;
-};
-
-// The codes of one kind in a scope, as a bitmap over the lines' codes.
-struct CodeSet {
-    std::vector<bool> ids;
-    // The ids set, in the order added.
-    std::vector<int> members;
-    bool any = false;
-    bool hasAbsent = false;
-    bool hasExactEmpty = false;
-    int emptyId = -1;
-
-    void add(const CodeKey &k, int codes)
-    {
-        any = true;
-        if (k.absent) {
-            hasAbsent = true;
-            return;
-        }
-        hasExactEmpty = hasExactEmpty || k.exactEmpty;
-        if (k.id < 0)
-            return;
-        if (ids.empty())
-            ids.resize(std::size_t(codes));
-        if (!ids[std::size_t(k.id)])
-            members.push_back(k.id);
-        ids[std::size_t(k.id)] = true;
-    }
-    bool has(int id) const
-    {
-        return id >= 0 && std::size_t(id) < ids.size() && ids[std::size_t(id)];
-    }
-    // StringExtensions::equalsField against any member.
-    bool contains(const CodeKey &k) const
-    {
-        if (k.absent)
-            return hasAbsent || hasExactEmpty;
-        if (k.exactEmpty)
-            return hasAbsent || has(emptyId);
-        return has(k.id);
-    }
-};
-
-struct PreparedScope {
-    bool hasItems = false;
-    CodeSet sorts, auxSorts, products;
-};
+using PromotionScopeCodes::CodeKey;
+using PromotionScopeCodes::CodeSet;
+using PromotionScopeCodes::CodeTable;
+using PromotionScopeCodes::Scope;
 
 // The lines with product facts by their codes of one kind, so that a scope
 // finds its lines by look-up rather than by a test of every line.
@@ -128,16 +43,19 @@ struct CodeIndex {
             absent.push_back(position);
             return;
         }
-        if (std::size_t(k.id) >= byId.size())
-            byId.resize(std::size_t(k.id) + 1);
-        byId[std::size_t(k.id)].push_back(position);
+        // A text no scope names is found by none.
+        if (k.id >= 0) {
+            if (std::size_t(k.id) >= byId.size())
+                byId.resize(std::size_t(k.id) + 1);
+            byId[std::size_t(k.id)].push_back(position);
+        }
         if (k.exactEmpty)
             exactEmpty.push_back(position);
     }
     // Every line whose code the set contains (CodeSet::contains), marked once.
     template<typename Mark> void collect(const CodeSet &set, Mark &&mark) const
     {
-        for (const int id : set.members) {
+        for (const int id : set.ids) {
             if (std::size_t(id) < byId.size()) {
                 for (const int position : byId[std::size_t(id)])
                     mark(position);
@@ -154,6 +72,17 @@ struct CodeIndex {
     }
 };
 
+// The amounts of a line that are summed, as indexes of atCommonScale.
+enum SummedField { summedQuantity, summedPrime, summedBill, summedFAmount };
+
+Int128 powerOfTen(int exponent)
+{
+    Int128 value = 1;
+    for (int i = 0; i < exponent; ++i)
+        value *= 10;
+    return value;
+}
+
 // One request line with its product's codes.
 struct LineFacts {
     const Line *line = nullptr;
@@ -161,18 +90,37 @@ struct LineFacts {
     CodeKey material, sort;
     QList<CodeKey> auxSorts;
     Decimal quantity, primeAmount, billAmount, fAmount;
+    // The four at the largest scale any line has for each (sumOf).
+    Int128 atCommonScale[4] = {0, 0, 0, 0};
     double unitPrice = 0.0;
     qint64 rowId = 0;
     // The first line of its rowId, so each row counts once.
     int slot = 0;
 };
 
+const Decimal &summed(const LineFacts &line, int field)
+{
+    switch (field) {
+    case summedQuantity:
+        return line.quantity;
+    case summedPrime:
+        return line.primeAmount;
+    case summedBill:
+        return line.billAmount;
+    default:
+        return line.fAmount;
+    }
+}
+
 class GroupWalker {
 public:
     GroupWalker(const SellPromotionOfferDTO &request, const PromotionDataSet &data,
-                SellPromotionActivePolicyEnum policy)
+                const PromotionScopeCodes::Prepared &scopes, SellPromotionActivePolicyEnum policy)
         : m_request(request)
         , m_policy(policy)
+        , m_scopes(scopes)
+        , m_codes(scopes.codes)
+        , m_emptyId(scopes.codes.emptyId())
     {
         QHash<QString, const SellPromotionOfferMaterialDTO *> facts;
         for (const SellPromotionOfferMaterialDTO &fact : data.materials) {
@@ -183,7 +131,7 @@ public:
             LineFacts l;
             l.line = &line;
             l.rowId = line.rowId.value_or(0);
-            l.material = m_codes.key(line.materialCode);
+            l.material = m_codes.known(line.materialCode);
             l.quantity = dec(line.hsQuantity.value_or(0.0));
             l.primeAmount = dec(line.primeAmount.value_or(0.0));
             l.billAmount = dec(line.billAmount.value_or(0.0));
@@ -200,14 +148,12 @@ public:
                 line.materialCode ? facts.value(*line.materialCode) : nullptr;
             if (fact) {
                 l.hasFacts = true;
-                l.sort = m_codes.key(fact->materialSortCode);
+                l.sort = m_codes.known(fact->materialSortCode);
                 for (const QString &code : fact->auxSortList.value_or(QStringList()))
-                    l.auxSorts.append(m_codes.key(code));
+                    l.auxSorts.append(m_codes.known(code));
             }
             m_lines.append(l);
         }
-        m_emptyId = m_codes.emptyId();
-        m_codeCount = m_codes.size();
         for (int position = 0; position < int(m_lines.size()); ++position) {
             const LineFacts &l = m_lines.at(position);
             if (!l.hasFacts)
@@ -218,110 +164,129 @@ public:
             m_materialIndex.add(l.material, position);
         }
         m_marks.assign(std::size_t(m_lines.size()), false);
+        prepareSums();
     }
 
     QList<SellPromotionRewardItemDTO> groupRewards(const QList<SellPromotionDTO> &promotions,
                                                    qint64 group);
 
 private:
-    PreparedScope prepare(const std::optional<ProductAmongDTO> &among);
-    bool excludedBy(const LineFacts &line, const PreparedScope &except) const;
-    bool inside(const LineFacts &line, const PreparedScope &among) const;
-    QList<const LineFacts *> matchOffRequests(const std::optional<ProductAmongDTO> &among,
-                                              const std::optional<ProductAmongDTO> &exceptAmong);
+    bool excludedBy(const LineFacts &line, const Scope &except) const;
+    bool inside(const LineFacts &line, const Scope &among) const;
+    QList<const LineFacts *> matchOffRequests(const Scope &in, const Scope &out);
     std::optional<SellPromotionConditionMatchResultDTO>
-    matchConditionRule(const SellPromotionDTO &promotion);
-    QList<SellPromotionRewardItemDTO> calcOnePromotionReward(const SellPromotionDTO &promotion);
+    matchConditionRule(const SellPromotionDTO &promotion,
+                       const PromotionScopeCodes::PromotionParts &parts);
+    QList<SellPromotionRewardItemDTO>
+    calcOnePromotionReward(const SellPromotionDTO &promotion,
+                           const PromotionScopeCodes::PromotionParts &parts);
     std::optional<SellPromotionRewardItemDTO>
     calcReward(const SellPromotionDTO &promotion, const SellPromotionRewardDTO &reward,
+               const PromotionScopeCodes::RewardScopes &scopes,
                const SellPromotionConditionMatchResultDTO &match);
     std::optional<SellPromotionRewardItemDTO>
     calcDiscount(const SellPromotionRewardDTO &reward,
+                 const PromotionScopeCodes::RewardScopes &scopes,
                  const SellPromotionConditionMatchResultDTO &match);
     const LineFacts *cheapestLine() const;
-    Decimal amountOf(const LineFacts &line, bool includeTax) const
+    static int amountField(bool includeTax) { return includeTax ? summedBill : summedPrime; }
+
+    // Each line's summed amounts once at a common scale per amount, so that
+    // sums over many lines add integers instead of scaling every term.
+    void prepareSums()
     {
-        return includeTax ? line.billAmount : line.primeAmount;
+        static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
+        for (int field = 0; field < 4; ++field) {
+            int common = 0;
+            for (const LineFacts &line : std::as_const(m_lines))
+                common = std::max(common, summed(line, field).scale());
+            m_commonScale[field] = common;
+            m_sumsFit[field] = common <= Decimal::kMaxDigits;
+            for (LineFacts &line : m_lines) {
+                if (!m_sumsFit[field])
+                    break;
+                const Decimal &value = summed(line, field);
+                Int128 scaled = 0;
+                m_sumsFit[field] =
+                    !__builtin_mul_overflow(value.mantissa(), powerOfTen(common - value.scale()),
+                                            &scaled) &&
+                    scaled < s_limit && scaled > -s_limit;
+                line.atCommonScale[field] = scaled;
+            }
+        }
+    }
+
+    // The exact sum of one amount over the lines each() names, with the
+    // scale a running Decimal sum from 0 gives (the largest of its terms),
+    // so it equals that sum in value and form. Where the common scale would
+    // leave the range, the running Decimal sum itself.
+    template<typename Each> Decimal sumOf(int field, Each each) const
+    {
+        static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
+        if (m_sumsFit[field]) {
+            Int128 sum = 0;
+            int scale = 0;
+            bool fits = true;
+            each([&](const LineFacts &line) {
+                fits = fits && !__builtin_add_overflow(sum, line.atCommonScale[field], &sum);
+                scale = std::max(scale, summed(line, field).scale());
+            });
+            if (fits && sum < s_limit && sum > -s_limit)
+                return Decimal::fromMantissa(sum / powerOfTen(m_commonScale[field] - scale), scale);
+        }
+        Decimal sum;
+        each([&](const LineFacts &line) { sum += summed(line, field); });
+        return sum;
     }
 
     const SellPromotionOfferDTO &m_request;
     SellPromotionActivePolicyEnum m_policy;
-    CodeTable m_codes;
+    const PromotionScopeCodes::Prepared &m_scopes;
+    const CodeTable &m_codes;
     int m_emptyId = -1;
     QList<LineFacts> m_lines;
     QHash<qint64, int> m_slots;
-    int m_codeCount = 0;
     CodeIndex m_sortIndex, m_auxIndex, m_materialIndex;
+    int m_commonScale[4] = {0, 0, 0, 0};
+    bool m_sumsFit[4] = {false, false, false, false};
     // Scratch of matchOffRequests: the lines found so far.
     std::vector<bool> m_marks;
     std::vector<int> m_found;
 };
 
-PreparedScope GroupWalker::prepare(const std::optional<ProductAmongDTO> &among)
+bool GroupWalker::excludedBy(const LineFacts &line, const Scope &except) const
 {
-    PreparedScope scope;
-    scope.sorts.emptyId = scope.auxSorts.emptyId = scope.products.emptyId = m_emptyId;
-    if (!among || !among->items || among->items->isEmpty())
-        return scope;
-    scope.hasItems = true;
-    for (const SellPromotionAmongItemDTO &item : *among->items) {
-        if (!item.amongType)
-            continue;
-        switch (*item.amongType) {
-        case ProductAmongTypeEnum::materialSort:
-            scope.sorts.add(m_codes.known(item.amongCode), m_codeCount);
-            break;
-        case ProductAmongTypeEnum::auxSort:
-            scope.auxSorts.add(m_codes.known(item.amongCode), m_codeCount);
-            break;
-        case ProductAmongTypeEnum::materialInfo:
-            scope.products.add(m_codes.known(item.amongCode), m_codeCount);
-            break;
-        case ProductAmongTypeEnum::none:
-        case ProductAmongTypeEnum::variables:
-            break;
-        }
-    }
-    return scope;
-}
-
-bool GroupWalker::excludedBy(const LineFacts &line, const PreparedScope &except) const
-{
-    if (except.sorts.any && except.sorts.contains(line.sort))
+    if (except.sorts.any && except.sorts.contains(line.sort, m_emptyId))
         return true;
     if (except.auxSorts.any) {
         for (const CodeKey &aux : line.auxSorts) {
-            if (except.auxSorts.contains(aux))
+            if (except.auxSorts.contains(aux, m_emptyId))
                 return true;
         }
     }
-    return except.products.any && except.products.contains(line.material);
+    return except.products.any && except.products.contains(line.material, m_emptyId);
 }
 
-bool GroupWalker::inside(const LineFacts &line, const PreparedScope &among) const
+bool GroupWalker::inside(const LineFacts &line, const Scope &among) const
 {
     if (!among.hasItems)
         return true;
-    if (among.sorts.any && among.sorts.contains(line.sort))
+    if (among.sorts.any && among.sorts.contains(line.sort, m_emptyId))
         return true;
     if (among.auxSorts.any) {
         for (const CodeKey &aux : line.auxSorts) {
-            if (among.auxSorts.contains(aux))
+            if (among.auxSorts.contains(aux, m_emptyId))
                 return true;
         }
     }
-    if (among.products.any && among.products.contains(line.material))
+    if (among.products.any && among.products.contains(line.material, m_emptyId))
         return true;
     // Only entries of no product kind (none, variants): every line is in.
     return !among.sorts.any && !among.auxSorts.any && !among.products.any;
 }
 
-QList<const LineFacts *>
-GroupWalker::matchOffRequests(const std::optional<ProductAmongDTO> &among,
-                              const std::optional<ProductAmongDTO> &exceptAmong)
+QList<const LineFacts *> GroupWalker::matchOffRequests(const Scope &in, const Scope &out)
 {
-    const PreparedScope in = prepare(among);
-    const PreparedScope out = prepare(exceptAmong);
     QList<const LineFacts *> lines;
     if (in.hasItems && (in.sorts.any || in.auxSorts.any || in.products.any)) {
         // The lines inside are those whose codes the scope names.
@@ -376,29 +341,35 @@ qint64 wholeCount(const Decimal &sum, double threshold)
 }
 
 std::optional<SellPromotionConditionMatchResultDTO>
-GroupWalker::matchConditionRule(const SellPromotionDTO &promotion)
+GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
+                                const PromotionScopeCodes::PromotionParts &parts)
 {
-    const QList<SellPromotionConditionRuleDTO> &rules =
-        promotion.conditionRules.value_or(QList<SellPromotionConditionRuleDTO>());
-    if (rules.isEmpty())
+    if (!promotion.conditionRules || promotion.conditionRules->isEmpty())
         return std::nullopt;
+    const QList<SellPromotionConditionRuleDTO> &rules = *promotion.conditionRules;
     QList<qint64> rowIds;
-    std::vector<bool> seen(std::size_t(m_lines.size()));
+    std::vector<char> seen;
     std::optional<qint64> count;
-    for (const SellPromotionConditionRuleDTO &rule : rules) {
-        const QList<const LineFacts *> lines = matchOffRequests(rule.among, rule.exceptAmong);
+    for (qsizetype r = 0; r < rules.size(); ++r) {
+        const SellPromotionConditionRuleDTO &rule = rules.at(r);
+        const PromotionScopeCodes::RuleScopes &scopes = parts.rules[std::size_t(r)];
+        const QList<const LineFacts *> lines = matchOffRequests(scopes.among, scopes.except);
         if (lines.isEmpty())
             return std::nullopt;
-        Decimal quantity;
-        Decimal amount;
+        if (seen.empty())
+            seen.resize(std::size_t(m_lines.size()));
         for (const LineFacts *line : lines) {
             if (!seen[std::size_t(line->slot)]) {
                 seen[std::size_t(line->slot)] = true;
                 rowIds.append(line->rowId);
             }
-            quantity += line->quantity;
-            amount += amountOf(*line, promotion.includeTax);
         }
+        const auto eachLine = [&lines](auto &&take) {
+            for (const LineFacts *line : lines)
+                take(*line);
+        };
+        const Decimal quantity = sumOf(summedQuantity, eachLine);
+        const Decimal amount = sumOf(amountField(promotion.includeTax), eachLine);
         if (!NumberCompare::greaterThan(rule.minQuantity, 0.0) &&
             !NumberCompare::greaterThan(rule.minAmount, 0.0))
             continue;
@@ -417,26 +388,30 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion)
     SellPromotionConditionMatchResultDTO match;
     match.matchRowIds = rowIds;
     match.matchCount = count.value_or(1);
-    for (const LineFacts &line : std::as_const(m_lines)) {
-        if (seen[std::size_t(line.slot)]) {
-            match.matchQuantity += line.quantity;
-            match.matchAmount += amountOf(line, promotion.includeTax);
+    const auto eachSeen = [&](auto &&take) {
+        for (const LineFacts &line : std::as_const(m_lines)) {
+            if (seen[std::size_t(line.slot)])
+                take(line);
         }
-    }
+    };
+    match.matchQuantity += sumOf(summedQuantity, eachSeen);
+    match.matchAmount += sumOf(amountField(promotion.includeTax), eachSeen);
     return match;
 }
 
 QList<SellPromotionRewardItemDTO>
-GroupWalker::calcOnePromotionReward(const SellPromotionDTO &promotion)
+GroupWalker::calcOnePromotionReward(const SellPromotionDTO &promotion,
+                                    const PromotionScopeCodes::PromotionParts &parts)
 {
     QList<SellPromotionRewardItemDTO> items;
-    const std::optional<SellPromotionConditionMatchResultDTO> match = matchConditionRule(promotion);
+    const std::optional<SellPromotionConditionMatchResultDTO> match =
+        matchConditionRule(promotion, parts);
     // Refund lines give negative counts, which reward no more than 0 does.
-    if (!match || match->matchCount < 1 || match->matchRowIds.isEmpty())
+    if (!match || match->matchCount < 1 || match->matchRowIds.isEmpty() || !promotion.rewards)
         return items;
-    for (const SellPromotionRewardDTO &reward :
-         promotion.rewards.value_or(QList<SellPromotionRewardDTO>())) {
-        if (auto item = calcReward(promotion, reward, *match))
+    const QList<SellPromotionRewardDTO> &rewards = *promotion.rewards;
+    for (qsizetype r = 0; r < rewards.size(); ++r) {
+        if (auto item = calcReward(promotion, rewards.at(r), parts.rewards[std::size_t(r)], *match))
             items.append(std::move(*item));
     }
     return items;
@@ -468,6 +443,7 @@ Decimal percentOf(const Decimal &base, const Decimal &rate)
 
 std::optional<SellPromotionRewardItemDTO>
 GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
+                          const PromotionScopeCodes::RewardScopes &scopes,
                           const SellPromotionConditionMatchResultDTO &match)
 {
     const qint64 on = reward.discountOn.value_or(0);
@@ -484,7 +460,7 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
             targets.append(cheapest);
         break;
     case 3:
-        targets = matchOffRequests(reward.among, reward.exceptAmong);
+        targets = matchOffRequests(scopes.among, scopes.except);
         break;
     case 4: {
         std::vector<bool> rows(std::size_t(m_lines.size()));
@@ -503,9 +479,10 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
         return std::nullopt;
 
     const Decimal value = dec(reward.priceValue.value_or(0.0));
-    Decimal targetAmount;
-    for (const LineFacts *line : targets)
-        targetAmount += line->fAmount;
+    const Decimal targetAmount = sumOf(summedFAmount, [&targets](auto &&take) {
+        for (const LineFacts *line : targets)
+            take(*line);
+    });
     double discount = 0.0;
     if (reward.discountType.value_or(0) == 2 && cheapest) {
         const double unitPrice = cheapest->unitPrice;
@@ -547,13 +524,14 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
 
 std::optional<SellPromotionRewardItemDTO>
 GroupWalker::calcReward(const SellPromotionDTO &promotion, const SellPromotionRewardDTO &reward,
+                        const PromotionScopeCodes::RewardScopes &scopes,
                         const SellPromotionConditionMatchResultDTO &match)
 {
     if (!reward.rewardType)
         return std::nullopt;
     std::optional<SellPromotionRewardItemDTO> item;
     if (*reward.rewardType == RewardTypeEnum::discount) {
-        item = calcDiscount(reward, match);
+        item = calcDiscount(reward, scopes, match);
         if (!item)
             return std::nullopt;
     } else {
@@ -561,10 +539,8 @@ GroupWalker::calcReward(const SellPromotionDTO &promotion, const SellPromotionRe
         const Decimal times(reward.multiTimesEnabled ? match.matchCount : 1);
         item->quantityRewarded = (dec(reward.quantityRewarded.value_or(0.0)) * times).toDouble();
         item->discountRateRewarded = reward.discountRateRewarded;
-        if (reward.among)
-            item->amongRewarded = reward.among->toJson();
-        if (reward.exceptAmong)
-            item->exceptAmongRewarded = reward.exceptAmong->toJson();
+        item->amongRewarded = scopes.amongJson;
+        item->exceptAmongRewarded = scopes.exceptJson;
     }
     item->sellPromotionID = reward.sellPromotionID;
     item->rewardBuzId = reward.buzId;
@@ -584,7 +560,8 @@ GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions, qint64 grou
 {
     QList<SellPromotionRewardItemDTO> rewards;
     std::optional<qint64> lastPriority;
-    for (const SellPromotionDTO &promotion : promotions) {
+    for (qsizetype p = 0; p < promotions.size(); ++p) {
+        const SellPromotionDTO &promotion = promotions.at(p);
         // Promotions without a group walk with group 0.
         if (promotion.promotionGroup.value_or(0) != group)
             continue;
@@ -599,7 +576,8 @@ GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions, qint64 grou
         if (m_policy == SellPromotionActivePolicyEnum::multiPriorityAvailable && lastPriority &&
             priority != *lastPriority)
             break;
-        QList<SellPromotionRewardItemDTO> earned = calcOnePromotionReward(promotion);
+        QList<SellPromotionRewardItemDTO> earned =
+            calcOnePromotionReward(promotion, m_scopes.promotions[std::size_t(p)]);
         if (earned.isEmpty())
             continue;
         rewards += std::move(earned);
@@ -626,7 +604,12 @@ SellPromotionRewardResult PromotionCalculator::compute(const SellPromotionOfferD
         if (!groups.contains(group))
             groups.append(group);
     }
-    GroupWalker walker(request, data, policy);
+    // Scopes kept with the promotions serve; a data set made without them
+    // has them prepared here.
+    std::shared_ptr<const PromotionScopeCodes::Prepared> scopes = data.scopes;
+    if (!scopes || !scopes->isFor(data.promotions))
+        scopes = PromotionScopeCodes::Prepared::of(data.promotions);
+    GroupWalker walker(request, data, *scopes, policy);
     for (const qint64 group : groups)
         *result.rewards += walker.groupRewards(data.promotions, group);
     return result;

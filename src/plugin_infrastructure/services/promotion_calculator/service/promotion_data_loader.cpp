@@ -3,10 +3,13 @@
 #include "common/logging/log_util.h"
 #include "provider/db_data_provider.h"
 #include "services/price_calculator/data/material_data_local_service.h"
+#include "services/price_calculator/data/pricing_rows.h"
+#include "services/price_calculator/service/pricing_data_loader.h"
 #include "services/promotion_calculator/data/sell_promotion_data_local_service.h"
 #include "utils/string_util.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -56,18 +59,28 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
                                              const QString &effectDate)
 {
     PromotionDataSet data;
+    const SellPromotionQC candidates = candidateQuery(request, effectDate);
     // A failed candidate read counts as no candidates.
     try {
-        data.promotions = SellPromotionDataLocalService::readKeptPromotions(
-            connection, candidateQuery(request, effectDate));
+        data.promotions = SellPromotionDataLocalService::readKeptPromotions(connection, candidates);
     } catch (const std::exception &e) {
         logE(QStringLiteral("Promotion candidates not read"), e);
         return data;
     }
     if (data.promotions.isEmpty())
         return data;
+    // The kept candidates' scopes are prepared once, beside them.
+    if (const std::optional<QString> key = SellPromotionDataLocalService::keptKey(candidates)) {
+        const auto kept =
+            connection.memo().slot<std::shared_ptr<const PromotionScopeCodes::Prepared>>(
+                *key + QStringLiteral("\x1fscopes"));
+        if (!*kept || !(*kept)->isFor(data.promotions))
+            *kept = PromotionScopeCodes::Prepared::of(data.promotions);
+        data.scopes = *kept;
+    }
 
     QStringList codes;
+    QSet<QString> seen;
     for (const SellPromotionOfferItemDTO &line :
          request.items.value_or(QList<SellPromotionOfferItemDTO>())) {
         if (!line.materialCode) {
@@ -76,27 +89,32 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
                     .arg(line.rowId ? QString::number(*line.rowId) : QStringLiteral("null"));
             return data;
         }
-        if (!codes.contains(*line.materialCode))
+        if (!seen.contains(*line.materialCode)) {
+            seen.insert(*line.materialCode);
             codes.append(*line.materialCode);
+        }
     }
     if (codes.isEmpty())
         return data;
     QList<MaterialInfoBrief> products;
     // A failed product read leaves no facts, so no line is in any scope.
     try {
-        products = MaterialDataLocalService::readMaterialInfoFacts(connection, codes)
-                       .value_or(QList<MaterialInfoBrief>());
+        products =
+            PricingRows::keptByCode<MaterialInfoBrief>(
+                connection, QStringLiteral("promotion.products"), codes,
+                [&](const QStringList &missing) {
+                    return MaterialDataLocalService::readMaterialInfoFacts(connection, missing);
+                },
+                [](const MaterialInfoBrief &row) -> const auto & { return row.materialCode; })
+                .value_or(QList<MaterialInfoBrief>());
     } catch (const std::exception &e) {
         logE(QStringLiteral("Promotion products not read"), e);
         return data;
     }
     if (products.isEmpty())
         return data;
-    MaterialRelateKeyQuery query;
-    query.materialCodes = codes;
-    query.deptCode = request.deptCode;
     // Not caught: the service answers this failure.
-    const auto auxSorts = MaterialDataLocalService::readMaterialInfoAuxSorts(connection, query);
+    const auto auxSorts = PricingDataLoader::keptAuxSorts(connection, codes);
     data.materials = attachInfo(products, auxSorts);
     return data;
 }

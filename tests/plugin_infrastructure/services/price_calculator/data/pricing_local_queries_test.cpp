@@ -2,6 +2,7 @@
 
 #include "services/price_calculator/data/customer_data_local_service.h"
 #include "services/price_calculator/data/material_data_local_service.h"
+#include "services/price_calculator/data/pricing_rows.h"
 #include "services/price_calculator/data/sell_pricing_data_local_service.h"
 #include "services/price_calculator/service/pricing_data_loader.h"
 #include "services/price_calculator/service/product_promotion_pricing_calculator.h"
@@ -314,6 +315,89 @@ TEST_F(PricingLocalQueriesTest, KeptRulesServeTheNextCallUntilTheDatabaseChanges
     const QStringList afterSchema = textsOf([&] { EXPECT_DOUBLE_EQ(priceOf(cart), 1.10); });
     EXPECT_TRUE(std::any_of(afterSchema.cbegin(), afterSchema.cend(),
                             [&](const QString &sql) { return rules.contains(sql); }));
+}
+
+// The product rows one call read serve the next while the database is
+// unchanged: a cart grown by a product reads that product alone, and a write
+// through another connection or through the provider is seen by the next call.
+TEST_F(PricingLocalQueriesTest, KeptProductRowsServeTheNextCallUntilTheDatabaseChanges)
+{
+    const auto productReads = [](const std::function<void()> &call) {
+        auto reads = std::make_shared<QStringList>();
+        auto mutex = std::make_shared<std::mutex>();
+        const QStringList products = MaterialDataLocalService::batchedStatements();
+        PricingRows::setRecorderForBenchmarks(
+            [reads, mutex, products](const QString &sql, const SqlArgs &args) {
+                const std::lock_guard lock(*mutex);
+                if (products.contains(sql))
+                    reads->append(PosJson::dump(Json(args)));
+            });
+        call();
+        PricingRows::setRecorderForBenchmarks({});
+        return *reads;
+    };
+    const auto pricesOf = [](const SellBillPriceMainReq &cart) {
+        const SellPricingGetter::Answer answer = awaitTask(SellPricingGetter::agreementPrice(cart));
+        EXPECT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        QList<double> prices;
+        for (const SellPriceOfferDTO &offer : answer.data.value_or(QList<SellPriceOfferDTO>()))
+            prices.append(offer.calcPrice.value_or(-1));
+        return prices;
+    };
+    touchPricing();
+    const SellBillPriceMainReq one = request({line(1, "PN1", 1)});
+    const SellBillPriceMainReq two = request({line(1, "PN1", 1), line(2, "PC1", 1)});
+    EXPECT_EQ(productReads([&] { EXPECT_EQ(pricesOf(one), QList<double>({3.00})); }).size(), 5);
+    const QStringList grown = productReads([&] {
+        EXPECT_EQ(pricesOf(two), QList<double>({3.00, 3.00}));
+    });
+    // Variants, products, auxiliary categories and unit prices; the category
+    // both products share was read with the first.
+    EXPECT_EQ(grown.size(), 4);
+    for (const QString &args : grown) {
+        EXPECT_TRUE(args.contains(QStringLiteral("PC1"))) << args.toStdString();
+        EXPECT_FALSE(args.contains(QStringLiteral("PN1"))) << args.toStdString();
+    }
+    EXPECT_TRUE(productReads([&] {
+                    EXPECT_EQ(pricesOf(two), QList<double>({3.00, 3.00}));
+                }).isEmpty());
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    EXPECT_EQ(
+        sqlite3_exec(other,
+                     "UPDATE gy_materialinfo SET consultSalePrice=3.40 WHERE materialCode='PN1'",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(pricesOf(two), QList<double>({3.40, 3.00}));
+
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "UPDATE gy_materialinfo SET consultSalePrice=2.80 WHERE materialCode='PC1'")));
+    EXPECT_EQ(pricesOf(two), QList<double>({3.40, 2.80}));
+}
+
+// Rules kept between calls answer at each call's own instant: a rule
+// published between two calls over an unchanged database is in force for
+// the second.
+TEST_F(PricingLocalQueriesTest, KeptRulesAnswerAtEachCallsInstant)
+{
+    // 12:30 in Berlin, half an hour after the fixture's now.
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "UPDATE gy_sellpricing_sub SET publishTime='2024-03-05T12:30:00' WHERE priceID=50 AND "
+        "priceSubID=501")));
+    SellBillPriceMainReq cart = request({line(1, "PO1", 1)});
+    cart.priceID = 50;
+    EXPECT_DOUBLE_EQ(priceOf(cart), 3.00);
+    m_clock->setNow(QDateTime(QDate(2024, 3, 5), QTime(11, 20), Qt::UTC));
+    EXPECT_DOUBLE_EQ(priceOf(cart), 3.00);
+    m_clock->setNow(QDateTime(QDate(2024, 3, 5), QTime(11, 30), Qt::UTC));
+    EXPECT_DOUBLE_EQ(priceOf(cart), 3.00);
+    m_clock->setNow(QDateTime(QDate(2024, 3, 5), QTime(11, 30, 1), Qt::UTC));
+    EXPECT_DOUBLE_EQ(priceOf(cart), 2.00);
+    m_clock->setNow(QDateTime(QDate(2024, 3, 5), QTime(11, 0), Qt::UTC));
+    EXPECT_DOUBLE_EQ(priceOf(cart), 3.00);
 }
 
 // A rule is named by its list and its priceSubID together: two lists may

@@ -287,9 +287,11 @@ TEST_F(PromotionLocalQueriesTest, ACallsStatementsDoNotGrowWithPromotionsOrLines
     touchPromotions();
     EXPECT_EQ(statementsOf(wide), 6);
     // Over an unchanged database the next call takes the candidates with
-    // their parts from memory and reads only the product facts.
-    EXPECT_EQ(statementsOf(wide), 2);
-    EXPECT_EQ(statementsOf(one), 2);
+    // their parts, and the facts of products read before, from memory; a
+    // product no call read yet costs only its facts.
+    EXPECT_EQ(statementsOf(wide), 0);
+    EXPECT_EQ(statementsOf(one), 0);
+    EXPECT_EQ(statementsOf(order({orderLine(1, "M4", 1, 5)})), 2);
 
     Json promotions = Json::array();
     Json rules = Json::array();
@@ -309,7 +311,7 @@ TEST_F(PromotionLocalQueriesTest, ACallsStatementsDoNotGrowWithPromotionsOrLines
     EXPECT_EQ(statementsOf(one), 6);
     touchPromotions();
     EXPECT_EQ(statementsOf(wide), 6);
-    EXPECT_EQ(statementsOf(wide), 2);
+    EXPECT_EQ(statementsOf(wide), 0);
 }
 
 // The promotions one call read serve the next while the database is

@@ -1,0 +1,122 @@
+#include "promotion_scopes.h"
+
+#include <algorithm>
+
+namespace PromotionScopeCodes {
+
+int CodeTable::add(const QString &trimmed)
+{
+    const auto it = m_ids.constFind(trimmed);
+    if (it != m_ids.cend())
+        return *it;
+    const int id = int(m_ids.size());
+    m_ids.insert(trimmed, id);
+    return id;
+}
+
+CodeKey CodeTable::known(const std::optional<QString> &text) const
+{
+    CodeKey k;
+    if (!text)
+        return k;
+    k.absent = false;
+    k.exactEmpty = text->isEmpty();
+    k.id = m_ids.value(text->trimmed(), -1);
+    return k;
+}
+
+bool CodeSet::has(int id) const
+{
+    return id >= 0 && std::binary_search(ids.begin(), ids.end(), id);
+}
+
+bool CodeSet::contains(const CodeKey &k, int emptyId) const
+{
+    if (k.absent)
+        return hasAbsent || hasExactEmpty;
+    if (k.exactEmpty)
+        return hasAbsent || has(emptyId);
+    return has(k.id);
+}
+
+namespace {
+
+void addCode(CodeSet &set, CodeTable &codes, const std::optional<QString> &text)
+{
+    set.any = true;
+    if (!text) {
+        set.hasAbsent = true;
+        return;
+    }
+    set.hasExactEmpty = set.hasExactEmpty || text->isEmpty();
+    set.ids.push_back(codes.add(text->trimmed()));
+}
+
+void finish(CodeSet &set)
+{
+    std::sort(set.ids.begin(), set.ids.end());
+    set.ids.erase(std::unique(set.ids.begin(), set.ids.end()), set.ids.end());
+}
+
+Scope scopeOf(const std::optional<ProductAmongDTO> &among, CodeTable &codes)
+{
+    Scope scope;
+    if (!among || !among->items || among->items->isEmpty())
+        return scope;
+    scope.hasItems = true;
+    for (const SellPromotionAmongItemDTO &item : *among->items) {
+        if (!item.amongType)
+            continue;
+        switch (*item.amongType) {
+        case ProductAmongTypeEnum::materialSort:
+            addCode(scope.sorts, codes, item.amongCode);
+            break;
+        case ProductAmongTypeEnum::auxSort:
+            addCode(scope.auxSorts, codes, item.amongCode);
+            break;
+        case ProductAmongTypeEnum::materialInfo:
+            addCode(scope.products, codes, item.amongCode);
+            break;
+        case ProductAmongTypeEnum::none:
+        case ProductAmongTypeEnum::variables:
+            break;
+        }
+    }
+    finish(scope.sorts);
+    finish(scope.auxSorts);
+    finish(scope.products);
+    return scope;
+}
+
+} // namespace
+
+std::shared_ptr<const Prepared> Prepared::of(const QList<SellPromotionDTO> &promotions)
+{
+    auto prepared = std::make_shared<Prepared>();
+    prepared->m_source = promotions;
+    prepared->promotions.reserve(std::size_t(promotions.size()));
+    for (const SellPromotionDTO &promotion : promotions) {
+        PromotionParts parts;
+        if (promotion.conditionRules) {
+            for (const SellPromotionConditionRuleDTO &rule : *promotion.conditionRules)
+                parts.rules.push_back({scopeOf(rule.among, prepared->codes),
+                                       scopeOf(rule.exceptAmong, prepared->codes)});
+        }
+        if (promotion.rewards) {
+            for (const SellPromotionRewardDTO &reward : *promotion.rewards) {
+                RewardScopes scopes{scopeOf(reward.among, prepared->codes),
+                                    scopeOf(reward.exceptAmong, prepared->codes), std::nullopt,
+                                    std::nullopt};
+                if (reward.among)
+                    scopes.amongJson = reward.among->toJson();
+                if (reward.exceptAmong)
+                    scopes.exceptJson = reward.exceptAmong->toJson();
+                parts.rewards.push_back(std::move(scopes));
+            }
+        }
+        prepared->promotions.push_back(std::move(parts));
+    }
+    return prepared;
+}
+
+} // namespace PromotionScopeCodes

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "common/json.h"
+#include "data/products/sell_promotion_dto.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The product scopes of a set of promotions, turned once into sets of code
+// ids, so that the many calls over an unchanged set neither trim nor hash a
+// scope's codes again. Codes compare as StringExtensions::equalsField does:
+// trimmed, letter case counting, absent and empty alike.
+namespace PromotionScopeCodes {
+
+// A code as equalsField sees it: absent, the empty text, or the id of its
+// trimmed text (-1 for a text no scope names).
+struct CodeKey {
+    int id = -1;
+    bool absent = true;
+    bool exactEmpty = false;
+};
+
+// The trimmed texts of every scope code, each with its id.
+class CodeTable {
+public:
+    int add(const QString &trimmed);
+    CodeKey known(const std::optional<QString> &text) const;
+    // The id of the empty text, -1 when no scope names one.
+    int emptyId() const { return m_ids.value(QString(), -1); }
+    int size() const { return int(m_ids.size()); }
+
+private:
+    QHash<QString, int> m_ids;
+};
+
+// The codes of one kind in a scope.
+struct CodeSet {
+    // The ids named, ascending, each once.
+    std::vector<int> ids;
+    bool any = false;
+    bool hasAbsent = false;
+    bool hasExactEmpty = false;
+
+    bool has(int id) const;
+    // equalsField against any member; emptyId is the table's.
+    bool contains(const CodeKey &k, int emptyId) const;
+};
+
+struct Scope {
+    bool hasItems = false;
+    CodeSet sorts, auxSorts, products;
+};
+
+struct RuleScopes {
+    Scope among, except;
+};
+
+struct RewardScopes {
+    Scope among, except;
+    // The scopes as a grant writes them.
+    std::optional<Json> amongJson, exceptJson;
+};
+
+struct PromotionParts {
+    std::vector<RuleScopes> rules;
+    std::vector<RewardScopes> rewards;
+};
+
+// One entry per promotion, in list order, and per rule and reward of each.
+struct Prepared {
+    CodeTable codes;
+    std::vector<PromotionParts> promotions;
+
+    static std::shared_ptr<const Prepared> of(const QList<SellPromotionDTO> &promotions);
+    // Whether these are the scopes of that very list (not of a copy that
+    // was changed since).
+    bool isFor(const QList<SellPromotionDTO> &list) const
+    {
+        return list.constData() == m_source.constData() && list.size() == m_source.size();
+    }
+
+private:
+    // Held, so that its storage is not reused by another list.
+    QList<SellPromotionDTO> m_source;
+};
+
+} // namespace PromotionScopeCodes
