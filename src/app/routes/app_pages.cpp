@@ -19,6 +19,8 @@
 #include "modules/framework/tabs/tabs_binding.h"
 #include "modules/framework/tabs/tabs_controller.h"
 #include "modules/framework/tabs/tabs_page.h"
+#include "modules/framework/weblink/weblink_controller.h"
+#include "modules/framework/weblink/weblink_page.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/home_page.h"
 #include "modules/sale/payment/coupon/coupon_payment_page.h"
@@ -160,6 +162,16 @@ RouteEntry couponPaymentEntry()
         {&CouponPaymentBinding::dependencies, &PaymentBinding::dependencies}, guarded());
 }
 
+RouteEntry weblinkEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::weblink,
+        [](const WeblinkArgs &args) -> QWidget * {
+            return new WeblinkPage(ServiceLocator::find<WeblinkController>(), args);
+        },
+        {&WeblinkBinding::dependencies}, {}, RouteTransition::fromRight);
+}
+
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
 {
     return makeRouteEntry(
@@ -196,7 +208,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(arrefund, guarded()));
     rows.push_back(standIn(arclose, guarded()));
     rows.push_back(standIn(holdorder, guarded(), T::fromRight));
-    rows.push_back(standIn(weblink, guarded(), T::fromRight));
+    rows.push_back(weblinkEntry());
     rows.push_back(paymentEntry());
     rows.push_back(standIn(print, guarded(), T::fromRight));
     rows.push_back(standIn(about, guarded()));
