@@ -65,8 +65,9 @@ TEST_P(WeblinkScreenshot, TheTitleAndCloseButtonFitAboveThePage)
     FakeClock::drainEvents();
     auto *page = qobject_cast<WeblinkPage *>(window.navigator()->currentPage());
     ASSERT_NE(page, nullptr);
-    if (!shot.offCloud)
+    if (!shot.offCloud) {
         ASSERT_TRUE(spinUntil([&] { return page->pageTitle() == QLatin1String("Pay"); }, 60000));
+    }
     // The browser paints on its own schedule.
     spinUntil([] { return false; }, 1500);
     QDir().mkpath(ScreenshotTool::folder() + QStringLiteral("/weblink"));
