@@ -10,6 +10,7 @@
 #include "common/logging/log_util.h"
 #include "utils/text_tables.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +64,6 @@ QWebEngineProfile *weblinkProfile()
 {
     // One profile off the record for the process, never deleted while pages may use it.
     static QWebEngineProfile *profile = [] {
-        WeblinkPage::prepareBrowser();
         auto *made = new QWebEngineProfile();
         made->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         made->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
@@ -90,6 +90,7 @@ WeblinkPage::WeblinkPage(std::shared_ptr<WeblinkController> controller, WeblinkA
     , m_controller(std::move(controller))
     , m_args(std::move(args))
 {
+    prepareBrowser();
     setObjectName(QStringLiteral("WeblinkPage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#WeblinkPage { background: white; }"));
@@ -108,11 +109,16 @@ WeblinkPage::WeblinkPage(std::shared_ptr<WeblinkController> controller, WeblinkA
     title->setObjectName(QStringLiteral("weblinkTitle"));
     AppTextStyle::largeSemibold().withColor(Qt::white).applyTo(title);
     row->addWidget(title, 1);
-    auto *close = new AppButton(Buttons::secondary, {.onPressed = [this] { closePage(); },
-                                                     .text = Texts::lookup(QStringLiteral("close")),
-                                                     .padding = QMargins(16, 0, 16, 0),
-                                                     .radius = 8,
-                                                     .height = 48});
+    const QString closeText = Texts::lookup(QStringLiteral("close"));
+    // Never narrower than its label, and wide enough for a finger.
+    const qreal closeWidth =
+        qMax<qreal>(96, QFontMetrics(AppTextStyle::normalMedium().font()).horizontalAdvance(closeText) + 40);
+    auto *close = new AppButton(Buttons::action, {.onPressed = [this] { closePage(); },
+                                                  .text = closeText,
+                                                  .padding = QMargins(16, 0, 16, 0),
+                                                  .radius = 8,
+                                                  .width = closeWidth,
+                                                  .height = 48});
     close->setObjectName(QStringLiteral("weblinkClose"));
     row->addWidget(close);
     column->addWidget(bar);
