@@ -107,7 +107,7 @@ public:
     {
         controller.reset();
         PaymentConfirm::resetOutputs();
-        PaymentPrintBuilders::current() = PaymentPrintBuilders{};
+        PaymentPrintBuilders::current() = PaymentPrintBuilders::defaults();
         WidgetWindowTest::TearDown();
         ServiceLocator::remove<PaymentViewModel>();
         ServiceLocator::remove<OrderViewModel>();

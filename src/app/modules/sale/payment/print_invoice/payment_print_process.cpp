@@ -45,7 +45,7 @@ PrintCommands wrappedImage(QByteArray image)
 
 PaymentPrintBuilders &PaymentPrintBuilders::current()
 {
-    static PaymentPrintBuilders builders;
+    static PaymentPrintBuilders builders = defaults();
     return builders;
 }
 

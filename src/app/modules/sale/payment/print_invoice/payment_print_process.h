@@ -53,8 +53,8 @@ public:
     [[nodiscard]] virtual QCoro::Task<std::optional<EmailModel>> buildShareContent() = 0;
 };
 
-// Makes the content builders of one document. The application registers
-// its builders here at start-up; a slot that is not set yields no content.
+// Makes the content builders of one document: the stored bill's own unless
+// a test puts others in place; a slot that is not set yields no content.
 struct PaymentPrintBuilders {
     std::function<std::unique_ptr<InvoiceContentSource>(std::optional<qint64> needBillID, QString documentId,
                                                         bool isFromCloud)>
@@ -65,6 +65,7 @@ struct PaymentPrintBuilders {
     std::function<std::unique_ptr<PaymentSlipContentSource>(QString requestID)> paymentSlip;
 
     static PaymentPrintBuilders &current();
+    static PaymentPrintBuilders defaults();
 };
 
 // Prints, mails or shares one paid document: receipt, gift receipt, job

@@ -166,7 +166,7 @@ public:
     }
     void TearDown() override
     {
-        PaymentPrintBuilders::current() = PaymentPrintBuilders{};
+        PaymentPrintBuilders::current() = PaymentPrintBuilders::defaults();
         SystemPrintDialog::setInstance(nullptr);
         WidgetWindowTest::TearDown();
         ServiceLocator::remove<PrintXService>();
