@@ -169,7 +169,7 @@ RouteEntry weblinkEntry()
         [](const WeblinkArgs &args) -> QWidget * {
             return new WeblinkPage(ServiceLocator::find<WeblinkController>(), args);
         },
-        {&WeblinkBinding::dependencies}, {}, RouteTransition::fromRight);
+        {&WeblinkBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
