@@ -30,7 +30,8 @@ bool WeblinkController::allows(const QUrl &target, const QUrl &origin)
     if (!target.userInfo().isEmpty())
         return false;
     return scheme == origin.scheme().toLower() && !target.host().isEmpty() &&
-           target.host().compare(origin.host(), Qt::CaseInsensitive) == 0 && portOf(target) == portOf(origin);
+           target.host().compare(origin.host(), Qt::CaseInsensitive) == 0 &&
+           portOf(target) == portOf(origin);
 }
 
 QString WeblinkController::refusal(const QUrl &target, const QUrl &origin)

@@ -34,10 +34,11 @@ public:
         : QWebEnginePage(profile, parent)
         , m_origin(std::move(origin))
     {
-        connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
-            logI(QStringLiteral("weblink: a certificate did not verify and was refused"));
-            error.rejectCertificate();
-        });
+        connect(this, &QWebEnginePage::certificateError, this,
+                [](QWebEngineCertificateError error) {
+                    logI(QStringLiteral("weblink: a certificate did not verify and was refused"));
+                    error.rejectCertificate();
+                });
         connect(this, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest &) {
             logI(QStringLiteral("weblink: a new window was refused"));
         });
@@ -85,7 +86,8 @@ void WeblinkPage::prepareBrowser()
     }
 }
 
-WeblinkPage::WeblinkPage(std::shared_ptr<WeblinkController> controller, WeblinkArgs args, QWidget *parent)
+WeblinkPage::WeblinkPage(std::shared_ptr<WeblinkController> controller, WeblinkArgs args,
+                         QWidget *parent)
     : QWidget(parent)
     , m_controller(std::move(controller))
     , m_args(std::move(args))
@@ -101,7 +103,8 @@ WeblinkPage::WeblinkPage(std::shared_ptr<WeblinkController> controller, WeblinkA
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("weblinkBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#weblinkBar { background-color: %1; }").arg(cssColour(AppColorStyle::primary())));
+    bar->setStyleSheet(QStringLiteral("#weblinkBar { background-color: %1; }")
+                           .arg(cssColour(AppColorStyle::primary())));
     bar->setMinimumHeight(56);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 4, 8, 4);
@@ -111,8 +114,8 @@ WeblinkPage::WeblinkPage(std::shared_ptr<WeblinkController> controller, WeblinkA
     row->addWidget(title, 1);
     const QString closeText = Texts::lookup(QStringLiteral("close"));
     // Never narrower than its label, and wide enough for a finger.
-    const qreal closeWidth =
-        qMax<qreal>(96, QFontMetrics(AppTextStyle::normalMedium().font()).horizontalAdvance(closeText) + 40);
+    const qreal closeWidth = qMax<qreal>(
+        96, QFontMetrics(AppTextStyle::normalMedium().font()).horizontalAdvance(closeText) + 40);
     auto *close = new AppButton(Buttons::action, {.onPressed = [this] { closePage(); },
                                                   .text = closeText,
                                                   .padding = QMargins(16, 0, 16, 0),

@@ -4,9 +4,9 @@
 
 #include <QUrl>
 
+#include <QWidget>
 #include <functional>
 #include <memory>
-#include <QWidget>
 
 class QLabel;
 class QProgressBar;
@@ -19,7 +19,8 @@ class WeblinkController;
 class WeblinkPage : public QWidget {
     Q_OBJECT
 public:
-    WeblinkPage(std::shared_ptr<WeblinkController> controller, WeblinkArgs args, QWidget *parent = nullptr);
+    WeblinkPage(std::shared_ptr<WeblinkController> controller, WeblinkArgs args,
+                QWidget *parent = nullptr);
     ~WeblinkPage() override;
 
     // Before the first browser starts: no GPU on a screenless platform, and

@@ -16,7 +16,8 @@ Decimal outstandingDec(double value)
 
 } // namespace
 
-QCoro::Task<std::optional<QList<ArCloseItemDTO>>> PaymentController::chooseOutstandingItems(ArOutstandingArgs args)
+QCoro::Task<std::optional<QList<ArCloseItemDTO>>>
+PaymentController::chooseOutstandingItems(ArOutstandingArgs args)
 {
     MainWindow *window = MainWindow::primary();
     if (!window || !window->navigator())
@@ -24,7 +25,8 @@ QCoro::Task<std::optional<QList<ArCloseItemDTO>>> PaymentController::chooseOutst
     co_return co_await window->navigator()->push(AppRoutes::aroutstanding, std::move(args));
 }
 
-QCoro::Task<bool> PaymentController::outstandingPay(double amount, PaymentTender tender, SettlementBrief method)
+QCoro::Task<bool> PaymentController::outstandingPay(double amount, PaymentTender tender,
+                                                    SettlementBrief method)
 {
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<PaymentViewModel> payment = paymentViewModel;
@@ -33,7 +35,8 @@ QCoro::Task<bool> PaymentController::outstandingPay(double amount, PaymentTender
     args.cusCode = payment->cusCode;
     args.cusName = payment->cusName;
     args.cloud = true;
-    const std::optional<QList<ArCloseItemDTO>> chosen = co_await chooseOutstandingItems(std::move(args));
+    const std::optional<QList<ArCloseItemDTO>> chosen =
+        co_await chooseOutstandingItems(std::move(args));
     if (!*alive || !chosen)
         co_return false;
     if (chosen->isEmpty()) {
@@ -46,7 +49,8 @@ QCoro::Task<bool> PaymentController::outstandingPay(double amount, PaymentTender
     Decimal total;
     for (const ArCloseItemDTO &item : *chosen) {
         const Decimal itemAmount = sign * outstandingDec(JsonNumbers::orZero(item.payAmount));
-        PaymentTender sub = buildPaymentActivity(itemAmount.toDouble(), method, 0.0, 0, 0, std::nullopt, 0.0);
+        PaymentTender sub =
+            buildPaymentActivity(itemAmount.toDouble(), method, 0.0, 0, 0, std::nullopt, 0.0);
         sub->referRefundNeedBillCode = item.needBillCode;
         sub->referRefundNeedBillID = item.needBillID;
         subs.push_back(*sub);

@@ -47,7 +47,8 @@ TEST(WeblinkControllerTest, OnlyTheCloudsSchemeHostAndPortAreShown)
     EXPECT_TRUE(WeblinkController::allows(QUrl(QStringLiteral("https://cloud.example:443/a")),
                                           QUrl(QStringLiteral("https://cloud.example"))));
     // Without a configured cloud nothing is shown.
-    EXPECT_FALSE(WeblinkController::allows(QUrl(QStringLiteral("https://cloud.example/a")), QUrl()));
+    EXPECT_FALSE(
+        WeblinkController::allows(QUrl(QStringLiteral("https://cloud.example/a")), QUrl()));
 }
 
 // The page on a real browser against a loopback web server standing for the
@@ -59,9 +60,11 @@ public:
         WidgetWindowTest::SetUp();
         ServiceLocator::put<ConfigXService>(std::make_shared<ConfigXService>());
         server.route(QStringLiteral("/pay"), [this](const QHttpServerRequest &request) {
-            requests << request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
-            return QStringLiteral("<html><head><title>Pay here</title></head><body>"
-                                  "<a id=\"away\" href=\"http://127.0.0.2:%1/pay\">away</a></body></html>")
+            requests << request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority |
+                                               QUrl::FullyEncoded);
+            return QStringLiteral(
+                       "<html><head><title>Pay here</title></head><body>"
+                       "<a id=\"away\" href=\"http://127.0.0.2:%1/pay\">away</a></body></html>")
                 .arg(port);
         });
         server.route(QStringLiteral("/popup"), [this](const QHttpServerRequest &) {
@@ -76,9 +79,10 @@ public:
         routes.push_back(makeRouteEntry(Route<>{"/payment"}, [](const NoArguments &) -> QWidget * {
             return new QLabel(QStringLiteral("payment"));
         }));
-        routes.push_back(makeRouteEntry(AppRoutes::weblink, [](const WeblinkArgs &args) -> QWidget * {
-            return new WeblinkPage(std::make_shared<WeblinkController>(), args);
-        }));
+        routes.push_back(
+            makeRouteEntry(AppRoutes::weblink, [](const WeblinkArgs &args) -> QWidget * {
+                return new WeblinkPage(std::make_shared<WeblinkController>(), args);
+            }));
         window.navigator()->setRoutes(std::move(routes));
         window.navigator()->pushNamed({QStringLiteral("/payment"), {}});
         FakeClock::drainEvents();
@@ -88,7 +92,10 @@ public:
         WidgetWindowTest::TearDown();
         ServiceLocator::remove<ConfigXService>();
     }
-    WeblinkPage *page() const { return qobject_cast<WeblinkPage *>(window.navigator()->currentPage()); }
+    WeblinkPage *page() const
+    {
+        return qobject_cast<WeblinkPage *>(window.navigator()->currentPage());
+    }
 
     QHttpServer server;
     quint16 port = 0;
@@ -112,8 +119,9 @@ TEST_F(WeblinkPageTest, ShowsTheCloudPageStaysOnItAndClosesWithItsButton)
     // A link off the cloud, a file and a pop-up window all stay where they are.
     bool ran = false;
     page()->runScript(
-        QStringLiteral("window.open('http://127.0.0.1:%1/popup'); document.getElementById('away').click();"
-                       "location.href = 'file:///etc/hostname'; 1")
+        QStringLiteral(
+            "window.open('http://127.0.0.1:%1/popup'); document.getElementById('away').click();"
+            "location.href = 'file:///etc/hostname'; 1")
             .arg(port),
         [&ran] { ran = true; });
     ASSERT_TRUE(spinUntil([&] { return ran; }, 30000));

@@ -38,10 +38,13 @@ TEST_P(WeblinkScreenshot, TheTitleAndCloseButtonFitAboveThePage)
     QHttpServer server;
     server.route(QStringLiteral("/pay"), [] {
         return QStringLiteral(
-            "<html><head><title>Pay</title><meta name=\"viewport\" content=\"width=device-width\"></head>"
+            "<html><head><title>Pay</title><meta name=\"viewport\" "
+            "content=\"width=device-width\"></head>"
             "<body style=\"font-family: sans-serif; padding: 24px\"><h2>Card payment 18.40</h2>"
-            "<form method=\"post\"><button style=\"font-size: 20px; padding: 12px 32px\">Approve</button> "
-            "<button style=\"font-size: 20px; padding: 12px 32px\">Decline</button></form></body></html>");
+            "<form method=\"post\"><button style=\"font-size: 20px; padding: 12px "
+            "32px\">Approve</button> "
+            "<button style=\"font-size: 20px; padding: 12px "
+            "32px\">Decline</button></form></body></html>");
     });
     const quint16 port = server.listen(QHostAddress::LocalHost);
     ASSERT_NE(port, 0);
@@ -80,11 +83,13 @@ TEST_P(WeblinkScreenshot, TheTitleAndCloseButtonFitAboveThePage)
         const QRect inWindow(label->mapTo(&window, QPoint()), label->size());
         EXPECT_TRUE(window.rect().contains(inWindow)) << qPrintable(label->text());
         if (label->wordWrap())
-            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "cut: " << qPrintable(label->text());
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << "cut: " << qPrintable(label->text());
         else
             EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
                 << "cut: " << qPrintable(label->text());
-        EXPECT_TRUE(ScreenshotTool::hasRealGlyphs(label->text(), label->font())) << qPrintable(label->text());
+        EXPECT_TRUE(ScreenshotTool::hasRealGlyphs(label->text(), label->font()))
+            << qPrintable(label->text());
     }
     auto *close = window.findChild<QWidget *>(QStringLiteral("weblinkClose"));
     ASSERT_TRUE(close);
@@ -95,11 +100,14 @@ TEST_P(WeblinkScreenshot, TheTitleAndCloseButtonFitAboveThePage)
 
 INSTANTIATE_TEST_SUITE_P(
     Weblink, WeblinkScreenshot,
-    ::testing::Values(WeblinkShot{QStringLiteral("weblink_1280x800"), QSize(1280, 800)},
-                      WeblinkShot{QStringLiteral("weblink_390x844"), QSize(390, 844)},
-                      WeblinkShot{QStringLiteral("weblink_refused_1280x800"), QSize(1280, 800), true},
-                      WeblinkShot{QStringLiteral("weblink_refused_390x844"), QSize(390, 844), true}),
-    [](const ::testing::TestParamInfo<WeblinkShot> &info) { return info.param.name.toStdString(); });
+    ::testing::Values(
+        WeblinkShot{QStringLiteral("weblink_1280x800"), QSize(1280, 800)},
+        WeblinkShot{QStringLiteral("weblink_390x844"), QSize(390, 844)},
+        WeblinkShot{QStringLiteral("weblink_refused_1280x800"), QSize(1280, 800), true},
+        WeblinkShot{QStringLiteral("weblink_refused_390x844"), QSize(390, 844), true}),
+    [](const ::testing::TestParamInfo<WeblinkShot> &info) {
+        return info.param.name.toStdString();
+    });
 
 } // namespace weblink_screenshot
 } // namespace

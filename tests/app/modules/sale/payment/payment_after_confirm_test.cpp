@@ -1,5 +1,6 @@
 #include "app/global_widgets/widget_window_test.h"
 
+#include "app/modules/sale/payment/payment_test_support.h"
 #include "config/config_x_service.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
@@ -22,26 +23,24 @@
 namespace {
 namespace payment_after_confirm_test {
 
-SettlementBrief afterMethod(const char *code, qint64 kind)
-{
-    SettlementBrief m;
-    m.ssCode = QString::fromLatin1(code);
-    m.ssName = QString::fromLatin1(code);
-    m.kind = kind;
-    m.linkToDevice = 0;
-    return m;
-}
-
 // The receipt of the document the process was made for.
 class ReceiptOfDocument : public InvoiceContentSource {
 public:
-    ReceiptOfDocument(QString id, int *marks) : m_id(std::move(id)), m_marks(marks) {}
+    ReceiptOfDocument(QString id, int *marks)
+        : m_id(std::move(id))
+        , m_marks(marks)
+    {
+    }
     QCoro::Task<PrintCommands> buildTemplateTicketContent() override
     {
-        co_return PrintCommands(QList<QByteArray>{"\x1b\x40RECEIPT " + m_id.toLatin1() + "\n\n\x1d\x56\x01"}, 0);
+        co_return PrintCommands(
+            QList<QByteArray>{"\x1b\x40RECEIPT " + m_id.toLatin1() + "\n\n\x1d\x56\x01"}, 0);
     }
     QCoro::Task<QByteArray> buildTicketContentImg() override { co_return QByteArray(); }
-    QCoro::Task<PrintCommands> buildGiftTicketTemplateContent() override { co_return PrintCommands(); }
+    QCoro::Task<PrintCommands> buildGiftTicketTemplateContent() override
+    {
+        co_return PrintCommands();
+    }
     QCoro::Task<QByteArray> buildGiftTicketContentImg() override { co_return QByteArray(); }
     QCoro::Task<ApiResponse<QString>> buildTemplateContent() override
     {
@@ -97,7 +96,8 @@ public:
         };
         payment = ServiceLocator::put<PaymentViewModel>(std::make_shared<PaymentViewModel>());
         ServiceLocator::put<OrderViewModel>(std::make_shared<OrderViewModel>());
-        payment->settlementList = {afterMethod("CASH", 3), afterMethod("CHG", 1), afterMethod("RND", 2)};
+        payment->settlementList = {paymentTestMethod("CASH", 3), paymentTestMethod("CHG", 1),
+                                   paymentTestMethod("RND", 2)};
         payment->salesAmount = 18.4;
         payment->refreshBalance();
         controller = std::make_shared<PaymentController>();
@@ -127,7 +127,10 @@ public:
         ++afterPayments;
         co_return;
     }
-    PrintInvoiceAfterPaymentWidget *resultPage() const { return window.findChild<PrintInvoiceAfterPaymentWidget *>(); }
+    PrintInvoiceAfterPaymentWidget *resultPage() const
+    {
+        return window.findChild<PrintInvoiceAfterPaymentWidget *>();
+    }
 
     PrinterSimServer printer;
     PrinterAccess access;
@@ -159,7 +162,8 @@ TEST_F(PaymentAfterConfirmTest, ACashSaleKicksTheDrawerPrintsItsReceiptAndTheRes
     const QString requestID = requests.first().paymentReq->requestID.value_or(QString());
     EXPECT_FALSE(requestID.isEmpty());
     QList<std::pair<QString, double>> lines;
-    for (const PaymentActivityDTO &line : requests.first().paymentReq->paymentItems.value_or(QList<PaymentActivityDTO>{}))
+    for (const PaymentActivityDTO &line :
+         requests.first().paymentReq->paymentItems.value_or(QList<PaymentActivityDTO>{}))
         lines.append({line.ssCode.value_or(QString()), JsonNumbers::orZero(line.payAmount)});
     EXPECT_EQ(lines, (QList<std::pair<QString, double>>{{"CASH", 20.0}, {"CHG", -1.6}}));
 

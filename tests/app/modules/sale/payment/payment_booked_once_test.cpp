@@ -1,14 +1,15 @@
 #include "support/sales/sales_home_fixture.h"
 
+#include "app/modules/sale/payment/payment_test_support.h"
 #include "core/navigator.h"
 #include "core/overlay_layer.h"
 #include "modules/sale/payment/payment_controller.h"
 #include "routes/app_routes.h"
 
+#include "startup/guarded_zone.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/event_loop_wait.h"
 #include "support/sqlite_cli.h"
-#include "startup/guarded_zone.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -36,12 +37,13 @@ protected:
             {{"ssCode", "CHG"}, {"ssName", "Change"}, {"kind", 1}},
         }));
         storeRows<PayConBrief>(Json::array({
-            {{"payConCode", "PC0"}, {"payConName", "Cash sale"}, {"isDefault", true}, {"paymentNoteType", 1}},
+            {{"payConCode", "PC0"},
+             {"payConName", "Cash sale"},
+             {"isDefault", true},
+             {"paymentNoteType", 1}},
         }));
         infraOptions().authSettings.userFunctions = QStringList{QStringLiteral("Pos_CheckOut")};
-        PaymentConfirm::outputs().openDrawer = []() -> QCoro::Task<> { co_return; };
-        PaymentConfirm::outputs().autoPrintAllTicket = []() -> QCoro::Task<> { co_return; };
-        PaymentConfirm::outputs().showResultPage = []() -> QCoro::Task<> { co_return; };
+        quietPaymentOutputs();
 
         m_pages = new QStackedWidget(&m_window);
         m_navigator = new Navigator(m_pages, new OverlayLayer(&m_window), &m_window);
@@ -50,13 +52,17 @@ protected:
         routes.push_back(makeRouteEntry(Route<>{"/tabs"}, [](const NoArguments &) -> QWidget * {
             return new QLabel(QStringLiteral("/tabs"));
         }));
-        routes.push_back(makeRouteEntry(AppRoutes::payment, [this](const PaymentArgs &args) -> QWidget * {
-            auto *page = new QLabel(QStringLiteral("/payment"));
-            QMetaObject::invokeMethod(
-                m_navigator, [this, args, page = QPointer<QWidget>(page)] { GuardedZone::start(pay(args, page)); },
-                Qt::QueuedConnection);
-            return page;
-        }));
+        routes.push_back(
+            makeRouteEntry(AppRoutes::payment, [this](const PaymentArgs &args) -> QWidget * {
+                auto *page = new QLabel(QStringLiteral("/payment"));
+                QMetaObject::invokeMethod(
+                    m_navigator,
+                    [this, args, page = QPointer<QWidget>(page)] {
+                        GuardedZone::start(pay(args, page));
+                    },
+                    Qt::QueuedConnection);
+                return page;
+            }));
         m_navigator->setRoutes(std::move(routes));
         m_navigator->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
         home->setNavigator(m_navigator);
@@ -67,12 +73,14 @@ protected:
         SalesHomeFixture::TearDown();
     }
 
-    QCoro::Task<ApiResponse<CommonActionResult>> lossySave(OnPaymentConfirm save, SalesPaymentBillReq request)
+    QCoro::Task<ApiResponse<CommonActionResult>> lossySave(OnPaymentConfirm save,
+                                                           SalesPaymentBillReq request)
     {
         m_requestIds << request.paymentReq->requestID.value_or(QString());
         ApiResponse<CommonActionResult> stored = co_await save(std::move(request));
         if (m_requestIds.size() == 1 && stored.isSuccess())
-            co_return ApiResponse<CommonActionResult>::failure(QStringLiteral("The reply did not arrive"));
+            co_return ApiResponse<CommonActionResult>::failure(
+                QStringLiteral("The reply did not arrive"));
         co_return stored;
     }
 
@@ -82,7 +90,8 @@ protected:
         controller->onInit();
         const std::shared_ptr<PaymentViewModel> payment = controller->paymentViewModel;
         const SettlementBrief cash = payment->settlementList.value(0);
-        controller->addPayment(payment->remainingDue.value(), cash, std::nullopt, 0, 0, std::nullopt, std::nullopt);
+        controller->addPayment(payment->remainingDue.value(), cash, std::nullopt, 0, 0,
+                               std::nullopt, std::nullopt);
         payment->refreshBalance();
         const OnPaymentConfirm save = args.onPaymentConfirm;
         OnPaymentConfirm lossy = [this, save](SalesPaymentBillReq request) {
@@ -122,7 +131,8 @@ TEST_F(PaymentBookedOnceTest, ARetryAfterALostReplySendsTheSameIdAndBooksTheBill
 {
     scan(QStringLiteral("9300000000011"));
     ASSERT_TRUE(awaitTask(home->showPayment()));
-    ASSERT_TRUE(spinUntil([this] { return m_done && m_navigator->currentRoute() == QStringLiteral("/tabs"); }));
+    ASSERT_TRUE(spinUntil(
+        [this] { return m_done && m_navigator->currentRoute() == QStringLiteral("/tabs"); }));
     settle();
     EXPECT_FALSE(m_first);
     EXPECT_TRUE(m_second);

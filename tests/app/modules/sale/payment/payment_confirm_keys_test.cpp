@@ -1,5 +1,6 @@
 #include "app/global_widgets/widget_window_test.h"
 
+#include "app/modules/sale/payment/payment_test_support.h"
 #include "config/config_x_service.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
@@ -16,17 +17,6 @@
 namespace {
 namespace payment_confirm_keys_test {
 
-SettlementBrief keysMethod(const char *code, qint64 kind)
-{
-    SettlementBrief m;
-    m.ssCode = QString::fromLatin1(code);
-    m.ssName = QString::fromLatin1(code);
-    m.kind = kind;
-    m.linkToDevice = 0;
-    m.showOnSelectPanel = true;
-    return m;
-}
-
 // The confirm button pressed from the keyboard: a held key repeats, and a
 // second press may come while the save is still running.
 class PaymentConfirmKeysTest : public WidgetWindowTest {
@@ -41,12 +31,11 @@ public:
         configXService().accSettings = settings;
         payment = ServiceLocator::put<PaymentViewModel>(std::make_shared<PaymentViewModel>());
         ServiceLocator::put<OrderViewModel>(std::make_shared<OrderViewModel>());
-        payment->settlementList = {keysMethod("CASH", 3), keysMethod("CHG", 1), keysMethod("RND", 2)};
+        payment->settlementList = {paymentTestMethod("CASH", 3), paymentTestMethod("CHG", 1),
+                                   paymentTestMethod("RND", 2)};
         controller = std::make_shared<PaymentController>();
         controller->onInit();
-        PaymentConfirm::outputs().openDrawer = []() -> QCoro::Task<> { co_return; };
-        PaymentConfirm::outputs().autoPrintAllTicket = []() -> QCoro::Task<> { co_return; };
-        PaymentConfirm::outputs().showResultPage = []() -> QCoro::Task<> { co_return; };
+        quietPaymentOutputs();
     }
     void TearDown() override
     {
@@ -82,7 +71,8 @@ public:
 TEST_F(PaymentConfirmKeysTest, AHeldKeyAndAPressDuringTheSaveSaveOnce)
 {
     body = new ScreenNewWidget(
-        controller, [this](SalesPaymentBillReq request) { return slowSave(std::move(request)); }, {});
+        controller, [this](SalesPaymentBillReq request) { return slowSave(std::move(request)); },
+        {});
     body->setParent(&window);
     body->setGeometry(window.rect());
     body->show();

@@ -55,10 +55,11 @@ public:
         routes.push_back(makeRouteEntry(Route<>{"/payment"}, [](const NoArguments &) -> QWidget * {
             return new QLabel(QStringLiteral("payment"));
         }));
-        routes.push_back(makeRouteEntry(AppRoutes::aroutstanding, [this](const ArOutstandingArgs &args) -> QWidget * {
-            opened << args;
-            return new QLabel(QStringLiteral("outstanding"));
-        }));
+        routes.push_back(makeRouteEntry(AppRoutes::aroutstanding,
+                                        [this](const ArOutstandingArgs &args) -> QWidget * {
+                                            opened << args;
+                                            return new QLabel(QStringLiteral("outstanding"));
+                                        }));
         window.navigator()->setRoutes(std::move(routes));
         window.navigator()->pushNamed({QStringLiteral("/payment"), {}});
         FakeClock::drainEvents();
@@ -90,13 +91,16 @@ public:
     }
     PaymentTender tender(qint64 kind, double amount)
     {
-        return controller->addPayment(amount, accountMethod(kind), std::nullopt, 0, 0, std::nullopt, std::nullopt);
+        return controller->addPayment(amount, accountMethod(kind), std::nullopt, 0, 0, std::nullopt,
+                                      std::nullopt);
     }
     static QList<std::tuple<double, QString, qint64>> subsOf(const PaymentTender &tender)
     {
         QList<std::tuple<double, QString, qint64>> subs;
-        for (const PaymentActivityDTO &sub : tender->subActivities.value_or(std::vector<PaymentActivityDTO>{}))
-            subs.append({JsonNumbers::orZero(sub.payAmount), sub.referRefundNeedBillCode.value_or(QString()),
+        for (const PaymentActivityDTO &sub :
+             tender->subActivities.value_or(std::vector<PaymentActivityDTO>{}))
+            subs.append({JsonNumbers::orZero(sub.payAmount),
+                         sub.referRefundNeedBillCode.value_or(QString()),
                          sub.referRefundNeedBillID.value_or(0)});
         return subs;
     }
@@ -119,12 +123,24 @@ struct OutstandingCase {
 TEST_F(PaymentOutstandingTest, ChosenItemsBecomeSignedSubTenders)
 {
     const OutstandingCase cases[] = {
-        {"credit notes on a sale", 6, 42.5, {item("CN-1", 11, -30.0), item("CN-2", 12, -12.5)},
-         {{30.0, "CN-1", 11}, {12.5, "CN-2", 12}}, 42.5},
-        {"credit notes on a refund", 8, -42.5, {item("CN-1", 11, -30.0), item("CN-2", 12, -12.5)},
-         {{-30.0, "CN-1", 11}, {-12.5, "CN-2", 12}}, -42.5},
-        {"an item without amount", 6, 10.0, {item("CN-3", 13, std::nullopt), item("CN-4", 14, -0.1)},
-         {{0.0, "CN-3", 13}, {0.1, "CN-4", 14}}, 0.1},
+        {"credit notes on a sale",
+         6,
+         42.5,
+         {item("CN-1", 11, -30.0), item("CN-2", 12, -12.5)},
+         {{30.0, "CN-1", 11}, {12.5, "CN-2", 12}},
+         42.5},
+        {"credit notes on a refund",
+         8,
+         -42.5,
+         {item("CN-1", 11, -30.0), item("CN-2", 12, -12.5)},
+         {{-30.0, "CN-1", 11}, {-12.5, "CN-2", 12}},
+         -42.5},
+        {"an item without amount",
+         6,
+         10.0,
+         {item("CN-3", 13, std::nullopt), item("CN-4", 14, -0.1)},
+         {{0.0, "CN-3", 13}, {0.1, "CN-4", 14}},
+         0.1},
     };
     for (const OutstandingCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,8 +174,10 @@ TEST_F(PaymentOutstandingTest, SavedLinesAreTheSubTenders)
     const SalesPaymentBillReq request = PaymentConfirm::buildPaymentRequest(*payment, &failure);
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     QList<std::pair<double, QString>> lines;
-    for (const PaymentActivityDTO &line : request.paymentReq->paymentItems.value_or(QList<PaymentActivityDTO>{}))
-        lines.append({JsonNumbers::orZero(line.payAmount), line.referRefundNeedBillCode.value_or(QString())});
+    for (const PaymentActivityDTO &line :
+         request.paymentReq->paymentItems.value_or(QList<PaymentActivityDTO>{}))
+        lines.append({JsonNumbers::orZero(line.payAmount),
+                      line.referRefundNeedBillCode.value_or(QString())});
     EXPECT_EQ(lines, (QList<std::pair<double, QString>>{{30.0, "CN-1"}, {12.5, "CN-2"}}));
 }
 

@@ -17,14 +17,26 @@ public:
     {
         return m_processor.buildTemplateTicketContent();
     }
-    QCoro::Task<QByteArray> buildTicketContentImg() override { return m_processor.buildTicketContentImg(); }
+    QCoro::Task<QByteArray> buildTicketContentImg() override
+    {
+        return m_processor.buildTicketContentImg();
+    }
     QCoro::Task<PrintCommands> buildGiftTicketTemplateContent() override
     {
         return m_processor.buildGiftTicketTemplateContent();
     }
-    QCoro::Task<QByteArray> buildGiftTicketContentImg() override { return m_processor.buildGiftTicketContentImg(); }
-    QCoro::Task<ApiResponse<QString>> buildTemplateContent() override { return m_processor.buildTemplateContent(); }
-    QCoro::Task<std::optional<EmailModel>> buildShareContent() override { return m_processor.buildShareContent(); }
+    QCoro::Task<QByteArray> buildGiftTicketContentImg() override
+    {
+        return m_processor.buildGiftTicketContentImg();
+    }
+    QCoro::Task<ApiResponse<QString>> buildTemplateContent() override
+    {
+        return m_processor.buildTemplateContent();
+    }
+    QCoro::Task<std::optional<EmailModel>> buildShareContent() override
+    {
+        return m_processor.buildShareContent();
+    }
     QCoro::Task<> markInvoiceAsPrinted() override { return m_processor.markInvoiceAsPrinted(); }
 
 private:
@@ -49,14 +61,26 @@ private:
 
 class StoredPaymentSlipSource : public PaymentSlipContentSource {
 public:
-    explicit StoredPaymentSlipSource(QString requestID) : m_process(std::move(requestID)) {}
+    explicit StoredPaymentSlipSource(QString requestID)
+        : m_process(std::move(requestID))
+    {
+    }
     QCoro::Task<PrintCommands> buildTemplateTicketContent() override
     {
         return m_process.buildTemplateTicketContent();
     }
-    QCoro::Task<QByteArray> buildTicketContentImg() override { return m_process.buildTicketContentImg(); }
-    QCoro::Task<ApiResponse<QString>> buildTemplateContent() override { return m_process.buildTemplateContent(); }
-    QCoro::Task<std::optional<EmailModel>> buildShareContent() override { return m_process.buildShareContent(); }
+    QCoro::Task<QByteArray> buildTicketContentImg() override
+    {
+        return m_process.buildTicketContentImg();
+    }
+    QCoro::Task<ApiResponse<QString>> buildTemplateContent() override
+    {
+        return m_process.buildTemplateContent();
+    }
+    QCoro::Task<std::optional<EmailModel>> buildShareContent() override
+    {
+        return m_process.buildShareContent();
+    }
 
 private:
     PaymentActivityProcess m_process;
@@ -68,11 +92,15 @@ PaymentPrintBuilders PaymentPrintBuilders::defaults()
 {
     PaymentPrintBuilders builders;
     builders.invoice = [](std::optional<qint64> needBillID, QString documentId, bool isFromCloud) {
-        return std::make_unique<StoredInvoiceSource>(needBillID, std::move(documentId), isFromCloud);
+        return std::make_unique<StoredInvoiceSource>(needBillID, std::move(documentId),
+                                                     isFromCloud);
     };
     builders.jobList = [](std::optional<qint64> needBillID, QString documentId, bool isFromCloud) {
-        return std::make_unique<StoredJobListSource>(needBillID, std::move(documentId), isFromCloud);
+        return std::make_unique<StoredJobListSource>(needBillID, std::move(documentId),
+                                                     isFromCloud);
     };
-    builders.paymentSlip = [](QString requestID) { return std::make_unique<StoredPaymentSlipSource>(std::move(requestID)); };
+    builders.paymentSlip = [](QString requestID) {
+        return std::make_unique<StoredPaymentSlipSource>(std::move(requestID));
+    };
     return builders;
 }

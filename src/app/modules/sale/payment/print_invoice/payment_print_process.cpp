@@ -50,8 +50,8 @@ PaymentPrintBuilders &PaymentPrintBuilders::current()
 }
 
 PaymentPrintProcess::PaymentPrintProcess(std::optional<qint64> needBillID, QString requestID,
-                                         std::optional<QString> clientNeedBillID, bool isFromCloud, int paymentType,
-                                         PrintTicketMode ticketMode)
+                                         std::optional<QString> clientNeedBillID, bool isFromCloud,
+                                         int paymentType, PrintTicketMode ticketMode)
     : m_needBillID(needBillID)
     , m_requestID(std::move(requestID))
     , m_clientNeedBillID(std::move(clientNeedBillID))
@@ -59,7 +59,8 @@ PaymentPrintProcess::PaymentPrintProcess(std::optional<qint64> needBillID, QStri
     , m_paymentType(paymentType)
     , m_ticketMode(ticketMode)
 {
-    m_documentId = m_clientNeedBillID && !m_clientNeedBillID->isEmpty() ? *m_clientNeedBillID : m_requestID;
+    m_documentId =
+        m_clientNeedBillID && !m_clientNeedBillID->isEmpty() ? *m_clientNeedBillID : m_requestID;
 }
 
 PaymentPrintProcess::~PaymentPrintProcess() = default;
@@ -100,7 +101,8 @@ PaymentSlipContentSource *PaymentPrintProcess::paymentActivityProcess()
     return m_slip.get();
 }
 
-QCoro::Task<std::optional<QString>> PaymentPrintProcess::getPrintClientNeedBillID(const PaymentViewModel &payment)
+QCoro::Task<std::optional<QString>>
+PaymentPrintProcess::getPrintClientNeedBillID(const PaymentViewModel &payment)
 {
     if (payment.paymentFrom == PaymentFromEnum::arNeedPage) {
         std::optional<QString> bill = payment.clientEntityMainID;
@@ -116,18 +118,20 @@ QCoro::Task<std::optional<QString>> PaymentPrintProcess::getPrintClientNeedBillI
     co_return std::nullopt;
 }
 
-QCoro::Task<std::unique_ptr<PaymentPrintProcess>> PaymentPrintProcess::forPayment(const PaymentViewModel &payment)
+QCoro::Task<std::unique_ptr<PaymentPrintProcess>>
+PaymentPrintProcess::forPayment(const PaymentViewModel &payment)
 {
     // Read before the first wait: the view model may move on meanwhile.
     const QString requestID = payment.paymentRequestID.value_or(QString());
     const bool fromCloud = payment.isFromCloud;
     const int paymentType = payment.paymentType;
     const std::optional<QString> bill = co_await getPrintClientNeedBillID(payment);
-    co_return std::make_unique<PaymentPrintProcess>(std::nullopt, requestID, bill, fromCloud, paymentType,
-                                                    configXService().printMode);
+    co_return std::make_unique<PaymentPrintProcess>(std::nullopt, requestID, bill, fromCloud,
+                                                    paymentType, configXService().printMode);
 }
 
-QCoro::Task<> PaymentPrintProcess::printBuz(PrintContentTypes type, std::optional<TicketPrinter> printer)
+QCoro::Task<> PaymentPrintProcess::printBuz(PrintContentTypes type,
+                                            std::optional<TicketPrinter> printer)
 {
     const std::shared_ptr<PaymentViewModel> payment = ServiceLocator::find<PaymentViewModel>();
     if (!payment)
@@ -149,8 +153,8 @@ QCoro::Task<> PaymentPrintProcess::openDrawerAfterPayment(const PaymentViewModel
 {
     const std::optional<QString> bill =
         payment.paymentType == 6 ? payment.clientEntityMainID : std::optional<QString>();
-    PaymentPrintProcess process(std::nullopt, payment.paymentRequestID.value_or(QString()), bill, false,
-                                payment.paymentType, configXService().printMode);
+    PaymentPrintProcess process(std::nullopt, payment.paymentRequestID.value_or(QString()), bill,
+                                false, payment.paymentType, configXService().printMode);
     co_await process.doPrintAction(PrintContentTypes::drawer, std::nullopt, true);
 }
 
@@ -170,12 +174,15 @@ QCoro::Task<> PaymentPrintProcess::autoPrintAllTicket(const PaymentViewModel &pa
     else
         bill = co_await getPrintClientNeedBillID(payment);
     // One process for both, so the document is read once.
-    PaymentPrintProcess process(std::nullopt, requestID, bill, fromCloud, paymentType, configXService().printMode);
+    PaymentPrintProcess process(std::nullopt, requestID, bill, fromCloud, paymentType,
+                                configXService().printMode);
     try {
         if (jobLists)
-            co_await process.doPrintAction(PrintContentTypes::printJoblist, configXService().defaultPrinter, true);
+            co_await process.doPrintAction(PrintContentTypes::printJoblist,
+                                           configXService().defaultPrinter, true);
         if (receipt)
-            co_await process.doPrintAction(PrintContentTypes::printTicket, configXService().defaultPrinter, true);
+            co_await process.doPrintAction(PrintContentTypes::printTicket,
+                                           configXService().defaultPrinter, true);
     } catch (const std::exception &e) {
         AppLoading::dismiss();
         logE(QStringLiteral("autoPrintAllTicket"), e);
@@ -224,19 +231,22 @@ QCoro::Task<std::optional<EmailModel>> PaymentPrintProcess::buildShareContent()
     co_return co_await invoiceProcessor()->buildShareContent();
 }
 
-QCoro::Task<PrintResult> PaymentPrintProcess::runPrint(PrintContentTypes type, TicketPrinter *target,
-                                                       QString *message)
+QCoro::Task<PrintResult> PaymentPrintProcess::runPrint(PrintContentTypes type,
+                                                       TicketPrinter *target, QString *message)
 {
     PrintXService &service = printXService();
     switch (type) {
     case PrintContentTypes::drawer:
         co_return co_await service.openDrawer(*target);
     case PrintContentTypes::printTicket:
-        co_return co_await service.printTicketCommand(*target, [this] { return buildTicketContent(); });
+        co_return co_await service.printTicketCommand(*target,
+                                                      [this] { return buildTicketContent(); });
     case PrintContentTypes::printGiftTicket:
-        co_return co_await service.printTicketCommand(*target, [this] { return buildGiftTicketContent(); });
+        co_return co_await service.printTicketCommand(*target,
+                                                      [this] { return buildGiftTicketContent(); });
     case PrintContentTypes::printJoblist:
-        co_return co_await service.printTicketFullCommand([this] { return buildJobListFullContent(); });
+        co_return co_await service.printTicketFullCommand(
+            [this] { return buildJobListFullContent(); });
     case PrintContentTypes::printA4: {
         const ApiResponse<QString> html = co_await buildTemplateContent();
         if (!html.isSuccess() || !html.data) {
@@ -249,20 +259,22 @@ QCoro::Task<PrintResult> PaymentPrintProcess::runPrint(PrintContentTypes type, T
     co_return PrintResult{false, QString()};
 }
 
-QCoro::Task<> PaymentPrintProcess::doPrintAction(PrintContentTypes type, std::optional<TicketPrinter> printer,
-                                                 bool silence)
+QCoro::Task<> PaymentPrintProcess::doPrintAction(PrintContentTypes type,
+                                                 std::optional<TicketPrinter> printer, bool silence)
 {
     AppLoading::show();
     QString dialog;
     try {
         std::optional<TicketPrinter> target = printer ? printer : configXService().defaultPrinter;
-        const bool ticketMethod = type == PrintContentTypes::printTicket || type == PrintContentTypes::printGiftTicket;
+        const bool ticketMethod =
+            type == PrintContentTypes::printTicket || type == PrintContentTypes::printGiftTicket;
         if ((ticketMethod || type == PrintContentTypes::drawer) && !target) {
             if (!silence)
                 dialog = printText(ticketMethod ? "should_config_printer" : "should_config_drawer");
         } else {
             QString buildFailure;
-            const PrintResult result = co_await runPrint(type, target ? &*target : nullptr, &buildFailure);
+            const PrintResult result =
+                co_await runPrint(type, target ? &*target : nullptr, &buildFailure);
             if (!buildFailure.isEmpty()) {
                 if (!silence)
                     dialog = buildFailure;
@@ -296,7 +308,8 @@ QList<std::pair<QString, QString>> PaymentPrintProcess::replyToMailboxes(const E
         if (address.isEmpty())
             continue;
         if (!isValidEmailAddress(address)) {
-            logI(QStringLiteral("sendEmailAction: a Reply-To address is not valid and is left out"));
+            logI(
+                QStringLiteral("sendEmailAction: a Reply-To address is not valid and is left out"));
             continue;
         }
         mailboxes.append({content.senderName, address});
@@ -326,8 +339,8 @@ QCoro::Task<> PaymentPrintProcess::sendEmailAction(std::optional<QString> addres
             const std::shared_ptr<MailService> located = ServiceLocator::find<MailService>();
             const MailService mail = located ? *located : MailService();
             const PrintResult sent =
-                co_await mail.sendEmail(*entered, content->pdfBytes, content->fileName, content->senderName,
-                                            content->subject, options);
+                co_await mail.sendEmail(*entered, content->pdfBytes, content->fileName,
+                                        content->senderName, content->subject, options);
             if (sent.success)
                 dialog = sent.message.isEmpty() ? printText("processed_success") : sent.message;
             else

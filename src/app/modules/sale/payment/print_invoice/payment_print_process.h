@@ -56,11 +56,11 @@ public:
 // Makes the content builders of one document: the stored bill's own unless
 // a test puts others in place; a slot that is not set yields no content.
 struct PaymentPrintBuilders {
-    std::function<std::unique_ptr<InvoiceContentSource>(std::optional<qint64> needBillID, QString documentId,
-                                                        bool isFromCloud)>
+    std::function<std::unique_ptr<InvoiceContentSource>(std::optional<qint64> needBillID,
+                                                        QString documentId, bool isFromCloud)>
         invoice;
-    std::function<std::unique_ptr<JobListContentSource>(std::optional<qint64> needBillID, QString documentId,
-                                                        bool isFromCloud)>
+    std::function<std::unique_ptr<JobListContentSource>(std::optional<qint64> needBillID,
+                                                        QString documentId, bool isFromCloud)>
         jobList;
     std::function<std::unique_ptr<PaymentSlipContentSource>(QString requestID)> paymentSlip;
 
@@ -75,8 +75,9 @@ class PaymentPrintProcess {
 public:
     static constexpr int receivablePaymentType = 4;
 
-    PaymentPrintProcess(std::optional<qint64> needBillID, QString requestID, std::optional<QString> clientNeedBillID,
-                        bool isFromCloud, int paymentType, PrintTicketMode ticketMode);
+    PaymentPrintProcess(std::optional<qint64> needBillID, QString requestID,
+                        std::optional<QString> clientNeedBillID, bool isFromCloud, int paymentType,
+                        PrintTicketMode ticketMode);
     ~PaymentPrintProcess();
     PaymentPrintProcess(const PaymentPrintProcess &) = delete;
     PaymentPrintProcess &operator=(const PaymentPrintProcess &) = delete;
@@ -85,9 +86,11 @@ public:
     static QCoro::Task<> printBuz(PrintContentTypes type, std::optional<TicketPrinter> printer);
     static QCoro::Task<> sendEmail(std::optional<QString> address);
     // The receivable bill the payment's prints are about, or none.
-    static QCoro::Task<std::optional<QString>> getPrintClientNeedBillID(const PaymentViewModel &payment);
+    static QCoro::Task<std::optional<QString>>
+    getPrintClientNeedBillID(const PaymentViewModel &payment);
     // A process for the registered view model, as the result page makes it.
-    static QCoro::Task<std::unique_ptr<PaymentPrintProcess>> forPayment(const PaymentViewModel &payment);
+    static QCoro::Task<std::unique_ptr<PaymentPrintProcess>>
+    forPayment(const PaymentViewModel &payment);
 
     // After a stored payment: the drawer, silently, and the automatic job
     // lists and receipt. Both take the payment's ids at the call, since the
@@ -95,7 +98,8 @@ public:
     static QCoro::Task<> openDrawerAfterPayment(const PaymentViewModel &payment);
     static QCoro::Task<> autoPrintAllTicket(const PaymentViewModel &payment);
 
-    QCoro::Task<> doPrintAction(PrintContentTypes type, std::optional<TicketPrinter> printer, bool silence = false);
+    QCoro::Task<> doPrintAction(PrintContentTypes type, std::optional<TicketPrinter> printer,
+                                bool silence = false);
     QCoro::Task<ApiResponse<QString>> buildTemplateContent();
     QCoro::Task<> sendEmailAction(std::optional<QString> address);
     // printLayout: the system print dialog instead of sharing the file.
@@ -115,7 +119,8 @@ private:
     QCoro::Task<PrintCommands> buildGiftTicketContent();
     QCoro::Task<QList<PrintFullContent>> buildJobListFullContent();
     QCoro::Task<std::optional<EmailModel>> buildShareContent();
-    QCoro::Task<PrintResult> runPrint(PrintContentTypes type, TicketPrinter *target, QString *message);
+    QCoro::Task<PrintResult> runPrint(PrintContentTypes type, TicketPrinter *target,
+                                      QString *message);
 
     std::optional<qint64> m_needBillID;
     QString m_requestID;

@@ -55,11 +55,27 @@ PrintCommands ticket(const QString &text)
 
 class StandInInvoice : public InvoiceContentSource {
 public:
-    StandInInvoice(std::shared_ptr<Ledger> ledger, QString id) : m_ledger(std::move(ledger)), m_id(std::move(id)) {}
-    QCoro::Task<PrintCommands> buildTemplateTicketContent() override { co_return ticket(QStringLiteral("RECEIPT ") + m_id); }
-    QCoro::Task<QByteArray> buildTicketContentImg() override { co_return ticketBytes(QStringLiteral("RECEIPT IMAGE ") + m_id); }
-    QCoro::Task<PrintCommands> buildGiftTicketTemplateContent() override { co_return ticket(QStringLiteral("GIFT ") + m_id); }
-    QCoro::Task<QByteArray> buildGiftTicketContentImg() override { co_return ticketBytes(QStringLiteral("GIFT IMAGE ") + m_id); }
+    StandInInvoice(std::shared_ptr<Ledger> ledger, QString id)
+        : m_ledger(std::move(ledger))
+        , m_id(std::move(id))
+    {
+    }
+    QCoro::Task<PrintCommands> buildTemplateTicketContent() override
+    {
+        co_return ticket(QStringLiteral("RECEIPT ") + m_id);
+    }
+    QCoro::Task<QByteArray> buildTicketContentImg() override
+    {
+        co_return ticketBytes(QStringLiteral("RECEIPT IMAGE ") + m_id);
+    }
+    QCoro::Task<PrintCommands> buildGiftTicketTemplateContent() override
+    {
+        co_return ticket(QStringLiteral("GIFT ") + m_id);
+    }
+    QCoro::Task<QByteArray> buildGiftTicketContentImg() override
+    {
+        co_return ticketBytes(QStringLiteral("GIFT IMAGE ") + m_id);
+    }
     QCoro::Task<ApiResponse<QString>> buildTemplateContent() override
     {
         co_return ApiResponse<QString>::success(m_ledger->html);
@@ -82,8 +98,14 @@ private:
 
 class StandInJobList : public JobListContentSource {
 public:
-    explicit StandInJobList(std::shared_ptr<Ledger> ledger) : m_ledger(std::move(ledger)) {}
-    QCoro::Task<QList<PrintFullContent>> buildFullTemplateTicketContent() override { co_return m_ledger->jobListPrinters; }
+    explicit StandInJobList(std::shared_ptr<Ledger> ledger)
+        : m_ledger(std::move(ledger))
+    {
+    }
+    QCoro::Task<QList<PrintFullContent>> buildFullTemplateTicketContent() override
+    {
+        co_return m_ledger->jobListPrinters;
+    }
     QCoro::Task<> markJobListAsPrinted() override
     {
         ++m_ledger->jobListMarks;
@@ -96,9 +118,19 @@ private:
 
 class StandInSlip : public PaymentSlipContentSource {
 public:
-    StandInSlip(std::shared_ptr<Ledger> ledger, QString id) : m_ledger(std::move(ledger)), m_id(std::move(id)) {}
-    QCoro::Task<PrintCommands> buildTemplateTicketContent() override { co_return ticket(QStringLiteral("SLIP ") + m_id); }
-    QCoro::Task<QByteArray> buildTicketContentImg() override { co_return ticketBytes(QStringLiteral("SLIP IMAGE ") + m_id); }
+    StandInSlip(std::shared_ptr<Ledger> ledger, QString id)
+        : m_ledger(std::move(ledger))
+        , m_id(std::move(id))
+    {
+    }
+    QCoro::Task<PrintCommands> buildTemplateTicketContent() override
+    {
+        co_return ticket(QStringLiteral("SLIP ") + m_id);
+    }
+    QCoro::Task<QByteArray> buildTicketContentImg() override
+    {
+        co_return ticketBytes(QStringLiteral("SLIP IMAGE ") + m_id);
+    }
     QCoro::Task<ApiResponse<QString>> buildTemplateContent() override
     {
         co_return ApiResponse<QString>::failure(QStringLiteral("print_template_not_found"));
@@ -113,7 +145,10 @@ private:
 // The system print dialog of a test: the PDF it is given lands in a file.
 class FilePrintDialog : public SystemPrintDialog {
 public:
-    explicit FilePrintDialog(QString path) : m_path(std::move(path)) {}
+    explicit FilePrintDialog(QString path)
+        : m_path(std::move(path))
+    {
+    }
     QStringList printerNames() const override { return {QStringLiteral("A4 office printer")}; }
     QCoro::Task<bool> print(QByteArray pdf, QPageLayout layout) override
     {
@@ -162,7 +197,9 @@ public:
         builders.jobList = [this](std::optional<qint64>, QString, bool) {
             return std::make_unique<StandInJobList>(ledger);
         };
-        builders.paymentSlip = [this](QString id) { return std::make_unique<StandInSlip>(ledger, id); };
+        builders.paymentSlip = [this](QString id) {
+            return std::make_unique<StandInSlip>(ledger, id);
+        };
     }
     void TearDown() override
     {
@@ -191,7 +228,8 @@ public:
             FakeClock::drainEvents();
             if (!probe.done() && message.isEmpty() && !shownMessage().isEmpty()) {
                 message = shownMessage();
-                QTest::mouseClick(top()->findChild<AppButton *>(QStringLiteral("confirm")), Qt::LeftButton);
+                QTest::mouseClick(top()->findChild<AppButton *>(QStringLiteral("confirm")),
+                                  Qt::LeftButton);
             }
             return probe.done();
         }));
@@ -242,16 +280,70 @@ TEST_F(PaymentPrintProcessTest, EachRequestPrintsItsContentOrSaysWhatIsMissing)
 {
     const PrintCase cases[] = {
         {"receipt", PrintContentTypes::printTicket, 0, true, false, {"RECEIPT INV-9"}, 0, "", 1},
-        {"receipt without printer", PrintContentTypes::printTicket, 0, false, false, {}, 0, "should_config_printer", 0},
-        {"silent receipt without printer", PrintContentTypes::printTicket, 0, false, true, {}, 0, "", 0},
-        {"gift receipt without printer", PrintContentTypes::printGiftTicket, 0, false, false, {}, 0,
-         "should_config_printer", 0},
-        {"drawer without printer", PrintContentTypes::drawer, 0, false, false, {}, 0, "should_config_drawer", 0},
+        {"receipt without printer",
+         PrintContentTypes::printTicket,
+         0,
+         false,
+         false,
+         {},
+         0,
+         "should_config_printer",
+         0},
+        {"silent receipt without printer",
+         PrintContentTypes::printTicket,
+         0,
+         false,
+         true,
+         {},
+         0,
+         "",
+         0},
+        {"gift receipt without printer",
+         PrintContentTypes::printGiftTicket,
+         0,
+         false,
+         false,
+         {},
+         0,
+         "should_config_printer",
+         0},
+        {"drawer without printer",
+         PrintContentTypes::drawer,
+         0,
+         false,
+         false,
+         {},
+         0,
+         "should_config_drawer",
+         0},
         {"drawer", PrintContentTypes::drawer, 0, true, false, {}, 1, "", 0},
-        {"gift receipt", PrintContentTypes::printGiftTicket, 0, true, false, {"GIFT INV-9"}, 0, "", 0},
-        {"receivable payment slip", PrintContentTypes::printTicket, 4, true, false, {"SLIP REQ-1"}, 0, "", 1},
-        {"receivable gift receipt from the invoice", PrintContentTypes::printGiftTicket, 4, true, false,
-         {"GIFT INV-9"}, 0, "", 0},
+        {"gift receipt",
+         PrintContentTypes::printGiftTicket,
+         0,
+         true,
+         false,
+         {"GIFT INV-9"},
+         0,
+         "",
+         0},
+        {"receivable payment slip",
+         PrintContentTypes::printTicket,
+         4,
+         true,
+         false,
+         {"SLIP REQ-1"},
+         0,
+         "",
+         1},
+        {"receivable gift receipt from the invoice",
+         PrintContentTypes::printGiftTicket,
+         4,
+         true,
+         false,
+         {"GIFT INV-9"},
+         0,
+         "",
+         0},
     };
     for (const PrintCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,10 +352,12 @@ TEST_F(PaymentPrintProcessTest, EachRequestPrintsItsContentOrSaysWhatIsMissing)
         const int jobListMarksBefore = ledger->jobListMarks;
         configXService().defaultPrinter =
             c.printerConfigured ? std::optional<TicketPrinter>(networkPrinter()) : std::nullopt;
-        PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"), false,
-                                    c.paymentType, PrintTicketMode::command);
+        PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"),
+                                    false, c.paymentType, PrintTicketMode::command);
         const QString message = run(process.doPrintAction(c.type, std::nullopt, c.silence));
-        EXPECT_EQ(message, QString::fromLatin1(c.message).isEmpty() ? QString() : Texts::lookup(QString::fromLatin1(c.message)));
+        EXPECT_EQ(message, QString::fromLatin1(c.message).isEmpty()
+                               ? QString()
+                               : Texts::lookup(QString::fromLatin1(c.message)));
         if (!c.printed.isEmpty() || c.drawerKicks > 0) {
             ASSERT_TRUE(spinUntil([&] { return receipts.jobs().size() > before; }));
         }
@@ -303,21 +397,23 @@ TEST_F(PaymentPrintProcessTest, TheDocumentIsTheInvoiceWhenThereIsOneAndIsReadOn
 TEST_F(PaymentPrintProcessTest, GraphicModePrintsTheRenderedPictureAsOneChunk)
 {
     configXService().defaultPrinter = networkPrinter();
-    PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"), false, 0,
-                                PrintTicketMode::graphic);
+    PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"),
+                                false, 0, PrintTicketMode::graphic);
     run(process.doPrintAction(PrintContentTypes::printTicket, std::nullopt));
     run(process.doPrintAction(PrintContentTypes::printGiftTicket, std::nullopt));
     ASSERT_TRUE(spinUntil([&] { return receipts.jobs().size() == 2; }));
-    EXPECT_EQ(printedFirstLines(receipts), (QStringList{"RECEIPT IMAGE INV-9", "GIFT IMAGE INV-9"}));
+    EXPECT_EQ(printedFirstLines(receipts),
+              (QStringList{"RECEIPT IMAGE INV-9", "GIFT IMAGE INV-9"}));
 }
 
 TEST_F(PaymentPrintProcessTest, AFailedReceiptMarksNothingAndIsNotRetried)
 {
     receipts.stopListening();
     configXService().defaultPrinter = networkPrinter();
-    PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"), false, 0,
-                                PrintTicketMode::command);
-    const QString message = run(process.doPrintAction(PrintContentTypes::printTicket, std::nullopt));
+    PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"),
+                                false, 0, PrintTicketMode::command);
+    const QString message =
+        run(process.doPrintAction(PrintContentTypes::printTicket, std::nullopt));
     EXPECT_TRUE(message.isEmpty()) << message.toStdString();
     EXPECT_EQ(ledger->invoiceMarks, 0);
     EXPECT_EQ(ledger->jobListMarks, 0);
@@ -342,10 +438,12 @@ TEST_F(PaymentPrintProcessTest, JobListsPrintOnTheirOwnPrintersWithoutAReceiptPr
         c.printCommands = ticket(QString::fromLatin1(text));
         return c;
     };
-    ledger->jobListPrinters = {content("network", "127.0.0.1", "KITCHEN T4"), content("network", "127.0.0.2", "BAR T4")};
-    PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"), false, 0,
-                                PrintTicketMode::command);
-    const QString message = run(process.doPrintAction(PrintContentTypes::printJoblist, std::nullopt));
+    ledger->jobListPrinters = {content("network", "127.0.0.1", "KITCHEN T4"),
+                               content("network", "127.0.0.2", "BAR T4")};
+    PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"),
+                                false, 0, PrintTicketMode::command);
+    const QString message =
+        run(process.doPrintAction(PrintContentTypes::printJoblist, std::nullopt));
     EXPECT_TRUE(message.isEmpty()) << message.toStdString();
     ASSERT_TRUE(spinUntil([&] { return receipts.jobs().size() == 1 && bar.jobs().size() == 1; }));
     EXPECT_EQ(printedFirstLines(receipts), QStringList{"KITCHEN T4"});
@@ -377,22 +475,27 @@ TEST_F(PaymentPrintProcessTest, TheA4InvoicePrintsAsAnA4Pdf)
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
         QFile::remove(pdf);
         configXService().landscapeInvoiceEnable = landscape;
-        PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"), false, 0,
-                                    PrintTicketMode::command);
-        const QString message = run(process.doPrintAction(PrintContentTypes::printA4, std::nullopt));
+        PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"),
+                                    false, 0, PrintTicketMode::command);
+        const QString message =
+            run(process.doPrintAction(PrintContentTypes::printA4, std::nullopt));
         EXPECT_TRUE(message.isEmpty()) << message.toStdString();
         const QString size = pageSizeOf(pdf);
         EXPECT_TRUE(size.contains(QLatin1String("(A4)"))) << size.toStdString();
-        const QStringList sides = size.section(u'(', 0, 0).remove(QStringLiteral("pts")).split(u'x');
+        const QStringList sides =
+            size.section(u'(', 0, 0).remove(QStringLiteral("pts")).split(u'x');
         ASSERT_EQ(sides.size(), 2);
-        EXPECT_EQ(sides[0].trimmed().toDouble() > sides[1].trimmed().toDouble(), landscape) << size.toStdString();
+        EXPECT_EQ(sides[0].trimmed().toDouble() > sides[1].trimmed().toDouble(), landscape)
+            << size.toStdString();
         ASSERT_FALSE(dialog.layouts.isEmpty());
-        EXPECT_EQ(dialog.layouts.last().orientation(), landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        EXPECT_EQ(dialog.layouts.last().orientation(),
+                  landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
     EXPECT_EQ(ledger->invoiceMarks, 0);
     // A slip whose template is missing says so and prints nothing.
     dialog.layouts.clear();
-    PaymentPrintProcess slip(std::nullopt, QStringLiteral("REQ-1"), std::nullopt, false, 4, PrintTicketMode::command);
+    PaymentPrintProcess slip(std::nullopt, QStringLiteral("REQ-1"), std::nullopt, false, 4,
+                             PrintTicketMode::command);
     EXPECT_EQ(run(slip.doPrintAction(PrintContentTypes::printA4, std::nullopt)),
               QStringLiteral("print_template_not_found"));
     EXPECT_TRUE(dialog.layouts.isEmpty());
@@ -423,7 +526,8 @@ public:
         relay.caFile = caFile;
         ServiceLocator::put<MailService>(std::make_shared<MailService>(relay));
         ledger->share.senderName = QStringLiteral("Café Ünicorn");
-        ledger->share.replyTo = QStringLiteral("sales@cafe.example, not an address,accounts@cafe.example");
+        ledger->share.replyTo =
+            QStringLiteral("sales@cafe.example, not an address,accounts@cafe.example");
         ledger->share.subject = QStringLiteral("Your Invoice INV-9");
         ledger->share.htmlBody = QStringLiteral("<b>Dear Anna,</b>");
         ledger->share.pdfBytes = QByteArray("%PDF-1.4\n%stand-in\n%%EOF");
@@ -433,30 +537,35 @@ public:
     // Runs the e-mail action and types the address into its dialog.
     QString sendTo(std::optional<QString> preset, const QString &typed)
     {
-        PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"), false, 0,
-                                    PrintTicketMode::command);
+        PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"),
+                                    false, 0, PrintTicketMode::command);
         TaskProbe<bool> probe(finished(process.sendEmailAction(std::move(preset))));
         QString message;
         bool typedIn = false;
-        EXPECT_TRUE(spinUntil([&] {
-            FakeClock::drainEvents();
-            OverlayEntry *entry = top();
-            auto *dialog = entry ? entry->findChild<EmailDialogWidget *>() : nullptr;
-            if (dialog && !typedIn) {
-                typedIn = true;
-                presetShown = dialog->field()->findChild<QLineEdit *>()->text();
-                if (typed.isEmpty()) {
-                    QTest::mouseClick(dialog->findChild<AppButton *>(QStringLiteral("cancel")), Qt::LeftButton);
-                } else {
-                    dialog->field()->findChild<QLineEdit *>()->setText(typed);
-                    QTest::mouseClick(dialog->findChild<AppButton *>(QStringLiteral("ok")), Qt::LeftButton);
+        EXPECT_TRUE(spinUntil(
+            [&] {
+                FakeClock::drainEvents();
+                OverlayEntry *entry = top();
+                auto *dialog = entry ? entry->findChild<EmailDialogWidget *>() : nullptr;
+                if (dialog && !typedIn) {
+                    typedIn = true;
+                    presetShown = dialog->field()->findChild<QLineEdit *>()->text();
+                    if (typed.isEmpty()) {
+                        QTest::mouseClick(dialog->findChild<AppButton *>(QStringLiteral("cancel")),
+                                          Qt::LeftButton);
+                    } else {
+                        dialog->field()->findChild<QLineEdit *>()->setText(typed);
+                        QTest::mouseClick(dialog->findChild<AppButton *>(QStringLiteral("ok")),
+                                          Qt::LeftButton);
+                    }
+                } else if (!dialog && message.isEmpty() && !shownMessage().isEmpty()) {
+                    message = shownMessage();
+                    QTest::mouseClick(top()->findChild<AppButton *>(QStringLiteral("confirm")),
+                                      Qt::LeftButton);
                 }
-            } else if (!dialog && message.isEmpty() && !shownMessage().isEmpty()) {
-                message = shownMessage();
-                QTest::mouseClick(top()->findChild<AppButton *>(QStringLiteral("confirm")), Qt::LeftButton);
-            }
-            return probe.done();
-        }, 30000));
+                return probe.done();
+            },
+            30000));
         return message;
     }
 
@@ -467,7 +576,8 @@ public:
 
 TEST_F(PaymentEmailTest, TheInvoiceReachesTheMailboxWithItsPdfAndNamedReplyToAddresses)
 {
-    const QString message = sendTo(QStringLiteral("anna@customer.example"), QStringLiteral("anna@customer.example"));
+    const QString message =
+        sendTo(QStringLiteral("anna@customer.example"), QStringLiteral("anna@customer.example"));
     EXPECT_EQ(presetShown, QStringLiteral("anna@customer.example"));
     EXPECT_EQ(message, QStringLiteral("Email successfully sent."));
     ASSERT_EQ(sink->messages().size(), 1);
@@ -476,7 +586,8 @@ TEST_F(PaymentEmailTest, TheInvoiceReachesTheMailboxWithItsPdfAndNamedReplyToAdd
     EXPECT_EQ(mail["subject"], "Your Invoice INV-9");
     EXPECT_EQ(mail["from"], "Café Ünicorn <till@shop.example>");
     // The invalid middle address is left out; both keep the sender's name.
-    EXPECT_EQ(mail["replyTo"], "Café Ünicorn <sales@cafe.example>, Café Ünicorn <accounts@cafe.example>");
+    EXPECT_EQ(mail["replyTo"],
+              "Café Ünicorn <sales@cafe.example>, Café Ünicorn <accounts@cafe.example>");
     const QByteArray raw = sink->messages().first();
     EXPECT_TRUE(raw.contains("Reply-To: =?UTF-8?")) << raw.left(800).toStdString();
     ASSERT_EQ(mail["parts"].size(), 2u);
@@ -495,7 +606,8 @@ TEST_F(PaymentEmailTest, AnInvalidPresetOrACancelledDialogSendsNothing)
     EXPECT_TRUE(sink->messages().isEmpty());
     // A payment slip's content has no Reply-To: the mail carries none.
     ledger->share.replyTo.clear();
-    EXPECT_EQ(sendTo(std::nullopt, QStringLiteral("anna@customer.example")), QStringLiteral("Email successfully sent."));
+    EXPECT_EQ(sendTo(std::nullopt, QStringLiteral("anna@customer.example")),
+              QStringLiteral("Email successfully sent."));
     ASSERT_EQ(sink->messages().size(), 1);
     EXPECT_TRUE(sink->parsed(0)["replyTo"].is_null());
 }
@@ -509,7 +621,8 @@ TEST(PaymentPrintReplyTo, EachValidAddressIsKeptUnderTheSenderName)
         {"", {}},
         {"a@shop.example", {"a@shop.example"}},
         {" a@shop.example , b@shop.example ", {"a@shop.example", "b@shop.example"}},
-        {"a@shop.example,,evil\r\nBcc: x@y.example,b@shop.example", {"a@shop.example", "b@shop.example"}},
+        {"a@shop.example,,evil\r\nBcc: x@y.example,b@shop.example",
+         {"a@shop.example", "b@shop.example"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.replyTo);
