@@ -9,6 +9,7 @@
 #include "modules/sale/payment/payment_controller.h"
 #include "modules/sale/payment/print_invoice/payment_print_process.h"
 #include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
+#include "modules/sale/payment/screen_new_widget.h"
 
 #include "common/service_locator.h"
 #include "services/print/print_x_service.h"
@@ -64,9 +65,9 @@ public:
     QCoro::Task<> markJobListAsPrinted() override { co_return; }
 };
 
-// A cash sale confirmed with the screen's own outputs: the drawer and the
-// automatic receipt on the printer simulator, the customer display on its
-// channel and the result page on the clock.
+// A cash sale tapped and confirmed on the screen, with its own outputs: the
+// drawer and the automatic receipt on the printer simulator, the customer
+// display on its channel and the result page on the clock.
 class PaymentAfterConfirmTest : public WidgetWindowTest {
 public:
     void SetUp() override
@@ -145,15 +146,28 @@ public:
 TEST_F(PaymentAfterConfirmTest, ACashSaleKicksTheDrawerPrintsItsReceiptAndTheResultPageClosesItself)
 {
     TestDisplay display;
-    TaskProbe<bool> cash(controller->onCashConfirm(&window, 20, [] {}));
+    // The cashier taps the quick key "20" on 18.40 due, then confirms.
+    auto *screen = new ScreenNewWidget(
+        controller, [this](SalesPaymentBillReq request) { return save(std::move(request)); },
+        [this]() { return afterPayment(); });
+    bool pageClosed = false;
+    screen->closePage = [&pageClosed] { pageClosed = true; };
+    screen->setParent(&window);
+    screen->setGeometry(window.rect());
+    screen->show();
     FakeClock::drainEvents();
-    ASSERT_TRUE(cash.done() && cash.value());
+    AppButton *twenty = nullptr;
+    for (AppButton *key : screen->findChildren<AppButton *>(QStringLiteral("cashKey")))
+        if (key->text() == QLatin1String("20"))
+            twenty = key;
+    ASSERT_TRUE(twenty);
+    tap(twenty);
     EXPECT_EQ(payment->paymentStepIndex.value(), 1);
+    EXPECT_DOUBLE_EQ(controller->lastChange.value(), 1.6);
     const int shownBefore = int(display.envelopes().size());
 
-    TaskProbe<bool> paid(controller->payment(
-        &window, [this](SalesPaymentBillReq request) { return save(std::move(request)); },
-        [this]() { return afterPayment(); }));
+    ASSERT_TRUE(screen->confirmButton());
+    tap(screen->confirmButton());
     ASSERT_TRUE(spinUntil([&] {
         FakeClock::drainEvents();
         return resultPage() != nullptr && printer.jobs().size() >= 2;
@@ -180,8 +194,7 @@ TEST_F(PaymentAfterConfirmTest, ACashSaleKicksTheDrawerPrintsItsReceiptAndTheRes
     EXPECT_EQ(afterPayments, 0);
     clock->advance(6000);
     FakeClock::drainEvents();
-    ASSERT_TRUE(paid.done());
-    EXPECT_TRUE(paid.value());
+    EXPECT_TRUE(pageClosed);
     EXPECT_EQ(resultPage(), nullptr);
     EXPECT_EQ(afterPayments, 1);
     EXPECT_FALSE(payment->paymentRequestID.has_value());
