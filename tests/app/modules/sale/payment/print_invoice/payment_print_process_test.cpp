@@ -8,10 +8,12 @@
 #include "modules/sale/payment/print_invoice/payment_print_process.h"
 
 #include "common/service_locator.h"
+#include "global_widgets/loading/app_loading.h"
 #include "services/mail/mail_service.h"
 #include "services/print/html/system_print_dialog.h"
 #include "services/print/print_x_service.h"
 #include "services/print/transport/printer_access.h"
+#include "services/share/share_service.h"
 #include "support/event_loop_wait.h"
 #include "support/smtp_sink.h"
 #include "support/task_probe.h"
@@ -499,6 +501,55 @@ TEST_F(PaymentPrintProcessTest, TheA4InvoicePrintsAsAnA4Pdf)
     EXPECT_EQ(run(slip.doPrintAction(PrintContentTypes::printA4, std::nullopt)),
               QStringLiteral("print_template_not_found"));
     EXPECT_TRUE(dialog.layouts.isEmpty());
+}
+
+// Hands the file on as a platform's share sheet would.
+class RecordingShare : public ShareService {
+public:
+    QCoro::Task<bool> sharePdf(QByteArray bytes, QString fileName, QString subject) override
+    {
+        shared << std::make_tuple(bytes, fileName, subject);
+        co_return true;
+    }
+    QList<std::tuple<QByteArray, QString, QString>> shared;
+};
+
+// Sharing hands the PDF on; the print layout prints the document's HTML as
+// A4; content without a PDF does nothing.
+TEST_F(PaymentPrintProcessTest, ShareHandsOnThePdfAndThePrintLayoutPrintsTheDocument)
+{
+    auto share = std::make_shared<RecordingShare>();
+    ServiceLocator::put<ShareService>(share);
+    FilePrintDialog dialog(folder.filePath(QStringLiteral("layout.pdf")));
+    SystemPrintDialog::setInstance(&dialog);
+    ledger->share.subject = QStringLiteral("Your Invoice INV-9");
+    ledger->share.fileName = QStringLiteral("Invoice-INV-9.pdf");
+    ledger->share.pdfBytes = QByteArray("%PDF-1.4\n%%EOF");
+    ledger->share.htmlContent = QStringLiteral("<html><body><h1>INV-9</h1></body></html>");
+    PaymentPrintProcess process(std::nullopt, QStringLiteral("REQ-1"), QStringLiteral("INV-9"),
+                                false, 0, PrintTicketMode::command);
+
+    EXPECT_EQ(run(process.shareAction(false)), QString());
+    ASSERT_EQ(share->shared.size(), 1);
+    EXPECT_EQ(share->shared[0], std::make_tuple(ledger->share.pdfBytes, ledger->share.fileName,
+                                                ledger->share.subject));
+    EXPECT_TRUE(dialog.layouts.isEmpty());
+
+    EXPECT_EQ(run(process.shareAction(true)), QString());
+    ASSERT_EQ(dialog.layouts.size(), 1);
+    EXPECT_EQ(dialog.layouts[0].pageSize().id(), QPageSize::A4);
+    QFile printed(folder.filePath(QStringLiteral("layout.pdf")));
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.readAll().startsWith("%PDF"));
+    EXPECT_EQ(share->shared.size(), 1);
+
+    ledger->share.pdfBytes.clear();
+    EXPECT_EQ(run(process.shareAction(false)), QString());
+    EXPECT_EQ(run(process.shareAction(true)), QString());
+    EXPECT_EQ(share->shared.size(), 1);
+    EXPECT_EQ(dialog.layouts.size(), 1);
+    EXPECT_FALSE(AppLoading::isShowing());
+    ServiceLocator::remove<ShareService>();
 }
 
 class PaymentEmailTest : public PaymentPrintProcessTest {
