@@ -65,40 +65,36 @@ PaymentPrintProcess::PaymentPrintProcess(std::optional<qint64> needBillID, QStri
 
 PaymentPrintProcess::~PaymentPrintProcess() = default;
 
+namespace {
+
+// The builder in slot, made on first use from make; none is a missing document.
+template<typename Source, typename Make, typename... Args>
+Source *madeOnce(std::unique_ptr<Source> &slot, const Make &make, const Args &...args)
+{
+    if (!slot && make)
+        slot = make(args...);
+    if (!slot)
+        noContent();
+    return slot.get();
+}
+
+} // namespace
+
 InvoiceContentSource *PaymentPrintProcess::invoiceProcessor()
 {
-    if (!m_invoice) {
-        const auto &make = PaymentPrintBuilders::current().invoice;
-        if (make)
-            m_invoice = make(m_needBillID, m_documentId, m_isFromCloud);
-        if (!m_invoice)
-            noContent();
-    }
-    return m_invoice.get();
+    return madeOnce(m_invoice, PaymentPrintBuilders::current().invoice, m_needBillID, m_documentId,
+                    m_isFromCloud);
 }
 
 JobListContentSource *PaymentPrintProcess::jobListProcess()
 {
-    if (!m_jobList) {
-        const auto &make = PaymentPrintBuilders::current().jobList;
-        if (make)
-            m_jobList = make(m_needBillID, m_documentId, m_isFromCloud);
-        if (!m_jobList)
-            noContent();
-    }
-    return m_jobList.get();
+    return madeOnce(m_jobList, PaymentPrintBuilders::current().jobList, m_needBillID, m_documentId,
+                    m_isFromCloud);
 }
 
 PaymentSlipContentSource *PaymentPrintProcess::paymentActivityProcess()
 {
-    if (!m_slip) {
-        const auto &make = PaymentPrintBuilders::current().paymentSlip;
-        if (make)
-            m_slip = make(m_requestID);
-        if (!m_slip)
-            noContent();
-    }
-    return m_slip.get();
+    return madeOnce(m_slip, PaymentPrintBuilders::current().paymentSlip, m_requestID);
 }
 
 QCoro::Task<std::optional<QString>>
