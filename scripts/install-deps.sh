@@ -26,6 +26,8 @@ packages=(
   libusb-1.0-0-dev libserialport-dev
   # HTML receipts and A4 pages: a headless browser, PDF pages rasterised.
   qt6-webengine-dev qt6-pdf-dev
+  # The tests read the A4 invoice's page size back.
+  poppler-utils
 )
 
 missing=()

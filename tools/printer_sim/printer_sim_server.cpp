@@ -61,9 +61,9 @@ PrinterSimServer::PrinterSimServer(QObject *parent)
     connect(&m_server, &QTcpServer::newConnection, this, &PrinterSimServer::onConnection);
 }
 
-bool PrinterSimServer::listen(quint16 port)
+bool PrinterSimServer::listen(quint16 port, const QHostAddress &address)
 {
-    return m_server.listen(QHostAddress::LocalHost, port);
+    return m_server.listen(address, port);
 }
 
 void PrinterSimServer::onConnection()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QHostAddress>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -24,7 +25,8 @@ public:
     explicit PrinterSimServer(QObject *parent = nullptr);
     ~PrinterSimServer() override;
 
-    bool listen(quint16 port = 0);
+    // On another loopback address, several simulators share the terminal's one printer port.
+    bool listen(quint16 port = 0, const QHostAddress &address = QHostAddress::LocalHost);
     // A serial printer as well: a pseudo-terminal whose slave the terminal
     // opens as its built-in printer. Bytes followed by idleMs of quiet are
     // one job.

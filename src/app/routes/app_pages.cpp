@@ -19,6 +19,8 @@
 #include "modules/framework/tabs/tabs_binding.h"
 #include "modules/framework/tabs/tabs_controller.h"
 #include "modules/framework/tabs/tabs_page.h"
+#include "modules/framework/weblink/weblink_controller.h"
+#include "modules/framework/weblink/weblink_page.h"
 #include "modules/sale/holdorder/holdorder_binding.h"
 #include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/holdorder/holdorder_page.h"
@@ -171,6 +173,16 @@ RouteEntry holdorderEntry()
         {&HoldorderBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry weblinkEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::weblink,
+        [](const WeblinkArgs &args) -> QWidget * {
+            return new WeblinkPage(ServiceLocator::find<WeblinkController>(), args);
+        },
+        {&WeblinkBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
 {
     return makeRouteEntry(
@@ -207,7 +219,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(arrefund, guarded()));
     rows.push_back(standIn(arclose, guarded()));
     rows.push_back(holdorderEntry());
-    rows.push_back(standIn(weblink, guarded(), T::fromRight));
+    rows.push_back(weblinkEntry());
     rows.push_back(paymentEntry());
     rows.push_back(standIn(print, guarded(), T::fromRight));
     rows.push_back(standIn(about, guarded()));

@@ -5,9 +5,12 @@
 #include "data/business/sales_payment_bill_req.h"
 #include "dataservices/model/common_action_result.h"
 #include "dataservices/model/framework/login_resp.h"
+#include "dataservices/model/ar/ar_close_item_dto.h"
+#include "services/print/model/ticket_printer.h"
 
 #include <qcoro/qcorotask.h>
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -49,4 +52,26 @@ struct PaymentArgs {
 // order it built, if any.
 struct SalesOrderListArgs {
     bool onlyUnpid = false;
+};
+
+// Pages the payment screen opens.
+// "/weblink": a web page of the cloud, shown until the cashier closes it.
+struct WeblinkArgs {
+    double toPayAmount = 0;
+    QString title;
+    QString url;
+};
+
+// "/aroutstanding": the customer's open receivable items; it closes with
+// the items chosen.
+struct ArOutstandingArgs {
+    double toPayAmount = 0;
+    QString cusCode;
+    QString cusName;
+    bool cloud = true;
+};
+
+// "/printer": the receipt printer set-up; it closes with the printer saved.
+struct PrinterArgs {
+    std::optional<TicketPrinter> defaultPrinter;
 };

@@ -198,6 +198,16 @@ std::optional<QString> refusal(const MailRelaySettings &settings, const QString 
             replyTo = addresses.join(QStringLiteral(", ")).toLatin1();
         }
     }
+    for (const MailAddress &mailbox : options.replyTo) {
+        if (auto fault = MailText::headerTextFault(QStringLiteral("Reply-To name"), mailbox.displayName))
+            return fault;
+        if (!MailText::isAddrSpec(mailbox.address))
+            return QStringLiteral("A Reply-To address is not valid.");
+        if (!replyTo.isEmpty())
+            replyTo += ", ";
+        replyTo += mailbox.displayName.isEmpty() ? '<' + mailbox.address.toLatin1() + '>'
+                                                 : MailText::mailbox(mailbox.displayName, mailbox.address);
+    }
     return std::nullopt;
 }
 

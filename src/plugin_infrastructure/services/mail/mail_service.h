@@ -4,6 +4,7 @@
 #include "services/print/model/print_result.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -11,11 +12,20 @@
 
 #include <optional>
 
+// One mailbox of an address header: a display name and its address.
+struct MailAddress {
+    QString displayName;
+    QString address;
+};
+
 struct SendEmailOptions {
     std::optional<QString> htmlBody;
     // Extra headers of the message; only "Reply-To" is accepted, its value
     // one address or several separated by commas.
     std::optional<QMap<QString, QString>> header;
+    // Reply-To mailboxes with display names; they follow the header's
+    // addresses when both are given.
+    QList<MailAddress> replyTo;
     // Media type of the attachment.
     QString attachmentType = QStringLiteral("application/pdf");
 };

@@ -293,6 +293,7 @@ struct RefusedInput {
     std::optional<QString> senderName = std::nullopt;
     std::optional<QString> subject = std::nullopt;
     std::optional<QMap<QString, QString>> header = std::nullopt;
+    QList<MailAddress> replyTo = {};
     QString attachmentType = QStringLiteral("application/pdf");
     const char *reason = "";
 };
@@ -321,6 +322,12 @@ std::vector<RefusedInput> refusedInputs()
          .reason = "The Reply-To holds a line break."});
     add({.name = "reply_to_not_an_address",
          .header = Header{{replyTo, QStringLiteral("a@b.c, nobody")}},
+         .reason = "A Reply-To address is not valid."});
+    add({.name = "reply_to_name_with_crlf",
+         .replyTo = {MailAddress{QStringLiteral("Shop\r\nBcc: x@y.z"), QStringLiteral("a@b.c")}},
+         .reason = "The Reply-To name holds a line break."});
+    add({.name = "reply_to_mailbox_not_an_address",
+         .replyTo = {MailAddress{QStringLiteral("Shop"), QStringLiteral("a@b.c>, x@y.z")}},
          .reason = "A Reply-To address is not valid."});
     add({.name = "other_header",
          .header = Header{{QStringLiteral("Bcc"), QStringLiteral("x@y.z")}},
@@ -363,6 +370,7 @@ TEST_P(MailRefusalTest, IsRefusedBeforeAnyConnection)
     SendEmailOptions options;
     options.htmlBody = QStringLiteral("<p>x</p>");
     options.header = input.header;
+    options.replyTo = input.replyTo;
     options.attachmentType = input.attachmentType;
 
     const PrintResult result = awaitTask(MailService(settings).sendEmail(

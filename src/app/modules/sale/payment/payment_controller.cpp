@@ -9,6 +9,7 @@
 #include "global_widgets/loading/app_loading.h"
 #include "global_widgets/responsive/responsive.h"
 #include "modules/loyalty/deposit/deposit_verify_page.h"
+#include "modules/sale/payment/print_invoice/payment_print_process.h"
 #include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
 #include "modules/sale/secondscreen/second_send_service.h"
 #include "startup/guarded_zone.h"
@@ -124,6 +125,9 @@ PaymentController::PaymentController()
     steps.pointRedeemPay = [this](QPointer<QWidget> context, double amount, PaymentTender tender,
                                   SettlementBrief method) {
         return pointRedeemPay(std::move(context), amount, std::move(tender), std::move(method));
+    };
+    steps.outstandingPay = [this](double amount, PaymentTender tender, SettlementBrief method) {
+        return outstandingPay(amount, std::move(tender), std::move(method));
     };
 }
 
@@ -615,25 +619,19 @@ Outputs defaultOutputs()
 {
     Outputs outputs;
     outputs.openDrawer = []() -> QCoro::Task<> {
-        const std::optional<TicketPrinter> printer = configXService().defaultPrinter;
-        if (!printer)
-            co_return;
-        try {
-            co_await printXService().openDrawer(*printer);
-        } catch (const std::exception &e) {
-            logE(QStringLiteral("openDrawer"), e);
-        }
+        const std::shared_ptr<PaymentViewModel> payment = locatedPayment();
+        if (payment)
+            co_await PaymentPrintProcess::openDrawerAfterPayment(*payment);
     };
-    outputs.autoPrintAllTicket = []() -> QCoro::Task<> { co_return; };
+    outputs.autoPrintAllTicket = []() -> QCoro::Task<> {
+        const std::shared_ptr<PaymentViewModel> payment = locatedPayment();
+        if (payment)
+            co_await PaymentPrintProcess::autoPrintAllTicket(*payment);
+    };
     outputs.showResultPage = []() -> QCoro::Task<> {
         const std::shared_ptr<PaymentViewModel> payment = locatedPayment();
-        // Until the document outputs are wired, only the drawer answers.
-        PrintInvoiceAfterPaymentWidget::PrintAction print =
-            [](PrintContentTypes type, std::optional<TicketPrinter>) -> QCoro::Task<> {
-            if (type == PrintContentTypes::drawer && PaymentConfirm::outputs().openDrawer)
-                co_await PaymentConfirm::outputs().openDrawer();
-        };
-        co_await PrintInvoiceAfterPaymentWidget::show(*payment, print, {});
+        co_await PrintInvoiceAfterPaymentWidget::show(*payment, &PaymentPrintProcess::printBuz,
+                                                      &PaymentPrintProcess::sendEmail);
     };
     return outputs;
 }

@@ -157,6 +157,11 @@ public:
     // Whole cents of a tender amount, from its decimal text.
     static qint64 centsOf(double amount);
 
+    // Outstanding receivable items (kinds 6 and 8): the tender pays the
+    // items chosen on the outstanding-items page, one sub-tender each.
+    QCoro::Task<bool> outstandingPay(double amount, PaymentTender tender, SettlementBrief method);
+    QCoro::Task<std::optional<QList<ArCloseItemDTO>>> chooseOutstandingItems(ArOutstandingArgs args);
+
     // The start of a payment log line for a step of this controller.
     QString logLine(const QString &step) const;
 

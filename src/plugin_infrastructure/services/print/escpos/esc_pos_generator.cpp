@@ -187,6 +187,13 @@ QByteArray EscPosGenerator::emptyLines(int count) const
     return QByteArray(std::max(0, count), '\n');
 }
 
+QByteArray EscPosGenerator::feed(int lines) const
+{
+    QByteArray bytes;
+    appendCommand(bytes, {0x1b, 0x64, std::clamp(lines, 0, 255)});
+    return bytes;
+}
+
 QByteArray EscPosGenerator::cut(bool full) const
 {
     QByteArray bytes(5, '\n');

@@ -55,6 +55,8 @@ public:
     QByteArray row(const QList<EscColumn> &columns) const;
     QByteArray divider() const;
     QByteArray emptyLines(int count) const;
+    // Paper fed by n lines (1B 64 n).
+    QByteArray feed(int lines) const;
     QByteArray cut(bool full) const;
     QByteArray qrCode(const QByteArray &latin1Content, int moduleSize) const;
     // Black where the picture is darker than half, transparent counting as white.

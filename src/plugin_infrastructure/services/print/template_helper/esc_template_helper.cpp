@@ -373,6 +373,40 @@ QByteArray EscTemplateHelper::buildCodePicture(const Json &command, bool qr,
     return generator.image(picture);
 }
 
+QString EscTemplateHelper::buildBarcode(const QString &content)
+{
+    try {
+        return QString::fromUtf8(CodePictures::barcodeSvg(content));
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("buildBarcode error: ") + exceptionText(e));
+        return {};
+    }
+}
+
+QString EscTemplateHelper::buildQrCode(const QString &content)
+{
+    try {
+        return QString::fromUtf8(CodePictures::qrSvg(content));
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("buildQrCode error: ") + exceptionText(e));
+        return {};
+    }
+}
+
+QByteArray EscTemplateHelper::tranOfSvgToByte(const QString &svg, int width, int height,
+                                              const EscPosGenerator &generator)
+{
+    if (svg.isEmpty())
+        return {};
+    try {
+        const QImage picture = CodePictures::rasterise(svg.toUtf8(), width, height);
+        return picture.isNull() ? QByteArray() : generator.image(picture);
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("tranOfSvgToByte error: ") + exceptionText(e));
+        return {};
+    }
+}
+
 QString EscTemplateHelper::finishText(const Json &object, const Json &data,
                                       const PrintTemplateParser::LoopVariables *loop) const
 {

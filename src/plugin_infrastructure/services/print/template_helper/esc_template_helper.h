@@ -34,6 +34,14 @@ public:
     QString _applyFormat(const QString &value, const QString &format) const;
     static EscTextStyle _getTextStyle(const Json &object, EscAlign align);
 
+    // The drawings the print models carry: SVG texts of a Code 128 barcode
+    // (400 x 160, empty for content it cannot hold) and of a QR code (200 x 200).
+    static QString buildBarcode(const QString &content);
+    static QString buildQrCode(const QString &content);
+    // An SVG text rasterised at width x height as the generator's bit image;
+    // empty when it does not render.
+    static QByteArray tranOfSvgToByte(const QString &svg, int width, int height, const EscPosGenerator &generator);
+
     int pageDelay() const { return m_pageDelay; }
     int paperSize() const { return m_paperSize; }
     const QString &currency() const { return m_currency; }

@@ -194,12 +194,25 @@ QCoro::Task<> PrintInvoiceAfterPaymentWidget::choosePrinter()
     const std::shared_ptr<bool> alive = m_alive;
     m_backTimer.cancelTimer();
     m_countDownTimer.stop();
+    std::optional<TicketPrinter> chosen;
     MainWindow *window = MainWindow::primary();
     if (window && window->navigator())
-        co_await window->navigator()->push(AppRoutes::printer);
+        chosen = co_await window->navigator()->push(AppRoutes::printer,
+                                                    PrinterArgs{configXService().defaultPrinter});
     if (!*alive)
         co_return;
-    co_await startBackTimer();
+    if (!chosen) {
+        co_await startBackTimer();
+    } else {
+        // The printer screen stored it; the running configuration prints on it from now on.
+        configXService().defaultPrinter = *chosen;
+        m_countDown = m_lockSeconds;
+        PrintAction print = m_onPrint;
+        std::function<QCoro::Task<>()> attach;
+        if (print)
+            attach = [print]() { return print(PrintContentTypes::printTicket, std::nullopt); };
+        co_await startBackTimer(std::move(attach));
+    }
     if (*alive)
         restartCountDownTimer();
 }

@@ -5,6 +5,8 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
+#include "core/navigator.h"
+#include "routes/app_routes.h"
 
 #include "common/service_locator.h"
 #include "startup/guarded_zone.h"
@@ -134,6 +136,53 @@ TEST_F(ResultPageTest, ChangeHidesTheBalanceAndARefundNegatesTheTenders)
     EXPECT_TRUE(amounts.startsWith(NumberDisplay::toMoneyString(-10))) << qPrintable(amounts);
     EXPECT_TRUE(amounts.contains(Texts::lookup(QStringLiteral("cash_out")) + u':' + NumberDisplay::toMoneyString(-5)));
     tap(page()->exitButton());
+}
+
+// The printer icon opens the printer set-up with the configured printer; the
+// one saved there becomes the default and prints the receipt, leaving it
+// prints nothing.
+TEST_F(ResultPageTest, AChosenPrinterBecomesTheDefaultAndPrintsTheReceipt)
+{
+    QList<PrinterArgs> asked;
+    window.navigator()->setTransitionDuration(0);
+    std::vector<RouteEntry> routes;
+    routes.push_back(makeRouteEntry(Route<>{"/payment"}, [](const NoArguments &) -> QWidget * {
+        return new QLabel(QStringLiteral("payment"));
+    }));
+    routes.push_back(makeRouteEntry(AppRoutes::printer, [&asked](const PrinterArgs &args) -> QWidget * {
+        asked << args;
+        return new QLabel(QStringLiteral("printer"));
+    }));
+    window.navigator()->setRoutes(std::move(routes));
+    window.navigator()->pushNamed({QStringLiteral("/payment"), {}});
+    FakeClock::drainEvents();
+    TicketPrinter front;
+    front.address = QStringLiteral("10.0.0.5");
+    configXService().defaultPrinter = front;
+    auto closed = open();
+    ASSERT_TRUE(page());
+
+    tap(page()->findChild<AppButton *>(QStringLiteral("choosePrinter")));
+    ASSERT_EQ(asked.size(), 1);
+    ASSERT_TRUE(asked[0].defaultPrinter);
+    EXPECT_EQ(asked[0].defaultPrinter->address, front.address);
+    window.navigator()->removePage(window.navigator()->currentPage());
+    FakeClock::drainEvents();
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(configXService().defaultPrinter->address, front.address);
+
+    tap(page()->findChild<AppButton *>(QStringLiteral("choosePrinter")));
+    ASSERT_EQ(asked.size(), 2);
+    TicketPrinter back;
+    back.address = QStringLiteral("10.0.0.6");
+    window.navigator()->removePage(window.navigator()->currentPage(), back);
+    FakeClock::drainEvents();
+    EXPECT_EQ(printed, QStringList{QString::number(int(PrintContentTypes::printTicket))});
+    ASSERT_TRUE(configXService().defaultPrinter);
+    EXPECT_EQ(configXService().defaultPrinter->address, back.address);
+    EXPECT_FALSE(closed->done());
+    tap(page()->exitButton());
+    EXPECT_TRUE(closed->done());
 }
 
 } // namespace print_invoice_after_payment_widget_test
