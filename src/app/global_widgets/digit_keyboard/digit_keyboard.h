@@ -6,13 +6,13 @@
 #include "global_widgets/buttons/app_button.h"
 
 #include <QPointer>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <memory>
 
 class AppInputField;
 class QLabel;
-class QLineEdit;
 
 struct DigitKeyboardSettings {
     QString title{};
