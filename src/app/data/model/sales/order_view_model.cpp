@@ -11,6 +11,7 @@
 #include "utils/time/time_text.h"
 #include "utils/number_extensions.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -374,18 +375,25 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
 {
     if (!rewardResult || !rewardResult->rewards || rewardResult->rewards->isEmpty())
         return;
+    // Nets before any promotion share, once per line: rewards see the same ones.
+    QList<Decimal> lineNets;
+    lineNets.reserve(figures.size());
+    for (const LineFigures &figure : figures)
+        lineNets.append(figure.bill - figure.deduct);
     for (const SellPromotionRewardItemDTO &reward : *rewardResult->rewards) {
         const double discounted = JsonNumbers::orZero(reward.amountDiscounted);
         if (discounted == 0)
             continue;
-        const QList<qint64> rowIds = reward.getMatchRewardRowIDs();
+        const QList<qint64> matched = reward.getMatchRewardRowIDs();
+        const QSet<qint64> rowIds(matched.cbegin(), matched.cend());
         QList<LineFigures *> rows;
         QList<double> nets;
-        for (LineFigures &figure : figures) {
+        for (qsizetype i = 0; i < figures.size(); ++i) {
+            LineFigures &figure = figures[i];
             const std::optional<qint64> &row = figure.line->orderSubID;
             if (!row || !rowIds.contains(*row))
                 continue;
-            const Decimal net = figure.bill - figure.deduct;
+            const Decimal &net = lineNets[i];
             // A row with nothing to discount would push the others past the reward.
             if (net.sign() > 0) {
                 rows.append(&figure);
