@@ -4,11 +4,13 @@
 // language).
 
 #include "data/model/print/sales_order_print_model.h"
+#include "modules/ar/arneed/invoice_process.h"
+#include "services/print/escpos/code_pictures.h"
 #include "services/print/escpos/esc_pos_generator.h"
 #include "services/print/template_helper/esc_template_helper.h"
 #include "support/run_on_loop.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -163,7 +165,106 @@ qsizetype buildStraight(const SalesOrderPrintModel &bill)
     return size;
 }
 
-std::vector<double> s_ours100, s_raw100, s_ours1000, s_raw1000;
+// The 100-line bill as the plain ticket prints it: names on, the bill
+// number's barcode and the loyalty QR code, payments with their amounts.
+const SalesOrderPrintModel &plainModel()
+{
+    static const SalesOrderPrintModel s_model = [] {
+        SalesOrderPrintModel bill = model(100);
+        bill.showDesc = true;
+        bill.showTicketQrCode = true;
+        bill.supplierAbn = QStringLiteral("51 824 753 556");
+        bill.makerName = QStringLiteral("Una");
+        bill.makeTime = QStringLiteral("28/12/2026 10:15");
+        bill.cusName = QStringLiteral("Ann Lee");
+        bill.subTotalFAmount = bill.totalFAmount;
+        bill.totalBillAmount = bill.totalFAmount;
+        bill.totalDeductAmount = money(0);
+        bill.totalPaidAmount = bill.totalFAmount;
+        bill.balance = money(0);
+        bill.itemsQty = QStringLiteral("250");
+        bill.barCodeStr = QString::fromUtf8(CodePictures::barcodeSvg(*bill.billNumber));
+        bill.qrCodeSvgStr =
+            QString::fromUtf8(CodePictures::qrSvg(QStringLiteral("https://shop.example/loyalty/guide?merchantId=M1")));
+        bill.payActivityList = Json::parse(R"([{"ssName": "Cash", "payAmount": 20}, {"ssName": "Card", "payAmount": 50.0},
+                                                {"ssName": "Gift card", "payAmount": 5}])");
+        return bill;
+    }();
+    return s_model;
+}
+
+qsizetype buildPlainTicket(const SalesOrderPrintModel &)
+{
+    InvoiceProcessor processor(std::nullopt, QString());
+    processor.mainData = plainModel();
+    return BenchLoop::runOnLoop(processor.buildTicketContent()).size();
+}
+
+// The plain ticket's bytes written directly with its texts.
+qsizetype buildPlainStraight(const SalesOrderPrintModel &)
+{
+    const SalesOrderPrintModel &bill = plainModel();
+    EscPosGenerator g(6);
+    EscTextStyle b;
+    b.align = EscAlign::center;
+    b.bold = true;
+    b.width = 2;
+    EscTextStyle c;
+    c.align = EscAlign::center;
+    EscTextStyle d;
+    d.bold = true;
+    EscTextStyle f;
+    f.align = EscAlign::right;
+    EscTextStyle gStyle = f;
+    gStyle.bold = true;
+    gStyle.width = 2;
+    QByteArray out;
+    out += g.text(*bill.supplierName, b);
+    out += g.text(QStringLiteral("Tax No.:") + *bill.supplierAbn, c);
+    out += g.emptyLines(1);
+    out += g.text(*bill.pageTitle, b);
+    out += g.text(QStringLiteral("Invoice No.:") + *bill.billNumber, c);
+    out += g.text(*bill.billDate, c);
+    out += g.text(QStringLiteral("Cashier:") + *bill.makerName, c);
+    out += g.divider();
+    out += g.emptyLines(1);
+    for (const SalesOrderItemPrintModel &line : *bill.items) {
+        out += g.text(line.desc(), d);
+        out += g.row({{line.pricePrint(), 8, {}}, {*line.fAmount, 4, f}});
+        out += g.emptyLines(1);
+    }
+    out += g.divider();
+    out += g.text(QStringLiteral("SUBTOTAL:") + *bill.subTotalFAmount, f);
+    out += g.text(QStringLiteral("ITEM(S):") + *bill.itemsQty, f);
+    out += g.text(QStringLiteral("TOTAL:") + *bill.totalFAmount, gStyle);
+    out += g.text(QStringLiteral("GST INCLUDES IN TOTAL:") + *bill.totalGSTAmount, f);
+    out += g.text(QStringLiteral("PAID:") + *bill.totalPaidAmount, f);
+    out += g.text(QStringLiteral("Due Amount:") + *bill.balance, f);
+    out += g.divider();
+    for (const Json &payment : *bill.payActivityList)
+        out += g.row({{QString::fromStdString(payment.at("ssName").get<std::string>()), 6, {}},
+                      {money(payment.at("payAmount").get<double>()), 6, f}});
+    out += g.emptyLines(1);
+    out += g.text(QStringLiteral("Transaction:") + *bill.makeTime);
+    out += g.divider();
+    out += g.text(QStringLiteral("Customer: ") + *bill.cusName);
+    out += g.text(QStringLiteral("Telephone: "));
+    out += g.text(QStringLiteral("Address: "));
+    out += g.divider();
+    out += g.text(QStringLiteral("# Weight quantity is manually entered"));
+    out += g.divider();
+    out += g.text(QStringLiteral("Note: ") + *bill.notes);
+    out += g.divider();
+    out += g.image(CodePictures::rasterise(bill.barCodeStr->toUtf8(), CodePictures::barcodeWidth, CodePictures::barcodeHeight));
+    out += g.divider();
+    out += g.image(CodePictures::rasterise(bill.qrCodeSvgStr->toUtf8(), CodePictures::qrSize, CodePictures::qrSize));
+    out += g.emptyLines(1);
+    out += g.feed(2);
+    out += g.cut(false);
+    return out.size();
+}
+
+std::vector<double> s_ours100, s_raw100, s_ours1000, s_raw1000, s_plain, s_plainRaw;
 
 void record(benchmark::State &state, std::vector<double> &samples, SteadyClock::duration elapsed)
 {
@@ -201,7 +302,10 @@ void report(const char *name, const std::vector<double> &ours, const std::vector
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The code pictures' human-readable lines need a GUI application's fonts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     model(100);
     model(1000);
@@ -213,11 +317,16 @@ int main(int argc, char **argv)
         ->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("receipt_1000_raw", measure<&buildStraight, 1000>, &s_raw1000)
         ->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("plain_ticket_100", measure<&buildPlainTicket, 100>, &s_plain)
+        ->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("plain_ticket_100_raw", measure<&buildPlainStraight, 100>, &s_plainRaw)
+        ->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     report("receipt_100_build", s_ours100, s_raw100);
     report("receipt_1000_build", s_ours1000, s_raw1000);
+    report("plain_ticket_100", s_plain, s_plainRaw);
     const double growth = median(s_ours100) > 0 ? median(s_ours1000) / median(s_ours100) : 0.0;
     std::printf("RESULT receipt_1000_growth ours=%.1fx\n", growth);
     return 0;

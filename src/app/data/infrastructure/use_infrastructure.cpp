@@ -13,6 +13,7 @@
 #include "data/model/custom_menu_item_dto.h"
 #include "data/services/custom_menu_group_service.h"
 #include "data/services/custom_menu_item_data_service.h"
+#include "data/services/print/app_system_print_dialog.h"
 #include "dataservices/acc_information_data_service.h"
 #include "dataservices/application/auth_app_service.h"
 #include "dataservices/data_service_manager.h"
@@ -89,6 +90,9 @@ void UseInfrastructure::registerServices()
         options.printSettings.builtInSerialPort = deployment.builtInSerialPort.value_or(QString());
     });
     printXService().onInit();
+    // A4 documents reach the system's printers through its print dialog.
+    static AppSystemPrintDialog s_printDialog;
+    SystemPrintDialog::setInstance(&s_printDialog);
     // The engine that listScheduleTasks configures exists only from here on.
     infraOptions().configScheduleTaskSettings([](InfrastructureScheduleTaskSettings &settings) {
         settings.extraTasks = listScheduleTasks();

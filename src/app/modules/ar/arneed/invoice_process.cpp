@@ -346,12 +346,15 @@ QCoro::Task<std::optional<SalesOrderPrintModel>> InvoiceProcessor::_buildPrintDa
     for (const ArNeedBillItemDTO &line : lines)
         items.append(lineOf(line, ++lineNo, refund));
     model.items = items;
-    co_return mainData;
+    // A copy: the task would move from the member it returns.
+    std::optional<SalesOrderPrintModel> built = mainData;
+    co_return built;
 }
 
 QCoro::Task<ApiResponse<QString>> InvoiceProcessor::buildTemplateContent()
 {
-    if (!co_await ensureModel())
+    const bool ready = co_await ensureModel();
+    if (!ready)
         co_return ApiResponse<QString>::failure(Texts::lookup(QStringLiteral("data_not_exist")));
     Json data = Json::object();
     data["mainData"] = mainData->toJson();

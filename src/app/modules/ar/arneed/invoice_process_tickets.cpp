@@ -80,7 +80,8 @@ using namespace invoice_process_tickets;
 
 QCoro::Task<PrintCommands> InvoiceProcessor::buildTemplateTicketContent()
 {
-    if (!co_await ensureModel())
+    const bool ready = co_await ensureModel();
+    if (!ready)
         co_return PrintCommands();
     const ApiResponse<QString> stored =
         co_await TextTemplateBuilder::getJsonTemplateText(QStringLiteral("pos-invoice-ticket"), jsonTicketTemplateType);
@@ -134,7 +135,8 @@ QCoro::Task<QByteArray> InvoiceProcessor::renderGraphic(QString templateCode, bo
 
 QCoro::Task<QByteArray> InvoiceProcessor::buildTicketContentImg()
 {
-    if (!co_await ensureModel())
+    const bool ready = co_await ensureModel();
+    if (!ready)
         co_return QByteArray();
     const QString number = billNumberOf(*mainData);
     logI(QStringLiteral("构建小票打印Image内容Start:") + number + timeNote());
@@ -145,7 +147,8 @@ QCoro::Task<QByteArray> InvoiceProcessor::buildTicketContentImg()
 
 QCoro::Task<QByteArray> InvoiceProcessor::buildTicketContent()
 {
-    if (!co_await ensureModel())
+    const bool ready = co_await ensureModel();
+    if (!ready)
         co_return QByteArray();
     const QString number = billNumberOf(*mainData);
     logI(QStringLiteral("构建小票打印ESC内容Start:") + number);
@@ -165,7 +168,8 @@ QCoro::Task<QByteArray> InvoiceProcessor::buildTicketContent()
 
 QCoro::Task<PrintCommands> InvoiceProcessor::buildGiftTicketTemplateContent()
 {
-    if (!co_await ensureModel())
+    const bool ready = co_await ensureModel();
+    if (!ready)
         co_return PrintCommands();
     const ApiResponse<QString> stored =
         co_await TextTemplateBuilder::getJsonTemplateText(QStringLiteral("pos-gift-ticket"), jsonTicketTemplateType);
@@ -179,7 +183,8 @@ QCoro::Task<PrintCommands> InvoiceProcessor::buildGiftTicketTemplateContent()
 
 QCoro::Task<QByteArray> InvoiceProcessor::buildGiftTicketContentImg()
 {
-    if (!co_await ensureModel())
+    const bool ready = co_await ensureModel();
+    if (!ready)
         co_return QByteArray();
     const QString number = billNumberOf(*mainData);
     logI(QStringLiteral("构建礼品小票Image打印内容Start:") + number);
@@ -190,7 +195,8 @@ QCoro::Task<QByteArray> InvoiceProcessor::buildGiftTicketContentImg()
 
 QCoro::Task<QByteArray> InvoiceProcessor::buildGiftTicketContent()
 {
-    if (!co_await ensureModel())
+    const bool ready = co_await ensureModel();
+    if (!ready)
         co_return QByteArray();
     const QString number = billNumberOf(*mainData);
     logI(QStringLiteral("构建礼品小票打印ESC内容Start:") + number);

@@ -324,7 +324,9 @@ QCoro::Task<std::optional<JobListPrintModel>> JobListProcess::_buildPrintDataMod
     for (qsizetype i = 0; i < printers.size(); ++i)
         deviceGroups.append(groupOf(printers[i], printerLines[i], built));
     model = built;
-    co_return model;
+    // A copy: the task would move from the member it returns.
+    std::optional<JobListPrintModel> kept = model;
+    co_return kept;
 }
 
 QCoro::Task<QList<PrintFullContent>> JobListProcess::buildFullTemplateTicketContent()

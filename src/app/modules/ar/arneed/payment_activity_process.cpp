@@ -88,7 +88,8 @@ QCoro::Task<bool> PaymentActivityProcess::ensureModel()
 
 QCoro::Task<ApiResponse<QString>> PaymentActivityProcess::buildTemplateContent()
 {
-    if (!co_await ensureModel())
+    const bool ready = co_await ensureModel();
+    if (!ready)
         co_return ApiResponse<QString>::failure(Texts::lookup(QStringLiteral("data_not_exist")));
     mainData->printTime = nowText();
     co_return co_await TextTemplateBuilder::getTemplateText(QStringLiteral("app-paymentslip-v2"), wrapped(*mainData));
@@ -96,7 +97,8 @@ QCoro::Task<ApiResponse<QString>> PaymentActivityProcess::buildTemplateContent()
 
 QCoro::Task<QByteArray> PaymentActivityProcess::buildTicketContentImg()
 {
-    if (!co_await ensureModel())
+    const bool ready = co_await ensureModel();
+    if (!ready)
         co_return QByteArray();
     const ApiResponse<QString> html =
         co_await TextTemplateBuilder::getTemplateText(QStringLiteral("payment-ticket-v2"), wrapped(*mainData));
@@ -111,7 +113,8 @@ QCoro::Task<QByteArray> PaymentActivityProcess::buildTicketContentImg()
 
 QCoro::Task<PrintCommands> PaymentActivityProcess::buildTemplateTicketContent()
 {
-    if (!co_await ensureModel())
+    const bool ready = co_await ensureModel();
+    if (!ready)
         co_return PrintCommands();
     mainData->pageTitle = paymentTitle();
     const ApiResponse<QString> stored = co_await TextTemplateBuilder::getJsonTemplateText(
