@@ -125,6 +125,7 @@ PaymentController::PaymentController()
                                   SettlementBrief method) {
         return pointRedeemPay(std::move(context), amount, std::move(tender), std::move(method));
     };
+    installChannelSteps();
 }
 
 qint64 PaymentController::centsOf(double amount)
