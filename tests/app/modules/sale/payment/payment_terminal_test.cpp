@@ -4,7 +4,9 @@
 #include "core/main_window.h"
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
+#include "core/navigator.h"
 #include "core/theme/app_theme.h"
+#include "data/services/application/payment/app_payment_ui_host.h"
 #include "data/basic/acc_information_setting.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
@@ -12,7 +14,9 @@
 #include "event_bus/event_bus_util.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "modules/sale/payment/payment_binding.h"
 #include "modules/sale/payment/payment_controller.h"
+#include "modules/sale/payment/payment_widget.h"
 #include "modules/sale/payment/widgets/close_page_event.h"
 #include "modules/sale/payment/widgets/payment_pending_widget.h"
 
@@ -49,6 +53,7 @@ SettlementBrief methodOf(const char *code, qint64 kind, qint64 link)
     m.ssName = QString::fromLatin1(code);
     m.kind = kind;
     m.linkToDevice = link;
+    m.showOnSelectPanel = true;
     return m;
 }
 
@@ -592,10 +597,14 @@ protected:
     QCoro::Task<> onPage(double toPay, QString title, QUrl url)
     {
         m_pages.append({toPay, title, url});
-        const QString id = url.path().section(QLatin1Char('/'), -1);
-        if (m_pageStatus)
-            sim().admin("PATCH", QStringLiteral("rows/eft-channel-pays/") + QString::fromLatin1(QUrl::toPercentEncoding(id)),
-                        Json{{"status", *m_pageStatus}, {"channelTrxId", "CL-" + id.toStdString()}});
+        // The person at the page presses Approve or Decline: plain forms, no script.
+        const CloudSimProcess::Reply page = sim().request("GET", url.path(QUrl::FullyEncoded));
+        m_pageBodies << QString::fromUtf8(page.body);
+        if (m_pageStatus) {
+            const QString form = *m_pageStatus == 2 ? QStringLiteral("/approve") : QStringLiteral("/decline");
+            const CloudSimProcess::Reply pressed = sim().request("POST", url.path(QUrl::FullyEncoded) + form);
+            EXPECT_EQ(pressed.status, 200);
+        }
         co_return;
     }
 
@@ -624,6 +633,7 @@ protected:
         QUrl url;
     };
     QList<Page> m_pages;
+    QStringList m_pageBodies;
     std::optional<qint64> m_pageStatus;
 };
 
@@ -657,8 +667,12 @@ TEST_F(PaymentCloudTerminalTest, TheCloudRunsTheCommandOnItsPageAndTheStatusComp
     EXPECT_EQ(attempt.value("machineID", ""), "M1");
     EXPECT_EQ(attempt.value("sessionID", ""), m_payment->paymentRequestID.value_or(QString()).toStdString());
 
+    ASSERT_EQ(m_pageBodies.size(), 1);
+    EXPECT_TRUE(m_pageBodies[0].contains(QStringLiteral("<form method=\"post\" action=\"/pay/channel/") + reference + "/approve"));
+    EXPECT_TRUE(m_pageBodies[0].contains(QStringLiteral("Decline")));
+    EXPECT_FALSE(m_pageBodies[0].contains(QStringLiteral("<script")));
     EXPECT_EQ(card->isPending, false);
-    EXPECT_EQ(card->handNumber, "CL-" + reference);
+    EXPECT_EQ(card->handNumber, "SIM-" + reference);
     EXPECT_FALSE(m_controller->waitDialogOpen());
 }
 
@@ -731,6 +745,23 @@ TEST_F(PaymentCloudTerminalTest, ARefusedCloudPaymentShowsItsMessageAndStaysPend
     EXPECT_EQ(shownMessage(), QStringLiteral("Terminal offline"));
     EXPECT_TRUE(m_pages.isEmpty());
     EXPECT_EQ(card->isPending, true);
+}
+
+TEST_F(PaymentCloudTerminalTest, ADeclineOnTheCloudPageLeavesTheTenderPendingForANewAttempt)
+{
+    quickPay(false);
+    useCloudPage(3);
+    const PaymentTender card = newTender(kCard, 10);
+    const QString first = *card->buzTrxID;
+    send(card);
+    EXPECT_EQ(card->isPending, true);
+    EXPECT_NE(card->buzTrxID, first);
+    // The next Send is a new attempt at the cloud, paid this time.
+    useCloudPage(2);
+    send(card);
+    ASSERT_EQ(m_pages.size(), 2);
+    EXPECT_EQ(m_pages[1].url.path(), QStringLiteral("/pay/channel/") + *card->buzTrxID);
+    EXPECT_EQ(card->isPending, false);
 }
 
 TEST_F(PaymentCloudTerminalTest, ASecondSendAsksTheCloudFirst)
@@ -833,6 +864,86 @@ TEST_F(PaymentLinklyTerminalTest, AnApprovalADeclineAndALostReplyEachChargeTheSa
         EXPECT_EQ(card->buzTrxID != first, c.firstDeclined);
         EXPECT_EQ(m_saves.size(), 1) << "the bill is booked once";
     }
+}
+
+TEST_F(PaymentLinklyTerminalTest, TheScreenPaysACardTenderAtTheTerminalAndBooksTheBillOnce)
+{
+    quickPay(true);
+    m_peer.pushOutcome(SimOutcome::approve);
+    // The plug-in's dialogs open on the cashier window, as at start-up.
+    payment::setPaymentUiHost(&AppPaymentUiHost::instance());
+    m_controller.reset();
+    // The real result page, counting down on the clock.
+    PaymentConfirm::resetOutputs();
+    m_payment->salesAmount = 12.34;
+    m_payment->refreshBalance();
+    Navigator *navigator = m_window->navigator();
+    ASSERT_TRUE(navigator);
+    navigator->setTransitionDuration(0);
+    RouteEntry sales;
+    sales.name = QStringLiteral("/tabs");
+    sales.page = [](const std::any &) { return new QLabel(QStringLiteral("sales")); };
+    std::vector<RouteEntry> routes;
+    routes.push_back(sales);
+    routes.push_back(makeRouteEntry(
+        AppRoutes::payment,
+        [](const PaymentArgs &args) -> QWidget * {
+            return new PaymentWidget(ServiceLocator::find<PaymentController>(), args);
+        },
+        {&PaymentBinding::dependencies}));
+    navigator->setRoutes(std::move(routes));
+    navigator->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
+    FakeClock::drainEvents();
+
+    int afterPayments = 0;
+    PaymentArgs args;
+    args.onPaymentConfirm = [this](SalesPaymentBillReq request) { return answerSave(std::move(request)); };
+    args.onAfterPayment = [&afterPayments]() -> QCoro::Task<> {
+        ++afterPayments;
+        co_return;
+    };
+    TaskProbe<std::optional<std::monostate>> opened(navigator->push(AppRoutes::payment, args));
+    QWidget *cell = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWidget *candidate : m_window->findChildren<QWidget *>(QStringLiteral("paymentMethodCell")))
+            if (candidate->property("ssCode") == QStringLiteral("CARD") && candidate->isVisible())
+                cell = candidate;
+        return cell != nullptr;
+    }));
+    QTest::mouseClick(cell, Qt::LeftButton);
+
+    // The terminal works on the clock while the plug-in's waiting dialog is up.
+    bool waitingShown = false;
+    bool resultShown = false;
+    const auto textsOnTop = [this] {
+        QStringList texts;
+        if (OverlayEntry *entry = m_window->overlays()->topmost())
+            for (QLabel *label : entry->findChildren<QLabel *>())
+                texts << label->text();
+        return texts.join(QLatin1Char('|'));
+    };
+    for (int i = 0; i < 120 && !opened.done(); ++i) {
+        spinUntil([&] { return opened.done(); }, 30);
+        const QString top = textsOnTop();
+        waitingShown = waitingShown || top.contains(payment::linkly::LinklyProvider::waitingText);
+        resultShown = resultShown || m_window->findChild<QWidget *>(QStringLiteral("PrintInvoiceAfterPaymentWidget")) != nullptr;
+        if (!opened.done())
+            m_clock->advance(1000);
+    }
+    payment::setPaymentUiHost(nullptr);
+    ASSERT_TRUE(opened.done()) << "the payment page closed itself";
+    EXPECT_EQ(navigator->currentRoute(), QStringLiteral("/tabs"));
+    EXPECT_TRUE(waitingShown);
+    EXPECT_EQ(m_peer.ledger().size(), 1);
+    ASSERT_EQ(m_saves.size(), 1) << "the bill is booked once";
+    const QList<PaymentActivityDTO> lines =
+        m_saves[0].paymentReq->paymentItems.value_or(QList<PaymentActivityDTO>{});
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].ssCode, "CARD");
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(lines[0].payAmount), 12.34);
+    EXPECT_EQ(lines[0].handNumber.has_value(), true);
+    EXPECT_EQ(afterPayments, 1);
+    EXPECT_TRUE(resultShown);
 }
 
 } // namespace payment_terminal_test
