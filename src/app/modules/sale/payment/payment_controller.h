@@ -222,7 +222,8 @@ public:
     // lies on another scheme or host.
     static QUrl channelPageUrl(const QString &cloudServerAddress, const QString &redirectUrl,
                                const QString &userCode, QString *refusal = nullptr);
-    // The waiting dialog of a poll is open.
+    // The waiting dialog of a poll: Cancel stops the poll at its next tick.
+    void showWaitDialog();
     bool waitDialogOpen() const;
     // A Send runs: its query, its payment and its result query.
     bool channelBusy() const { return m_channelBusy; }
@@ -233,7 +234,6 @@ private:
     QCoro::Task<bool> settledBeforeSend(QPointer<QWidget> context, const ChannelRoute &route,
                                         ChannelPayCommand *command);
     QCoro::Task<> pollTick(bool fromCloud, ChannelResultQuery query);
-    void showWaitDialog();
     void closeWaitDialog();
     // The terminal's own answer applied as the status it stands for.
     void completeFromTerminal(QPointer<QWidget> context, const ChannelPayCommand &command,
