@@ -70,6 +70,15 @@ ApiResponse<CommonActionResult> savedBill()
     return response;
 }
 
+// A terminal whose plug-in has no transaction look-up.
+class NoLookUpProvider final : public ScriptedPaymentProvider {
+public:
+    QCoro::Task<GetTxnResponse> getTransactionAsync(GetTxnRequest request) override
+    {
+        return BaseProvider::getTransactionAsync(std::move(request));
+    }
+};
+
 // The payment screen's controller over the real data layer (SQLite in the
 // test's folder, the cloud simulator) with a scripted terminal and QR gateway
 // behind the plug-in's contract, on the fake clock.
@@ -155,6 +164,8 @@ protected:
     QCoro::Task<ApiResponse<CommonActionResult>> answerSave(SalesPaymentBillReq request)
     {
         m_saves << request;
+        if (m_saveDelayMs > 0)
+            co_await clockDelay(m_saveDelayMs);
         co_return savedBill();
     }
 
@@ -230,6 +241,7 @@ protected:
     std::shared_ptr<OrderViewModel> m_order;
     std::shared_ptr<PaymentController> m_controller;
     QList<SalesPaymentBillReq> m_saves;
+    qint64 m_saveDelayMs = 0;
     QStringList m_messages;
     QStringList m_pendingPages;
     QStringList m_closedPages;
@@ -377,6 +389,47 @@ TEST_F(PaymentTerminalTest, ADeclineLeavesThePendingTenderWithANewReferenceForTh
     EXPECT_EQ(activities(), (Json{{{"buzTrxID", first}, {"status", 3}}, {{"buzTrxID", second}, {"status", 2}}}));
 }
 
+TEST_F(PaymentTerminalTest, AConfirmPressWhileATerminalSuccessAutoConfirmsSavesOnce)
+{
+    quickPay(true);
+    m_saveDelayMs = 1000;
+    const PaymentTender card = newTender(kCard, 10);
+    send(card);
+    ASSERT_EQ(card->isPending, false);
+    ASSERT_TRUE(spinUntil([&] { return m_controller->paymentRunning.value(); }));
+    // The cashier presses confirm while the automatic confirmation saves.
+    TaskProbe<bool> pressed(m_controller->payment(m_window.get(), m_controller->onPaymentConfirm, {}));
+    FakeClock::drainEvents();
+    ASSERT_TRUE(pressed.done());
+    EXPECT_FALSE(pressed.value());
+    m_clock->advance(1000);
+    ASSERT_TRUE(spinUntil([&] { return !m_controller->paymentRunning.value(); }));
+    EXPECT_EQ(m_saves.size(), 1);
+    EXPECT_EQ(m_card->totalCharges(), 1);
+}
+
+TEST_F(PaymentTerminalTest, ConfirmSendsTheOnePendingTenderAndSavesOnlyOnceItSucceeded)
+{
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quick pay" : "confirm again");
+        openScreen();
+        m_saves.clear();
+        quickPay(quick);
+        const PaymentTender card = newTender(kCard, 10);
+        // The terminal runs on after confirm returned: the tender was pending.
+        EXPECT_FALSE(confirm());
+        ASSERT_TRUE(spinUntil([&] { return !m_controller->channelBusy() && !m_controller->paymentRunning.value(); }));
+        FakeClock::drainEvents();
+        EXPECT_EQ(card->isPending, false);
+        EXPECT_EQ(m_saves.size(), quick ? 1 : 0);
+        if (!quick) {
+            EXPECT_TRUE(confirm());
+        }
+        EXPECT_EQ(m_saves.size(), 1);
+    }
+    EXPECT_EQ(m_card->totalCharges(), 2) << "one charge for each of the two sales";
+}
+
 TEST_F(PaymentTerminalTest, ALostReplyIsFoundAtTheTerminalAndNeverChargedAgain)
 {
     quickPay(false);
@@ -406,6 +459,26 @@ TEST_F(PaymentTerminalTest, ALostReplyIsFoundAtTheTerminalAndNeverChargedAgain)
     EXPECT_EQ(m_card->calls().size(), 2);
     EXPECT_TRUE(confirm());
     EXPECT_EQ(m_saves.size(), 1);
+}
+
+TEST_F(PaymentTerminalTest, WithoutALookUpTheResendIsThePurchaseAgainNotFresh)
+{
+    quickPay(false);
+    auto terminal = std::make_shared<NoLookUpProvider>();
+    configXService().eftPosProvider = terminal;
+    terminal->script({Step::throwBeforeSending, Step::approve});
+    const PaymentTender card = newTender(kCard, 10);
+    const QString reference = *card->buzTrxID;
+    send(card);
+    ASSERT_EQ(card->isPending, true);
+    send(card);
+    EXPECT_EQ(card->isPending, false);
+    QStringList purchases;
+    for (const ScriptedPaymentProvider::Call &call : terminal->calls())
+        purchases << call.operation + (call.fresh ? QStringLiteral(" fresh") : QStringLiteral(" again"));
+    // The terminal itself finds what became of the reused reference.
+    EXPECT_EQ(purchases.join('|').toStdString(), "purchase fresh|purchase again");
+    EXPECT_EQ(terminal->chargesOf(reference), 1);
 }
 
 TEST_F(PaymentTerminalTest, ALookUpTheTerminalCannotAnswerChargesNothing)
@@ -699,6 +772,33 @@ TEST_F(PaymentCloudTerminalTest, AFailedFirstStatusQueryIsPolledBehindTheWaiting
     EXPECT_EQ(m_saves.size(), 1);
 }
 
+TEST_F(PaymentCloudTerminalTest, APollTickWhileTheLastQueryRunsAsksNothing)
+{
+    quickPay(false);
+    // The first poll query is held at the cloud; the query before it fails.
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"method", "POST"},
+                     {"path", "payment/channel-pay-status-query"},
+                     {"effect", "hold"},
+                     {"skip", 1}});
+    failStatusQueries(1);
+    const PaymentTender card = newTender(kCard, 10);
+    send(card);
+    ASSERT_TRUE(m_controller->waitDialogOpen());
+    m_clock->advance(3000);
+    ASSERT_TRUE(spinUntil([this] { return sim().admin("GET", QStringLiteral("held")).size() == 1; }));
+    for (int tick = 0; tick < 3; ++tick) {
+        m_clock->advance(3000);
+        spinUntil([] { return false; }, 50);
+    }
+    // The failed query met both rules, the held one only the first.
+    EXPECT_EQ(statusQueriesStruck(), 3) << "the ticks while it was held asked nothing";
+    sim().admin("POST", QStringLiteral("held/release"), Json::object());
+    ASSERT_TRUE(spinUntil([&] { return card->isPending == false; }));
+    FakeClock::drainEvents();
+    EXPECT_FALSE(m_controller->waitDialogOpen());
+}
+
 TEST_F(PaymentCloudTerminalTest, CancelInTheWaitingDialogStopsThePollAtTheNextTick)
 {
     quickPay(false);
@@ -762,6 +862,29 @@ TEST_F(PaymentCloudTerminalTest, ADeclineOnTheCloudPageLeavesTheTenderPendingFor
     ASSERT_EQ(m_pages.size(), 2);
     EXPECT_EQ(m_pages[1].url.path(), QStringLiteral("/pay/channel/") + *card->buzTrxID);
     EXPECT_EQ(card->isPending, false);
+}
+
+TEST_F(PaymentCloudTerminalTest, ReopeningTheScreenRestoresASucceededCloudPayment)
+{
+    quickPay(false);
+    const PaymentTender card = newTender(kCard, 10);
+    const QString reference = *card->buzTrxID;
+    send(card);
+    ASSERT_EQ(card->isPending, false);
+    // A declined attempt of the same order adds nothing.
+    useCloudPage(3);
+    const PaymentTender other = newTender(kCard, 5);
+    send(other);
+    ASSERT_EQ(other->isPending, true);
+
+    openScreen(true);
+    restore();
+    ASSERT_EQ(m_payment->paymentActivityList.size(), 1);
+    const PaymentTender restored = m_payment->paymentActivityList.first();
+    EXPECT_EQ(restored->buzTrxID, reference);
+    EXPECT_EQ(restored->isPending, false);
+    EXPECT_DOUBLE_EQ(amountOf(restored), 10);
+    EXPECT_EQ(restored->handNumber, "SIM-" + reference);
 }
 
 TEST_F(PaymentCloudTerminalTest, ASecondSendAsksTheCloudFirst)
