@@ -887,6 +887,32 @@ TEST_F(PaymentCloudTerminalTest, ReopeningTheScreenRestoresASucceededCloudPaymen
     EXPECT_EQ(restored->handNumber, "SIM-" + reference);
 }
 
+TEST_F(PaymentCloudTerminalTest, ACloudRefundLooksUpTheOriginalAndSendsNegatedAmounts)
+{
+    quickPay(false);
+    m_payment->isRefund = true;
+    m_payment->originalEntityCode = QStringLiteral("SO-0");
+    m_payment->salesAmount = 25;
+    m_payment->refreshBalance();
+    const PaymentTender card = newTender(kCard, 25);
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(card->surcharge), 0) << "a refund has no surcharge";
+    const QString reference = *card->buzTrxID;
+    send(card);
+    ASSERT_EQ(m_pages.size(), 1);
+    EXPECT_DOUBLE_EQ(m_pages[0].toPay, 25);
+    EXPECT_EQ(m_pages[0].title, Texts::lookup(QStringLiteral("eftpos_refund")));
+    Json attempt;
+    for (const Json &row : sim().admin("GET", QStringLiteral("rows/eft-channel-pays")))
+        if (row.value("buzTrxID", "") == reference.toStdString())
+            attempt = row;
+    ASSERT_TRUE(attempt.is_object());
+    EXPECT_EQ(attempt.value("payAmount", 0.0), -25.0);
+    EXPECT_EQ(attempt.value("amount", 0.0), -25.0);
+    EXPECT_EQ(attempt.value("originalOrderNo", ""), "SO-0");
+    EXPECT_EQ(card->isPending, false);
+    EXPECT_DOUBLE_EQ(amountOf(card), 25) << "shown positive on the screen";
+}
+
 TEST_F(PaymentCloudTerminalTest, ASecondSendAsksTheCloudFirst)
 {
     quickPay(false);
