@@ -760,14 +760,7 @@ void PaymentController::setPaymentActivity(QPointer<QWidget> context,
         logI(QStringLiteral("======Channel Pay Result=======Late answer ignored ") + statusJson(status));
         return;
     }
-    PaymentTender tender;
-    if (query.isNewRequest == false) {
-        tender = tenderOf(current);
-        if (tender && !statusId.isEmpty())
-            tender->buzTrxID = statusId;
-    } else {
-        tender = tenderOf(statusId);
-    }
+    PaymentTender tender = tenderOf(query.isNewRequest == false ? current : statusId);
     if (!tender) {
         // Only a success becomes a tender: a failure has nothing to show.
         if (value != 2)
@@ -797,6 +790,8 @@ void PaymentController::setPaymentActivity(QPointer<QWidget> context,
         // A finished tender keeps its outcome: a repeated answer is delivered once.
         if (!tender->isPending.value_or(false))
             return;
+        if (query.isNewRequest == false && !statusId.isEmpty())
+            tender->buzTrxID = statusId;
         tender->isPending = value != 2;
         if (value == 2) {
             tender->surcharge = signedMoney(sign, channelNumber(status.surcharge));
@@ -818,7 +813,9 @@ void PaymentController::setPaymentActivity(QPointer<QWidget> context,
         tender->buzTrxID = getActivityUqId();
     }
     payment.refreshPaymentActivityListUI();
-    if (value == 2)
+    // A restored payment waits for the button: at start no tap has given
+    // the action that closes the page after saving.
+    if (value == 2 && !query.restore)
         GuardedZone::start(autoPaymentComplete(context, tender, closePaymentPage));
 }
 

@@ -560,9 +560,12 @@ TEST_F(PaymentTerminalTest, ReopeningTheScreenRestoresTheOrdersTerminalPayments)
     send(other);
     ASSERT_EQ(other->isPending, false);
 
+    // With quick pay on, a restored payment still waits for the button.
+    quickPay(true);
     openScreen(true);
     ASSERT_TRUE(m_payment->paymentActivityList.isEmpty());
     restore();
+    EXPECT_TRUE(m_saves.isEmpty());
     QStringList restored;
     for (const PaymentTender &tender : m_payment->paymentActivityList)
         restored << QStringLiteral("%1 %2 %3")
