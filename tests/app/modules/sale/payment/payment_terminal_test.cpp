@@ -498,6 +498,27 @@ TEST_F(PaymentTerminalTest, ALookUpTheTerminalCannotAnswerChargesNothing)
     EXPECT_FALSE(m_controller->channelPaying.value());
 }
 
+TEST_F(PaymentTerminalTest, ActivitiesThatCannotBeReadAreWaitedForNotChargedAgain)
+{
+    quickPay(false);
+    m_card->script({Step::chargeThenLoseReply});
+    const PaymentTender card = newTender(kCard, 10);
+    send(card);
+    ASSERT_EQ(card->isPending, true);
+    sql(QStringLiteral("ALTER TABLE eft_channel_payment_activity RENAME TO eft_channel_payment_activity_away"));
+    send(card);
+    EXPECT_EQ(m_card->calls().size(), 1) << "nothing reached the terminal";
+    EXPECT_TRUE(m_controller->waitDialogOpen());
+    EXPECT_EQ(card->isPending, true);
+    // Readable again: the next tick finds the activity in progress, and the Send after asks the terminal.
+    sql(QStringLiteral("ALTER TABLE eft_channel_payment_activity_away RENAME TO eft_channel_payment_activity"));
+    m_clock->advance(3000);
+    ASSERT_TRUE(spinUntil([&] { return !m_controller->waitDialogOpen(); }));
+    send(card);
+    EXPECT_EQ(card->isPending, false);
+    EXPECT_EQ(m_card->totalCharges(), 1);
+}
+
 TEST_F(PaymentTerminalTest, ARecordingFailureStillCompletesTheTender)
 {
     quickPay(false);
