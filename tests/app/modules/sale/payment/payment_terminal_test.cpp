@@ -194,6 +194,16 @@ protected:
         FakeClock::drainEvents();
     }
 
+    // A card tender of 10.00 the terminal charged, its reply lost: still pending.
+    PaymentTender lostReplyTender()
+    {
+        quickPay(false);
+        m_card->script({Step::chargeThenLoseReply});
+        PaymentTender card = newTender(kCard, 10);
+        send(card);
+        return card && card->isPending == true ? card : PaymentTender();
+    }
+
     void restore()
     {
         bool restored = false;
@@ -483,11 +493,8 @@ TEST_F(PaymentTerminalTest, WithoutALookUpTheResendIsThePurchaseAgainNotFresh)
 
 TEST_F(PaymentTerminalTest, ALookUpTheTerminalCannotAnswerChargesNothing)
 {
-    quickPay(false);
-    m_card->script({Step::chargeThenLoseReply});
-    const PaymentTender card = newTender(kCard, 10);
-    send(card);
-    ASSERT_EQ(card->isPending, true);
+    const PaymentTender card = lostReplyTender();
+    ASSERT_TRUE(card);
     // The terminal is gone: whether it charged stays unknown.
     configXService().eftPosProvider.reset();
     TaskProbe<bool> sent(m_controller->sendPaymentActivity(m_window.get(), card));
@@ -500,11 +507,8 @@ TEST_F(PaymentTerminalTest, ALookUpTheTerminalCannotAnswerChargesNothing)
 
 TEST_F(PaymentTerminalTest, ActivitiesThatCannotBeReadAreWaitedForNotChargedAgain)
 {
-    quickPay(false);
-    m_card->script({Step::chargeThenLoseReply});
-    const PaymentTender card = newTender(kCard, 10);
-    send(card);
-    ASSERT_EQ(card->isPending, true);
+    const PaymentTender card = lostReplyTender();
+    ASSERT_TRUE(card);
     sql(QStringLiteral("ALTER TABLE eft_channel_payment_activity RENAME TO eft_channel_payment_activity_away"));
     send(card);
     EXPECT_EQ(m_card->calls().size(), 1) << "nothing reached the terminal";
