@@ -530,6 +530,7 @@ void CloudSim::buildRoutes()
     addArReadRoutes(*m_api);
     addArPayRoutes(*m_api);
     addChannelPayRoutes(*m_api);
+    addChannelPayPageRoutes(*m_root);
     SimLoyalty::addRoutes(*m_api, SimLoyalty::Context{*m_store, [this] { return m_clock.nowMs(); }});
     SimPrintJobs::addRoutes(*m_api, *m_admin,
                             SimPrintJobs::Context{m_printJobs, [this] { return m_clock.nowMs(); },

@@ -96,6 +96,7 @@ private:
     void addArReadRoutes(HttpRouter &api);
     void addArPayRoutes(HttpRouter &api);
     void addChannelPayRoutes(HttpRouter &api);
+    void addChannelPayPageRoutes(HttpRouter &root);
     void addAdminRoutes();
 
     QCoro::Task<ServerReply> serveApi(ServerRequest request);

@@ -301,3 +301,63 @@ void CloudSim::addChannelPayRoutes(HttpRouter &api)
                          rowsOf(SimChannelPay::transactions, callerOf(r).dept), query));
                  });
 }
+
+void CloudSim::addChannelPayPageRoutes(HttpRouter &root)
+{
+    const auto attemptOf = [this](const QString &encoded) -> std::optional<Json> {
+        const QString id = QUrl::fromPercentEncoding(encoded.toUtf8());
+        const auto stored = m_store->get(SimChannelPay::attempts, id);
+        if (!stored)
+            return std::nullopt;
+        return PosJson::parse(stored->json);
+    };
+    const auto html = [](int status, const QString &body) {
+        return ServerReply{status,
+                           {{"content-type", "text/html; charset=utf-8"},
+                            {"content-security-policy", "default-src 'none'; form-action 'self'"}},
+                           (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                                           "<title>Payment</title></head><body>") +
+                            body + QStringLiteral("</body></html>"))
+                               .toUtf8()};
+    };
+    // A person pays an attempt here: its amount and two plain forms, no script.
+    root.addRoute("GET", QStringLiteral("/pay/channel/<id>"),
+                  [attemptOf, html](ServerRequest, QStringList p) -> QCoro::Task<ServerReply> {
+                      const std::optional<Json> attempt = attemptOf(p.value(0));
+                      if (!attempt)
+                          co_return html(404, QStringLiteral("<p>No such payment.</p>"));
+                      const QString id = SimHttp::text(*attempt, "buzTrxID").toHtmlEscaped();
+                      const QString action =
+                          QStringLiteral("/pay/channel/") +
+                          QString::fromLatin1(QUrl::toPercentEncoding(SimHttp::text(*attempt, "buzTrxID")));
+                      co_return html(
+                          200, QStringLiteral("<h1>%1 %2</h1><p>Order %3, status %4</p>"
+                                              "<form method=\"post\" action=\"%5/approve\">"
+                                              "<button type=\"submit\">Approve</button></form>"
+                                              "<form method=\"post\" action=\"%5/decline\">"
+                                              "<button type=\"submit\">Decline</button></form>")
+                                   .arg(SimHttp::text(*attempt, "channel").toHtmlEscaped(),
+                                        QString::number(number(*attempt, "amount"), 'f', 2),
+                                        SimHttp::text(*attempt, "orderNo").toHtmlEscaped(),
+                                        SimHttp::text(*attempt, "status").toHtmlEscaped(), action) +
+                                   QStringLiteral("<p>%1</p>").arg(id));
+                  });
+    for (const char *verb : {"approve", "decline"}) {
+        const bool approve = QLatin1String(verb) == QLatin1String("approve");
+        root.addRoute(
+            "POST", QStringLiteral("/pay/channel/<id>/") + QLatin1String(verb),
+            [this, attemptOf, html, approve](ServerRequest, QStringList p) -> QCoro::Task<ServerReply> {
+                std::optional<Json> attempt = attemptOf(p.value(0));
+                if (!attempt)
+                    co_return html(404, QStringLiteral("<p>No such payment.</p>"));
+                const QString id = SimHttp::text(*attempt, "buzTrxID");
+                const auto stored = m_store->get(SimChannelPay::attempts, id);
+                (*attempt)["status"] = approve ? 2 : 3;
+                (*attempt)["channelTrxId"] = approve ? Json(QStringLiteral("SIM-") + id) : Json();
+                putRow(*ResourceTable::collection(SimChannelPay::attempts), *attempt,
+                       stored ? stored->dept : QString());
+                co_return html(200, approve ? QStringLiteral("<p>Payment approved. Close this page.</p>")
+                                            : QStringLiteral("<p>Payment declined. Close this page.</p>"));
+            });
+    }
+}

@@ -34,7 +34,8 @@ AppLoadingButton::AppLoadingButton(AppLoadingButtonSettings settings, QWidget *p
     scroll->setStyleSheet(
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     outer->addWidget(scroll);
-    setFixedSize(qRound(ScreenUnits::w(400)), qRound(ScreenUnits::h(220)));
+    // Scaled units shrink on a phone; the buttons stay finger-sized.
+    setFixedSize(qRound(ScreenUnits::w(400)), qRound(qMax(ScreenUnits::h(220), 200.0)));
 
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
@@ -56,7 +57,7 @@ AppLoadingButton::AppLoadingButton(AppLoadingButtonSettings settings, QWidget *p
     AppButtonSettings cancel;
     cancel.text = Texts::lookup(QStringLiteral("cancel"));
     cancel.width = ScreenUnits::w(140);
-    cancel.height = ScreenUnits::h(48);
+    cancel.height = qMax(ScreenUnits::h(48), 44.0);
     cancel.onPressed = [this] {
         m_timer.stop();
         if (m_settings.onCancel)
@@ -68,7 +69,7 @@ AppLoadingButton::AppLoadingButton(AppLoadingButtonSettings settings, QWidget *p
     AppButtonSettings wait;
     wait.text = Texts::lookup(QStringLiteral("continue_wait"));
     wait.width = ScreenUnits::w(140);
-    wait.height = ScreenUnits::h(48);
+    wait.height = qMax(ScreenUnits::h(48), 44.0);
     wait.onPressed = [this] {
         m_remaining = 5;
         setButtonsShown(false);
@@ -79,6 +80,7 @@ AppLoadingButton::AppLoadingButton(AppLoadingButtonSettings settings, QWidget *p
     row->addStretch();
     row->addWidget(waitButton);
     column->addWidget(m_buttonRow);
+    column->addSpacing(qRound(qMax(ScreenUnits::h(16), 12.0)));
     scroll->setWidget(panel);
 
     setButtonsShown(m_showButtons);

@@ -129,6 +129,7 @@ PaymentController::PaymentController()
     steps.outstandingPay = [this](double amount, PaymentTender tender, SettlementBrief method) {
         return outstandingPay(amount, std::move(tender), std::move(method));
     };
+    installChannelSteps();
 }
 
 qint64 PaymentController::centsOf(double amount)

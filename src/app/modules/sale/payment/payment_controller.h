@@ -5,12 +5,15 @@
 #include "modules/sale/payment/payment_state.h"
 #include "routes/route_arguments.h"
 
+#include "dataservices/model/eft/channel_pay_records.h"
 #include "dataservices/model/loyalty/gift_card_pay_result.h"
 
 #include "common/clock.h"
 
 #include <QPointer>
 #include <QProperty>
+#include <QSet>
+#include <QUrl>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -19,7 +22,10 @@
 #include <memory>
 #include <optional>
 
+class ChannelPaymentService;
 class OrderViewModel;
+class TransResultFields;
+enum class TerminalLookUp;
 
 using OnPaymentConfirm = decltype(PaymentArgs::onPaymentConfirm);
 using OnAfterPayment = decltype(PaymentArgs::onAfterPayment);
@@ -164,6 +170,99 @@ public:
 
     // The start of a payment log line for a step of this controller.
     QString logLine(const QString &step) const;
+
+
+    // Terminal and QR payments.
+    // What one result query of a terminal payment asks and applies.
+    struct ChannelResultQuery {
+        std::optional<QString> channel;
+        // The tender's id when the payment started.
+        std::optional<QString> currentPayBuzTrxId;
+        // The payment's id at the result source.
+        std::optional<QString> payResultBuzTrxId;
+        std::optional<qint64> linkToDevice;
+        std::optional<bool> isNewRequest;
+        std::function<void()> paymentResultCallBack;
+        bool forReset = false;
+        bool restore = false;
+        // Answered by the cloud, not by this terminal's activities.
+        bool cloudSource = false;
+    };
+    // The channel name of a link and whether the cloud runs it.
+    struct ChannelRoute {
+        QString channel;
+        bool cloud = false;
+        qint64 eftPosType = 0;
+    };
+    // Shows the cloud's payment page and completes when it has closed.
+    using OpenWebLink = std::function<QCoro::Task<>(QPointer<QWidget> context, double toPayAmount,
+                                                   QString title, QUrl url)>;
+    OpenWebLink openWebLink;
+    // Closes the payment page with true; taken from the last tap or send.
+    std::function<void()> closePaymentPage;
+
+    QCoro::Task<> channelPay(qint64 link, double amount, QString buzTrxID, double cashOut,
+                             double specialCharge, double surcharge, double tips);
+    ChannelRoute channelRouteOf(qint64 link) const;
+    ChannelPayCommand channelPayCommand(const ChannelRoute &route, qint64 link, double amount,
+                                        const QString &buzTrxID, double cashOut,
+                                        double specialCharge, double surcharge, double tips);
+    QCoro::Task<> localChannelPay(QPointer<QWidget> context, ChannelPayCommand command);
+    QCoro::Task<> cloudChannelPay(QPointer<QWidget> context, ChannelPayCommand command);
+    QCoro::Task<> queryChannelPayResult(QPointer<QWidget> context, bool fromCloud,
+                                        ChannelResultQuery query);
+    void queryEftPosPayResultTimer(bool fromCloud, ChannelResultQuery query);
+    // False when the source gave no readable answer.
+    QCoro::Task<bool> queryEftPosPaymentResult(QPointer<QWidget> context, bool fromCloud,
+                                               ChannelResultQuery query);
+    QCoro::Task<> dealStatusDTO(QPointer<QWidget> context, PaymentStatusDTO status,
+                                ChannelResultQuery query);
+    void setPaymentActivity(QPointer<QWidget> context, const PaymentStatusDTO &status,
+                            const ChannelResultQuery &query);
+    QCoro::Task<> _setSuccessChannelTransaction(QPointer<QWidget> context, PaymentStatusDTO status,
+                                                ChannelResultQuery query);
+    QCoro::Task<> restoreChannelPaymentResult(QPointer<QWidget> context);
+    // The cloud's payment page: redirectUrl resolved against the cloud's
+    // address, with the user's code. Empty, with the reason, when the page
+    // lies on another scheme or host.
+    static QUrl channelPageUrl(const QString &cloudServerAddress, const QString &redirectUrl,
+                               const QString &userCode, QString *refusal = nullptr);
+    // The waiting dialog of a poll: Cancel stops the poll at its next tick.
+    void showWaitDialog();
+    bool waitDialogOpen() const;
+    // A Send runs: its query, its payment and its result query.
+    bool channelBusy() const { return m_channelBusy; }
+
+private:
+    // Asks the path's result source about an attempt already sent; true
+    // when that settled the tender and nothing may be sent.
+    QCoro::Task<bool> settledBeforeSend(QPointer<QWidget> context, const ChannelRoute &route,
+                                        ChannelPayCommand *command);
+    QCoro::Task<> pollTick(bool fromCloud, ChannelResultQuery query);
+    void closeWaitDialog();
+    // The terminal's own answer applied as the status it stands for.
+    void completeFromTerminal(QPointer<QWidget> context, const ChannelPayCommand &command,
+                              std::shared_ptr<const TransResultFields> terminal);
+    std::shared_ptr<ChannelPaymentService> makeChannelService() const;
+    void installChannelSteps();
+    QCoro::Task<> runChannelPath(QPointer<QWidget> context, bool cloud, ChannelPayCommand command);
+    // Asks the terminal about an activity the records show in progress; a
+    // success is applied as status 2.
+    QCoro::Task<TerminalLookUp> askTerminal(QPointer<QWidget> context, PaymentStatusDTO status,
+                                           ChannelResultQuery query);
+    QCoro::Task<> onTerminalAnswer(std::shared_ptr<bool> alive, QPointer<QWidget> context,
+                                   PaymentStatusDTO status, ChannelResultQuery query,
+                                   std::shared_ptr<const TransResultFields> answer);
+
+    ClockTimer m_pollTimer;
+    bool m_pollQueryRunning = false;
+    QPointer<QWidget> m_waitDialog;
+    // From a Send until its path has ended.
+    bool m_channelBusy = false;
+    // Attempts this screen sent, and the cloud's id of each.
+    QHash<QString, QString> m_sentChannelIds;
+    // Ids a failed attempt gave up: their late answers apply to nothing.
+    QSet<QString> m_retiredChannelIds;
 
 private:
     QCoro::Task<bool> paymentChecks(QPointer<QWidget> context, OnPaymentConfirm confirm,

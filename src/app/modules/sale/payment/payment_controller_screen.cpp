@@ -151,6 +151,7 @@ QCoro::Task<> PaymentController::onPaymentMethodTap(QPointer<QWidget> context, O
     tapTimer.start(tapLockMs, [this] { state.busy = false; });
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<PaymentViewModel> payment = paymentViewModel;
+    closePaymentPage = closePage;
     PaymentTender tender = co_await newPayment(offered.method, offered.inputValue);
     if (!*alive)
         co_return;
@@ -178,6 +179,7 @@ QCoro::Task<> PaymentController::resendPaymentActivity(QPointer<QWidget> context
 {
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<PaymentViewModel> payment = paymentViewModel;
+    closePaymentPage = closePage;
     payment->selectPaymentActivity(int(payment->paymentActivityList.indexOf(tender)));
     payment->refreshPaymentActivityListUI();
     co_await sendPaymentActivity(context, tender);

@@ -49,9 +49,11 @@ ChannelPayDataService::checkOutQueryAsync(ChannelPayQuery query, bool fromCloud)
         ChannelPaymentActivityDataService activities;
         auto task = activities.queryChannelPayAsync(std::move(query));
         const std::optional<QList<ChannelPaymentActivity>> found = co_await task;
+        // Unread is not "none": a payment screen would charge again on it.
+        if (!found)
+            co_return Answer::failure(QStringLiteral("The payment activities could not be read."));
         QList<PaymentStatusDTO> statuses;
-        for (const ChannelPaymentActivity &activity :
-             found.value_or(QList<ChannelPaymentActivity>()))
+        for (const ChannelPaymentActivity &activity : *found)
             statuses.append(PaymentStatusDTO::of(activity));
         co_return Answer::success(std::move(statuses));
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 #include "channel_payment_service.h"
 
 #include "common/pos_error.h"
+#include "common/unimplemented_error.h"
 #include "config/infrastructure_options.h"
 #include "core/main_window.h"
 #include "core/navigator.h"
@@ -522,10 +523,11 @@ QCoro::Task<ChannelPayCommand> ChannelPaymentService::filterBuzTrxID(ChannelPayC
     co_return command;
 }
 
-QCoro::Task<> ChannelPaymentService::getTransaction(ChannelPayQuery query,
-                                                    TransactionCallback callback)
+QCoro::Task<ChannelPaymentService::LookUp>
+ChannelPaymentService::getTransaction(ChannelPayQuery query, TransactionCallback callback)
 {
     outlets().showLoading();
+    LookUp outcome = LookUp::failed;
     try {
         const std::shared_ptr<BaseProvider> provider = _getProvider(query.linkToDevice);
         if (!query.posRefId)
@@ -563,10 +565,17 @@ QCoro::Task<> ChannelPaymentService::getTransaction(ChannelPayQuery query,
             if (!recorded.isSuccess())
                 channelLog(QStringLiteral("getTransaction not recorded: %1").arg(recorded.message));
             // Handed on even unrecorded: the terminal has charged.
+            outcome = LookUp::succeeded;
             co_await callback(payload);
+        } else {
+            outcome = LookUp::noSuccess;
         }
+    } catch (const UnimplementedError &e) {
+        outcome = LookUp::unsupported;
+        channelDebug(QStringLiteral("getTransaction: %1").arg(exceptionText(e)));
     } catch (const std::exception &e) {
         channelDebug(QStringLiteral("getTransaction: %1").arg(exceptionText(e)));
     }
     outlets().dismissLoading();
+    co_return outcome;
 }

@@ -18,6 +18,10 @@
 #include <memory>
 #include <optional>
 
+// How a look-up at the terminal ended: only noSuccess says the terminal
+// answered without a charge; failed says nothing about one.
+enum class TerminalLookUp { succeeded, noSuccess, unsupported, failed };
+
 // A receipt the terminal handed over, for this terminal's print-job queue.
 struct ChannelReceiptJob {
     // 13 a merchant or other receipt, 14 one to be signed.
@@ -70,9 +74,11 @@ public:
     // nothing; the outcome goes to the callback.
     [[nodiscard]] QCoro::Task<ApiResponse<BooleanResult>> payment(ChannelPayCommand command,
                                                                   PaymentCallback callback);
+    using LookUp = TerminalLookUp;
     // Asks the terminal for an earlier transaction, records a succeeded one
     // and hands it to the callback.
-    [[nodiscard]] QCoro::Task<> getTransaction(ChannelPayQuery query, TransactionCallback callback);
+    [[nodiscard]] QCoro::Task<LookUp> getTransaction(ChannelPayQuery query,
+                                                     TransactionCallback callback);
     // The command of a refund with originalBuzTrxID set to the original
     // payment's activity; a failure reading the activities is thrown.
     [[nodiscard]] static QCoro::Task<ChannelPayCommand> filterBuzTrxID(ChannelPayCommand command);
