@@ -1,4 +1,5 @@
 #include "demo_catalogue.h"
+#include "demo_hold_ticket.h"
 
 #include "resource_table.h"
 #include "sim_auth.h"
@@ -852,6 +853,13 @@ Json seed(SimStore &store, qint64 nowMs, quint64 seed, qint64 products, const QS
     Json samples = Json::array();
     seedProducts(seeder, random, leaves, products, uniformProducts, samples);
     seedPromotions(seeder, products);
+    Json holdTicket = Json::object();
+    holdTicket["templateCode"] = "T-HOLD";
+    holdTicket["identityCode"] = "pos-hold-ticket";
+    holdTicket["templateName"] = "Hold ticket";
+    holdTicket["templateText"] = demoHoldTicketTemplate();
+    holdTicket["templateType"] = 4;
+    seeder.put("text-templates", holdTicket);
     seeder.finish();
     Json credentials = Json::object();
     credentials["users"] = users;
