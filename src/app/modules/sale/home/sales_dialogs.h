@@ -113,6 +113,15 @@ public:
     // Opens the cash in and out form and returns; throws when it cannot open.
     virtual void openCashFloatForm();
 
+    // ---- Produce recognition ----
+    // A snack bar with a title over its message; a toast of the message
+    // until a screen draws one.
+    virtual void snackBar(SalesText title, SalesText message)
+    {
+        Q_UNUSED(title);
+        toast(std::move(message));
+    }
+
     // The customer panels; a tap outside closes neither.
     // The search: the chosen customer (the walk-in answer included), as its
     // controller completed it.
