@@ -155,6 +155,12 @@ void HomeController::offerHoldTicket(QString billNumberCode)
 
 QCoro::Task<> HomeController::askHoldTicket(QString billNumberCode)
 {
-    if (co_await dialogs().confirm(SalesText("need_bill_print_tips")))
-        co_await doHoldPrint(std::move(billNumberCode), std::nullopt, m_dialogs);
+    // Each await on its own statement: GCC 12 mishandles an await nested in
+    // a condition whose branch awaits again.
+    const SalesText question("need_bill_print_tips");
+    const bool print = co_await dialogs().confirm(question);
+    if (!print)
+        co_return;
+    QCoro::Task<> printing = doHoldPrint(billNumberCode, std::nullopt, m_dialogs);
+    co_await std::move(printing);
 }
