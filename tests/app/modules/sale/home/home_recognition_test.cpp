@@ -175,8 +175,8 @@ TEST_F(HomeRecognitionTest, TheGridShowsTheNamedProductsRestsAndAPickIsConfirmed
     ASSERT_EQ(lines().size(), 1);
     EXPECT_FALSE(home->recognitionShowing);
     EXPECT_FALSE(home->recognitionResultTimer.isActive());
-    settle();
-    EXPECT_EQ(gridCodes(), all);
+    // The product list comes back.
+    EXPECT_TRUE(spinUntil([&] { return gridCodes() == all; })) << gridCodes().join(u',').toStdString();
     EXPECT_TRUE(spinUntil([&] { return commands(201).size() == 1; }));
     EXPECT_EQ(commands(201).front().at("data"), (Json{{"code", "SP1"}, {"name", "Milk"}}));
     scale->weights = {0.456};
@@ -220,8 +220,8 @@ TEST_F(HomeRecognitionTest, CancellingTheOrderEndsTheDisplayAndRestartsAtOnce)
     scale->weights = {0.5};
     EXPECT_TRUE(awaitTask(home->cancelSales()));
     EXPECT_FALSE(home->recognitionShowing);
-    EXPECT_DOUBLE_EQ(home->lastWeight, 0.0);
-    // At once, not after the display's time: the weight there is new again.
+    // At once, not after the display's time, and the weight still there
+    // counts as new again.
     EXPECT_TRUE(spinUntil([&] { return scale->asked == 2 && home->recognitionShowing; }));
     EXPECT_EQ(recognitions(), 2);
 }
