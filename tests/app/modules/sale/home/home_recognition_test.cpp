@@ -1,11 +1,10 @@
 #include "support/sales/sales_grid_fixture.h"
 
 #include "common/secret_store.h"
-#include "engine_supervisor.h"
 #include "plugin_recognition.h"
-#include "provider/network_access.h"
 #include "sf_helper.h"
 #include "support/event_loop_wait.h"
+#include "support/recognition_sim/recognition_sim_process.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -19,16 +18,6 @@ namespace {
 namespace home_recognition_test {
 
 const QString s_token = QStringLiteral("aG9tZS1yZWNvZ25pdGlvbi10ZXN0LXRva2VuLW9ubHktZm9yLXRoZS1zYWxlcy1zY3JlZW4tdGVzdHM=");
-
-// The engine program counts as running; the simulator stands in for it.
-class RunningEngine final : public EngineSupervisor {
-public:
-    bool programExists() const override { return true; }
-    bool isRunning(const RecognitionLog &) override { return true; }
-    bool start(QString *) override { return true; }
-    std::pair<QString, QString> output() const override { return {}; }
-    QCoro::Task<bool> stop(RecognitionLog) override { co_return true; }
-};
 
 // The sales screen over a connected scale that answers scripted weights,
 // and the recognition simulator as the engine, naming the shop's products
@@ -55,10 +44,7 @@ protected:
         home.reset();
         FakeClock::drainEvents();
         helper.reset();
-        if (sim.state() != QProcess::NotRunning) {
-            sim.kill();
-            sim.waitForFinished();
-        }
+        sim.stop();
         SecretStore::setInstance(nullptr);
         qputenv("TMPDIR", m_oldTmp);
         SalesGridFixture::TearDown();
@@ -71,12 +57,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(QJsonArray::fromStringList(catalogue)).toJson());
         file.close();
-        sim.setProgram(QStringLiteral(POS_RECOGNITION_SIM));
-        sim.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--token"), s_token,
-                          QStringLiteral("--catalogue"), path("catalogue.json")});
-        sim.start();
-        ASSERT_TRUE(sim.waitForReadyRead(20000));
-        port = quint16(QJsonDocument::fromJson(sim.readLine()).object().value("port").toInt());
+        port = sim.start(s_token, {QStringLiteral("--catalogue"), path("catalogue.json")});
+        ASSERT_NE(port, 0);
         helper = std::make_shared<SFHelper>(std::make_shared<RunningEngine>(), port, RecognitionTimeouts{0, 0, 0, 0});
         awaitTask(helper->init());
         ASSERT_TRUE(helper->connected());
@@ -85,24 +67,10 @@ protected:
 
     Json admin(const QByteArray &method, const QString &route, const Json &body = Json())
     {
-        HttpRequestSpec spec;
-        spec.method = method;
-        spec.url = QUrl(QStringLiteral("http://127.0.0.1:%1/admin/%2").arg(port).arg(route));
-        if (!body.is_null())
-            spec.body = body;
-        const RawHttpReply reply = awaitTask(NetworkAccess::shared()->send(spec));
-        return Json::parse(reply.bodyText.value_or("null").toStdString(), nullptr, false);
+        return sim.admin(method, route, body);
     }
-
     // The engine's record of one command: 200 recognise, 201 confirm.
-    std::vector<Json> commands(int cmd)
-    {
-        std::vector<Json> seen;
-        for (const Json &entry : admin("GET", QStringLiteral("log")))
-            if (entry.value("cmd", 0) == cmd)
-                seen.push_back(entry);
-        return seen;
-    }
+    std::vector<Json> commands(int cmd) { return sim.commands(cmd); }
     int recognitions() { return int(commands(200).size()); }
 
     // Moves the clock on and waits until the turn it started has ended: the
@@ -116,7 +84,7 @@ protected:
             << "scale asked " << scale->asked;
     }
 
-    QProcess sim;
+    RecognitionSimProcess sim;
     QByteArray m_oldTmp;
     quint16 port = 0;
     std::shared_ptr<SFHelper> helper;
