@@ -3,6 +3,8 @@
 #include "event_bus/infrastructure_events.h"
 #include "support/event_loop_wait.h"
 
+#include "plugin_payment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +55,26 @@ TEST_F(HomeLifecycleTest, StartCopiesTheSwitchesAndCloseLetsGo)
     EventBusUtil::fire(QivScanTextEvent(QStringLiteral("9300000000011")));
     settle();
     EXPECT_TRUE(lines().isEmpty());
+}
+
+// A backup payment terminal whose set-up throws ends the start last: every
+// earlier step has run, and the failure reaches the caller.
+TEST_F(HomeLifecycleTest, AThrowingBackupTerminalEndsTheStartAfterEveryOtherStep)
+{
+    PluginPayment::resetForTests();
+    // Type 10's vendor is a stand-in whose connection is not built: it throws.
+    configXService().eftPosBackupType = 10;
+    home->fromLock = true;
+    awaitTask(home->init());
+    EXPECT_ANY_THROW(awaitTask(home->ready()));
+    EXPECT_EQ(scale->calls, QStringList{QStringLiteral("connect")});
+    ASSERT_TRUE(home->state.scanSubscription);
+    EXPECT_TRUE(home->state.scanSubscription->isActive());
+    QSignalSpy rebuilt(home.get(), &HomeController::rebuildRequested);
+    EventBusUtil::fire(InfraOptionRelateChangedEvent());
+    EXPECT_TRUE(spinUntil([&] { return rebuilt.count() > 0; }));
+    configXService().eftPosBackupType = 0;
+    PluginPayment::resetForTests();
 }
 
 // Each step of the start as the fakes and the display see it, with whether
