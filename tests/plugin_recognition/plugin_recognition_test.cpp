@@ -22,21 +22,14 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "support/recognition_sim/recognition_sim_process.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 namespace plugin_recognition_test {
 
 const QString s_token = QStringLiteral("dGVzdC10b2tlbi1mb3ItdGhlLXBsdWctaW4tc2V0dGluZ3MtY2FzZXMtMTIzNDU2Nzg5MGFiY2RlZmdoaWo=");
-
-class RunningEngine final : public EngineSupervisor {
-public:
-    bool programExists() const override { return true; }
-    bool isRunning(const RecognitionLog &) override { return true; }
-    bool start(QString *) override { return true; }
-    std::pair<QString, QString> output() const override { return {}; }
-    QCoro::Task<bool> stop(RecognitionLog) override { co_return true; }
-};
 
 class PluginRecognitionTest : public TempFolderFixture {
 protected:
@@ -46,16 +39,12 @@ protected:
         Storage::resetForTests();
         SecretStore::setInstance(std::make_shared<FileSecretStore>(path("secrets.json")));
         SecretStore::instance().write(QStringLiteral("recognition/appAuth"), s_token);
-        m_sim.setProgram(QStringLiteral(POS_RECOGNITION_SIM));
-        m_sim.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--token"), s_token});
-        m_sim.start();
-        ASSERT_TRUE(m_sim.waitForReadyRead(20000));
-        m_port = quint16(QJsonDocument::fromJson(m_sim.readLine()).object().value("port").toInt());
+        m_port = m_sim.start(s_token);
+        ASSERT_NE(m_port, 0);
     }
     void TearDown() override
     {
-        m_sim.kill();
-        m_sim.waitForFinished();
+        m_sim.stop();
         SecretStore::setInstance(nullptr);
         Storage::resetForTests();
         TempFolderFixture::TearDown();
@@ -72,25 +61,15 @@ protected:
         return plugin;
     }
 
-    std::vector<Json> commands(int cmd)
-    {
-        HttpRequestSpec spec;
-        spec.method = "GET";
-        spec.url = QUrl(QStringLiteral("http://127.0.0.1:%1/admin/log").arg(m_port));
-        const RawHttpReply reply = awaitTask(NetworkAccess::shared()->send(spec));
-        std::vector<Json> seen;
-        for (const Json &entry : Json::parse(reply.bodyText.value_or("[]").toStdString()))
-            if (entry.value("cmd", 0) == cmd)
-                seen.push_back(entry);
-        return seen;
-    }
+    // Of the simulator on m_port, which a case may point at its own.
+    std::vector<Json> commands(int cmd) const { return RecognitionSimProcess::commandsAt(m_port, cmd); }
 
     static std::optional<QString> stored()
     {
         return awaitTask(Storage::instance().getString(QStringLiteral("ai_settings")));
     }
 
-    QProcess m_sim;
+    RecognitionSimProcess m_sim;
     quint16 m_port = 0;
 };
 

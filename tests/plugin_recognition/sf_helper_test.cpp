@@ -16,6 +16,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "support/recognition_sim/recognition_sim_process.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -68,10 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_sim.state() != QProcess::NotRunning) {
-            m_sim.kill();
-            m_sim.waitForFinished();
-        }
+        m_sim.stop();
         SecretStore::setInstance(nullptr);
         qputenv("TMPDIR", m_oldTmp);
         TempFolderFixture::TearDown();
@@ -79,33 +78,16 @@ protected:
 
     quint16 startSim()
     {
-        m_sim.setProgram(QStringLiteral(POS_RECOGNITION_SIM));
-        m_sim.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--token"), s_token});
-        m_sim.start();
-        EXPECT_TRUE(m_sim.waitForReadyRead(20000));
-        const QByteArray line = m_sim.readLine();
-        return quint16(QJsonDocument::fromJson(line).object().value("port").toInt());
+        const quint16 port = m_sim.start(s_token);
+        EXPECT_NE(port, 0);
+        return port;
     }
 
     Json admin(const QByteArray &method, const QString &route, const Json &body = Json())
     {
-        HttpRequestSpec spec;
-        spec.method = method;
-        spec.url = QUrl(QStringLiteral("http://127.0.0.1:%1/admin/%2").arg(m_port).arg(route));
-        if (!body.is_null())
-            spec.body = body;
-        const RawHttpReply reply = awaitTask(NetworkAccess::shared()->send(spec));
-        return Json::parse(reply.bodyText.value_or("null").toStdString(), nullptr, false);
+        return RecognitionSimProcess::adminAt(m_port, method, route, body);
     }
-
-    std::vector<Json> commands(int cmd)
-    {
-        std::vector<Json> seen;
-        for (const Json &entry : admin("GET", QStringLiteral("log")))
-            if (entry.value("cmd", 0) == cmd)
-                seen.push_back(entry);
-        return seen;
-    }
+    std::vector<Json> commands(int cmd) { return RecognitionSimProcess::commandsAt(m_port, cmd); }
 
     // Runs the task, moving the fake clock on whenever only timers are left.
     template<typename T> T drive(QCoro::Task<T> task, FakeClock &clock)
@@ -129,7 +111,7 @@ protected:
     QStringList m_log;
     RecognitionLog logInto() { return [this](const QString &line) { m_log.append(line); }; }
 
-    QProcess m_sim;
+    RecognitionSimProcess m_sim;
     quint16 m_port = 0;
     QByteArray m_oldTmp;
 };

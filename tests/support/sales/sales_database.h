@@ -3,6 +3,9 @@
 #include "plugin_infrastructure/data/application/data_sync/product_tables.h"
 
 #include "config/infrastructure_options.h"
+#include "data/business/ar_need_bill_local.h"
+#include "data/business/sales_order_local.h"
+#include "data/business/sales_payment_bill_local.h"
 #include "data/application/data_sync/sync_basic_data_service.h"
 #include "dataservices/application/auth_app_service.h"
 #include "provider/db_data_provider.h"
@@ -17,6 +20,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -52,16 +57,31 @@ public:
             const QDateTime before = clock.nowUtc();
             clock.setNow(seeded.addSecs(3600));
             SyncBasicDataService pulls(DbDataProvider::instance());
+            const auto pull = [](const SyncDataDefine &define) {
+                DbVersion version;
+                version.id = define.tableName;
+                version.version = 1.0;
+                const ApiResponse<int> answer = awaitTask(define.syncAction(version));
+                EXPECT_EQ(answer.code, "1000") << define.tableName.toStdString() << ' '
+                                               << answer.message.toStdString();
+            };
             for (const QString &table : productTables())
                 for (const SyncDataDefine &define : pulls.listSyncProductDataDefines())
-                    if (define.tableName == table) {
-                        DbVersion version;
-                        version.id = table;
-                        version.version = 1.0;
-                        const ApiResponse<int> answer = awaitTask(define.syncAction(version));
-                        ASSERT_EQ(answer.code, "1000") << table.toStdString() << ' '
-                                                       << answer.message.toStdString();
-                    }
+                    if (define.tableName == table)
+                        pull(define);
+            // The shop's other master data the test's tables hold; no
+            // documents, the sale starts on an empty till.
+            const QStringList documents{SalesOrderLocal::tableName(), ArNeedBillLocal::tableName(),
+                                        SalesPaymentLocal::tableName()};
+            for (const SyncDataDefine &define : pulls.listSyncDataDefines()) {
+                const bool held = std::any_of(defines.begin(), defines.end(), [&](const TableDefine &table) {
+                    return table.tableName == define.tableName;
+                });
+                if (held && !productTables().contains(define.tableName) && !documents.contains(define.tableName))
+                    pull(define);
+            }
+            if (::testing::Test::HasFailure())
+                return;
             clock.setNow(before);
             closeAndCheckpoint(dbFile);
             const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/sales_database");

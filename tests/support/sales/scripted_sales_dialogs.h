@@ -46,11 +46,21 @@ public:
         co_return;
     }
     void toast(SalesText message) override { m_toasts.append(message.key); }
-    void showLoading(SalesText) override
+    void showLoading(SalesText status) override
     {
         ++m_loading;
         ++m_loadingShown;
+        if (!status.isEmpty())
+            loadingTexts.append(status.key);
     }
+    // Recorded as "<title>: <message>".
+    void snackBar(SalesText title, SalesText message) override
+    {
+        snackBars.append(title.key + QStringLiteral(": ") + message.key);
+    }
+    // The texts the loading overlay showed, and the snack bars, in order.
+    QStringList loadingTexts;
+    QStringList snackBars;
     void dismissLoading() override { m_loading = 0; }
 
     // Recorded as "select" and answered with the scripted key.

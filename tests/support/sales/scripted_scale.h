@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // A scale that answers the weights it was given, in order; silence once they
 // run out (0, as the plug-in answers).
 class ScriptedScale : public SalesScale {
@@ -19,6 +21,8 @@ public:
     QCoro::Task<Decimal> askWeightAsync() override
     {
         ++asked;
+        if (onCall)
+            onCall(QStringLiteral("weight"));
         if (weights.isEmpty())
             co_return Decimal();
         co_return Decimal::parse(QString::number(weights.takeFirst(), 'f', 3));
@@ -27,6 +31,8 @@ public:
     QCoro::Task<bool> connect() override
     {
         calls.append(QStringLiteral("connect"));
+        if (onCall)
+            onCall(QStringLiteral("connect"));
         co_return connected;
     }
     QCoro::Task<bool> disconnect() override
@@ -39,4 +45,6 @@ public:
     QStringList calls;
     QList<double> weights;
     int asked = 0;
+    // Told of each connect and weight asked, for call logs across fakes.
+    std::function<void(const QString &)> onCall;
 };

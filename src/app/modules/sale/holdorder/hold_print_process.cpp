@@ -149,8 +149,9 @@ QCoro::Task<> HoldPrintProcess::doPrintAction(std::optional<TicketPrinter> print
         if (!target) {
             co_await dialogs().message(SalesText("should_config_printer"));
         } else {
-            const PrintResult result =
-                co_await printXService().printTicketCommand(*target, [this] { return buildTemplateTicketContent(); });
+            const PrintCommandsBuilder commands = [this] { return buildTemplateTicketContent(); };
+            QCoro::Task<PrintResult> printing = printXService().printTicketCommand(*target, commands);
+            const PrintResult result = co_await std::move(printing);
             if (!result.success && !result.message.isEmpty())
                 dialogs().toast(SalesText(result.message));
         }
@@ -306,5 +307,7 @@ QCoro::Task<> doHoldPrint(QString billNumberCode, std::optional<QString> clientO
                           std::shared_ptr<SalesDialogs> dialogs)
 {
     HoldPrintProcess process(std::move(billNumberCode), std::move(clientOrderMainID), std::move(dialogs));
-    co_await process.doPrintAction(configXService().defaultPrinter);
+    const std::optional<TicketPrinter> printer = configXService().defaultPrinter;
+    QCoro::Task<> printing = process.doPrintAction(printer);
+    co_await std::move(printing);
 }

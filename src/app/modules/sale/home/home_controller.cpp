@@ -121,6 +121,8 @@ QCoro::Task<> HomeController::ready()
     co_await recallAutoHoldOrder();
     sendOrderToSecond();
     GuardedZone::start(scale().connect());
+    if (scale().isConnected() && recognitionEnabled())
+        startRecognition();
     registerScannerListener();
     m_optionSubscription = EventBusUtil::listen<InfraOptionRelateChangedEvent>(
         [this](const InfraOptionRelateChangedEvent &) { startKeptAlive(reloadOnOptionChanged()); });
@@ -135,6 +137,10 @@ QCoro::Task<> HomeController::close()
         const SalesOrderMainDTO unsaved = orderModel->buildSalesOrderMainDTO(0, configXService(), false);
         logE(QStringLiteral("order not held on close: ") + QString::fromStdString(unsaved.toJson().dump()));
     }
+    // A timer must never fire into a closed screen.
+    m_recognitionStopped = true;
+    recognitionPollTimer.stop();
+    recognitionResultTimer.stop();
     co_await scale().disconnect();
     if (state.scanSubscription)
         state.scanSubscription->cancel();

@@ -37,6 +37,7 @@
 
 class SalesDialogs;
 enum class OrderItemEditActions;
+class SFHelper;
 
 // Stores the order as it stands. A line tracked by serial number must carry
 // serial entries for its whole quantity, else "1001" and nothing is stored.
@@ -219,8 +220,9 @@ public:
     QCoro::Task<> removeItem(OrderLine line);
     QCoro::Task<bool> cancelSales();
     QCoro::Task<bool> cancelOrder();
-    // A fresh walk-in order; leftover void-only lines go with it.
-    QCoro::Task<> newOrder();
+    // A fresh walk-in order; leftover void-only lines go with it. Unless
+    // forExit, the product and category lists are reloaded, not awaited.
+    QCoro::Task<> newOrder(bool forExit = false);
 
     // Voids.
     QCoro::Task<bool> voidItemAccess(std::optional<double> quantity);
@@ -414,6 +416,28 @@ public:
     // The keypad's mode key ("plu", "qty+-", "qty", "price",
     // "discount_percent") with its typed text; the same in every language.
     QCoro::Task<> onKeypadModePress(QString modeKey, QString text);
+    // ---- Produce recognition and the hold ticket ----
+
+    // One turn of the recognition loop: force asks the engine at once,
+    // without the scale. Each turn cancels both timers first.
+    QCoro::Task<> doRecognition(bool force = false);
+    // Asks the engine and shows its codes on the grid; true when it answered
+    // with a "data" entry.
+    QCoro::Task<bool> recognize();
+    // A turn nobody awaits: the grid's button, the timers, the start.
+    void startRecognition(bool force = false);
+    // After a pick while recognised products are shown: the pick goes to the
+    // engine, the grid back to the product list, the loop on 3 s later.
+    void afterRecognizedPick(const MaterialInfoBrief &product);
+    // Ends the display of recognised products as its time-out does.
+    void endRecognitionDisplay();
+    // The engine asked; the recognition plug-in's unless set.
+    void setRecognitionEngine(std::shared_ptr<SFHelper> engine) { m_recognitionEngine = std::move(engine); }
+    SFHelper *recognitionEngine() const;
+    bool recognitionEnabled() const;
+    static constexpr qint64 recognitionPollMs = 300;
+    static constexpr qint64 recognitionShowMs = 20000;
+    static constexpr qint64 recognitionPickRestartMs = 3000;
 
 signals:
     void scannerFocusRequested();
@@ -438,6 +462,14 @@ private:
     std::optional<EventSubscription> m_optionSubscription;
     // Start-up loading.
     std::optional<QList<NetWorkUtils::ConnectionKind>> m_lastConnectivity;
+
+    // Produce recognition and the hold ticket.
+    QCoro::Task<> clearOrder();
+    QCoro::Task<> reloadProducts();
+    QCoro::Task<> askHoldTicket(QString billNumberCode);
+    std::shared_ptr<SFHelper> m_recognitionEngine;
+    // Set at close: no turn starts a timer after it.
+    bool m_recognitionStopped = false;
 };
 
 template<typename Args, typename Result>

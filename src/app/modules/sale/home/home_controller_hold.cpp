@@ -53,13 +53,8 @@ QCoro::Task<bool> HomeController::holdOrder(int kind)
     }
     if (kind == 1)
         offerHoldTicket(saved.data->billNumberCode.value_or(QString()));
-    co_await newOrder();
+    co_await newOrder(kind == 2);
     co_return true;
-}
-
-void HomeController::offerHoldTicket(QString billNumberCode)
-{
-    Q_UNUSED(billNumberCode);
 }
 
 QCoro::Task<bool> HomeController::holdBeforeLeaving()

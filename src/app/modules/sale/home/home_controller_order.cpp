@@ -1045,10 +1045,18 @@ QCoro::Task<ApiResponse<SaveBillOperationResult>> saveOrder(OrderViewModel &orde
     co_return co_await orders.commitSalesOrder(std::move(record));
 }
 
-QCoro::Task<> HomeController::newOrder()
+QCoro::Task<> HomeController::newOrder(bool forExit)
+{
+    co_await clearOrder();
+    if (!forExit)
+        startKeptAlive(reloadProducts());
+}
+
+QCoro::Task<> HomeController::clearOrder()
 {
     OrderViewModel &order = *orderModel;
     co_await order.newOrder();
+    // The credit-sale flag belongs to one order only.
     order.creditSaleFlag = 0;
     sendOrderToSecond();
 }
@@ -1130,12 +1138,9 @@ QCoro::Task<bool> HomeController::cancelOrder()
         co_await dialogs().message(SalesText(saved.message));
         co_return false;
     }
-    co_await newOrder();
+    co_await clearOrder();
     // Ends the recognised products' display as its time-out would.
-    if (recognitionShowing) {
-        recognitionResultTimer.stop();
-        recognitionShowing = false;
-        lastWeight = 0;
-    }
+    if (recognitionShowing)
+        endRecognitionDisplay();
     co_return true;
 }

@@ -1,5 +1,7 @@
 #include "home_controller.h"
 
+#include "common/pos_error.h"
+
 #include "barcode/scale_barcode_scan.h"
 #include "common/logging/log_util.h"
 #include "config/config_x_service.h"
@@ -150,7 +152,8 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
         }
         co_return true;
     } catch (const std::exception &error) {
-        logE(QStringLiteral("onScanBarCode error:"), error);
+        // The reason is part of the line, so that it reads whole in any log.
+        logE(QStringLiteral("onScanBarCode error:") + exceptionText(error));
         co_return false;
     }
 }
@@ -216,6 +219,8 @@ QCoro::Task<bool> HomeController::productSelected(std::optional<MaterialInfoBrie
     if (!attach)
         co_return false;
     co_await addProductItem(state.warehouseCode.value(), *product, attach, unitCode, matInCode, input);
+    if (recognitionShowing && recognitionEnabled())
+        afterRecognizedPick(*product);
     co_return true;
 }
 
@@ -529,6 +534,10 @@ HomeController::getProductOneByBarCode(MaterialBarcodeQuery query)
     MaterialInfoDataService products;
     const ApiResponse<QList<MaterialChooseInfoDTO>> answer =
         co_await products.queryMaterialChooseByBarCode(std::move(query));
+    // A refused lookup (a node that does not serve this till, a failing
+    // statement) is a failure with its reason, not a product that is missing.
+    if (!answer.isSuccess())
+        throw PosError(answer.message);
     if (!answer.data)
         co_return std::nullopt;
     co_return answer.data;

@@ -87,6 +87,14 @@ HomePage::HomePage(std::shared_ptr<HomeController> controller, HomeScreenActions
         m_controller->setScanInput(m_scanInput);
         m_background = m_controller->state.productBackground.addNotifier([this] { recolourBar(); });
     }
+    // The product grid's "recognize" cell asks the engine at once.
+    if (m_controller && !m_actions.doRecognition) {
+        const std::weak_ptr<HomeController> weak = m_controller;
+        m_actions.doRecognition = [weak](bool force) {
+            if (const std::shared_ptr<HomeController> controller = weak.lock())
+                controller->startRecognition(force);
+        };
+    }
     connect(ScreenUnits::instance(), &ScreenUnits::changed, this, [this] {
         if (m_headerBox)
             m_headerBox->setFixedWidth(qRound(ScreenUnits::w(546)));

@@ -141,6 +141,14 @@ public:
     // The product selector for one product reward; the picks, or nothing.
     // Until a screen gives it, logged and answered as a cancel.
     virtual QCoro::Task<std::optional<QList<SalesProductItem>>> rewardProducts(RewardProductsRequest request);
+    // ---- Produce recognition ----
+    // A snack bar with a title over its message; a toast of the message
+    // until a screen draws one.
+    virtual void snackBar(SalesText title, SalesText message)
+    {
+        Q_UNUSED(title);
+        toast(std::move(message));
+    }
 
     // The customer panels; a tap outside closes neither.
     // The search: the chosen customer (the walk-in answer included), as its

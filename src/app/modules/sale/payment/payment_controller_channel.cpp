@@ -50,31 +50,16 @@ QString statusJson(const PaymentStatusDTO &status)
     return QString::fromStdString(status.toJson().dump());
 }
 
-// The route's arguments when it takes the page's address; a route opened
-// without arguments gets none.
-template<typename Args> Args webLinkArguments(double toPayAmount, const QString &title, const QUrl &url)
-{
-    Args args{};
-    if constexpr (requires(Args a) {
-                      a.toPayAmount = 0.0;
-                      a.title = QString();
-                      a.url = QString();
-                  }) {
-        args.toPayAmount = toPayAmount;
-        args.title = title;
-        args.url = url.toString(QUrl::FullyEncoded);
-    }
-    return args;
-}
-
 QCoro::Task<> openWebLinkRoute(QPointer<QWidget>, double toPayAmount, QString title, QUrl url)
 {
     MainWindow *window = MainWindow::primary();
     if (!window || !window->navigator())
         co_return;
-    using Args = decltype(AppRoutes::weblink)::Arguments;
-    co_await window->navigator()->push(AppRoutes::weblink,
-                                       webLinkArguments<Args>(toPayAmount, title, url));
+    WeblinkArgs args;
+    args.toPayAmount = toPayAmount;
+    args.title = title;
+    args.url = url.toString(QUrl::FullyEncoded);
+    co_await window->navigator()->push(AppRoutes::weblink, std::move(args));
 }
 
 const char *kEftPosChannels[] = {nullptr,   "Tyro",      "Westpac", "Linkly",   "Linkly On Perm",

@@ -36,6 +36,16 @@ namespace VersionReason {
 QString of(const QString &time, const QString &message);
 } // namespace VersionReason
 
+namespace VersionMarks {
+// Writes the named sync columns (lastEditAt, lastPullAt, lastPushAt,
+// reason) of a table's version row and nothing else. The row's version is
+// the table's layout, which only the set-up writes: a pull or push that
+// wrote back its own copy would turn a missing row's 1.0 into a rebuild at
+// the next start, and a late copy would undo the other side's marks. A
+// missing row is made with the registered layout's version.
+[[nodiscard]] QCoro::Task<> write(DbDataProvider &db, DbVersion row, QStringList columns);
+} // namespace VersionMarks
+
 // Base of the pull services: the pull's time mark, the storing of its answer
 // and the table's version row.
 class BasePullService {

@@ -12,17 +12,17 @@ BasePushService::BasePushService(DbDataProvider &db)
 QCoro::Task<> BasePushService::writeVersion(DbVersion version, bool success, QString message)
 {
     const QString now = TimeText::nowUtcText();
-    if (!version.version)
-        version.version = 1.0;
+    QStringList columns{QStringLiteral("reason")};
     if (success) {
         version.lastPushAt = now;
         version.reason = QString();
+        columns.append(QStringLiteral("lastPushAt"));
     } else {
         logE(version.id.value_or(QString()) + QStringLiteral(" push failed: ") + message);
         version.reason = VersionReason::of(now, message);
     }
     try {
-        auto task = m_db.add(std::move(version));
+        auto task = VersionMarks::write(m_db, std::move(version), std::move(columns));
         co_await task;
     } catch (const std::exception &e) {
         logE(QStringLiteral("the version row was not saved: ") + exceptionText(e));

@@ -1,4 +1,4 @@
-#include "support/sales/sales_home_fixture.h"
+#include "support/sales/sales_grid_fixture.h"
 
 #include "data/infrastructure/use_infrastructure.h"
 #include "data/model/custom_table/pagination_view_update_event.h"
@@ -14,26 +14,13 @@ namespace {
 namespace home_startup_test {
 
 // The shop's categories and products with the custom-menu tables beside them.
-class HomeStartupTest : public SalesHomeFixture {
+class HomeStartupTest : public SalesGridFixture {
 protected:
     void SetUp() override
     {
-        extraTableDefines = UseInfrastructure::tableDefines();
-        SalesHomeFixture::SetUp();
-        // Preferences of this test's folder only.
-        Storage::resetForTests();
-        UseInfrastructure::registerCustomDataServices();
-        // Named against their codes' order, so that the sort shows.
-        storeRows<MaterialSortBrief>(Json::array({
-            {{"materialSortCode", "S2"}, {"identityCode", "b-fruit"}, {"materialSortName", "A Fruit"}},
-            {{"materialSortCode", "S1"}, {"identityCode", "A-DAIRY"}, {"materialSortName", "B Dairy"}},
-        }));
-        Json channels = Json::array();
-        for (const char *code : {"S1", "S2"})
-            channels.push_back({{"relationCode", code},     {"channelCode", "C1"},
-                                {"channelIdentityCode", "POS-SALE"}, {"relationType", 1},
-                                {"showOnDisplay", 1},       {"stopFlag", 0}});
-        storeRows<DeptProductSalesChannelBrief>(channels);
+        SalesGridFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         pages = EventBusUtil::listen<PaginationViewUpdateEvent>(
             [this](const PaginationViewUpdateEvent &event) {
                 strips.append({event.curPage, event.totalPages, event.maxShowPages});
@@ -44,8 +31,7 @@ protected:
     void TearDown() override
     {
         pages.reset();
-        SalesHomeFixture::TearDown();
-        Storage::resetForTests();
+        SalesGridFixture::TearDown();
     }
 
     // Stored before the controller reads it.
@@ -107,6 +93,50 @@ TEST_F(HomeStartupTest, CategoriesComeSortedByIdentityCodeAndTheGridIsLoaded)
     EXPECT_LT(names.indexOf(QStringLiteral("B Dairy")), names.indexOf(QStringLiteral("A Fruit")));
     EXPECT_GE(names.indexOf(QStringLiteral("B Dairy")), 0);
     EXPECT_FALSE(home->productModel->productPageList.isEmpty());
+}
+
+TEST_F(HomeStartupTest, AManualHoldReloadsTheGridAndAnAutomaticOneDoesNot)
+{
+    numberOrders();
+    home->initLayout(QSize(1194, 834), false);
+    ASSERT_TRUE(awaitTask(home->refreshProducts()));
+    ASSERT_FALSE(gridCodes().contains(QStringLiteral("SP7")));
+    struct Case {
+        const char *name;
+        int kind;
+        const char *added;
+        bool reloaded;
+    };
+    for (const Case &c : {Case{"automatic", 2, "SP6", false}, Case{"manual", 1, "SP7", true}}) {
+        SCOPED_TRACE(c.name);
+        // A product the cloud sent while the order was rung up.
+        storeRows<MaterialInfoBrief>(Json::array({{{"materialCode", c.added},
+                                                   {"identityCode", c.added},
+                                                   {"materialName", "New"},
+                                                   {"materialSortCode", "S1"},
+                                                   {"hsUnitCode", "EA"},
+                                                   {"consultSalePrice", 1.0},
+                                                   {"useDeptCode", "D1"},
+                                                   {"stopFlag", 0},
+                                                   {"isDeleted", 0}}}));
+        storeRows<DeptProductSalesChannelBrief>(Json::array({{{"relationCode", c.added},
+                                                              {"channelCode", "C1"},
+                                                              {"channelIdentityCode", "POS-SALE"},
+                                                              {"relationType", 2},
+                                                              {"showOnDisplay", 1},
+                                                              {"stopFlag", 0}}}));
+        ASSERT_TRUE(scan(QStringLiteral("9300000000011")));
+        ASSERT_TRUE(awaitTask(home->holdSales(c.kind)));
+        settle();
+        if (c.reloaded)
+            EXPECT_TRUE(spinUntil([&] { return gridCodes().contains(QString::fromLatin1(c.added)); }))
+                << gridCodes().join(u',').toStdString();
+        else
+            EXPECT_FALSE(gridCodes().contains(QString::fromLatin1(c.added)));
+        // Either way a reload shows it.
+        ASSERT_TRUE(awaitTask(home->refreshProducts()));
+        EXPECT_TRUE(gridCodes().contains(QString::fromLatin1(c.added))) << gridCodes().join(u',').toStdString();
+    }
 }
 
 TEST_F(HomeStartupTest, TheOptionChangedEventLaysTheGridOutAgainAndReloads)

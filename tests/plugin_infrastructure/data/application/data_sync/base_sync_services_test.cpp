@@ -1,6 +1,7 @@
 #include "data/application/service/base_pull_service.h"
 #include "data/application/service/base_push_service.h"
 #include "data/application/service/lenient_list_reader.h"
+#include "data/products/material_info_brief.h"
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,17 @@ protected:
         return rows.empty() ? Json() : rows.at(0);
     }
 
+    // The table's version row as stored, and the copy a run takes of it.
     static DbVersion version(std::optional<QString> lastEditAt)
     {
         DbVersion v;
         v.id = s_syncTestTable;
+        v.version = 1.0;
         v.lastEditAt = std::move(lastEditAt);
         v.lastPullAt = kOldMark;
         v.lastPushAt = kOldMark;
         v.reason = QStringLiteral("an earlier failure");
+        awaitTask(DbDataProvider::instance().add(v));
         return v;
     }
 
@@ -146,6 +150,103 @@ TEST_F(BaseSyncServicesTest, APushRecordsItsTimeOrItsFailure)
     row = versionRow();
     EXPECT_EQ(row.at("lastPushAt"), Json(kOldMark));
     EXPECT_EQ(row.at("reason"), "2026-12-20T09:00:00.123Z,refused");
+
+    // A failure keeps the mark of the last push that went through.
+    awaitTask(m_push.dealSyncResponse(ApiResponse<int>::success(0), version(kOldMark)));
+    DbVersion copy;
+    copy.id = s_syncTestTable;
+    awaitTask(m_push.dealSyncResponse(ApiResponse<int>::failure(QStringLiteral("refused")), copy));
+    row = versionRow();
+    EXPECT_EQ(row.at("lastPushAt"), "2026-12-20T09:00:00.123Z");
+    EXPECT_EQ(row.at("lastEditAt"), Json(kOldMark));
+    EXPECT_EQ(row.at("reason"), "2026-12-20T09:00:00.123Z,refused");
+}
+
+// The version row holds both the table's layout version, which the set-up
+// compares at every start, and the sync marks. A pull or push writes only
+// its own marks: a copy that said 1.0 (a row read before it existed) used to
+// be written back whole, and the next start rebuilt the table empty.
+class SyncVersionLayoutTest : public BaseSyncServicesTest {
+protected:
+    void SetUp() override
+    {
+        moreTableDefines = {MaterialInfoBrief::tableDefine()};
+        BaseSyncServicesTest::SetUp();
+        const QList<MaterialInfoBrief> products{
+            MaterialInfoBrief::fromJson(Json{{"materialCode", "P1"}, {"materialName", "Milk"}})};
+        ASSERT_EQ(awaitTask(DbDataProvider::instance().addList(products)), 1);
+    }
+    Json productVersion() const
+    {
+        const Json rows = sqliteCli(
+            dbFile(), QStringLiteral("SELECT * FROM gy_dbversion WHERE id = 'gy_materialinfo'"));
+        return rows.empty() ? Json() : rows.at(0);
+    }
+    void restart()
+    {
+        DbDataProvider::resetForTests();
+        std::vector<TableDefine> defines{SyncTestRow::tableDefine(), MaterialInfoBrief::tableDefine()};
+        awaitTask(InfrastructureStartup::initDatabase(false, std::move(defines)));
+    }
+};
+
+struct LayoutCase {
+    const char *name;
+    // The stored row is gone before the run.
+    bool rowMissing;
+    bool push;
+};
+
+class SyncVersionLayoutCases : public SyncVersionLayoutTest,
+                               public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(SyncVersionLayoutCases, ARunKeepsTheLayoutVersionAndTheNextStartKeepsTheRows)
+{
+    const LayoutCase &c = GetParam();
+    const double layout = MaterialInfoBrief::tableDefine().version;
+    ASSERT_GT(layout, 1.0);
+    if (c.rowMissing)
+        sqliteCli(dbFile(), QStringLiteral("DELETE FROM gy_dbversion WHERE id = 'gy_materialinfo'"));
+    DbVersion copy;
+    copy.id = QStringLiteral("gy_materialinfo");
+    copy.version = 1.0;
+    if (c.push)
+        awaitTask(m_push.dealSyncResponse(ApiResponse<int>::success(0), copy));
+    else
+        awaitTask(m_pull.dealSyncResponse<SyncTestRow>(
+            ApiResponse<QList<SyncTestRow>>::success(QList<SyncTestRow>{}), copy, kMark));
+    const Json row = productVersion();
+    ASSERT_FALSE(row.is_null());
+    EXPECT_DOUBLE_EQ(row.at("version").get<double>(), layout);
+    EXPECT_EQ(row.at(c.push ? "lastPushAt" : "lastPullAt").is_null(), false);
+
+    restart();
+    EXPECT_EQ(sqliteCount(dbFile(), QStringLiteral("gy_materialinfo")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SyncVersionLayoutCases,
+                         ::testing::Values(LayoutCase{"PullOverAStoredRow", false, false},
+                                           LayoutCase{"PullWithoutARow", true, false},
+                                           LayoutCase{"PushOverAStoredRow", false, true},
+                                           LayoutCase{"PushWithoutARow", true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SyncVersionLayoutTest, APushWithALateCopyKeepsThePullsWatermark)
+{
+    DbVersion copy;
+    copy.id = QStringLiteral("gy_materialinfo");
+    copy.version = MaterialInfoBrief::tableDefine().version;
+    copy.lastEditAt = kOldMark;
+    // The pull moves the watermark while the push still holds its older copy.
+    awaitTask(m_pull.dealSyncResponse<SyncTestRow>(
+        ApiResponse<QList<SyncTestRow>>::success(
+            QList<SyncTestRow>{SyncTestRow::make(QStringLiteral("r1"), "p", 2)}),
+        copy, kMark));
+    awaitTask(m_push.dealSyncResponse(ApiResponse<int>::success(0), copy));
+    const Json row = productVersion();
+    EXPECT_EQ(row.at("lastEditAt"), Json(kMark));
+    EXPECT_EQ(row.at("lastPullAt"), Json(kMark));
+    EXPECT_EQ(row.at("lastPushAt"), "2026-12-20T09:00:00.123Z");
 }
 
 TEST(LenientListReaderTest, SetsBadElementsAsideAndKeepsTheRest)

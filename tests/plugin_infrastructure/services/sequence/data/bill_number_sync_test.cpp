@@ -52,12 +52,14 @@ protected:
 
     Json versionRow(const QString &table) const { return sqliteVersionRow(dbFile(), table); }
 
+    // The table's version row as stored, and the copy a pull takes of it.
     static DbVersion version(const QString &table, std::optional<QString> lastEditAt)
     {
         DbVersion v;
         v.id = table;
         v.version = 1.0;
         v.lastEditAt = std::move(lastEditAt);
+        awaitTask(DbDataProvider::instance().add(v));
         return v;
     }
 
