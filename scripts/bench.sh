@@ -32,6 +32,13 @@ for name in "${names[@]}"; do
 done
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
 
+# A home of the run's own: the programs log and keep preferences as the
+# terminal does, and a scan bench would leave hundreds of MB of log behind.
+bench_home=$(mktemp -d)
+trap 'rm -rf "$bench_home"' EXIT
+export HOME="$bench_home" XDG_CONFIG_HOME="$bench_home/.config" XDG_DATA_HOME="$bench_home/.local/share"
+export XDG_DOCUMENTS_DIR="$bench_home/Documents"
+
 for name in "${names[@]}"; do
   echo "== $name"
   "$build/bench/${name}_bench" "$@"
