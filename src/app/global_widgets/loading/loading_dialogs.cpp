@@ -35,7 +35,7 @@ AppLoadingButton::AppLoadingButton(AppLoadingButtonSettings settings, QWidget *p
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     outer->addWidget(scroll);
     // Scaled units shrink on a phone; the buttons stay finger-sized.
-    setFixedSize(qRound(ScreenUnits::w(400)), qRound(qMax(ScreenUnits::h(220), 200.0)));
+    setFixedSize(qRound(qMax(ScreenUnits::w(400), 300.0)), qRound(qMax(ScreenUnits::h(220), 200.0)));
 
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
@@ -56,7 +56,7 @@ AppLoadingButton::AppLoadingButton(AppLoadingButtonSettings settings, QWidget *p
     row->setContentsMargins(qRound(ScreenUnits::w(16)), 0, qRound(ScreenUnits::w(16)), 0);
     AppButtonSettings cancel;
     cancel.text = Texts::lookup(QStringLiteral("cancel"));
-    cancel.width = ScreenUnits::w(140);
+    cancel.width = qMax(ScreenUnits::w(140), 120.0);
     cancel.height = qMax(ScreenUnits::h(48), 44.0);
     cancel.onPressed = [this] {
         m_timer.stop();
@@ -68,7 +68,7 @@ AppLoadingButton::AppLoadingButton(AppLoadingButtonSettings settings, QWidget *p
     cancelButton->setObjectName(QStringLiteral("cancel"));
     AppButtonSettings wait;
     wait.text = Texts::lookup(QStringLiteral("continue_wait"));
-    wait.width = ScreenUnits::w(140);
+    wait.width = qMax(ScreenUnits::w(140), 120.0);
     wait.height = qMax(ScreenUnits::h(48), 44.0);
     wait.onPressed = [this] {
         m_remaining = 5;

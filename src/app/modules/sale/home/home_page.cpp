@@ -95,6 +95,7 @@ HomePage::HomePage(std::shared_ptr<HomeController> controller, HomeScreenActions
                 controller->startRecognition(force);
         };
     }
+    fillControllerActions();
     connect(ScreenUnits::instance(), &ScreenUnits::changed, this, [this] {
         if (m_headerBox)
             m_headerBox->setFixedWidth(qRound(ScreenUnits::w(546)));
@@ -258,4 +259,37 @@ bool HomePage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> HomePage::reloadProducts(std::weak_ptr<HomeController> weak)
+{
+    if (const std::shared_ptr<HomeController> controller = weak.lock())
+        co_await controller->refreshProducts();
+}
+
+void HomePage::fillControllerActions()
+{
+    if (!m_controller)
+        return;
+    // The running terminal passes no actions: the regions then reach the
+    // controller's own operations.
+    const std::weak_ptr<HomeController> weak = m_controller;
+    const auto start = [weak](QCoro::Task<> (HomeController::*operation)()) {
+        return [weak, operation] {
+            if (const std::shared_ptr<HomeController> controller = weak.lock())
+                GuardedZone::start(((*controller).*operation)());
+        };
+    };
+    if (!m_actions.selectCustomer)
+        m_actions.selectCustomer = start(&HomeController::showCustomerSelectorAsync);
+    if (!m_actions.selectSaleType)
+        m_actions.selectSaleType = start(&HomeController::selectSaleType);
+    if (!m_actions.selectWarehouse) {
+        m_actions.selectWarehouse = [weak] {
+            if (const std::shared_ptr<HomeController> controller = weak.lock())
+                GuardedZone::start(controller->selectWarehouse());
+        };
+    }
+    if (!m_actions.refreshProducts)
+        m_actions.refreshProducts = [weak] { return reloadProducts(weak); };
 }

@@ -55,6 +55,8 @@ protected:
 
 private:
     void build();
+    void fillControllerActions();
+    static QCoro::Task<> reloadProducts(std::weak_ptr<HomeController> weak);
     void recolourBar();
     bool takesTap(QWidget *target) const;
 

@@ -183,9 +183,11 @@ TEST_F(HomeViewsTest, APressNoControlTakesGivesTheScannerTheFocusBack)
     QTest::mouseClick(screen->productArea(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(focusRequests->count(), 1);
     EXPECT_TRUE(page->scanInput()->hasFocus());
-    // A control keeps its press.
+    // A control keeps its press: the warehouse button opens the choice.
     focusRequests->clear();
+    dialogs->expect("select");
     QTest::mouseClick(title->warehouse(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dialogs->scriptDone(); }, 5000));
     EXPECT_EQ(focusRequests->count(), 0);
 }
 

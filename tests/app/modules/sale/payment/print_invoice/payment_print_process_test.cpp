@@ -3,6 +3,7 @@
 #include "config/config_x_service.h"
 #include "data/model/sales/payment_view_model.h"
 #include "global_widgets/buttons/app_button.h"
+#include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/form/app_dialog_form.h"
 #include "global_widgets/input/app_input_field.h"
 #include "modules/sale/payment/print_invoice/payment_print_process.h"
