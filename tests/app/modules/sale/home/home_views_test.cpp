@@ -184,11 +184,14 @@ TEST_F(HomeViewsTest, APressNoControlTakesGivesTheScannerTheFocusBack)
     EXPECT_EQ(focusRequests->count(), 1);
     EXPECT_TRUE(page->scanInput()->hasFocus());
     // A control keeps its press: the warehouse button opens the choice.
+    const std::optional<QStringList> rights = infraOptions().authSettings.userFunctions;
+    infraOptions().authSettings.userFunctions = QStringList{QStringLiteral("Pos_WareHouse")};
     focusRequests->clear();
     dialogs->expect("select");
     QTest::mouseClick(title->warehouse(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([this] { return dialogs->scriptDone(); }, 5000));
     EXPECT_EQ(focusRequests->count(), 0);
+    infraOptions().authSettings.userFunctions = rights;
 }
 
 TEST_F(HomeViewsTest, TitleShowsWarehouseAndNameByTheirFallbacks)
