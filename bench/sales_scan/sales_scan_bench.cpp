@@ -37,6 +37,10 @@
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "provider/db_data_provider.h"
+#include "services/price_calculator/service/price_calculator_api_handler.h"
+#include "services/print_job/print_api_handler.h"
+#include "services/promotion_calculator/service/sell_promotion_api_handler.h"
+#include "services/sequence/service/sequence_api_handler.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
 
@@ -348,8 +352,14 @@ void nodeBench(benchmark::State &state)
 {
     static std::unique_ptr<LoopbackNode> node;
     if (!node) {
+        // A client terminal knows its merchant and department, or the node
+        // refuses its calls; and a node serves prices and promotions too.
+        infraOptions().merchantID = QStringLiteral("M1");
+        infraOptions().deptCode = CatalogueGenerator::s_deptCode;
         node = std::make_unique<LoopbackNode>();
-        node->start({std::make_shared<DataServiceApiHandler>()});
+        node->start({std::make_shared<PrintApiHandler>(), std::make_shared<SequenceApiHandler>(),
+                     std::make_shared<PriceCalculatorApiHandler>(), std::make_shared<SellPromotionApiHandler>(),
+                     std::make_shared<DataServiceApiHandler>()});
         node->useAsRemote(infraOptions());
     }
     runOnLoop(s_home->newOrder());
