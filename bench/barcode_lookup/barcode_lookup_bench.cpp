@@ -4,6 +4,7 @@
 // straight through the sqlite3 API on the same file.
 
 #include "support/catalogue_generator.h"
+#include "support/percentiles.h"
 #include "support/raw_lookup.h"
 #include "support/run_on_loop.h"
 
@@ -142,23 +143,6 @@ void floorBench(benchmark::State &state)
         benchmark::DoNotOptimize(s_raw.run(statement));
         s_floor.push_back(micros(SteadyClock::now() - start));
     }
-}
-
-struct Summary {
-    double p50 = 0;
-    double p99 = 0;
-    double max = 0;
-};
-
-Summary summarise(std::vector<double> values)
-{
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) {
-        return values[std::min(values.size() - 1, std::size_t(q * double(values.size())))];
-    };
-    return {at(0.5), at(0.99), values.back()};
 }
 
 std::vector<TableDefine> productDefines()

@@ -10,6 +10,7 @@
 #include "pricing_catalogue_generator.h"
 #include "promotion_catalogue_generator.h"
 
+#include "support/percentiles.h"
 #include "support/run_on_loop.h"
 #include "support/sqlite_fill.h"
 
@@ -296,22 +297,6 @@ std::vector<Statement> readsOf(Load load, DbDataProvider::StatementCounts &count
     counts = DbDataProvider::statementCounts();
     PricingRows::setRecorderForBenchmarks({});
     return reads;
-}
-
-struct Summary {
-    double p50 = 0;
-    double p99 = 0;
-};
-
-Summary summarise(std::vector<double> values)
-{
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) {
-        return values[std::min(values.size() - 1, std::size_t(q * double(values.size())))];
-    };
-    return {at(0.5), at(0.99)};
 }
 
 } // namespace

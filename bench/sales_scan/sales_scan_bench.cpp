@@ -4,6 +4,7 @@
 // lookup through the sqlite3 API on the same file.
 
 #include "support/catalogue_generator.h"
+#include "support/percentiles.h"
 #include "support/raw_lookup.h"
 #include "support/run_on_loop.h"
 #include "support/loopback_node.h"
@@ -113,23 +114,6 @@ public:
         abortAsk("customer detail");
     }
 };
-
-struct Summary {
-    double p50 = 0;
-    double p99 = 0;
-    double max = 0;
-};
-
-Summary summarise(std::vector<double> values)
-{
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) {
-        return values[std::min(values.size() - 1, std::size_t(q * double(values.size())))];
-    };
-    return {at(0.5), at(0.99), values.back()};
-}
 
 double millis(SteadyClock::duration d)
 {
@@ -384,16 +368,9 @@ void nodeBench(benchmark::State &state)
 
 std::vector<TableDefine> tableDefines()
 {
-    return {MaterialInfoBrief::tableDefine(),        MaterialUnitBrief::tableDefine(),
-            MaterialBrief::tableDefine(),            EncodingRelationBrief::tableDefine(),
-            MaterialSortBrief::tableDefine(),        DeptProductSalesChannelBrief::tableDefine(),
-            MaterialUnitPriceBrief::tableDefine(),   SellPriceMainBrief::tableDefine(),
-            SellPriceItemBrief::tableDefine(),       SellPriceItemMaterialBrief::tableDefine(),
-            FamilyPromotionMainBrief::tableDefine(), ProductPromotionMainDTO::tableDefine(),
-            ProductPromotionItemDTO::tableDefine(),  CustomerBrief::tableDefine(),
-            WareHouseBrief::tableDefine(),           SellPromotionDTO::tableDefine(),
-            SellPromotionConditionRuleDTO::tableDefine(), SellPromotionRewardDTO::tableDefine(),
-            SellPromotionAmongItemDTO::tableDefine(), SalesOrderLocal::tableDefine()};
+    std::vector<TableDefine> defines = CatalogueGenerator::salesTableDefines();
+    defines.push_back(SalesOrderLocal::tableDefine());
+    return defines;
 }
 
 void printResult(const char *name, const Figures &figures)

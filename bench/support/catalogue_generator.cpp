@@ -235,19 +235,6 @@ void recordVersions(sqlite3 *db, const std::vector<TableDefine> &defines)
         versions.text(define.tableName).real(define.version).row();
 }
 
-std::vector<TableDefine> salesTableDefines()
-{
-    return {MaterialInfoBrief::tableDefine(),      MaterialUnitBrief::tableDefine(),
-            MaterialBrief::tableDefine(),          EncodingRelationBrief::tableDefine(),
-            MaterialSortBrief::tableDefine(),      DeptProductSalesChannelBrief::tableDefine(),
-            MaterialUnitPriceBrief::tableDefine(), SellPriceMainBrief::tableDefine(),
-            SellPriceItemBrief::tableDefine(),     SellPriceItemMaterialBrief::tableDefine(),
-            FamilyPromotionMainBrief::tableDefine(), ProductPromotionMainDTO::tableDefine(),
-            ProductPromotionItemDTO::tableDefine(), CustomerBrief::tableDefine(),
-            WareHouseBrief::tableDefine(),         SellPromotionDTO::tableDefine(),
-            SellPromotionConditionRuleDTO::tableDefine(), SellPromotionRewardDTO::tableDefine(),
-            SellPromotionAmongItemDTO::tableDefine()};
-}
 
 void createSalesTables(sqlite3 *db)
 {
@@ -424,6 +411,20 @@ void fillSalesRules(sqlite3 *db, const Shape &shape)
 }
 
 } // namespace
+
+std::vector<TableDefine> salesTableDefines()
+{
+    return {MaterialInfoBrief::tableDefine(),      MaterialUnitBrief::tableDefine(),
+            MaterialBrief::tableDefine(),          EncodingRelationBrief::tableDefine(),
+            MaterialSortBrief::tableDefine(),      DeptProductSalesChannelBrief::tableDefine(),
+            MaterialUnitPriceBrief::tableDefine(), SellPriceMainBrief::tableDefine(),
+            SellPriceItemBrief::tableDefine(),     SellPriceItemMaterialBrief::tableDefine(),
+            FamilyPromotionMainBrief::tableDefine(), ProductPromotionMainDTO::tableDefine(),
+            ProductPromotionItemDTO::tableDefine(), CustomerBrief::tableDefine(),
+            WareHouseBrief::tableDefine(),         SellPromotionDTO::tableDefine(),
+            SellPromotionConditionRuleDTO::tableDefine(), SellPromotionRewardDTO::tableDefine(),
+            SellPromotionAmongItemDTO::tableDefine()};
+}
 
 double salesPrice(int product)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/common/table_define.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,9 @@ struct Samples {
 
 // Fills path unless it already holds this shape; prints the fill time.
 void ensure(const QString &path, const Shape &shape);
+
+// The tables the sales shape fills, with their version rows.
+std::vector<TableDefine> salesTableDefines();
 
 // Codes picked with their own seed; count per class.
 Samples samples(const Shape &shape, int count);
