@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/api_response.h"
 #include "dataservices/model/boolean_result.h"
 #include "services/print_job/model/print_job_dto.h"
 

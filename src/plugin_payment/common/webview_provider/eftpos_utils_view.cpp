@@ -1,12 +1,12 @@
 #include "common/webview_provider/eftpos_utils_view.h"
 
 #include "common/pos_error.h"
+#include "common/web_engine_environment.h"
 #include "utils/logger.h"
 #include "widgets/overlay_view/overlay_view.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLabel>
@@ -22,7 +22,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include <unistd.h>
 
 namespace payment {
 
@@ -118,13 +117,7 @@ const QStringList &EftposBridge::channelNames()
 
 void EFTPOSUtilsView::prepareEngine()
 {
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--disable-gpu"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
-    }
+    prepareWebEngineEnvironment();
 }
 
 QWebEngineProfile *EFTPOSUtilsView::profile()

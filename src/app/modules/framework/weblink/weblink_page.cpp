@@ -8,10 +8,10 @@
 #include "global_widgets/buttons/app_button.h"
 
 #include "common/logging/log_util.h"
+#include "common/web_engine_environment.h"
 #include "utils/text_tables.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -23,7 +23,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-#include <unistd.h>
 
 namespace {
 
@@ -77,13 +76,7 @@ QWebEngineProfile *weblinkProfile()
 
 void WeblinkPage::prepareBrowser()
 {
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--disable-gpu"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
-    }
+    prepareWebEngineEnvironment();
 }
 
 WeblinkPage::WeblinkPage(std::shared_ptr<WeblinkController> controller, WeblinkArgs args,

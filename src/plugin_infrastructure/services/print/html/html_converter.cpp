@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/logging/log_util.h"
+#include "common/web_engine_environment.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -24,7 +25,6 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -89,9 +89,7 @@ struct Browser {
 Browser &browser()
 {
     static Browser s_browser = [] {
-        // The browser's sandbox cannot run as root; users are never root.
-        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        prepareWebEngineEnvironment();
         QWebEngineUrlScheme scheme(kDocumentScheme);
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
         scheme.setFlags(QWebEngineUrlScheme::SecureScheme);
