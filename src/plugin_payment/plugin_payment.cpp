@@ -9,6 +9,8 @@
 #include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
 #include "vendors/stripe/stripe_provider.h"
+// Supay
+#include "vendors/supay/supay_provider.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ PluginPayment::PluginPayment()
           unbuilt(),                                // spi
           unbuilt(),                                // corvessa
           unbuilt(),                                // consillion
-          unbuilt(),                                // supay
+          built<payment::supay::SupayProvider>(),   // supay
           built<payment::adyen::AdyenProvider>(),   // adyen
           unbuilt(),                                // huePay
       }
