@@ -72,14 +72,7 @@ TEST_P(SupayDialogsScreenshot, TheDialogFitsTheWindow)
         }
         const QString path = ScreenshotTool::capture(&window, param.shot);
         ASSERT_FALSE(path.isEmpty());
-        for (QPushButton *button : window.findChildren<QPushButton *>()) {
-            if (button->isHidden())
-                continue;
-            EXPECT_TRUE(
-                window.rect().contains(QRect(button->mapTo(&window, QPoint()), button->size())))
-                << button->text().toStdString();
-            EXPECT_GE(button->height(), 44) << button->text().toStdString();
-        }
+        expectButtonsFit(window);
     }
     payment::setPaymentUiHost(nullptr);
 }

@@ -223,6 +223,37 @@ TEST_F(SupayProviderTest, APurchaseGoesThroughTheScanAndInstantPayThenPollsToSuc
     EXPECT_EQ(m_host->openCount(), 0);
 }
 
+TEST_F(SupayProviderTest, AnyStatusButPayingEndsThePollAndRefundedCountsAsPaid)
+{
+    const struct {
+        const char *status;
+        bool success;
+    } cases[] = {{"refunded", true}, {"success", true}, {"failed", false}, {"closed", false}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        peer().reset();
+        peer().setConfirmMs(10'000'000);
+        const QString ref = QStringLiteral("E%1").arg(++n);
+        TaskProbe<PurchaseResponse> probe(
+            provider().purchaseAsync(SupayWorld::sale(ref, 10), true, {}, {}));
+        ASSERT_TRUE(m_world->scan());
+        ASSERT_TRUE(awaitRequests(instantPayPath, 1));
+        settle(100);
+        m_clock->advance(SupayProvider::pollIntervalMs);
+        ASSERT_TRUE(awaitRequests(detailPath, 1));
+        ASSERT_TRUE(spinUntil([&] { return !provider().pollInFlight(); }, 2000));
+        EXPECT_FALSE(probe.done());
+        peer().setStatus(ref, QString::fromLatin1(c.status));
+        m_clock->advance(SupayProvider::pollIntervalMs);
+        ASSERT_TRUE(spinUntil([&] { return probe.done(); }, 3000));
+        EXPECT_EQ(probe.value().transSuccess(), c.success);
+        EXPECT_EQ(probe.value().responseCode, c.status);
+        EXPECT_EQ(peer().requestsOf(detailPath), 2);
+        EXPECT_EQ(m_host->openCount(), 0);
+    }
+}
+
 TEST_F(SupayProviderTest, AnswersAreStrictAndTheirStatusesMapToThePluginsOwn)
 {
     const Json order = [] {

@@ -142,6 +142,12 @@ void SupayPeer::reset()
     m_mostQueriesInFlight = m_queriesInFlight;
 }
 
+void SupayPeer::setStatus(const QString &id, const QString &status)
+{
+    if (const std::shared_ptr<Payment> payment = paymentOf(id))
+        payment->status = status;
+}
+
 void SupayPeer::addForeignPayment(const QString &thirdPartyTrxId, qint64 cents)
 {
     auto payment = std::make_shared<Payment>();
@@ -296,18 +302,7 @@ void SupayPeer::instantPay(const std::shared_ptr<Exchange> &exchange, const Seen
                 settle(waiting);
         });
     }
-    if (faults.has(SimFault::lostReply)) {
-        // Held open and never answered.
-        exchange->answered = true;
-        return;
-    }
-    if (faults.has(SimFault::disconnect)) {
-        exchange->drop();
-        return;
-    }
-    reply(exchange,
-          faults.has(SimFault::garbage) ? QByteArray("<html>gateway busy</html>") : payment->answer,
-          faults);
+    answerCarriedOut(exchange, payment->answer, faults);
 }
 
 void SupayPeer::settle(const std::shared_ptr<Payment> &payment)
@@ -460,18 +455,7 @@ void SupayPeer::refund(const std::shared_ptr<Exchange> &exchange, const SeenRequ
         m_ledger.append({QStringLiteral("supay"), QStringLiteral("refund"), refundId,
                          seen.value(QStringLiteral("thirdPartyTrxId")), cents});
     }
-    if (faults.has(SimFault::lostReply)) {
-        exchange->answered = true;
-        return;
-    }
-    if (faults.has(SimFault::disconnect)) {
-        exchange->drop();
-        return;
-    }
-    reply(exchange,
-          faults.has(SimFault::garbage) ? QByteArray("<html>bad gateway</html>")
-                                        : PosJson::dumpUtf8(answer),
-          faults);
+    answerCarriedOut(exchange, PosJson::dumpUtf8(answer), faults);
 }
 
 void SupayPeer::queryRefund(const std::shared_ptr<Exchange> &exchange, const SeenRequest &seen)
@@ -499,6 +483,22 @@ void SupayPeer::queryRefund(const std::shared_ptr<Exchange> &exchange, const See
     }
     reply(exchange,
           faults.has(SimFault::garbage) ? QByteArray("[") : PosJson::dumpUtf8(answer), faults);
+}
+
+void SupayPeer::answerCarriedOut(const std::shared_ptr<Exchange> &exchange,
+                                 const QByteArray &body, const StruckFaults &faults)
+{
+    if (faults.has(SimFault::lostReply)) {
+        // Held open and never answered.
+        exchange->answered = true;
+        return;
+    }
+    if (faults.has(SimFault::disconnect)) {
+        exchange->drop();
+        return;
+    }
+    reply(exchange, faults.has(SimFault::garbage) ? QByteArray("<html>gateway busy</html>") : body,
+          faults);
 }
 
 void SupayPeer::reply(const std::shared_ptr<Exchange> &exchange, const QByteArray &body,

@@ -50,6 +50,8 @@ public:
     void pushOutcome(SimOutcome outcome) { m_outcomes.push_back(outcome); }
     // Drops the given member from every instant-pay answer until reset.
     void dropAnswerMember(const QString &name) { m_droppedMember = name; }
+    // The status a payment shows from now on ("refunded" by another till).
+    void setStatus(const QString &id, const QString &status);
     // A payment the terminal never sent, paid under another reference.
     void addForeignPayment(const QString &thirdPartyTrxId, qint64 cents);
 
@@ -99,6 +101,9 @@ private:
     void settle(const std::shared_ptr<Payment> &payment);
     std::shared_ptr<Payment> paymentOf(const QString &id) const;
     Json transactionOf(const Payment &payment) const;
+    // The answer of a request that was carried out, under the reply faults.
+    void answerCarriedOut(const std::shared_ptr<Exchange> &exchange, const QByteArray &body,
+                          const StruckFaults &faults);
     void reply(const std::shared_ptr<Exchange> &exchange, const QByteArray &body,
                const StruckFaults &faults = {});
 

@@ -290,30 +290,31 @@ void SupayProvider::cancelPressed()
     endAsCancelled(flow);
 }
 
-void SupayProvider::deliver(const std::shared_ptr<Flow> &flow, const PurchaseResponse &response)
+bool SupayProvider::endFlow(const std::shared_ptr<Flow> &flow)
 {
     if (flow->done)
-        return;
+        return false;
     flow->done = true;
     flow->stage = Flow::Stage::done;
+    // The dialog and the polls are the current flow's only.
     if (m_flow == flow) {
         m_poll.stop();
+        m_refundPoll.stop();
         closeDisplayUI();
     }
-    flow->purchaseResult.deliver(response);
+    return true;
+}
+
+void SupayProvider::deliver(const std::shared_ptr<Flow> &flow, const PurchaseResponse &response)
+{
+    if (endFlow(flow))
+        flow->purchaseResult.deliver(response);
 }
 
 void SupayProvider::deliver(const std::shared_ptr<Flow> &flow, const RefundResponse &response)
 {
-    if (flow->done)
-        return;
-    flow->done = true;
-    flow->stage = Flow::Stage::done;
-    if (m_flow == flow) {
-        m_refundPoll.stop();
-        closeDisplayUI();
-    }
-    flow->refundResult.deliver(response);
+    if (endFlow(flow))
+        flow->refundResult.deliver(response);
 }
 
 void SupayProvider::deliverFailed(const std::shared_ptr<Flow> &flow, const QString &refNo,

@@ -96,6 +96,8 @@ private:
     static RefundResponse refundResultOf(const RefundRequest &request, bool success,
                                          const QString &code, const QString &text);
 
+    // False when the flow had ended already.
+    bool endFlow(const std::shared_ptr<Flow> &flow);
     void deliver(const std::shared_ptr<Flow> &flow, const PurchaseResponse &response);
     void deliver(const std::shared_ptr<Flow> &flow, const RefundResponse &response);
     void deliverFailed(const std::shared_ptr<Flow> &flow, const QString &refNo,
