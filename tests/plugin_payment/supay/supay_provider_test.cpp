@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -481,55 +483,71 @@ TEST_F(SupayProviderTest, ScanCancelAndCancelWhilePollingEachDeliverExactlyOnce)
     }
 }
 
-TEST_F(SupayProviderTest, TheNinetiethTickShowsTimeoutAndItsOwnQueryStillCounts)
+// Each a case of its own: ninety ticks of real requests apiece.
+struct LastTickCase {
+    const char *name;
+    qint64 confirmMs;
+    bool success;
+};
+
+void PrintTo(const LastTickCase &c, std::ostream *out)
 {
-    const struct {
-        const char *name;
-        qint64 confirmMs;
-        bool success;
-    } cases[] = {
-        {"paid just before the last tick", 179'500, true},
-        {"never paid", 10'000'000, false},
-    };
-    int n = 0;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        peer().reset();
-        peer().setConfirmMs(c.confirmMs);
-        const QString ref = QStringLiteral("O%1").arg(++n);
-        TaskProbe<PurchaseResponse> probe(
-            provider().purchaseAsync(SupayWorld::sale(ref, 10), true, {}, {}));
-        ASSERT_TRUE(m_world->scan());
-        ASSERT_TRUE(awaitRequests(instantPayPath, 1));
-        settle(100);
-        for (int tick = 1; tick < SupayProvider::pollTicks; ++tick) {
-            m_clock->advance(SupayProvider::pollIntervalMs);
-            ASSERT_TRUE(awaitRequests(detailPath, tick));
-            ASSERT_TRUE(spinUntil([&] { return !provider().pollInFlight(); }, 2000));
-        }
-        EXPECT_FALSE(probe.done());
-        EXPECT_FALSE(m_host->texts().contains(SupayProvider::timeoutText));
-        m_clock->advance(SupayProvider::pollIntervalMs);
-        EXPECT_TRUE(m_host->texts().contains(SupayProvider::timeoutText));
-        EXPECT_EQ(m_host->buttons(), QStringList({"Close"}));
-        ASSERT_TRUE(awaitRequests(detailPath, SupayProvider::pollTicks));
-        ASSERT_TRUE(spinUntil([&] { return !provider().pollInFlight(); }, 2000));
-        settle(50);
-        EXPECT_EQ(probe.done(), c.success);
-        if (!c.success) {
-            ASSERT_TRUE(m_host->press("Close"));
-            ASSERT_TRUE(spinUntil([&] { return probe.done(); }, 3000));
-            EXPECT_TRUE(probe.value().refNo.startsWith("SP"));
-            EXPECT_EQ(probe.value().responseCode, "");
-        }
-        ASSERT_TRUE(probe.done());
-        EXPECT_EQ(probe.value().transSuccess(), c.success);
-        m_clock->advance(20'000);
-        settle(100);
-        EXPECT_EQ(peer().requestsOf(detailPath), SupayProvider::pollTicks + (c.success ? 0 : 1));
-        EXPECT_EQ(m_host->openCount(), 0);
-    }
+    *out << c.name;
 }
+
+class SupayLastTickTest : public SupayProviderTest,
+                          public ::testing::WithParamInterface<LastTickCase> {};
+
+TEST_P(SupayLastTickTest, TheNinetiethTickShowsTimeoutAndItsOwnQueryStillCounts)
+{
+    const LastTickCase &c = GetParam();
+    peer().setConfirmMs(c.confirmMs);
+    TaskProbe<PurchaseResponse> probe(
+        provider().purchaseAsync(SupayWorld::sale("O1", 10), true, {}, {}));
+    ASSERT_TRUE(m_world->scan());
+    ASSERT_TRUE(awaitRequests(instantPayPath, 1));
+    settle(100);
+    for (int tick = 1; tick < SupayProvider::pollTicks; ++tick) {
+        m_clock->advance(SupayProvider::pollIntervalMs);
+        ASSERT_TRUE(awaitRequests(detailPath, tick));
+        ASSERT_TRUE(spinUntil([&] { return !provider().pollInFlight(); }, 2000));
+    }
+    EXPECT_FALSE(probe.done());
+    EXPECT_FALSE(m_host->texts().contains(SupayProvider::timeoutText));
+    m_clock->advance(SupayProvider::pollIntervalMs);
+    EXPECT_TRUE(m_host->texts().contains(SupayProvider::timeoutText));
+    EXPECT_EQ(m_host->buttons(), QStringList({"Close"}));
+    ASSERT_TRUE(awaitRequests(detailPath, SupayProvider::pollTicks));
+    ASSERT_TRUE(spinUntil([&] { return !provider().pollInFlight(); }, 2000));
+    settle(50);
+    EXPECT_EQ(probe.done(), c.success);
+    if (!c.success) {
+        // Close asks once more, and still paying is a failure.
+        ASSERT_TRUE(m_host->press("Close"));
+        ASSERT_TRUE(spinUntil([&] { return probe.done(); }, 3000));
+        EXPECT_TRUE(probe.value().refNo.startsWith("SP"));
+        EXPECT_EQ(probe.value().responseCode, "");
+    }
+    ASSERT_TRUE(probe.done());
+    EXPECT_EQ(probe.value().transSuccess(), c.success);
+    m_clock->advance(20'000);
+    settle(100);
+    EXPECT_EQ(peer().requestsOf(detailPath), SupayProvider::pollTicks + (c.success ? 0 : 1));
+    EXPECT_EQ(m_host->openCount(), 0);
+}
+
+const LastTickCase s_lastTickCases[] = {
+    {"paid just before the last tick", 179'500, true},
+    {"never paid", 10'000'000, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Supay, SupayLastTickTest, ::testing::ValuesIn(s_lastTickCases),
+                         [](const ::testing::TestParamInfo<LastTickCase> &info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
 
 TEST_F(SupayProviderTest, PollsNeverOverlapAgainstAGatewayThatAnswersTenSecondsLate)
 {

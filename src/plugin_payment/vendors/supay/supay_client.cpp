@@ -64,11 +64,15 @@ QCoro::Task<GatewayAnswer<Json>> SupayClient::get(QString path, QList<FormQuery:
     params.prepend({QStringLiteral("bizMchId"), partnerId});
     PaymentHttpRequest request;
     request.url = signedUrl(path, params, *key);
+    // The signed query (the customer's code, the sign) stays out of the log.
+    const QString query = request.url.query(QUrl::FullyEncoded);
     LogHelper::instance().info(QStringLiteral("Supay GET ") + path);
     const PaymentHttpReply reply = co_await m_client.send(std::move(request));
     result.sent = reply.statusCode.has_value() || reply.requestSent;
     if (!reply.statusCode) {
         result.error = reply.errorText.isEmpty() ? QStringLiteral("No reply") : reply.errorText;
+        if (!query.isEmpty())
+            result.error.replace(query, QStringLiteral("…"));
         co_return result;
     }
     if (!reply.isSuccess()) {

@@ -408,16 +408,15 @@ QCoro::Task<> SupayProvider::startPayment(std::shared_ptr<Flow> flow, QString co
     if (!sent.answer) {
         LogHelper::instance().error(startFailedText, sent.error);
         if (sent.sent) {
-            lookUpStart(flow, sent.error);
+            lookUpStart(flow);
             co_return;
         }
     }
     showStartFailure(flow, sent.answer.value_or(supay_provider::startFailure()));
 }
 
-void SupayProvider::lookUpStart(const std::shared_ptr<Flow> &flow, const QString &error)
+void SupayProvider::lookUpStart(const std::shared_ptr<Flow> &flow)
 {
-    Q_UNUSED(error);
     // The gateway may have taken the payment: asked by our own reference.
     flow->trxid = flow->purchaseRequest.txnRef;
     flow->refNo.clear();

@@ -78,7 +78,7 @@ private:
 
     void scanned(std::shared_ptr<Flow> flow, QString code);
     QCoro::Task<> startPayment(std::shared_ptr<Flow> flow, QString code);
-    void lookUpStart(const std::shared_ptr<Flow> &flow, const QString &error);
+    void lookUpStart(const std::shared_ptr<Flow> &flow);
     void startPolling(const std::shared_ptr<Flow> &flow);
     void pollAnswered(const std::shared_ptr<Flow> &flow, const GatewayAnswer<Transaction> &answer,
                       PollTick tick);
