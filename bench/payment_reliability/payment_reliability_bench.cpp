@@ -1,5 +1,7 @@
 #include "support/payment_sim/adyen_reliability_run.h"
 #include "support/payment_sim/reliability_run.h"
+// Supay
+#include "support/payment_sim/supay_reliability_run.h"
 
 #include "common/app_folders.h"
 
@@ -51,6 +53,13 @@ void BM_AdyenReliability(benchmark::State &state)
     reportReliability(state, "adyen", &runAdyenReliability);
 }
 BENCHMARK(BM_AdyenReliability)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Supay
+void BM_SupayReliability(benchmark::State &state)
+{
+    reportReliability(state, "supay", &runSupayReliability);
+}
+BENCHMARK(BM_SupayReliability)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -12,6 +12,8 @@
 // Hosted-page vendors
 #include "vendors/spi/spi_provider.h"
 #include "vendors/worldline/worldline_provider.h"
+// Supay
+#include "vendors/supay/supay_provider.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ PluginPayment::PluginPayment()
           hostedPage<payment::spi::SpiProvider>(), // spi
           unbuilt(),                                // corvessa
           unbuilt(),                                // consillion
-          unbuilt(),                                // supay
+          built<payment::supay::SupayProvider>(),   // supay
           built<payment::adyen::AdyenProvider>(),   // adyen
           unbuilt(),                                // huePay
       }

@@ -6,6 +6,8 @@
 #include "linkly_peer.h"
 #include "payment_backend/payment_backend_peer.h"
 #include "terminal_api/terminal_api_peer.h"
+// Supay
+#include "supay/supay_peer.h"
 
 #include <QHttpServerResponder>
 #include <QPointer>
@@ -168,6 +170,13 @@ void PaymentSimAdmin::addAdyen(TerminalApiPeer *terminal, PaymentBackendPeer *ba
                                terminalIds);
                            return answer(answered(Json(true)));
                        });
+}
+
+// Supay
+void PaymentSimAdmin::addSupay(SupayPeer *gateway)
+{
+    if (gateway)
+        addVendor(QStringLiteral("supay"), gateway);
 }
 
 bool PaymentSimAdmin::listen(quint16 port)

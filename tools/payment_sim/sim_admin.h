@@ -9,6 +9,7 @@ class FiservPeer;
 class HttpRouter;
 class LinklyPeer;
 class PaymentBackendPeer;
+class SupayPeer;
 class TerminalApiPeer;
 
 // The simulators' admin route over HTTP on loopback, as cloud_sim's: below
@@ -23,6 +24,9 @@ public:
     // The cloud terminal's routes under "/admin/adyen/", with its backend's
     // branch terminals: POST /admin/adyen/terminals.
     void addAdyen(TerminalApiPeer *terminal, PaymentBackendPeer *backend);
+
+    // Supay: the gateway's routes under "/admin/supay/".
+    void addSupay(SupayPeer *gateway);
 
     // 127.0.0.1 only; 0 picks a free port. False when it cannot listen.
     bool listen(quint16 port = 0);

@@ -1,6 +1,9 @@
 #include "fiserv_peer.h"
 #include "linkly_peer.h"
 #include "support/event_loop_wait.h"
+// Supay
+#include "support/payment_sim/supay_world.h"
+#include <ostream>
 #include "support/fake_clock.h"
 #include "support/payment_sim/test_ui_host.h"
 #include "support/task_probe.h"
@@ -175,6 +178,173 @@ TEST_P(PaymentRecoveryTest, FiservEndsOnceWithTheTerminalsOwnOutcome)
 
 INSTANTIATE_TEST_SUITE_P(Terminals, PaymentRecoveryTest, ::testing::ValuesIn(s_terminalRows),
                          [](const ::testing::TestParamInfo<RecoveryRow> &info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+
+// Supay: the gateway under each fault, for a purchase and for a refund of
+// a paid one. A shown failure is closed as a cashier would.
+struct SupayRecoveryRow {
+    const char *name;
+    bool refund;
+    SimOutcome outcome;
+    std::optional<SimFault> fault;
+    ExchangeKind faultKind;
+    bool fresh;
+    // This reference already went through before the call.
+    bool alreadyDone;
+    bool success;
+    int charges;      // of this kind, for this reference
+    int chargesSent;  // instant pays or refunds the gateway saw for it
+};
+
+const SupayRecoveryRow s_supayRows[] = {
+    {"approved", false, SimOutcome::approve, {}, ExchangeKind::purchase, true, false, true, 1, 1},
+    {"declined", false, SimOutcome::decline, {}, ExchangeKind::purchase, true, false, false, 0, 1},
+    {"lost reply", false, SimOutcome::approve, SimFault::lostReply, ExchangeKind::purchase, true,
+     false, true, 1, 1},
+    {"declined, reply lost", false, SimOutcome::decline, SimFault::lostReply,
+     ExchangeKind::purchase, true, false, false, 0, 1},
+    // The network layer sends a GET again once when its connection drops
+    // unanswered; the gateway's ids make the second one harmless.
+    {"disconnect", false, SimOutcome::approve, SimFault::disconnect, ExchangeKind::purchase, true,
+     false, true, 1, 2},
+    {"reply past the window", false, SimOutcome::approve, SimFault::delayedReply,
+     ExchangeKind::purchase, true, false, true, 1, 1},
+    {"lost request", false, SimOutcome::approve, SimFault::lostRequest, ExchangeKind::purchase,
+     true, false, true, 1, 2},
+    {"garbage", false, SimOutcome::approve, SimFault::garbage, ExchangeKind::purchase, true, false,
+     true, 1, 1},
+    {"duplicate reply", false, SimOutcome::approve, SimFault::duplicateReply,
+     ExchangeKind::purchase, true, false, true, 1, 1},
+    {"detail reply lost", false, SimOutcome::approve, SimFault::lostReply,
+     ExchangeKind::statusQuery, true, false, true, 1, 1},
+    {"detail unreadable", false, SimOutcome::approve, SimFault::garbage, ExchangeKind::statusQuery,
+     true, false, true, 1, 1},
+    {"detail late", false, SimOutcome::approve, SimFault::duplicateReply,
+     ExchangeKind::statusQuery, true, false, true, 1, 1},
+    {"detail of another sale", false, SimOutcome::approve, SimFault::staleLast,
+     ExchangeKind::statusQuery, true, false, true, 1, 1},
+    {"not fresh, already paid", false, SimOutcome::approve, {}, ExchangeKind::purchase, false, true,
+     true, 1, 1},
+    {"not fresh, never ran", false, SimOutcome::approve, {}, ExchangeKind::purchase, false, false,
+     true, 1, 1},
+    {"refund approved", true, SimOutcome::approve, {}, ExchangeKind::refund, true, false, true, 1,
+     1},
+    {"refund, lost reply", true, SimOutcome::approve, SimFault::lostReply, ExchangeKind::refund,
+     true, false, true, 1, 1},
+    {"refund, disconnect", true, SimOutcome::approve, SimFault::disconnect, ExchangeKind::refund,
+     true, false, true, 1, 2},
+    {"refund, reply past the window", true, SimOutcome::approve, SimFault::delayedReply,
+     ExchangeKind::refund, true, false, true, 1, 1},
+    {"refund, lost request", true, SimOutcome::approve, SimFault::lostRequest,
+     ExchangeKind::refund, true, false, true, 1, 2},
+    {"refund, garbage", true, SimOutcome::approve, SimFault::garbage, ExchangeKind::refund, true,
+     false, true, 1, 1},
+    {"refund, duplicate reply", true, SimOutcome::approve, SimFault::duplicateReply,
+     ExchangeKind::refund, true, false, true, 1, 1},
+    {"refund not fresh, its query lost", true, SimOutcome::approve, SimFault::lostReply,
+     ExchangeKind::statusQuery, false, false, true, 1, 1},
+    {"refund not fresh, already refunded", true, SimOutcome::approve, {}, ExchangeKind::refund,
+     false, true, true, 1, 1},
+};
+
+void PrintTo(const SupayRecoveryRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SupayRecoveryTest : public TempFolderFixture,
+                          public ::testing::WithParamInterface<SupayRecoveryRow> {
+protected:
+    ScopedFakeClock m_clock;
+    ScopedTestUiHost m_host;
+};
+
+TEST_P(SupayRecoveryTest, SupayEndsOnceWithTheGatewaysOwnOutcome)
+{
+    const SupayRecoveryRow &row = GetParam();
+    supay_test_support::SupayWorld world(path(""));
+    ASSERT_TRUE(world.listening());
+    SupayPeer &peer = world.peer;
+    peer.setConfirmMs(3000);
+    const QString ref = QStringLiteral("SALE-0042");
+    const QString refundRef = ref + QStringLiteral("-R");
+    const auto purchase = [&](bool fresh, bool scan) {
+        TaskProbe<PurchaseResponse> probe(world.provider->purchaseAsync(
+            supay_test_support::SupayWorld::sale(ref, 12.5), fresh, {}, {}));
+        if (scan) {
+            EXPECT_TRUE(world.scan());
+        }
+        world.drive(m_clock.clock(), m_host.host(), probe, 400);
+        EXPECT_TRUE(probe.done());
+        return probe.done() ? probe.value() : PurchaseResponse();
+    };
+    const auto refund = [&](const QString &original, bool fresh) {
+        TaskProbe<RefundResponse> probe(world.provider->refundAsync(
+            supay_test_support::SupayWorld::refundOf(refundRef, original, 12.5), fresh, {}));
+        world.drive(m_clock.clock(), m_host.host(), probe, 400);
+        EXPECT_TRUE(probe.done());
+        return probe.done() ? probe.value() : RefundResponse();
+    };
+    const auto plan = [&] {
+        peer.pushOutcome(row.outcome);
+        if (row.fault) {
+            SimFaultRule rule;
+            rule.kind = row.faultKind;
+            rule.effect = *row.fault;
+            peer.faults().add(rule);
+        }
+    };
+
+    bool success = false;
+    QString resultRef;
+    if (!row.refund) {
+        if (row.alreadyDone) {
+            ASSERT_TRUE(purchase(true, true).transSuccess());
+        }
+        plan();
+        const PurchaseResponse result = purchase(row.fresh, !(row.alreadyDone && !row.fresh));
+        success = result.transSuccess();
+        resultRef = result.txnRef;
+    } else {
+        const PurchaseResponse paid = purchase(true, true);
+        ASSERT_TRUE(paid.transSuccess());
+        if (row.alreadyDone) {
+            ASSERT_TRUE(refund(paid.refNo, true).transSuccess());
+        }
+        plan();
+        const RefundResponse result = refund(paid.refNo, row.fresh);
+        success = result.transSuccess();
+        resultRef = result.txnRef;
+    }
+    // Whatever arrives late changes nothing.
+    m_clock->advance(200'000);
+    spinUntil([] { return false; }, 30);
+
+    EXPECT_EQ(success, row.success);
+    if (row.success) {
+        EXPECT_EQ(resultRef, row.refund ? refundRef : ref);
+    }
+    int charges = 0;
+    for (const SimCharge &charge : peer.ledger()) {
+        if (charge.kind == QLatin1String(row.refund ? "refund" : "purchase")) {
+            ++charges;
+            EXPECT_EQ(charge.cents, 1250);
+        }
+    }
+    EXPECT_EQ(charges, row.charges);
+    EXPECT_EQ(peer.requestsOf(row.refund ? QStringLiteral("/v1/trans/refund")
+                                         : QStringLiteral("/v1/trans/instantpay")),
+              row.chargesSent);
+    EXPECT_EQ(m_host->openCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gateway, SupayRecoveryTest, ::testing::ValuesIn(s_supayRows),
+                         [](const ::testing::TestParamInfo<SupayRecoveryRow> &info) {
                              std::string name;
                              for (const char c : std::string(info.param.name))
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

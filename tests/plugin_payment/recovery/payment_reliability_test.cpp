@@ -1,5 +1,7 @@
 #include "support/payment_sim/adyen_reliability_run.h"
 #include "support/payment_sim/reliability_run.h"
+// Supay
+#include "support/payment_sim/supay_reliability_run.h"
 #include "support/temp_folder_fixture.h"
 #include "utils/logger.h"
 
@@ -42,6 +44,17 @@ TEST_F(PaymentReliabilityTest, AdyenUnderAFixedSeedChargesEverySaleAtMostOnce)
 {
     const ReliabilityCounts counts = runAdyenReliability({.purchases = 50, .seed = 20261228});
     EXPECT_EQ(counts.purchases, 50);
+    EXPECT_EQ(counts.doubleCharges, 0);
+    EXPECT_EQ(counts.lostResults, 0);
+    EXPECT_EQ(counts.phantomSuccesses, 0);
+}
+
+
+// Supay
+TEST_F(PaymentReliabilityTest, SupayUnderAFixedSeedChargesEverySaleAtMostOnce)
+{
+    const ReliabilityCounts counts = runSupayReliability({.purchases = 40, .seed = 20261228});
+    EXPECT_EQ(counts.purchases, 40);
     EXPECT_EQ(counts.doubleCharges, 0);
     EXPECT_EQ(counts.lostResults, 0);
     EXPECT_EQ(counts.phantomSuccesses, 0);
