@@ -1,3 +1,4 @@
+#include "app/modules/sale/payment/payment_test_support.h"
 #include "app/modules/sale/sales_window_fixture.h"
 
 #include "data/basic/customer_brief.h"
@@ -71,19 +72,8 @@ public:
 
         ConfigXService &config = configXService();
         config.machineID = QStringLiteral("POS-1");
-        config.printMode = PrintTicketMode::command;
-        config.autoPrintTicket = true;
-        config.lockPrintTimeEnable = true;
-        config.lockPrintTime = 10;
         ASSERT_TRUE(printer.listen());
-        print = ServiceLocator::put<PrintXService>(std::make_shared<PrintXService>());
-        print->setPrinterAccess(&access);
-        print->setTransportSettings({printer.port(), {}});
-        TicketPrinter receipt;
-        receipt.address = QStringLiteral("127.0.0.1");
-        receipt.typePrinter = ExtraPrinterType::network;
-        receipt.mode = PrinterModeTypes::ESC;
-        config.defaultPrinter = receipt;
+        print = usePaymentReceiptPrinter(config, printer.port(), access);
 
         std::vector<RouteEntry> routes;
         routes.push_back(makeRouteEntry(Route<>{"/tabs"}, [](const NoArguments &) -> QWidget * {
@@ -151,10 +141,7 @@ TEST_F(PaymentCashSaleTest, TheQuickKeyPaysWithChangeKicksTheDrawerPrintsTheStor
     // Saved unpaid before the payment opened.
     const QString orderId = order().clientOrderMainID.value_or(QString());
     ASSERT_FALSE(orderId.isEmpty());
-    AppButton *twenty = nullptr;
-    for (AppButton *key : screen->findChildren<AppButton *>(QStringLiteral("cashKey")))
-        if (key->text() == QLatin1String("20"))
-            twenty = key;
+    AppButton *twenty = paymentCashKey(screen, QStringLiteral("20"));
     ASSERT_TRUE(twenty);
     tap(twenty);
     const std::shared_ptr<PaymentViewModel> payment = ServiceLocator::get<PaymentViewModel>();
