@@ -24,6 +24,8 @@ packages=(
   # Printer and scale transports: USB printers, the serial ports of the
   # built-in printer and of the scales.
   libusb-1.0-0-dev libserialport-dev
+  # Bluetooth printers over RFCOMM; BlueZ is asked over D-Bus.
+  qt6-connectivity-dev
   # HTML receipts and A4 pages: a headless browser, PDF pages rasterised.
   qt6-webengine-dev qt6-pdf-dev
   # The tests read the A4 invoice's page size back.

@@ -213,6 +213,36 @@ def default_product(name):
     canvas.save(name)
 
 
+def coupon_background(name):
+    """A coupon: a pale ticket with a notch on each side and a dashed tear line."""
+    width, height = 560, 120
+    canvas = Canvas(width, height)
+    paper = (0xFF, 0xF7, 0xEC, 255)
+    edge = ORANGE + (255,)
+    canvas.fill(rounded_rect(0, 0, width, height, 14), (0, 0, width, height), edge)
+    canvas.fill(rounded_rect(2, 2, width - 2, height - 2, 12), (0, 0, width, height), paper)
+    for cx in (0, width):
+        canvas.fill(circle(cx, height / 2, 14), (cx - 15, height / 2 - 15, cx + 15, height / 2 + 15), edge)
+        canvas.fill(circle(cx, height / 2, 12), (cx - 13, height / 2 - 13, cx + 13, height / 2 + 13), (0, 0, 0, 0))
+    tear = width - 96
+    for y in range(10, height - 10, 12):
+        canvas.fill(segment(tear, y, tear, y + 5, 1.2), (tear - 2, y - 2, tear + 2, y + 7), edge)
+    canvas.save(name)
+
+
+def check_mark(name, chosen):
+    """The coupon cell's check: a filled circle with a tick, or an empty ring."""
+    size = 48
+    canvas = Canvas(size, size)
+    if chosen:
+        canvas.fill(circle(24, 24, 22), (0, 0, size, size), BLUE + (255,))
+        canvas.fill(segment(14, 25, 21, 32, 3), (8, 18, 28, 38), WHITE + (255,))
+        canvas.fill(segment(21, 32, 34, 17, 3), (16, 12, 40, 38), WHITE + (255,))
+    else:
+        canvas.fill(ring(24, 24, 22, 19), (0, 0, size, size), (0x9E, 0xA3, 0xAE, 255))
+    canvas.save(name)
+
+
 def warning_sound(name):
     """Three short falling beeps, mono, 22.05 kHz, encoded to MP3."""
     rate = 22050
@@ -255,4 +285,7 @@ if __name__ == "__main__":
     keyboard_delete("images/keyboard_del.png")
     keyboard_close("images/keyboard_close.png")
     default_product("images/default_product_img.png")
+    coupon_background("images/Qiv/customer_coupon_bg.png")
+    check_mark("images/Qiv/btn_check_sel.png", True)
+    check_mark("images/Qiv/btn_check_unsel.png", False)
     warning_sound("sounds/warning_sound.mp3")

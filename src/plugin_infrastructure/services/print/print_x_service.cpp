@@ -6,6 +6,7 @@
 #include "config/infrastructure_print_settings.h"
 #include "dataservices/infra_error_codes.h"
 #include "services/print/channels/build_in_service.h"
+#include "services/print/channels/rfcomm_bluetooth_channel.h"
 #include "services/print/html/html_converter.h"
 #include "services/print/html/system_print_dialog.h"
 #include "services/print/label/label_commands.h"
@@ -249,9 +250,22 @@ private:
 
 PrintXService::PrintXService()
     : m_generator(std::make_shared<EscPosGenerator>(6))
-    , m_bluetooth(std::make_shared<NoBluetoothChannel>())
     , m_access(&PrinterAccess::shared())
+    , m_bluetooth(std::make_shared<RfcommBluetoothChannel>(*m_access))
 {
+}
+
+void PrintXService::setBluetoothChannel(std::shared_ptr<EscBluetoothChannel> channel)
+{
+    m_bluetooth = std::move(channel);
+    m_ownBluetooth = false;
+}
+
+void PrintXService::setPrinterAccess(PrinterAccess *access)
+{
+    m_access = access;
+    if (m_ownBluetooth)
+        m_bluetooth = std::make_shared<RfcommBluetoothChannel>(*m_access);
 }
 
 PrintXService::~PrintXService() = default;

@@ -44,8 +44,9 @@ public:
     void onInit();
     void configure(const InfrastructurePrintSettings &settings);
     void setTransportSettings(PrintTransportSettings settings) { m_settings = std::move(settings); }
-    void setBluetoothChannel(std::shared_ptr<EscBluetoothChannel> channel) { m_bluetooth = std::move(channel); }
-    void setPrinterAccess(PrinterAccess *access) { m_access = access; }
+    void setBluetoothChannel(std::shared_ptr<EscBluetoothChannel> channel);
+    // Without a channel of the caller's, the RFCOMM one follows the facility.
+    void setPrinterAccess(PrinterAccess *access);
 
     // A plain text; with a callback and a job id, the job is reported
     // printed (4) before the bytes go, and failed (3) when they do not.
@@ -79,6 +80,7 @@ private:
 
     std::shared_ptr<EscPosGenerator> m_generator;
     PrintTransportSettings m_settings;
-    std::shared_ptr<EscBluetoothChannel> m_bluetooth;
     PrinterAccess *m_access;
+    std::shared_ptr<EscBluetoothChannel> m_bluetooth;
+    bool m_ownBluetooth = true;
 };

@@ -15,14 +15,6 @@ public:
     [[nodiscard]] virtual QCoro::Task<> printInitialize() = 0;
 };
 
-// Without an adapter the link never comes up.
-class NoBluetoothChannel : public EscBluetoothChannel {
-public:
-    QCoro::Task<bool> connect(QString, bool) override { co_return false; }
-    QCoro::Task<bool> checkConnection() override { co_return false; }
-    QCoro::Task<> printInitialize() override { co_return; }
-};
-
 namespace BluetoothPrinterHelper {
 
 // A CPCL printer answers its connect; any other is connected when a check

@@ -76,19 +76,8 @@ public:
         WidgetWindowTest::SetUp();
         ServiceLocator::put<ConfigXService>(std::make_shared<ConfigXService>());
         ConfigXService &config = configXService();
-        config.printMode = PrintTicketMode::command;
-        config.autoPrintTicket = true;
-        config.lockPrintTimeEnable = true;
-        config.lockPrintTime = 10;
         ASSERT_TRUE(printer.listen());
-        print = ServiceLocator::put<PrintXService>(std::make_shared<PrintXService>());
-        print->setPrinterAccess(&access);
-        print->setTransportSettings({printer.port(), {}});
-        TicketPrinter receipt;
-        receipt.address = QStringLiteral("127.0.0.1");
-        receipt.typePrinter = ExtraPrinterType::network;
-        receipt.mode = PrinterModeTypes::ESC;
-        config.defaultPrinter = receipt;
+        print = usePaymentReceiptPrinter(config, printer.port(), access);
         PaymentPrintBuilders::current().invoice = [this](std::optional<qint64>, QString id, bool) {
             return std::make_unique<ReceiptOfDocument>(id, &marks);
         };
@@ -156,10 +145,7 @@ TEST_F(PaymentAfterConfirmTest, ACashSaleKicksTheDrawerPrintsItsReceiptAndTheRes
     screen->setGeometry(window.rect());
     screen->show();
     FakeClock::drainEvents();
-    AppButton *twenty = nullptr;
-    for (AppButton *key : screen->findChildren<AppButton *>(QStringLiteral("cashKey")))
-        if (key->text() == QLatin1String("20"))
-            twenty = key;
+    AppButton *twenty = paymentCashKey(screen, QStringLiteral("20"));
     ASSERT_TRUE(twenty);
     tap(twenty);
     EXPECT_EQ(payment->paymentStepIndex.value(), 1);

@@ -538,5 +538,42 @@ TEST_F(PaymentControllerTest, AVirtualCurrencyTenderTakesTheConvertedAmounts)
     EXPECT_FALSE(made->isPending.value_or(true));
 }
 
+TEST_F(PaymentControllerTest, AGiftCardPaysOnceAPayment)
+{
+    const SettlementBrief giftCard = method("GC", 0, 2);
+    payment->settlementList << giftCard;
+    payment->salesAmount = 30;
+    payment->refreshBalance();
+    const auto payBy = [this](const char *card, double amount) {
+        GiftCardPayResult result;
+        result.payAmount = amount;
+        result.cardCode = QString::fromLatin1(card);
+        TaskProbe<bool> paid(controller->giftCardPay(result));
+        FakeClock::drainEvents();
+        return paid.done() && paid.value();
+    };
+    const PaymentTender first = tender(giftCard, 10);
+    ASSERT_TRUE(payBy("GC-1", 10));
+    EXPECT_EQ(first->handNumber, QStringLiteral("GC-1"));
+    EXPECT_FALSE(first->isPending.value_or(true));
+
+    // The second gift-card tender may not take the same card again.
+    const PaymentTender second = tender(giftCard, 20);
+    ASSERT_TRUE(second);
+    TaskProbe<bool> same(controller->giftCardCheck(QStringLiteral("GC-1")));
+    FakeClock::drainEvents();
+    EXPECT_EQ(shownMessage(), Texts::lookup(QStringLiteral("same_giftcard_only_use_once")));
+    closeMessage();
+    ASSERT_TRUE(same.done());
+    EXPECT_FALSE(same.value());
+    TaskProbe<bool> other(controller->giftCardCheck(QStringLiteral("GC-2")));
+    FakeClock::drainEvents();
+    ASSERT_TRUE(other.done());
+    EXPECT_TRUE(other.value());
+    ASSERT_TRUE(payBy("GC-2", 20));
+    EXPECT_EQ(second->handNumber, QStringLiteral("GC-2"));
+    EXPECT_TRUE(payment->getFullPaymentComplete());
+}
+
 } // namespace payment_controller_test
 } // namespace

@@ -8,7 +8,7 @@
 #include "global_widgets/buttons/qiv_scaffold.h"
 #include "global_widgets/responsive/responsive.h"
 #include "modules/framework/login/title_bar.h"
-#include "modules/sale/paymentmethod/widgets/payment_card.h"
+#include "modules/sale/payment/coupon/coupon_cell.h"
 #include "startup/guarded_zone.h"
 
 #include "utils/text_tables.h"
@@ -68,29 +68,22 @@ CouponPaymentWidget::CouponPaymentWidget(std::shared_ptr<CouponPaymentController
 
 void CouponPaymentWidget::rebuild()
 {
-    for (PaymentCard *cell : std::as_const(m_cells))
+    for (CouponCell *cell : std::as_const(m_cells))
         cell->deleteLater();
     m_cells.clear();
     const bool mobile = ScreenUnits::instance()->isMobile();
     const int columns = mobile ? 1 : 2;
     const QList<CouponItem> coupons = m_controller->state.couponList.value();
-    // Long descriptions end in dots inside the cell, clear of the check mark.
-    const int window = ScreenUnits::instance()->windowSize().width();
-    const int room = (window - 2 * (mobile ? 12 : qRound(ScreenUnits::w(32)))) / columns - 80;
-    const QFontMetrics metrics(AppTextStyle::normalRegular().font());
+    const int selected = m_controller->state.selectedIndex.value();
     for (int i = 0; i < coupons.size(); ++i) {
         const CouponItem coupon = coupons[i];
         std::weak_ptr<CouponPaymentController> weak = m_controller;
-        PaymentCardSettings settings{
-            .height = mobile ? 72 : ScreenUnits::h(96),
-            .text = metrics.elidedText(CouponPaymentController::cellLabel(i, coupon), Qt::ElideRight, qMax(80, room))};
-        settings.onPressed = [weak, i, coupon] {
-            if (const auto c = weak.lock())
-                c->onCouponSelected(i, coupon);
-        };
-        settings.showBadge = m_controller->state.selectedIndex.value() == i;
-        auto *cell = new PaymentCard(std::move(settings));
-        cell->setObjectName(QStringLiteral("couponCell"));
+        auto *cell = new CouponCell(CouponPaymentController::cellLabel(i, coupon),
+                                    mobile ? 72 : qRound(ScreenUnits::h(96)), [weak, i, coupon] {
+                                        if (const auto c = weak.lock())
+                                            c->onCouponSelected(i, coupon);
+                                    });
+        cell->setChosen(selected == i);
         m_grid->addWidget(cell, i / columns, i % columns);
         m_cells << cell;
     }
@@ -101,7 +94,7 @@ void CouponPaymentWidget::follow()
 {
     const int selected = m_controller->state.selectedIndex.value();
     for (int i = 0; i < m_cells.size(); ++i)
-        m_cells[i]->setShowBadge(i == selected);
+        m_cells[i]->setChosen(i == selected);
 }
 
 CouponPaymentPage::CouponPaymentPage(std::shared_ptr<CouponPaymentController> controller,

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class PaymentCard;
+class CouponCell;
 class QGridLayout;
 
 // The coupon cells and the Skip and OK buttons.
@@ -17,7 +17,7 @@ public:
     explicit CouponPaymentWidget(std::shared_ptr<CouponPaymentController> controller,
                                  QWidget *parent = nullptr);
 
-    QList<PaymentCard *> cells() const { return m_cells; }
+    QList<CouponCell *> cells() const { return m_cells; }
 
 private:
     void rebuild();
@@ -25,7 +25,7 @@ private:
 
     std::shared_ptr<CouponPaymentController> m_controller;
     QGridLayout *m_grid = nullptr;
-    QList<PaymentCard *> m_cells;
+    QList<CouponCell *> m_cells;
     std::vector<QPropertyNotifier> m_notifiers;
 };
 
