@@ -19,6 +19,7 @@
 #include "modules/sale/payment/payment_widget.h"
 #include "modules/sale/payment/widgets/close_page_event.h"
 #include "modules/sale/payment/widgets/payment_pending_widget.h"
+#include "routes/app_routes.h"
 
 #include "common/service_locator.h"
 #include "startup/guarded_zone.h"
