@@ -21,7 +21,8 @@
 // navigator: "/payment" pays the remaining due in cash through the screen's
 // confirm callback, then runs the after-payment callback and pops;
 // "/couponpayment" replaces itself with "/payment"; "/holdorder" and
-// "/sales" close with the next scripted result (nothing when none is left).
+// "/sales" close with the next scripted result (nothing when none is left);
+// "/productinfo" closes at once.
 // Each page acts once the event loop runs after it was opened.
 class SalesRoutes {
 public:
@@ -34,17 +35,7 @@ public:
         m_navigator->setTransitionDuration(0);
         std::vector<RouteEntry> routes;
         routes.push_back(plain("/tabs"));
-        routes.push_back(makeRouteEntry(AppRoutes::payment, [this](const PaymentArgs &arguments) {
-            opened.append(QStringLiteral("/payment"));
-            auto *page = new QLabel(QStringLiteral("/payment"));
-            later([this, arguments, page = QPointer<QWidget>(page)] { GuardedZone::start(pay(arguments, page)); });
-            return page;
-        }));
-        routes.push_back(makeRouteEntry(AppRoutes::couponpayment, [this](const PaymentArgs &arguments) {
-            opened.append(QStringLiteral("/couponpayment"));
-            later([this, arguments] { m_navigator->replace(AppRoutes::payment, arguments); });
-            return new QLabel(QStringLiteral("/couponpayment"));
-        }));
+        addPaymentRoutes(routes);
         routes.push_back(makeRouteEntry(AppRoutes::holdorder, [this](const NoArguments &) {
             opened.append(QStringLiteral("/holdorder"));
             auto *page = new QLabel(QStringLiteral("/holdorder"));
@@ -69,8 +60,36 @@ public:
             });
             return page;
         }));
+        // The product information closes at once; it is named with its line.
+        RouteEntry info;
+        info.name = QString::fromLatin1(AppRoutes::productinfo.name);
+        info.page = [this](const std::any &arguments) {
+            const auto *args = std::any_cast<ProductInfoArgs>(&arguments);
+            opened.append(QStringLiteral("/productinfo %1 %2").arg(args ? args->matInCode : QString(),
+                                                                  args ? args->materialCode : QString()));
+            auto *page = new QLabel(QStringLiteral("/productinfo"));
+            later([this, page = QPointer<QWidget>(page)] {
+                if (page)
+                    m_navigator->removePage(page);
+            });
+            return page;
+        };
+        routes.push_back(info);
         m_navigator->setRoutes(std::move(routes));
         m_navigator->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
+    }
+
+    // Only the two payment routes, in place of those of the given table, on
+    // a navigator of the caller's window.
+    SalesRoutes(Navigator *navigator, std::vector<RouteEntry> routes)
+        : m_navigator(navigator)
+    {
+        std::erase_if(routes, [](const RouteEntry &entry) {
+            return entry.name == QLatin1String(AppRoutes::payment.name)
+                   || entry.name == QLatin1String(AppRoutes::couponpayment.name);
+        });
+        addPaymentRoutes(routes);
+        m_navigator->setRoutes(std::move(routes));
     }
 
     Navigator *navigator() const { return m_navigator; }
@@ -90,6 +109,21 @@ public:
     bool payOnPayment = true;
 
 private:
+    void addPaymentRoutes(std::vector<RouteEntry> &routes)
+    {
+        routes.push_back(makeRouteEntry(AppRoutes::payment, [this](const PaymentArgs &arguments) {
+            opened.append(QStringLiteral("/payment"));
+            auto *page = new QLabel(QStringLiteral("/payment"));
+            later([this, arguments, page = QPointer<QWidget>(page)] { GuardedZone::start(pay(arguments, page)); });
+            return page;
+        }));
+        routes.push_back(makeRouteEntry(AppRoutes::couponpayment, [this](const PaymentArgs &arguments) {
+            opened.append(QStringLiteral("/couponpayment"));
+            later([this, arguments] { m_navigator->replace(AppRoutes::payment, arguments); });
+            return new QLabel(QStringLiteral("/couponpayment"));
+        }));
+    }
+
     static RouteEntry plain(const char *name)
     {
         RouteEntry entry;

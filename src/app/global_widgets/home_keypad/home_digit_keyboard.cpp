@@ -28,8 +28,9 @@ HomeDigitKeyBoard::HomeDigitKeyBoard(HomeDigitKeyBoardSettings settings, QWidget
 {
     setObjectName(QStringLiteral("homeDigitKeyBoard"));
     const bool mobile = Responsive::isMobile(ScreenUnits::instance()->windowSize());
-    m_keyWidth = qRound(mobile ? ScreenUnits::w(120) : ScreenUnits::w(60));
-    m_keyHeight = mobile ? 36 : qRound(ScreenUnits::h(55));
+    m_keyWidth = settings.keyWidth.value_or(qRound(mobile ? ScreenUnits::w(120) : ScreenUnits::w(60)));
+    // A phone key stays finger-sized.
+    m_keyHeight = settings.keyHeight.value_or(mobile ? 48 : qRound(ScreenUnits::h(55)));
     const int gapW = qRound(ScreenUnits::w(4));
     const int gapH = qRound(ScreenUnits::h(4));
     const TextStyle keyStyle = settings.keyTextStyle.value_or(AppTextStyle::largeSemibold());

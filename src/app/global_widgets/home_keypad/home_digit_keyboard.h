@@ -18,6 +18,9 @@ struct HomeDigitKeyBoardSettings {
     QString priceLabel{};
     Buttons priceKind = Buttons::action;
     std::optional<TextStyle> keyTextStyle{};
+    // A host that lays the keypad across its own width gives the key size.
+    std::optional<int> keyWidth{};
+    std::optional<int> keyHeight{};
     std::function<void(const QString &label, const QString &text)> onFunctionKey{};
     std::function<void(const QString &label)> onMinusFunctionKey{};
 };

@@ -276,7 +276,8 @@ std::vector<ScreensShot> shots()
         const char *language;
     } sizes[] = {{{1280, 800}, "1280x800", "blue", "en"},
                  {{390, 844}, "390x844", "blue", "en"},
-                 {{1194, 834}, "1194x834", "blue", "en"}};
+                 {{1194, 834}, "1194x834", "blue", "en"},
+                 {{720, 1280}, "720x1280", "blue", "en"}};
     std::vector<ScreensShot> all;
     for (const auto &screen : screens)
         for (const auto &size : sizes)

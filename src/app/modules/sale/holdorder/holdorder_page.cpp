@@ -46,7 +46,8 @@ HoldorderPage::HoldorderPage(std::shared_ptr<HoldorderController> controller, QW
     recall.text = Texts::lookup(QStringLiteral("recall"));
     recall.icon = salesIcon(SalesIcon::doubleLeft, 16, AppColorStyle::onBackground());
     // A finger needs more than the 80 the narrow layout would give a label.
-    recall.width = mobile ? 96 : ScreenUnits::w(100);
+    // A narrow (portrait) window keeps the label whole.
+    recall.width = mobile ? 96 : qMax<qreal>(96, ScreenUnits::w(100));
     recall.height = 36;
     recall.radius = 8;
     recall.onPressed = [self] {

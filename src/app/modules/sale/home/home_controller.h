@@ -439,6 +439,16 @@ public:
     static constexpr qint64 recognitionShowMs = 20000;
     static constexpr qint64 recognitionPickRestartMs = 3000;
 
+    // ---- The sales page's product long press and "Orders" ----
+    // The product information of the pressed product, after a variant
+    // choice when it has several valid ones; nothing for a cancel.
+    QCoro::Task<> onLongPressProductSelected(std::optional<MaterialInfoBrief> product);
+    // Holds the order, lists the unpaid orders ("/sales" with onlyUnpid) and
+    // loads the order that list hands back, else recalls the held one.
+    QCoro::Task<> openUnpaidOrders();
+    // "/productinfo" for one variant; the scanner has the focus after it.
+    QCoro::Task<> openProductInfo(QString matInCode, QString materialCode);
+
 signals:
     void scannerFocusRequested();
     void rebuildRequested();

@@ -169,16 +169,6 @@ QCoro::Task<> HomeController::showSkuInfo()
     const QList<OrderLine> live = order.showOrderItemList();
     if (index < 0 || index >= live.size())
         co_return;
-    Navigator *nav = navigator();
-    if (!nav)
-        co_return;
     const OrderLine line = live.at(index);
-    ProductInfoArgs arguments;
-    arguments.matInCode = line->matInCode.value_or(QString());
-    arguments.materialCode = line->materialCode.value_or(QString());
-    RouteSettings settings;
-    settings.name = QString::fromLatin1(AppRoutes::productinfo.name);
-    settings.arguments = arguments;
-    (void)co_await awaitFinished(nav->pushNamed(std::move(settings)));
-    requestScannerFocusNode();
+    co_await openProductInfo(line->matInCode.value_or(QString()), line->materialCode.value_or(QString()));
 }

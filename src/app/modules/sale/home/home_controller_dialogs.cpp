@@ -162,8 +162,11 @@ QCoro::Task<> HomeController::onKeypadModePress(QString modeKey, QString text)
         return ok ? std::optional<double>(value) : std::nullopt;
     };
     if (modeKey == QStringLiteral("plu")) {
-        if (!minus)
-            co_await onActionButtonPress(OrderButtonActions::changePlu, text);
+        if (!minus) {
+            // Built apart, as every temporary GCC 12 would hold inside a co_await.
+            QCoro::Task<> pressing = onActionButtonPress(OrderButtonActions::changePlu, QVariant(text));
+            co_await std::move(pressing);
+        }
     } else if (modeKey == QStringLiteral("qty+-")) {
         double step = 1;
         if (minus)

@@ -511,6 +511,8 @@ QCoro::Task<> HomeController::onActionButtonPress(OrderButtonActions action, QVa
         return attach.isValid() && ok ? std::optional<double>(value) : std::nullopt;
     };
     bool shiftAction = false;
+    bool pluAction = false;
+    std::optional<QString> pluCode;
     switch (action) {
     case OrderButtonActions::changeQty:
         startKeptAlive(changeQty(number()));
@@ -536,7 +538,9 @@ QCoro::Task<> HomeController::onActionButtonPress(OrderButtonActions action, QVa
             (void)co_await cancelSales();
         break;
     case OrderButtonActions::changePlu:
-        (void)co_await changePlu(attach.isValid() ? std::optional<QString>(attach.toString()) : std::nullopt);
+        if (attach.isValid())
+            pluCode = attach.toString();
+        pluAction = true;
         break;
     default:
         shiftAction = true;
@@ -545,6 +549,12 @@ QCoro::Task<> HomeController::onActionButtonPress(OrderButtonActions action, QVa
     // Awaited outside the switch: an await in it resumed on a freed frame.
     if (shiftAction)
         co_await onShiftActionPress(action);
+    if (pluAction) {
+        // Built apart: GCC 12 freed the code, a temporary inside the
+        // co_await, while the scan still read it.
+        QCoro::Task<bool> scanning = changePlu(std::move(pluCode));
+        (void)co_await std::move(scanning);
+    }
 }
 
 QCoro::Task<bool> HomeController::changePlu(std::optional<QString> code)

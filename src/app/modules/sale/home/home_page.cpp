@@ -292,4 +292,12 @@ void HomePage::fillControllerActions()
     }
     if (!m_actions.refreshProducts)
         m_actions.refreshProducts = [weak] { return reloadProducts(weak); };
+    if (!m_actions.openOrders)
+        m_actions.openOrders = start(&HomeController::openUnpaidOrders);
+    if (!m_actions.longPressProduct) {
+        m_actions.longPressProduct = [weak](const MaterialInfoBrief &product) {
+            if (const std::shared_ptr<HomeController> controller = weak.lock())
+                GuardedZone::start(controller->onLongPressProductSelected(product));
+        };
+    }
 }

@@ -130,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HomeShot{shot("order_1280x800_zh", {1280, 800}, "blue", "zh"), true},
                       HomeShot{shot("empty_390x844", {390, 844})},
                       HomeShot{shot("order_390x844", {390, 844}), true},
+                      HomeShot{shot("empty_720x1280", {720, 1280})},
                       HomeShot{shot("order_720x1280", {720, 1280}), true}),
     [](const ::testing::TestParamInfo<HomeShot> &info) {
         QString name = info.param.shot.name;

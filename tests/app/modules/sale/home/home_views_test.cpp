@@ -475,5 +475,59 @@ TEST_F(HomeViewsTest, HeaderAndTotalsFollowTheOrder)
     EXPECT_EQ(mobile->onHoldBadge()->text(), QStringLiteral("2"));
 }
 
+// A desktop window of any shape keeps the order column's controls apart,
+// inside the column and with their labels whole; a portrait one stacks them.
+TEST_F(HomeViewsTest, TheOrderColumnsControlsFitSideBySideOrStacked)
+{
+    grant({QStringLiteral("Pos_VoidItem"), QStringLiteral("Pos_CheckOut")});
+    struct Case {
+        QSize size;
+        bool stacked;
+    };
+    for (const Case c : {Case{{1280, 800}, false}, Case{{1194, 834}, false}, Case{{1920, 1080}, false},
+                         Case{{720, 1280}, true}, Case{{600, 900}, true}}) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << 'x' << c.size.height());
+        resize(c.size);
+        auto *screen = qobject_cast<HomeScreenWidget *>(page->body());
+        ASSERT_TRUE(screen);
+        OrderActionWidget *actions = screen->panel()->actions();
+        EXPECT_EQ(actions->isNarrow(), c.stacked);
+        const QWidget *column = screen->orderColumn();
+        const QRect inside(column->mapTo(window.get(), QPoint()), column->size());
+        const auto box = [this](const QWidget *widget) {
+            return QRect(widget->mapTo(window.get(), QPoint()), widget->size());
+        };
+        QList<const QWidget *> controls{actions->keypad()};
+        for (const char *key : {"orders", "continue_to_payment", "void_item", "product_info", "more_function"}) {
+            AppButton *button = actions->button(QString::fromLatin1(key));
+            ASSERT_TRUE(button) << key;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << key;
+            controls.append(button);
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            EXPECT_TRUE(inside.contains(box(controls[i]))) << controls[i]->objectName().toStdString();
+            for (qsizetype j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(box(controls[i]).intersects(box(controls[j])))
+                    << controls[i]->objectName().toStdString() << " over " << controls[j]->objectName().toStdString();
+        }
+        // The keypad's keys keep a finger's size.
+        EXPECT_GE(actions->keypad()->keyWidth(), c.stacked ? 48 : 1);
+        EXPECT_GE(actions->keypad()->keyHeight(), 48);
+
+        auto *summary = screen->findChild<OrderItemSummaryWidget *>();
+        ASSERT_TRUE(summary);
+        for (const QLabel *label : summary->findChildren<QLabel *>())
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        auto *header = page->headerBox()->findChild<OrderHeaderWidget *>();
+        ASSERT_TRUE(header);
+        const QRect headerBox = box(page->headerBox());
+        for (const QWidget *part : {static_cast<const QWidget *>(header->saleType()),
+                                    static_cast<const QWidget *>(header->held()),
+                                    static_cast<const QWidget *>(header->customer())})
+            EXPECT_TRUE(headerBox.contains(box(part))) << part->objectName().toStdString();
+        EXPECT_GE(header->saleType()->width(), header->saleType()->sizeHint().width());
+    }
+}
+
 } // namespace home_views_test
 } // namespace

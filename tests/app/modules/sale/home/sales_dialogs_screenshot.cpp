@@ -205,7 +205,7 @@ std::vector<DialogShot> shots()
     std::vector<DialogShot> list;
     names.reserve(64);
     for (const auto &[name, dialog] : dialogs) {
-        for (const QSize size : {QSize(1280, 800), QSize(390, 844), QSize(1194, 834)}) {
+        for (const QSize size : {QSize(1280, 800), QSize(390, 844), QSize(1194, 834), QSize(720, 1280)}) {
             names.push_back(std::string(name) + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height()));
             list.push_back({names.back().c_str(), dialog, size});
         }

@@ -31,6 +31,18 @@ struct Column {
 constexpr Column kColumns[] = {{"customer_name", 0},  {"total", 120},    {"paid", 120}, {"balance", 120},
                                {"order_date", 140}, {"operator", 140}, {"", 100}};
 
+// The print button keeps a finger's size; its column widens for it where a
+// narrow (portrait) window shrinks the 100 w.
+int holdPrintButtonSize()
+{
+    return qBound(44, qRound(ScreenUnits::h(56)), 64);
+}
+
+int holdPrintColumnWidth()
+{
+    return qMax(qRound(ScreenUnits::w(100)), holdPrintButtonSize() + 8);
+}
+
 double amount(const std::optional<JsonNumber> &value)
 {
     return JsonNumbers::orZero(value);
@@ -133,11 +145,11 @@ void HoldOrderRow::buildDesktop(const SalesOrderMainDTO &order, bool printable)
         row->addWidget(label);
     }
     auto *printBox = new QWidget(this);
-    printBox->setFixedWidth(qRound(ScreenUnits::w(100)));
+    printBox->setFixedWidth(holdPrintColumnWidth());
     auto *printRow = new QHBoxLayout(printBox);
     printRow->setContentsMargins(0, 0, 0, 0);
     if (printable)
-        printRow->addWidget(printButton(qBound(44, qRound(ScreenUnits::h(56)), 64)), 0, Qt::AlignCenter);
+        printRow->addWidget(printButton(holdPrintButtonSize()), 0, Qt::AlignCenter);
     row->addWidget(printBox);
 }
 
@@ -273,7 +285,7 @@ QWidget *HoldOrderScreenWidget::buildHeader()
             continue;
         }
         QLabel *label = cell(text, style, Qt::AlignHCenter, box);
-        label->setFixedWidth(qRound(ScreenUnits::w(column.width)));
+        label->setFixedWidth(*column.key ? qRound(ScreenUnits::w(column.width)) : holdPrintColumnWidth());
         label->setMinimumHeight(qRound(ScreenUnits::h(48)));
         row->addWidget(label);
     }

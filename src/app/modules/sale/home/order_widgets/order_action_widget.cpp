@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,45 +61,156 @@ OrderActionWidget::OrderActionWidget(HomeController *controller, Callback onActi
     , m_onAction(std::move(onAction))
 {
     setObjectName(QStringLiteral("orderActions"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 4, 4, 4);
-    row->setSpacing(6);
     auto run = [this](Action action) {
         return [this, action] {
             if (m_onAction)
                 m_onAction(action, {});
         };
     };
-
-    auto *left = new QVBoxLayout;
-    left->setSpacing(6);
-    left->addWidget(actionButton(Buttons::secondary, "orders", std::move(openOrders), false, this));
-    AppButton *pay = actionButton(Buttons::primary, "continue_to_payment", run(Action::showPayment),
-                                  lacks("Pos_CheckOut"), this, ScreenUnits::h(180));
-    left->addWidget(pay, 1);
-    row->addLayout(left, 2);
-
-    auto *right = new QVBoxLayout;
-    right->setSpacing(6);
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(6);
-    buttons->addWidget(actionButton(Buttons::secondary, "void_item", run(Action::voidItem),
-                                    lacks("Pos_VoidItem"), this));
-    buttons->addWidget(actionButton(Buttons::secondary, "product_info", run(Action::skuInfo), false, this));
-    buttons->addWidget(actionButton(Buttons::secondary, "more_function", [this] { showMore(); }, false, this));
-    right->addLayout(buttons);
-
-    right->addWidget(new PromotionActionBar(
+    m_openOrders = std::move(openOrders);
+    m_lineButtons = {actionButton(Buttons::secondary, "void_item", run(Action::voidItem), lacks("Pos_VoidItem"), this),
+                     actionButton(Buttons::secondary, "product_info", run(Action::skuInfo), false, this),
+                     actionButton(Buttons::secondary, "more_function", [this] { showMore(); }, false, this)};
+    m_promotion = new PromotionActionBar(
         controller ? controller->orderModel.get() : nullptr, ScreenUnits::h(28),
         [owner = QPointer<HomeController>(controller)] {
             if (owner)
                 GuardedZone::start(owner->addPromotionRewards());
         },
-        this));
-    HomeDigitKeyBoardSettings keys = salesKeypadSettings(controller);
+        this);
+    arrange(false, 0);
+}
+
+int OrderActionWidget::narrowKeyWidth(int width)
+{
+    // Margins and the keypad's four gaps.
+    return qMax(1, (width - 8 - qRound(ScreenUnits::w(16))) / 5);
+}
+
+bool OrderActionWidget::fitsSideBySide(int width) const
+{
+    // The right column takes three fifths and must hold the keypad whole;
+    // the left two fifths the payment text.
+    const int inner = width - 8 - 6;
+    const int keypad = 5 * qRound(ScreenUnits::w(60)) + qRound(ScreenUnits::w(16));
+    return inner * 3 / 5 >= keypad && inner * 2 / 5 >= m_pay->sizeHint().width();
+}
+
+void OrderActionWidget::fitLineButtons(int room)
+{
+    // A long label ("Product Information") shrinks until the three fit a
+    // row; where even small text does not, they take two rows.
+    TextStyle style = AppTextStyle::normalMedium();
+    const QFontMetrics metrics(style.font());
+    // Each button's hint is its text and a fixed frame.
+    int hints = 2 * 6;
+    int texts = 0;
+    for (const AppButton *button : m_lineButtons) {
+        const int text = metrics.horizontalAdvance(button->text());
+        hints += button->sizeHint().width() - QFontMetrics(button->labelStyle().font()).horizontalAdvance(button->text())
+                 + text;
+        texts += text;
+    }
+    bool twoRows = false;
+    if (hints > room && texts > 0) {
+        const qreal shrunk = style.size * qreal(room - (hints - texts)) / texts;
+        twoRows = shrunk < 11;
+        if (!twoRows)
+            style.size = shrunk;
+    }
+    if (!qFuzzyCompare(style.size, m_lineButtons.first()->labelStyle().size))
+        for (AppButton *button : m_lineButtons)
+            button->setTextStyle(style);
+    if (twoRows == m_lineTwoRows)
+        return;
+    m_lineTwoRows = twoRows;
+    for (AppButton *button : m_lineButtons)
+        m_lineGrid->removeWidget(button);
+    if (twoRows) {
+        m_lineGrid->addWidget(m_lineButtons.at(0), 0, 0);
+        m_lineGrid->addWidget(m_lineButtons.at(2), 0, 1);
+        m_lineGrid->addWidget(m_lineButtons.at(1), 1, 0, 1, 2);
+    } else {
+        for (int i = 0; i < m_lineButtons.size(); ++i)
+            m_lineGrid->addWidget(m_lineButtons.at(i), 0, i);
+    }
+}
+
+void OrderActionWidget::arrange(bool narrow, int keyWidth)
+{
+    if (m_built && narrow == m_narrow && (!narrow || keyWidth == m_keyWidth))
+        return;
+    m_built = true;
+    m_narrow = narrow;
+    m_keyWidth = keyWidth;
+    delete layout();
+    HomeDigitKeyBoardSettings keys = salesKeypadSettings(m_controller);
+    // A narrow column lays the keypad across its width, its keys about square.
+    if (narrow) {
+        keys.keyWidth = keyWidth;
+        keys.keyHeight = qMin(qRound(ScreenUnits::h(55)), qMax(48, keyWidth));
+    }
+    delete m_keypad;
     m_keypad = new HomeDigitKeyBoard(keys, this);
-    right->addWidget(m_keypad);
-    row->addLayout(right, 3);
+    // The two buttons are made for the arrangement: a button keeps the
+    // height it was made with.
+    const qreal height = narrow ? qMax(56, m_keypad->keyHeight()) : ScreenUnits::h(180);
+    delete m_orders;
+    m_orders = actionButton(Buttons::secondary, "orders", m_openOrders, false, this,
+                            narrow ? std::optional<qreal>(height) : std::nullopt);
+    delete m_pay;
+    m_pay = actionButton(Buttons::primary, "continue_to_payment",
+                         [this] {
+                             if (m_onAction)
+                                 m_onAction(Action::showPayment, {});
+                         },
+                         lacks("Pos_CheckOut"), this, height);
+
+    auto *lineRow = new QGridLayout;
+    lineRow->setSpacing(6);
+    for (int i = 0; i < m_lineButtons.size(); ++i)
+        lineRow->addWidget(m_lineButtons.at(i), 0, i);
+    m_lineGrid = lineRow;
+    m_lineTwoRows = false;
+    if (!narrow) {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(4, 4, 4, 4);
+        row->setSpacing(6);
+        auto *left = new QVBoxLayout;
+        left->setSpacing(6);
+        left->addWidget(m_orders);
+        left->addWidget(m_pay, 1);
+        row->addLayout(left, 2);
+        auto *right = new QVBoxLayout;
+        right->setSpacing(6);
+        right->addLayout(lineRow);
+        right->addWidget(m_promotion);
+        right->addWidget(m_keypad);
+        row->addLayout(right, 3);
+        return;
+    }
+    // Too narrow for two columns (a portrait window): one above the other,
+    // the payment last, where the thumb ends.
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(6);
+    column->addLayout(lineRow);
+    column->addWidget(m_promotion);
+    column->addWidget(m_keypad, 0, Qt::AlignHCenter);
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(6);
+    bottom->addWidget(m_orders, 1);
+    bottom->addWidget(m_pay, 2);
+    column->addLayout(bottom);
+}
+
+void OrderActionWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int width = event->size().width();
+    const bool narrow = !fitsSideBySide(width);
+    arrange(narrow, narrow ? narrowKeyWidth(width) : 0);
+    fitLineButtons(narrow ? width - 8 : (width - 8 - 6) * 3 / 5);
 }
 
 AppButton *OrderActionWidget::button(const QString &key) const

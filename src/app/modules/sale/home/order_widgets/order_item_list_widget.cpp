@@ -273,9 +273,17 @@ void OrderItemListModel::selectionMoved()
 
 int OrderItemColumns::quantity() const { return mobile ? 50 : ux(60); }
 int OrderItemColumns::price() const { return mobile ? 100 : ux(100); }
-int OrderItemColumns::margin() const { return showMargin ? (mobile ? 60 : ux(60)) : 0; }
+// A narrow window (a portrait one) shrinks the columns faster than the text:
+// a percentage column keeps room for "100.00%".
+static int orderPercentColumn()
+{
+    const int text = QFontMetrics(AppTextStyle::normalRegular().font()).horizontalAdvance(QStringLiteral("100.00%"));
+    return qMax(ux(60), text + 4);
+}
+
+int OrderItemColumns::margin() const { return showMargin ? (mobile ? 60 : orderPercentColumn()) : 0; }
 int OrderItemColumns::amount() const { return mobile ? 100 : ux(100); }
-int OrderItemColumns::discount() const { return mobile ? 60 : ux(60); }
+int OrderItemColumns::discount() const { return mobile ? 60 : orderPercentColumn(); }
 int OrderItemColumns::gst() const { return mobile ? 100 : 0; }
 int OrderItemColumns::remove() const { return mobile ? 80 : 0; }
 

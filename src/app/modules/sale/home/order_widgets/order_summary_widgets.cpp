@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -215,14 +216,17 @@ OrderHeaderWidget::OrderHeaderWidget(HomeController *controller, std::function<v
 {
     setObjectName(QStringLiteral("orderHeader"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(8);
+    // Gaps shrink with a narrow box (a portrait window) so the three fit.
+    const int gap = qBound(4, qRound(ScreenUnits::w(8)), 8);
+    row->setContentsMargins(gap, 0, gap, 0);
+    row->setSpacing(gap);
     const QString sale = Texts::lookup(QStringLiteral("sale"));
     const QString wholesale = Texts::lookup(QStringLiteral("wholesale"));
     ButtonSelectSettings choice;
     choice.items = {sale, wholesale};
     choice.height = 36;
-    choice.padding = QMargins(10, 0, 10, 0);
+    const int padding = qBound(6, qRound(ScreenUnits::w(10)), 10);
+    choice.padding = QMargins(padding, 0, padding, 0);
     choice.selected = controller && controller->orderModel->saleType.value() == 1 ? wholesale : sale;
     QPointer<HomeController> owner = controller;
     choice.onChanged = [owner, wholesale](const QString &item) {
@@ -245,6 +249,11 @@ OrderHeaderWidget::OrderHeaderWidget(HomeController *controller, std::function<v
             selectCustomer();
     });
     row->addWidget(m_customer);
+    // Where the box is short of room the customer's name gives way; the
+    // sale type and the held orders stay whole.
+    m_saleType->setMinimumWidth(m_saleType->sizeHint().width());
+    m_held->setMinimumWidth(m_held->sizeHint().width());
+    m_customer->setMinimumWidth(48);
     if (PushDataProgressWidget::placed())
         row->addWidget(new PushDataProgressWidget(this));
     if (!controller)
@@ -270,20 +279,47 @@ OrderItemSummaryWidget::OrderItemSummaryWidget(OrderViewModel *order, QWidget *p
     , m_order(order)
 {
     setObjectName(QStringLiteral("orderSummary"));
-    auto *columns = new QHBoxLayout(this);
-    columns->setContentsMargins(8, 4, 8, 4);
-    columns->setSpacing(qRound(ScreenUnits::w(16)));
-    auto *left = new QVBoxLayout;
-    auto *right = new QVBoxLayout;
     for (const Row &row : {Row{"amount", false}, Row{"discount", false}, Row{"voucher_discount", false}})
-        left->addWidget(summaryRow(row, this, m_order));
+        m_rows.append(summaryRow(row, this, m_order));
     for (const Row &row : {Row{"total", true}, Row{"total_qty", true}, Row{"total_includes_gst", false}})
-        right->addWidget(summaryRow(row, this));
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
+        m_rows.append(summaryRow(row, this));
+    arrange(false);
     if (m_order)
         connect(m_order, &OrderViewModel::summaryChanged, this, &OrderItemSummaryWidget::refresh);
     refresh();
+}
+
+void OrderItemSummaryWidget::arrange(bool oneColumn)
+{
+    if (layout() && oneColumn == m_oneColumn)
+        return;
+    m_oneColumn = oneColumn;
+    delete layout();
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setHorizontalSpacing(qRound(ScreenUnits::w(16)));
+    grid->setVerticalSpacing(0);
+    const int half = int(m_rows.size()) / 2;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (oneColumn)
+            grid->addWidget(m_rows.at(i), i, 0);
+        else
+            grid->addWidget(m_rows.at(i), i % half, i / half);
+    }
+    for (int column = 0; column < grid->columnCount(); ++column)
+        grid->setColumnStretch(column, 1);
+}
+
+void OrderItemSummaryWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Side by side while both columns show their labels whole.
+    const int half = int(m_rows.size()) / 2;
+    int left = 0;
+    int right = 0;
+    for (int i = 0; i < m_rows.size(); ++i)
+        (i < half ? left : right) = qMax(i < half ? left : right, m_rows.at(i)->sizeHint().width());
+    arrange(16 + qRound(ScreenUnits::w(16)) + 2 * qMax(left, right) > event->size().width());
 }
 
 QString OrderItemSummaryWidget::value(const QString &key) const

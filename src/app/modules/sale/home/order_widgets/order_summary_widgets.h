@@ -73,10 +73,19 @@ public:
     explicit OrderItemSummaryWidget(OrderViewModel *order, QWidget *parent = nullptr);
     QString value(const QString &key) const;
 
+    // One column where two would cut the labels (a portrait window).
+    bool isOneColumn() const { return m_oneColumn; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
+    void arrange(bool oneColumn);
 
     QPointer<OrderViewModel> m_order;
+    QList<QWidget *> m_rows;
+    bool m_oneColumn = false;
 };
 
 // The phone layout's totals: total and quantity, the rest on a tap.

@@ -237,7 +237,7 @@ HomeMobileScreenWidget::HomeMobileScreenWidget(HomeController *controller,
         QStringLiteral("QScrollBar:horizontal { height: 4px; background: transparent; }"
                        "QScrollBar::handle:horizontal { background: %1; border-radius: 2px; }"
                        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }")
-            .arg(AppColorStyle::line().name()));
+            .arg(AppColorStyle::line().name(QColor::HexArgb)));
     column->addWidget(m_scroller, 1);
 
     m_divider = rule(Qt::Horizontal, this);
@@ -286,7 +286,7 @@ HomeMobileScreenWidget::HomeMobileScreenWidget(HomeController *controller,
     m_badge->setAlignment(Qt::AlignCenter);
     AppTextStyle::miniSemibold().withColor(AppColorStyle::onPrimary()).applyTo(m_badge);
     m_badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 9px; padding: 0 4px;")
-                               .arg(AppColorStyle::primary().name()));
+                               .arg(AppColorStyle::primary().name(QColor::HexArgb)));
     bottom->addWidget(m_onHold);
     bottom->addStretch(1);
     AppButtonSettings pay;
