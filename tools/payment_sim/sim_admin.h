@@ -6,6 +6,7 @@
 #include <memory>
 
 class FiservPeer;
+class HuePayPeer;
 class HttpRouter;
 class LinklyPeer;
 class PaymentBackendPeer;
@@ -23,6 +24,10 @@ public:
     // The cloud terminal's routes under "/admin/adyen/", with its backend's
     // branch terminals: POST /admin/adyen/terminals.
     void addAdyen(TerminalApiPeer *terminal, PaymentBackendPeer *backend);
+
+    // The QR gateway's routes under "/admin/huepay/", with the customer who
+    // scans a shown code: POST /admin/huepay/scan {"url": link}.
+    void addHuePay(HuePayPeer *gateway);
 
     // 127.0.0.1 only; 0 picks a free port. False when it cannot listen.
     bool listen(quint16 port = 0);
