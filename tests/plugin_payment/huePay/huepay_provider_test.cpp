@@ -96,7 +96,9 @@ protected:
             if (request.method == QLatin1String("POST")) {
                 EXPECT_TRUE(request.signatureOk) << request.path.toStdString();
             }
-            EXPECT_EQ(request.clientId, "M-100") << request.path.toStdString();
+            if (request.kind != QLatin1String("token")) {
+                EXPECT_EQ(request.clientId, "M-100") << request.path.toStdString();
+            }
         }
     }
 
@@ -192,7 +194,7 @@ TEST_F(HuePayProviderTest, PayCodeShowsTheLinkAndPollsUntilTheCustomerHasPaidThr
     ASSERT_EQ(peer().ledger().size(), 1);
     EXPECT_EQ(peer().ledger()[0].cents, 29);
     const Json &body = peer().requests()[1].body;
-    EXPECT_EQ(body["paymentMethod"], Json{{"methodType", "UNIONQRCODE"}});
+    EXPECT_EQ(body["paymentMethod"], (Json{{"methodType", "UNIONQRCODE"}}));
     EXPECT_EQ(body["returnUrl"], "https://shop.example.test/back");
     expectEveryRequestAccepted();
 }
@@ -224,7 +226,7 @@ TEST_F(HuePayProviderTest, TheWireCarriesWholeCentsInTheGatewaysKeyOrderSignedOv
         EXPECT_EQ(keys, (QStringList{"requestId", "transactionOrderId", "amount", "currency",
                                      "customerBearFeeFlag", "notificationUrl", "expireTime",
                                      "paymentMethod", "products"}));
-        EXPECT_EQ(body["notificationUrl"], (peer().baseUrl() + "/payment/notify"));
+        EXPECT_EQ(body["notificationUrl"].get<QString>(), peer().baseUrl() + "/payment/notify");
         EXPECT_EQ(body["products"], Json::array({Json{{"name", "Goods Payment"}}}));
         expectEveryRequestAccepted();
     }
@@ -448,6 +450,178 @@ TEST_F(HuePayProviderTest, AGatewayAnsweringTenSecondsLateIsAskedOneQueryAtATime
     m_clock->advance(60'000);
     settle();
     EXPECT_EQ(seen("status"), HuePayProvider::payCodeQueries);
+}
+
+// Refunds.
+
+class HuePayRefundTest : public HuePayProviderTest {
+protected:
+    // A paid order to refund; gives the gateway's transaction id.
+    QString paid(const QString &order, double amount)
+    {
+        peer().setScanPending(0);
+        TaskProbe<PurchaseResponse> probe(
+            m_provider->purchaseAsync(HuePayGateway::sale(order, amount), true, {}, {}));
+        scan("281234");
+        drive(probe);
+        EXPECT_TRUE(probe.done() && probe.value().transSuccess());
+        return probe.done() ? probe.value().refNo : QString();
+    }
+    int refunds() const
+    {
+        int n = 0;
+        for (const SimCharge &charge : m_gateway->peer.ledger())
+            n += charge.kind == QLatin1String("refund") ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(HuePayRefundTest, OnlyASucceededRefundIsDoneAndAPendingOneIsPolledToItsEnd)
+{
+    const struct {
+        const char *name;
+        int pending;
+        SimOutcome outcome;
+        bool success;
+        int queries;
+        int refunded;
+    } rows[] = {
+        {"succeed at once", 0, SimOutcome::approve, true, 0, 1},
+        {"pending, then succeed", 3, SimOutcome::approve, true, 3, 1},
+        {"failed", 0, SimOutcome::decline, false, 0, 0},
+        {"pending, then failed", 2, SimOutcome::decline, false, 2, 0},
+        {"refused", 0, SimOutcome::offline, false, 0, 0},
+    };
+    int ref = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString order = QStringLiteral("RF-%1").arg(++ref);
+        const QString original = paid(order, 9.99);
+        peer().setRefundPending(row.pending);
+        peer().pushOutcome(row.outcome);
+        const int before = seen("refundStatus");
+        TaskProbe<RefundResponse> probe(m_provider->refundAsync(
+            HuePayGateway::refundOf(order + "-R", original, 9.99), true, {}));
+        drive(probe);
+        ASSERT_TRUE(probe.done());
+        EXPECT_EQ(probe.value().transSuccess(), row.success);
+        EXPECT_EQ(probe.value().success, row.success);
+        EXPECT_EQ(probe.value().txnRef, order + "-R");
+        EXPECT_EQ(probe.value().amount, 9.99);
+        if (row.success) {
+            EXPECT_EQ(probe.value().refNo, original);
+            EXPECT_EQ(probe.value().responseText, "Success");
+        }
+        EXPECT_EQ(seen("refundStatus") - before, row.queries);
+        EXPECT_EQ(refunds(), row.refunded);
+        peer().reset();
+    }
+    expectEveryRequestAccepted();
+    EXPECT_FALSE(m_host->loadingShown());
+}
+
+TEST_F(HuePayRefundTest, ARetriedRefundCountsOnlyASucceededRecordAndOtherwiseRefundsNow)
+{
+    const struct {
+        const char *name;
+        // What the gateway holds of this refund before the retry.
+        std::optional<SimOutcome> earlier;
+        int pending;
+        bool success;
+        int creates;
+        int refunded;
+    } rows[] = {
+        {"earlier succeeded", SimOutcome::approve, 0, true, 1, 1},
+        {"earlier still pending", SimOutcome::approve, 3, true, 1, 1},
+        {"earlier failed", SimOutcome::decline, 0, true, 2, 1},
+        {"never made", std::nullopt, 0, true, 1, 1},
+    };
+    int ref = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString order = QStringLiteral("RR-%1").arg(++ref);
+        const QString original = paid(order, 20);
+        const RefundRequest request = HuePayGateway::refundOf(order + "-R", original, 20);
+        if (row.earlier) {
+            peer().setRefundPending(row.pending);
+            peer().pushOutcome(*row.earlier);
+            TaskProbe<RefundResponse> abandoned(m_provider->refundAsync(request, true, {}));
+            ASSERT_TRUE(spinUntil([&] { return seen("refund") == 1; }));
+            settle();
+            m_provider = HuePayGateway::makeProvider();
+        }
+        peer().setRefundPending(0);
+        TaskProbe<RefundResponse> probe(m_provider->refundAsync(request, false, {}));
+        drive(probe);
+        ASSERT_TRUE(probe.done());
+        EXPECT_EQ(probe.value().transSuccess(), row.success);
+        EXPECT_EQ(seen("refund"), row.creates);
+        EXPECT_EQ(refunds(), row.refunded);
+        peer().reset();
+    }
+}
+
+// Settings.
+
+TEST_F(HuePayProviderTest, TheSettingsDialogSavesTheMerchantAndItsCancelRestoresTheMethod)
+{
+    ASSERT_EQ(m_provider->huePaySettings().methodType, scanPayMethod);
+    std::optional<Json> handed;
+    const auto done = [&handed](Json settings) -> QCoro::Task<> {
+        handed = settings;
+        co_return;
+    };
+    awaitTask(m_provider->config({}, done));
+    HuePaySettingsDialog *dialog = m_provider->settingsDialog();
+    ASSERT_TRUE(dialog && dialog->isOpen());
+    EXPECT_EQ(dialog->merchantField()->text(), "M-100");
+    EXPECT_EQ(dialog->methodLabels(), (QStringList{"Scan Pay", "QrCode Pay"}));
+    // A choice takes effect at once; Cancel puts the earlier one back.
+    dialog->choose(1);
+    EXPECT_EQ(m_provider->huePaySettings().methodType, payCodeMethod);
+    dialog->cancel();
+    EXPECT_FALSE(dialog->isOpen());
+    EXPECT_EQ(m_provider->huePaySettings().methodType, scanPayMethod);
+    EXPECT_FALSE(handed);
+
+    awaitTask(m_provider->config({}, done));
+    dialog = m_provider->settingsDialog();
+    dialog->merchantField()->setText("   ");
+    dialog->save();
+    EXPECT_EQ(dialog->error(), HuePaySettingsDialog::invalidText);
+    EXPECT_TRUE(dialog->isOpen());
+    dialog->merchantField()->setText("  M-200 ");
+    dialog->choose(1);
+    dialog->save();
+    ASSERT_TRUE(spinUntil([&] { return handed.has_value(); }));
+    EXPECT_FALSE(dialog->isOpen());
+    const Json expected{{"returnUrl", "https://shop.example.test/back"},
+                        {"clientId", "M-200"},
+                        {"methodType", "UNIONQRCODE"}};
+    EXPECT_EQ(*handed, expected);
+    EXPECT_EQ(awaitTask(LocalStorage::instance().getJSON(HuePaySettings::storageKey)), expected);
+    // A restarted till reads them back.
+    m_provider = HuePayGateway::makeProvider();
+    EXPECT_EQ(m_provider->huePaySettings().clientId, "M-200");
+    EXPECT_FALSE(m_provider->huePaySettings().isScanPay());
+}
+
+TEST_F(HuePayProviderTest, AStoredRecordWithoutAMethodTakesThePayCodeWayWithAnEmptyMethod)
+{
+    Json stored = HuePayGateway::storedSettings(scanPayMethod);
+    stored.erase("methodType");
+    awaitTask(LocalStorage::instance().setJSON(HuePaySettings::storageKey, stored));
+    m_provider = HuePayGateway::makeProvider();
+    QString shown;
+    TaskProbe<PurchaseResponse> probe(m_provider->purchaseAsync(
+        HuePayGateway::sale("NM-1", 1), true, {},
+        [&shown](PayTicketType, const QString &link) { shown = link; }));
+    ASSERT_TRUE(spinUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(peer().requests()[1].body["paymentMethod"], (Json{{"methodType", ""}}));
+    EXPECT_TRUE(peer().customerScans(shown));
+    drive(probe);
+    ASSERT_TRUE(probe.done());
+    EXPECT_TRUE(probe.value().transSuccess());
 }
 
 } // namespace huepay_provider_test
