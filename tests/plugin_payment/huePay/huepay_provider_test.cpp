@@ -4,6 +4,11 @@
 #include "support/payment_sim/test_ui_host.h"
 #include "support/temp_folder_fixture.h"
 
+#include "common/logging/log_redaction.h"
+#include "utils/logger_file_output.h"
+
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -622,6 +627,45 @@ TEST_F(HuePayProviderTest, AStoredRecordWithoutAMethodTakesThePayCodeWayWithAnEm
     drive(probe);
     ASSERT_TRUE(probe.done());
     EXPECT_TRUE(probe.value().transSuccess());
+}
+
+TEST_F(HuePayProviderTest, NoSecretKeyAccessCodeOrTokenReachesThePreferencesOrTheDayLog)
+{
+    // Refused, then asked for until the time-out: every answer is logged.
+    peer().pushOutcome(SimOutcome::offline);
+    TaskProbe<PurchaseResponse> probe(
+        m_provider->purchaseAsync(HuePayGateway::sale("LOG-1", 2), true, {}, {}));
+    scan("281234");
+    drive(probe);
+    ASSERT_TRUE(probe.done());
+    EXPECT_EQ(probe.value().responseText, HuePayProvider::timeoutText);
+    LogHelper::instance().fileOutput().flush();
+
+    QStringList secrets{HuePayGateway::testSecretKey(), HuePayGateway::testAccessCode()};
+    for (int i = 1; i <= seen("token"); ++i)
+        secrets.append(QStringLiteral("sim-token-%1").arg(i));
+    QStringList files{Storage::storeFilePath()};
+    QDirIterator logs(LogHelper::createLogDirectory(), {"*.log"}, QDir::Files);
+    while (logs.hasNext())
+        files.append(logs.next());
+    bool sawLog = false;
+    for (const QString &file : std::as_const(files)) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = f.readAll();
+        sawLog = sawLog || text.contains("HuePay selectOrder error");
+        for (const QString &secret : std::as_const(secrets))
+            EXPECT_FALSE(text.contains(secret.toUtf8()))
+                << file.toStdString() << " holds " << secret.toStdString();
+    }
+    EXPECT_TRUE(sawLog);
+    const HttpHeaders masked = LogRedaction::redactHeaders(HttpHeaders{
+        {"X-SecretKey", "k"}, {"x-accesscode", "c"}, {"Authorization", "Bearer t"}, {"X-ClientId", "M"}});
+    EXPECT_EQ(masked[0].second, LogRedaction::mask.toUtf8());
+    EXPECT_EQ(masked[1].second, LogRedaction::mask.toUtf8());
+    EXPECT_EQ(masked[2].second, LogRedaction::mask.toUtf8());
+    EXPECT_EQ(masked[3].second, "M");
 }
 
 } // namespace huepay_provider_test

@@ -32,7 +32,8 @@ TEST(HuePayRecordsTest, AnOrderRecordReadsTextsOnlyWithItsFallbacksAndDefaults)
     HuePayOrderResponse written = fallback;
     written.amount = "1250";
     QStringList keys;
-    for (const auto &item : written.toJson().items())
+    const Json json = written.toJson();
+    for (const auto &item : json.items())
         keys.append(QString::fromStdString(item.key()));
     EXPECT_EQ(keys, (QStringList{"requestId", "errorCode", "errorMsg", "transactionOrderId",
                                  "amount", "currency", "customerBearsTheServiceFee",
@@ -133,7 +134,8 @@ TEST(HuePayRecordsTest, SettingsReadTextsOnlyAndAnyMethodButScanPayTakesThePayCo
     EXPECT_TRUE(odd.isScanPay());
     EXPECT_TRUE(HuePaySettings().isScanPay());
     QStringList keys;
-    for (const auto &item : none.toJson().items())
+    const Json json = none.toJson();
+    for (const auto &item : json.items())
         keys.append(QString::fromStdString(item.key()));
     EXPECT_EQ(keys, (QStringList{"returnUrl", "clientId", "methodType"}));
 }

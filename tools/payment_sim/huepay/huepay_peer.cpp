@@ -537,9 +537,8 @@ void HuePayPeer::replyBytes(const std::shared_ptr<Exchange> &exchange, int statu
     exchange->answered = true;
     const QByteArray bytes =
         faults.has(SimFault::garbage) ? QByteArray("<html><body>gateway busy</body></html>") : body;
-    const bool twice = faults.has(SimFault::duplicateReply);
     const std::weak_ptr<bool> alive = m_alive;
-    const auto write = [this, alive, exchange, status, bytes, twice] {
+    const auto write = [this, alive, exchange, status, bytes] {
         if (alive.expired())
             return;
         if (exchange->status)
@@ -550,17 +549,11 @@ void HuePayPeer::replyBytes(const std::shared_ptr<Exchange> &exchange, int statu
         responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
         responder.writeHeader("Content-Type", "application/json");
         responder.writeHeader("Content-Length", QByteArray::number(bytes.size()));
-        if (twice)
-            responder.writeHeader("Connection", "close");
         responder.writeBody(bytes);
-        if (twice) {
-            // The same answer once more, after the client has read the first.
-            exchange->socket->write("HTTP/1.1 " + QByteArray::number(status) +
-                                    " OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                    QByteArray::number(bytes.size()) + "\r\n\r\n" + bytes);
-        }
     };
-    if (faults.has(SimFault::delayedReply))
+    // Over HTTP a second answer has no request to go to: the duplicate is
+    // the late one, written after the client has moved on.
+    if (faults.has(SimFault::delayedReply) || faults.has(SimFault::duplicateReply))
         Clock::instance().startTimer(faults.delayMs(), write);
     else
         write();
