@@ -36,8 +36,8 @@ QString newRequestId()
 
 HuePayClient::HuePayClient()
 {
-    m_client.setConnectTimeoutMs(timeoutMs);
-    m_client.setReceiveTimeoutMs(timeoutMs);
+    m_state->http.setConnectTimeoutMs(timeoutMs);
+    m_state->http.setReceiveTimeoutMs(timeoutMs);
 }
 
 QString HuePayClient::generateMd5Hex(const QString &text)
@@ -64,13 +64,13 @@ QString HuePayClient::expireTimeText(const QDateTime &nowLocal)
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-HttpHeaders HuePayClient::defaultHeaders() const
+HttpHeaders HuePayClient::defaultHeaders()
 {
     return {{"X-SecretKey", huepay_client::secret(HuePaySecrets::secretKey()).toUtf8()},
             {"X-AccessCode", huepay_client::secret(HuePaySecrets::accessCode()).toUtf8()}};
 }
 
-HttpHeaders HuePayClient::queryHeaders(const QString &token, const QString &clientId) const
+HttpHeaders HuePayClient::queryHeaders(const QString &token, const QString &clientId)
 {
     HttpHeaders headers = defaultHeaders();
     headers.append({"Authorization", "Bearer " + token.toUtf8()});
@@ -79,7 +79,7 @@ HttpHeaders HuePayClient::queryHeaders(const QString &token, const QString &clie
 }
 
 HttpHeaders HuePayClient::postHeaders(const QString &token, const QString &clientId,
-                                      const QByteArray &body) const
+                                      const QByteArray &body)
 {
     const QString key = huepay_client::secret(HuePaySecrets::secretKey());
     if (key.isEmpty())
@@ -102,7 +102,7 @@ Json HuePayClient::paymentBody(const PaymentBody &payment, bool scanPay) const
     body["customerBearFeeFlag"] = "N";
     if (!scanPay)
         body["returnUrl"] = payment.returnUrl;
-    body["notificationUrl"] = m_endpoints.notificationUrl();
+    body["notificationUrl"] = m_state->endpoints.notificationUrl();
     body["expireTime"] = expireTimeText(Clock::instance().nowLocal());
     Json method = Json::object();
     method["methodType"] = payment.methodType;
@@ -125,17 +125,22 @@ Json HuePayClient::refundBody(const QString &requestId, const QString &refundOrd
     body["originalTransactionId"] = originalTransactionId;
     body["amount"] = toCents(amount);
     body["refundReason"] = "";
-    body["notificationUrl"] = m_endpoints.notificationUrl();
+    body["notificationUrl"] = m_state->endpoints.notificationUrl();
     return body;
 }
 
 QCoro::Task<std::optional<QString>> HuePayClient::getToken()
 {
+    return fetchToken(m_state);
+}
+
+QCoro::Task<std::optional<QString>> HuePayClient::fetchToken(std::shared_ptr<State> state)
+{
     PaymentHttpRequest request;
     request.method = "GET";
-    request.url = QUrl(m_endpoints.gateway + QStringLiteral("/authorize"));
+    request.url = QUrl(state->endpoints.gateway + QStringLiteral("/authorize"));
     request.headers = defaultHeaders();
-    const PaymentHttpReply reply = co_await m_client.send(std::move(request));
+    const PaymentHttpReply reply = co_await state->http.send(std::move(request));
     if (!reply.isSuccess()) {
         LogHelper::instance().error(
             QStringLiteral("HuePay token error ") +
@@ -159,9 +164,9 @@ QCoro::Task<std::optional<QString>> HuePayClient::getToken()
     co_return std::nullopt;
 }
 
-QCoro::Task<GatewayExchange> HuePayClient::send(QByteArray method, QString path,
-                                                std::optional<Json> body, QString clientId,
-                                                QList<int> readStatuses,
+QCoro::Task<GatewayExchange> HuePayClient::send(std::shared_ptr<State> state, QByteArray method,
+                                                QString path, std::optional<Json> body,
+                                                QString clientId, QList<int> readStatuses,
                                                 std::shared_ptr<PaymentHttpCall> call)
 {
     GatewayExchange exchange;
@@ -173,7 +178,7 @@ QCoro::Task<GatewayExchange> HuePayClient::send(QByteArray method, QString path,
         LogHelper::instance().error(QStringLiteral("postHeader error :") + exchange.logText);
         co_return exchange;
     }
-    const std::optional<QString> token = co_await getToken();
+    const std::optional<QString> token = co_await fetchToken(state);
     if (!token) {
         exchange.logText = QStringLiteral("no token");
         co_return exchange;
@@ -184,7 +189,7 @@ QCoro::Task<GatewayExchange> HuePayClient::send(QByteArray method, QString path,
     }
     PaymentHttpRequest request;
     request.method = method;
-    request.url = QUrl(m_endpoints.gateway + path);
+    request.url = QUrl(state->endpoints.gateway + path);
     if (body) {
         // The signature covers exactly these bytes.
         request.body = PosJson::dumpUtf8(*body);
@@ -200,7 +205,7 @@ QCoro::Task<GatewayExchange> HuePayClient::send(QByteArray method, QString path,
         request.headers = queryHeaders(*token, clientId);
     }
     exchange.reach = GatewayExchange::Reach::noAnswer;
-    const PaymentHttpReply reply = co_await m_client.send(std::move(request), call);
+    const PaymentHttpReply reply = co_await state->http.send(std::move(request), call);
     if (!reply.statusCode) {
         exchange.logText = reply.errorText;
         co_return exchange;
@@ -228,8 +233,8 @@ QCoro::Task<GatewayExchange> HuePayClient::send(QByteArray method, QString path,
 QCoro::Task<GatewayExchange> HuePayClient::createPayment(Json body, QString clientId, bool scanPay)
 {
     const QList<int> statuses = scanPay ? QList<int>{403} : QList<int>{400, 403};
-    co_return co_await send("POST", QStringLiteral("/api/acquire/payment/create"), std::move(body),
-                            std::move(clientId), statuses, nullptr);
+    return send(m_state, "POST", QStringLiteral("/api/acquire/payment/create"), std::move(body),
+                std::move(clientId), statuses, nullptr);
 }
 
 QCoro::Task<GatewayExchange> HuePayClient::paymentStatus(QString orderRef, QString clientId,
@@ -238,15 +243,15 @@ QCoro::Task<GatewayExchange> HuePayClient::paymentStatus(QString orderRef, QStri
     const QString path = QStringLiteral("/api/acquire/payment/") +
                          huepay_client::pathSegment(orderRef) + QStringLiteral("/get");
     const QList<int> statuses{403};
-    co_return co_await send("GET", path, std::nullopt, std::move(clientId), statuses,
-                            std::move(call));
+    return send(m_state, "GET", path, std::nullopt, std::move(clientId), statuses,
+                std::move(call));
 }
 
 QCoro::Task<GatewayExchange> HuePayClient::createRefund(Json body, QString clientId)
 {
     const QList<int> statuses{403};
-    co_return co_await send("POST", QStringLiteral("/api/acquire/refund/create"), std::move(body),
-                            std::move(clientId), statuses, nullptr);
+    return send(m_state, "POST", QStringLiteral("/api/acquire/refund/create"), std::move(body),
+                std::move(clientId), statuses, nullptr);
 }
 
 QCoro::Task<GatewayExchange> HuePayClient::refundStatus(QString originalTxnId, QString clientId,
@@ -255,8 +260,8 @@ QCoro::Task<GatewayExchange> HuePayClient::refundStatus(QString originalTxnId, Q
     const QString path = QStringLiteral("/api/acquire/refund/") +
                          huepay_client::pathSegment(originalTxnId) + QStringLiteral("/get");
     const QList<int> statuses{403};
-    co_return co_await send("GET", path, std::nullopt, std::move(clientId), statuses,
-                            std::move(call));
+    return send(m_state, "GET", path, std::nullopt, std::move(clientId), statuses,
+                std::move(call));
 }
 
 std::optional<HuePayOrderResponse> HuePayClient::recordOf(const GatewayExchange &exchange)

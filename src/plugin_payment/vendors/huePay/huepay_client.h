@@ -46,8 +46,8 @@ public:
 
     HuePayClient();
 
-    void setEndpoints(const HuePayEndpoints &endpoints) { m_endpoints = endpoints; }
-    const HuePayEndpoints &endpoints() const { return m_endpoints; }
+    void setEndpoints(const HuePayEndpoints &endpoints) { m_state->endpoints = endpoints; }
+    const HuePayEndpoints &endpoints() const { return m_state->endpoints; }
 
     // Throws PosError("原始签名字符串不能为空") for an empty text.
     static QString generateMd5Hex(const QString &text);
@@ -59,10 +59,10 @@ public:
 
     // The token text, or nothing (logged).
     QCoro::Task<std::optional<QString>> getToken();
-    HttpHeaders queryHeaders(const QString &token, const QString &clientId) const;
+    static HttpHeaders queryHeaders(const QString &token, const QString &clientId);
     // Throws PosError when the body cannot be signed.
-    HttpHeaders postHeaders(const QString &token, const QString &clientId,
-                            const QByteArray &body) const;
+    static HttpHeaders postHeaders(const QString &token, const QString &clientId,
+                                   const QByteArray &body);
 
     struct PaymentBody {
         QString requestId;
@@ -94,13 +94,21 @@ public:
     static std::optional<HuePayOrderResponse> recordOf(const GatewayExchange &exchange);
 
 private:
-    HttpHeaders defaultHeaders() const;
-    QCoro::Task<GatewayExchange> send(QByteArray method, QString path, std::optional<Json> body,
-                                      QString clientId, QList<int> readStatuses,
-                                      std::shared_ptr<PaymentHttpCall> call);
+    // Kept by every request until it ends, so that a provider going away
+    // mid-request never takes the connection from under it.
+    struct State {
+        HuePayEndpoints endpoints;
+        PaymentHttpClient http;
+    };
 
-    HuePayEndpoints m_endpoints;
-    PaymentHttpClient m_client;
+    static HttpHeaders defaultHeaders();
+    static QCoro::Task<std::optional<QString>> fetchToken(std::shared_ptr<State> state);
+    static QCoro::Task<GatewayExchange> send(std::shared_ptr<State> state, QByteArray method,
+                                             QString path, std::optional<Json> body,
+                                             QString clientId, QList<int> readStatuses,
+                                             std::shared_ptr<PaymentHttpCall> call);
+
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 } // namespace payment::huepay
