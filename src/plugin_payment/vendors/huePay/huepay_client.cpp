@@ -230,6 +230,17 @@ QCoro::Task<GatewayExchange> HuePayClient::send(std::shared_ptr<State> state, QB
     co_return exchange;
 }
 
+QCoro::Task<GatewayExchange> HuePayClient::statusQuery(const QString &what, const QString &id,
+                                                       QString clientId,
+                                                       std::shared_ptr<PaymentHttpCall> call)
+{
+    const QString path = QStringLiteral("/api/acquire/") + what + QLatin1Char('/') +
+                         huepay_client::pathSegment(id) + QStringLiteral("/get");
+    const QList<int> statuses{403};
+    return send(m_state, "GET", path, std::nullopt, std::move(clientId), statuses,
+                std::move(call));
+}
+
 QCoro::Task<GatewayExchange> HuePayClient::createPayment(Json body, QString clientId, bool scanPay)
 {
     const QList<int> statuses = scanPay ? QList<int>{403} : QList<int>{400, 403};
@@ -240,11 +251,7 @@ QCoro::Task<GatewayExchange> HuePayClient::createPayment(Json body, QString clie
 QCoro::Task<GatewayExchange> HuePayClient::paymentStatus(QString orderRef, QString clientId,
                                                          std::shared_ptr<PaymentHttpCall> call)
 {
-    const QString path = QStringLiteral("/api/acquire/payment/") +
-                         huepay_client::pathSegment(orderRef) + QStringLiteral("/get");
-    const QList<int> statuses{403};
-    return send(m_state, "GET", path, std::nullopt, std::move(clientId), statuses,
-                std::move(call));
+    return statusQuery(QStringLiteral("payment"), orderRef, std::move(clientId), std::move(call));
 }
 
 QCoro::Task<GatewayExchange> HuePayClient::createRefund(Json body, QString clientId)
@@ -257,11 +264,8 @@ QCoro::Task<GatewayExchange> HuePayClient::createRefund(Json body, QString clien
 QCoro::Task<GatewayExchange> HuePayClient::refundStatus(QString originalTxnId, QString clientId,
                                                         std::shared_ptr<PaymentHttpCall> call)
 {
-    const QString path = QStringLiteral("/api/acquire/refund/") +
-                         huepay_client::pathSegment(originalTxnId) + QStringLiteral("/get");
-    const QList<int> statuses{403};
-    return send(m_state, "GET", path, std::nullopt, std::move(clientId), statuses,
-                std::move(call));
+    return statusQuery(QStringLiteral("refund"), originalTxnId, std::move(clientId),
+                       std::move(call));
 }
 
 std::optional<HuePayOrderResponse> HuePayClient::recordOf(const GatewayExchange &exchange)

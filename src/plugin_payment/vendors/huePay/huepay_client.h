@@ -102,6 +102,10 @@ private:
     };
 
     static HttpHeaders defaultHeaders();
+    // GET "/api/acquire/<what>/<id>/get".
+    QCoro::Task<GatewayExchange> statusQuery(const QString &what, const QString &id,
+                                             QString clientId,
+                                             std::shared_ptr<PaymentHttpCall> call);
     static QCoro::Task<std::optional<QString>> fetchToken(std::shared_ptr<State> state);
     static QCoro::Task<GatewayExchange> send(std::shared_ptr<State> state, QByteArray method,
                                              QString path, std::optional<Json> body,
