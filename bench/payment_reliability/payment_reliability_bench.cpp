@@ -1,4 +1,5 @@
 #include "support/payment_sim/adyen_reliability_run.h"
+#include "support/payment_sim/huepay_reliability_run.h"
 #include "support/payment_sim/reliability_run.h"
 // Supay
 #include "support/payment_sim/supay_reliability_run.h"
@@ -60,6 +61,25 @@ void BM_SupayReliability(benchmark::State &state)
     reportReliability(state, "supay", &runSupayReliability);
 }
 BENCHMARK(BM_SupayReliability)->Iterations(1)->Unit(benchmark::kSecond);
+// HuePay, both ways: scanned codes and shown codes.
+ReliabilityCounts runHuePayScanReliability(const ReliabilityOptions &options)
+{
+    return runHuePayReliability(options, payment::huepay::scanPayMethod);
+}
+ReliabilityCounts runHuePayCodeReliability(const ReliabilityOptions &options)
+{
+    return runHuePayReliability(options, payment::huepay::payCodeMethod);
+}
+void BM_HuePayScanReliability(benchmark::State &state)
+{
+    reportReliability(state, "huePay_scan", &runHuePayScanReliability);
+}
+BENCHMARK(BM_HuePayScanReliability)->Iterations(1)->Unit(benchmark::kSecond);
+void BM_HuePayCodeReliability(benchmark::State &state)
+{
+    reportReliability(state, "huePay_code", &runHuePayCodeReliability);
+}
+BENCHMARK(BM_HuePayCodeReliability)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "utils/logger.h"
 #include "vendors/adyen/adyen_provider.h"
 #include "vendors/fiserv/fiserv_provider.h"
+#include "vendors/huePay/huepay_provider.h"
 #include "vendors/linkly/linkly_provider.h"
 #include "vendors/stripe/stripe_provider.h"
 // Hosted-page vendors
@@ -62,7 +63,7 @@ PluginPayment::PluginPayment()
           unbuilt(),                                // consillion
           built<payment::supay::SupayProvider>(),   // supay
           built<payment::adyen::AdyenProvider>(),   // adyen
-          unbuilt(),                                // huePay
+          built<payment::huepay::HuePayProvider>(), // huePay
       }
 {
 }

@@ -3,6 +3,7 @@
 #include "api_server/http_router.h"
 #include "common/pos_error.h"
 #include "fiserv_peer.h"
+#include "huepay/huepay_peer.h"
 #include "linkly_peer.h"
 #include "payment_backend/payment_backend_peer.h"
 #include "terminal_api/terminal_api_peer.h"
@@ -84,7 +85,8 @@ QString PaymentSimAdmin::routeHelp()
         "  GET    /admin/<vendor>/requests  every request the terminal saw\n"
         "  POST   /admin/<vendor>/reset     outcomes, faults, ledger and log emptied\n"
         "  POST   /admin/adyen/terminals    {\"balanceAccountId\":\"BA-1\",\"terminalIds\":[...]}"
-        " the backend's branch terminals");
+        " the backend's branch terminals\n"
+        "  POST   /admin/huepay/scan        {\"url\":\"<the shown link>\"} the customer scans it");
 }
 
 template<typename Peer> void PaymentSimAdmin::addVendor(const QString &name, Peer *peer)
@@ -177,6 +179,24 @@ void PaymentSimAdmin::addSupay(SupayPeer *gateway)
 {
     if (gateway)
         addVendor(QStringLiteral("supay"), gateway);
+}
+
+void PaymentSimAdmin::addHuePay(HuePayPeer *gateway)
+{
+    if (!gateway)
+        return;
+    addVendor(QStringLiteral("huepay"), gateway);
+    QPointer<HuePayPeer> target(gateway);
+    m_router->addRoute("POST", QStringLiteral("/admin/huepay/scan"),
+                       [target](const ServerRequest &request, QStringList) {
+                           const Json body = bodyOf(request);
+                           const auto url = body.find("url");
+                           if (!target || url == body.end() || !url->is_string())
+                               return answer(refused(400, QStringLiteral("url must be a text")));
+                           if (!target->customerScans(url->get<QString>()))
+                               return answer(refused(404, QStringLiteral("no payment waits on that code")));
+                           return answer(answered(Json(true)));
+                       });
 }
 
 bool PaymentSimAdmin::listen(quint16 port)

@@ -6,6 +6,7 @@
 #include <memory>
 
 class FiservPeer;
+class HuePayPeer;
 class HttpRouter;
 class LinklyPeer;
 class PaymentBackendPeer;
@@ -27,6 +28,9 @@ public:
 
     // Supay: the gateway's routes under "/admin/supay/".
     void addSupay(SupayPeer *gateway);
+    // The QR gateway's routes under "/admin/huepay/", with the customer who
+    // scans a shown code: POST /admin/huepay/scan {"url": link}.
+    void addHuePay(HuePayPeer *gateway);
 
     // 127.0.0.1 only; 0 picks a free port. False when it cannot listen.
     bool listen(quint16 port = 0);

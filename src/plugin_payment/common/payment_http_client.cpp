@@ -44,8 +44,12 @@ void applyTrust(QNetworkRequest &request, bool pinned)
     const QList<QSslCertificate> trusted = NetworkAccess::shared()->trustedCertificates();
     if (pinned)
         tls.setCaCertificates({});
-    else if (!trusted.isEmpty())
-        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + trusted);
+    else if (!trusted.isEmpty()) {
+        // Read once: the system's authorities are parsed from disk, which a
+        // gateway polled once a second would otherwise do on every request.
+        static const QList<QSslCertificate> s_system = QSslConfiguration::systemCaCertificates();
+        tls.setCaCertificates(s_system + trusted);
+    }
     request.setSslConfiguration(tls);
 }
 

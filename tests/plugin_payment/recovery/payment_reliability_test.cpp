@@ -1,4 +1,5 @@
 #include "support/payment_sim/adyen_reliability_run.h"
+#include "support/payment_sim/huepay_reliability_run.h"
 #include "support/payment_sim/reliability_run.h"
 // Supay
 #include "support/payment_sim/supay_reliability_run.h"
@@ -49,7 +50,6 @@ TEST_F(PaymentReliabilityTest, AdyenUnderAFixedSeedChargesEverySaleAtMostOnce)
     EXPECT_EQ(counts.phantomSuccesses, 0);
 }
 
-
 // Supay
 TEST_F(PaymentReliabilityTest, SupayUnderAFixedSeedChargesEverySaleAtMostOnce)
 {
@@ -58,6 +58,20 @@ TEST_F(PaymentReliabilityTest, SupayUnderAFixedSeedChargesEverySaleAtMostOnce)
     EXPECT_EQ(counts.doubleCharges, 0);
     EXPECT_EQ(counts.lostResults, 0);
     EXPECT_EQ(counts.phantomSuccesses, 0);
+}
+
+// HuePay: scanned codes and shown codes.
+TEST_F(PaymentReliabilityTest, HuePayUnderAFixedSeedChargesEverySaleAtMostOnceEitherWay)
+{
+    for (const QString &method : {payment::huepay::scanPayMethod, payment::huepay::payCodeMethod}) {
+        SCOPED_TRACE(method.toStdString());
+        const ReliabilityCounts counts =
+            runHuePayReliability({.purchases = 60, .seed = 20261228}, method);
+        EXPECT_EQ(counts.purchases, 60);
+        EXPECT_EQ(counts.doubleCharges, 0);
+        EXPECT_EQ(counts.lostResults, 0);
+        EXPECT_EQ(counts.phantomSuccesses, 0);
+    }
 }
 
 } // namespace payment_reliability_test

@@ -5,6 +5,7 @@
 #include "common/status_dialog.h"
 #include "vendors/adyen/adyen_provider.h"
 #include "vendors/adyen/adyen_settings_dialog.h"
+#include "vendors/huePay/huepay_dialogs.h"
 #include "vendors/linkly/linkly_provider.h"
 #include "widgets/network_settings_dialog.h"
 
@@ -33,7 +34,11 @@ enum class Dialog {
     fiservSettings,
     adyenProgress,
     adyenCancelling,
-    adyenSettings
+    adyenSettings,
+    // HuePay
+    huePayScan,
+    huePayScanInvalid,
+    huePaySettings
 };
 
 struct DialogShot {
@@ -61,6 +66,8 @@ TEST_P(PaymentDialogsScreenshot, TheDialogFitsTheWindow)
     payment::StatusDialog status;
     std::unique_ptr<payment::NetworkSettingsDialog> settings;
     std::unique_ptr<payment::adyen::AdyenSettingsDialog> adyenSettings;
+    std::unique_ptr<payment::huepay::HuePayScanDialog> huePayScan;
+    std::unique_ptr<payment::huepay::HuePaySettingsDialog> huePaySettings;
     using payment::adyen::AdyenProvider;
     switch (param.dialog) {
     case Dialog::adyenProgress:
@@ -83,6 +90,21 @@ TEST_P(PaymentDialogsScreenshot, TheDialogFitsTheWindow)
             "https://live-au.example.test", "P400Plus-275039202",
             [](const QString &, const QString &) {});
         adyenSettings->open(&window);
+        break;
+    // HuePay
+    case Dialog::huePayScan:
+    case Dialog::huePayScanInvalid:
+        huePayScan = std::make_unique<payment::huepay::HuePayScanDialog>([](const QString &) {},
+                                                                         [] {});
+        huePayScan->open(&window);
+        if (param.dialog == Dialog::huePayScanInvalid)
+            huePayScan->submit();
+        break;
+    case Dialog::huePaySettings:
+        huePaySettings = std::make_unique<payment::huepay::HuePaySettingsDialog>(
+            QStringLiteral("M-100"), QStringLiteral("UNIONQRCODE"),
+            payment::huepay::HuePaySettingsDialog::Actions{});
+        huePaySettings->open(&window);
         break;
     case Dialog::waiting:
         status.open(&window, LinklyProvider::waitingText);
@@ -162,7 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogShot{{"payment_adyen_settings_desktop", s_desktop},
                                  Dialog::adyenSettings},
                       DialogShot{{"payment_adyen_settings_phone", s_phone},
-                                 Dialog::adyenSettings}),
+                                 Dialog::adyenSettings},
+                      // HuePay
+                      DialogShot{{"payment_huepay_scan_desktop", s_desktop}, Dialog::huePayScan},
+                      DialogShot{{"payment_huepay_scan_phone", s_phone}, Dialog::huePayScan},
+                      DialogShot{{"payment_huepay_scan_invalid_phone", s_phone},
+                                 Dialog::huePayScanInvalid},
+                      DialogShot{{"payment_huepay_settings_desktop", s_desktop},
+                                 Dialog::huePaySettings},
+                      DialogShot{{"payment_huepay_settings_phone", s_phone},
+                                 Dialog::huePaySettings}),
     [](const ::testing::TestParamInfo<DialogShot> &info) {
         return info.param.shot.name.toStdString();
     });

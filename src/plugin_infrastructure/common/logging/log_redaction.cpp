@@ -29,6 +29,9 @@ QStringList builtInKeys()
             QStringLiteral("appAuth"),
             // The cloud payment terminal's API key header.
             QStringLiteral("x-API-key"),
+            // The QR gateway HuePay's credentials.
+            QStringLiteral("X-SecretKey"),
+            QStringLiteral("X-AccessCode"),
             nodeCredentialHeader};
 }
 
