@@ -246,5 +246,37 @@ TEST_F(HostedLateResultTest, ALateResultOfAnEarlierSaleNeverEndsTheNextOne)
     }
 }
 
+// The till restarts with a sale on the page: the old provider goes while
+// its caller's task still holds the sale, and its window passes later.
+TEST_F(HostedLateResultTest, AProviderGoneWithASaleWaitingLeavesNothingBehindToRun)
+{
+    for (const bool spi : {true, false}) {
+        SCOPED_TRACE(spi ? "spi" : "worldline");
+        const QString name = spi ? SpiProvider::name : WorldlineProvider::name;
+        std::unique_ptr<HostedPageProvider> provider;
+        if (spi)
+            provider = makeReady<SpiProvider>(name);
+        else
+            provider = makeReady<WorldlineProvider>(name);
+        m_peer.reset();
+        SimFaultRule lost;
+        lost.kind = ExchangeKind::purchase;
+        lost.effect = SimFault::lostReply;
+        m_peer.faults().add(lost);
+        PurchaseRequest request;
+        request.txnRef = QStringLiteral("GONE-%1").arg(name);
+        request.amount = 3;
+        TaskProbe<PurchaseResponse> abandoned(
+            provider->purchaseAsync(request, true, window(), {}));
+        ASSERT_TRUE(spinUntil([&] { return m_peer.busy(); }, 20000));
+        provider.reset();
+        EFTPOSUtilsService::resetForTests();
+        clock().advance(HostedPageProvider::resultWindowMs + 10'000);
+        settle();
+        EXPECT_FALSE(abandoned.done());
+        EXPECT_EQ(host().openCount(), 0);
+    }
+}
+
 } // namespace hosted_recovery_test
 } // namespace
