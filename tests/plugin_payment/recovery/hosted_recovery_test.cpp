@@ -34,6 +34,7 @@ struct HostedRow {
     HostedOutcome spi;
     int spiChargesSent;
     HostedOutcome worldline;
+    bool lookUpsLost = false; // the page never answers a look-up
 };
 
 constexpr qint64 s_late = 20'000;
@@ -76,6 +77,10 @@ const HostedRow s_hostedRows[] = {
      false, {true, 1, false}, 1, {true, 1, false}},
     {"refund not fresh, already approved", true, SimOutcome::approve, {}, {}, 0, false, true,
      {true, 0, false}, 0, {true, 1, false}},
+    {"lost reply, every look-up lost", false, SimOutcome::approve, SimFault::lostReply, {}, 0,
+     true, false, {false, 1, true}, 1, {false, 1, true}, true},
+    {"refund, lost reply, every look-up lost", true, SimOutcome::approve, SimFault::lostReply, {},
+     0, true, false, {false, 1, true}, 1, {false, 1, true}, true},
 };
 
 class HostedRecoveryTest : public HostedPageFixture,
@@ -135,6 +140,13 @@ protected:
             stale.kind = ExchangeKind::statusQuery;
             stale.effect = SimFault::staleLast;
             m_peer.faults().add(stale);
+        }
+        if (row.lookUpsLost) {
+            SimFaultRule lost;
+            lost.kind = ExchangeKind::statusQuery;
+            lost.effect = SimFault::lostReply;
+            lost.count = 1'000;
+            m_peer.faults().add(lost);
         }
         bool success = false;
         QString code;

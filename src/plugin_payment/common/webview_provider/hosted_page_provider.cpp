@@ -217,7 +217,7 @@ void HostedPageProvider::onTxnResult(std::optional<PageTxnResult> result)
         finishPurchase(op, std::get<PurchaseResponse>(*result));
 }
 
-void HostedPageProvider::finishPurchase(const std::shared_ptr<Operation> &op,
+void HostedPageProvider::finishPurchase(std::shared_ptr<Operation> op,
                                         PurchaseResponse result)
 {
     const PurchaseRequest &request = op->purchase;
@@ -236,7 +236,7 @@ void HostedPageProvider::finishPurchase(const std::shared_ptr<Operation> &op,
     op->purchaseDone.deliver(std::move(result));
 }
 
-void HostedPageProvider::finishRefund(const std::shared_ptr<Operation> &op, RefundResponse result)
+void HostedPageProvider::finishRefund(std::shared_ptr<Operation> op, RefundResponse result)
 {
     if (result.txnRef.isEmpty())
         result.txnRef = op->refundRequest.txnRef;
@@ -247,7 +247,7 @@ void HostedPageProvider::finishRefund(const std::shared_ptr<Operation> &op, Refu
     op->refundDone.deliver(std::move(result));
 }
 
-void HostedPageProvider::deliverFailed(const std::shared_ptr<Operation> &op, const QString &code,
+void HostedPageProvider::deliverFailed(std::shared_ptr<Operation> op, const QString &code,
                                        const QString &text)
 {
     if (op->done)
@@ -259,7 +259,7 @@ void HostedPageProvider::deliverFailed(const std::shared_ptr<Operation> &op, con
         op->purchaseDone.deliver(failedPurchase(op->purchase, code, text));
 }
 
-void HostedPageProvider::settle(const std::shared_ptr<Operation> &op)
+void HostedPageProvider::settle(std::shared_ptr<Operation> op)
 {
     op->done = true;
     m_foreignClose = false;
