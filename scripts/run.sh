@@ -30,7 +30,7 @@ store="$data/cloud.db"
 secrets="$data/secrets.json"
 
 ready=$(mktemp)
-trap 'rm -f "$ready"; [[ -n "${sim:-}" ]] && kill "$sim" 2>/dev/null; [[ -n "${paysim:-}" ]] && kill "$paysim" 2>/dev/null; [[ -n "${fiservsim:-}" ]] && kill "$fiservsim" 2>/dev/null || true' EXIT
+trap 'rm -f "$ready"; [[ -n "${sim:-}" ]] && kill "$sim" 2>/dev/null; [[ -n "${paysim:-}" ]] && kill "$paysim" 2>/dev/null; [[ -n "${fiservsim:-}" ]] && kill "$fiservsim" 2>/dev/null; [[ -n "${adyensim:-}" ]] && kill "$adyensim" 2>/dev/null || true' EXIT
 "$build/tools/cloud_sim/cloud_sim" --db "$store" --secrets "$secrets" --demo \
   --listen 127.0.0.1 --port "$port" >"$ready" &
 sim=$!
@@ -51,6 +51,31 @@ fiserv_port=$((linkly_port + 1))
 "$build/tools/payment_sim/payment_sim" --vendor fiserv --port "$fiserv_port" &
 fiservsim=$!
 echo "Payment simulator: Fiserv terminal on 127.0.0.1:$fiserv_port"
+# The cloud terminal (adyen) over HTTPS, with its payment-record backend:
+# a CA, a server identity and random keys of its own, made once; the demo
+# terminal trusts that CA and keeps the keys in its secret store.
+adyen_port=$((linkly_port + 2))
+adyen_backend_port=$((linkly_port + 3))
+tls="$data/adyen_sim"
+if [[ ! -s "$tls/keys.json" ]]; then
+  mkdir -p "$tls"
+  chmod 700 "$tls"
+  ec=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+  openssl req -x509 "${ec[@]}" -keyout "$tls/ca.key" -out "$tls/ca.pem" -days 825 \
+    -subj "/CN=Payment Simulator Demo CA" -addext "basicConstraints=critical,CA:TRUE" \
+    -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
+  openssl req "${ec[@]}" -keyout "$tls/server.key" -out "$tls/server.csr" -subj "/CN=127.0.0.1" 2>/dev/null
+  printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n' >"$tls/server.ext"
+  openssl x509 -req -in "$tls/server.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca.key" -CAcreateserial \
+    -out "$tls/server.pem" -days 825 -extfile "$tls/server.ext" 2>/dev/null
+  (umask 077 && printf '{"apiKey": "%s", "systemKey": "%s", "token": "%s"}\n' \
+    "$(openssl rand -hex 16)" "$(openssl rand -hex 16)" "$(openssl rand -hex 16)" >"$tls/keys.json")
+fi
+"$build/tools/payment_sim/payment_sim" --vendor adyen --port "$adyen_port" \
+  --backend-port "$adyen_backend_port" --tls-cert "$tls/server.pem" --tls-key "$tls/server.key" \
+  --keys "$tls/keys.json" &
+adyensim=$!
+echo "Payment simulator: cloud terminal on https://127.0.0.1:$adyen_port, its backend on 127.0.0.1:$adyen_backend_port"
 merchant=$(python3 -c 'import json, sys; print(json.loads(open(sys.argv[1]).readline())["merchantId"])' "$ready")
 
 python3 - "$store.credentials.json" "$cloud" "$data/demo_products.json" <<'PY'
@@ -91,7 +116,9 @@ export XDG_DATA_HOME="$terminal/data"
 export XDG_CONFIG_HOME="$terminal/config"
 export LOCALAPPDATA="$terminal/localappdata"
 "$build/tools/demo_setup/demo_setup" --cloud "$cloud" --merchant "$merchant" \
-  --sim-secrets "$secrets" --linkly-port "$linkly_port" --fiserv-port "$fiserv_port" >/dev/null
+  --sim-secrets "$secrets" --linkly-port "$linkly_port" --fiserv-port "$fiserv_port" \
+  --adyen-port "$adyen_port" --adyen-backend-port "$adyen_backend_port" \
+  --adyen-keys "$tls/keys.json" --trusted-ca "$tls/ca.pem" >/dev/null
 
 echo "Terminal data: $terminal. This terminal is department D001: sign in with a D001 user above. Close the window or press Ctrl-C to stop both."
 cd "$terminal"

@@ -1,5 +1,6 @@
 #include "support/payment_sim/adyen_reliability_run.h"
 #include "support/payment_sim/huepay_reliability_run.h"
+#include "support/payment_sim/hosted_reliability_run.h" // hosted pages
 #include "support/payment_sim/reliability_run.h"
 // Supay
 #include "support/payment_sim/supay_reliability_run.h"
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -80,6 +82,32 @@ void BM_HuePayCodeReliability(benchmark::State &state)
     reportReliability(state, "huePay_code", &runHuePayCodeReliability);
 }
 BENCHMARK(BM_HuePayCodeReliability)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Hosted pages: the page runs in a real browser in real time, so a run
+// holds at most 100 sales.
+ReliabilityCounts runSpiReliability(const ReliabilityOptions &options)
+{
+    return runHostedReliability(
+        QStringLiteral("spi"),
+        {.purchases = std::min(options.purchases, 100), .seed = options.seed});
+}
+void BM_SpiReliability(benchmark::State &state)
+{
+    reportReliability(state, "spi", &runSpiReliability);
+}
+BENCHMARK(BM_SpiReliability)->Iterations(1)->Unit(benchmark::kSecond);
+
+ReliabilityCounts runWorldlineReliability(const ReliabilityOptions &options)
+{
+    return runHostedReliability(
+        QStringLiteral("worldline"),
+        {.purchases = std::min(options.purchases, 100), .seed = options.seed});
+}
+void BM_WorldlineReliability(benchmark::State &state)
+{
+    reportReliability(state, "worldline", &runWorldlineReliability);
+}
+BENCHMARK(BM_WorldlineReliability)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "data/model/local_setting.h"
 #include "data/services/local_storage_service.h"
 #include "dataservices/dept_user_data_service.h"
+#include "vendors/adyen/adyen_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,39 @@ void writeDeployment(const DemoTerminal &terminal)
     deployment.defaultCloudServerAddress = terminal.cloudAddress;
     deployment.defaultMerchantID = terminal.merchantId;
     deployment.secretStore = QStringLiteral("file");
+    if (!terminal.trustedCertificatesPath.isEmpty())
+        deployment.trustedCertificates = terminal.trustedCertificatesPath;
+    if (terminal.adyenPort > 0) {
+        // One backend answers every environment.
+        const QString backend =
+            QStringLiteral("http://127.0.0.1:%1").arg(terminal.adyenBackendPort);
+        deployment.payment["adyen"] =
+            Json{{"terminalApi",
+                  {{"test", QStringLiteral("https://127.0.0.1:%1").arg(terminal.adyenPort)}}},
+                 {"backend", {{"dev", backend}, {"grey", backend}, {"prod", backend}}}};
+    }
     DeploymentConfig::write(deployment);
+}
+
+// The simulator's keys, for both environments, in the terminal's secret store.
+void writeAdyenSecrets(const DemoTerminal &terminal, SecretStore &secrets)
+{
+    if (terminal.adyenPort <= 0)
+        return;
+    const std::optional<Json> keys = readJsonFile(terminal.adyenKeysPath);
+    const auto member = [&keys](const char *name) {
+        return keys && keys->is_object() && keys->contains(name) && keys->at(name).is_string()
+                   ? PosJson::toQString(keys->at(name))
+                   : QString();
+    };
+    if (member("apiKey").isEmpty() || member("systemKey").isEmpty())
+        throw PosError(
+            QStringLiteral("%1 holds no apiKey and systemKey").arg(terminal.adyenKeysPath));
+    secrets.write(payment::adyen::AdyenSecrets::apiKeyTest(), member("apiKey"));
+    secrets.write(payment::adyen::AdyenSecrets::systemKeyDev(), member("systemKey"));
+    secrets.write(payment::adyen::AdyenSecrets::systemKeyProd(), member("systemKey"));
+    if (!member("token").isEmpty())
+        secrets.write(payment::adyen::AdyenSecrets::token(), member("token"));
 }
 
 // Answers the failure's text: what a waited-for task throws is not carried out of it.
@@ -94,6 +127,7 @@ void apply(const DemoTerminal &terminal)
     writeTerminalSettings(terminal);
     FileSecretStore secrets(FileSecretStore::defaultFilePath());
     secrets.write(QString(DeptUserDataService::passwordSaltKey), terminal.passwordSalt);
+    writeAdyenSecrets(terminal, secrets);
 }
 
 QString readPasswordSalt(const QString &simSecretsPath)

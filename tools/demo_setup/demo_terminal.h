@@ -11,6 +11,13 @@ struct DemoTerminal {
     int linklyPort = 0;
     // Its Fiserv terminal; 0 leaves that one alone too.
     int fiservPort = 0;
+    // The simulator's cloud terminal (HTTPS) and its payment-record backend;
+    // 0 leaves them alone. Its keys file ({"apiKey", "systemKey", "token"})
+    // goes to the secret store, its CA file to the trusted certificates.
+    int adyenPort = 0;
+    int adyenBackendPort = 0;
+    QString adyenKeysPath;
+    QString trustedCertificatesPath;
 };
 
 namespace DemoSetup {

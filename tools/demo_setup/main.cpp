@@ -33,7 +33,20 @@ int main(int argc, char **argv)
         QStringLiteral("fiserv-port"),
         QStringLiteral("The payment simulator's Fiserv port on 127.0.0.1."),
         QStringLiteral("port"));
+    const QCommandLineOption adyenPort(
+        QStringLiteral("adyen-port"),
+        QStringLiteral("The payment simulator's cloud terminal (HTTPS) port on 127.0.0.1."),
+        QStringLiteral("port"));
+    const QCommandLineOption adyenBackendPort(
+        QStringLiteral("adyen-backend-port"),
+        QStringLiteral("Its payment-record backend's port on 127.0.0.1."), QStringLiteral("port"));
+    const QCommandLineOption adyenKeys(QStringLiteral("adyen-keys"),
+                                       QStringLiteral("Its keys file."), QStringLiteral("file"));
+    const QCommandLineOption trustedCa(QStringLiteral("trusted-ca"),
+                                       QStringLiteral("A CA file (PEM) the terminal trusts."),
+                                       QStringLiteral("file"));
     parser.addOptions({cloud, merchant, simSecrets, linklyPort, fiservPort});
+    parser.addOptions({adyenPort, adyenBackendPort, adyenKeys, trustedCa});
     parser.process(app);
     if (!parser.isSet(cloud) || !parser.isSet(merchant) || !parser.isSet(simSecrets)) {
         std::fprintf(stderr, "demo_setup: --cloud, --merchant and --sim-secrets are needed\n");
@@ -46,6 +59,10 @@ int main(int argc, char **argv)
         terminal.passwordSalt = DemoSetup::readPasswordSalt(parser.value(simSecrets));
         terminal.linklyPort = parser.value(linklyPort).toInt();
         terminal.fiservPort = parser.value(fiservPort).toInt();
+        terminal.adyenPort = parser.value(adyenPort).toInt();
+        terminal.adyenBackendPort = parser.value(adyenBackendPort).toInt();
+        terminal.adyenKeysPath = parser.value(adyenKeys);
+        terminal.trustedCertificatesPath = parser.value(trustedCa);
         DemoSetup::apply(terminal);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "demo_setup: %s\n", e.what());

@@ -1,9 +1,14 @@
 #include "fiserv_peer.h"
 #include "linkly_peer.h"
+#include "payment_backend/payment_backend_peer.h" // adyen
 #include "sim_admin.h"
+#include "terminal_api/terminal_api_peer.h" // adyen
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>         // adyen
+#include <QJsonDocument> // adyen
+#include <QJsonObject>   // adyen
 
 #include <cstdio>
 
@@ -29,15 +34,51 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("admin-port"),
                       QStringLiteral("The admin route's HTTP port on 127.0.0.1."),
                       QStringLiteral("port"), QStringLiteral("0")});
+    // The cloud terminal: its server identity and the keys it checks, in files.
+    parser.addOption({QStringLiteral("tls-cert"),
+                      QStringLiteral("adyen: the server certificate (PEM) for 127.0.0.1."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("tls-key"), QStringLiteral("adyen: its private key (PEM)."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("keys"),
+                      QStringLiteral("adyen: a JSON file {\"apiKey\": ..., \"systemKey\": ...}."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("backend-port"),
+                      QStringLiteral("adyen: the payment-record backend's HTTP port."),
+                      QStringLiteral("port"), QStringLiteral("0")});
     parser.process(app);
 
     const QString vendor = parser.value(QStringLiteral("vendor"));
     const quint16 port = quint16(parser.value(QStringLiteral("port")).toUInt());
     LinklyPeer linkly;
     FiservPeer fiserv;
+    TerminalApiPeer adyen;           // adyen
+    PaymentBackendPeer adyenBackend; // adyen
     bool listening = false;
     quint16 bound = 0;
-    if (vendor == QLatin1String("linkly")) {
+    if (vendor == QLatin1String("adyen")) {
+        const auto read = [&parser](const char *option) {
+            QFile file(parser.value(QString::fromLatin1(option)));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QSslCertificate certificate(read("tls-cert"), QSsl::Pem);
+        QSslKey key(read("tls-key"), QSsl::Ec, QSsl::Pem);
+        if (key.isNull())
+            key = QSslKey(read("tls-key"), QSsl::Rsa, QSsl::Pem);
+        const QJsonObject keys = QJsonDocument::fromJson(read("keys")).object();
+        const QString apiKey = keys.value(QStringLiteral("apiKey")).toString();
+        const QString systemKey = keys.value(QStringLiteral("systemKey")).toString();
+        if (certificate.isNull() || key.isNull() || apiKey.isEmpty() || systemKey.isEmpty()) {
+            std::fprintf(stderr, "payment_sim: adyen needs --tls-cert, --tls-key and --keys\n");
+            return 2;
+        }
+        adyen.setApiKey(apiKey.toUtf8());
+        adyenBackend.setSystemKey(systemKey);
+        listening =
+            adyen.listen(certificate, key, port) &&
+            adyenBackend.listen(quint16(parser.value(QStringLiteral("backend-port")).toUInt()));
+        bound = adyen.port();
+    } else if (vendor == QLatin1String("linkly")) {
         listening = linkly.listen(port);
         bound = linkly.port();
     } else if (vendor == QLatin1String("fiserv")) {
@@ -57,7 +98,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "payment_sim: the admin route cannot listen\n");
         return 1;
     }
+    if (vendor == QLatin1String("adyen"))
+        admin.addAdyen(&adyen, &adyenBackend);
     std::printf("%s port %u\n", qPrintable(vendor), unsigned(bound));
+    if (vendor == QLatin1String("adyen"))
+        std::printf("backend port %u\n", unsigned(adyenBackend.port()));
     std::printf("admin port %u\n", unsigned(admin.port()));
     std::fflush(stdout);
     return app.exec();

@@ -27,6 +27,7 @@ const RecordSchema<DeploymentConfig> &DeploymentConfig::schema()
             F::text("builtInSerialPort", &D::builtInSerialPort),
             F::text("recognitionEnginePath", &D::recognitionEnginePath),
             F::integer("recognitionEnginePort", &D::recognitionEnginePort),
+            F::text("trustedCertificates", &D::trustedCertificates),
         }};
     return s;
 }

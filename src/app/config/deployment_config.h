@@ -28,6 +28,9 @@ public:
     // port, 5567 when absent or not a port.
     std::optional<QString> recognitionEnginePath;
     std::optional<qint64> recognitionEnginePort;
+    // A PEM file of certificate authorities trusted beside the system's, as
+    // a demo's own simulators need; none when absent.
+    std::optional<QString> trustedCertificates;
     // The payment vendors' hosts, handed to the payment plug-in as they are;
     // an empty object when absent or not an object.
     Json payment = Json::object();

@@ -24,8 +24,10 @@
 #include "common/logging/log_util.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
+#include "provider/network_access.h" // the deployment's trusted certificates
 
 #include <QApplication>
+#include <QSslCertificate>
 
 namespace {
 
@@ -171,6 +173,21 @@ void registerShellSettings(std::shared_ptr<ConfigXService> config)
     ServiceLocator::put<ShellSettings>(std::move(settings));
 }
 
+// Demo deployments: the payment simulator's own CA. An unreadable file is
+// logged and trusts nothing.
+void trustDeploymentCertificates(const DeploymentConfig &deployment)
+{
+    if (!deployment.trustedCertificates || deployment.trustedCertificates->isEmpty())
+        return;
+    const QList<QSslCertificate> certificates =
+        QSslCertificate::fromPath(*deployment.trustedCertificates, QSsl::Pem);
+    if (certificates.isEmpty()) {
+        logE(QStringLiteral("no certificate read from the deployment's trustedCertificates"));
+        return;
+    }
+    NetworkAccess::shared()->addTrustedCertificates(certificates);
+}
+
 QCoro::Task<> showSettingsProblem(QString text)
 {
     co_await AppDialog::showMessageDialog(text);
@@ -208,6 +225,8 @@ StartupParts applicationStartupParts()
     };
     parts.initPayment = [] {
         PluginPayment::setUiHost(&AppPaymentUiHost::instance());
+        // The deployment's own certificate authorities (the demo's payment simulator).
+        trustDeploymentCertificates(DeploymentConfig::read());
         PluginPayment::instance().setDeployment(DeploymentConfig::read().payment);
         return PluginPayment::instance().ensureInitialized();
     };

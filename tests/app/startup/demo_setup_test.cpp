@@ -36,7 +36,7 @@ protected:
         return PosJson::parse(file.readAll());
     }
 
-    int run(const QString &cloud, const QString &merchant)
+    int run(const QString &cloud, const QString &merchant, const QStringList &extra = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
@@ -47,10 +47,15 @@ protected:
         environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(POS_DEMO_SETUP_PATH),
-                      {QStringLiteral("--cloud"), cloud, QStringLiteral("--merchant"), merchant,
-                       QStringLiteral("--sim-secrets"),
-                       m_dir.filePath(QStringLiteral("sim-secrets.json"))});
+        const QStringList arguments =
+            QStringList{QStringLiteral("--cloud"),
+                        cloud,
+                        QStringLiteral("--merchant"),
+                        merchant,
+                        QStringLiteral("--sim-secrets"),
+                        m_dir.filePath(QStringLiteral("sim-secrets.json"))} +
+            extra;
+        process.start(QStringLiteral(POS_DEMO_SETUP_PATH), arguments);
         EXPECT_TRUE(process.waitForFinished(30000));
         m_errors = process.readAllStandardError();
         return process.exitCode();
@@ -131,6 +136,44 @@ TEST_F(DemoSetupTest, SettingsTheTerminalCannotReadAreLeftForItToReport)
     EXPECT_NE(m_errors.indexOf("cannot be read"), -1) << m_errors.toStdString();
     EXPECT_EQ(readJson(QStringLiteral("data/qivpos/preferences.json")).at("brannix_local_settings"),
               "{not json");
+}
+
+// The simulator's cloud terminal: its addresses and CA in the deployment,
+// its keys in the secret store and nowhere else.
+TEST_F(DemoSetupTest, TheCloudTerminalsKeysGoToTheSecretStoreAndItsCaToTheTrustedCertificates)
+{
+    const QString keys = m_dir.filePath(QStringLiteral("adyen-keys.json"));
+    const QString ca = m_dir.filePath(QStringLiteral("ca.pem"));
+    const QStringList adyen = {QStringLiteral("--adyen-port"),         QStringLiteral("18770"),
+                               QStringLiteral("--adyen-backend-port"), QStringLiteral("18771"),
+                               QStringLiteral("--adyen-keys"),         keys,
+                               QStringLiteral("--trusted-ca"),         ca};
+    writeFile(QStringLiteral("adyen-keys.json"), R"({"apiKey":"api-key-1"})");
+    EXPECT_NE(run(QStringLiteral("http://127.0.0.1:18765"), QStringLiteral("M"), adyen), 0);
+    EXPECT_NE(m_errors.indexOf("systemKey"), -1) << m_errors.toStdString();
+
+    writeFile(QStringLiteral("adyen-keys.json"),
+              R"({"apiKey":"api-key-1","systemKey":"system-key-1","token":"token-1"})");
+    ASSERT_EQ(run(QStringLiteral("http://127.0.0.1:18765"), QStringLiteral("M"), adyen), 0)
+        << m_errors.toStdString();
+    const Json deployment = readJson(QStringLiteral("data/qivpos/deployment.json"));
+    EXPECT_EQ(deployment.at("trustedCertificates"), ca.toStdString());
+    const Json &endpoints = deployment.at("payment").at("adyen");
+    EXPECT_EQ(endpoints.at("terminalApi").at("test"), "https://127.0.0.1:18770");
+    for (const char *env : {"dev", "grey", "prod"})
+        EXPECT_EQ(endpoints.at("backend").at(env), "http://127.0.0.1:18771") << env;
+    const Json secrets = readJson(QStringLiteral("data/qivpos/secrets.json"));
+    EXPECT_EQ(secrets.at("payment/adyen/api_key_test"), "api-key-1");
+    EXPECT_EQ(secrets.at("payment/adyen/system_key_dev"), "system-key-1");
+    EXPECT_EQ(secrets.at("payment/adyen/system_key_prod"), "system-key-1");
+    EXPECT_EQ(secrets.at("payment/adyen/token"), "token-1");
+    for (const char *file : {"data/qivpos/deployment.json", "data/qivpos/preferences.json"}) {
+        QFile text(m_dir.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << file;
+        const QByteArray all = text.readAll();
+        for (const char *secret : {"api-key-1", "system-key-1", "token-1"})
+            EXPECT_EQ(all.indexOf(secret), -1) << file << " holds " << secret;
+    }
 }
 
 } // namespace demo_setup_test

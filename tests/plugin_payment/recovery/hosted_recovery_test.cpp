@@ -34,6 +34,7 @@ struct HostedRow {
     HostedOutcome spi;
     int spiChargesSent;
     HostedOutcome worldline;
+    bool lookUpsLost = false; // the page never answers a look-up
 };
 
 constexpr qint64 s_late = 20'000;
@@ -76,6 +77,10 @@ const HostedRow s_hostedRows[] = {
      false, {true, 1, false}, 1, {true, 1, false}},
     {"refund not fresh, already approved", true, SimOutcome::approve, {}, {}, 0, false, true,
      {true, 0, false}, 0, {true, 1, false}},
+    {"lost reply, every look-up lost", false, SimOutcome::approve, SimFault::lostReply, {}, 0,
+     true, false, {false, 1, true}, 1, {false, 1, true}, true},
+    {"refund, lost reply, every look-up lost", true, SimOutcome::approve, SimFault::lostReply, {},
+     0, true, false, {false, 1, true}, 1, {false, 1, true}, true},
 };
 
 class HostedRecoveryTest : public HostedPageFixture,
@@ -135,6 +140,13 @@ protected:
             stale.kind = ExchangeKind::statusQuery;
             stale.effect = SimFault::staleLast;
             m_peer.faults().add(stale);
+        }
+        if (row.lookUpsLost) {
+            SimFaultRule lost;
+            lost.kind = ExchangeKind::statusQuery;
+            lost.effect = SimFault::lostReply;
+            lost.count = 1'000;
+            m_peer.faults().add(lost);
         }
         bool success = false;
         QString code;
@@ -243,6 +255,38 @@ TEST_F(HostedLateResultTest, ALateResultOfAnEarlierSaleNeverEndsTheNextOne)
         m_peer.setProcessingMs(3000);
         provider.reset();
         EFTPOSUtilsService::resetForTests();
+    }
+}
+
+// The till restarts with a sale on the page: the old provider goes while
+// its caller's task still holds the sale, and its window passes later.
+TEST_F(HostedLateResultTest, AProviderGoneWithASaleWaitingLeavesNothingBehindToRun)
+{
+    for (const bool spi : {true, false}) {
+        SCOPED_TRACE(spi ? "spi" : "worldline");
+        const QString name = spi ? SpiProvider::name : WorldlineProvider::name;
+        std::unique_ptr<HostedPageProvider> provider;
+        if (spi)
+            provider = makeReady<SpiProvider>(name);
+        else
+            provider = makeReady<WorldlineProvider>(name);
+        m_peer.reset();
+        SimFaultRule lost;
+        lost.kind = ExchangeKind::purchase;
+        lost.effect = SimFault::lostReply;
+        m_peer.faults().add(lost);
+        PurchaseRequest request;
+        request.txnRef = QStringLiteral("GONE-%1").arg(name);
+        request.amount = 3;
+        TaskProbe<PurchaseResponse> abandoned(
+            provider->purchaseAsync(request, true, window(), {}));
+        ASSERT_TRUE(spinUntil([&] { return m_peer.busy(); }, 20000));
+        provider.reset();
+        EFTPOSUtilsService::resetForTests();
+        clock().advance(HostedPageProvider::resultWindowMs + 10'000);
+        settle();
+        EXPECT_FALSE(abandoned.done());
+        EXPECT_EQ(host().openCount(), 0);
     }
 }
 

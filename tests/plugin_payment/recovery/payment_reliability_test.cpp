@@ -1,5 +1,6 @@
 #include "support/payment_sim/adyen_reliability_run.h"
 #include "support/payment_sim/huepay_reliability_run.h"
+#include "support/payment_sim/hosted_reliability_run.h" // hosted pages
 #include "support/payment_sim/reliability_run.h"
 // Supay
 #include "support/payment_sim/supay_reliability_run.h"
@@ -73,6 +74,30 @@ TEST_F(PaymentReliabilityTest, HuePayUnderAFixedSeedChargesEverySaleAtMostOnceEi
         EXPECT_EQ(counts.phantomSuccesses, 0);
     }
 }
+
+// Hosted pages: SPI recovers through its look-up; what Worldline's page
+// never reports ends "UNCONFIRMED", never charged again.
+class HostedReliabilityTest : public PaymentReliabilityTest,
+                              public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(HostedReliabilityTest, UnderAFixedSeedChargesEverySaleAtMostOnce)
+{
+    const QString vendor = QString::fromLatin1(GetParam());
+    const ReliabilityCounts counts =
+        runHostedReliability(vendor, {.purchases = 20, .seed = 20261228});
+    EXPECT_EQ(counts.purchases, 20);
+    EXPECT_EQ(counts.doubleCharges, 0);
+    EXPECT_EQ(counts.lostResults, 0);
+    EXPECT_EQ(counts.phantomSuccesses, 0);
+    if (vendor == QLatin1String("worldline")) {
+        EXPECT_GT(counts.unconfirmed, 0) << "the plan struck no lost reply";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HostedReliabilityTest, ::testing::Values("spi", "worldline"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
 
 } // namespace payment_reliability_test
 } // namespace

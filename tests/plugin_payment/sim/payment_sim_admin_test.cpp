@@ -1,6 +1,8 @@
 #include "common/payment_http_client.h"
+#include "common/service_locator.h" // adyen run mode
 #include "fiserv_peer.h"
 #include "linkly_peer.h"
+#include "provider/network_access.h" // adyen run mode
 #include "sim_admin.h"
 #include "support/await_task.h"
 #include "support/event_loop_wait.h"
@@ -8,9 +10,12 @@
 #include "support/payment_sim/test_ui_host.h"
 #include "support/task_probe.h"
 #include "support/temp_folder_fixture.h"
+#include "support/test_certificates.h" // adyen run mode
 #include "utils/logger.h"
 #include "vendors/linkly/linkly_provider.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -171,6 +176,100 @@ TEST(PaymentSimProgramTest, HelpListsVendorsPortsAndTheAdminRouteAndARunPrintsIt
     EXPECT_EQ(reply.body, "[]");
     sim.kill();
     sim.waitForFinished(30000);
+}
+
+// The cloud terminal's run mode for the demo: HTTPS with the identity it is
+// given, the API key from its keys file, the backend beside it. A client
+// reaches it only when it trusts the simulator's CA.
+class PaymentSimAdyenProgramTest : public TempFolderFixture {
+protected:
+    void TearDown() override
+    {
+        ServiceLocator::put<NetworkAccess>(std::make_shared<NetworkAccess>());
+        if (m_sim.state() != QProcess::NotRunning) {
+            m_sim.kill();
+            m_sim.waitForFinished(30000);
+        }
+        LogHelper::resetForTests();
+        TempFolderFixture::TearDown();
+    }
+    // The ports it printed, by name ("adyen", "backend", "admin").
+    QHash<QString, int> start(const QStringList &arguments)
+    {
+        m_sim.start(QStringLiteral(POS_PAYMENT_SIM_PATH), arguments);
+        EXPECT_TRUE(m_sim.waitForStarted(30000));
+        QString printed;
+        while (!printed.contains(QStringLiteral("admin port")) && m_sim.waitForReadyRead(30000))
+            printed += QString::fromUtf8(m_sim.readAllStandardOutput());
+        QHash<QString, int> ports;
+        QRegularExpressionMatchIterator lines =
+            QRegularExpression(QStringLiteral("(\\w+) port (\\d+)")).globalMatch(printed);
+        while (lines.hasNext()) {
+            const QRegularExpressionMatch line = lines.next();
+            ports.insert(line.captured(1), line.captured(2).toInt());
+        }
+        return ports;
+    }
+    PaymentHttpReply post(int port, const QByteArray &apiKey)
+    {
+        PaymentHttpRequest request;
+        request.method = "POST";
+        request.url = QUrl(QStringLiteral("https://127.0.0.1:%1/sync").arg(port));
+        request.body = "{}";
+        request.headers = {{"Content-Type", "application/json"}, {"x-API-key", apiKey}};
+        return awaitTask(PaymentHttpClient().send(request));
+    }
+
+    QProcess m_sim;
+};
+
+TEST_F(PaymentSimAdyenProgramTest, ItServesHttpsTrustedThroughItsOwnCaAndChecksTheKeyFromItsFile)
+{
+    ASSERT_TRUE(QDir().mkpath(path("tls")));
+    TestCertificates certificates(path("tls"));
+    const TestCertificates::Identity identity = certificates.issueServer(QStringLiteral("api"));
+    const QString keys = path("keys.json");
+    {
+        QFile file(keys);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"apiKey": "sim-test-key", "systemKey": "sim-test-system-key"})");
+    }
+    // Without its identity and keys it refuses to start.
+    QProcess bare;
+    bare.start(QStringLiteral(POS_PAYMENT_SIM_PATH),
+               {QStringLiteral("--vendor"), QStringLiteral("adyen"), QStringLiteral("--port"),
+                QStringLiteral("0")});
+    ASSERT_TRUE(bare.waitForFinished(30000));
+    EXPECT_EQ(bare.exitCode(), 2);
+    EXPECT_TRUE(bare.readAllStandardError().contains("--keys"));
+
+    const QHash<QString, int> ports =
+        start({QStringLiteral("--vendor"), QStringLiteral("adyen"), QStringLiteral("--port"),
+               QStringLiteral("0"), QStringLiteral("--tls-cert"), path("tls/api.pem"),
+               QStringLiteral("--tls-key"), path("tls/api.key"), QStringLiteral("--keys"), keys,
+               QStringLiteral("--admin-port"), QStringLiteral("0")});
+    ASSERT_GT(ports.value("adyen"), 0);
+    ASSERT_GT(ports.value("backend"), 0);
+    ASSERT_GT(ports.value("admin"), 0);
+
+    // The system's authorities alone do not know it.
+    const PaymentHttpReply untrusted = post(ports.value("adyen"), "sim-test-key");
+    EXPECT_FALSE(untrusted.statusCode.has_value());
+
+    ServiceLocator::put<NetworkAccess>(std::make_shared<NetworkAccess>());
+    NetworkAccess::shared()->addTrustedCertificates({certificates.caCertificate()});
+    EXPECT_EQ(post(ports.value("adyen"), "wrong-key").statusCode, 401);
+    const PaymentHttpReply rejected = post(ports.value("adyen"), "sim-test-key");
+    EXPECT_EQ(rejected.statusCode, 200) << rejected.errorText.toStdString();
+    EXPECT_TRUE(rejected.body.contains(R"("EventToNotify":"Reject")"))
+        << rejected.body.toStdString();
+
+    PaymentHttpRequest ledger;
+    ledger.url =
+        QUrl(QStringLiteral("http://127.0.0.1:%1/admin/adyen/ledger").arg(ports.value("admin")));
+    const PaymentHttpReply listed = awaitTask(PaymentHttpClient().send(ledger));
+    EXPECT_EQ(listed.statusCode, 200) << listed.errorText.toStdString();
+    EXPECT_EQ(listed.body, "[]");
 }
 
 } // namespace payment_sim_admin_test

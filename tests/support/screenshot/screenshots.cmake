@@ -11,6 +11,7 @@ pos_test_defaults(pos_screenshot_support)
 file(GLOB_RECURSE POS_SCREENSHOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_screenshot.cpp)
 add_executable(screenshots ${POS_SCREENSHOT_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/../widgets_test_main.cpp)
 target_link_libraries(screenshots PRIVATE pos_screenshot_support)
+target_link_libraries(screenshots PRIVATE payment_sim_core) # hosted payment pages: the simulator's own pages
 pos_test_defaults(screenshots)
 # No platform in the cases' environment: the test main picks offscreen, and
 # scripts/screenshots.sh --xvfb sets xcb.

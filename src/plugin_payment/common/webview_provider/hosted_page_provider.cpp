@@ -128,8 +128,10 @@ void HostedPageProvider::begin(const std::shared_ptr<Operation> &op)
     if (const EFTPOSUtilsView *view = EFTPOSUtilsService::view(m_pageName))
         op->injectionsAtSend = view->injections();
     const std::weak_ptr<Operation> weak = op;
-    op->silence.start(resultWindowMs, [this, weak] {
-        if (const auto silent = weak.lock()) {
+    // The caller's task may hold the operation after this provider is gone.
+    const std::weak_ptr<bool> alive = m_alive;
+    op->silence.start(resultWindowMs, [this, weak, alive] {
+        if (const auto silent = weak.lock(); silent && !alive.expired()) {
             LogHelper::instance().info(
                 QStringLiteral("%1: no result for %2 yet").arg(m_pageName, silent->txnRef()));
             pageLeft(silent);
@@ -215,7 +217,7 @@ void HostedPageProvider::onTxnResult(std::optional<PageTxnResult> result)
         finishPurchase(op, std::get<PurchaseResponse>(*result));
 }
 
-void HostedPageProvider::finishPurchase(const std::shared_ptr<Operation> &op,
+void HostedPageProvider::finishPurchase(std::shared_ptr<Operation> op,
                                         PurchaseResponse result)
 {
     const PurchaseRequest &request = op->purchase;
@@ -234,7 +236,7 @@ void HostedPageProvider::finishPurchase(const std::shared_ptr<Operation> &op,
     op->purchaseDone.deliver(std::move(result));
 }
 
-void HostedPageProvider::finishRefund(const std::shared_ptr<Operation> &op, RefundResponse result)
+void HostedPageProvider::finishRefund(std::shared_ptr<Operation> op, RefundResponse result)
 {
     if (result.txnRef.isEmpty())
         result.txnRef = op->refundRequest.txnRef;
@@ -245,7 +247,7 @@ void HostedPageProvider::finishRefund(const std::shared_ptr<Operation> &op, Refu
     op->refundDone.deliver(std::move(result));
 }
 
-void HostedPageProvider::deliverFailed(const std::shared_ptr<Operation> &op, const QString &code,
+void HostedPageProvider::deliverFailed(std::shared_ptr<Operation> op, const QString &code,
                                        const QString &text)
 {
     if (op->done)
@@ -257,7 +259,7 @@ void HostedPageProvider::deliverFailed(const std::shared_ptr<Operation> &op, con
         op->purchaseDone.deliver(failedPurchase(op->purchase, code, text));
 }
 
-void HostedPageProvider::settle(const std::shared_ptr<Operation> &op)
+void HostedPageProvider::settle(std::shared_ptr<Operation> op)
 {
     op->done = true;
     m_foreignClose = false;
@@ -287,7 +289,8 @@ void HostedPageProvider::pageLeft(const std::shared_ptr<Operation> &op)
     op->silence.stop();
     OverlayViewService::onHide(m_pageName);
     const std::weak_ptr<Operation> weak = op;
-    const auto retry = [this, weak] {
+    const std::weak_ptr<bool> alive = m_alive;
+    const auto retry = [this, weak, alive] {
         const auto again = weak.lock();
         if (!again || again->done)
             return;
@@ -296,8 +299,8 @@ void HostedPageProvider::pageLeft(const std::shared_ptr<Operation> &op)
             return;
         }
         EFTPOSUtilsService::show(contextOr(again->context), m_pageName);
-        again->silence.start(resultWindowMs, [this, weak] {
-            if (const auto silent = weak.lock())
+        again->silence.start(resultWindowMs, [this, weak, alive] {
+            if (const auto silent = weak.lock(); silent && !alive.expired())
                 pageLeft(silent);
         });
     };

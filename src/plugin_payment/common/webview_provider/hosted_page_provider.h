@@ -77,11 +77,12 @@ private:
     QCoro::Task<> retryAsk(std::shared_ptr<Operation> op);
     void beginOutcomeCheck(const std::shared_ptr<Operation> &op);
     QCoro::Task<> checkOnce(std::shared_ptr<Operation> op);
-    void finishPurchase(const std::shared_ptr<Operation> &op, PurchaseResponse result);
-    void finishRefund(const std::shared_ptr<Operation> &op, RefundResponse result);
-    void deliverFailed(const std::shared_ptr<Operation> &op, const QString &code,
+    // By value: the caller may pass m_op, which settle resets.
+    void finishPurchase(std::shared_ptr<Operation> op, PurchaseResponse result);
+    void finishRefund(std::shared_ptr<Operation> op, RefundResponse result);
+    void deliverFailed(std::shared_ptr<Operation> op, const QString &code,
                        const QString &text);
-    void settle(const std::shared_ptr<Operation> &op);
+    void settle(std::shared_ptr<Operation> op);
 
     QString m_pageName;
     QPointer<QWidget> m_pageContext;
