@@ -6,6 +6,7 @@
 #include "utils/local_storage.h"
 #include "utils/logger.h"
 #include "vendors/adyen/adyen_provider.h"
+#include "vendors/consillion/consillion_provider.h"
 #include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
 #include "vendors/stripe/stripe_provider.h"
@@ -47,7 +48,7 @@ PluginPayment::PluginPayment()
           built<payment::stripe::StripeProvider>(), // stripe
           unbuilt(),                                // spi
           unbuilt(),                                // corvessa
-          unbuilt(),                                // consillion
+          built<payment::consillion::ConsillionProvider>(), // consillion
           unbuilt(),                                // supay
           built<payment::adyen::AdyenProvider>(),   // adyen
           unbuilt(),                                // huePay
