@@ -1,9 +1,13 @@
+#include "cash_recycler/cash_recycler_peer.h"
 #include "fiserv_peer.h"
 #include "linkly_peer.h"
 #include "sim_admin.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
 
 #include <cstdio>
 
@@ -15,7 +19,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Simulated payment terminals with fault injection.\n"
-        "Vendors: linkly (fixed-width frames over TCP), fiserv (JSON lines over TCP).\n"
+        "Vendors: linkly (fixed-width frames over TCP), fiserv (JSON lines over TCP),\n"
+        "consillion (the cash recycler's REST interface over HTTPS; give --tls-cert and --tls-key).\n"
         "Each vendor listens on 127.0.0.1 at its port (0 picks a free one) and prints\n"
         "\"<vendor> port <n>\" once it listens. A transaction runs to its end even when\n"
         "the connection drops; every approved charge goes to the ledger.\n"
@@ -29,12 +34,18 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("admin-port"),
                       QStringLiteral("The admin route's HTTP port on 127.0.0.1."),
                       QStringLiteral("port"), QStringLiteral("0")});
+    // Cash recycler: its TLS identity.
+    parser.addOption({QStringLiteral("tls-cert"), QStringLiteral("PEM certificate of the HTTPS peers."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("tls-key"), QStringLiteral("PEM key of the HTTPS peers."),
+                      QStringLiteral("file")});
     parser.process(app);
 
     const QString vendor = parser.value(QStringLiteral("vendor"));
     const quint16 port = quint16(parser.value(QStringLiteral("port")).toUInt());
     LinklyPeer linkly;
     FiservPeer fiserv;
+    CashRecyclerPeer recycler;
     bool listening = false;
     quint16 bound = 0;
     if (vendor == QLatin1String("linkly")) {
@@ -43,6 +54,16 @@ int main(int argc, char **argv)
     } else if (vendor == QLatin1String("fiserv")) {
         listening = fiserv.listen(port);
         bound = fiserv.port();
+    } else if (vendor == QLatin1String("consillion")) {
+        QFile certificate(parser.value(QStringLiteral("tls-cert")));
+        QFile key(parser.value(QStringLiteral("tls-key")));
+        if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "payment_sim: consillion needs --tls-cert and --tls-key\n");
+            return 2;
+        }
+        listening = recycler.listen(QSslCertificate(&certificate, QSsl::Pem),
+                                    QSslKey(&key, QSsl::Rsa, QSsl::Pem), port);
+        bound = recycler.port();
     } else {
         std::fprintf(stderr, "payment_sim: unknown vendor %s\n", qPrintable(vendor));
         return 2;
@@ -53,6 +74,8 @@ int main(int argc, char **argv)
     }
     PaymentSimAdmin admin(vendor == QLatin1String("linkly") ? &linkly : nullptr,
                           vendor == QLatin1String("fiserv") ? &fiserv : nullptr);
+    if (vendor == QLatin1String("consillion"))
+        admin.addConsillion(&recycler);
     if (!admin.listen(quint16(parser.value(QStringLiteral("admin-port")).toUInt()))) {
         std::fprintf(stderr, "payment_sim: the admin route cannot listen\n");
         return 1;

@@ -1,6 +1,7 @@
 #include "sim_admin.h"
 
 #include "api_server/http_router.h"
+#include "cash_recycler/cash_recycler_peer.h"
 #include "common/pos_error.h"
 #include "fiserv_peer.h"
 #include "linkly_peer.h"
@@ -82,7 +83,10 @@ QString PaymentSimAdmin::routeHelp()
         "  GET    /admin/<vendor>/requests  every request the terminal saw\n"
         "  POST   /admin/<vendor>/reset     outcomes, faults, ledger and log emptied\n"
         "  POST   /admin/adyen/terminals    {\"balanceAccountId\":\"BA-1\",\"terminalIds\":[...]}"
-        " the backend's branch terminals");
+        " the backend's branch terminals\n"
+        // Cash recycler.
+        "  POST   /admin/consillion/scripts {\"scripts\":[\"complete\"|\"faultAfterDeposit\"|\"jam\"|"
+        "\"noTransactionId\"|\"refuse\",...]} the next operations' sequences");
 }
 
 template<typename Peer> void PaymentSimAdmin::addVendor(const QString &name, Peer *peer)
@@ -167,6 +171,35 @@ void PaymentSimAdmin::addAdyen(TerminalApiPeer *terminal, PaymentBackendPeer *ba
                                QString::fromStdString(body.value("balanceAccountId", "")),
                                terminalIds);
                            return answer(answered(Json(true)));
+                       });
+}
+
+void PaymentSimAdmin::addConsillion(CashRecyclerPeer *recycler)
+{
+    if (!recycler)
+        return;
+    addVendor(QStringLiteral("consillion"), recycler);
+    QPointer<CashRecyclerPeer> target(recycler);
+    m_router->addRoute("POST", QStringLiteral("/admin/consillion/scripts"),
+                       [target](const ServerRequest &request, QStringList) {
+                           const Json body = bodyOf(request);
+                           const auto scripts = body.find("scripts");
+                           if (!target || scripts == body.end() || !scripts->is_array())
+                               return answer(refused(400, QStringLiteral("scripts must be a list")));
+                           QList<CashRecyclerPeer::Script> parsed;
+                           for (const Json &item : *scripts) {
+                               bool known = false;
+                               const auto script = CashRecyclerPeer::scriptFromName(
+                                   item.is_string() ? item.get<QString>() : QString(), &known);
+                               if (!known)
+                                   return answer(refused(
+                                       400, QStringLiteral("unknown script %1")
+                                                .arg(QString::fromStdString(item.dump()))));
+                               parsed.append(script);
+                           }
+                           for (const CashRecyclerPeer::Script script : parsed)
+                               target->pushScript(script);
+                           return answer(answered(Json(qint64(parsed.size()))));
                        });
 }
 
