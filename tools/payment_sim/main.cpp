@@ -61,8 +61,11 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "payment_sim: consillion needs --tls-cert and --tls-key\n");
             return 2;
         }
-        listening = recycler.listen(QSslCertificate(&certificate, QSsl::Pem),
-                                    QSslKey(&key, QSsl::Rsa, QSsl::Pem), port);
+        const QByteArray keyBytes = key.readAll();
+        QSslKey tlsKey(keyBytes, QSsl::Ec, QSsl::Pem);
+        if (tlsKey.isNull())
+            tlsKey = QSslKey(keyBytes, QSsl::Rsa, QSsl::Pem);
+        listening = recycler.listen(QSslCertificate(&certificate, QSsl::Pem), tlsKey, port);
         bound = recycler.port();
     } else {
         std::fprintf(stderr, "payment_sim: unknown vendor %s\n", qPrintable(vendor));

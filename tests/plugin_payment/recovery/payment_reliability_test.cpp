@@ -1,4 +1,5 @@
 #include "support/payment_sim/adyen_reliability_run.h"
+#include "support/payment_sim/consillion_reliability_run.h"
 #include "support/payment_sim/reliability_run.h"
 #include "support/temp_folder_fixture.h"
 #include "utils/logger.h"
@@ -42,6 +43,16 @@ TEST_F(PaymentReliabilityTest, AdyenUnderAFixedSeedChargesEverySaleAtMostOnce)
 {
     const ReliabilityCounts counts = runAdyenReliability({.purchases = 50, .seed = 20261228});
     EXPECT_EQ(counts.purchases, 50);
+    EXPECT_EQ(counts.doubleCharges, 0);
+    EXPECT_EQ(counts.lostResults, 0);
+    EXPECT_EQ(counts.phantomSuccesses, 0);
+}
+
+// Cash recycler.
+TEST_F(PaymentReliabilityTest, ConsillionUnderAFixedSeedChargesEverySaleAtMostOnce)
+{
+    const ReliabilityCounts counts = runConsillionReliability({.purchases = 60, .seed = 20261228});
+    EXPECT_EQ(counts.purchases, 60);
     EXPECT_EQ(counts.doubleCharges, 0);
     EXPECT_EQ(counts.lostResults, 0);
     EXPECT_EQ(counts.phantomSuccesses, 0);

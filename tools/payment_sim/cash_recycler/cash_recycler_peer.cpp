@@ -335,6 +335,16 @@ void CashRecyclerPeer::startOperation(const std::shared_ptr<Exchange> &exchange,
         exchange->drop();
         return;
     }
+    const auto amount = body.is_object() ? body.find("amount") : body.end();
+    if (amount == body.end() || !amount->is_number()) {
+        reply(exchange, 400,
+              R"({"message":"amount must be a number","errorDescription":"invalidParameters"})");
+        return;
+    }
+    if (recyclerText(body, "currency").isEmpty()) {
+        reply(exchange, 400, R"({"errorDescription":"invalidParameters"})");
+        return;
+    }
     if (busy()) {
         reply(exchange, 409, R"({"message":"Device is busy","errorDescription":"busy"})");
         return;
@@ -355,7 +365,7 @@ void CashRecyclerPeer::startOperation(const std::shared_ptr<Exchange> &exchange,
     operation->payment = payment;
     operation->ref = ref;
     operation->currency = recyclerText(body, "currency");
-    operation->cents = recyclerCentsOf(body.is_object() && body.contains("amount") ? body["amount"] : Json());
+    operation->cents = recyclerCentsOf(*amount);
     operation->script = script;
     operation->phase = payment ? QStringLiteral("depositRunning") : QStringLiteral("running");
     operation->missingCents = payment ? operation->cents : 0;

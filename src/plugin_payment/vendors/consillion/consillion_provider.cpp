@@ -56,11 +56,10 @@ QString faultTextOf(const std::optional<OperationSnapshot> &last)
     return errorCode().getDesc(QString());
 }
 
-// A trusted authority from the deployment, added to the process's trust once.
+// The authority of the machine's certificate, trusted beside the system's.
 void trustAuthorityFile(const QString &path)
 {
-    static QStringList s_trusted;
-    if (path.isEmpty() || s_trusted.contains(path))
+    if (path.isEmpty())
         return;
     const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem);
     if (certificates.isEmpty()) {
@@ -68,10 +67,8 @@ void trustAuthorityFile(const QString &path)
                                     path);
         return;
     }
-    if (const std::shared_ptr<NetworkAccess> access = NetworkAccess::shared()) {
+    if (const std::shared_ptr<NetworkAccess> access = NetworkAccess::shared())
         access->addTrustedCertificates(certificates);
-        s_trusted.append(path);
-    }
 }
 
 } // namespace consillion_provider
@@ -251,20 +248,40 @@ QCoro::Task<bool> ConsillionProvider::startOnMachine(std::shared_ptr<Operation> 
                                                           request.currency);
 }
 
-QCoro::Task<bool> ConsillionProvider::machineRunsOne(bool purchase)
+QCoro::Task<std::optional<Json>> ConsillionProvider::machineState(bool purchase)
 {
+    try {
+        if (purchase)
+            co_return (co_await PaymentApi::status()).toJson();
+        co_return (co_await WithdrawAPI::status()).toJson();
+    } catch (const std::exception &error) {
+        Q_UNUSED(error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<ConsillionProvider::Lookup> ConsillionProvider::lookUp(bool purchase,
+                                                                   std::optional<Json> before)
+{
+    // Busy before the start: the start could not have been taken.
+    if (before && isRunningState(before->value("status", QString())))
+        co_return Lookup::notStarted;
     // One lost answer says nothing: the machine is asked a few times.
     for (int attempt = 0; attempt < cancelStatusTries; ++attempt) {
-        try {
-            const QString status = purchase ? (co_await PaymentApi::status()).status
-                                            : (co_await WithdrawAPI::status()).status;
-            co_return isRunningState(status);
-        } catch (const std::exception &error) {
-            Q_UNUSED(error);
+        const std::optional<Json> now = co_await machineState(purchase);
+        if (!now) {
+            co_await clockDelay(cancelStatusPauseMs);
+            continue;
         }
-        co_await clockDelay(cancelStatusPauseMs);
+        const QString status = now->value("status", QString());
+        if (isRunningState(status))
+            co_return Lookup::runs;
+        // Ended already (a quick customer), or still the last operation's state.
+        if (!before)
+            co_return Lookup::unknown;
+        co_return *now == *before ? Lookup::notStarted : Lookup::runs;
     }
-    co_return false;
+    co_return Lookup::unknown;
 }
 
 QCoro::Task<> ConsillionProvider::run(std::shared_ptr<Operation> operation)
@@ -272,12 +289,19 @@ QCoro::Task<> ConsillionProvider::run(std::shared_ptr<Operation> operation)
     const std::weak_ptr<bool> alive = m_alive;
     const QString what = operation->purchase ? QStringLiteral("Consillion payment ")
                                              : QStringLiteral("Consillion withdrawal ");
+    // What the machine shows before the start, to tell afterwards whether a
+    // start whose answer was lost took effect.
+    const std::optional<Json> before = co_await machineState(operation->purchase);
+    if (alive.expired() || operation->done)
+        co_return;
     bool started = false;
     std::optional<QString> unanswered;
     try {
         started = co_await startOnMachine(operation);
     } catch (const RequestFailure &failure) {
-        if (refusedByMachine(failure)) {
+        // "busy" may be this very start: the transport sends a request
+        // again when its connection drops before the answer.
+        if (refusedByMachine(failure) && failure.errorDescription() != QLatin1String("busy")) {
             if (alive.expired())
                 co_return;
             LogHelper::instance().error(what + operation->txnRef() + QStringLiteral(" not started: ") +
@@ -287,7 +311,7 @@ QCoro::Task<> ConsillionProvider::run(std::shared_ptr<Operation> operation)
             fail(operation, shown);
             co_return;
         }
-        unanswered = failure.message();
+        unanswered = failure.errorDescription().value_or(failure.message());
     } catch (const std::exception &error) {
         unanswered = QString::fromUtf8(error.what());
     }
@@ -298,12 +322,17 @@ QCoro::Task<> ConsillionProvider::run(std::shared_ptr<Operation> operation)
         // is watched to its end instead of being reported as not paid.
         LogHelper::instance().error(what + operation->txnRef() +
                                     QStringLiteral(" start unanswered: ") + *unanswered);
-        const bool runs = co_await machineRunsOne(operation->purchase);
+        const Lookup found = co_await lookUp(operation->purchase, before);
         if (alive.expired() || operation->done)
             co_return;
-        if (!runs) {
+        if (found == Lookup::notStarted) {
             showFailure(operation, *unanswered);
             fail(operation, *unanswered);
+            co_return;
+        }
+        if (found == Lookup::unknown) {
+            showFailure(operation, unconfirmedText);
+            fail(operation, unconfirmedText, unconfirmedCode);
             co_return;
         }
         LogHelper::instance().info(what + operation->txnRef() +
@@ -422,15 +451,16 @@ void ConsillionProvider::succeed(const std::shared_ptr<Operation> &operation)
     }
 }
 
-void ConsillionProvider::fail(const std::shared_ptr<Operation> &operation, const QString &text)
+void ConsillionProvider::fail(const std::shared_ptr<Operation> &operation, const QString &text,
+                              const QString &code)
 {
     if (operation->done)
         return;
     finish(operation);
     if (operation->purchase)
-        operation->purchaseResult.deliver(failedPurchase(operation->purchaseRequest, QString(), text));
+        operation->purchaseResult.deliver(failedPurchase(operation->purchaseRequest, code, text));
     else
-        operation->refundResult.deliver(failedRefund(operation->refundRequest, QString(), text));
+        operation->refundResult.deliver(failedRefund(operation->refundRequest, code, text));
 }
 
 void ConsillionProvider::finish(const std::shared_ptr<Operation> &operation)

@@ -23,6 +23,10 @@ public:
         QStringLiteral("The cash machine did not start the payment.");
     static inline const QString cancelledText = QStringLiteral("Cancelled.");
     static inline const QString busyText = QStringLiteral("Ignored, request already in progress");
+    static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
+    static inline const QString unconfirmedText = QStringLiteral(
+        "The cash machine did not confirm the payment. Check its last operation before taking "
+        "cash again.");
     static constexpr int cancelStatusTries = 3;
     static constexpr qint64 cancelStatusPauseMs = 1'000;
 
@@ -58,13 +62,17 @@ private:
 
     QCoro::Task<> run(std::shared_ptr<Operation> operation);
     QCoro::Task<bool> startOnMachine(std::shared_ptr<Operation> operation);
-    QCoro::Task<bool> machineRunsOne(bool purchase);
+    // After a start whose answer was lost.
+    enum class Lookup { runs, notStarted, unknown };
+    static QCoro::Task<std::optional<Json>> machineState(bool purchase);
+    QCoro::Task<Lookup> lookUp(bool purchase, std::optional<Json> before);
     void openView(const std::shared_ptr<Operation> &operation);
     static QCoro::Task<OperationSnapshot> checkStatus(std::shared_ptr<Operation> operation);
     QCoro::Task<> cancelPayment(std::shared_ptr<Operation> operation);
 
     void succeed(const std::shared_ptr<Operation> &operation);
-    void fail(const std::shared_ptr<Operation> &operation, const QString &text);
+    void fail(const std::shared_ptr<Operation> &operation, const QString &text,
+              const QString &code = QString());
     void finish(const std::shared_ptr<Operation> &operation);
     void showFailure(const std::shared_ptr<Operation> &operation, const QString &text);
 

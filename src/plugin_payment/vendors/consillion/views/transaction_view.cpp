@@ -217,6 +217,7 @@ void TransactionView::checkTrxStatus(const OperationSnapshot &snapshot)
 {
     if (m_finished || m_closed)
         return;
+    const bool changed = m_lines != snapshot.lines;
     m_lines = snapshot.lines;
     if (snapshot.status == QLatin1String("completed")) {
         m_operationPoll.stop();
@@ -264,8 +265,11 @@ void TransactionView::checkTrxStatus(const OperationSnapshot &snapshot)
                     complete();
             });
         }
+        render();
+        return;
     }
-    render();
+    if (changed)
+        render();
 }
 
 QCoro::Task<bool> TransactionView::checkGlobalStatus()
@@ -293,6 +297,12 @@ QCoro::Task<bool> TransactionView::checkGlobalStatus()
 
 void TransactionView::applyContent(const DeviceContentResponse &content)
 {
+    // The machine repeats itself every two seconds: the screen is redrawn
+    // only when something changed.
+    const QByteArray shown = PosJson::dumpUtf8(content.toJson());
+    if (shown == m_shownContent)
+        return;
+    m_shownContent = shown;
     m_banknotes.clear();
     m_coins.clear();
     m_banknoteTotal = 0;
@@ -319,6 +329,13 @@ void TransactionView::applyContent(const DeviceContentResponse &content)
 void TransactionView::applyMachine(const QList<ContentAlert> &alerts,
                                    const DeviceStatusResponse &status)
 {
+    Json shownAlerts = Json::array();
+    for (const ContentAlert &alert : alerts)
+        shownAlerts.push_back(alert.toJson());
+    const QByteArray shown = PosJson::dumpUtf8(Json{{"alerts", shownAlerts}, {"status", status.toJson()}});
+    if (shown == m_shownMachine)
+        return;
+    m_shownMachine = shown;
     m_alerts = alerts;
     m_stockStates = status.deviceStatus.stocksStatus;
     m_machineText = globalStatus().getDesc(status.deviceStatus.globalStatus);

@@ -118,6 +118,9 @@ private:
     QList<StockStatus> m_stockStates;
     QList<ContentAlert> m_alerts;
     std::optional<double> m_owed;
+    // What the screen shows now, to redraw only on a change.
+    QByteArray m_shownContent;
+    QByteArray m_shownMachine;
     std::shared_ptr<PaymentUiEntry> m_owedMessage;
 
     QPointer<QVBoxLayout> m_linesLayout;
