@@ -55,9 +55,18 @@ TEST_F(ConsillionProviderTest, APaymentShowsTheMachineAndCompletesOnce)
 {
     // Running until the refresh below is seen.
     peer().setRunningSteps(1000);
-    TaskProbe<PurchaseResponse> probe(provider().purchaseAsync(world().sale("C1", 12.5), true, {}, {}));
+    PurchaseRequest request = world().sale("C1", 12.5);
+    request.surcharge = 0.5;
+    request.tip = 1;
+    TaskProbe<PurchaseResponse> probe(provider().purchaseAsync(request, true, {}, {}));
     TransactionView *view = viewShown();
     ASSERT_TRUE(view);
+    // The amount alone goes to the machine.
+    const auto started = std::find_if(peer().requests().cbegin(), peer().requests().cend(),
+                                      [](const auto &seen) { return seen.path.endsWith("Payment/start"); });
+    ASSERT_NE(started, peer().requests().cend());
+    EXPECT_EQ(started->query, "transactionRef=C1");
+    EXPECT_EQ(started->body, Json({{"amount", 12.5}, {"currency", "AUD"}, {"partialChangeAllowed", false}}));
     EXPECT_TRUE(view->running());
     EXPECT_TRUE(view->cancelShown());
     EXPECT_FALSE(view->exitShown());

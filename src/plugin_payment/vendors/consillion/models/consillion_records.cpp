@@ -21,9 +21,25 @@ namespace payment::consillion {
 namespace {
 namespace consillion_records {
 
-template<typename R> FieldDef<R> boolean(const char *key, bool R::*member)
+template<typename R, typename C> FieldDef<R> boolean(const char *key, bool C::*member)
 {
-    return Fields<R>::flag(key, member, FlagRead::booleanOnly, FlagWrite::trueFalse).requiredKey();
+    return Fields<R>::flag(key, static_cast<bool R::*>(member), FlagRead::booleanOnly,
+                           FlagWrite::trueFalse)
+        .requiredKey();
+}
+
+// The eight keys both cash modules carry.
+template<typename R> std::vector<FieldDef<R>> moduleFields()
+{
+    using F = Fields<R>;
+    return {F::text("errorArea", &R::errorArea).requiredKey(),
+            F::text("deviceErrorCode", &R::deviceErrorCode).requiredKey(),
+            boolean<R>("coverOpened", &R::coverOpened),
+            boolean<R>("acceptorOpened", &R::acceptorOpened),
+            boolean<R>("cleaningNecessary", &R::cleaningNecessary),
+            F::text("inTrayStatus", &R::inTrayStatus).requiredKey(),
+            F::text("outTrayStatus", &R::outTrayStatus).requiredKey(),
+            F::text("status", &R::status).requiredKey()};
 }
 
 QString thirdLine(const QString &status, const QString &errorDescription)
@@ -157,17 +173,9 @@ const RecordSchema<StockStatus> &StockStatus::schema()
 
 const RecordSchema<BanknotesModuleStatus> &BanknotesModuleStatus::schema()
 {
-    using F = Fields<BanknotesModuleStatus>;
     using R = BanknotesModuleStatus;
-    static const RecordSchema<R> s{
-        QStringLiteral("BanknotesModuleStatus"),
-        {F::text("errorArea", &R::errorArea).requiredKey(),
-         F::text("deviceErrorCode", &R::deviceErrorCode).requiredKey(),
-         boolean("coverOpened", &R::coverOpened), boolean("acceptorOpened", &R::acceptorOpened),
-         boolean("cleaningNecessary", &R::cleaningNecessary),
-         F::text("inTrayStatus", &R::inTrayStatus).requiredKey(),
-         F::text("outTrayStatus", &R::outTrayStatus).requiredKey(),
-         F::text("status", &R::status).requiredKey()}};
+    static const RecordSchema<R> s{QStringLiteral("BanknotesModuleStatus"),
+                                   consillion_records::moduleFields<R>()};
     return s;
 }
 
@@ -177,14 +185,8 @@ const RecordSchema<CoinsModuleStatus> &CoinsModuleStatus::schema()
     using R = CoinsModuleStatus;
     static const RecordSchema<R> s{
         QStringLiteral("CoinsModuleStatus"),
-        {boolean("hoppersDoorOpened", &R::hoppersDoorOpened),
-         F::text("errorArea", &R::errorArea).requiredKey(),
-         F::text("deviceErrorCode", &R::deviceErrorCode).requiredKey(),
-         boolean("coverOpened", &R::coverOpened), boolean("acceptorOpened", &R::acceptorOpened),
-         boolean("cleaningNecessary", &R::cleaningNecessary),
-         F::text("inTrayStatus", &R::inTrayStatus).requiredKey(),
-         F::text("outTrayStatus", &R::outTrayStatus).requiredKey(),
-         F::text("status", &R::status).requiredKey()}};
+        F::spliced({{boolean<R>("hoppersDoorOpened", &R::hoppersDoorOpened)},
+                    consillion_records::moduleFields<R>()})};
     return s;
 }
 
@@ -196,8 +198,8 @@ const RecordSchema<DeviceStatus> &DeviceStatus::schema()
         QStringLiteral("DeviceStatus"),
         {F::text("globalStatus", &R::globalStatus).requiredKey(),
          F::integer("errorCode", &R::errorCode).requiredKey(),
-         boolean("blockingError", &R::blockingError),
-         boolean("inspectionRequired", &R::inspectionRequired),
+         boolean<R>("blockingError", &R::blockingError),
+         boolean<R>("inspectionRequired", &R::inspectionRequired),
          F::record("banknotesModuleStatus", &R::banknotesModuleStatus).requiredKey(),
          F::record("coinsModuleStatus", &R::coinsModuleStatus).requiredKey(),
          F::recordList("stocksStatus", &R::stocksStatus).requiredKey()}};
@@ -233,7 +235,7 @@ const RecordSchema<DeviceContentResponse> &DeviceContentResponse::schema()
     static const RecordSchema<R> s{
         QStringLiteral("DeviceContentResponse"),
         {F::recordList("deviceContent", &R::deviceContent).requiredKey(),
-         boolean("isPartial", &R::isPartial)}};
+         boolean<R>("isPartial", &R::isPartial)}};
     return s;
 }
 

@@ -81,8 +81,8 @@ public:
     static const RecordSchema<StockStatus> &schema();
 };
 
-class BanknotesModuleStatus : public JsonRecord<BanknotesModuleStatus> {
-public:
+// What the banknote and the coin module both report, in this order.
+struct CashModuleState : ToJsonSerializable {
     QString errorArea;
     QString deviceErrorCode;
     bool coverOpened = false;
@@ -90,21 +90,18 @@ public:
     bool cleaningNecessary = false;
     QString inTrayStatus;
     QString outTrayStatus;
+    // A GlobalStatus code.
     QString status;
+};
+
+class BanknotesModuleStatus : public JsonRecord<BanknotesModuleStatus, CashModuleState> {
+public:
     static const RecordSchema<BanknotesModuleStatus> &schema();
 };
 
-class CoinsModuleStatus : public JsonRecord<CoinsModuleStatus> {
+class CoinsModuleStatus : public JsonRecord<CoinsModuleStatus, CashModuleState> {
 public:
     bool hoppersDoorOpened = false;
-    QString errorArea;
-    QString deviceErrorCode;
-    bool coverOpened = false;
-    bool acceptorOpened = false;
-    bool cleaningNecessary = false;
-    QString inTrayStatus;
-    QString outTrayStatus;
-    QString status;
     static const RecordSchema<CoinsModuleStatus> &schema();
 };
 

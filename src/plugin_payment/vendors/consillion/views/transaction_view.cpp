@@ -148,12 +148,11 @@ std::shared_ptr<PaymentUiEntry> TransactionView::open(QPointer<QWidget> context,
     if (!host)
         return nullptr;
     auto *content = new TransactionView(std::move(inputs));
-    // Full window: the view covers the till's page.
-    if (QWidget *parent = host->overlayParent(context)) {
-        const QSize size = parent->window()->size();
-        content->setMinimumSize(size);
-        content->resize(size);
-    }
+    // Full window: the view asks for the whole window; the host may hold it
+    // inside its own frame.
+    content->setProperty(fullWindowProperty, true);
+    if (QWidget *parent = host->overlayParent(context))
+        content->resize(parent->window()->size());
     const QPointer<TransactionView> made = content;
     std::shared_ptr<PaymentUiEntry> entry = host->openModal(context, content);
     if (made)
