@@ -28,6 +28,9 @@ packages=(
   qt6-webengine-dev qt6-pdf-dev
   # The tests read the A4 invoice's page size back.
   poppler-utils
+  # Hosted payment pages: the page's web channel, and the simulated
+  # terminal behind the simulator's pages.
+  qt6-webchannel-dev qt6-websockets-dev
 )
 
 missing=()

@@ -10,6 +10,9 @@
 #include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
 #include "vendors/stripe/stripe_provider.h"
+// Hosted-page vendors
+#include "vendors/spi/spi_provider.h"
+#include "vendors/worldline/worldline_provider.h"
 
 namespace {
 
@@ -30,6 +33,13 @@ PluginPayment::ProviderFactory built()
     return [](Vendor, QPointer<QWidget>) { return std::make_shared<Provider>(); };
 }
 
+// The hosted-page vendors open their page in the context they are made with.
+template<typename Provider>
+PluginPayment::ProviderFactory hostedPage()
+{
+    return [](Vendor, QPointer<QWidget> context) { return std::make_shared<Provider>(context); };
+}
+
 PluginPayment::ProviderFactory unbuilt()
 {
     return [](Vendor vendor, QPointer<QWidget>) {
@@ -44,9 +54,9 @@ PluginPayment::PluginPayment()
     : m_factories{
           built<payment::linkly::LinklyProvider>(), // linkly
           built<payment::fiserv::FiservProvider>(), // fiserv
-          unbuilt(),                                // worldline
+          hostedPage<payment::worldline::WorldlineProvider>(), // worldline
           built<payment::stripe::StripeProvider>(), // stripe
-          unbuilt(),                                // spi
+          hostedPage<payment::spi::SpiProvider>(), // spi
           unbuilt(),                                // corvessa
           built<payment::consillion::ConsillionProvider>(), // consillion
           unbuilt(),                                // supay
