@@ -1,6 +1,7 @@
 #include "support/payment_sim/adyen_reliability_run.h"
 #include "support/payment_sim/huepay_reliability_run.h"
 #include "support/payment_sim/hosted_reliability_run.h" // hosted pages
+#include "support/payment_sim/consillion_reliability_run.h"
 #include "support/payment_sim/reliability_run.h"
 // Supay
 #include "support/payment_sim/supay_reliability_run.h"
@@ -108,6 +109,13 @@ void BM_WorldlineReliability(benchmark::State &state)
     reportReliability(state, "worldline", &runWorldlineReliability);
 }
 BENCHMARK(BM_WorldlineReliability)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Cash recycler.
+void BM_ConsillionReliability(benchmark::State &state)
+{
+    reportReliability(state, "consillion", &runConsillionReliability);
+}
+BENCHMARK(BM_ConsillionReliability)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

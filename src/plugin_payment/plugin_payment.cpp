@@ -6,6 +6,7 @@
 #include "utils/local_storage.h"
 #include "utils/logger.h"
 #include "vendors/adyen/adyen_provider.h"
+#include "vendors/consillion/consillion_provider.h"
 #include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/huePay/huepay_provider.h"
 #include "vendors/linkly/linkly_provider.h"
@@ -60,7 +61,7 @@ PluginPayment::PluginPayment()
           built<payment::stripe::StripeProvider>(), // stripe
           hostedPage<payment::spi::SpiProvider>(), // spi
           unbuilt(),                                // corvessa
-          unbuilt(),                                // consillion
+          built<payment::consillion::ConsillionProvider>(), // consillion
           built<payment::supay::SupayProvider>(),   // supay
           built<payment::adyen::AdyenProvider>(),   // adyen
           built<payment::huepay::HuePayProvider>(), // huePay

@@ -1,3 +1,4 @@
+#include "cash_recycler/cash_recycler_peer.h"
 #include "fiserv_peer.h"
 #include "linkly_peer.h"
 #include "payment_backend/payment_backend_peer.h" // adyen
@@ -6,9 +7,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>         // adyen
+#include <QFile>
 #include <QJsonDocument> // adyen
 #include <QJsonObject>   // adyen
+#include <QSslCertificate>
+#include <QSslKey>
 
 #include <cstdio>
 
@@ -20,7 +23,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Simulated payment terminals with fault injection.\n"
-        "Vendors: linkly (fixed-width frames over TCP), fiserv (JSON lines over TCP).\n"
+        "Vendors: linkly (fixed-width frames over TCP), fiserv (JSON lines over TCP),\n"
+        "consillion (the cash recycler's REST interface over HTTPS; give --tls-cert and --tls-key).\n"
         "Each vendor listens on 127.0.0.1 at its port (0 picks a free one) and prints\n"
         "\"<vendor> port <n>\" once it listens. A transaction runs to its end even when\n"
         "the connection drops; every approved charge goes to the ledger.\n"
@@ -34,11 +38,13 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("admin-port"),
                       QStringLiteral("The admin route's HTTP port on 127.0.0.1."),
                       QStringLiteral("port"), QStringLiteral("0")});
-    // The cloud terminal: its server identity and the keys it checks, in files.
+    // The HTTPS peers (the cloud terminal, the cash recycler): their server
+    // identity; the cloud terminal's keys it checks, in a file.
     parser.addOption({QStringLiteral("tls-cert"),
-                      QStringLiteral("adyen: the server certificate (PEM) for 127.0.0.1."),
+                      QStringLiteral("adyen, consillion: the server certificate (PEM) for 127.0.0.1."),
                       QStringLiteral("file")});
-    parser.addOption({QStringLiteral("tls-key"), QStringLiteral("adyen: its private key (PEM)."),
+    parser.addOption({QStringLiteral("tls-key"),
+                      QStringLiteral("adyen, consillion: its private key (PEM)."),
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("keys"),
                       QStringLiteral("adyen: a JSON file {\"apiKey\": ..., \"systemKey\": ...}."),
@@ -54,6 +60,7 @@ int main(int argc, char **argv)
     FiservPeer fiserv;
     TerminalApiPeer adyen;           // adyen
     PaymentBackendPeer adyenBackend; // adyen
+    CashRecyclerPeer recycler;
     bool listening = false;
     quint16 bound = 0;
     if (vendor == QLatin1String("adyen")) {
@@ -84,6 +91,19 @@ int main(int argc, char **argv)
     } else if (vendor == QLatin1String("fiserv")) {
         listening = fiserv.listen(port);
         bound = fiserv.port();
+    } else if (vendor == QLatin1String("consillion")) {
+        QFile certificate(parser.value(QStringLiteral("tls-cert")));
+        QFile key(parser.value(QStringLiteral("tls-key")));
+        if (!certificate.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "payment_sim: consillion needs --tls-cert and --tls-key\n");
+            return 2;
+        }
+        const QByteArray keyBytes = key.readAll();
+        QSslKey tlsKey(keyBytes, QSsl::Ec, QSsl::Pem);
+        if (tlsKey.isNull())
+            tlsKey = QSslKey(keyBytes, QSsl::Rsa, QSsl::Pem);
+        listening = recycler.listen(QSslCertificate(&certificate, QSsl::Pem), tlsKey, port);
+        bound = recycler.port();
     } else {
         std::fprintf(stderr, "payment_sim: unknown vendor %s\n", qPrintable(vendor));
         return 2;
@@ -94,6 +114,8 @@ int main(int argc, char **argv)
     }
     PaymentSimAdmin admin(vendor == QLatin1String("linkly") ? &linkly : nullptr,
                           vendor == QLatin1String("fiserv") ? &fiserv : nullptr);
+    if (vendor == QLatin1String("consillion"))
+        admin.addConsillion(&recycler);
     if (!admin.listen(quint16(parser.value(QStringLiteral("admin-port")).toUInt()))) {
         std::fprintf(stderr, "payment_sim: the admin route cannot listen\n");
         return 1;

@@ -1,6 +1,7 @@
 #include "sim_admin.h"
 
 #include "api_server/http_router.h"
+#include "cash_recycler/cash_recycler_peer.h"
 #include "common/pos_error.h"
 #include "fiserv_peer.h"
 #include "huepay/huepay_peer.h"
@@ -86,7 +87,10 @@ QString PaymentSimAdmin::routeHelp()
         "  POST   /admin/<vendor>/reset     outcomes, faults, ledger and log emptied\n"
         "  POST   /admin/adyen/terminals    {\"balanceAccountId\":\"BA-1\",\"terminalIds\":[...]}"
         " the backend's branch terminals\n"
-        "  POST   /admin/huepay/scan        {\"url\":\"<the shown link>\"} the customer scans it");
+        "  POST   /admin/huepay/scan        {\"url\":\"<the shown link>\"} the customer scans it\n"
+        // Cash recycler.
+        "  POST   /admin/consillion/scripts {\"scripts\":[\"complete\"|\"faultAfterDeposit\"|\"jam\"|"
+        "\"noTransactionId\"|\"refuse\",...]} the next operations' sequences");
 }
 
 template<typename Peer> void PaymentSimAdmin::addVendor(const QString &name, Peer *peer)
@@ -196,6 +200,35 @@ void PaymentSimAdmin::addHuePay(HuePayPeer *gateway)
                            if (!target->customerScans(url->get<QString>()))
                                return answer(refused(404, QStringLiteral("no payment waits on that code")));
                            return answer(answered(Json(true)));
+                       });
+}
+
+void PaymentSimAdmin::addConsillion(CashRecyclerPeer *recycler)
+{
+    if (!recycler)
+        return;
+    addVendor(QStringLiteral("consillion"), recycler);
+    QPointer<CashRecyclerPeer> target(recycler);
+    m_router->addRoute("POST", QStringLiteral("/admin/consillion/scripts"),
+                       [target](const ServerRequest &request, QStringList) {
+                           const Json body = bodyOf(request);
+                           const auto scripts = body.find("scripts");
+                           if (!target || scripts == body.end() || !scripts->is_array())
+                               return answer(refused(400, QStringLiteral("scripts must be a list")));
+                           QList<CashRecyclerPeer::Script> parsed;
+                           for (const Json &item : *scripts) {
+                               bool known = false;
+                               const auto script = CashRecyclerPeer::scriptFromName(
+                                   item.is_string() ? item.get<QString>() : QString(), &known);
+                               if (!known)
+                                   return answer(refused(
+                                       400, QStringLiteral("unknown script %1")
+                                                .arg(QString::fromStdString(item.dump()))));
+                               parsed.append(script);
+                           }
+                           for (const CashRecyclerPeer::Script script : parsed)
+                               target->pushScript(script);
+                           return answer(answered(Json(qint64(parsed.size()))));
                        });
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CashRecyclerPeer;
 class FiservPeer;
 class HuePayPeer;
 class HttpRouter;
@@ -31,6 +32,9 @@ public:
     // The QR gateway's routes under "/admin/huepay/", with the customer who
     // scans a shown code: POST /admin/huepay/scan {"url": link}.
     void addHuePay(HuePayPeer *gateway);
+    // The cash recycler's routes under "/admin/consillion/", with its scripts:
+    // POST /admin/consillion/scripts.
+    void addConsillion(CashRecyclerPeer *recycler);
 
     // 127.0.0.1 only; 0 picks a free port. False when it cannot listen.
     bool listen(quint16 port = 0);

@@ -1,6 +1,7 @@
 #include "support/payment_sim/adyen_reliability_run.h"
 #include "support/payment_sim/huepay_reliability_run.h"
 #include "support/payment_sim/hosted_reliability_run.h" // hosted pages
+#include "support/payment_sim/consillion_reliability_run.h" // cash recycler
 #include "support/payment_sim/reliability_run.h"
 // Supay
 #include "support/payment_sim/supay_reliability_run.h"
@@ -98,6 +99,16 @@ INSTANTIATE_TEST_SUITE_P(Pages, HostedReliabilityTest, ::testing::Values("spi", 
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return std::string(info.param);
                          });
+
+// Cash recycler.
+TEST_F(PaymentReliabilityTest, ConsillionUnderAFixedSeedChargesEverySaleAtMostOnce)
+{
+    const ReliabilityCounts counts = runConsillionReliability({.purchases = 60, .seed = 20261228});
+    EXPECT_EQ(counts.purchases, 60);
+    EXPECT_EQ(counts.doubleCharges, 0);
+    EXPECT_EQ(counts.lostResults, 0);
+    EXPECT_EQ(counts.phantomSuccesses, 0);
+}
 
 } // namespace payment_reliability_test
 } // namespace
