@@ -28,6 +28,8 @@ packages=(
   qt6-webengine-dev qt6-pdf-dev
   # The tests read the A4 invoice's page size back.
   poppler-utils
+  # Time-based UUIDs (the cloud card terminal's register id).
+  uuid-dev
 )
 
 missing=()
