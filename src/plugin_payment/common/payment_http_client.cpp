@@ -188,6 +188,7 @@ QCoro::Task<PaymentHttpReply> PaymentHttpClient::send(PaymentHttpRequest request
     // the certificate this reply came over.
     const bool pinBroken = pin && raw->error() == QNetworkReply::NoError &&
                            NodeIdentity::fingerprint(raw->sslConfiguration().peerCertificate()) != *pin;
+    reply.requestSent = call->requestSent();
     if (call->isCancelled()) {
         reply.cancelled = true;
         reply.errorText = QStringLiteral("Cancelled");

@@ -49,6 +49,8 @@ struct PaymentHttpReply {
     QString errorText;
     bool timedOut = false;
     bool cancelled = false;
+    // The request went out on a connection, so a time-out waited on the reply.
+    bool requestSent = false;
 
     bool isSuccess() const { return statusCode && *statusCode >= 200 && *statusCode < 300; }
     QByteArray header(const QByteArray &name) const;

@@ -185,6 +185,7 @@ TEST_F(PaymentHttpClientTest, ASilentPeerTimesOutOnTheClockAndACancelEndsTheWait
     m_clock->advance(1);
     ASSERT_TRUE(spinUntil([&] { return waiting.done(); }));
     EXPECT_TRUE(waiting.value().timedOut);
+    EXPECT_TRUE(waiting.value().requestSent);
     EXPECT_EQ(waiting.value().statusCode, std::nullopt);
     EXPECT_TRUE(waiting.value().errorText.startsWith(QStringLiteral("No reply from")))
         << waiting.value().errorText.toStdString();
