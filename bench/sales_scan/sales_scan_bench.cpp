@@ -37,6 +37,7 @@
 #include "dataservices/material_info_data_service.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/sales_dialogs.h"
+#include "provider/data_header.h"
 #include "provider/db_data_provider.h"
 #include "services/price_calculator/service/price_calculator_api_handler.h"
 #include "services/print_job/print_api_handler.h"
@@ -340,6 +341,12 @@ void nodeBench(benchmark::State &state)
         // refuses its calls; and a node serves prices and promotions too.
         infraOptions().merchantID = QStringLiteral("M1");
         infraOptions().deptCode = CatalogueGenerator::s_deptCode;
+        // As the terminal sets them up: the providers find their addresses and
+        // headers through these.
+        infraOptions().configRemoteAccessSettings([](InfrastructureRemoteAccessSettings &settings) {
+            settings.buildHeaders = [](ProviderTypes type) { return DataHeader::buildHeaders(type); };
+            settings.getBaseUrl = DataHeader::getBaseUrl;
+        });
         node = std::make_unique<LoopbackNode>();
         node->start({std::make_shared<PrintApiHandler>(), std::make_shared<SequenceApiHandler>(),
                      std::make_shared<PriceCalculatorApiHandler>(), std::make_shared<SellPromotionApiHandler>(),
