@@ -1,4 +1,5 @@
 #include "support/payment_sim/adyen_reliability_run.h"
+#include "support/payment_sim/corvessa_reliability_run.h"
 #include "support/payment_sim/reliability_run.h"
 
 #include "common/app_folders.h"
@@ -51,6 +52,13 @@ void BM_AdyenReliability(benchmark::State &state)
     reportReliability(state, "adyen", &runAdyenReliability);
 }
 BENCHMARK(BM_AdyenReliability)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Corvessa: its lost create replies show in corvessa_unconfirmed.
+void BM_CorvessaReliability(benchmark::State &state)
+{
+    reportReliability(state, "corvessa", &runCorvessaReliability);
+}
+BENCHMARK(BM_CorvessaReliability)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

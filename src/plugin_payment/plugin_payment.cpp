@@ -6,6 +6,8 @@
 #include "utils/local_storage.h"
 #include "utils/logger.h"
 #include "vendors/adyen/adyen_provider.h"
+// Corvessa
+#include "vendors/corvessa/corvessa_provider.h"
 #include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/linkly/linkly_provider.h"
 #include "vendors/stripe/stripe_provider.h"
@@ -46,7 +48,7 @@ PluginPayment::PluginPayment()
           unbuilt(),                                // worldline
           built<payment::stripe::StripeProvider>(), // stripe
           unbuilt(),                                // spi
-          unbuilt(),                                // corvessa
+          built<payment::corvessa::CorvessaProvider>(), // corvessa
           unbuilt(),                                // consillion
           unbuilt(),                                // supay
           built<payment::adyen::AdyenProvider>(),   // adyen

@@ -1,3 +1,4 @@
+#include "corvessa/corvessa_cloud_peer.h"
 #include "fiserv_peer.h"
 #include "linkly_peer.h"
 #include "sim_admin.h"
@@ -15,7 +16,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Simulated payment terminals with fault injection.\n"
-        "Vendors: linkly (fixed-width frames over TCP), fiserv (JSON lines over TCP).\n"
+        "Vendors: linkly (fixed-width frames over TCP), fiserv (JSON lines over TCP),\n"
+        "corvessa (the card cloud: multipart forms over HTTP, pairing code 246810).\n"
         "Each vendor listens on 127.0.0.1 at its port (0 picks a free one) and prints\n"
         "\"<vendor> port <n>\" once it listens. A transaction runs to its end even when\n"
         "the connection drops; every approved charge goes to the ledger.\n"
@@ -35,6 +37,8 @@ int main(int argc, char **argv)
     const quint16 port = quint16(parser.value(QStringLiteral("port")).toUInt());
     LinklyPeer linkly;
     FiservPeer fiserv;
+    // Corvessa: the card cloud over plain HTTP on loopback (pairing code 246810).
+    CorvessaCloudPeer corvessa;
     bool listening = false;
     quint16 bound = 0;
     if (vendor == QLatin1String("linkly")) {
@@ -43,6 +47,9 @@ int main(int argc, char **argv)
     } else if (vendor == QLatin1String("fiserv")) {
         listening = fiserv.listen(port);
         bound = fiserv.port();
+    } else if (vendor == QLatin1String("corvessa")) {
+        listening = corvessa.listen(port);
+        bound = corvessa.port();
     } else {
         std::fprintf(stderr, "payment_sim: unknown vendor %s\n", qPrintable(vendor));
         return 2;
@@ -53,6 +60,8 @@ int main(int argc, char **argv)
     }
     PaymentSimAdmin admin(vendor == QLatin1String("linkly") ? &linkly : nullptr,
                           vendor == QLatin1String("fiserv") ? &fiserv : nullptr);
+    if (vendor == QLatin1String("corvessa"))
+        admin.addCorvessa(&corvessa);
     if (!admin.listen(quint16(parser.value(QStringLiteral("admin-port")).toUInt()))) {
         std::fprintf(stderr, "payment_sim: the admin route cannot listen\n");
         return 1;

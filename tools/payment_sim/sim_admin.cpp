@@ -2,6 +2,7 @@
 
 #include "api_server/http_router.h"
 #include "common/pos_error.h"
+#include "corvessa/corvessa_cloud_peer.h"
 #include "fiserv_peer.h"
 #include "linkly_peer.h"
 #include "payment_backend/payment_backend_peer.h"
@@ -168,6 +169,13 @@ void PaymentSimAdmin::addAdyen(TerminalApiPeer *terminal, PaymentBackendPeer *ba
                                terminalIds);
                            return answer(answered(Json(true)));
                        });
+}
+
+// Corvessa
+void PaymentSimAdmin::addCorvessa(CorvessaCloudPeer *cloud)
+{
+    if (cloud)
+        addVendor(QStringLiteral("corvessa"), cloud);
 }
 
 bool PaymentSimAdmin::listen(quint16 port)

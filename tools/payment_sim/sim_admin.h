@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CorvessaCloudPeer;
 class FiservPeer;
 class HttpRouter;
 class LinklyPeer;
@@ -23,6 +24,9 @@ public:
     // The cloud terminal's routes under "/admin/adyen/", with its backend's
     // branch terminals: POST /admin/adyen/terminals.
     void addAdyen(TerminalApiPeer *terminal, PaymentBackendPeer *backend);
+
+    // Corvessa: the card cloud's routes under "/admin/corvessa/".
+    void addCorvessa(CorvessaCloudPeer *cloud);
 
     // 127.0.0.1 only; 0 picks a free port. False when it cannot listen.
     bool listen(quint16 port = 0);

@@ -1,4 +1,5 @@
 #include "support/payment_sim/adyen_reliability_run.h"
+#include "support/payment_sim/corvessa_reliability_run.h"
 #include "support/payment_sim/reliability_run.h"
 #include "support/temp_folder_fixture.h"
 #include "utils/logger.h"
@@ -45,6 +46,18 @@ TEST_F(PaymentReliabilityTest, AdyenUnderAFixedSeedChargesEverySaleAtMostOnce)
     EXPECT_EQ(counts.doubleCharges, 0);
     EXPECT_EQ(counts.lostResults, 0);
     EXPECT_EQ(counts.phantomSuccesses, 0);
+}
+
+// Corvessa: a create whose answer was lost is told as unconfirmed, never as a
+// plain failure, and never sent again.
+TEST_F(PaymentReliabilityTest, CorvessaUnderAFixedSeedChargesEverySaleAtMostOnce)
+{
+    const ReliabilityCounts counts = runCorvessaReliability({.purchases = 60, .seed = 20261228});
+    EXPECT_EQ(counts.purchases, 60);
+    EXPECT_EQ(counts.doubleCharges, 0);
+    EXPECT_EQ(counts.lostResults, 0);
+    EXPECT_EQ(counts.phantomSuccesses, 0);
+    EXPECT_GT(counts.unconfirmed, 0);
 }
 
 } // namespace payment_reliability_test

@@ -11,6 +11,9 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
+#include <utility>
+
 struct CorvessaCloudPeer::Exchange {
     QPointer<QTcpSocket> socket;
     std::unique_ptr<QHttpServerResponder> responder;
@@ -97,8 +100,8 @@ bool wellFormed(const CorvessaCloudPeer::SeenRequest &seen, const QStringList &c
 {
     if (seen.names() != callFields + registerFields)
         return false;
-    return !seen.value("POSRegisterID").isEmpty() && seen.value("POSVendorName") == "QIVTECH" &&
-           seen.value("TransactionMode") == "ASYNC";
+    return !seen.value("POSRegisterID").isEmpty() && seen.value("POSVendorName") == QLatin1String("QIVTECH") &&
+           seen.value("TransactionMode") == QLatin1String("ASYNC");
 }
 
 qint64 centsOf(const QString &text)
@@ -144,6 +147,7 @@ Json CorvessaCloudPeer::SeenRequest::toJson() const
                 {"path", path},
                 {"transactionType", transactionType},
                 {"wellFormed", wellFormed},
+                {"cookieGiven", !cookie.isEmpty()},
                 {"fields", form}};
 }
 
@@ -265,9 +269,10 @@ bool CorvessaCloudPeer::handleRequest(const QHttpServerRequest &request, QTcpSoc
     const std::optional<QList<Field>> form = parseForm(request.value("Content-Type"), request.body());
     seen.fields = form.value_or(QList<Field>());
     seen.transactionType = seen.value(QStringLiteral("TransactionType"));
-    const bool isTransaction = seen.method == "POST" && seen.path == QLatin1String("/pos/Transaction");
-    const bool isPairing = seen.method == "PUT" && seen.path.startsWith(QLatin1String("/pos/Pairing/"));
-    const bool isPoll = seen.method == "GET" && seen.path.startsWith(QLatin1String("/pos/Poll/"));
+    seen.cookie = request.value("Cookie");
+    const bool isTransaction = seen.method == QLatin1String("POST") && seen.path == QLatin1String("/pos/Transaction");
+    const bool isPairing = seen.method == QLatin1String("PUT") && seen.path.startsWith(QLatin1String("/pos/Pairing/"));
+    const bool isPoll = seen.method == QLatin1String("GET") && seen.path.startsWith(QLatin1String("/pos/Poll/"));
     seen.wellFormed = form && wellFormed(seen, isTransaction ? callFieldsOf(seen.transactionType)
                                                              : QStringList());
     m_requests.append(seen);
@@ -286,7 +291,8 @@ bool CorvessaCloudPeer::handleRequest(const QHttpServerRequest &request, QTcpSoc
         const bool matched = code == m_pairingCode;
         if (matched)
             m_registers.insert(registerId);
-        reply(exchange, 200, matched ? R"({"result":"success"})" : R"({"result":"failed"})");
+        reply(exchange, 200, matched ? R"({"result":"success"})" : R"({"result":"failed"})", {},
+              "corvessa_session=S" + QByteArray::number(m_nextRef++) + "; Path=/");
         return true;
     }
     if (!m_registers.contains(registerId)) {
@@ -482,7 +488,8 @@ Json CorvessaCloudPeer::pollAnswer(const Transaction &transaction, const SeenReq
 }
 
 void CorvessaCloudPeer::reply(const std::shared_ptr<Exchange> &exchange, int status,
-                              const QByteArray &body, const StruckFaults &faults)
+                              const QByteArray &body, const StruckFaults &faults,
+                              const QByteArray &setCookie)
 {
     if (!exchange || exchange->answered)
         return;
@@ -490,8 +497,8 @@ void CorvessaCloudPeer::reply(const std::shared_ptr<Exchange> &exchange, int sta
     if (exchange->poll)
         --m_pollsInFlight;
     auto headed = std::make_shared<bool>(false);
-    writeWithFaults(faults, body, m_alive, [exchange, status, headed, size = body.size()](
-                                                 const QByteArray &bytes) {
+    writeWithFaults(faults, body, m_alive, [exchange, status, headed, setCookie,
+                                            size = body.size()](const QByteArray &bytes) {
         if (!exchange->socket || exchange->socket->state() != QAbstractSocket::ConnectedState)
             return;
         QHttpServerResponder &responder = *exchange->responder;
@@ -499,6 +506,8 @@ void CorvessaCloudPeer::reply(const std::shared_ptr<Exchange> &exchange, int sta
             *headed = true;
             responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
             responder.writeHeader("Content-Type", "application/json");
+            if (!setCookie.isEmpty())
+                responder.writeHeader("Set-Cookie", setCookie);
             responder.writeHeader("Content-Length", QByteArray::number(size));
         }
         responder.writeBody(bytes);

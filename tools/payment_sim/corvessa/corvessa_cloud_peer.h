@@ -20,7 +20,7 @@ class QHttpServerResponder;
 // and "/Transaction", whose answer's "PollingUrl" points at its own
 // address. A poll says "IN_PROGRESS" until the terminal has finished
 // (processingMs on the process clock) and it has been asked pollsInProgress
-// times, then "COMPLETED" with the outcome. The charge is made when the
+// times, then "COMPLETED" with the outcome. A pairing sets a session cookie. The charge is made when the
 // terminal finishes, polled or not.
 class CorvessaCloudPeer final : public QAbstractHttpServer {
 public:
@@ -35,6 +35,7 @@ public:
         // The call's own fields came in order, then the five register fields.
         bool wellFormed = false;
         QString transactionType;
+        QByteArray cookie;
         QString value(const QString &name) const;
         QStringList names() const;
         Json toJson() const;
@@ -119,7 +120,7 @@ private:
     Json transactionAnswer(const Transaction &transaction, const SeenRequest &seen) const;
     Json pollAnswer(const Transaction &transaction, const SeenRequest &seen) const;
     void reply(const std::shared_ptr<Exchange> &exchange, int status, const QByteArray &body,
-               const StruckFaults &faults = {});
+               const StruckFaults &faults = {}, const QByteArray &setCookie = {});
 
     quint16 m_port = 0;
     bool m_tls = false;

@@ -29,6 +29,8 @@ QStringList builtInKeys()
             QStringLiteral("appAuth"),
             // The cloud payment terminal's API key header.
             QStringLiteral("x-API-key"),
+            // The card cloud's merchant token in its transaction answers.
+            QStringLiteral("merchantAccessToken"),
             nodeCredentialHeader};
 }
 

@@ -98,7 +98,6 @@ QCoro::Task<Json> Request::send(QByteArray method, QUrl url, QList<FormField> fi
     LogHelper::instance().info(what + QStringLiteral(" Request: ") + fieldsText(*request.form));
     auto call = std::make_shared<PaymentHttpCall>();
     PaymentHttpReply reply = co_await m_http.send(std::move(request), call);
-    reply.requestSent = call->requestSent();
     if (!reply.isSuccess()) {
         const ErrorEntity entity = ErrorEntity::fromReply(reply);
         entity.log();
@@ -116,7 +115,9 @@ QCoro::Task<Json> Request::send(QByteArray method, QUrl url, QList<FormField> fi
 
 QCoro::Task<bool> CommonApi::pair(Request &request, QString pairingCode)
 {
-    const Json answer = co_await request.put(QStringLiteral("/Pairing/") + pairingCode);
+    // The code is one path segment, whatever it holds.
+    const Json answer = co_await request.put(
+        QStringLiteral("/Pairing/") + QString::fromLatin1(QUrl::toPercentEncoding(pairingCode)));
     const auto it = answer.is_object() ? answer.find("result") : answer.end();
     co_return it != answer.end() && it->is_string() && it->get<QString>() == QLatin1String("success");
 }
