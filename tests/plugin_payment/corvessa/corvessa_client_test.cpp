@@ -251,15 +251,16 @@ TEST_F(CorvessaClientTest, RecordsAreStrictAndWriteTheirKeysInOrder)
     written.receipt = "R";
     written.posVendor = "V";
     written.amountTip = "250";
-    QStringList keys;
-    for (const auto &[key, value] : written.toJson().items())
-        keys.append(QString::fromStdString(key));
+    const auto keysOf = [](const Json &json) {
+        QStringList keys;
+        for (const auto &[key, value] : json.items())
+            keys.append(QString::fromStdString(key));
+        return keys;
+    };
+    const QStringList keys = keysOf(written.toJson());
     EXPECT_EQ(keys, QStringList({"PosVendor", "AmountTip", "Receipt"}));
-    Settings settings = m_env->pairedSettings();
-    keys.clear();
-    for (const auto &[key, value] : settings.toJson().items())
-        keys.append(QString::fromStdString(key));
-    EXPECT_EQ(keys, QStringList({"baseUrl", "id", "posId", "businessName"}));
+    EXPECT_EQ(keysOf(m_env->pairedSettings().toJson()),
+              QStringList({"baseUrl", "id", "posId", "businessName"}));
 }
 
 } // namespace corvessa_client_test

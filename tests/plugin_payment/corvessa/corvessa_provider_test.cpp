@@ -79,24 +79,17 @@ protected:
             endOf(m_provider->purchaseAsync(request, true, {}, {})));
     }
 
-    // The sockets settle (a poll in flight is answered), then the clock
-    // moves a second; until done or the steps run out.
-    template<typename Done> void drive(Done done, int steps = 30)
+    template<typename Done> void drive(Done done, int steps = 30, qint64 stepMs = 1000)
     {
-        for (int i = 0; i < steps && !done(); ++i) {
-            spinUntil([&] { return done(); }, 5);
-            spinUntil([&] { return done() || !m_provider->pollInFlight(); }, 500);
-            if (!done())
-                m_clock->advance(1000);
-        }
+        m_env->drive(m_clock.clock(), *m_provider, done, steps, stepMs);
     }
     template<typename T> void drive(const TaskProbe<T> &probe, int steps = 30)
     {
         drive([&] { return probe.done(); }, steps);
     }
-    void driveUntilText(const QString &text, int steps = 30)
+    void driveUntilText(const QString &text, int steps = 30, qint64 stepMs = 1000)
     {
-        drive([&] { return m_host->texts().contains(text); }, steps);
+        drive([&] { return m_host->texts().contains(text); }, steps, stepMs);
     }
     static void settle(int ms = 200) { spinUntil([] { return false; }, ms); }
 
@@ -119,7 +112,9 @@ TEST_F(CorvessaProviderTest, PairingStoresTheSettingsAndASecondPairingKeepsTheRe
     CorvessaPairingDialog *dialog = m_provider->pairingDialog();
     ASSERT_TRUE(dialog && dialog->isOpen());
     EXPECT_TRUE(m_host->texts().contains("Pairing Code"));
-    EXPECT_TRUE(m_host->texts().contains("Test Mode"));
+    EXPECT_EQ(dialog->testModeSwitch()->text(), "Test Mode");
+    EXPECT_FALSE(dialog->testModeSwitch()->isChecked());
+    EXPECT_EQ(m_host->buttons(), QStringList({"Cancel", "Pair"}));
 
     // An empty code sends nothing.
     dialog->codeField()->setText("   ");
@@ -308,7 +303,7 @@ TEST_F(CorvessaProviderTest, TheNinetiethTickShowsTimeoutAndRetryTakesTheApprova
     // The terminal finishes after the 90 ticks.
     m_env->cloud.setProcessingMs(200'000);
     auto probe = purchase(sale("T1", 9.99));
-    driveUntilText(CorvessaProvider::timeoutText, 200);
+    driveUntilText(CorvessaProvider::timeoutText, 100, CorvessaProvider::pollIntervalMs);
     ASSERT_TRUE(m_host->texts().contains(CorvessaProvider::timeoutText));
     settle();
     // The 90th tick's poll was still made.
@@ -326,11 +321,14 @@ TEST_F(CorvessaProviderTest, TheNinetiethTickShowsTimeoutAndRetryTakesTheApprova
     EXPECT_EQ(m_env->cloud.seen("Card.Purchase"), 1);
     EXPECT_EQ(m_env->cloud.ledger().size(), 1);
     EXPECT_EQ(m_env->cloud.polls(), CorvessaProvider::maxPolls + 1);
+}
 
-    // Close on the timeout says the outcome is unknown.
+TEST_F(CorvessaProviderTest, CloseOnTheTimeoutTellsTheOutcomeIsUnknown)
+{
+    makePaired();
     m_env->cloud.setProcessingMs(400'000);
     auto unknown = purchase(sale("T2", 1));
-    driveUntilText(CorvessaProvider::timeoutText, 200);
+    driveUntilText(CorvessaProvider::timeoutText, 100, CorvessaProvider::pollIntervalMs);
     ASSERT_TRUE(m_host->press("Close"));
     ASSERT_TRUE(spinUntil([&] { return unknown.done(); }, 2000));
     EXPECT_FALSE(unknown.value().result->transSuccess());
@@ -380,7 +378,7 @@ TEST_F(CorvessaProviderTest, EveryEarlyEndDeliversExactlyOneResult)
         {"Cancel after the terminal finished takes its approval",
          [](CorvessaCloudPeer &cloud) {
              cloud.setProcessingMs(3000);
-             cloud.setPollsInProgress(100);
+             cloud.setPollsInProgress(3);
          },
          "Cancel", true, "00", 1},
         {"a refused first request fails",
@@ -409,15 +407,13 @@ TEST_F(CorvessaProviderTest, EveryEarlyEndDeliversExactlyOneResult)
             EXPECT_TRUE(m_host->texts().contains("This register is not paired"));
             EXPECT_EQ(m_host->buttons(), QStringList{"Close"});
             ASSERT_TRUE(m_host->press("Close"));
+            ASSERT_TRUE(spinUntil([&] { return probe.done(); }, 2000));
         } else {
             ASSERT_TRUE(spinUntil([&] { return m_env->cloud.seen("Card.Purchase") == 1; }, 5000));
-            // A few ticks pass.
-            for (int i = 0; i < 6; ++i) {
-                spinUntil([&] { return !m_provider->pollInFlight(); }, 500);
-                settle(20);
-                m_clock->advance(1000);
-            }
-            settle(50);
+            // Three ticks pass, each poll answered.
+            for (int i = 0; i < 6; ++i)
+                drive([] { return false; }, 1);
+            spinUntil([&] { return !m_provider->pollInFlight(); }, 500);
             const int polls = m_env->cloud.polls();
             ASSERT_TRUE(m_host->press(c.pressed));
             ASSERT_TRUE(spinUntil([&] { return probe.done(); }, 5000));

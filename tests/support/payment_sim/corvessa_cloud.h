@@ -6,6 +6,9 @@
 #include "plugin_payment.h"
 #include "provider/network_access.h"
 #include "support/await_task.h"
+#include "support/event_loop_wait.h"
+#include "support/fake_clock.h"
+#include "support/payment_sim/test_ui_host.h"
 #include "support/test_certificates.h"
 #include "utils/local_storage.h"
 #include "utils/logger.h"
@@ -69,6 +72,25 @@ public:
         auto provider = std::make_unique<payment::corvessa::CorvessaProvider>();
         awaitTask(provider->loaded());
         return provider;
+    }
+
+    // Steps of the clock until done: each waits until the provider's poll
+    // is answered or the cloud holds it back, then moves the clock. With a
+    // host given, a cashier closes whatever dialog ends with "Close".
+    template<typename Done>
+    void drive(FakeClock &clock, const payment::corvessa::CorvessaProvider &provider, Done done,
+               int steps, qint64 stepMs = 1000, TestUiHost *closer = nullptr)
+    {
+        for (int i = 0; i < steps && !done(); ++i) {
+            spinUntil([&] { return done(); }, 3);
+            spinUntil([&] { return done() || !provider.pollInFlight() || cloud.pollsInFlight() > 0; },
+                      500);
+            if (done())
+                break;
+            if (closer && closer->buttons().contains(QStringLiteral("Close")))
+                closer->press(QStringLiteral("Close"));
+            clock.advance(stepMs);
+        }
     }
 
     CorvessaCloudPeer cloud;

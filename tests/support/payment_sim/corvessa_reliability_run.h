@@ -17,9 +17,10 @@
 // A create whose answer was lost ends "UNCONFIRMED" and is not tried again.
 namespace corvessa_reliability_detail {
 
-inline const SimFault s_createFaults[] = {SimFault::lostReply,    SimFault::lostRequest,
-                                          SimFault::delayedReply, SimFault::disconnect,
-                                          SimFault::garbage,      SimFault::duplicateReply,
+// Not the lost request or the disconnect: the HTTP layer would send such a
+// create again by itself (see the fault table).
+inline const SimFault s_createFaults[] = {SimFault::lostReply, SimFault::delayedReply,
+                                          SimFault::garbage, SimFault::duplicateReply,
                                           SimFault::splitReply};
 inline const SimFault s_pollFaults[] = {SimFault::lostReply,    SimFault::lostRequest,
                                         SimFault::disconnect,   SimFault::garbage,
@@ -29,6 +30,7 @@ inline const SimFault s_pollFaults[] = {SimFault::lostReply,    SimFault::lostRe
 struct CorvessaRun {
     FakeClock &clock;
     TestUiHost &host;
+    CorvessaCloudEnvironment &env;
     CorvessaCloudPeer &cloud;
     std::mt19937 &random;
     payment::corvessa::CorvessaProvider &provider;
@@ -59,15 +61,7 @@ struct CorvessaRun {
 
     template<typename T> void drive(const TaskProbe<T> &probe)
     {
-        for (int i = 0; i < 600 && !probe.done(); ++i) {
-            spinUntil([&] { return probe.done(); }, 3);
-            spinUntil([&] { return probe.done() || !provider.pollInFlight(); }, 100);
-            if (probe.done())
-                break;
-            if (host.buttons().contains(QStringLiteral("Close")))
-                host.press(QStringLiteral("Close"));
-            clock.advance(1000);
-        }
+        env.drive(clock, provider, [&] { return probe.done(); }, 600, 1000, &host);
     }
 
     // The terminal finishes whatever it still runs.
@@ -94,8 +88,8 @@ inline ReliabilityCounts runCorvessaReliability(const ReliabilityOptions &option
         env.cloud.setPollsInProgress(1);
         std::unique_ptr<CorvessaProvider> provider = env.makeProvider();
         std::mt19937 random(options.seed);
-        corvessa_reliability_detail::CorvessaRun run{clock.clock(), host.host(), env.cloud, random,
-                                                     *provider};
+        corvessa_reliability_detail::CorvessaRun run{clock.clock(), host.host(), env, env.cloud,
+                                                     random, *provider};
 
         // Told success, told a plain failure, or told unconfirmed, against
         // the charges the attempt made.

@@ -400,6 +400,7 @@ void CorvessaCloudPeer::servePoll(const std::shared_ptr<Exchange> &exchange,
     }
     if (faults.has(SimFault::lostRequest) || faults.has(SimFault::disconnect)) {
         exchange->drop();
+        --m_pollsInFlight;
         return;
     }
     ++transaction->polled;

@@ -464,8 +464,9 @@ QCoro::Task<> CorvessaProvider::runPairing(QString code, bool testMode, Json giv
         settings.posId = QStringLiteral("POS1");
     settings.businessName = givenText(given, "businessName");
     settings.baseUrl = m_endpoints.baseUrl(testMode);
+    const Json stored = settings.toJson();
     if (LocalStorage::instance().isInitialised())
-        co_await LocalStorage::instance().setJSON(Settings::storageKey, settings.toJson());
+        co_await LocalStorage::instance().setJSON(Settings::storageKey, stored);
     if (alive.expired())
         co_return;
     apply(settings);

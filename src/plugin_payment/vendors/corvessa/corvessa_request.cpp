@@ -66,21 +66,34 @@ QList<FormField> Request::withRegisterFields(QList<FormField> fields) const
     return fields;
 }
 
+// Arguments are made before each co_await: temporaries inside one are not safe
+// with the compiler in use.
 QCoro::Task<Json> Request::post(QList<FormField> fields)
 {
-    co_return co_await send("POST", QUrl(baseUrl() + QStringLiteral("/Transaction")),
-                            std::move(fields));
+    const QUrl url(baseUrl() + QStringLiteral("/Transaction"));
+    const QByteArray method("POST");
+    Json answer = co_await send(method, url, std::move(fields));
+    co_return answer;
 }
 
 QCoro::Task<Json> Request::put(QString path)
 {
-    co_return co_await send("PUT", QUrl(baseUrl() + path), {});
+    const QUrl url(baseUrl() + path);
+    const QList<FormField> none;
+    const QByteArray method("PUT");
+    Json answer = co_await send(method, url, none);
+    co_return answer;
 }
 
 QCoro::Task<Json> Request::get(QString address)
 {
-    const QUrl url(address);
-    co_return co_await send("GET", url.isRelative() ? QUrl(baseUrl() + address) : url, {});
+    QUrl url(address);
+    if (url.isRelative())
+        url = QUrl(baseUrl() + address);
+    const QList<FormField> none;
+    const QByteArray method("GET");
+    Json answer = co_await send(method, url, none);
+    co_return answer;
 }
 
 QCoro::Task<Json> Request::send(QByteArray method, QUrl url, QList<FormField> fields)
@@ -116,8 +129,9 @@ QCoro::Task<Json> Request::send(QByteArray method, QUrl url, QList<FormField> fi
 QCoro::Task<bool> CommonApi::pair(Request &request, QString pairingCode)
 {
     // The code is one path segment, whatever it holds.
-    const Json answer = co_await request.put(
-        QStringLiteral("/Pairing/") + QString::fromLatin1(QUrl::toPercentEncoding(pairingCode)));
+    const QString path =
+        QStringLiteral("/Pairing/") + QString::fromLatin1(QUrl::toPercentEncoding(pairingCode));
+    const Json answer = co_await request.put(path);
     const auto it = answer.is_object() ? answer.find("result") : answer.end();
     co_return it != answer.end() && it->is_string() && it->get<QString>() == QLatin1String("success");
 }
@@ -153,13 +167,15 @@ QList<FormField> TransactionApi::refundFields(double amount)
 QCoro::Task<TransactionResponse> TransactionApi::purchase(Request &request, double amount,
                                                           double cashOut)
 {
-    const Json answer = co_await request.post(purchaseFields(amount, cashOut));
+    const QList<FormField> fields = purchaseFields(amount, cashOut);
+    const Json answer = co_await request.post(fields);
     co_return readAnswer<TransactionResponse>(answer, QStringLiteral("Corvessa purchase"));
 }
 
 QCoro::Task<TransactionResponse> TransactionApi::refund(Request &request, double amount)
 {
-    const Json answer = co_await request.post(refundFields(amount));
+    const QList<FormField> fields = refundFields(amount);
+    const Json answer = co_await request.post(fields);
     co_return readAnswer<TransactionResponse>(answer, QStringLiteral("Corvessa refund"));
 }
 
