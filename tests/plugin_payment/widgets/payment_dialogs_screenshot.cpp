@@ -127,13 +127,7 @@ TEST_P(PaymentDialogsScreenshot, TheDialogFitsTheWindow)
     }
     const QString path = ScreenshotTool::capture(&window, param.shot);
     ASSERT_FALSE(path.isEmpty());
-    for (QPushButton *button : window.findChildren<QPushButton *>()) {
-        if (button->isHidden())
-            continue;
-        EXPECT_TRUE(window.rect().contains(QRect(button->mapTo(&window, QPoint()), button->size())))
-            << button->text().toStdString();
-        EXPECT_GE(button->height(), 44) << button->text().toStdString();
-    }
+    expectButtonsFitFingers(window);
     payment::setPaymentUiHost(nullptr);
 }
 

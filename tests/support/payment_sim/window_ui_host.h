@@ -3,8 +3,11 @@
 #include "common/payment_ui_host.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
@@ -64,3 +67,15 @@ public:
 private:
     QWidget *m_window;
 };
+
+// Every shown button lies inside the window and is tall enough for a finger.
+inline void expectButtonsFitFingers(QWidget &window)
+{
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->isHidden())
+            continue;
+        EXPECT_TRUE(window.rect().contains(QRect(button->mapTo(&window, QPoint()), button->size())))
+            << button->text().toStdString();
+        EXPECT_GE(button->height(), 44) << button->text().toStdString();
+    }
+}

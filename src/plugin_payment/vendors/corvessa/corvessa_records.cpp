@@ -8,6 +8,37 @@ template class RecordSchema<payment::corvessa::PollingResponse>;
 
 namespace payment::corvessa {
 
+namespace {
+namespace corvessa_records {
+
+// The keys both answers and both data records begin with, in order.
+template<typename R> std::vector<FieldDef<R>> answerHead()
+{
+    using F = Fields<R>;
+    return {F::text("transactionId", &R::transactionId).requiredKey(),
+            F::text("transactionTimeStamp", &R::transactionTimeStamp).requiredKey(),
+            F::text("merchantId", &R::merchantId).requiredKey(),
+            F::text("deviceId", &R::deviceId).requiredKey(),
+            F::text("transactionStatus", &R::transactionStatus).requiredKey(),
+            F::record("data", &R::data).requiredKey()};
+}
+
+template<typename R> std::vector<FieldDef<R>> dataHead()
+{
+    using F = Fields<R>;
+    return {F::text("PosVendor", &R::posVendor).whenPresent(),
+            F::text("PosRegisterID", &R::posRegisterId).whenPresent(),
+            F::text("PosBusinessName", &R::posBusinessName).whenPresent(),
+            F::text("AmountTotal", &R::amountTotal).whenPresent(),
+            F::text("DeviceID", &R::deviceId).whenPresent(),
+            F::text("Function", &R::function).whenPresent()};
+}
+
+} // namespace corvessa_records
+} // namespace
+
+using namespace corvessa_records;
+
 const RecordSchema<Settings> &Settings::schema()
 {
     using F = Fields<Settings>;
@@ -45,13 +76,7 @@ const RecordSchema<TransactionResponseData> &TransactionResponseData::schema()
     using R = TransactionResponseData;
     static const RecordSchema<R> s{
         QStringLiteral("CorvessaTransactionResponseData"),
-        {F::text("PosVendor", &R::posVendor).whenPresent(),
-         F::text("PosRegisterID", &R::posRegisterId).whenPresent(),
-         F::text("PosBusinessName", &R::posBusinessName).whenPresent(),
-         F::text("AmountTotal", &R::amountTotal).whenPresent(),
-         F::text("DeviceID", &R::deviceId).whenPresent(),
-         F::text("Function", &R::function).whenPresent(),
-         F::text("PollingUrl", &R::pollingUrl).whenPresent()}};
+        F::spliced({dataHead<R>(), {F::text("PollingUrl", &R::pollingUrl).whenPresent()}})};
     return s;
 }
 
@@ -61,13 +86,8 @@ const RecordSchema<TransactionResponse> &TransactionResponse::schema()
     using R = TransactionResponse;
     static const RecordSchema<R> s{
         QStringLiteral("CorvessaTransactionResponse"),
-        {F::text("transactionId", &R::transactionId).requiredKey(),
-         F::text("transactionTimeStamp", &R::transactionTimeStamp).requiredKey(),
-         F::text("merchantId", &R::merchantId).requiredKey(),
-         F::text("deviceId", &R::deviceId).requiredKey(),
-         F::text("transactionStatus", &R::transactionStatus).requiredKey(),
-         F::record("data", &R::data).requiredKey(),
-         F::text("merchantAccessToken", &R::merchantAccessToken).requiredKey()}};
+        F::spliced({answerHead<R>(),
+                    {F::text("merchantAccessToken", &R::merchantAccessToken).requiredKey()}})};
     return s;
 }
 
@@ -77,12 +97,7 @@ const RecordSchema<PollingResponseData> &PollingResponseData::schema()
     using R = PollingResponseData;
     static const RecordSchema<R> s{
         QStringLiteral("CorvessaPollingResponseData"),
-        {F::text("PosVendor", &R::posVendor).whenPresent(),
-         F::text("PosRegisterID", &R::posRegisterId).whenPresent(),
-         F::text("PosBusinessName", &R::posBusinessName).whenPresent(),
-         F::text("AmountTotal", &R::amountTotal).whenPresent(),
-         F::text("DeviceID", &R::deviceId).whenPresent(),
-         F::text("Function", &R::function).whenPresent(),
+        F::spliced({dataHead<R>(), {
          F::text("Merchant", &R::merchant).whenPresent(),
          F::text("Company", &R::company).whenPresent(),
          F::text("RequestId", &R::requestId).whenPresent(),
@@ -100,22 +115,14 @@ const RecordSchema<PollingResponseData> &PollingResponseData::schema()
          F::text("Timestamp", &R::timestamp).whenPresent(),
          F::text("Receipt", &R::receipt).whenPresent(),
          F::text("RequestTimestamp", &R::requestTimestamp).whenPresent(),
-         F::text("ResponseTimestamp", &R::responseTimestamp).whenPresent()}};
+         F::text("ResponseTimestamp", &R::responseTimestamp).whenPresent()}})};
     return s;
 }
 
 const RecordSchema<PollingResponse> &PollingResponse::schema()
 {
-    using F = Fields<PollingResponse>;
     using R = PollingResponse;
-    static const RecordSchema<R> s{
-        QStringLiteral("CorvessaPollingResponse"),
-        {F::text("transactionId", &R::transactionId).requiredKey(),
-         F::text("transactionTimeStamp", &R::transactionTimeStamp).requiredKey(),
-         F::text("merchantId", &R::merchantId).requiredKey(),
-         F::text("deviceId", &R::deviceId).requiredKey(),
-         F::text("transactionStatus", &R::transactionStatus).requiredKey(),
-         F::record("data", &R::data).requiredKey()}};
+    static const RecordSchema<R> s{QStringLiteral("CorvessaPollingResponse"), answerHead<R>()};
     return s;
 }
 
