@@ -57,6 +57,8 @@ bool CorvessaPairingDialog::open(QPointer<QWidget> context)
     m_testMode = new QCheckBox(QStringLiteral("Test Mode"), content);
     m_testMode->setChecked(false);
     m_testMode->setMinimumHeight(44);
+    // A box a finger can hit.
+    m_testMode->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 28px; height: 28px; }"));
     layout->addWidget(m_testMode);
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
