@@ -33,6 +33,8 @@ packages=(
   # Hosted payment pages: the page's web channel, and the simulated
   # terminal behind the simulator's pages.
   qt6-webchannel-dev qt6-websockets-dev
+  # Time-based UUIDs (the cloud card terminal's register id).
+  uuid-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "support/payment_sim/huepay_reliability_run.h"
 #include "support/payment_sim/hosted_reliability_run.h" // hosted pages
 #include "support/payment_sim/consillion_reliability_run.h"
+#include "support/payment_sim/corvessa_reliability_run.h"
 #include "support/payment_sim/reliability_run.h"
 // Supay
 #include "support/payment_sim/supay_reliability_run.h"
@@ -116,6 +117,13 @@ void BM_ConsillionReliability(benchmark::State &state)
     reportReliability(state, "consillion", &runConsillionReliability);
 }
 BENCHMARK(BM_ConsillionReliability)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Corvessa: its lost create replies show in corvessa_unconfirmed.
+void BM_CorvessaReliability(benchmark::State &state)
+{
+    reportReliability(state, "corvessa", &runCorvessaReliability);
+}
+BENCHMARK(BM_CorvessaReliability)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

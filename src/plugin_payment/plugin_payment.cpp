@@ -7,6 +7,8 @@
 #include "utils/logger.h"
 #include "vendors/adyen/adyen_provider.h"
 #include "vendors/consillion/consillion_provider.h"
+// Corvessa
+#include "vendors/corvessa/corvessa_provider.h"
 #include "vendors/fiserv/fiserv_provider.h"
 #include "vendors/huePay/huepay_provider.h"
 #include "vendors/linkly/linkly_provider.h"
@@ -60,7 +62,7 @@ PluginPayment::PluginPayment()
           hostedPage<payment::worldline::WorldlineProvider>(), // worldline
           built<payment::stripe::StripeProvider>(), // stripe
           hostedPage<payment::spi::SpiProvider>(), // spi
-          unbuilt(),                                // corvessa
+          built<payment::corvessa::CorvessaProvider>(), // corvessa
           built<payment::consillion::ConsillionProvider>(), // consillion
           built<payment::supay::SupayProvider>(),   // supay
           built<payment::adyen::AdyenProvider>(),   // adyen

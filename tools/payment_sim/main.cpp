@@ -1,4 +1,5 @@
 #include "cash_recycler/cash_recycler_peer.h"
+#include "corvessa/corvessa_cloud_peer.h"
 #include "fiserv_peer.h"
 #include "linkly_peer.h"
 #include "payment_backend/payment_backend_peer.h" // adyen
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
         "Simulated payment terminals with fault injection.\n"
         "Vendors: linkly (fixed-width frames over TCP), fiserv (JSON lines over TCP),\n"
         "consillion (the cash recycler's REST interface over HTTPS; give --tls-cert and --tls-key).\n"
+        "corvessa (the card cloud: multipart forms over HTTP, pairing code 246810).\n"
         "Each vendor listens on 127.0.0.1 at its port (0 picks a free one) and prints\n"
         "\"<vendor> port <n>\" once it listens. A transaction runs to its end even when\n"
         "the connection drops; every approved charge goes to the ledger.\n"
@@ -61,6 +63,8 @@ int main(int argc, char **argv)
     TerminalApiPeer adyen;           // adyen
     PaymentBackendPeer adyenBackend; // adyen
     CashRecyclerPeer recycler;
+    // Corvessa: the card cloud over plain HTTP on loopback (pairing code 246810).
+    CorvessaCloudPeer corvessa;
     bool listening = false;
     quint16 bound = 0;
     if (vendor == QLatin1String("adyen")) {
@@ -104,6 +108,9 @@ int main(int argc, char **argv)
             tlsKey = QSslKey(keyBytes, QSsl::Rsa, QSsl::Pem);
         listening = recycler.listen(QSslCertificate(&certificate, QSsl::Pem), tlsKey, port);
         bound = recycler.port();
+    } else if (vendor == QLatin1String("corvessa")) {
+        listening = corvessa.listen(port);
+        bound = corvessa.port();
     } else {
         std::fprintf(stderr, "payment_sim: unknown vendor %s\n", qPrintable(vendor));
         return 2;
@@ -116,6 +123,8 @@ int main(int argc, char **argv)
                           vendor == QLatin1String("fiserv") ? &fiserv : nullptr);
     if (vendor == QLatin1String("consillion"))
         admin.addConsillion(&recycler);
+    if (vendor == QLatin1String("corvessa"))
+        admin.addCorvessa(&corvessa);
     if (!admin.listen(quint16(parser.value(QStringLiteral("admin-port")).toUInt()))) {
         std::fprintf(stderr, "payment_sim: the admin route cannot listen\n");
         return 1;

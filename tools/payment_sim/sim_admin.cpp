@@ -3,6 +3,7 @@
 #include "api_server/http_router.h"
 #include "cash_recycler/cash_recycler_peer.h"
 #include "common/pos_error.h"
+#include "corvessa/corvessa_cloud_peer.h"
 #include "fiserv_peer.h"
 #include "huepay/huepay_peer.h"
 #include "linkly_peer.h"
@@ -230,6 +231,13 @@ void PaymentSimAdmin::addConsillion(CashRecyclerPeer *recycler)
                                target->pushScript(script);
                            return answer(answered(Json(qint64(parsed.size()))));
                        });
+}
+
+// Corvessa
+void PaymentSimAdmin::addCorvessa(CorvessaCloudPeer *cloud)
+{
+    if (cloud)
+        addVendor(QStringLiteral("corvessa"), cloud);
 }
 
 bool PaymentSimAdmin::listen(quint16 port)

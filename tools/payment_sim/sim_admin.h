@@ -6,6 +6,7 @@
 #include <memory>
 
 class CashRecyclerPeer;
+class CorvessaCloudPeer;
 class FiservPeer;
 class HuePayPeer;
 class HttpRouter;
@@ -35,6 +36,8 @@ public:
     // The cash recycler's routes under "/admin/consillion/", with its scripts:
     // POST /admin/consillion/scripts.
     void addConsillion(CashRecyclerPeer *recycler);
+    // Corvessa: the card cloud's routes under "/admin/corvessa/".
+    void addCorvessa(CorvessaCloudPeer *cloud);
 
     // 127.0.0.1 only; 0 picks a free port. False when it cannot listen.
     bool listen(quint16 port = 0);

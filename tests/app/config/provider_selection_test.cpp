@@ -300,6 +300,8 @@ TEST(PluginPaymentTest, EveryVendorKeepsOneProviderAndTheHostedPageOnesRememberT
 TEST(PluginPaymentTest, AVendorNotBuiltYetFailsEveryOperationWithTheUnimplementedError)
 {
     PluginPayment::resetForTests();
+    // An empty factory puts the stand-in back, as a vendor's row stands before it is built.
+    PluginPayment::instance().setProviderFactory(Vendor::corvessa, {});
     const std::shared_ptr<BaseProvider> corvessa = PluginPayment::instance().init(Vendor::corvessa);
     EXPECT_THROW(awaitTask(corvessa->init(Json::object())), UnimplementedError);
     EXPECT_THROW(awaitTask(corvessa->connect()), UnimplementedError);

@@ -2,6 +2,7 @@
 #include "support/payment_sim/huepay_reliability_run.h"
 #include "support/payment_sim/hosted_reliability_run.h" // hosted pages
 #include "support/payment_sim/consillion_reliability_run.h" // cash recycler
+#include "support/payment_sim/corvessa_reliability_run.h"
 #include "support/payment_sim/reliability_run.h"
 // Supay
 #include "support/payment_sim/supay_reliability_run.h"
@@ -105,6 +106,17 @@ TEST_F(PaymentReliabilityTest, ConsillionUnderAFixedSeedChargesEverySaleAtMostOn
 {
     const ReliabilityCounts counts = runConsillionReliability({.purchases = 60, .seed = 20261228});
     EXPECT_EQ(counts.purchases, 60);
+    EXPECT_EQ(counts.doubleCharges, 0);
+    EXPECT_EQ(counts.lostResults, 0);
+    EXPECT_EQ(counts.phantomSuccesses, 0);
+}
+
+// Corvessa: a create whose answer was lost is told as unconfirmed, never as a
+// plain failure, and never sent again.
+TEST_F(PaymentReliabilityTest, CorvessaUnderAFixedSeedChargesEverySaleAtMostOnce)
+{
+    const ReliabilityCounts counts = runCorvessaReliability({.purchases = 20, .seed = 20261228});
+    EXPECT_EQ(counts.purchases, 20);
     EXPECT_EQ(counts.doubleCharges, 0);
     EXPECT_EQ(counts.lostResults, 0);
     EXPECT_EQ(counts.phantomSuccesses, 0);

@@ -32,6 +32,8 @@ QStringList builtInKeys()
             // The QR gateway HuePay's credentials.
             QStringLiteral("X-SecretKey"),
             QStringLiteral("X-AccessCode"),
+            // The card cloud's merchant token in its transaction answers.
+            QStringLiteral("merchantAccessToken"),
             nodeCredentialHeader};
 }
 

@@ -62,7 +62,8 @@ TEST_F(HomeLifecycleTest, StartCopiesTheSwitchesAndCloseLetsGo)
 TEST_F(HomeLifecycleTest, AThrowingBackupTerminalEndsTheStartAfterEveryOtherStep)
 {
     PluginPayment::resetForTests();
-    // Type 10's vendor is a stand-in whose connection is not built: it throws.
+    // Type 10's vendor as the stand-in whose connection is not built: it throws.
+    PluginPayment::instance().setProviderFactory(Vendor::corvessa, {});
     configXService().eftPosBackupType = 10;
     home->fromLock = true;
     awaitTask(home->init());
