@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "config/config_x_service.h"
+#include "data/model/sales/order_view_model.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
 #include "modules/sale/home/dialogs/product_selection_dialogs.h"
