@@ -33,25 +33,23 @@ TEST_F(DemoDesktopTest, TheDemoMenuOfD001PullsWithTwoPagesOfCatalogueProducts)
     EXPECT_EQ(names.at(0).pageName, QStringLiteral("Favourites"));
     EXPECT_EQ(names.at(1).pageName, QStringLiteral("More"));
 
-    // The demo's sample products, and the catalogue's first ones.
-    QStringList catalogue;
-    for (const Json &sample : sim().credentials().at("demoProducts"))
-        catalogue.append(PosJson::toQString(sample.at("materialCode")));
-    for (int i = 1; i <= 9; ++i)
-        catalogue.append(QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
+    // The first page holds the catalogue's sample products (one of each
+    // kind a cashier tries first) and its first product; the second the
+    // next eight.
     const Json buttons = rows(QStringLiteral("SELECT pageNum, materialCode, \"left\", \"top\", width, height "
                                              "FROM gy_custommenuitem WHERE clientGroupID = 'DEMO-MENU'"));
-    int first = 0, second = 0;
+    QStringList first, second;
     for (const Json &button : buttons) {
-        const QString code = PosJson::toQString(button.at("materialCode"));
-        EXPECT_TRUE(catalogue.contains(code)) << code.toStdString();
         // Every button lies inside the 5 x 4 grid.
         EXPECT_LE(button.at("left").get<qint64>() + button.at("width").get<qint64>(), 5);
         EXPECT_LE(button.at("top").get<qint64>() + button.at("height").get<qint64>(), 4);
-        (button.at("pageNum").get<qint64>() == 1 ? first : second) += 1;
+        (button.at("pageNum").get<qint64>() == 1 ? first : second).append(PosJson::toQString(button.at("materialCode")));
     }
-    EXPECT_GE(first, 2);
-    EXPECT_GE(second, 2);
+    first.sort();
+    second.sort();
+    EXPECT_EQ(first, QStringList({"P000001", "P000007", "P000008", "P000011", "P000012", "P000020", "P000052"}));
+    EXPECT_EQ(second, QStringList({"P000002", "P000003", "P000004", "P000005", "P000006", "P000007", "P000008",
+                                   "P000009"}));
 
     int offsetMethods = 0;
     for (const Json &row : sim().admin("GET", QStringLiteral("rows/settlements"))) {

@@ -29,7 +29,9 @@ void drawTileText(QPainter &p, const QRectF &box, const QString &text, const QFo
             lines.append(metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, box.width()));
             break;
         }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        // A word wider than the tile is cut short too.
+        lines.append(metrics.elidedText(text.mid(line.textStart(), line.textLength()).trimmed(), Qt::ElideRight,
+                                        box.width()));
     }
     layout.endLayout();
     qreal y = box.top() + (box.height() - metrics.lineSpacing() * lines.size()) / 2;

@@ -69,6 +69,15 @@ SalesPaymentBillReq creditBooking(const PaymentViewModel &payment, qint64 buzTyp
     return request;
 }
 
+// The service lives in the frame, so the release may outlive its caller.
+QCoro::Task<> releaseCreditNote(QString deptCode, QString needBillCode)
+{
+    ArNeedBillService bills;
+    const ApiResponse<CommonActionResult> released = co_await bills.changeCreditNoteReadyToSync(deptCode, needBillCode);
+    if (!released.isSuccess())
+        logE(QStringLiteral("The credit note %1 was not released for upload: %2").arg(needBillCode, released.message));
+}
+
 } // namespace home_controller_credit
 } // namespace
 
@@ -140,9 +149,8 @@ QCoro::Task<bool> HomeController::creditSales()
             };
             co_await dialogs().creditNoteOffset(std::move(dialog));
             // Released when the dialog closes; not awaited.
-            ArNeedBillService bills;
-            GuardedZone::start(bills.changeCreditNoteReadyToSync(configXService().deptCode,
-                                                                 creditNote->needBillCode.value_or(QString())));
+            GuardedZone::start(releaseCreditNote(configXService().deptCode,
+                                                 creditNote->needBillCode.value_or(QString())));
         } else {
             GuardedZone::start(autoPrintTicket());
             co_await dialogs().creditSaleResult(paymentModel, &HomeController::printBuz, &HomeController::sendEmail);

@@ -282,7 +282,12 @@ TEST_F(HomeCreditSaleTest, ACreditNoteOffsetsTheSoldOrdersInvoiceAndIsReleasedOn
     ASSERT_EQ(credit->offsets.size(), 1);
     EXPECT_TRUE(credit->results.isEmpty());
 
-    // The refund is order type 5 and no credit sale; its note is released.
+    // The refund is order type 5 and no credit sale; its note is released
+    // once the dialog has closed.
+    ASSERT_TRUE(spinUntil([this] {
+        const Json held = sqliteCli(dbFile(), QStringLiteral("SELECT syncStatus FROM xs_payment_activity WHERE buzType = 5"));
+        return held.size() == 1 && held.at(0).at("syncStatus") == 1;
+    }));
     const Json all = bills();
     ASSERT_EQ(all.size(), 2u);
     const Json &note = all.at(1);

@@ -15,6 +15,7 @@
 #include "utils/time/time_text.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -82,6 +83,8 @@ DebitRowWidget::DebitRowWidget(QWidget *parent)
 {
     setObjectName(QStringLiteral("debitRow"));
     setCursor(Qt::PointingHandCursor);
+    // A button would not shrink below its hint: the row takes the list's width.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumHeight(56);
 }
 
@@ -99,6 +102,11 @@ void DebitRowWidget::bind(QString saleCode, QString billCode, double owed, doubl
 QSize DebitRowWidget::sizeHint() const
 {
     return {320, 56};
+}
+
+QSize DebitRowWidget::minimumSizeHint() const
+{
+    return {160, 56};
 }
 
 void DebitRowWidget::paintEvent(QPaintEvent *)
@@ -157,11 +165,12 @@ ArRefundAfterCreditWidget::ArRefundAfterCreditWidget(ArRefundAfterCreditSource &
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("arRefundAfterCredit"));
+    m_mobile = Responsive::isMobile(MainWindow::primary() ? MainWindow::primary()->size() : QSize(1194, 834));
+    const bool mobile = m_mobile;
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(12);
+    column->setContentsMargins(mobile ? 8 : 16, 12, mobile ? 8 : 16, 12);
+    column->setSpacing(mobile ? 8 : 12);
     column->addWidget(buildHeader());
-    const bool mobile = Responsive::isMobile(MainWindow::primary() ? MainWindow::primary()->size() : QSize(1194, 834));
     auto *panes = mobile ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
     panes->setSpacing(12);
     panes->addWidget(buildNotePane(), mobile ? 0 : 2);
@@ -176,7 +185,8 @@ void ArRefundAfterCreditWidget::fitWidth()
 {
     const QSize window = MainWindow::primary() ? MainWindow::primary()->size() : QSize(1194, 834);
     const bool mobile = Responsive::isMobile(window);
-    setFixedWidth(mobile ? window.width() - 16 : window.width() * 2 / 3);
+    // The dialog's frame keeps 40 clear of each window edge.
+    setFixedWidth(mobile ? window.width() - 80 : window.width() * 2 / 3);
 }
 
 void ArRefundAfterCreditWidget::resizeEvent(QResizeEvent *event)
@@ -223,16 +233,34 @@ QWidget *ArRefundAfterCreditWidget::buildHeader()
     };
     auto *button = new AppButton(Buttons::action, unpaid, header);
     button->setObjectName(QStringLiteral("offsetUnpaidInvoices"));
-    row->addWidget(button);
-    return header;
+    if (!m_mobile) {
+        row->addWidget(button);
+        return header;
+    }
+    // A phone has no room beside the title: the button gets its own row.
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *outer = new QWidget(this);
+    outer->setLayout(column);
+    header->setParent(outer);
+    column->addWidget(header);
+    button->setParent(outer);
+    column->addWidget(button);
+    return outer;
 }
 
 QWidget *ArRefundAfterCreditWidget::buildNotePane()
 {
     auto *pane = new QFrame(this);
     pane->setObjectName(QStringLiteral("offsetNotePane"));
-    pane->setStyleSheet(QStringLiteral("#offsetNotePane { border: 1px solid %1; border-radius: 8px; }")
-                            .arg(AppColorStyle::line().name()));
+    const QColor border = AppColorStyle::line();
+    // rgba(): a style sheet's colour name would drop the line's alpha.
+    pane->setStyleSheet(QStringLiteral("#offsetNotePane { border: 1px solid rgba(%1, %2, %3, %4); border-radius: 8px; }")
+                            .arg(border.red())
+                            .arg(border.green())
+                            .arg(border.blue())
+                            .arg(border.alpha()));
     auto *grid = new QVBoxLayout(pane);
     grid->setContentsMargins(12, 12, 12, 12);
     grid->setSpacing(8);
@@ -274,6 +302,8 @@ QWidget *ArRefundAfterCreditWidget::buildDebitPane()
     m_list->setFixedHeight(300);
     m_list->setWidgetResizable(true);
     m_list->setFrameShape(QFrame::NoFrame);
+    // The rows take the list's width; they never scroll sideways.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rowBox = new QWidget(m_list);
     m_rowLayout = new QVBoxLayout(m_rowBox);
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -315,9 +345,9 @@ QWidget *ArRefundAfterCreditWidget::buildFooter()
                 GuardedZone::start(self->m_actions.printBuz(type, std::nullopt));
         };
     };
-    row->addWidget(button(Buttons::secondary, "print_invoice_a4", "offsetPrintA4", print(PrintContentTypes::printA4)));
-    row->addWidget(
-        button(Buttons::secondary, "print_invoice_receipt", "offsetPrintReceipt", print(PrintContentTypes::printTicket)));
+    AppButton *a4 = button(Buttons::secondary, "print_invoice_a4", "offsetPrintA4", print(PrintContentTypes::printA4));
+    AppButton *receipt =
+        button(Buttons::secondary, "print_invoice_receipt", "offsetPrintReceipt", print(PrintContentTypes::printTicket));
     m_ok = button(Buttons::primary, "ok", "offsetOk", [self] {
         if (self)
             GuardedZone::start(self->confirmOffset());
@@ -326,8 +356,20 @@ QWidget *ArRefundAfterCreditWidget::buildFooter()
         if (self)
             DialogHandle::of(self).close();
     });
-    row->addWidget(m_ok);
-    row->addWidget(m_close);
+    if (!m_mobile) {
+        for (AppButton *each : {a4, receipt, m_ok, m_close})
+            row->addWidget(each);
+        return footer;
+    }
+    // Two rows on a phone: the prints over ok and close.
+    delete row;
+    auto *grid = new QGridLayout(footer);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(8);
+    grid->addWidget(a4, 0, 0);
+    grid->addWidget(receipt, 0, 1);
+    grid->addWidget(m_ok, 1, 0);
+    grid->addWidget(m_close, 1, 1);
     return footer;
 }
 

@@ -31,6 +31,7 @@ public:
     bool isTicked() const { return m_ticked; }
     double taken() const { return m_taken; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -101,4 +102,5 @@ private:
     AppButton *m_ok = nullptr;
     AppButton *m_close = nullptr;
     bool m_busy = false;
+    bool m_mobile = false;
 };

@@ -37,7 +37,8 @@ void drawCentredLines(QPainter &p, const QRectF &box, const QString &text, const
             lines.append(metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, box.width()));
             break;
         }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        lines.append(metrics.elidedText(text.mid(line.textStart(), line.textLength()).trimmed(), Qt::ElideRight,
+                                        box.width()));
     }
     layout.endLayout();
     qreal y = box.top() + (box.height() - metrics.lineSpacing() * lines.size()) / 2;
@@ -190,7 +191,7 @@ void DesktopMenuButton::paintEvent(QPaintEvent *)
         if (help.isEmpty())
             return;
         QFont font = AppTextStyle::smallRegular().font();
-        font.setPixelSize(qMax(8, qRound(ScreenUnits::sp(12))));
+        font.setPixelSize(qMax(8, qRound(AppFontSizeExtension::asp(12))));
         font.setWeight(QFont::Normal);
         const qreal textHeight = linesHeight(help, font, face.width() - 8, 3) + 6;
         const qreal height = std::min(std::max(textHeight, ScreenUnits::h(20)), face.height());
@@ -212,7 +213,8 @@ void DesktopMenuButton::paintEvent(QPaintEvent *)
     if (m_description.isEmpty())
         return;
     QFont font = AppTextStyle::normalRegular().font();
-    font.setPixelSize(qMax(8, qRound(ScreenUnits::sp(m_button.fontSize))));
+    // The app's sp keeps phone text readable (its ratio stays at 0.85 or more).
+    font.setPixelSize(qMax(8, qRound(AppFontSizeExtension::asp(m_button.fontSize))));
     font.setWeight(QFont::Bold);
     p.setPen(textColour());
     const QRectF inner = face.adjusted(8, 8, -8, -8);
