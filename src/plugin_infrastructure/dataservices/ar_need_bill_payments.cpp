@@ -167,6 +167,21 @@ NeedPayment paymentOn(const ArNeedBillLocal &row, const std::optional<SalesOrder
     return writes;
 }
 
+// Stores one payment's rows; the caller holds the transaction.
+void writeNeedPayment(SqliteConnection &c, const NeedPayment &writes)
+{
+    DbOperations::insertRow(c, SalesPaymentLocal::tableName(), writes.paymentRow,
+                            ConflictAlgorithm::replace);
+    if (writes.bill)
+        DbOperations::updateRows(
+            c, ArNeedBillLocal::tableName(), Json{{"jsonContent", writes.bill->second}},
+            {QStringLiteral("clientNeedBillID = ?"), {Json(writes.bill->first)}});
+    if (writes.order)
+        DbOperations::updateRows(
+            c, SalesOrderLocal::tableName(), writes.order->second,
+            {QStringLiteral("clientOrderMainID = ?"), {Json(writes.order->first)}});
+}
+
 // What the reads under the locks of a payment found.
 struct StoredNeed {
     std::optional<ArNeedBillLocal> bill;
@@ -471,16 +486,7 @@ ArNeedBillService::_payStoredNeed(PaymentBillReq payment, qint64 syncStatus, boo
         // The repeat check again, inside the transaction that books it.
         if (!writes.requestID.isEmpty() && paymentExists(c, writes.requestID))
             return false;
-        DbOperations::insertRow(c, SalesPaymentLocal::tableName(), writes.paymentRow,
-                                ConflictAlgorithm::replace);
-        if (writes.bill)
-            DbOperations::updateRows(
-                c, ArNeedBillLocal::tableName(), Json{{"jsonContent", writes.bill->second}},
-                {QStringLiteral("clientNeedBillID = ?"), {Json(writes.bill->first)}});
-        if (writes.order)
-            DbOperations::updateRows(
-                c, SalesOrderLocal::tableName(), writes.order->second,
-                {QStringLiteral("clientOrderMainID = ?"), {Json(writes.order->first)}});
+        writeNeedPayment(c, writes);
         return true;
     });
     if (co_await writing)
@@ -650,17 +656,7 @@ ArNeedBillService::_payStoredNeeds(QList<QueuedNeedPayment> payments)
             std::optional<SalesOrderLocal> order;
             if (!textOf(bill->jsonContent).isEmpty())
                 order = readOrder(c, bill->toDTO().value());
-            const NeedPayment writes = paymentOn(*bill, order, payment, entry.syncStatus);
-            DbOperations::insertRow(c, SalesPaymentLocal::tableName(), writes.paymentRow,
-                                    ConflictAlgorithm::replace);
-            if (writes.bill)
-                DbOperations::updateRows(
-                    c, ArNeedBillLocal::tableName(), Json{{"jsonContent", writes.bill->second}},
-                    {QStringLiteral("clientNeedBillID = ?"), {Json(writes.bill->first)}});
-            if (writes.order)
-                DbOperations::updateRows(
-                    c, SalesOrderLocal::tableName(), writes.order->second,
-                    {QStringLiteral("clientOrderMainID = ?"), {Json(writes.order->first)}});
+            writeNeedPayment(c, paymentOn(*bill, order, payment, entry.syncStatus));
             if (entry.syncStatus == waitingStatus)
                 ++pushed;
         }

@@ -3,48 +3,16 @@
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "data/model/custom_table/pagination_view_update_event.h"
+#include "tile_text.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 
-#include <QTextLayout>
 
 #include <algorithm>
 
-namespace {
-namespace pagination_view {
-
-// Centred, at most two lines, the second cut short with dots.
-void drawTileText(QPainter &p, const QRectF &box, const QString &text, const QFont &font)
-{
-    const QFontMetricsF metrics(font);
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(box.width());
-        if (lines.size() == 1) {
-            lines.append(metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, box.width()));
-            break;
-        }
-        // A word wider than the tile is cut short too.
-        lines.append(metrics.elidedText(text.mid(line.textStart(), line.textLength()).trimmed(), Qt::ElideRight,
-                                        box.width()));
-    }
-    layout.endLayout();
-    qreal y = box.top() + (box.height() - metrics.lineSpacing() * lines.size()) / 2;
-    for (const QString &line : lines) {
-        p.drawText(QRectF(box.left(), y, box.width(), metrics.lineSpacing()), Qt::AlignCenter, line);
-        y += metrics.lineSpacing();
-    }
-}
-
-} // namespace pagination_view
-} // namespace
-
-using namespace pagination_view;
 
 PaginationTile::PaginationTile(Kind kind, QWidget *parent)
     : QAbstractButton(parent)
@@ -85,7 +53,7 @@ void PaginationTile::paintEvent(QPaintEvent *)
         ink.setAlphaF(0.87);
         p.setPen(m_current ? AppColorStyle::primary() : ink);
         const QRectF inner = box.adjusted(8, 2, -8, -2);
-        drawTileText(p, inner, text(), font);
+        TileText::drawCentred(p, inner, text(), font, 2);
         return;
     }
     QPainterPath shape;

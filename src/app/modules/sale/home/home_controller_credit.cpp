@@ -41,20 +41,7 @@ std::unique_ptr<PaymentPrintProcess> salesPrintProcess()
 
 SalesPaymentBillReq creditBooking(const PaymentViewModel &payment, qint64 buzType)
 {
-    const ConfigXService &config = configXService();
-    PaymentBillReq bill;
-    bill.requestID = payment.paymentRequestID;
-    const QDateTime now = Clock::instance().nowLocal();
-    bill.billDate = now.toString(QStringLiteral("yyyy-MM-dd"));
-    bill.localBillTime = now.toString(Qt::ISODateWithMs);
-    bill.deptCode = config.deptCode;
-    bill.machineID = config.machineID;
-    bill.cctvID = config.cctvID;
-    bill.cusCode = payment.cusCode;
-    if (const auto options = ServiceLocator::find<InfrastructureOptions>())
-        bill.operateUserCode = options->authSettings.userCode;
-    bill.buzType = buzType;
-    bill.syncStatus = 1;
+    PaymentBillReq bill = terminalPaymentBill(payment.paymentRequestID, payment.cusCode, buzType);
     bill.timePoint = JsonNumber(payment.validCoupon ? double(payment.validCoupon->point.value_or(0)) : 0.0);
     // Credit sales earn no points.
     bill.pointUsed = JsonNumber(0.0);

@@ -49,20 +49,8 @@ PaymentBillReq offsetPayment(const ArNeedBillDTO &creditNote, const SettlementBr
                              double amount, std::optional<QString> referRefund)
 {
     const ConfigXService &config = configXService();
-    PaymentBillReq payment;
-    payment.requestID = requestID;
+    PaymentBillReq payment = terminalPaymentBill(requestID, creditNote.cusCode, buzType);
     payment.needBillCode = needBillCode;
-    payment.buzType = buzType;
-    const QDateTime now = Clock::instance().nowLocal();
-    payment.localBillTime = now.toString(Qt::ISODateWithMs);
-    payment.billDate = now.toString(QStringLiteral("yyyy-MM-dd"));
-    payment.deptCode = config.deptCode;
-    payment.machineID = config.machineID;
-    payment.cctvID = config.cctvID;
-    payment.cusCode = creditNote.cusCode;
-    if (const auto options = ServiceLocator::find<InfrastructureOptions>())
-        payment.operateUserCode = options->authSettings.userCode;
-    payment.syncStatus = 1;
     PaymentActivityDTO activity;
     activity.ssCode = method.ssCode;
     activity.ssName = method.ssName;
@@ -78,6 +66,25 @@ PaymentBillReq offsetPayment(const ArNeedBillDTO &creditNote, const SettlementBr
 } // namespace
 
 using namespace credit_note_offset;
+
+PaymentBillReq terminalPaymentBill(std::optional<QString> requestID, std::optional<QString> cusCode, qint64 buzType)
+{
+    const ConfigXService &config = configXService();
+    PaymentBillReq bill;
+    bill.requestID = std::move(requestID);
+    const QDateTime now = Clock::instance().nowLocal();
+    bill.billDate = now.toString(QStringLiteral("yyyy-MM-dd"));
+    bill.localBillTime = now.toString(Qt::ISODateWithMs);
+    bill.deptCode = config.deptCode;
+    bill.machineID = config.machineID;
+    bill.cctvID = config.cctvID;
+    bill.cusCode = std::move(cusCode);
+    if (const auto options = ServiceLocator::find<InfrastructureOptions>())
+        bill.operateUserCode = options->authSettings.userCode;
+    bill.buzType = buzType;
+    bill.syncStatus = 1;
+    return bill;
+}
 
 QCoro::Task<> CreditNoteOffset::fetchDebitsData(ArNeedBillDTO creditNote, Sale sale)
 {

@@ -2,6 +2,7 @@
 
 #include "common/api_response.h"
 #include "data/business/ar_need_bill_dto.h"
+#include "data/business/payment_bill_req.h"
 #include "dataservices/model/ar/ar_close_item_dto.h"
 
 #include <QList>
@@ -13,6 +14,10 @@
 #include <optional>
 
 class Navigator;
+
+// A payment request of this terminal and its signed-in user, dated now,
+// for upload (sync status 1).
+PaymentBillReq terminalPaymentBill(std::optional<QString> requestID, std::optional<QString> cusCode, qint64 buzType);
 
 // What the offset dialog shows and toggles, whoever feeds it: the open
 // invoices, the ticked rows in ticking order, and the credited total.

@@ -3,6 +3,7 @@
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "modules/framework/custom_table/pagination_view.h"
+#include "modules/framework/custom_table/tile_text.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/product_widgets/product_item_card.h"
 #include "startup/guarded_zone.h"
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,44 +23,6 @@ namespace desktop_product_widget {
 
 constexpr qreal faceInset = 4;
 constexpr qreal faceRadius = 10;
-
-// Up to maxLines lines centred in box, the last one cut short.
-void drawCentredLines(QPainter &p, const QRectF &box, const QString &text, const QFont &font, int maxLines)
-{
-    const QFontMetricsF metrics(font);
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(box.width());
-        if (int(lines.size()) == maxLines - 1) {
-            lines.append(metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, box.width()));
-            break;
-        }
-        lines.append(metrics.elidedText(text.mid(line.textStart(), line.textLength()).trimmed(), Qt::ElideRight,
-                                        box.width()));
-    }
-    layout.endLayout();
-    qreal y = box.top() + (box.height() - metrics.lineSpacing() * lines.size()) / 2;
-    p.setFont(font);
-    for (const QString &line : lines) {
-        p.drawText(QRectF(box.left(), y, box.width(), metrics.lineSpacing()), Qt::AlignCenter, line);
-        y += metrics.lineSpacing();
-    }
-}
-
-qreal linesHeight(const QString &text, const QFont &font, qreal width, int maxLines)
-{
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    int count = 0;
-    for (QTextLine line = layout.createLine(); line.isValid() && count < maxLines; line = layout.createLine()) {
-        line.setLineWidth(width);
-        ++count;
-    }
-    layout.endLayout();
-    return QFontMetricsF(font).lineSpacing() * std::max(count, 1);
-}
 
 } // namespace desktop_product_widget
 } // namespace
@@ -183,7 +145,7 @@ void DesktopMenuButton::paintEvent(QPaintEvent *)
     if (hasImageFace()) {
         if (m_image.isNull()) {
             p.setPen(AppColorStyle::onBackground());
-            drawCentredLines(p, face.adjusted(6, 2, -6, -2), m_description, AppTextStyle::smallRegular().font(), 3);
+            TileText::drawCentred(p, face.adjusted(6, 2, -6, -2), m_description, AppTextStyle::smallRegular().font(), 3);
             return;
         }
         p.drawImage(face, m_image);
@@ -193,7 +155,7 @@ void DesktopMenuButton::paintEvent(QPaintEvent *)
         QFont font = AppTextStyle::smallRegular().font();
         font.setPixelSize(qMax(8, qRound(AppFontSizeExtension::asp(12))));
         font.setWeight(QFont::Normal);
-        const qreal textHeight = linesHeight(help, font, face.width() - 8, 3) + 6;
+        const qreal textHeight = TileText::height(help, font, face.width() - 8, 3) + 6;
         const qreal height = std::min(std::max(textHeight, ScreenUnits::h(20)), face.height());
         const QRectF band(face.left(), face.bottom() - height, face.width(), height);
         QColor shade(Qt::black);
@@ -203,7 +165,7 @@ void DesktopMenuButton::paintEvent(QPaintEvent *)
         // The face's clip rounds the band's bottom corners.
         p.drawRect(band);
         p.setPen(Qt::white);
-        drawCentredLines(p, band.adjusted(4, 0, -4, 0), help, font, 3);
+        TileText::drawCentred(p, band.adjusted(4, 0, -4, 0), help, font, 3);
         return;
     }
     p.setClipping(false);
@@ -219,7 +181,7 @@ void DesktopMenuButton::paintEvent(QPaintEvent *)
     p.setPen(textColour());
     const QRectF inner = face.adjusted(8, 8, -8, -8);
     const int maxLines = std::max(1, int(inner.height() / QFontMetricsF(font).lineSpacing()));
-    drawCentredLines(p, inner, m_description, font, maxLines);
+    TileText::drawCentred(p, inner, m_description, font, maxLines);
 }
 
 DesktopProductWidget::DesktopProductWidget(HomeController *controller, DesktopMenuButton::Handler onTap,
