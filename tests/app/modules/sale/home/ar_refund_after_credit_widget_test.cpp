@@ -1,6 +1,8 @@
 #include "app/global_widgets/widget_window_test.h"
 #include "support/task_probe.h"
 
+#include "common/service_locator.h"
+#include "config/infrastructure_options.h"
 #include "core/overlay_layer.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
@@ -59,6 +61,8 @@ protected:
     {
         AppDialog::setSheetAnimationMs(0);
         WidgetWindowTest::SetUp();
+        // The money texts read the terminal's number options.
+        ServiceLocator::put<InfrastructureOptions>(std::make_shared<InfrastructureOptions>());
         for (const auto &[code, owed] : {std::pair{"INV1", 30.0}, std::pair{"INV2", 80.0}}) {
             ArCloseItemDTO row;
             row.needBillCode = QString::fromLatin1(code);
@@ -85,6 +89,7 @@ protected:
     {
         WidgetWindowTest::TearDown();
         AppDialog::setSheetAnimationMs(250);
+        ServiceLocator::reset();
     }
     QCoro::Task<QString> closePage(ArNeedBillDTO shown)
     {
