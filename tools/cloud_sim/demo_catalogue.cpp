@@ -298,6 +298,24 @@ void seedMasterData(Seeder &seeder)
         row["specialChargeRate"] = nullptr;
         seeder.put("settlements", row);
     }
+    // Credit-note offset: what a credit note pays open invoices with; never
+    // offered on the payment screen.
+    {
+        Json row = Json::object();
+        row["ssCode"] = "CREDIT";
+        row["ssName"] = "Credit note offset";
+        row["stopFlag"] = false;
+        row["showOnSelectPanel"] = false;
+        row["surchargeRate"] = Json();
+        row["eftposPayment"] = false;
+        row["kind"] = 8;
+        row["linkToDevice"] = 0;
+        row["defaultMethod"] = false;
+        row["identityCode"] = "CREDIT";
+        row["openDrawer"] = false;
+        row["specialChargeRate"] = nullptr;
+        seeder.put("settlements", row);
+    }
 
     struct Term {
         const char *code;
@@ -836,6 +854,65 @@ QString ean13(qint64 number)
     return digits + QString::number((10 - sum % 10) % 10);
 }
 
+// Custom-menu desktop: a group of D001 of two pages, the sample products on
+// the first, the catalogue's first products on the second.
+void seedCustomMenu(Seeder &seeder, const Json &samples, qint64 products)
+{
+    struct Place {
+        int left, top, width, height;
+        const char *background;
+        const char *text;
+    };
+    const Place first[] = {{0, 0, 2, 2, "FFE3F2FD", "FF0D47A1"}, {2, 0, 1, 1, "", ""},
+                           {3, 0, 2, 1, "#FFF3E0", "#E65100"},   {2, 1, 1, 1, "", ""},
+                           {3, 1, 1, 1, "FFE8F5E9", "FF1B5E20"}, {4, 1, 1, 1, "", ""}};
+    Json items = Json::array();
+    int subId = 1;
+    auto button = [&](int page, const Place &place, const QString &materialCode, const Json &name) {
+        Json item = Json::object();
+        item["clientGroupID"] = "DEMO-MENU";
+        item["groupSubID"] = subId++;
+        item["pageNum"] = page;
+        item["materialCode"] = materialCode;
+        item["materialName"] = name;
+        item["left"] = place.left;
+        item["top"] = place.top;
+        item["width"] = place.width;
+        item["height"] = place.height;
+        item["fontSize"] = 18;
+        item["textColor"] = place.text;
+        item["backgroundColor"] = place.background;
+        item["borderColor"] = "";
+        item["stopFlag"] = false;
+        items.push_back(item);
+    };
+    size_t placed = 0;
+    for (const Json &sample : samples) {
+        if (placed == std::size(first))
+            break;
+        button(1, first[placed++], PosJson::toQString(sample.at("materialCode")), sample.at("name"));
+    }
+    const Place wide{0, 2, 3, 2, "FFFCE4EC", "FF880E4F"};
+    if (products >= 1)
+        button(1, wide, code("P", 1, 6), Json());
+    for (qint64 i = 2; i <= std::min<qint64>(products, 9); ++i) {
+        const int n = int(i - 2);
+        button(2, Place{n % 4, n / 4, 1, 1, "", ""}, code("P", i, 6), Json());
+    }
+    Json group = Json::object();
+    group["deptCode"] = "D001";
+    group["clientGroupID"] = "DEMO-MENU";
+    group["groupName"] = "Demo menu";
+    group["row"] = 4;
+    group["column"] = 5;
+    group["pageCount"] = 2;
+    group["pageJson"] = R"([{"pageNum":1,"pageName":"Favourites"},{"pageNum":2,"pageName":"More"}])";
+    group["dVersion"] = 1.0;
+    group["stopFlag"] = false;
+    group["items"] = items;
+    seeder.put("customer-group", group);
+}
+
 Json seed(SimStore &store, qint64 nowMs, quint64 seed, qint64 products, const QString &passwordSalt,
           bool uniformProducts)
 {
@@ -853,6 +930,7 @@ Json seed(SimStore &store, qint64 nowMs, quint64 seed, qint64 products, const QS
     Json samples = Json::array();
     seedProducts(seeder, random, leaves, products, uniformProducts, samples);
     seedPromotions(seeder, products);
+    seedCustomMenu(seeder, samples, products);
     Json holdTicket = Json::object();
     holdTicket["templateCode"] = "T-HOLD";
     holdTicket["identityCode"] = "pos-hold-ticket";

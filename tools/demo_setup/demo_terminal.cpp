@@ -92,6 +92,9 @@ QCoro::Task<QString> writeSettingsAsync(DemoTerminal terminal)
         setting.deptName = QStringLiteral("Demo Shop City");
         setting.machineID = QStringLiteral("Demo");
         setting.machineSimpleFlag = QStringLiteral("P");
+        // The simulator's demo desktop of D001, so the menu switch can be tried.
+        setting.customMenuEnable = true;
+        setting.customMenuDesktopId = QStringLiteral("DEMO-MENU");
     }
     setting.cloudServerAddress = terminal.cloudAddress;
     setting.merchantID = terminal.merchantId;

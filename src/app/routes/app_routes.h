@@ -25,7 +25,7 @@ inline constexpr Route<> arneed{"/arneed"};
 inline constexpr Route<SalesOrderListArgs, std::shared_ptr<OrderViewModel>> sales{"/sales"};
 inline constexpr Route<> order{"/order"};
 inline constexpr Route<> arrefund{"/arrefund"};
-inline constexpr Route<> arclose{"/arclose"};
+inline constexpr Route<ArCloseArgs> arclose{"/arclose"};
 inline constexpr Route<NoArguments, SalesOrderMainDTO> holdorder{"/holdorder"};
 inline constexpr Route<WeblinkArgs> weblink{"/weblink"};
 inline constexpr Route<PaymentArgs> payment{"/payment"};

@@ -71,6 +71,12 @@ struct ArOutstandingArgs {
     bool cloud = true;
 };
 
+// "/arclose": the customer's receivable closing screen (credit-note offset).
+struct ArCloseArgs {
+    QString cusCode;
+    QString cusName;
+};
+
 // "/printer": the receipt printer set-up; it closes with the printer saved.
 struct PrinterArgs {
     std::optional<TicketPrinter> defaultPrinter;

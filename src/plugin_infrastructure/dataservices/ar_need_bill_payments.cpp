@@ -167,6 +167,21 @@ NeedPayment paymentOn(const ArNeedBillLocal &row, const std::optional<SalesOrder
     return writes;
 }
 
+// Stores one payment's rows; the caller holds the transaction.
+void writeNeedPayment(SqliteConnection &c, const NeedPayment &writes)
+{
+    DbOperations::insertRow(c, SalesPaymentLocal::tableName(), writes.paymentRow,
+                            ConflictAlgorithm::replace);
+    if (writes.bill)
+        DbOperations::updateRows(
+            c, ArNeedBillLocal::tableName(), Json{{"jsonContent", writes.bill->second}},
+            {QStringLiteral("clientNeedBillID = ?"), {Json(writes.bill->first)}});
+    if (writes.order)
+        DbOperations::updateRows(
+            c, SalesOrderLocal::tableName(), writes.order->second,
+            {QStringLiteral("clientOrderMainID = ?"), {Json(writes.order->first)}});
+}
+
 // What the reads under the locks of a payment found.
 struct StoredNeed {
     std::optional<ArNeedBillLocal> bill;
@@ -471,16 +486,7 @@ ArNeedBillService::_payStoredNeed(PaymentBillReq payment, qint64 syncStatus, boo
         // The repeat check again, inside the transaction that books it.
         if (!writes.requestID.isEmpty() && paymentExists(c, writes.requestID))
             return false;
-        DbOperations::insertRow(c, SalesPaymentLocal::tableName(), writes.paymentRow,
-                                ConflictAlgorithm::replace);
-        if (writes.bill)
-            DbOperations::updateRows(
-                c, ArNeedBillLocal::tableName(), Json{{"jsonContent", writes.bill->second}},
-                {QStringLiteral("clientNeedBillID = ?"), {Json(writes.bill->first)}});
-        if (writes.order)
-            DbOperations::updateRows(
-                c, SalesOrderLocal::tableName(), writes.order->second,
-                {QStringLiteral("clientOrderMainID = ?"), {Json(writes.order->first)}});
+        writeNeedPayment(c, writes);
         return true;
     });
     if (co_await writing)
@@ -558,6 +564,106 @@ ArNeedBillService::_payNeedThroughNode(PaymentBillReq payment, qint64 syncStatus
         if (!updated.isSuccess())
             co_return updated.withoutData<CommonActionResult>();
     }
+    co_return Answer::success(done());
+}
+
+QCoro::Task<ApiResponse<CommonActionResult>>
+ArNeedBillService::addNeedPayments(QList<QueuedNeedPayment> payments)
+{
+    using Answer = ApiResponse<CommonActionResult>;
+    try {
+        for (const QueuedNeedPayment &entry : std::as_const(payments)) {
+            const PaymentBillReq &payment = entry.payment;
+            if (textOf(payment.deptCode).isEmpty())
+                co_return Answer::failure(
+                    InfraErrorCodes::parameterValidateError(QStringLiteral("deptCode")));
+            if (textOf(payment.needBillCode).isEmpty())
+                co_return Answer::failure(
+                    InfraErrorCodes::parameterValidateError(QStringLiteral("needBillCode")));
+            if (!payment.paymentItems)
+                co_return Answer::failure(
+                    InfraErrorCodes::parameterValidateError(QStringLiteral("paymentItems")));
+        }
+        if (getProviderType(std::nullopt) == ProviderTypes::local) {
+            auto task = _payStoredNeeds(std::move(payments));
+            co_return co_await task;
+        }
+        for (QueuedNeedPayment &entry : payments) {
+            auto task = _payNeedThroughNode(std::move(entry.payment), entry.syncStatus, true);
+            Answer answer = co_await task;
+            if (!answer.isSuccess())
+                co_return answer;
+        }
+        co_return Answer::success(done());
+    } catch (const std::exception &e) {
+        co_return Answer::failure(e);
+    }
+}
+
+QCoro::Task<ApiResponse<CommonActionResult>>
+ArNeedBillService::_payStoredNeeds(QList<QueuedNeedPayment> payments)
+{
+    using Answer = ApiResponse<CommonActionResult>;
+    QStringList bills;
+    for (const QueuedNeedPayment &entry : std::as_const(payments))
+        bills.append(DocumentLocks::needBillKey(textOf(entry.payment.deptCode),
+                                                textOf(entry.payment.needBillCode)));
+    bills.removeDuplicates();
+    bills.sort();
+
+    // As for one payment: the orders are known only from the stored bills,
+    // so read, hold every key at once in sorted order, and read again until
+    // the keys held are the keys needed.
+    auto first = DocumentLocks::instance().lock(bills);
+    DocumentLocks::Guard guard = co_await first;
+    for (;;) {
+        QStringList needed = bills;
+        bool missing = false;
+        for (const QueuedNeedPayment &entry : std::as_const(payments)) {
+            auto reading = readStoredNeed(textOf(entry.payment.deptCode),
+                                          textOf(entry.payment.needBillCode), QString());
+            const StoredNeed stored = co_await reading;
+            if (!stored.bill)
+                missing = true;
+            if (stored.order)
+                needed.append(
+                    DocumentLocks::salesOrderKey(textOf(stored.order->clientOrderMainID)));
+        }
+        if (missing)
+            co_return Answer::failure(InfraErrorCodes::dataNotExists());
+        needed.removeDuplicates();
+        needed.sort();
+        if (needed == guard.keys())
+            break;
+        guard.unlock();
+        auto relock = DocumentLocks::instance().lock(needed);
+        guard = co_await relock;
+    }
+
+    // Each payment reads its bill inside the transaction, so two payments on
+    // one bill add up; a throw on any of them rolls every one back.
+    auto writing = dbDataProvider().runInTransaction<int>([payments](SqliteConnection &c) {
+        int pushed = 0;
+        for (const QueuedNeedPayment &entry : payments) {
+            const PaymentBillReq &payment = entry.payment;
+            const QString requestID = textOf(payment.requestID);
+            if (!requestID.isEmpty() && paymentExists(c, requestID))
+                continue;
+            const std::optional<ArNeedBillLocal> bill =
+                readNeed(c, textOf(payment.deptCode), textOf(payment.needBillCode));
+            if (!bill)
+                throw PosError(InfraErrorCodes::dataNotExists());
+            std::optional<SalesOrderLocal> order;
+            if (!textOf(bill->jsonContent).isEmpty())
+                order = readOrder(c, bill->toDTO().value());
+            writeNeedPayment(c, paymentOn(*bill, order, payment, entry.syncStatus));
+            if (entry.syncStatus == waitingStatus)
+                ++pushed;
+        }
+        return pushed;
+    });
+    const int pushed = co_await writing;
+    onDataChanged(pushed, true);
     co_return Answer::success(done());
 }
 

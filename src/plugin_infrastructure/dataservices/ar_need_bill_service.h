@@ -64,6 +64,17 @@ public:
     [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
     addNeedPayment(PaymentBillReq payment, bool isFromCloud = false, qint64 syncStatus = 1,
                    bool forceInsertPayment = false);
+    // Several payments as one booking (an offset's pairs): with the data
+    // here, one transaction under the locks of every bill and order they
+    // touch, so a failure books none of them; on a server node's client one
+    // call each, where a payment already booked by its request id is skipped,
+    // so the same list sent again books only what is missing.
+    struct QueuedNeedPayment {
+        PaymentBillReq payment;
+        qint64 syncStatus = 1;
+    };
+    [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
+    addNeedPayments(QList<QueuedNeedPayment> payments);
     // Queues a credit note kept back from upload, with its refund payments
     // still held back. A code not stored answers success.
     [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
@@ -104,4 +115,6 @@ private:
     _payStoredNeed(PaymentBillReq payment, qint64 syncStatus, bool requireStored);
     [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
     _payNeedThroughNode(PaymentBillReq payment, qint64 syncStatus, bool requireStored);
+    [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
+    _payStoredNeeds(QList<QueuedNeedPayment> payments);
 };

@@ -74,14 +74,15 @@ TEST_F(CustomMenuSyncTest, PullSkipsAnEqualVersionWithItsButtonsAndStoresNewGrou
     const ApiResponse<int> first = pull();
     EXPECT_EQ(first.code, "1000");
     EXPECT_EQ(first.message, "success");
-    EXPECT_EQ(first.data, 2);
+    // The demo shop's own menu comes with them.
+    EXPECT_EQ(first.data, 3);
     EXPECT_EQ(rows("SELECT clientGroupID, syncStatus, dVersion, \"column\" FROM gy_custommenugroup "
-                   "ORDER BY clientGroupID"),
+                   "WHERE clientGroupID <> 'DEMO-MENU' ORDER BY clientGroupID"),
               Json::parse(R"([{"clientGroupID":"g1","syncStatus":2,"dVersion":1.0,"column":null},
                               {"clientGroupID":"g2","syncStatus":2,"dVersion":2.0,"column":5},
                               {"clientGroupID":"g3","syncStatus":2,"dVersion":1.5,"column":5}])"));
     EXPECT_EQ(rows("SELECT clientGroupID, groupSubID, materialCode FROM gy_custommenuitem "
-                   "ORDER BY clientGroupID, groupSubID"),
+                   "WHERE clientGroupID <> 'DEMO-MENU' ORDER BY clientGroupID, groupSubID"),
               Json::parse(R"([{"clientGroupID":"g2","groupSubID":1,"materialCode":"M2"},
                               {"clientGroupID":"g2","groupSubID":2,"materialCode":"M3"}])"));
     const Json afterFirst = sqliteVersionRow(dbFile(), CustomMenuGroup::tableName());

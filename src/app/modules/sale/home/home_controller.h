@@ -17,6 +17,9 @@
 #include "dataservices/model/save_bill_operation_result.h"
 #include "dataservices/model/xs/sales_product_item.h"
 #include "modules/sale/home/home_state.h"
+#include "modules/sale/home/more/credit_note_offset.h"
+#include "data/enums/app_enums.h"
+#include "services/print/model/ticket_printer.h"
 #include "routes/route_arguments.h"
 #include "schedule_task/async_mutex.h"
 #include "services/price_calculator/model/sell_bill_price_main_req.h"
@@ -448,6 +451,25 @@ public:
     QCoro::Task<> openUnpaidOrders();
     // "/productinfo" for one variant; the scanner has the focus after it.
     QCoro::Task<> openProductInfo(QString matInCode, QString materialCode);
+
+    // ---- Credit sales and the credit-note offset ----
+    // Books the order on account: an invoice for a total of 0 or more, else
+    // a credit note, offered at once against the customer's open invoices.
+    // True when booked and a new order started; every failure is shown and
+    // logged, and leaves the order on screen.
+    QCoro::Task<bool> creditSales();
+    // The document actions of the result panel and the offset dialog, on the
+    // payment model that is current when they run.
+    static QCoro::Task<> printBuz(PrintContentTypes type, std::optional<TicketPrinter> printer);
+    static QCoro::Task<> share(bool printLayout);
+    static QCoro::Task<> sendEmail(std::optional<QString> address);
+    // Prints the payment's ticket silently when automatic tickets are on.
+    static QCoro::Task<> autoPrintTicket();
+    // The offset dialog's lists and bookings, for the current order's sale.
+    CreditNoteOffset creditNoteOffset;
+    CreditNoteOffset::Sale creditNoteSale() const;
+    QCoro::Task<> fetchDebitsData(ArNeedBillDTO creditNote);
+    void onItemToggle(int index, const ArNeedBillDTO &creditNote);
 
 signals:
     void scannerFocusRequested();

@@ -64,6 +64,8 @@ QCoro::Task<> HomeController::onShiftActionPress(OrderButtonActions action)
         (void)co_await onHoldOrders();
     } else if (action == Action::showPayment) {
         (void)co_await showPayment();
+    } else if (action == Action::creditSales) {
+        (void)co_await creditSales();
     }
 }
 

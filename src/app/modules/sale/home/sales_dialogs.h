@@ -9,14 +9,21 @@
 #include "dataservices/model/loyalty/member_detail_dto.h"
 #include "dataservices/model/xs/sales_product_item.h"
 
+#include "data/enums/app_enums.h"
+#include "modules/sale/home/more/credit_note_offset.h"
+#include "services/print/model/ticket_printer.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class PaymentViewModel;
 
 // A text as a translation key with its positional arguments, so that the
 // asks stay readable in any language and comparable in tests.
@@ -72,6 +79,18 @@ struct RewardProductsRequest {
 struct SalesChoice {
     int key = 0;
     SalesText label;
+};
+
+// The offset dialog's parts: the note, its lists and the actions it runs.
+struct CreditNoteOffsetDialog {
+    std::shared_ptr<PaymentViewModel> payment;
+    ArNeedBillDTO creditNote;
+    CreditNoteOffset *offset = nullptr;
+    CreditNoteOffset::Sale sale;
+    std::function<QCoro::Task<>(PrintContentTypes, std::optional<TicketPrinter>)> printBuz;
+    std::function<QCoro::Task<>(bool printLayout)> share;
+    std::function<QCoro::Task<>(std::optional<QString>)> sendEmail;
+    std::function<QCoro::Task<QString>(ArNeedBillDTO)> toNeedClosePage;
 };
 
 // Every dialog, sheet, toast and the loading overlay the sales screen opens.
@@ -149,6 +168,17 @@ public:
         Q_UNUSED(title);
         toast(std::move(message));
     }
+
+    // ---- Credit sales ----
+    // The payment result panel after a credit sale, awaited until it closes.
+    // Until a screen gives it, logged and closed at once.
+    using CreditPrintAction = std::function<QCoro::Task<>(PrintContentTypes, std::optional<TicketPrinter>)>;
+    using CreditEmailAction = std::function<QCoro::Task<>(std::optional<QString>)>;
+    virtual QCoro::Task<> creditSaleResult(std::shared_ptr<PaymentViewModel> payment, CreditPrintAction onPrint,
+                                           CreditEmailAction onEmail);
+    // The credit-note offset dialog, awaited until "close". Until a screen
+    // gives it, logged and closed at once, the credit left unused.
+    virtual QCoro::Task<> creditNoteOffset(CreditNoteOffsetDialog dialog);
 
     // The customer panels; a tap outside closes neither.
     // The search: the chosen customer (the walk-in answer included), as its

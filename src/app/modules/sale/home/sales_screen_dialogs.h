@@ -14,4 +14,8 @@ public:
     QCoro::Task<> cashDeclarationOpening(SalesText title, SalesText label) override;
     void openCashFloatForm() override;
     QCoro::Task<std::optional<QList<SalesProductItem>>> rewardProducts(RewardProductsRequest request) override;
+    // Credit sales: the result panel and the credit-note offset dialog.
+    QCoro::Task<> creditSaleResult(std::shared_ptr<PaymentViewModel> payment, CreditPrintAction onPrint,
+                                   CreditEmailAction onEmail) override;
+    QCoro::Task<> creditNoteOffset(CreditNoteOffsetDialog dialog) override;
 };

@@ -215,10 +215,11 @@ TEST_F(HomeViewsTest, TitleShowsWarehouseAndNameByTheirFallbacks)
         infraOptions().authSettings.userName = c.user;
         EXPECT_EQ(HomeNameLabel::signedInName(), c.shown);
     }
-    // The custom menu is not built: the search field stays.
+    // An enabled custom menu shows the switch; while the product panel is
+    // shown the search field stays.
     home->state.customMenuEnabled = true;
     EXPECT_TRUE(title->search()->isVisible());
-    EXPECT_FALSE(title->menuSwitch()->isVisible());
+    EXPECT_TRUE(title->menuSwitch()->isVisible());
 }
 
 TEST_F(HomeViewsTest, VoidedRowGoesAndLaterRowsMoveUpWithoutAReset)

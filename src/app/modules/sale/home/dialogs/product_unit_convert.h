@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/products/material_unit_brief.h"
+#include "global_widgets/digit_keyboard/digit_keyboard.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,7 +14,6 @@
 #include <optional>
 
 class AppButton;
-class DigitKeyboard;
 class QLineEdit;
 class QListWidget;
 class QVBoxLayout;

@@ -1,4 +1,5 @@
 #include "home_screen_widget.h"
+#include "desktop_product_widget.h"
 
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
@@ -160,6 +161,25 @@ HomeScreenWidget::HomeScreenWidget(HomeController *controller, const HomeScreenA
     };
     m_products = new PanelProductWidget(controller, panel, m_productArea);
     products->addWidget(m_products);
+    // Custom-menu desktop: takes the panel's place while the menu is shown.
+    auto desktopLongPress = actions.longPressProduct;
+    m_desktop = new DesktopProductWidget(
+        controller,
+        [owner](std::optional<MaterialInfoBrief> product) {
+            if (owner)
+                GuardedZone::start(owner->onProductSelected(std::move(product), std::nullopt, std::nullopt));
+        },
+        [desktopLongPress](std::optional<MaterialInfoBrief> product) {
+            if (product && desktopLongPress)
+                desktopLongPress(*product);
+        },
+        m_productArea);
+    products->addWidget(m_desktop);
+    if (controller) {
+        m_menuNotifiers.push_back(controller->state.customMenuEnabled.addNotifier([this] { showDesktopOrPanel(); }));
+        m_menuNotifiers.push_back(controller->state.showCustomMenu.addNotifier([this] { showDesktopOrPanel(); }));
+    }
+    showDesktopOrPanel();
     row->addWidget(m_productArea, 1);
     row->addWidget(rule(Qt::Vertical, this));
     m_orderColumn = new QWidget(this);
@@ -176,6 +196,14 @@ HomeScreenWidget::HomeScreenWidget(HomeController *controller, const HomeScreenA
             [this] { m_orderColumn->setFixedWidth(qRound(ScreenUnits::w(546)) - 1); });
     m_orderColumn->setFixedWidth(qRound(ScreenUnits::w(546)) - 1);
     recolour();
+}
+
+void HomeScreenWidget::showDesktopOrPanel()
+{
+    const bool desktop = m_controller && m_controller->state.customMenuEnabled.value()
+                         && m_controller->state.showCustomMenu.value();
+    m_desktop->setVisible(desktop);
+    m_products->setVisible(!desktop);
 }
 
 void HomeScreenWidget::recolour()

@@ -12,6 +12,7 @@
 #include <vector>
 
 class AppButton;
+class DesktopProductWidget;
 class HomeController;
 class OrderActionWidget;
 class OrderItemListWidget;
@@ -64,6 +65,7 @@ public:
 
     QWidget *productArea() const { return m_productArea; }
     PanelProductWidget *products() const { return m_products; }
+    DesktopProductWidget *desktop() const { return m_desktop; }
     QWidget *orderColumn() const { return m_orderColumn; }
     PanelOrderWidget *panel() const { return m_panel; }
 
@@ -72,6 +74,7 @@ protected:
 
 private:
     void recolour();
+    void showDesktopOrPanel();
 
     QPointer<HomeController> m_controller;
     QWidget *m_productArea;
@@ -79,6 +82,9 @@ private:
     QWidget *m_orderColumn;
     PanelOrderWidget *m_panel;
     QPropertyNotifier m_background;
+    // The custom-menu desktop and what switches it in.
+    DesktopProductWidget *m_desktop;
+    std::vector<QPropertyNotifier> m_menuNotifiers;
 };
 
 // The phone layout: the order alone, with its buttons.

@@ -1,4 +1,5 @@
 #include "home_title.h"
+#include "menu_type_switch.h"
 
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
@@ -125,10 +126,8 @@ HomeTitle::HomeTitle(HomeController *controller, Actions actions, QWidget *paren
     row->addWidget(m_connectivity);
     row->addStretch(0);
 
-    // The switch waits for the custom-menu desktop; until then it never shows.
-    m_switch = new QWidget(this);
-    m_switch->setObjectName(QStringLiteral("menuTypeSwitch"));
-    m_switch->setVisible(false);
+    // Custom-menu desktop: the switch shows itself while the menu is enabled.
+    m_switch = new MenuTypeSwitch(controller, actions.switchMenuType, this);
     row->addWidget(m_switch);
 
     AppButtonSettings warehouse;
