@@ -6,15 +6,18 @@
 #include "utils/logger.h"
 
 #include <QCoreApplication>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSslConfiguration>
 
 #include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace payment {
 
@@ -54,21 +57,71 @@ void applyTrust(QNetworkRequest &request, bool pinned)
 }
 
 
-QHttpMultiPart *multipartOf(const QList<FormField> &fields)
+// The fields as multipart/form-data, in order.
+QByteArray multipartBody(const QList<FormField> &fields, const QByteArray &boundary)
 {
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QByteArray body;
     for (const FormField &field : fields) {
-        QHttpPart part;
+        body += "--" + boundary + "\r\n";
         QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(field.name);
         if (!field.fileName.isEmpty())
             disposition += QStringLiteral("; filename=\"%1\"").arg(field.fileName);
-        part.setRawHeader("Content-Disposition", disposition.toUtf8());
+        body += "Content-Disposition: " + disposition.toUtf8() + "\r\n";
         if (!field.contentType.isEmpty())
-            part.setRawHeader("Content-Type", field.contentType);
-        part.setBody(field.value);
-        multipart->append(part);
+            body += "Content-Type: " + field.contentType + "\r\n";
+        body += "\r\n" + field.value + "\r\n";
     }
-    return multipart;
+    body += "--" + boundary + "--\r\n";
+    return body;
+}
+
+QByteArray newBoundary()
+{
+    quint32 random[4];
+    QRandomGenerator::global()->fillRange(random);
+    return "boundary_" + QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex();
+}
+
+// A body that can be read once. Qt sends a request again by itself when its
+// connection closes before the answer; a charge sent twice is charged twice.
+// It cannot rewind this body, so the request fails instead, and the caller's
+// look-up decides what happened.
+class OneShotBody final : public QIODevice {
+public:
+    OneShotBody(QByteArray bytes, QObject *parent)
+        : QIODevice(parent)
+        , m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override
+    {
+        return m_bytes.size() - m_at + QIODevice::bytesAvailable();
+    }
+    bool atEnd() const override { return m_at >= m_bytes.size() && QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_at >= m_bytes.size())
+            return -1;
+        const qint64 count = std::min<qint64>(maxSize, m_bytes.size() - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(count));
+        m_at += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+bool isIdempotent(const QByteArray &method)
+{
+    return method == "GET" || method == "HEAD" || method == "OPTIONS";
 }
 
 } // namespace
@@ -128,16 +181,25 @@ QCoro::Task<PaymentHttpReply> PaymentHttpClient::send(PaymentHttpRequest request
         network.setRawHeader(name, value);
     applyTrust(network, request.peerPin.has_value());
 
-    QNetworkReply *raw = nullptr;
+    QByteArray body = request.body;
     if (request.form) {
-        QHttpMultiPart *multipart = multipartOf(*request.form);
-        raw = manager().sendCustomRequest(network, request.method, multipart);
-        multipart->setParent(raw);
-    } else if (request.body.isEmpty()) {
+        const QByteArray boundary = newBoundary();
+        body = multipartBody(*request.form, boundary);
+        network.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArray("multipart/form-data; boundary=") + boundary);
+    }
+    QNetworkReply *raw = nullptr;
+    if (!isIdempotent(request.method) && (request.form || !body.isEmpty())) {
+        network.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        network.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *once = new OneShotBody(std::move(body), nullptr);
+        raw = manager().sendCustomRequest(network, request.method, once);
+        once->setParent(raw);
+    } else if (body.isEmpty()) {
         // Without data: Qt reports requestSent only for this form or a body.
         raw = manager().sendCustomRequest(network, request.method);
     } else {
-        raw = manager().sendCustomRequest(network, request.method, request.body);
+        raw = manager().sendCustomRequest(network, request.method, body);
     }
     const auto release = qScopeGuard([raw] { raw->deleteLater(); });
     const qint64 receiveTimeoutMs = m_receiveTimeoutMs;

@@ -28,6 +28,10 @@ class PaymentUiHost {
 public:
     virtual ~PaymentUiHost() = default;
 
+    // Set true on a content widget that asks for the whole window (a status
+    // screen rather than a dialog).
+    static constexpr const char *fullWindowProperty = "paymentFullWindow";
+
     // A modal entry over the page that a tap outside does not close. The
     // host takes the content widget.
     virtual std::shared_ptr<PaymentUiEntry> openModal(QPointer<QWidget> context,

@@ -367,12 +367,15 @@ TEST_F(AdyenProviderTest, EachFaultOfTheTerminalEndsWithItsRealOutcomeAndOneChar
         {"lost reply", SimOutcome::approve, SimFault::lostReply, ExchangeKind::purchase, true, 1},
         {"declined, reply lost", SimOutcome::decline, SimFault::lostReply, ExchangeKind::purchase,
          false, 0},
-        {"lost request", SimOutcome::approve, SimFault::lostRequest, ExchangeKind::purchase, true,
-         1},
+        // Never taken, never sent again: the look-up finds nothing charged.
+        {"lost request", SimOutcome::approve, SimFault::lostRequest, ExchangeKind::purchase, false,
+         0},
         {"delayed reply", SimOutcome::approve, SimFault::delayedReply, ExchangeKind::purchase, true,
          1},
+        // Contact lost while the terminal works: the look-up finds the payment
+        // in progress, and it is aborted before anything is charged.
         {"disconnect mid-payment", SimOutcome::approve, SimFault::disconnect,
-         ExchangeKind::purchase, true, 1},
+         ExchangeKind::purchase, false, 0},
         {"garbage", SimOutcome::approve, SimFault::garbage, ExchangeKind::purchase, true, 1},
         {"duplicate after the look-up", SimOutcome::approve, SimFault::duplicateReply,
          ExchangeKind::purchase, true, 1},

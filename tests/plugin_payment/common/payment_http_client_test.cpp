@@ -15,6 +15,7 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,70 @@ TEST_F(PaymentHttpClientTest, BodiesGoAndComeBackAsBytesForAnyMethod)
     EXPECT_EQ(failed.statusCode, 500);
     EXPECT_FALSE(failed.isSuccess());
     EXPECT_EQ(failed.body, "broken");
+}
+
+// A peer that reads each whole request and hangs up without answering, as a
+// terminal's cloud does when it drops the connection after taking a charge.
+class HangUpPeer {
+public:
+    HangUpPeer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                auto received = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                    received->append(socket->readAll());
+                    const qsizetype headEnd = received->indexOf("\r\n\r\n");
+                    if (headEnd < 0)
+                        return;
+                    const QByteArray head = received->left(headEnd).toLower();
+                    const qsizetype at = head.indexOf("content-length:");
+                    const qsizetype length =
+                        at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
+                    if (received->size() < headEnd + 4 + length)
+                        return;
+                    ++m_requests;
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/pay").arg(m_server.serverPort()); }
+    int requests() const { return m_requests; }
+
+private:
+    QTcpServer m_server;
+    int m_requests = 0;
+};
+
+TEST_F(PaymentHttpClientTest, ARequestThePeerTookIsNeverSentAgainAfterAHangUp)
+{
+    struct Case {
+        const char *name;
+        QByteArray method;
+        bool form;
+    };
+    const Case cases[] = {{"a POST body", "POST", false},
+                          {"a POST form", "POST", true},
+                          {"a PUT body", "PUT", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HangUpPeer peer;
+        PaymentHttpClient client;
+        PaymentHttpRequest charge;
+        charge.method = c.method;
+        charge.url = QUrl(peer.url());
+        if (c.form)
+            charge.form = QList<FormField>{{QStringLiteral("amount"), "1234"}};
+        else
+            charge.body = R"({"amount":1234})";
+        TaskProbe<PaymentHttpReply> sending(client.send(charge));
+        ASSERT_TRUE(spinUntil([&] { return sending.done(); }));
+        EXPECT_EQ(peer.requests(), 1);
+        EXPECT_EQ(sending.value().statusCode, std::nullopt);
+        EXPECT_TRUE(sending.value().requestSent);
+    }
 }
 
 TEST_F(PaymentHttpClientTest, AFormGoesAsMultipartInFieldOrder)

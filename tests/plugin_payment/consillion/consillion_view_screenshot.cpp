@@ -53,7 +53,7 @@ public:
         layer->setGeometry(m_window->rect());
         auto *layout = new QVBoxLayout(layer);
         content->setParent(layer);
-        if (content->property(TransactionView::fullWindowProperty).toBool()) {
+        if (content->property(payment::PaymentUiHost::fullWindowProperty).toBool()) {
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(content);
         } else {
@@ -181,7 +181,7 @@ TEST_P(ConsillionViewScreenshot, TheScreenFitsTheWindow)
         inputs.cancelOffered = cancelOffered;
         inputs.amount = amount;
         auto *made = new TransactionView(std::move(inputs));
-        made->setProperty(TransactionView::fullWindowProperty, true);
+        made->setProperty(payment::PaymentUiHost::fullWindowProperty, true);
         view = made;
         entry = host.openModal(&window, made);
     };

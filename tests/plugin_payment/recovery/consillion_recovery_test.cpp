@@ -32,9 +32,9 @@ const RecyclerRow s_recyclerRows[] = {
      Script::complete, true, 1, 1},
     {"start reply lost, faulted past the deposit", false, ExchangeKind::purchase, SimFault::lostReply,
      Script::faultAfterDeposit, true, 1},
-    // The transport sends a request again once when its connection drops
-    // before any answer: the machine then takes the second.
-    {"start request lost", false, ExchangeKind::purchase, SimFault::lostRequest, Script::complete, true, 1},
+    // Never taken and never sent again: the look-up finds the machine idle.
+    {"start request lost", false, ExchangeKind::purchase, SimFault::lostRequest, Script::complete, false,
+     0},
     {"start disconnect", false, ExchangeKind::purchase, SimFault::disconnect, Script::complete, true, 1},
     {"start reply past the time-out", false, ExchangeKind::purchase, SimFault::delayedReply,
      Script::complete, true, 1},
@@ -53,8 +53,8 @@ const RecyclerRow s_recyclerRows[] = {
     {"withdrawal paid", true, ExchangeKind::refund, {}, Script::complete, true, 1},
     {"withdrawal jammed", true, ExchangeKind::refund, {}, Script::jam, false, 0},
     {"withdrawal reply lost", true, ExchangeKind::refund, SimFault::lostReply, Script::complete, true, 1},
-    {"withdrawal request lost", true, ExchangeKind::refund, SimFault::lostRequest, Script::complete, true,
-     1},
+    {"withdrawal request lost", true, ExchangeKind::refund, SimFault::lostRequest, Script::complete, false,
+     0},
     {"withdrawal disconnect", true, ExchangeKind::refund, SimFault::disconnect, Script::complete, true, 1},
     {"withdrawal reply garbage", true, ExchangeKind::refund, SimFault::garbage, Script::complete, true, 1},
     {"withdrawal poll reply lost", true, ExchangeKind::statusQuery, SimFault::lostReply, Script::complete,

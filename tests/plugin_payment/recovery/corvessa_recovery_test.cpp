@@ -29,16 +29,18 @@ struct CloudRow {
     int charges;
 };
 
-// A create whose connection drops while it waits for the answer (the lost
-// request and disconnect faults) is not in the table: the HTTP layer sends
-// such a POST again on a new connection by itself, which this cloud would
-// charge twice.
+// A create whose connection drops while it waits for the answer is never
+// sent again: the cloud would charge it twice.
 const CloudRow s_cloudRows[] = {
     {"approved", false, SimOutcome::approve, {}, false, 0, true, false, 1},
     {"declined", false, SimOutcome::decline, {}, false, 0, false, false, 0},
     {"create reply lost", false, SimOutcome::approve, SimFault::lostReply, false, 0, false, true, 1},
     {"create reply lost, declined", false, SimOutcome::decline, SimFault::lostReply, false, 0,
      false, true, 0},
+    {"create request lost", false, SimOutcome::approve, SimFault::lostRequest, false, 0, false,
+     true, 0},
+    {"create disconnect", false, SimOutcome::approve, SimFault::disconnect, false, 0, false, true,
+     1},
     {"create answer unreadable", false, SimOutcome::approve, SimFault::garbage, false, 0, false,
      true, 1},
     {"create answer late", false, SimOutcome::approve, SimFault::delayedReply, false, 20'000, true,

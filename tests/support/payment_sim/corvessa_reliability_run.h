@@ -17,10 +17,9 @@
 // A create whose answer was lost ends "UNCONFIRMED" and is not tried again.
 namespace corvessa_reliability_detail {
 
-// Not the lost request or the disconnect: the HTTP layer would send such a
-// create again by itself (see the fault table).
-inline const SimFault s_createFaults[] = {SimFault::lostReply, SimFault::delayedReply,
-                                          SimFault::garbage, SimFault::duplicateReply,
+inline const SimFault s_createFaults[] = {SimFault::lostReply,    SimFault::lostRequest,
+                                          SimFault::disconnect,   SimFault::delayedReply,
+                                          SimFault::garbage,      SimFault::duplicateReply,
                                           SimFault::splitReply};
 inline const SimFault s_pollFaults[] = {SimFault::lostReply,    SimFault::lostRequest,
                                         SimFault::disconnect,   SimFault::garbage,

@@ -528,6 +528,23 @@ QCoro::Task<std::optional<bool>> AppDialog::showConfirmDialog(QString message,
     co_return typed<bool>(result);
 }
 
+QCoro::Task<std::any> AppDialog::showFullWindow(QWidget *content)
+{
+    AppLoading::dismiss();
+    if (!layer()) {
+        delete content;
+        co_return std::any{};
+    }
+    auto *entry = new DialogEntry(QStringLiteral("fullWindowDialog"), false);
+    auto *outer = new QVBoxLayout(entry);
+    outer->setContentsMargins(0, 0, 0, 0);
+    content->setParent(entry);
+    entry->setPanel(content);
+    outer->addWidget(content);
+    const std::any result = co_await openAndAwait(entry);
+    co_return result;
+}
+
 QCoro::Task<std::any> AppDialog::showSystemDialog(QWidget *content, QColor background)
 {
     AppLoading::dismiss();

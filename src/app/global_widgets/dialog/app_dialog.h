@@ -67,6 +67,8 @@ public:
     // True for confirm, false for cancel.
     static QCoro::Task<std::optional<bool>> showConfirmDialog(QString message,
                                                               ConfirmDialogTexts texts = {});
+    // The content over the whole window, without a frame; only it closes it.
+    static QCoro::Task<std::any> showFullWindow(QWidget *content);
     // The content centred on a panel of the given colour; only it closes it.
     static QCoro::Task<std::any> showSystemDialog(QWidget *content, QColor background);
     // True from the check mark, nothing from the close mark, a tap outside

@@ -150,7 +150,7 @@ std::shared_ptr<PaymentUiEntry> TransactionView::open(QPointer<QWidget> context,
     auto *content = new TransactionView(std::move(inputs));
     // Full window: the view asks for the whole window; the host may hold it
     // inside its own frame.
-    content->setProperty(fullWindowProperty, true);
+    content->setProperty(PaymentUiHost::fullWindowProperty, true);
     if (QWidget *parent = host->overlayParent(context))
         content->resize(parent->window()->size());
     const QPointer<TransactionView> made = content;

@@ -41,8 +41,6 @@ public:
     static constexpr qint64 machineIntervalMs = 2'000;
     static inline const QString owedText = QStringLiteral("owed to the customer");
     static inline const QString manualText = QStringLiteral("please process manually");
-    // Set on the view for a host that lays full-window entries out apart.
-    static constexpr const char *fullWindowProperty = "paymentFullWindow";
 
     struct Inputs {
         std::function<QCoro::Task<OperationSnapshot>()> statusQuery;

@@ -77,7 +77,10 @@ std::shared_ptr<payment::PaymentUiEntry> AppPaymentUiHost::openModal(QPointer<QW
         entry->markFinished();
         return entry;
     }
-    QCoro::Task<std::any> shown = AppDialog::show(content);
+    QCoro::Task<std::any> shown =
+        content->property(payment::PaymentUiHost::fullWindowProperty).toBool()
+            ? AppDialog::showFullWindow(content)
+            : AppDialog::show(content);
     entry->attach(DialogHandle::of(content));
     QCoro::Task<> watched = OverlayPaymentEntry::watch(std::move(shown), entry.get());
     Q_UNUSED(watched);

@@ -69,6 +69,32 @@ TEST_F(AppPaymentUiHostTest, ClosingAnEntryClosesThatOneEvenUnderAnotherDialog)
     EXPECT_LE(closed, 1);
 }
 
+TEST_F(AppPaymentUiHostTest, AFullWindowContentCoversTheWindowAndADialogStaysInItsFrame)
+{
+    auto *screen = new QLabel(QStringLiteral("Insert the notes"));
+    screen->setProperty(payment::PaymentUiHost::fullWindowProperty, true);
+    std::shared_ptr<payment::PaymentUiEntry> full =
+        AppPaymentUiHost::instance().openModal(&window, screen);
+    FakeClock::drainEvents();
+    ASSERT_TRUE(full->isOpen());
+    EXPECT_EQ(screen->size(), top()->size());
+    EXPECT_GE(screen->width(), 1200);
+
+    auto *dialog = new QLabel(QStringLiteral("Settings"));
+    std::shared_ptr<payment::PaymentUiEntry> framed =
+        AppPaymentUiHost::instance().openModal(&window, dialog);
+    FakeClock::drainEvents();
+    EXPECT_LT(dialog->width(), 1000);
+    // A tap outside a full-window screen has nowhere to land: it stays.
+    framed->close();
+    QTest::mouseClick(top(), Qt::LeftButton, {}, QPoint(3, 3));
+    FakeClock::drainEvents();
+    EXPECT_TRUE(full->isOpen());
+    full->close();
+    FakeClock::drainEvents();
+    EXPECT_FALSE(full->isOpen());
+}
+
 TEST_F(AppPaymentUiHostTest, AnEntryEndsOnceWhetherItsOwnerOrTheLayerClosesIt)
 {
     auto *content = new QLabel(QStringLiteral("Settings"));
