@@ -1,5 +1,5 @@
 #include "support/fake_clock.h"
-#include "support/payment_sim/window_ui_host.h"
+#include "support/payment_sim/payment_window_host.h"
 #include "support/screenshot/screenshot_tool.h"
 
 #include "common/status_dialog.h"
@@ -39,7 +39,7 @@ TEST_P(CorvessaDialogsScreenshot, TheDialogFitsTheWindow)
     QWidget window;
     ScreenshotTool::prepare(&window, param.shot);
     window.resize(param.shot.size);
-    WindowUiHost host(&window);
+    PaymentWindowHost host(&window);
     payment::setPaymentUiHost(&host);
 
     CorvessaPairingDialog pairing([](const QString &, bool) {}, {});
@@ -80,7 +80,7 @@ TEST_P(CorvessaDialogsScreenshot, TheDialogFitsTheWindow)
     }
     const QString path = ScreenshotTool::capture(&window, param.shot);
     ASSERT_FALSE(path.isEmpty());
-    expectButtonsFitFingers(window);
+    expectButtonsFit(window);
     payment::setPaymentUiHost(nullptr);
 }
 
