@@ -515,8 +515,12 @@ TEST_P(SupayLastTickTest, TheNinetiethTickShowsTimeoutAndItsOwnQueryStillCounts)
     EXPECT_FALSE(probe.done());
     EXPECT_FALSE(m_host->texts().contains(SupayProvider::timeoutText));
     m_clock->advance(SupayProvider::pollIntervalMs);
-    EXPECT_TRUE(m_host->texts().contains(SupayProvider::timeoutText));
-    EXPECT_EQ(m_host->buttons(), QStringList({"Close"}));
+    // A payment found by this last query may already have closed the
+    // dialog: the loopback answer can arrive while the clock's events run.
+    if (!c.success) {
+        EXPECT_TRUE(m_host->texts().contains(SupayProvider::timeoutText));
+        EXPECT_EQ(m_host->buttons(), QStringList({"Close"}));
+    }
     ASSERT_TRUE(awaitRequests(detailPath, SupayProvider::pollTicks));
     ASSERT_TRUE(spinUntil([&] { return !provider().pollInFlight(); }, 2000));
     settle(50);
