@@ -53,6 +53,8 @@ TEST_P(WeblinkScreenshot, TheTitleAndCloseButtonFitAboveThePage)
     MainWindow window;
     const ScreenshotShot base{QStringLiteral("weblink/") + shot.name, shot.size};
     ScreenshotTool::prepare(&window, base);
+    // The browser draws nothing into a window that was never shown.
+    window.show();
     window.navigator()->setTransitionDuration(0);
     std::vector<RouteEntry> routes;
     routes.push_back(makeRouteEntry(AppRoutes::weblink, [](const WeblinkArgs &args) -> QWidget * {
