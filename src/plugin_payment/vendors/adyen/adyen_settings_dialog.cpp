@@ -1,6 +1,6 @@
 #include "vendors/adyen/adyen_settings_dialog.h"
 
-#include "enums/vendor_logo.h"
+#include "widgets/settings_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,26 +36,9 @@ bool AdyenSettingsDialog::open(QPointer<QWidget> context)
     PaymentUiHost *host = paymentUiHost();
     if (!host)
         return false;
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("adyenSettingsDialog"));
-    content->setMinimumWidth(320);
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(12);
-    auto *title = new QLabel(QStringLiteral("Settings"), content);
-    title->setAlignment(Qt::AlignCenter);
-    QFont font = title->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    title->setFont(font);
-    layout->addWidget(title);
-    auto *logo = new QLabel(content);
-    logo->setAlignment(Qt::AlignCenter);
-    QPixmap picture(vendorLogoPath(Vendor::adyen));
-    if (!picture.isNull())
-        logo->setPixmap(picture.scaledToHeight(80, Qt::SmoothTransformation));
-    logo->setMinimumHeight(80);
-    layout->addWidget(logo);
+    const SettingsFrame frame = settingsFrame(QStringLiteral("adyenSettingsDialog"), Vendor::adyen);
+    QWidget *content = frame.content;
+    QVBoxLayout *layout = frame.layout;
     const auto addChoice = [&](const QString &label, const QList<Choice> &choices, int current,
                                QPointer<QComboBox> &box, int AdyenSettingsDialog::*chosen) {
         layout->addWidget(new QLabel(label, content));

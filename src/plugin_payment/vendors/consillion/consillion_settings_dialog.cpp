@@ -1,6 +1,6 @@
 #include "vendors/consillion/consillion_settings_dialog.h"
 
-#include "enums/vendor_logo.h"
+#include "widgets/settings_frame.h"
 
 #include <QHBoxLayout>
 #include <QPixmap>
@@ -26,22 +26,9 @@ bool ConsillionSettingsDialog::open(QPointer<QWidget> context)
     PaymentUiHost *host = paymentUiHost();
     if (!host)
         return false;
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("consillionSettings"));
-    content->setMinimumWidth(300);
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(12);
-    auto *title = new QLabel(QStringLiteral("Settings"), content);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    auto *logo = new QLabel(content);
-    logo->setAlignment(Qt::AlignCenter);
-    const QPixmap picture(vendorLogoPath(Vendor::consillion));
-    if (!picture.isNull())
-        logo->setPixmap(picture.scaledToHeight(80, Qt::SmoothTransformation));
-    logo->setMinimumHeight(80);
-    layout->addWidget(logo);
+    const SettingsFrame frame = settingsFrame(QStringLiteral("consillionSettings"), Vendor::consillion, 300);
+    QWidget *content = frame.content;
+    QVBoxLayout *layout = frame.layout;
     layout->addWidget(new QLabel(QStringLiteral("Host Address"), content));
     m_host = new QLineEdit(m_initialHost, content);
     m_host->setInputMethodHints(Qt::ImhPreferNumbers);

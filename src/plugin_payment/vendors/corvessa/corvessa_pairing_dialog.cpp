@@ -1,6 +1,6 @@
 #include "vendors/corvessa/corvessa_pairing_dialog.h"
 
-#include "enums/vendor_logo.h"
+#include "widgets/settings_frame.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -25,26 +25,9 @@ bool CorvessaPairingDialog::open(QPointer<QWidget> context)
     PaymentUiHost *host = paymentUiHost();
     if (!host)
         return false;
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("corvessaPairingDialog"));
-    content->setMinimumWidth(320);
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(12);
-    auto *title = new QLabel(QStringLiteral("Settings"), content);
-    title->setAlignment(Qt::AlignCenter);
-    QFont font = title->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    title->setFont(font);
-    layout->addWidget(title);
-    auto *logo = new QLabel(content);
-    logo->setAlignment(Qt::AlignCenter);
-    QPixmap picture(vendorLogoPath(Vendor::corvessa));
-    if (!picture.isNull())
-        logo->setPixmap(picture.scaledToHeight(80, Qt::SmoothTransformation));
-    logo->setMinimumHeight(80);
-    layout->addWidget(logo);
+    const SettingsFrame frame = settingsFrame(QStringLiteral("corvessaPairingDialog"), Vendor::corvessa);
+    QWidget *content = frame.content;
+    QVBoxLayout *layout = frame.layout;
     layout->addWidget(new QLabel(QStringLiteral("Pairing Code"), content));
     m_code = new QLineEdit(content);
     m_code->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhPreferNumbers);
