@@ -98,7 +98,7 @@ bool OrderActionWidget::fitsSideBySide(int width) const
 
 void OrderActionWidget::fitLineButtons(int room)
 {
-    // A long label ("Product Information") shrinks until the three fit a
+    // A long label (a translated "Product Info") shrinks until the three fit a
     // row; where even small text does not, they take two rows.
     TextStyle style = AppTextStyle::normalMedium();
     const QFontMetrics metrics(style.font());
