@@ -121,6 +121,24 @@ void OrderActionWidget::fitLineButtons(int room)
     if (!qFuzzyCompare(style.size, m_lineButtons.first()->labelStyle().size))
         for (AppButton *button : m_lineButtons)
             button->setTextStyle(style);
+    // Text widths do not scale exactly with the size (hinting, rounding):
+    // step down until the row really fits.
+    const auto rowHint = [this] {
+        int sum = 2 * 6;
+        for (const AppButton *button : m_lineButtons)
+            sum += button->sizeHint().width();
+        return sum;
+    };
+    while (!twoRows && rowHint() > room) {
+        if (style.size <= 11) {
+            twoRows = true;
+            style = AppTextStyle::normalMedium();
+        } else {
+            style.size = qMax<qreal>(11, style.size - 0.5);
+        }
+        for (AppButton *button : m_lineButtons)
+            button->setTextStyle(style);
+    }
     if (twoRows == m_lineTwoRows)
         return;
     m_lineTwoRows = twoRows;
