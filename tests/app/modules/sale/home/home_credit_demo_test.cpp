@@ -1,24 +1,18 @@
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
 #include "support/event_loop_wait.h"
-#include "support/product_catalogue.h"
 #include "support/sales/sales_database.h"
 #include "support/sales/sales_routes.h"
-#include "support/sales/scripted_sales_dialogs.h"
+#include "support/sales/scripted_credit_panels.h"
 #include "support/sales/scripted_scale.h"
 
 #include "config/config_x_service.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
 #include "data/application/data_sync/data_sync_monitor_x_service.h"
 #include "data/basic/customer_brief.h"
-#include "data/basic/pay_con_brief.h"
-#include "data/basic/settlement_brief.h"
-#include "data/basic/ware_house_brief.h"
 #include "data/business/ar_need_bill_local.h"
 #include "data/business/sales_order_local.h"
 #include "data/business/sales_payment_bill_local.h"
 #include "data/model/loyalty/customer_item.h"
-#include "data/products/product_among_dto.h"
-#include "data/products/sell_promotion_dto.h"
 #include "dataservices/customer_data_service.h"
 #include "dataservices/data_service_registrations.h"
 #include "dataservices/sales_order_data_service.h"
@@ -27,51 +21,10 @@
 #include "services/sequence/service/sequence_service.h"
 #include "utils/number_extensions.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 namespace {
 namespace home_credit_demo_test {
-
-Json demoPlainProduct()
-{
-    QFile file(QFileInfo(CloudSimProcess::instance().storePath()).absoluteDir().filePath(
-        QStringLiteral("demo_products.json")));
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "no demo product list";
-        return Json::object();
-    }
-    for (const Json &product : PosJson::parse(file.readAll()))
-        if (product.value("kind", std::string()) == "plain")
-            return product;
-    ADD_FAILURE() << "no plain demo product";
-    return Json::object();
-}
-
-// The two panels after a credit sale: each records its opening, and the
-// offset dialog runs the test's hands while it is open.
-class CreditPanels : public ScriptedSalesDialogs {
-public:
-    QCoro::Task<> creditSaleResult(std::shared_ptr<PaymentViewModel> payment, CreditPrintAction,
-                                   CreditEmailAction) override
-    {
-        results.append(payment ? payment->paymentRequestID.value_or(QString()) : QString());
-        co_return;
-    }
-    QCoro::Task<> creditNoteOffset(CreditNoteOffsetDialog dialog) override
-    {
-        notes.append(dialog.creditNote);
-        if (whileOpen)
-            co_await whileOpen(dialog);
-    }
-
-    QStringList results;
-    QList<ArNeedBillDTO> notes;
-    std::function<QCoro::Task<>(CreditNoteOffsetDialog &)> whileOpen;
-};
 
 // Credit sales on the demo catalogue's D001, booked by the demo manager
 // signed in through the terminal's own log-in; uploads go to the simulator.
@@ -79,16 +32,7 @@ class HomeCreditDemoTest : public DataServiceFixture {
 protected:
     void SetUp() override
     {
-        moreTableDefines = ProductCatalogue::tableDefines();
-        for (const TableDefine &define : ProductCatalogue::pricingTableDefines())
-            moreTableDefines.push_back(define);
-        for (const TableDefine &define :
-             {SellPromotionDTO::tableDefine(), SellPromotionConditionRuleDTO::tableDefine(),
-              SellPromotionRewardDTO::tableDefine(), SellPromotionAmongItemDTO::tableDefine(),
-              SalesOrderLocal::tableDefine(), WareHouseBrief::tableDefine(), SettlementBrief::tableDefine(),
-              PayConBrief::tableDefine(), ArNeedBillLocal::tableDefine(), SalesPaymentLocal::tableDefine(),
-              CustomerBrief::tableDefine()})
-            moreTableDefines.push_back(define);
+        moreTableDefines = SalesDatabase::saleTableDefines();
         DataServiceFixture::SetUp();
         std::vector<TableDefine> defines{SyncTestRow::tableDefine()};
         defines.insert(defines.end(), moreTableDefines.begin(), moreTableDefines.end());
@@ -144,7 +88,7 @@ protected:
     // One plain product, its price changed by the manager to that amount.
     void sellOneAt(double price)
     {
-        ASSERT_TRUE(scan(PosJson::toQString(demoPlainProduct().at("barcode"))));
+        ASSERT_TRUE(scan(PosJson::toQString(SalesDatabase::demoProduct("plain").at("barcode"))));
         ASSERT_EQ(order().orderItemList.size(), 1);
         order().orderItemSelectedIndex = 0;
         awaitTask(home->changePrice(price));
@@ -176,7 +120,7 @@ protected:
     }
 
     ScopedFakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(11, 0), Qt::UTC)};
-    std::shared_ptr<CreditPanels> panels = std::make_shared<CreditPanels>();
+    std::shared_ptr<ScriptedCreditPanels> panels = std::make_shared<ScriptedCreditPanels>();
     std::shared_ptr<ScriptedScale> scale = std::make_shared<ScriptedScale>(false);
     std::shared_ptr<HomeController> home;
     SalesRoutes routes;
@@ -194,7 +138,7 @@ TEST_F(HomeCreditDemoTest, TheDemoManagerBooksADemoCustomersOrderOnAccount)
 
     // The result panel showed for the booking; no offset dialog.
     ASSERT_EQ(panels->results.size(), 1);
-    EXPECT_TRUE(panels->notes.isEmpty());
+    EXPECT_TRUE(panels->offsets.isEmpty());
     const QString requestID = panels->results.first();
     ASSERT_FALSE(requestID.isEmpty());
 
@@ -233,7 +177,7 @@ TEST_F(HomeCreditDemoTest, TheDemoManagerBooksADemoCustomersOrderOnAccount)
     EXPECT_TRUE(order().orderItemList.isEmpty());
     EXPECT_TRUE(order().isDefaultCustomer.value());
     EXPECT_EQ(order().creditSaleFlag.value(), 0);
-    ASSERT_TRUE(scan(PosJson::toQString(demoPlainProduct().at("barcode"))));
+    ASSERT_TRUE(scan(PosJson::toQString(SalesDatabase::demoProduct("plain").at("barcode"))));
     ASSERT_TRUE(awaitTask(home->showPayment()));
     ASSERT_TRUE(spinUntil([this] { return routes.settled(); }));
     settle();
@@ -289,10 +233,10 @@ TEST_F(HomeCreditNoteUploadTest, TheReleasedCreditNoteGoesUpOnceWithTheNextPush)
     ASSERT_DOUBLE_EQ(order().totalOfSum.value(), -45.00);
     order().referMainCode = soldCode;
     order().referBillCode = QStringLiteral("1220");
-    panels->whileOpen = [this](CreditNoteOffsetDialog &dialog) { return whileOffsetOpen(dialog); };
+    panels->onOffset = [this](CreditNoteOffsetDialog &dialog) { return whileOffsetOpen(dialog); };
     ASSERT_TRUE(awaitTask(home->creditSales()));
     settle();
-    ASSERT_EQ(panels->notes.size(), 1);
+    ASSERT_EQ(panels->offsets.size(), 1);
     const QString key = note.clientNeedBillID.value_or(QString());
     ASSERT_FALSE(key.isEmpty());
     EXPECT_EQ(PosJson::toQString(query(QStringLiteral("SELECT billCode FROM ar_needbill WHERE clientNeedBillID = '%1'")
