@@ -341,8 +341,12 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
                 bill.eCashOut = cashOut;
                 bill.paymentMethods = methods;
             }
+            // A credit note booked on credit stays home, like its booking,
+            // until its offset is over and it is released.
+            const std::optional<bool> heldBack =
+                paid.buzType == refundOnCreditBuzType ? std::optional<bool>(true) : std::nullopt;
             ArNeedBillLocalService store;
-            auto preparing = store.prepareCommit(bill, std::nullopt, local);
+            auto preparing = store.prepareCommit(bill, heldBack, local);
             ApiResponse<ArNeedBillLocalService::PreparedBill> prepared = co_await preparing;
             if (!prepared.hasSuccessData())
                 co_return Answer::failure(prepared.message);

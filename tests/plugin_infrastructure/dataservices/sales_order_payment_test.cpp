@@ -253,6 +253,9 @@ TEST_P(SalesOrderPaymentTest, CreditSaleDownPaymentAndRefundEachBookTheirOwnWay)
     EXPECT_EQ(byRequest["D1"]["items"][0]["materialIdentityCode"], "downpayment");
     EXPECT_EQ(byRequest["R1"]["needType"], 3);
     EXPECT_EQ(byRequest["R1"]["billCode"], "0220");
+    // The credit note is held back with its booking until it is released.
+    for (const Json &bill : all)
+        EXPECT_EQ(bill["syncStatus"], bill["clientNeedBillID"] == "R1" ? 3 : 1) << bill["clientNeedBillID"];
     // A refund on credit waits five minutes before it may be uploaded.
     const Json waiting = payments();
     EXPECT_EQ(waiting[3]["requestID"], "R1");

@@ -2,6 +2,14 @@
 
 #include "plugin_infrastructure/data/application/data_sync/product_tables.h"
 
+#include "data/basic/customer_brief.h"
+#include "data/basic/pay_con_brief.h"
+#include "data/basic/settlement_brief.h"
+#include "data/basic/ware_house_brief.h"
+#include "data/products/product_among_dto.h"
+#include "data/products/sell_promotion_dto.h"
+#include "support/product_catalogue.h"
+
 #include "config/infrastructure_options.h"
 #include "data/business/ar_need_bill_local.h"
 #include "data/business/sales_order_local.h"
@@ -20,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -31,6 +40,41 @@
 class SalesDatabase {
 public:
     static constexpr const char *deptCode = "D001";
+
+    // The tables a sale on the shop reads and writes: the catalogue with its
+    // prices and promotions, the sales documents and the master data the
+    // sales screen looks up.
+    static std::vector<TableDefine> saleTableDefines()
+    {
+        std::vector<TableDefine> defines = ProductCatalogue::tableDefines();
+        for (const TableDefine &define : ProductCatalogue::pricingTableDefines())
+            defines.push_back(define);
+        for (const TableDefine &define :
+             {SellPromotionDTO::tableDefine(), SellPromotionConditionRuleDTO::tableDefine(),
+              SellPromotionRewardDTO::tableDefine(), SellPromotionAmongItemDTO::tableDefine(),
+              SalesOrderLocal::tableDefine(), WareHouseBrief::tableDefine(), SettlementBrief::tableDefine(),
+              PayConBrief::tableDefine(), ArNeedBillLocal::tableDefine(), SalesPaymentLocal::tableDefine(),
+              CustomerBrief::tableDefine()})
+            defines.push_back(define);
+        return defines;
+    }
+
+    // The demo product of that kind ("plain", "carton", ...), as the list
+    // beside the simulator's store names it for a new user.
+    static Json demoProduct(const char *kind)
+    {
+        QFile file(QFileInfo(CloudSimProcess::instance().storePath()).absoluteDir().filePath(
+            QStringLiteral("demo_products.json")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no demo product list";
+            return Json::object();
+        }
+        for (const Json &product : PosJson::parse(file.readAll()))
+            if (product.value("kind", std::string()) == kind)
+                return product;
+        ADD_FAILURE() << "no demo product of kind " << kind;
+        return Json::object();
+    }
 
     // The built file; empty until the first test built it.
     static QString &builtFile()

@@ -1,6 +1,7 @@
 #include "support/log_capture.h"
 #include "support/sales/sales_home_fixture.h"
 #include "support/sales/sales_routes.h"
+#include "support/sales/scripted_credit_panels.h"
 #include "support/event_loop_wait.h"
 #include "support/sqlite_cli.h"
 
@@ -18,28 +19,6 @@ void grant(QStringList functions)
     infraOptions().authSettings.userFunctions = std::move(functions);
 }
 
-// The scripted dialogs with the two panels of a credit sale: each records
-// its opening, and the offset dialog runs the test's hands on its lists.
-class CreditDialogs : public ScriptedSalesDialogs {
-public:
-    QCoro::Task<> creditSaleResult(std::shared_ptr<PaymentViewModel> payment, CreditPrintAction,
-                                   CreditEmailAction) override
-    {
-        results.append(payment ? payment->paymentRequestID.value_or(QString()) : QString());
-        co_return;
-    }
-    QCoro::Task<> creditNoteOffset(CreditNoteOffsetDialog dialog) override
-    {
-        offsets.append(dialog.creditNote);
-        if (onOffset)
-            co_await onOffset(dialog);
-    }
-
-    QStringList results;
-    QList<ArNeedBillDTO> offsets;
-    std::function<QCoro::Task<>(CreditNoteOffsetDialog &)> onOffset;
-};
-
 // Credit sales on the shop's database: cash, the offset method and one pay
 // condition; orders are numbered, the payment route is played by the kit.
 class HomeCreditSaleTest : public SalesHomeFixture {
@@ -48,7 +27,7 @@ protected:
     {
         SalesHomeFixture::SetUp();
         numberOrders();
-        credit = std::make_shared<CreditDialogs>();
+        credit = std::make_shared<ScriptedCreditPanels>();
         dialogs = credit;
         home->setDialogs(dialogs);
         storeRows<SettlementBrief>(Json::array({
@@ -89,7 +68,7 @@ protected:
         ASSERT_LT(order().totalOfSum.value(), 0);
     }
 
-    std::shared_ptr<CreditDialogs> credit;
+    std::shared_ptr<ScriptedCreditPanels> credit;
     SalesRoutes routes;
 };
 

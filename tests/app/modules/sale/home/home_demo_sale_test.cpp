@@ -35,39 +35,13 @@
 namespace {
 namespace home_demo_sale_test {
 
-// The demo product of that kind, as the list beside the simulator's store
-// names it for a new user.
-Json demoProduct(const char *kind)
-{
-    QFile file(QFileInfo(CloudSimProcess::instance().storePath()).absoluteDir().filePath(
-        QStringLiteral("demo_products.json")));
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "no demo product list";
-        return Json::object();
-    }
-    for (const Json &product : PosJson::parse(file.readAll()))
-        if (product.value("kind", std::string()) == kind)
-            return product;
-    ADD_FAILURE() << "no demo product of kind " << kind;
-    return Json::object();
-}
-
 // The sales controller on the demo catalogue's D001, as a cashier signed in
 // through the terminal's log-in finds it.
 class HomeDemoSaleTest : public DataServiceFixture {
 protected:
     void SetUp() override
     {
-        moreTableDefines = ProductCatalogue::tableDefines();
-        for (const TableDefine &define : ProductCatalogue::pricingTableDefines())
-            moreTableDefines.push_back(define);
-        for (const TableDefine &define :
-             {SellPromotionDTO::tableDefine(), SellPromotionConditionRuleDTO::tableDefine(),
-              SellPromotionRewardDTO::tableDefine(), SellPromotionAmongItemDTO::tableDefine(),
-              SalesOrderLocal::tableDefine(), WareHouseBrief::tableDefine(), SettlementBrief::tableDefine(),
-              PayConBrief::tableDefine(), ArNeedBillLocal::tableDefine(), SalesPaymentLocal::tableDefine(),
-              CustomerBrief::tableDefine()})
-            moreTableDefines.push_back(define);
+        moreTableDefines = SalesDatabase::saleTableDefines();
         DataServiceFixture::SetUp();
         std::vector<TableDefine> defines{SyncTestRow::tableDefine()};
         defines.insert(defines.end(), moreTableDefines.begin(), moreTableDefines.end());
@@ -101,8 +75,8 @@ TEST_F(HomeDemoSaleTest, ADemoCashierScansAPlainAndACartonBarcodeAtDemoPrices)
     ASSERT_TRUE(signedIn.isSuccess()) << signedIn.message.toStdString();
     EXPECT_TRUE(infraOptions().authSettings.logined);
 
-    const Json plain = demoProduct("plain");
-    const Json carton = demoProduct("carton");
+    const Json plain = SalesDatabase::demoProduct("plain");
+    const Json carton = SalesDatabase::demoProduct("carton");
     // The copy kept its products through the set-up, in the department.
     const Json owner = sqliteCli(dbFile(), QStringLiteral("SELECT useDeptCode FROM gy_materialinfo WHERE "
                                                           "materialCode = '%1'")
@@ -133,8 +107,8 @@ TEST_F(HomeDemoSaleTest, AWholeSaleFromTheFirstScanToTheUpload)
     infraOptions().deviceSettings.machineSimpleFlag = QStringLiteral("T1");
     ASSERT_TRUE(SalesDatabase::signIn().isSuccess());
     home->setNavigator(routes.navigator());
-    const Json plain = demoProduct("plain");
-    const Json carton = demoProduct("carton");
+    const Json plain = SalesDatabase::demoProduct("plain");
+    const Json carton = SalesDatabase::demoProduct("carton");
     const auto code = [](const Json &product, const char *key) { return PosJson::toQString(product.at(key)); };
     const auto scan = [this](const QString &barcode) { return awaitTask(home->onScanBarCode(barcode, false)); };
     OrderViewModel &order = *home->orderModel;

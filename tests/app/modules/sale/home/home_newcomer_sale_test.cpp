@@ -82,16 +82,8 @@ class HomeNewcomerSaleTest : public DataServiceFixture {
 protected:
     void SetUp() override
     {
-        moreTableDefines = ProductCatalogue::tableDefines();
-        for (const TableDefine &define : ProductCatalogue::pricingTableDefines())
-            moreTableDefines.push_back(define);
-        for (const TableDefine &define :
-             {SellPromotionDTO::tableDefine(), SellPromotionConditionRuleDTO::tableDefine(),
-              SellPromotionRewardDTO::tableDefine(), SellPromotionAmongItemDTO::tableDefine(),
-              SalesOrderLocal::tableDefine(), WareHouseBrief::tableDefine(), SettlementBrief::tableDefine(),
-              PayConBrief::tableDefine(), ArNeedBillLocal::tableDefine(), SalesPaymentLocal::tableDefine(),
-              CustomerBrief::tableDefine(), CashDeclarationReq::tableDefine()})
-            moreTableDefines.push_back(define);
+        moreTableDefines = SalesDatabase::saleTableDefines();
+        moreTableDefines.push_back(CashDeclarationReq::tableDefine());
         DataServiceFixture::SetUp();
         std::vector<TableDefine> defines{SyncTestRow::tableDefine()};
         defines.insert(defines.end(), moreTableDefines.begin(), moreTableDefines.end());
