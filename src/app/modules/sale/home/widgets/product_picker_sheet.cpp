@@ -1,0 +1,153 @@
+#include "product_picker_sheet.h"
+
+#include "core/main_window.h"
+#include "core/screen_units.h"
+#include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/input/app_input_field.h"
+#include "modules/sale/home/home_controller.h"
+#include "modules/sale/home/widgets/panel_product_widget.h"
+#include "startup/guarded_zone.h"
+#include "utils/text_tables.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+namespace product_picker {
+
+// The picker's field: the same search text as the wide title's field.
+AppInputField *searchField(HomeController *controller, std::function<void(const QString &)> submit)
+{
+    GenericTextfieldSettings search;
+    search.hintText = Texts::lookup(QStringLiteral("search_product"));
+    search.contentPadding = QMargins(12, 4, 12, 4);
+    search.onSubmitted = std::move(submit);
+    QPointer<HomeController> owner = controller;
+    search.onChanged = [owner](const QString &text) {
+        if (owner && owner->state.searchText.value() != text)
+            owner->state.searchText = text;
+    };
+    auto *field = new AppInputField(InputFields::text, search);
+    field->setObjectName(QStringLiteral("pickerSearch"));
+    field->setFixedHeight(44);
+    if (controller)
+        field->edit()->setText(controller->state.searchText.value());
+    return field;
+}
+
+QCoro::Task<> reloadProducts(QPointer<HomeController> controller)
+{
+    if (controller)
+        (void)co_await controller->refreshProducts();
+}
+
+} // namespace product_picker
+} // namespace
+
+using namespace product_picker;
+
+ProductPickerSheet::ProductPickerSheet(HomeController *controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("productPicker"));
+    // Made without a parent: the sheet's header takes it.
+    QPointer<ProductPickerSheet> self = this;
+    m_search = searchField(controller, [self](const QString &text) {
+        if (self)
+            self->submitSearch(text);
+    });
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    PanelProductWidget::Handlers handlers;
+    QPointer<HomeController> owner = controller;
+    handlers.onTap = [owner](const MaterialInfoBrief &product) {
+        if (owner)
+            GuardedZone::start(owner->onProductSelected(product, std::nullopt, std::nullopt));
+    };
+    // The information page opens under the overlay: the sheet goes first.
+    handlers.onLongPress = [this, owner](const MaterialInfoBrief &product) {
+        DialogHandle::of(this).close();
+        if (owner)
+            GuardedZone::start(owner->onLongPressProductSelected(product));
+    };
+    handlers.refreshProducts = [owner] { return reloadProducts(owner); };
+    handlers.doRecognition = [owner](bool force) {
+        if (owner)
+            owner->startRecognition(force);
+    };
+    handlers.clearSearch = [owner] {
+        if (owner)
+            owner->state.searchText = QString();
+    };
+    m_panel = new PanelProductWidget(controller, std::move(handlers), this);
+    column->addWidget(m_panel);
+    if (controller) {
+        m_searchText = controller->state.searchText.addNotifier([this] {
+            const QString text = m_controller->state.searchText.value();
+            if (m_search->edit()->text() != text)
+                m_search->edit()->setText(text);
+        });
+    }
+    connect(ScreenUnits::instance(), &ScreenUnits::changed, this, [this] { fitHeight(); });
+    fitHeight();
+    // Sees the field's focus loss and the taps beside it.
+    qApp->installEventFilter(this);
+}
+
+ProductPickerSheet::~ProductPickerSheet()
+{
+    qApp->removeEventFilter(this);
+}
+
+void ProductPickerSheet::fitHeight()
+{
+    const MainWindow *window = MainWindow::primary();
+    if (window)
+        m_panel->setFixedHeight(qRound(window->height() * 0.8));
+}
+
+void ProductPickerSheet::submitSearch(const QString &text)
+{
+    if (m_controller && m_controller->productModel)
+        GuardedZone::start(m_controller->productModel->fillAvailableProducts(std::nullopt, text));
+    giveFocusBack();
+}
+
+void ProductPickerSheet::giveFocusBack()
+{
+    if (m_search->edit()->hasFocus())
+        m_search->edit()->clearFocus();
+    if (m_controller)
+        m_controller->requestScannerFocusNode();
+}
+
+bool ProductPickerSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search->edit() && event->type() == QEvent::FocusOut) {
+        if (m_controller)
+            m_controller->requestScannerFocusNode();
+    } else if (event->type() == QEvent::MouseButtonRelease && m_search->edit()->hasFocus()) {
+        // A tap on a product does not take the focus: without this a scan
+        // after it would type into the field.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && !widget->isWindow() && widget != m_search->edit() && !m_search->isAncestorOf(widget)
+            && widget->window() == window())
+            giveFocusBack();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> ProductPickerSheet::show(HomeController *controller)
+{
+    QPointer<HomeController> owner = controller;
+    auto *sheet = new ProductPickerSheet(controller);
+    BottomViewOptions options;
+    options.leftWidget = sheet->search();
+    options.contentPadding = QMargins();
+    (void)co_await AppDialog::showBottomViewDialog(sheet, std::move(options));
+    if (owner)
+        owner->requestScannerFocusNode();
+}
