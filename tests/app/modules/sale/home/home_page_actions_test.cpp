@@ -229,6 +229,12 @@ TEST_F(HomePageActionsTest, ThePhonesAddButtonOpensThePickerWhoseSearchAndTapsRe
     FakeClock::drainEvents();
     auto *sheet = window->findChild<ProductPickerSheet *>();
     ASSERT_TRUE(sheet);
+    settle();
+    // The grid takes the rows its height holds: the paging cells are in view.
+    for (QWidget *cell : sheet->panel()->productCells()) {
+        const QRect box(cell->mapTo(sheet->panel(), QPoint()), cell->size());
+        EXPECT_TRUE(sheet->panel()->rect().contains(box)) << box.y() << " " << sheet->panel()->height();
+    }
     EXPECT_EQ(sheet->window()->width(), window->width());
     EXPECT_EQ(sheet->panel()->height(), qRound(window->height() * 0.8));
     EXPECT_EQ(sheet->search()->edit()->placeholderText(), Texts::lookup(QStringLiteral("search_product")));
@@ -287,6 +293,7 @@ TEST_F(HomePageActionsTest, ALongPressInThePickerClosesItAndOpensTheProductInfor
     FakeClock::drainEvents();
     auto *sheet = window->findChild<ProductPickerSheet *>();
     ASSERT_TRUE(sheet);
+    settle();
     ProductItemCard *milk = nullptr;
     for (ProductItemCard *each : sheet->panel()->productCards())
         if (each->isVisible() && each->product() && each->product()->materialCode == QStringLiteral("SP1"))

@@ -124,8 +124,46 @@ void ProductPickerSheet::giveFocusBack()
         m_controller->requestScannerFocusNode();
 }
 
+// The phone's grid counts are made for a panel it never shows; the sheet's
+// grid takes the rows of whole cells its height holds, so the paging cells
+// stay in view.
+void ProductPickerSheet::fitRows()
+{
+    if (!m_controller)
+        return;
+    ProductViewModel &model = *m_controller->productModel;
+    const int columns = qMax(1, model.productColumns.value());
+    const int rows = m_panel->fittingProductRows();
+    if (model.productCells.value() == columns * rows)
+        return;
+    model.refreshLayout(model.categoryColumns, 2, columns, rows);
+    if (m_reloading) {
+        m_reloadAgain = true;
+        return;
+    }
+    m_reloading = true;
+    GuardedZone::start(reloadPage());
+}
+
+QCoro::Task<> ProductPickerSheet::reloadPage()
+{
+    QPointer<ProductPickerSheet> self = this;
+    QPointer<HomeController> controller = m_controller;
+    do {
+        m_reloadAgain = false;
+        if (!controller)
+            break;
+        ProductViewModel &model = *controller->productModel;
+        co_await model.fillAvailableProducts(model.currentCategory, model.searchText);
+    } while (self && m_reloadAgain);
+    if (self)
+        m_reloading = false;
+}
+
 bool ProductPickerSheet::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_panel->productScroller()->viewport() && event->type() == QEvent::Resize)
+        fitRows();
     if (watched == m_search->edit() && event->type() == QEvent::FocusOut) {
         if (m_controller)
             m_controller->requestScannerFocusNode();

@@ -30,6 +30,8 @@ protected:
 
 private:
     void fitHeight();
+    void fitRows();
+    QCoro::Task<> reloadPage();
     void submitSearch(const QString &text);
     void giveFocusBack();
 
@@ -37,4 +39,7 @@ private:
     AppInputField *m_search;
     PanelProductWidget *m_panel;
     QPropertyNotifier m_searchText;
+    // One reload at a time: the model's loads must not overlap.
+    bool m_reloading = false;
+    bool m_reloadAgain = false;
 };
