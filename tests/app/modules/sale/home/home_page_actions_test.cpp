@@ -294,14 +294,18 @@ TEST_F(HomePageActionsTest, ALongPressInThePickerClosesItAndOpensTheProductInfor
     auto *sheet = window->findChild<ProductPickerSheet *>();
     ASSERT_TRUE(sheet);
     settle();
-    ProductItemCard *milk = nullptr;
+    QPointer<ProductItemCard> milk;
     for (ProductItemCard *each : sheet->panel()->productCards())
         if (each->isVisible() && each->product() && each->product()->materialCode == QStringLiteral("SP1"))
             milk = each;
     ASSERT_TRUE(milk);
     QTest::mousePress(milk, Qt::LeftButton);
     clock->advance(ProductItemCard::longPressMs);
-    QTest::mouseRelease(milk, Qt::LeftButton);
+    FakeClock::drainEvents();
+    // The press itself closes the sheet, card and all, before the finger lifts.
+    EXPECT_FALSE(window->findChild<ProductPickerSheet *>());
+    if (milk)
+        QTest::mouseRelease(milk, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         FakeClock::drainEvents();
         return opened.done() && !routes.opened.isEmpty() && routes.settled();
