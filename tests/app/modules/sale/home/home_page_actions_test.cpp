@@ -273,6 +273,16 @@ TEST_F(HomePageActionsTest, ThePhonesAddButtonOpensThePickerWhoseSearchAndTapsRe
     settle();
     EXPECT_TRUE(scanInput->hasFocus());
     ASSERT_EQ(window->findChild<ProductPickerSheet *>(), sheet);
+    // A tap beside the field on the sheet's header, which takes no focus,
+    // hands it back as well.
+    search->setFocus();
+    ASSERT_TRUE(search->hasFocus());
+    auto *header = sheet->parentWidget()->findChild<QWidget *>(QStringLiteral("sheetHeader"));
+    ASSERT_TRUE(header);
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(2, header->height() / 2));
+    FakeClock::drainEvents();
+    EXPECT_TRUE(scanInput->hasFocus());
+    EXPECT_EQ(liveCodes(), QStringList{QStringLiteral("SP2")});
 
     QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("sheetClose")), Qt::LeftButton);
     FakeClock::drainEvents();

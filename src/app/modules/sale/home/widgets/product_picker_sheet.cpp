@@ -93,7 +93,7 @@ ProductPickerSheet::ProductPickerSheet(HomeController *controller, QWidget *pare
     }
     connect(ScreenUnits::instance(), &ScreenUnits::changed, this, [this] { fitHeight(); });
     fitHeight();
-    // Sees the field's focus loss and the taps beside it.
+    // Sees the field's focus loss: a tap anywhere on the sheet moves the focus.
     qApp->installEventFilter(this);
 }
 
@@ -167,13 +167,6 @@ bool ProductPickerSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_search->edit() && event->type() == QEvent::FocusOut) {
         if (m_controller)
             m_controller->requestScannerFocusNode();
-    } else if (event->type() == QEvent::MouseButtonRelease && m_search->edit()->hasFocus()) {
-        // A tap on a product does not take the focus: without this a scan
-        // after it would type into the field.
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && !widget->isWindow() && widget != m_search->edit() && !m_search->isAncestorOf(widget)
-            && widget->window() == window())
-            giveFocusBack();
     }
     return QWidget::eventFilter(watched, event);
 }
