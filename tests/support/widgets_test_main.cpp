@@ -12,6 +12,10 @@ int main(int argc, char **argv)
     // build time, which would otherwise need a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An X display that ctest handed this case ("id:<n>,slots:1").
+    const QByteArray display = qgetenv("CTEST_RESOURCE_GROUP_0_DISPLAY");
+    if (display.startsWith("id:"))
+        qputenv("DISPLAY", ":" + display.mid(3, display.indexOf(',') - 3));
     const IsolatedHome home;
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPixmap>
 #include <QRawFont>
 #include <QTest>
@@ -40,12 +41,26 @@ QString ScreenshotTool::capture(QWidget *window, const ScreenshotShot &shot)
     // for their height after their width is known).
     for (int turn = 0; turn < 5; ++turn)
         QCoreApplication::processEvents();
-    const QPixmap picture = window->grab();
+    QImage picture;
+    if (shot.devicePixelRatio != 1) {
+        picture = QImage(pictureSize(window, shot), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(shot.devicePixelRatio);
+        picture.fill(Qt::transparent);
+        window->render(&picture);
+    } else {
+        picture = window->grab().toImage();
+    }
     // A name may carry a subfolder ("sales/home").
     const QString path = QDir(folder()).filePath(shot.name + QStringLiteral(".png"));
     if (picture.isNull() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return {};
     return picture.save(path, "PNG") ? path : QString();
+}
+
+QSize ScreenshotTool::pictureSize(const QWidget *window, const ScreenshotShot &shot)
+{
+    const qreal ratio = shot.devicePixelRatio != 1 ? shot.devicePixelRatio : window->devicePixelRatio();
+    return (QSizeF(shot.size) * ratio).toSize();
 }
 
 bool ScreenshotTool::hasRealGlyphs(const QString &text, const QFont &font)

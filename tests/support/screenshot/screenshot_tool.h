@@ -7,12 +7,14 @@
 class QWidget;
 
 // One picture of a page: its file name (without ".png"), the window size,
-// the theme name and the language.
+// the theme name, the language and the device pixel ratio the picture is
+// drawn at (a phone of 720 x 1280 pixels at 2 is a window of 360 x 640).
 struct ScreenshotShot {
     QString name;
     QSize size;
     QString theme = QStringLiteral("blue");
     QString language = QStringLiteral("en");
+    qreal devicePixelRatio = 1;
 };
 
 // Renders pages to PNG files for a person to look at, in
@@ -29,8 +31,12 @@ public:
     static void prepare(QWidget *window, const ScreenshotShot &shot);
 
     // Shows the prepared window, lets it lay out and paint, and saves its
-    // grab(); answers the file's path, empty when nothing could be saved.
+    // picture; answers the file's path, empty when nothing could be saved.
+    // A shot with a ratio of its own is drawn at that ratio whatever the
+    // platform's, so that offscreen and X pictures agree.
     static QString capture(QWidget *window, const ScreenshotShot &shot);
+    // The picture's size in pixels.
+    static QSize pictureSize(const QWidget *window, const ScreenshotShot &shot);
 
     // Whether the text, laid out in font, draws no missing-glyph box: every
     // glyph comes from a font (or a fallback) that has the character.

@@ -19,6 +19,10 @@ set(POS_SCREENSHOT_ENV ${POS_TEST_ENV})
 list(FILTER POS_SCREENSHOT_ENV EXCLUDE REGEX "^QT_QPA_PLATFORM=")
 # Escaped, so that the list stays one property value through the discovery.
 string(REPLACE ";" "\\;" POS_SCREENSHOT_ENV "${POS_SCREENSHOT_ENV}")
+# Each case asks for one "display": under scripts/screenshots.sh --xvfb every
+# parallel slot has an X server of its own, so no other case's window covers
+# the one a case taps (Qt finds the target of a delayed press by the server's
+# stacking). Without a resource file ctest hands out nothing.
 gtest_discover_tests(screenshots
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS screenshots TIMEOUT 120 ENVIRONMENT "${POS_SCREENSHOT_ENV}")
+    PROPERTIES LABELS screenshots TIMEOUT 120 RESOURCE_GROUPS "display:1" ENVIRONMENT "${POS_SCREENSHOT_ENV}")

@@ -277,7 +277,10 @@ NumberChangeField::NumberChangeField(NumberChangeFieldSettings settings, QWidget
     m_box->setStyleSheet(QStringLiteral("QLineEdit#stepperBox { background-color: %1; border: none; "
                                         "border-left: 1px solid %1; border-right: 1px solid %1; "
                                         "padding: 2px 0; %2 }")
-                             .arg(line, TextStyle{ScreenUnits::w(12), 400, AppTheme::current().textColor, {}}.css()));
+                             // The phone's design canvas is twice as wide: 12 is the least readable.
+                             .arg(line, TextStyle{qMax<qreal>(12, ScreenUnits::w(12)), 400,
+                                                  AppTheme::current().textColor, {}}
+                                            .css()));
     m_plus = new StepButton(true, this);
     m_plus->setObjectName(QStringLiteral("plus"));
     m_plus->setFixedWidth(qRound(m_settings.buttonWidth));

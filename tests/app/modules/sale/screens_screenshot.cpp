@@ -231,7 +231,7 @@ TEST_P(ScreensScreenshot, TheScreenFitsItsWindow)
         QCoreApplication::processEvents();
     const QString path = ScreenshotTool::capture(window.get(), param.shot);
     ASSERT_FALSE(path.isEmpty());
-    EXPECT_EQ(QImage(path).size(), param.shot.size * window->devicePixelRatio());
+    EXPECT_EQ(QImage(path).size(), ScreenshotTool::pictureSize(window.get(), param.shot));
     // Nothing a cashier reads or taps lies outside the window, and every
     // button is big enough for a finger.
     for (const QWidget *widget : window->findChildren<QWidget *>()) {
@@ -274,15 +274,19 @@ std::vector<ScreensShot> shots()
         const char *suffix;
         const char *theme;
         const char *language;
+        qreal ratio = 1;
     } sizes[] = {{{1280, 800}, "1280x800", "blue", "en"},
                  {{390, 844}, "390x844", "blue", "en"},
                  {{1194, 834}, "1194x834", "blue", "en"},
-                 {{720, 1280}, "720x1280", "blue", "en"}};
+                 {{720, 1280}, "720x1280", "blue", "en"},
+                 // A phone of 720 x 1280 pixels at a ratio of 2.
+                 {{360, 640}, "720x1280_2x", "blue", "en", 2}};
     std::vector<ScreensShot> all;
     for (const auto &screen : screens)
         for (const auto &size : sizes)
             all.push_back({{QStringLiteral("sales/%1_%2").arg(QLatin1String(screen.name), QLatin1String(size.suffix)),
-                            size.size, QString::fromLatin1(size.theme), QString::fromLatin1(size.language)},
+                            size.size, QString::fromLatin1(size.theme), QString::fromLatin1(size.language),
+                            size.ratio},
                            screen.screen});
     // One dark set and one in Chinese of the two screens of their own.
     all.push_back({{QStringLiteral("sales/held_orders_1920x1080_dark"), {1920, 1080}, QStringLiteral("dark")},

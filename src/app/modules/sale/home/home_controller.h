@@ -452,6 +452,11 @@ public:
     // "/productinfo" for one variant; the scanner has the focus after it.
     QCoro::Task<> openProductInfo(QString matInCode, QString materialCode);
 
+    // ---- The phone's product picker ----
+    // The sheet of the product panel under a search field, from the line
+    // list's add button; the scanner has the focus after it.
+    QCoro::Task<> orderItemAddAction();
+
     // ---- Credit sales and the credit-note offset ----
     // Books the order on account: an invoice for a total of 0 or more, else
     // a credit note, offered at once against the customer's open invoices.

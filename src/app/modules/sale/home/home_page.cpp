@@ -294,6 +294,8 @@ void HomePage::fillControllerActions()
         m_actions.refreshProducts = [weak] { return reloadProducts(weak); };
     if (!m_actions.openOrders)
         m_actions.openOrders = start(&HomeController::openUnpaidOrders);
+    if (!m_actions.addItem)
+        m_actions.addItem = start(&HomeController::orderItemAddAction);
     if (!m_actions.longPressProduct) {
         m_actions.longPressProduct = [weak](const MaterialInfoBrief &product) {
             if (const std::shared_ptr<HomeController> controller = weak.lock())

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class HomeController;
 class PaymentViewModel;
 
 // A text as a translation key with its positional arguments, so that the
@@ -160,6 +161,14 @@ public:
     // The product selector for one product reward; the picks, or nothing.
     // Until a screen gives it, logged and answered as a cancel.
     virtual QCoro::Task<std::optional<QList<SalesProductItem>>> rewardProducts(RewardProductsRequest request);
+    // ---- The phone's product picker ----
+    // The product panel as a sheet whose taps go to the controller; awaited
+    // until it closes. Until a screen gives it, closed at once.
+    virtual QCoro::Task<> productPicker(HomeController &controller)
+    {
+        Q_UNUSED(controller);
+        co_return;
+    }
     // ---- Produce recognition ----
     // A snack bar with a title over its message; a toast of the message
     // until a screen draws one.

@@ -13,6 +13,7 @@
 #include "modules/sale/home/dialogs/product_selection_dialogs.h"
 #include "modules/sale/home/dialogs/product_unit_convert.h"
 #include "modules/sale/home/dialogs/serial_no_input_widget.h"
+#include "modules/sale/home/widgets/product_picker_sheet.h"
 #include "utils/text_tables.h"
 
 #include <QHBoxLayout>
@@ -280,4 +281,9 @@ SalesDialogsOverlay::serialEntry(qint64 trackingType, QList<SalesSerialSubDTO> e
     if (!confirmed.value_or(false))
         co_return std::nullopt;
     co_return entries;
+}
+
+QCoro::Task<> SalesDialogsOverlay::productPicker(HomeController &controller)
+{
+    co_await ProductPickerSheet::show(&controller);
 }

@@ -34,6 +34,7 @@ public:
     QCoro::Task<ScaleAlertChoice> scaleAlert() override;
     QCoro::Task<double> priceInput(SalesOrderItemDTO line) override;
     QCoro::Task<LineNumberAnswer> lineNumberInput(SalesText title, int decimals, bool handPriceFooter) override;
+    QCoro::Task<> productPicker(HomeController &controller) override;
 
     // The number pads of the weight and price dialogs: "ok" closes with the
     // typed text, "exit" with none.

@@ -9,11 +9,18 @@
 #include "global_widgets/dialog/app_dialog.h"
 #include "modules/sale/home/home_page.h"
 #include "modules/sale/home/order_widgets/order_action_widget.h"
+#include "modules/sale/home/order_widgets/order_item_list_widget.h"
+#include "modules/sale/home/sales_dialogs_overlay.h"
 #include "modules/sale/home/product_widgets/product_item_card.h"
 #include "modules/sale/home/widgets/home_screen_widget.h"
+#include "modules/sale/home/widgets/product_picker_sheet.h"
+#include "global_widgets/input/app_input_field.h"
 #include "modules/sale/home/widgets/panel_product_widget.h"
 #include "utils/text_tables.h"
 
+#include "support/task_probe.h"
+
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -21,6 +28,19 @@
 
 namespace {
 namespace home_page_actions_test {
+
+// The scripted dialogs with the overlay's own product picker.
+class PickerDialogs : public ScriptedSalesDialogs {
+public:
+    QCoro::Task<> productPicker(HomeController &controller) override { return overlay.productPicker(controller); }
+    SalesDialogsOverlay overlay;
+};
+
+QCoro::Task<bool> finished(QCoro::Task<> task)
+{
+    co_await std::move(task);
+    co_return true;
+}
 
 // The running terminal's sales page: made without actions, so that each
 // region reaches the controller's own operations; the routes it opens are
@@ -193,6 +213,117 @@ TEST_F(HomePageActionsTest, ALongPressOnAProductOpensItsInformationAfterTheVaria
         // A long press adds nothing.
         EXPECT_TRUE(lines().isEmpty());
     }
+}
+
+TEST_F(HomePageActionsTest, ThePhonesAddButtonOpensThePickerWhoseSearchAndTapsReachTheOrder)
+{
+    auto picker = std::make_shared<PickerDialogs>();
+    dialogs = picker;
+    home->setDialogs(picker);
+    show(QSize(390, 844));
+    awaitTask(home->refreshProducts());
+    settle();
+    auto *scanInput = page->findChild<QLineEdit *>(QStringLiteral("scanInput"));
+    ASSERT_TRUE(scanInput);
+    QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("orderItemAdd")), Qt::LeftButton);
+    FakeClock::drainEvents();
+    auto *sheet = window->findChild<ProductPickerSheet *>();
+    ASSERT_TRUE(sheet);
+    settle();
+    // The grid takes the rows its height holds: the paging cells are in view.
+    for (QWidget *cell : sheet->panel()->productCells()) {
+        const QRect box(cell->mapTo(sheet->panel(), QPoint()), cell->size());
+        EXPECT_TRUE(sheet->panel()->rect().contains(box)) << box.y() << " " << sheet->panel()->height();
+    }
+    EXPECT_EQ(sheet->window()->width(), window->width());
+    EXPECT_EQ(sheet->panel()->height(), qRound(window->height() * 0.8));
+    EXPECT_EQ(sheet->search()->edit()->placeholderText(), Texts::lookup(QStringLiteral("search_product")));
+
+    // The field is the title's search text; Enter loads the matches of every
+    // category and hands the focus back to the scanner.
+    QLineEdit *search = sheet->search()->edit();
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("Tea"));
+    EXPECT_EQ(home->state.searchText.value(), QStringLiteral("Tea"));
+    const qsizetype focusBefore = focusRequests->size();
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        FakeClock::drainEvents();
+        const QList<MaterialInfoBrief> shown = home->productModel->productPageList;
+        return shown.size() == 1 && shown.first().materialCode == QStringLiteral("SP2");
+    }));
+    EXPECT_FALSE(home->productModel->currentCategory.has_value());
+    EXPECT_GT(focusRequests->size(), focusBefore);
+    EXPECT_TRUE(scanInput->hasFocus());
+
+    // A tap adds the product as the grid does, and takes the focus from the
+    // field the cashier typed in; the sheet stays for the next product.
+    search->setFocus();
+    ASSERT_TRUE(search->hasFocus());
+    ProductItemCard *tea = nullptr;
+    for (ProductItemCard *each : sheet->panel()->productCards())
+        if (each->isVisible() && each->product() && each->product()->materialCode == QStringLiteral("SP2"))
+            tea = each;
+    ASSERT_TRUE(tea);
+    QTest::mouseClick(tea, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        FakeClock::drainEvents();
+        return liveCodes() == QStringList{QStringLiteral("SP2")};
+    }));
+    settle();
+    EXPECT_TRUE(scanInput->hasFocus());
+    ASSERT_EQ(window->findChild<ProductPickerSheet *>(), sheet);
+    // A tap beside the field on the sheet's header, which takes no focus,
+    // hands it back as well.
+    search->setFocus();
+    ASSERT_TRUE(search->hasFocus());
+    auto *header = sheet->parentWidget()->findChild<QWidget *>(QStringLiteral("sheetHeader"));
+    ASSERT_TRUE(header);
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(2, header->height() / 2));
+    FakeClock::drainEvents();
+    EXPECT_TRUE(scanInput->hasFocus());
+    EXPECT_EQ(liveCodes(), QStringList{QStringLiteral("SP2")});
+
+    QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("sheetClose")), Qt::LeftButton);
+    FakeClock::drainEvents();
+    EXPECT_FALSE(window->findChild<ProductPickerSheet *>());
+    EXPECT_TRUE(scanInput->hasFocus());
+    EXPECT_EQ(liveCodes(), QStringList{QStringLiteral("SP2")});
+}
+
+TEST_F(HomePageActionsTest, ALongPressInThePickerClosesItAndOpensTheProductInformation)
+{
+    auto picker = std::make_shared<PickerDialogs>();
+    dialogs = picker;
+    home->setDialogs(picker);
+    show(QSize(390, 844));
+    awaitTask(home->refreshProducts());
+    settle();
+    TaskProbe<bool> opened(finished(home->orderItemAddAction()));
+    FakeClock::drainEvents();
+    auto *sheet = window->findChild<ProductPickerSheet *>();
+    ASSERT_TRUE(sheet);
+    settle();
+    QPointer<ProductItemCard> milk;
+    for (ProductItemCard *each : sheet->panel()->productCards())
+        if (each->isVisible() && each->product() && each->product()->materialCode == QStringLiteral("SP1"))
+            milk = each;
+    ASSERT_TRUE(milk);
+    QTest::mousePress(milk, Qt::LeftButton);
+    clock->advance(ProductItemCard::longPressMs);
+    FakeClock::drainEvents();
+    // The press itself closes the sheet, card and all, before the finger lifts.
+    EXPECT_FALSE(window->findChild<ProductPickerSheet *>());
+    if (milk)
+        QTest::mouseRelease(milk, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        FakeClock::drainEvents();
+        return opened.done() && !routes.opened.isEmpty() && routes.settled();
+    }));
+    settle();
+    EXPECT_EQ(routes.opened, QStringList{QStringLiteral("/productinfo SP1-V SP1")});
+    EXPECT_FALSE(window->findChild<ProductPickerSheet *>());
+    EXPECT_TRUE(lines().isEmpty());
 }
 
 } // namespace home_page_actions_test

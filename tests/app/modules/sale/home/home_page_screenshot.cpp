@@ -102,7 +102,7 @@ TEST_P(HomePageScreenshot, TheSalesScreenFitsItsWindow)
         QCoreApplication::processEvents();
     const QString path = ScreenshotTool::capture(&window, param.shot);
     ASSERT_FALSE(path.isEmpty());
-    EXPECT_EQ(QImage(path).size(), param.shot.size * window.devicePixelRatio());
+    EXPECT_EQ(QImage(path).size(), ScreenshotTool::pictureSize(&window, param.shot));
     for (const QLabel *label : window.findChildren<QLabel *>()) {
         if (!label->isVisibleTo(&window) || label->text().isEmpty())
             continue;
@@ -121,6 +121,14 @@ ScreenshotShot shot(const char *name, QSize size, const char *theme = "blue", co
             QString::fromLatin1(language)};
 }
 
+// A phone of 720 x 1280 pixels at a ratio of 2: the phone layout.
+ScreenshotShot phoneShot(const char *name)
+{
+    ScreenshotShot phone = shot(name, {360, 640});
+    phone.devicePixelRatio = 2;
+    return phone;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sales, HomePageScreenshot,
     ::testing::Values(HomeShot{shot("empty_1280x800", {1280, 800})},
@@ -131,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HomeShot{shot("empty_390x844", {390, 844})},
                       HomeShot{shot("order_390x844", {390, 844}), true},
                       HomeShot{shot("empty_720x1280", {720, 1280})},
-                      HomeShot{shot("order_720x1280", {720, 1280}), true}),
+                      HomeShot{shot("order_720x1280", {720, 1280}), true},
+                      HomeShot{phoneShot("empty_720x1280_2x")},
+                      HomeShot{phoneShot("order_720x1280_2x"), true}),
     [](const ::testing::TestParamInfo<HomeShot> &info) {
         QString name = info.param.shot.name;
         return name.remove(QStringLiteral("sales/")).toStdString();

@@ -27,14 +27,16 @@
 namespace {
 namespace sales_dialogs_screenshot {
 
-enum class Dialog { units, convert, pickUnit, variants, attributes, items, serials, breakdown, banner, keypad, handPrice };
+enum class Dialog { units, convert, pickUnit, variants, attributes, items, serials, breakdown, banner, keypad, handPrice,
+                    more, picker };
 
 struct DialogShot {
-    const char *name;
+    std::string name;
     Dialog dialog;
     QSize size;
     const char *theme = "blue";
     const char *language = "en";
+    qreal ratio = 1;
 };
 
 void PrintTo(const DialogShot &shot, std::ostream *out)
@@ -131,8 +133,8 @@ protected:
 TEST_P(SalesDialogsScreenshot, TheDialogFitsItsWindow)
 {
     const DialogShot &param = GetParam();
-    const ScreenshotShot shot{QStringLiteral("sales/dialog_") + QString::fromLatin1(param.name), param.size,
-                              QString::fromLatin1(param.theme), QString::fromLatin1(param.language)};
+    const ScreenshotShot shot{QStringLiteral("sales/dialog_") + QString::fromStdString(param.name), param.size,
+                              QString::fromLatin1(param.theme), QString::fromLatin1(param.language), param.ratio};
     infraOptions().authSettings.personName = QStringLiteral("Ann Lee");
     infraOptions().authSettings.userFunctions = QStringList{QStringLiteral("Pos_CheckOut"), QStringLiteral("Pos_Discount")};
     if (param.dialog == Dialog::attributes) {
@@ -151,10 +153,25 @@ TEST_P(SalesDialogsScreenshot, TheDialogFitsItsWindow)
     dressOrder();
     window.show();
     FakeClock::drainEvents();
+    if (param.dialog == Dialog::picker) {
+        home->setDialogs(std::make_shared<SalesDialogsOverlay>());
+        home->initLayout(window.size(), true);
+        awaitTask(home->refreshProducts());
+        FakeClock::drainEvents();
+    }
     std::optional<TaskProbe<bool>> opened;
     if (param.dialog == Dialog::keypad)
         HomeKeypadSheet::show(home.get());
-    else if (param.dialog != Dialog::banner)
+    else if (param.dialog == Dialog::more || param.dialog == Dialog::picker) {
+        // Opened as the cashier opens them: the phone's title menu or the
+        // wide action panel's button, and the phone's add button.
+        const char *opener = param.dialog == Dialog::picker ? "orderItemAdd"
+                             : page->findChild<QWidget *>(QStringLiteral("homeMore")) ? "homeMore"
+                                                                                         : "more_function";
+        auto *button = page->findChild<QWidget *>(QString::fromLatin1(opener));
+        ASSERT_TRUE(button) << opener;
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else if (param.dialog != Dialog::banner)
         opened.emplace(open(param.dialog));
     FakeClock::drainEvents();
     if (param.dialog == Dialog::pickUnit) {
@@ -199,28 +216,27 @@ std::vector<DialogShot> shots()
         {"units", Dialog::units},         {"convert", Dialog::convert},   {"pick_unit", Dialog::pickUnit},
         {"variants", Dialog::variants},   {"attributes", Dialog::attributes}, {"items", Dialog::items},
         {"serials", Dialog::serials},     {"breakdown", Dialog::breakdown}, {"banner", Dialog::banner},
-        {"hand_price", Dialog::handPrice},
+        {"hand_price", Dialog::handPrice}, {"more", Dialog::more},
     };
-    static std::vector<std::string> names;
     std::vector<DialogShot> list;
-    names.reserve(64);
     for (const auto &[name, dialog] : dialogs) {
-        for (const QSize size : {QSize(1280, 800), QSize(390, 844), QSize(1194, 834), QSize(720, 1280)}) {
-            names.push_back(std::string(name) + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height()));
-            list.push_back({names.back().c_str(), dialog, size});
-        }
+        for (const QSize size : {QSize(1280, 800), QSize(390, 844), QSize(1194, 834), QSize(720, 1280)})
+            list.push_back({std::string(name) + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height()),
+                            dialog, size});
+        // A phone of 720 x 1280 pixels at a ratio of 2.
+        list.push_back({std::string(name) + "_720x1280_2x", dialog, QSize(360, 640), "blue", "en", 2});
     }
-    names.push_back("keypad_390x844");
-    list.push_back({names.back().c_str(), Dialog::keypad, QSize(390, 844)});
-    names.push_back("attributes_1280x800_zh");
-    list.push_back({names.back().c_str(), Dialog::attributes, QSize(1280, 800), "blue", "zh"});
-    names.push_back("serials_1194x834_dark");
-    list.push_back({names.back().c_str(), Dialog::serials, QSize(1194, 834), "dark"});
+    list.push_back({"keypad_390x844", Dialog::keypad, QSize(390, 844)});
+    list.push_back({"keypad_720x1280_2x", Dialog::keypad, QSize(360, 640), "blue", "en", 2});
+    list.push_back({"picker_390x844", Dialog::picker, QSize(390, 844)});
+    list.push_back({"picker_720x1280_2x", Dialog::picker, QSize(360, 640), "blue", "en", 2});
+    list.push_back({"attributes_1280x800_zh", Dialog::attributes, QSize(1280, 800), "blue", "zh"});
+    list.push_back({"serials_1194x834_dark", Dialog::serials, QSize(1194, 834), "dark"});
     return list;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sales, SalesDialogsScreenshot, ::testing::ValuesIn(shots()),
-                         [](const ::testing::TestParamInfo<DialogShot> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DialogShot> &info) { return info.param.name; });
 
 } // namespace sales_dialogs_screenshot
 } // namespace

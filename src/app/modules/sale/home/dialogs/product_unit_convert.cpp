@@ -130,7 +130,8 @@ ProductUnitConvert::ProductUnitConvert(OnChanged onChanged, bool unitRoundingUp,
     m_units = materialUnits;
     setObjectName(QStringLiteral("productUnitConvert"));
     const bool phone = mobile();
-    setFixedWidth(phone ? phoneWidth() : qRound(ScreenUnits::w(540)));
+    // On a phone it opens as a sheet the width of the window.
+    setFixedWidth(phone ? ScreenUnits::instance()->windowSize().width() : qRound(ScreenUnits::w(540)));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(phone ? 8 : 16, phone ? 8 : 12, phone ? 8 : 16, phone ? 8 : 12);
     column->setSpacing(phone ? 8 : 12);
@@ -233,7 +234,7 @@ void ProductUnitConvert::buildKeypad(bool firstPressClear)
         showTexts();
     };
     const bool phone = mobile();
-    const qreal keyW = phone ? (phoneWidth() - 16 - 4 * 8) / 5.0 : ScreenUnits::w(92);
+    const qreal keyW = phone ? (width() - 16 - 4 * 8) / 5.0 : ScreenUnits::w(92);
     const qreal keyH = phone ? 52 : ScreenUnits::h(60);
     m_keypad = new DigitKeyboard(AppTextStyle::largeMedium(), keyH, keyW, settings, this);
     m_keypadBox->addWidget(m_keypad);

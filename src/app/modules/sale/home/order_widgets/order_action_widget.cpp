@@ -102,6 +102,9 @@ void OrderActionWidget::fitLineButtons(int room)
     // row; where even small text does not, they take two rows.
     TextStyle style = AppTextStyle::normalMedium();
     const QFontMetrics metrics(style.font());
+    // The layouts round the column's share and the buttons' widths: a label
+    // that fits to the pixel would still push its neighbour.
+    room -= 2;
     // Each button's hint is its text and a fixed frame.
     int hints = 2 * 6;
     int texts = 0;

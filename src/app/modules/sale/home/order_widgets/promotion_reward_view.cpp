@@ -1,4 +1,5 @@
 #include "promotion_reward_view.h"
+#include "modules/sale/home/dialogs/tile_flow_layout.h"
 
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
@@ -134,8 +135,10 @@ PromotionRewardView::PromotionRewardView(std::optional<SellPromotionRewardResult
             name->setWordWrap(true);
             rowStyle.applyTo(name);
             groups->addWidget(name);
-            auto *pairs = new QHBoxLayout;
-            pairs->setSpacing(12);
+            // The figures wrap rather than widen the body on a narrow phone.
+            auto *figures = new QWidget(body);
+            auto *pairs = new TileFlowLayout(figures, 12);
+            pairs->setContentsMargins(0, 0, 0, 0);
             const QString pairTexts[] = {
                 Texts::lookup(QStringLiteral("subtotal")) + QStringLiteral(" : ")
                     + NumberDisplay::toMoneyString(amountOf(reward.matchAmount)),
@@ -144,13 +147,12 @@ PromotionRewardView::PromotionRewardView(std::optional<SellPromotionRewardResult
                 Texts::lookup(QStringLiteral("discount")) + QStringLiteral(" : ")
                     + NumberDisplay::toMoneyString(amountOf(reward.amountDiscounted))};
             for (const QString &text : pairTexts) {
-                auto *pair = new QLabel(text, body);
+                auto *pair = new QLabel(text, figures);
                 pair->setObjectName(QStringLiteral("rewardFigures"));
                 AppTextStyle::smallRegular().withColor(AppColorStyle::hint()).applyTo(pair);
                 pairs->addWidget(pair);
             }
-            pairs->addStretch(1);
-            groups->addLayout(pairs);
+            groups->addWidget(figures);
             groups->addSpacing(8);
         }
     }

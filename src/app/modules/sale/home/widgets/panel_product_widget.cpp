@@ -96,6 +96,15 @@ double PanelProductWidget::productCellRatio(int columns)
     }
 }
 
+int PanelProductWidget::fittingProductRows() const
+{
+    const int columns = m_controller ? qMax(1, m_controller->productModel->productColumns.value()) : 1;
+    const Spacing gap = spacingOf(this);
+    const double cellWidth = (m_productArea->viewport()->width() - gap.column * (columns - 1)) / double(columns);
+    const int cellHeight = qMax(1, int(cellWidth / productCellRatio(columns)));
+    return qMax(1, (m_productArea->viewport()->height() + gap.row) / (cellHeight + gap.row));
+}
+
 PanelProductWidget::PanelProductWidget(HomeController *controller, Handlers handlers, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)

@@ -49,6 +49,8 @@ public:
     QList<QWidget *> categoryCells() const { return m_categoryCells; }
 
     static double productCellRatio(int columns);
+    // The rows of whole product cells the grid's viewport holds at its width.
+    int fittingProductRows() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

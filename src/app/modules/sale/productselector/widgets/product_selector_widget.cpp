@@ -178,19 +178,25 @@ QWidget *ProductSelectorWidget::buildBottom(bool mobile)
     row->addStretch(1);
     const TextStyle cartStyle = (mobile ? AppTextStyle::smallRegular() : AppTextStyle::normalMedium())
                                     .withColor(AppColorStyle::onBackground());
+    // A narrow phone gives the cart what the arrows and confirm leave, and
+    // the cart drops its label when that is too little for it.
+    const int content = width() - qRound(ScreenUnits::w(16)) - qRound(ScreenUnits::w(8));
+    const int confirmWidth = mobile && content < 290 ? 84 : 96;
+    const int cartWidth = qBound(56, content - 2 * 40 - 18 - confirmWidth, 112);
     m_cart = new ShoppingCartIconButton(
-        0, mobile ? 112 : ScreenUnits::w(194), qMax<qreal>(40, ScreenUnits::h(40)),
+        0, mobile ? cartWidth : ScreenUnits::w(194), qMax<qreal>(40, ScreenUnits::h(40)),
         [self] {
             if (self)
                 GuardedZone::start(SelectedCartWidget::show(self->m_controller, self->m_args.maxQuantity));
         },
-        AppColorStyle::backgroundHighlight(), cartStyle, Texts::lookup(QStringLiteral("selected")), bar);
+        AppColorStyle::backgroundHighlight(), cartStyle,
+        !mobile || cartWidth >= 100 ? Texts::lookup(QStringLiteral("selected")) : QString(), bar);
     m_cart->setObjectName(QStringLiteral("cart"));
     row->addWidget(m_cart);
     row->addSpacing(mobile ? 6 : qRound(ScreenUnits::w(8)));
     AppButtonSettings confirm;
     confirm.text = Texts::lookup(QStringLiteral("confirm"));
-    confirm.width = mobile ? 96 : ScreenUnits::w(154);
+    confirm.width = mobile ? confirmWidth : ScreenUnits::w(154);
     confirm.height = qMax<qreal>(44, ScreenUnits::h(48));
     confirm.padding = QMargins(qRound(ScreenUnits::w(8)), 0, qRound(ScreenUnits::w(8)), 0);
     confirm.onPressed = [self] {
