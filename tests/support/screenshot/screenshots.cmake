@@ -17,8 +17,8 @@ pos_test_defaults(screenshots)
 # scripts/screenshots.sh --xvfb sets xcb.
 set(POS_SCREENSHOT_ENV ${POS_TEST_ENV})
 list(FILTER POS_SCREENSHOT_ENV EXCLUDE REGEX "^QT_QPA_PLATFORM=")
-# Escaped, so that the list stays one property value through the discovery.
-string(REPLACE ";" "\\;" POS_SCREENSHOT_ENV "${POS_SCREENSHOT_ENV}")
+# One ENVIRONMENT key per variable: the discovery splits a list.
+string(REPLACE ";" ";ENVIRONMENT;" POS_SCREENSHOT_ENV "${POS_SCREENSHOT_ENV}")
 # Each case asks for one "display": under scripts/screenshots.sh --xvfb every
 # parallel slot has an X server of its own, so no other case's window covers
 # the one a case taps (Qt finds the target of a delayed press by the server's
