@@ -36,28 +36,16 @@ PricingRuleSet
 PricingRuleSet::joined(const std::vector<std::shared_ptr<const PricingRuleSet>> &sets)
 {
     PricingRuleSet all;
+    std::size_t count = 0;
+    for (const std::shared_ptr<const PricingRuleSet> &set : sets)
+        count += set->m_rules.size();
+    all.m_rules.reserve(count);
     for (const std::shared_ptr<const PricingRuleSet> &set : sets) {
-        const int offset = int(all.m_rules.size());
+        all.m_partOffsets.push_back(int(all.m_rules.size()));
         all.m_parts.push_back(set);
         all.m_rules.insert(all.m_rules.end(), set->m_rules.begin(), set->m_rules.end());
-        for (const int position : set->m_everyProduct)
-            all.m_everyProduct.push_back(position + offset);
-        join(all.m_byVariant, set->m_byVariant, offset);
-        join(all.m_byProduct, set->m_byProduct, offset);
-        join(all.m_byTree, set->m_byTree, offset);
-        join(all.m_byAuxSort, set->m_byAuxSort, offset);
     }
     return all;
-}
-
-void PricingRuleSet::join(QHash<QString, std::vector<int>> &into,
-                          const QHash<QString, std::vector<int>> &from, int offset)
-{
-    for (auto it = from.cbegin(); it != from.cend(); ++it) {
-        std::vector<int> &positions = into[it.key()];
-        for (const int position : it.value())
-            positions.push_back(position + offset);
-    }
 }
 
 KeptRuleSet KeptRuleSet::prepare(const QList<SellPriceItemBrief> &rows, qint64 priceApply,
@@ -102,11 +90,28 @@ void PricingRuleSet::add(QHash<QString, std::vector<int>> &index, const QString 
 
 std::vector<int> PricingRuleSet::candidates(const SellPriceOfferRequest &line) const
 {
-    std::vector<int> found = m_everyProduct;
-    const auto take = [&found](const QHash<QString, std::vector<int>> &index, const QString &key) {
+    std::vector<int> found;
+    std::optional<std::vector<QString>> treePrefixes;
+    gather(line, 0, found, treePrefixes);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+void PricingRuleSet::gather(const SellPriceOfferRequest &line, int offset, std::vector<int> &found,
+                            std::optional<std::vector<QString>> &treePrefixes) const
+{
+    for (std::size_t i = 0; i < m_parts.size(); ++i)
+        m_parts[i]->gather(line, offset + m_partOffsets[i], found, treePrefixes);
+    for (const int position : m_everyProduct)
+        found.push_back(position + offset);
+    const auto take = [&found, offset](const QHash<QString, std::vector<int>> &index,
+                                       const QString &key) {
         const auto it = index.constFind(key);
-        if (it != index.constEnd())
-            found.insert(found.end(), it->begin(), it->end());
+        if (it != index.constEnd()) {
+            for (const int position : *it)
+                found.push_back(position + offset);
+        }
     };
     if (!m_byVariant.isEmpty())
         take(m_byVariant, line.matInCode.value_or(QString()));
@@ -114,15 +119,18 @@ std::vector<int> PricingRuleSet::candidates(const SellPriceOfferRequest &line) c
         take(m_byProduct, line.materialCode.value_or(QString()));
     if (!m_byTree.isEmpty() && line.materialSortTreeCode) {
         // Every leading part of the line's tree code is a category above it.
-        const QString &tree = *line.materialSortTreeCode;
-        for (qsizetype length = 1; length <= tree.size(); ++length)
-            take(m_byTree, tree.left(length));
+        if (!treePrefixes) {
+            const QString &tree = *line.materialSortTreeCode;
+            treePrefixes.emplace();
+            treePrefixes->reserve(std::size_t(tree.size()));
+            for (qsizetype length = 1; length <= tree.size(); ++length)
+                treePrefixes->push_back(tree.left(length));
+        }
+        for (const QString &prefix : *treePrefixes)
+            take(m_byTree, prefix);
     }
     if (!m_byAuxSort.isEmpty() && line.auxSortCodes) {
         for (const QString &code : *line.auxSortCodes)
             take(m_byAuxSort, code);
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
 }

@@ -39,11 +39,15 @@ public:
 
 private:
     void add(QHash<QString, std::vector<int>> &index, const QString &key, int position);
-    static void join(QHash<QString, std::vector<int>> &into,
-                     const QHash<QString, std::vector<int>> &from, int offset);
+    // The candidates of this set and its parts, shifted by offset, unsorted;
+    // the line's category prefixes are made once, when some index needs them.
+    void gather(const SellPriceOfferRequest &line, int offset, std::vector<int> &found,
+                std::optional<std::vector<QString>> &treePrefixes) const;
 
     QList<PricingItem> m_own;
+    // A joined set asks its parts' indexes, each from its first position.
     std::vector<std::shared_ptr<const PricingRuleSet>> m_parts;
+    std::vector<int> m_partOffsets;
     std::vector<const PricingItem *> m_rules;
     std::vector<int> m_everyProduct;
     QHash<QString, std::vector<int>> m_byVariant;
