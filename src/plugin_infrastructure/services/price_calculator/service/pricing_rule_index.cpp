@@ -1,6 +1,13 @@
 #include "pricing_rule_index.h"
 
 #include <algorithm>
+#include <mutex>
+
+namespace {
+// The last join; it holds its sets, so no other set can take their addresses.
+std::mutex s_lastJoinMutex;
+std::shared_ptr<const PricingRuleSet> s_lastJoin;
+} // namespace
 
 PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
     : m_own(std::move(rules))
@@ -36,16 +43,51 @@ PricingRuleSet
 PricingRuleSet::joined(const std::vector<std::shared_ptr<const PricingRuleSet>> &sets)
 {
     PricingRuleSet all;
-    std::size_t count = 0;
-    for (const std::shared_ptr<const PricingRuleSet> &set : sets)
-        count += set->m_rules.size();
-    all.m_rules.reserve(count);
     for (const std::shared_ptr<const PricingRuleSet> &set : sets) {
-        all.m_partOffsets.push_back(int(all.m_rules.size()));
+        const int offset = int(all.m_rules.size());
         all.m_parts.push_back(set);
         all.m_rules.insert(all.m_rules.end(), set->m_rules.begin(), set->m_rules.end());
+        for (const int position : set->m_everyProduct)
+            all.m_everyProduct.push_back(position + offset);
+        join(all.m_byVariant, set->m_byVariant, offset);
+        join(all.m_byProduct, set->m_byProduct, offset);
+        join(all.m_byTree, set->m_byTree, offset);
+        join(all.m_byAuxSort, set->m_byAuxSort, offset);
     }
     return all;
+}
+
+std::shared_ptr<const PricingRuleSet>
+PricingRuleSet::joinedShared(const std::vector<std::shared_ptr<const PricingRuleSet>> &sets)
+{
+    const auto sameSets = [&sets](const PricingRuleSet &join) {
+        if (join.m_parts.size() != sets.size())
+            return false;
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            if (join.m_parts[i] != sets[i])
+                return false;
+        }
+        return true;
+    };
+    {
+        const std::lock_guard lock(s_lastJoinMutex);
+        if (s_lastJoin && sameSets(*s_lastJoin))
+            return s_lastJoin;
+    }
+    auto join = std::make_shared<const PricingRuleSet>(joined(sets));
+    const std::lock_guard lock(s_lastJoinMutex);
+    s_lastJoin = join;
+    return join;
+}
+
+void PricingRuleSet::join(QHash<QString, std::vector<int>> &into,
+                          const QHash<QString, std::vector<int>> &from, int offset)
+{
+    for (auto it = from.cbegin(); it != from.cend(); ++it) {
+        std::vector<int> &positions = into[it.key()];
+        for (const int position : it.value())
+            positions.push_back(position + offset);
+    }
 }
 
 KeptRuleSet KeptRuleSet::prepare(const QList<SellPriceItemBrief> &rows, qint64 priceApply,
@@ -90,28 +132,11 @@ void PricingRuleSet::add(QHash<QString, std::vector<int>> &index, const QString 
 
 std::vector<int> PricingRuleSet::candidates(const SellPriceOfferRequest &line) const
 {
-    std::vector<int> found;
-    std::optional<std::vector<QString>> treePrefixes;
-    gather(line, 0, found, treePrefixes);
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    return found;
-}
-
-void PricingRuleSet::gather(const SellPriceOfferRequest &line, int offset, std::vector<int> &found,
-                            std::optional<std::vector<QString>> &treePrefixes) const
-{
-    for (std::size_t i = 0; i < m_parts.size(); ++i)
-        m_parts[i]->gather(line, offset + m_partOffsets[i], found, treePrefixes);
-    for (const int position : m_everyProduct)
-        found.push_back(position + offset);
-    const auto take = [&found, offset](const QHash<QString, std::vector<int>> &index,
-                                       const QString &key) {
+    std::vector<int> found = m_everyProduct;
+    const auto take = [&found](const QHash<QString, std::vector<int>> &index, const QString &key) {
         const auto it = index.constFind(key);
-        if (it != index.constEnd()) {
-            for (const int position : *it)
-                found.push_back(position + offset);
-        }
+        if (it != index.constEnd())
+            found.insert(found.end(), it->begin(), it->end());
     };
     if (!m_byVariant.isEmpty())
         take(m_byVariant, line.matInCode.value_or(QString()));
@@ -119,18 +144,15 @@ void PricingRuleSet::gather(const SellPriceOfferRequest &line, int offset, std::
         take(m_byProduct, line.materialCode.value_or(QString()));
     if (!m_byTree.isEmpty() && line.materialSortTreeCode) {
         // Every leading part of the line's tree code is a category above it.
-        if (!treePrefixes) {
-            const QString &tree = *line.materialSortTreeCode;
-            treePrefixes.emplace();
-            treePrefixes->reserve(std::size_t(tree.size()));
-            for (qsizetype length = 1; length <= tree.size(); ++length)
-                treePrefixes->push_back(tree.left(length));
-        }
-        for (const QString &prefix : *treePrefixes)
-            take(m_byTree, prefix);
+        const QString &tree = *line.materialSortTreeCode;
+        for (qsizetype length = 1; length <= tree.size(); ++length)
+            take(m_byTree, tree.left(length));
     }
     if (!m_byAuxSort.isEmpty() && line.auxSortCodes) {
         for (const QString &code : *line.auxSortCodes)
             take(m_byAuxSort, code);
     }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
 }

@@ -23,6 +23,11 @@ public:
     // The sets' rules one after the other, as if made from their joined
     // list, without checking or indexing any rule again.
     static PricingRuleSet joined(const std::vector<std::shared_ptr<const PricingRuleSet>> &sets);
+    // The same, shared: the join of the very sets joined last time is that
+    // one again, since sets never change (calls over an unchanged database
+    // join the same kept sets).
+    static std::shared_ptr<const PricingRuleSet>
+    joinedShared(const std::vector<std::shared_ptr<const PricingRuleSet>> &sets);
 
     // Rules point into the set's own list or into the joined sets it holds:
     // moved, never copied.
@@ -39,15 +44,11 @@ public:
 
 private:
     void add(QHash<QString, std::vector<int>> &index, const QString &key, int position);
-    // The candidates of this set and its parts, shifted by offset, unsorted;
-    // the line's category prefixes are made once, when some index needs them.
-    void gather(const SellPriceOfferRequest &line, int offset, std::vector<int> &found,
-                std::optional<std::vector<QString>> &treePrefixes) const;
+    static void join(QHash<QString, std::vector<int>> &into,
+                     const QHash<QString, std::vector<int>> &from, int offset);
 
     QList<PricingItem> m_own;
-    // A joined set asks its parts' indexes, each from its first position.
     std::vector<std::shared_ptr<const PricingRuleSet>> m_parts;
-    std::vector<int> m_partOffsets;
     std::vector<const PricingItem *> m_rules;
     std::vector<int> m_everyProduct;
     QHash<QString, std::vector<int>> m_byVariant;
