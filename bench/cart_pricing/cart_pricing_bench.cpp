@@ -155,6 +155,9 @@ struct Cart {
     std::vector<double> bothOurs;
     std::vector<double> bothRaw;
     std::vector<double> bothCompute;
+    // Prices of the cart taken in turns with the cart short of its last
+    // line, so that no call finds the codes of the call before it.
+    std::vector<double> alternatingOurs;
 };
 
 RawReads s_raw;
@@ -274,6 +277,30 @@ void bothComputeBench(benchmark::State &state, std::size_t index)
     }
 }
 
+// The cart and the cart short of its last line in turns, as a sale that
+// grows line by line asks: only the longer cart is timed.
+void alternatingOursBench(benchmark::State &state, std::size_t index)
+{
+    Cart &cart = s_carts[index];
+    SellBillPriceMainReq shorter = cart.request;
+    shorter.items->removeLast();
+    PriceCalculatorService service;
+    for (int i = 0; i < s_warmUp; ++i) {
+        (void)runOnLoop(service.agreementPrice(shorter));
+        (void)runOnLoop(service.agreementPrice(cart.request));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        (void)runOnLoop(service.agreementPrice(shorter));
+        state.ResumeTiming();
+        const auto start = SteadyClock::now();
+        const auto answer = runOnLoop(service.agreementPrice(cart.request));
+        cart.alternatingOurs.push_back(millis(SteadyClock::now() - start));
+        if (!answer.hasSuccessData() || answer.data->isEmpty())
+            state.SkipWithError("the cart was not priced");
+    }
+}
+
 // A write that changes no value: what calls kept is read anew after it.
 void touchDatabase()
 {
@@ -372,6 +399,13 @@ int main(int argc, char **argv)
                                      [i](benchmark::State &state) { computeBench(state, i); })
             ->Iterations(s_runs)
             ->Unit(benchmark::kMillisecond);
+        if (s_carts[i].lines > 1)
+            benchmark::RegisterBenchmark(("ours_alternating/" + name).c_str(),
+                                         [i](benchmark::State &state) {
+                                             alternatingOursBench(state, i);
+                                         })
+                ->Iterations(s_runs)
+                ->Unit(benchmark::kMillisecond);
     }
     for (std::size_t i = 0; i < s_carts.size(); ++i) {
         const std::string name = "cart" + std::to_string(s_carts[i].lines);
@@ -404,6 +438,13 @@ int main(int argc, char **argv)
                     "p99 %.3f ms\n",
                     cart.lines, static_cast<long long>(cart.counts.statements),
                     static_cast<long long>(cart.counts.rowsRead), compute.p50, compute.p99);
+    }
+    for (const Cart &cart : s_carts) {
+        if (cart.alternatingOurs.empty())
+            continue;
+        const Summary alternating = summarise(cart.alternatingOurs);
+        std::printf("cart %d priced in turns with one line fewer: p50 %.3f ms, p99 %.3f ms\n",
+                    cart.lines, alternating.p50, alternating.p99);
     }
     for (const Cart &cart : s_carts) {
         const Summary unkept = summarise(cart.unkeptRaw);

@@ -39,8 +39,22 @@ ReadMemo::Stamp ReadMemo::stamp()
     return now;
 }
 
+ReadMemo::Hold::Hold(ReadMemo &memo)
+    : m_memo(memo)
+{
+    memo.refresh();
+    ++memo.m_holds;
+}
+
+ReadMemo::Hold::~Hold()
+{
+    --m_memo.m_holds;
+}
+
 void ReadMemo::refresh()
 {
+    if (m_holds > 0 && sqlite3_total_changes64(m_db) == m_stamp.totalChanges)
+        return;
     const Stamp now = stamp();
     if (now == m_stamp)
         return;

@@ -44,11 +44,26 @@ public:
     // caller's. Throws PosError when the database cannot answer.
     Stamp stamp();
 
+    // Held for a job inside one open transaction of the connection (that
+    // makes no schema change): other connections' commits cannot show there,
+    // so the versions are read once; the connection's own writes still count.
+    class Hold {
+    public:
+        explicit Hold(ReadMemo &memo);
+        ~Hold();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        ReadMemo &m_memo;
+    };
+
 private:
     void refresh();
 
     sqlite3 *m_db;
     sqlite3_stmt *m_versions = nullptr;
     Stamp m_stamp;
+    int m_holds = 0;
     std::unordered_map<QString, std::shared_ptr<void>> m_values;
 };

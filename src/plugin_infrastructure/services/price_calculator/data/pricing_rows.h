@@ -61,6 +61,10 @@ QList<T> select(SqliteConnection &connection, const QString &sql, const SqlArgs 
 // codes come in the order asked, each once.
 template<typename Row> struct KeptByCode {
     QHash<QString, QList<Row>> rows;
+    // The last answer: a code's kept rows never change, so the same codes
+    // get the same list, shared instead of gathered and copied again.
+    QStringList lastCodes;
+    QList<Row> lastFound;
 };
 
 template<typename Row, typename Read, typename CodeOf>
@@ -70,6 +74,8 @@ std::optional<QList<Row>> keptByCode(SqliteConnection &connection, const QString
     if (codes.isEmpty())
         return std::nullopt;
     const auto kept = connection.memo().slot<KeptByCode<Row>>(key);
+    if (!kept->lastCodes.isEmpty() && kept->lastCodes == codes)
+        return kept->lastFound;
     QStringList missing;
     for (const QString &code : codes) {
         if (!kept->rows.contains(code))
@@ -97,6 +103,8 @@ std::optional<QList<Row>> keptByCode(SqliteConnection &connection, const QString
             found.append(kept->rows.value(code));
         }
     }
+    kept->lastCodes = codes;
+    kept->lastFound = found;
     return found;
 }
 

@@ -139,6 +139,7 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
         for (const MaterialInfoAuxSortBrief &row : *data.auxSorts)
             auxOf[row.materialCode.value_or(QString())].append(row.auxSortCode.value_or(QString()));
     }
+    records.reserve(request.items ? request.items->size() : 0);
     for (const SellBillPriceItemReq &line : request.items ? *request.items : noLines) {
         const MaterialBrief *variant = lookUp(variants, line.matInCode);
         if (!variant)
@@ -198,7 +199,7 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
                          &MaterialInfoBrief::consultSalePrice});
         }
         record.costPrice = product->costPrice.value_or(0.0);
-        records.append(record);
+        records.append(std::move(record));
     }
     return records;
 }

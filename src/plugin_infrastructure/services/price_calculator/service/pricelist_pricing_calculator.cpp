@@ -73,7 +73,7 @@ const PricingRuleSet &PricelistPricingCalculator::listInitPricingItems()
     if (!orderRules || orderRules->isEmpty())
         orderRules = getSellPriceItemsByPricelist(m_request.deptCode, m_data.defaultList);
     sets.push_back(orderRules);
-    m_initRules.emplace(PricingRuleSet::joined(sets));
+    m_initRules = PricingRuleSet::joinedShared(sets);
     return *m_initRules;
 }
 

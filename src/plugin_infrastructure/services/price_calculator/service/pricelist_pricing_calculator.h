@@ -48,7 +48,7 @@ private:
 
     const SellBillPriceMainReq &m_request;
     const PricingDataSet &m_data;
-    std::optional<PricingRuleSet> m_initRules;
+    std::shared_ptr<const PricingRuleSet> m_initRules;
     // Rules converted once per list and run.
     QHash<qint64, std::shared_ptr<const PricingRuleSet>> m_listRules;
     mutable QHash<QString, std::optional<QDate>> m_offerDays;

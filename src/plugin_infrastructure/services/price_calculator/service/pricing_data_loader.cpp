@@ -294,6 +294,33 @@ void keepRuleSets(SqliteConnection &connection, PricingDataSet &data)
     }
 }
 
+// The last product-promotion read and its answer: the same statement over an
+// unchanged database answers the same rows in the same order.
+struct LastProductPromotions {
+    SellOperateTypeEnum operateType = SellOperateTypeEnum::retail;
+    std::optional<QString> deptCode;
+    QStringList materialCodes;
+    std::optional<QList<ProductPromotionMainDTO>> headers;
+};
+
+std::optional<QList<ProductPromotionMainDTO>>
+keptProductPromotions(SqliteConnection &connection, SellOperateTypeEnum operateType,
+                      const QStringList &materialCodes, const std::optional<QString> &deptCode)
+{
+    const auto last = connection.memo().slot<std::optional<LastProductPromotions>>(
+        QStringLiteral("pricing.productPromotions"));
+    if (*last && (*last)->operateType == operateType && (*last)->deptCode == deptCode &&
+        (*last)->materialCodes == materialCodes)
+        return (*last)->headers;
+    // A failed read passes to the caller and keeps nothing.
+    *last = std::nullopt;
+    LastProductPromotions read{operateType, deptCode, materialCodes,
+                               ProductPromotionPricingCalculator::readActiveByMaterialCodesSort(
+                                   connection, operateType, materialCodes, deptCode)};
+    *last = std::move(read);
+    return (*last)->headers;
+}
+
 } // namespace
 
 std::optional<QList<MaterialInfoAuxSortBrief>>
@@ -346,7 +373,7 @@ PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
     for (const MaterialInfoBrief &product : data.materialInfos)
         materialCodes.add(product.materialCode);
     try {
-        data.productPromotions = ProductPromotionPricingCalculator::readActiveByMaterialCodesSort(
+        data.productPromotions = keptProductPromotions(
             connection, request.operateType.value_or(SellOperateTypeEnum::retail),
             materialCodes.list(), request.deptCode);
     } catch (const std::exception &e) {
@@ -360,6 +387,8 @@ QCoro::Task<PricingDataSet> PricingDataLoader::load(SellBillPriceMainReq request
 {
     auto task = DbDataProvider::instance().runInTransaction<PricingDataSet>(
         [request = std::move(request), now](SqliteConnection &connection) {
+            // One transaction: the memo's change check once, not at every lookup.
+            const ReadMemo::Hold hold(connection.memo());
             return loadOn(connection, request, now);
         });
     co_return co_await task;

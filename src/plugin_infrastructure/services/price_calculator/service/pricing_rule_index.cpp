@@ -1,6 +1,13 @@
 #include "pricing_rule_index.h"
 
 #include <algorithm>
+#include <mutex>
+
+namespace {
+// The last join; it holds its sets, so no other set can take their addresses.
+std::mutex s_lastJoinMutex;
+std::shared_ptr<const PricingRuleSet> s_lastJoin;
+} // namespace
 
 PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
     : m_own(std::move(rules))
@@ -48,6 +55,29 @@ PricingRuleSet::joined(const std::vector<std::shared_ptr<const PricingRuleSet>> 
         join(all.m_byAuxSort, set->m_byAuxSort, offset);
     }
     return all;
+}
+
+std::shared_ptr<const PricingRuleSet>
+PricingRuleSet::joinedShared(const std::vector<std::shared_ptr<const PricingRuleSet>> &sets)
+{
+    const auto sameSets = [&sets](const PricingRuleSet &join) {
+        if (join.m_parts.size() != sets.size())
+            return false;
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            if (join.m_parts[i] != sets[i])
+                return false;
+        }
+        return true;
+    };
+    {
+        const std::lock_guard lock(s_lastJoinMutex);
+        if (s_lastJoin && sameSets(*s_lastJoin))
+            return s_lastJoin;
+    }
+    auto join = std::make_shared<const PricingRuleSet>(joined(sets));
+    const std::lock_guard lock(s_lastJoinMutex);
+    s_lastJoin = join;
+    return join;
 }
 
 void PricingRuleSet::join(QHash<QString, std::vector<int>> &into,

@@ -23,6 +23,11 @@ public:
     // The sets' rules one after the other, as if made from their joined
     // list, without checking or indexing any rule again.
     static PricingRuleSet joined(const std::vector<std::shared_ptr<const PricingRuleSet>> &sets);
+    // The same, shared: the join of the very sets joined last time is that
+    // one again, since sets never change (calls over an unchanged database
+    // join the same kept sets).
+    static std::shared_ptr<const PricingRuleSet>
+    joinedShared(const std::vector<std::shared_ptr<const PricingRuleSet>> &sets);
 
     // Rules point into the set's own list or into the joined sets it holds:
     // moved, never copied.

@@ -378,6 +378,59 @@ TEST_F(PricingLocalQueriesTest, KeptProductRowsServeTheNextCallUntilTheDatabaseC
     EXPECT_EQ(pricesOf(two), QList<double>({3.40, 2.80}));
 }
 
+// The product promotions one call read serve a call with the same products,
+// operate type and department while the database is unchanged; another
+// department, or a write through another connection or the provider, reads
+// them anew.
+TEST_F(PricingLocalQueriesTest, KeptProductPromotionsServeTheSameCartUntilTheDatabaseChanges)
+{
+    const QStringList promotionReads = ProductPromotionPricingCalculator::batchedStatements();
+    const auto readsPromotions = [&](const QStringList &texts) {
+        return std::any_of(texts.cbegin(), texts.cend(), [&](const QString &sql) {
+            return promotionReads.contains(sql);
+        });
+    };
+    touchPricing();
+    SellBillPriceMainReq cart = request({line(1, "PT1", 1)});
+    // The department's promotion comes first.
+    EXPECT_TRUE(readsPromotions(textsOf([&] { EXPECT_DOUBLE_EQ(priceOf(cart), 1.50); })));
+    EXPECT_FALSE(readsPromotions(textsOf([&] { EXPECT_DOUBLE_EQ(priceOf(cart), 1.50); })));
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    EXPECT_EQ(sqlite3_exec(other,
+                           "UPDATE gy_product_promotionsub SET priceValue=1.40 WHERE promotionSubID=411",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(readsPromotions(textsOf([&] { EXPECT_DOUBLE_EQ(priceOf(cart), 1.40); })));
+
+    // Another department has only the promotion without one.
+    cart.deptCode = QStringLiteral("D2");
+    EXPECT_TRUE(readsPromotions(textsOf([&] { EXPECT_DOUBLE_EQ(priceOf(cart), 0.10); })));
+    cart.deptCode = QStringLiteral("D1");
+    EXPECT_TRUE(readsPromotions(textsOf([&] { EXPECT_DOUBLE_EQ(priceOf(cart), 1.40); })));
+
+    awaitTask(dbDataProvider().executeSql(
+        QStringLiteral("UPDATE gy_product_promotionmain SET isDeleted=1 WHERE promotionMainID=41")));
+    EXPECT_DOUBLE_EQ(priceOf(cart), 0.10);
+}
+
+// A hold reads the versions once, yet the connection's own writes made while
+// it is held still empty the memo.
+TEST_F(PricingLocalQueriesTest, AHeldMemoStillSeesItsConnectionsOwnWrites)
+{
+    const bool emptied = awaitTask(dbDataProvider().runInTransaction<bool>([](SqliteConnection &c) {
+        const ReadMemo::Hold hold(c.memo());
+        *c.memo().slot<int>(QStringLiteral("test.kept")) = 7;
+        const bool keptWhileUnchanged = *c.memo().slot<int>(QStringLiteral("test.kept")) == 7;
+        c.execute(QStringLiteral("UPDATE gy_sellpricing_main SET priority=priority WHERE priceID=50"));
+        return keptWhileUnchanged && *c.memo().slot<int>(QStringLiteral("test.kept")) == 0;
+    }));
+    EXPECT_TRUE(emptied);
+}
+
 // Rules kept between calls answer at each call's own instant: a rule
 // published between two calls over an unchanged database is in force for
 // the second.
