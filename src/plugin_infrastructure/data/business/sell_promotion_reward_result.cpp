@@ -81,6 +81,20 @@ const RecordSchema<SellPromotionRewardItemDTO> &SellPromotionRewardItemDTO::sche
     const auto amount = [](const char *key, std::optional<JsonNumber> R::*member) {
         return F::number(key, member).absentAs(0.0).emptyAs(0.0);
     };
+    // An object, left out when unset.
+    const auto sharedObject = [](const char *key, std::optional<SharedJson> R::*member) {
+        FieldDef<R> f = F::custom(
+            QLatin1String(key),
+            [member](R &reward, const Json &value) {
+                reward.*member = SharedJson(RecordFields::readObject(value));
+            },
+            [member](const R &reward) {
+                return reward.*member ? (reward.*member)->json() : Json(nullptr);
+            },
+            [member](R &reward) { reward.*member = std::nullopt; });
+        f.kind = FieldKind::object;
+        return std::move(f).whenPresent();
+    };
     static const RecordSchema<R> s = [&] {
         RecordSchema<R> schema{
             QStringLiteral("SellPromotionRewardItemDTO"),
@@ -101,8 +115,8 @@ const RecordSchema<SellPromotionRewardItemDTO> &SellPromotionRewardItemDTO::sche
                 amount("matchAmount", &R::matchAmount),
                 F::text("matchConditionRowIDs", &R::matchConditionRowIDs),
                 F::text("matchRewardRowIDs", &R::matchRewardRowIDs),
-                F::object("amongRewarded", &R::amongRewarded).whenPresent(),
-                F::object("exceptAmongRewarded", &R::exceptAmongRewarded).whenPresent(),
+                sharedObject("amongRewarded", &R::amongRewarded),
+                sharedObject("exceptAmongRewarded", &R::exceptAmongRewarded),
             }};
         // The working lists follow the texts, with a strict split.
         schema.afterRead = [](R &reward, const Json &) {

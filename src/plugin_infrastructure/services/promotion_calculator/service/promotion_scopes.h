@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "common/shared_json.h"
 #include "data/products/sell_promotion_dto.h"
 
 #include <QHash>
@@ -62,8 +63,8 @@ struct RuleScopes {
 
 struct RewardScopes {
     Scope among, except;
-    // The scopes as a grant writes them.
-    std::optional<Json> amongJson, exceptJson;
+    // The scopes as a grant writes them, shared by every grant.
+    std::optional<SharedJson> amongJson, exceptJson;
 };
 
 struct PromotionParts {
