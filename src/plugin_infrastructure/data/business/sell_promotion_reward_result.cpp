@@ -68,6 +68,12 @@ void SellPromotionRewardItemDTO::resetMatchRewardRowIDs(const QList<qint64> &row
     matchRewardRowIDs = joinRowIds(rowIds);
 }
 
+void SellPromotionRewardItemDTO::shareMatchRewardRowIDs(const SellPromotionRewardItemDTO &from)
+{
+    m_matchRewardRowIDList = from.m_matchRewardRowIDList;
+    matchRewardRowIDs = from.matchRewardRowIDs;
+}
+
 JsonNumber SellPromotionRewardItemDTO::getSurplusQuantityRewarded() const
 {
     return quantityRewarded.value_or(0) - quantityDiscounted.value_or(0);

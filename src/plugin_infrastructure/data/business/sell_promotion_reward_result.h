@@ -38,6 +38,8 @@ public:
     // Sets the list and its text ("3,1,12", the empty text for no ids).
     void resetMatchConditionRowIDs(const QList<qint64> &rowIds);
     void resetMatchRewardRowIDs(const QList<qint64> &rowIds);
+    // The reward rows of another reward, list and text shared, not joined again.
+    void shareMatchRewardRowIDs(const SellPromotionRewardItemDTO &from);
     // quantityRewarded − quantityDiscounted, empty as 0.
     JsonNumber getSurplusQuantityRewarded() const;
 

@@ -116,8 +116,7 @@ class GroupWalker {
 public:
     GroupWalker(const SellPromotionOfferDTO &request, const PromotionDataSet &data,
                 const PromotionScopeCodes::Prepared &scopes, SellPromotionActivePolicyEnum policy)
-        : m_request(request)
-        , m_policy(policy)
+        : m_policy(policy)
         , m_scopes(scopes)
         , m_codes(scopes.codes)
         , m_emptyId(scopes.codes.emptyId())
@@ -127,6 +126,8 @@ public:
             if (fact.materialCode && !facts.contains(*fact.materialCode))
                 facts.insert(*fact.materialCode, &fact);
         }
+        QHash<qint64, int> rowSlots;
+        m_lines.reserve(std::size_t(request.items->size()));
         for (const Line &line : *request.items) {
             LineFacts l;
             l.line = &line;
@@ -137,25 +138,30 @@ public:
             l.billAmount = dec(line.billAmount.value_or(0.0));
             l.fAmount = dec(line.fAmount.value_or(0.0));
             l.unitPrice = line.getCalcHsPrice();
-            l.slot = int(m_slots.size());
-            const auto seen = m_slots.constFind(l.rowId);
-            if (seen == m_slots.cend())
-                m_slots.insert(l.rowId, l.slot);
-            else
+            l.slot = int(rowSlots.size());
+            const auto seen = rowSlots.constFind(l.rowId);
+            if (seen == rowSlots.cend()) {
+                rowSlots.insert(l.rowId, l.slot);
+                m_slotRowIds.push_back(l.rowId);
+            } else {
                 l.slot = *seen;
+            }
             // Matched exactly, as the product read found it.
             const SellPromotionOfferMaterialDTO *fact =
                 line.materialCode ? facts.value(*line.materialCode) : nullptr;
             if (fact) {
                 l.hasFacts = true;
                 l.sort = m_codes.known(fact->materialSortCode);
-                for (const QString &code : fact->auxSortList.value_or(QStringList()))
-                    l.auxSorts.append(m_codes.known(code));
+                if (fact->auxSortList) {
+                    l.auxSorts.reserve(fact->auxSortList->size());
+                    for (const QString &code : *fact->auxSortList)
+                        l.auxSorts.append(m_codes.known(code));
+                }
             }
-            m_lines.append(l);
+            m_lines.push_back(std::move(l));
         }
         for (int position = 0; position < int(m_lines.size()); ++position) {
-            const LineFacts &l = m_lines.at(position);
+            const LineFacts &l = m_lines[std::size_t(position)];
             if (!l.hasFacts)
                 continue;
             m_sortIndex.add(l.sort, position);
@@ -163,32 +169,43 @@ public:
                 m_auxIndex.add(aux, position);
             m_materialIndex.add(l.material, position);
         }
-        m_marks.assign(std::size_t(m_lines.size()), false);
+        // Each row's lines, ascending, row after row.
+        const std::size_t slotCount = m_slotRowIds.size();
+        m_slotStart.assign(slotCount + 1, 0);
+        for (const LineFacts &l : m_lines)
+            ++m_slotStart[std::size_t(l.slot) + 1];
+        for (std::size_t slot = 0; slot < slotCount; ++slot)
+            m_slotStart[slot + 1] += m_slotStart[slot];
+        m_slotLines.resize(m_lines.size());
+        std::vector<int> next(m_slotStart.begin(), m_slotStart.end() - 1);
+        for (int position = 0; position < int(m_lines.size()); ++position)
+            m_slotLines[std::size_t(next[std::size_t(m_lines[std::size_t(position)].slot)]++)] =
+                position;
+        m_seen.assign(slotCount, 0);
+        m_marks.assign(m_lines.size(), false);
         prepareSums();
     }
 
     QList<SellPromotionRewardItemDTO> groupRewards(const QList<SellPromotionDTO> &promotions,
-                                                   qint64 group);
+                                                   const std::vector<int> &members);
 
 private:
+    using Lines = std::vector<const LineFacts *>;
+
     bool excludedBy(const LineFacts &line, const Scope &except) const;
     bool inside(const LineFacts &line, const Scope &among) const;
-    QList<const LineFacts *> matchOffRequests(const Scope &in, const Scope &out);
+    void matchOffRequests(const Scope &in, const Scope &out, Lines &lines);
     std::optional<SellPromotionConditionMatchResultDTO>
     matchConditionRule(const SellPromotionDTO &promotion,
                        const PromotionScopeCodes::PromotionParts &parts);
     QList<SellPromotionRewardItemDTO>
     calcOnePromotionReward(const SellPromotionDTO &promotion,
                            const PromotionScopeCodes::PromotionParts &parts);
-    std::optional<SellPromotionRewardItemDTO>
-    calcReward(const SellPromotionDTO &promotion, const SellPromotionRewardDTO &reward,
-               const PromotionScopeCodes::RewardScopes &scopes,
-               const SellPromotionConditionMatchResultDTO &match);
-    std::optional<SellPromotionRewardItemDTO>
-    calcDiscount(const SellPromotionRewardDTO &reward,
-                 const PromotionScopeCodes::RewardScopes &scopes,
-                 const SellPromotionConditionMatchResultDTO &match);
-    const LineFacts *cheapestLine() const;
+    std::optional<double> calcDiscount(const SellPromotionRewardDTO &reward,
+                                       const PromotionScopeCodes::RewardScopes &scopes,
+                                       const SellPromotionConditionMatchResultDTO &match);
+    const LineFacts *cheapestLine();
+    const SellPromotionRewardItemDTO &allLinesRows();
     static int amountField(bool includeTax) { return includeTax ? summedBill : summedPrime; }
 
     // Each line's summed amounts once at a common scale per amount, so that
@@ -198,7 +215,7 @@ private:
         static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
         for (int field = 0; field < 4; ++field) {
             int common = 0;
-            for (const LineFacts &line : std::as_const(m_lines))
+            for (const LineFacts &line : m_lines)
                 common = std::max(common, summed(line, field).scale());
             m_commonScale[field] = common;
             m_sumsFit[field] = common <= Decimal::kMaxDigits;
@@ -219,8 +236,11 @@ private:
     // The exact sum of one amount over the lines each() names, with the
     // scale a running Decimal sum from 0 gives (the largest of its terms),
     // so it equals that sum in value and form. Where the common scale would
-    // leave the range, the running Decimal sum itself.
-    template<typename Each> Decimal sumOf(int field, Each each) const
+    // leave the range, the running Decimal sum itself over inOrder(), which
+    // names the same lines in line order (the integer sum does not depend on
+    // the order).
+    template<typename Each, typename InOrder>
+    Decimal sumOf(int field, Each each, InOrder inOrder) const
     {
         static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
         if (m_sumsFit[field]) {
@@ -235,23 +255,45 @@ private:
                 return Decimal::fromMantissa(sum / powerOfTen(m_commonScale[field] - scale), scale);
         }
         Decimal sum;
-        each([&](const LineFacts &line) { sum += summed(line, field); });
+        inOrder([&](const LineFacts &line) { sum += summed(line, field); });
         return sum;
     }
+    template<typename Each> Decimal sumOf(int field, Each each) const
+    {
+        return sumOf(field, each, each);
+    }
+    Decimal sumOf(int field, const Lines &lines) const
+    {
+        return sumOf(field, [&lines](auto &&take) {
+            for (const LineFacts *line : lines)
+                take(*line);
+        });
+    }
 
-    const SellPromotionOfferDTO &m_request;
     SellPromotionActivePolicyEnum m_policy;
     const PromotionScopeCodes::Prepared &m_scopes;
     const CodeTable &m_codes;
     int m_emptyId = -1;
-    QList<LineFacts> m_lines;
-    QHash<qint64, int> m_slots;
+    std::vector<LineFacts> m_lines;
+    // The rowId of each slot, and each slot's lines (m_slotLines from
+    // m_slotStart[slot] to m_slotStart[slot + 1]).
+    std::vector<qint64> m_slotRowIds;
+    std::vector<int> m_slotStart, m_slotLines;
     CodeIndex m_sortIndex, m_auxIndex, m_materialIndex;
     int m_commonScale[4] = {0, 0, 0, 0};
     bool m_sumsFit[4] = {false, false, false, false};
     // Scratch of matchOffRequests: the lines found so far.
     std::vector<bool> m_marks;
     std::vector<int> m_found;
+    // The rows the last condition match met (flag per slot, and the slots in
+    // the order first met), kept for its rewards.
+    std::vector<char> m_seen;
+    std::vector<int> m_seenSlots;
+    Lines m_ruleLines, m_targets;
+    // Worked out once per call, at first need.
+    bool m_cheapestKnown = false;
+    const LineFacts *m_cheapest = nullptr;
+    std::optional<SellPromotionRewardItemDTO> m_allLinesRows;
 };
 
 bool GroupWalker::excludedBy(const LineFacts &line, const Scope &except) const
@@ -285,9 +327,9 @@ bool GroupWalker::inside(const LineFacts &line, const Scope &among) const
     return !among.sorts.any && !among.auxSorts.any && !among.products.any;
 }
 
-QList<const LineFacts *> GroupWalker::matchOffRequests(const Scope &in, const Scope &out)
+void GroupWalker::matchOffRequests(const Scope &in, const Scope &out, Lines &lines)
 {
-    QList<const LineFacts *> lines;
+    lines.clear();
     if (in.hasItems && (in.sorts.any || in.auxSorts.any || in.products.any)) {
         // The lines inside are those whose codes the scope names.
         m_found.clear();
@@ -304,37 +346,28 @@ QList<const LineFacts *> GroupWalker::matchOffRequests(const Scope &in, const Sc
         if (in.products.any)
             m_materialIndex.collect(in.products, mark);
         std::sort(m_found.begin(), m_found.end());
-        lines.reserve(qsizetype(m_found.size()));
         for (const int position : m_found) {
             m_marks[std::size_t(position)] = false;
-            const LineFacts &line = m_lines.at(position);
+            const LineFacts &line = m_lines[std::size_t(position)];
             if (!(out.hasItems && excludedBy(line, out)))
-                lines.append(&line);
+                lines.push_back(&line);
         }
-        return lines;
+        return;
     }
-    for (const LineFacts &line : std::as_const(m_lines)) {
+    for (const LineFacts &line : m_lines) {
         // A line without product facts lies in no scope, not even an empty one.
         if (!line.hasFacts)
             continue;
         if (out.hasItems && excludedBy(line, out))
             continue;
         if (inside(line, in))
-            lines.append(&line);
+            lines.push_back(&line);
     }
-    return lines;
 }
 
-// Above 0.009 when written with four decimals.
-bool thresholdTakesPart(std::optional<double> value)
+qint64 wholeCount(const Decimal &sum, const Decimal &threshold)
 {
-    static const Decimal s_least(9, 3);
-    return Decimal::parse(NumberDisplay::toPrecisionString(value.value_or(0.0))) > s_least;
-}
-
-qint64 wholeCount(const Decimal &sum, double threshold)
-{
-    const Int128 count = sum.truncatedQuotient(dec(threshold)).rounded(0).mantissa();
+    const Int128 count = sum.truncatedQuotient(threshold).rounded(0).mantissa();
     constexpr qint64 lowest = std::numeric_limits<qint64>::min();
     constexpr qint64 highest = std::numeric_limits<qint64>::max();
     return count < Int128(lowest) ? lowest : (count > Int128(highest) ? highest : qint64(count));
@@ -344,58 +377,57 @@ std::optional<SellPromotionConditionMatchResultDTO>
 GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
                                 const PromotionScopeCodes::PromotionParts &parts)
 {
+    for (const int slot : m_seenSlots)
+        m_seen[std::size_t(slot)] = 0;
+    m_seenSlots.clear();
     if (!promotion.conditionRules || promotion.conditionRules->isEmpty())
         return std::nullopt;
-    const QList<SellPromotionConditionRuleDTO> &rules = *promotion.conditionRules;
-    QList<qint64> rowIds;
-    std::vector<char> seen;
+    const qsizetype ruleCount = promotion.conditionRules->size();
     std::optional<qint64> count;
-    for (qsizetype r = 0; r < rules.size(); ++r) {
-        const SellPromotionConditionRuleDTO &rule = rules.at(r);
+    for (qsizetype r = 0; r < ruleCount; ++r) {
         const PromotionScopeCodes::RuleScopes &scopes = parts.rules[std::size_t(r)];
-        const QList<const LineFacts *> lines = matchOffRequests(scopes.among, scopes.except);
-        if (lines.isEmpty())
+        matchOffRequests(scopes.among, scopes.except, m_ruleLines);
+        if (m_ruleLines.empty())
             return std::nullopt;
-        if (seen.empty())
-            seen.resize(std::size_t(m_lines.size()));
-        for (const LineFacts *line : lines) {
-            if (!seen[std::size_t(line->slot)]) {
-                seen[std::size_t(line->slot)] = true;
-                rowIds.append(line->rowId);
+        for (const LineFacts *line : m_ruleLines) {
+            if (!m_seen[std::size_t(line->slot)]) {
+                m_seen[std::size_t(line->slot)] = 1;
+                m_seenSlots.push_back(line->slot);
             }
         }
-        const auto eachLine = [&lines](auto &&take) {
-            for (const LineFacts *line : lines)
-                take(*line);
-        };
-        const Decimal quantity = sumOf(summedQuantity, eachLine);
-        const Decimal amount = sumOf(amountField(promotion.includeTax), eachLine);
-        if (!NumberCompare::greaterThan(rule.minQuantity, 0.0) &&
-            !NumberCompare::greaterThan(rule.minAmount, 0.0))
+        if (!scopes.counts)
             continue;
-        const bool byQuantity = thresholdTakesPart(rule.minQuantity);
-        const bool byAmount = thresholdTakesPart(rule.minAmount);
-        std::optional<qint64> ruleCount;
-        if (byQuantity)
-            ruleCount = wholeCount(quantity, *rule.minQuantity);
-        if (byAmount) {
-            const qint64 amountCount = wholeCount(amount, *rule.minAmount);
-            ruleCount = ruleCount ? std::min(*ruleCount, amountCount) : amountCount;
+        std::optional<qint64> rulesCount;
+        if (scopes.minQuantity)
+            rulesCount = wholeCount(sumOf(summedQuantity, m_ruleLines), *scopes.minQuantity);
+        if (scopes.minAmount) {
+            const qint64 amountCount =
+                wholeCount(sumOf(amountField(promotion.includeTax), m_ruleLines), *scopes.minAmount);
+            rulesCount = rulesCount ? std::min(*rulesCount, amountCount) : amountCount;
         }
-        if (ruleCount)
-            count = count ? std::min(*count, *ruleCount) : *ruleCount;
+        if (rulesCount)
+            count = count ? std::min(*count, *rulesCount) : *rulesCount;
     }
     SellPromotionConditionMatchResultDTO match;
-    match.matchRowIds = rowIds;
+    match.matchRowIds.reserve(qsizetype(m_seenSlots.size()));
+    for (const int slot : m_seenSlots)
+        match.matchRowIds.append(m_slotRowIds[std::size_t(slot)]);
     match.matchCount = count.value_or(1);
     const auto eachSeen = [&](auto &&take) {
-        for (const LineFacts &line : std::as_const(m_lines)) {
-            if (seen[std::size_t(line.slot)])
+        for (const int slot : m_seenSlots) {
+            for (int i = m_slotStart[std::size_t(slot)]; i < m_slotStart[std::size_t(slot) + 1];
+                 ++i)
+                take(m_lines[std::size_t(m_slotLines[std::size_t(i)])]);
+        }
+    };
+    const auto eachSeenInOrder = [&](auto &&take) {
+        for (const LineFacts &line : m_lines) {
+            if (m_seen[std::size_t(line.slot)])
                 take(line);
         }
     };
-    match.matchQuantity += sumOf(summedQuantity, eachSeen);
-    match.matchAmount += sumOf(amountField(promotion.includeTax), eachSeen);
+    match.matchQuantity += sumOf(summedQuantity, eachSeen, eachSeenInOrder);
+    match.matchAmount += sumOf(amountField(promotion.includeTax), eachSeen, eachSeenInOrder);
     return match;
 }
 
@@ -409,29 +441,88 @@ GroupWalker::calcOnePromotionReward(const SellPromotionDTO &promotion,
     // Refund lines give negative counts, which reward no more than 0 does.
     if (!match || match->matchCount < 1 || match->matchRowIds.isEmpty() || !promotion.rewards)
         return items;
+    // What every reward of the match carries, made at the first reward.
+    std::optional<SellPromotionRewardItemDTO> common;
     const QList<SellPromotionRewardDTO> &rewards = *promotion.rewards;
     for (qsizetype r = 0; r < rewards.size(); ++r) {
-        if (auto item = calcReward(promotion, rewards.at(r), parts.rewards[std::size_t(r)], *match))
-            items.append(std::move(*item));
+        const SellPromotionRewardDTO &reward = rewards.at(r);
+        const PromotionScopeCodes::RewardScopes &scopes = parts.rewards[std::size_t(r)];
+        if (!reward.rewardType)
+            continue;
+        const bool isDiscount = *reward.rewardType == RewardTypeEnum::discount;
+        std::optional<double> discount;
+        if (isDiscount) {
+            discount = calcDiscount(reward, scopes, *match);
+            if (!discount)
+                continue;
+        }
+        if (!common) {
+            common.emplace();
+            common->sellOperateType = promotion.sellOperateType;
+            common->sellPromotionName = promotion.sellPromotionName;
+            common->matchTimes = match->matchCount;
+            common->matchQuantity = match->matchQuantity.toDouble();
+            common->matchAmount = match->matchAmount.toDouble();
+            common->resetMatchConditionRowIDs(match->matchRowIds);
+        }
+        SellPromotionRewardItemDTO item = *common;
+        if (isDiscount) {
+            item.amountDiscounted = *discount;
+            if (reward.discountOn.value_or(0) == 1) {
+                item.shareMatchRewardRowIDs(allLinesRows());
+            } else {
+                QList<qint64> rows;
+                rows.reserve(qsizetype(m_targets.size()));
+                for (const LineFacts *line : m_targets)
+                    rows.append(line->rowId);
+                item.resetMatchRewardRowIDs(rows);
+            }
+        } else {
+            const Decimal times(reward.multiTimesEnabled ? match->matchCount : 1);
+            item.quantityRewarded = (scopes.quantityRewarded * times).toDouble();
+            item.discountRateRewarded = reward.discountRateRewarded;
+            item.amongRewarded = scopes.amongJson;
+            item.exceptAmongRewarded = scopes.exceptJson;
+        }
+        item.sellPromotionID = reward.sellPromotionID;
+        item.rewardBuzId = reward.buzId;
+        item.rewardType = reward.rewardType;
+        item.descriptionOnOrder = reward.descriptionOnOrder;
+        items.append(std::move(item));
     }
     return items;
 }
 
-const LineFacts *GroupWalker::cheapestLine() const
+const LineFacts *GroupWalker::cheapestLine()
 {
-    const LineFacts *cheapest = nullptr;
+    if (m_cheapestKnown)
+        return m_cheapest;
+    m_cheapestKnown = true;
     double lowest = 0.0;
     for (const LineFacts &line : m_lines) {
         if (line.quantity.sign() <= 0)
             continue;
         const double price = line.unitPrice;
         // On equal prices the later line wins.
-        if (!cheapest || price <= lowest) {
-            cheapest = &line;
+        if (!m_cheapest || price <= lowest) {
+            m_cheapest = &line;
             lowest = price;
         }
     }
-    return cheapest;
+    return m_cheapest;
+}
+
+const SellPromotionRewardItemDTO &GroupWalker::allLinesRows()
+{
+    if (!m_allLinesRows) {
+        QList<qint64> rows;
+        rows.reserve(qsizetype(m_lines.size()));
+        for (const LineFacts &line : m_lines)
+            rows.append(line.rowId);
+        m_allLinesRows.emplace();
+        m_allLinesRows->resetMatchRewardRowIDs(rows);
+    }
+    return *m_allLinesRows;
 }
 
 // base × rate ÷ 100, exactly.
@@ -441,48 +532,43 @@ Decimal percentOf(const Decimal &base, const Decimal &rate)
     return Decimal::fromMantissa(product.mantissa(), product.scale() + 2);
 }
 
-std::optional<SellPromotionRewardItemDTO>
+// The discount, with its target lines left in m_targets.
+std::optional<double>
 GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
                           const PromotionScopeCodes::RewardScopes &scopes,
                           const SellPromotionConditionMatchResultDTO &match)
 {
     const qint64 on = reward.discountOn.value_or(0);
-    QList<const LineFacts *> targets;
+    m_targets.clear();
     const LineFacts *cheapest = nullptr;
     switch (on) {
     case 1:
-        for (const LineFacts &line : std::as_const(m_lines))
-            targets.append(&line);
+        for (const LineFacts &line : m_lines)
+            m_targets.push_back(&line);
         break;
     case 2:
         cheapest = cheapestLine();
         if (cheapest)
-            targets.append(cheapest);
+            m_targets.push_back(cheapest);
         break;
     case 3:
-        targets = matchOffRequests(scopes.among, scopes.except);
+        matchOffRequests(scopes.among, scopes.except, m_targets);
         break;
-    case 4: {
-        std::vector<bool> rows(std::size_t(m_lines.size()));
-        for (const qint64 rowId : match.matchRowIds)
-            rows[std::size_t(m_slots.value(rowId))] = true;
-        for (const LineFacts &line : std::as_const(m_lines)) {
-            if (rows[std::size_t(line.slot)])
-                targets.append(&line);
+    case 4:
+        // The condition's rows are those of the last match.
+        for (const LineFacts &line : m_lines) {
+            if (m_seen[std::size_t(line.slot)])
+                m_targets.push_back(&line);
         }
         break;
-    }
     default:
         break;
     }
-    if (targets.isEmpty())
+    if (m_targets.empty())
         return std::nullopt;
 
-    const Decimal value = dec(reward.priceValue.value_or(0.0));
-    const Decimal targetAmount = sumOf(summedFAmount, [&targets](auto &&take) {
-        for (const LineFacts *line : targets)
-            take(*line);
-    });
+    const Decimal &value = scopes.priceValue;
+    const Decimal targetAmount = sumOf(summedFAmount, m_targets);
     double discount = 0.0;
     if (reward.discountType.value_or(0) == 2 && cheapest) {
         const double unitPrice = cheapest->unitPrice;
@@ -506,72 +592,23 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
         return std::nullopt;
 
     Decimal ceiling = targetAmount;
-    if (NumberCompare::greaterThan(reward.maxDiscountAmount, 0.0))
-        ceiling = std::min(ceiling, dec(*reward.maxDiscountAmount));
+    if (scopes.maxDiscountAmount)
+        ceiling = std::min(ceiling, *scopes.maxDiscountAmount);
     // A ceiling of 0 or less leaves the discount uncapped.
     const double ceilingAmount = ceiling.toDouble();
     if (NumberCompare::greaterThan(ceilingAmount, 0.0))
         discount = std::min(discount, ceilingAmount);
-
-    SellPromotionRewardItemDTO item;
-    item.amountDiscounted = discount;
-    QList<qint64> rows;
-    for (const LineFacts *line : targets)
-        rows.append(line->rowId);
-    item.resetMatchRewardRowIDs(rows);
-    return item;
-}
-
-std::optional<SellPromotionRewardItemDTO>
-GroupWalker::calcReward(const SellPromotionDTO &promotion, const SellPromotionRewardDTO &reward,
-                        const PromotionScopeCodes::RewardScopes &scopes,
-                        const SellPromotionConditionMatchResultDTO &match)
-{
-    if (!reward.rewardType)
-        return std::nullopt;
-    std::optional<SellPromotionRewardItemDTO> item;
-    if (*reward.rewardType == RewardTypeEnum::discount) {
-        item = calcDiscount(reward, scopes, match);
-        if (!item)
-            return std::nullopt;
-    } else {
-        item = SellPromotionRewardItemDTO();
-        const Decimal times(reward.multiTimesEnabled ? match.matchCount : 1);
-        item->quantityRewarded = (dec(reward.quantityRewarded.value_or(0.0)) * times).toDouble();
-        item->discountRateRewarded = reward.discountRateRewarded;
-        item->amongRewarded = scopes.amongJson;
-        item->exceptAmongRewarded = scopes.exceptJson;
-    }
-    item->sellPromotionID = reward.sellPromotionID;
-    item->rewardBuzId = reward.buzId;
-    item->rewardType = reward.rewardType;
-    item->sellOperateType = promotion.sellOperateType;
-    item->sellPromotionName = promotion.sellPromotionName;
-    item->descriptionOnOrder = reward.descriptionOnOrder;
-    item->matchTimes = match.matchCount;
-    item->matchQuantity = match.matchQuantity.toDouble();
-    item->matchAmount = match.matchAmount.toDouble();
-    item->resetMatchConditionRowIDs(match.matchRowIds);
-    return item;
+    return discount;
 }
 
 QList<SellPromotionRewardItemDTO>
-GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions, qint64 group)
+GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions,
+                          const std::vector<int> &members)
 {
     QList<SellPromotionRewardItemDTO> rewards;
     std::optional<qint64> lastPriority;
-    for (qsizetype p = 0; p < promotions.size(); ++p) {
+    for (const int p : members) {
         const SellPromotionDTO &promotion = promotions.at(p);
-        // Promotions without a group walk with group 0.
-        if (promotion.promotionGroup.value_or(0) != group)
-            continue;
-        if (promotion.invalid || promotion.isDeleted)
-            continue;
-        if (promotion.sellOperateType != m_request.operateType)
-            continue;
-        if (promotion.deptCode && !promotion.deptCode->isEmpty() &&
-            !StringExtensions::equalsField(promotion.deptCode, m_request.deptCode))
-            continue;
         const qint64 priority = promotion.priority.value_or(0);
         if (m_policy == SellPromotionActivePolicyEnum::multiPriorityAvailable && lastPriority &&
             priority != *lastPriority)
@@ -598,11 +635,28 @@ SellPromotionRewardResult PromotionCalculator::compute(const SellPromotionOfferD
     result.rewards = QList<SellPromotionRewardItemDTO>();
     if (!request.items || request.items->isEmpty() || data.promotions.isEmpty())
         return result;
-    QList<qint64> groups;
-    for (const SellPromotionDTO &promotion : data.promotions) {
+    // The groups in order of first appearance, each with the promotions that
+    // apply to this request, in list order. Promotions without a group walk
+    // with group 0.
+    std::vector<qint64> groups;
+    std::vector<std::vector<int>> members;
+    for (qsizetype p = 0; p < data.promotions.size(); ++p) {
+        const SellPromotionDTO &promotion = data.promotions.at(p);
         const qint64 group = promotion.promotionGroup.value_or(0);
-        if (!groups.contains(group))
-            groups.append(group);
+        auto at = std::find(groups.begin(), groups.end(), group);
+        if (at == groups.end()) {
+            groups.push_back(group);
+            members.emplace_back();
+            at = groups.end() - 1;
+        }
+        if (promotion.invalid || promotion.isDeleted)
+            continue;
+        if (promotion.sellOperateType != request.operateType)
+            continue;
+        if (promotion.deptCode && !promotion.deptCode->isEmpty() &&
+            !StringExtensions::equalsField(promotion.deptCode, request.deptCode))
+            continue;
+        members[std::size_t(at - groups.begin())].push_back(int(p));
     }
     // Scopes kept with the promotions serve; a data set made without them
     // has them prepared here.
@@ -610,7 +664,7 @@ SellPromotionRewardResult PromotionCalculator::compute(const SellPromotionOfferD
     if (!scopes || !scopes->isFor(data.promotions))
         scopes = PromotionScopeCodes::Prepared::of(data.promotions);
     GroupWalker walker(request, data, *scopes, policy);
-    for (const qint64 group : groups)
+    for (const std::vector<int> &group : members)
         *result.rewards += walker.groupRewards(data.promotions, group);
     return result;
 }
