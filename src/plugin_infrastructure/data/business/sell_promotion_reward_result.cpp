@@ -2,8 +2,9 @@
 
 #include "utils/string_util.h"
 
+#include <algorithm>
 #include <charconv>
-#include <string>
+#include <vector>
 
 template class RecordSchema<SellPromotionRewardItemDTO>;
 template class RecordSchema<SellPromotionRewardResult>;
@@ -29,19 +30,19 @@ QList<qint64> splitRowIds(const std::optional<QString> &text, const char *key)
 }
 
 // Written once per reward for every row it names: the digits go into one
-// buffer, not a text per id.
+// buffer of the longest size, kept by the thread, not a text per id.
 QString joinRowIds(const QList<qint64> &ids)
 {
-    std::string text;
-    text.reserve(std::size_t(ids.size()) * 8);
-    char digits[24];
+    constexpr std::size_t widest = 21; // "-9223372036854775808,"
+    thread_local std::vector<char> buffer;
+    buffer.resize(std::max(buffer.size(), std::size_t(ids.size()) * widest));
+    char *out = buffer.data();
     for (const qint64 id : ids) {
-        if (!text.empty())
-            text += ',';
-        const auto written = std::to_chars(digits, digits + sizeof digits, id);
-        text.append(digits, written.ptr);
+        if (out != buffer.data())
+            *out++ = ',';
+        out = std::to_chars(out, out + widest, id).ptr;
     }
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    return QString::fromLatin1(buffer.data(), qsizetype(out - buffer.data()));
 }
 
 } // namespace

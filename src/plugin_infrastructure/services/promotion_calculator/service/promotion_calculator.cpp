@@ -72,7 +72,7 @@ struct CodeIndex {
     }
 };
 
-// The amounts of a line that are summed, as indexes of atCommonScale.
+// The amounts of a line that are summed, as indexes of the walker's sums.
 enum SummedField { summedQuantity, summedPrime, summedBill, summedFAmount };
 
 Int128 powerOfTen(int exponent)
@@ -90,8 +90,6 @@ struct LineFacts {
     CodeKey material, sort;
     QList<CodeKey> auxSorts;
     Decimal quantity, primeAmount, billAmount, fAmount;
-    // The four at the largest scale any line has for each (sumOf).
-    Int128 atCommonScale[4] = {0, 0, 0, 0};
     double unitPrice = 0.0;
     qint64 rowId = 0;
     // The first line of its rowId, so each row counts once.
@@ -181,13 +179,17 @@ public:
         for (int position = 0; position < int(m_lines.size()); ++position)
             m_slotLines[std::size_t(next[std::size_t(m_lines[std::size_t(position)].slot)]++)] =
                 position;
+        m_lineSlot.reserve(m_lines.size());
+        for (const LineFacts &l : m_lines)
+            m_lineSlot.push_back(l.slot);
         m_seen.assign(slotCount, 0);
         m_marks.assign(m_lines.size(), false);
         prepareSums();
     }
 
-    QList<SellPromotionRewardItemDTO> groupRewards(const QList<SellPromotionDTO> &promotions,
-                                                   const std::vector<int> &members);
+    // Appends the group's rewards to `out`.
+    void groupRewards(const QList<SellPromotionDTO> &promotions, const std::vector<int> &members,
+                      QList<SellPromotionRewardItemDTO> &out);
 
 private:
     using Lines = std::vector<const LineFacts *>;
@@ -198,9 +200,10 @@ private:
     std::optional<SellPromotionConditionMatchResultDTO>
     matchConditionRule(const SellPromotionDTO &promotion,
                        const PromotionScopeCodes::PromotionParts &parts);
-    QList<SellPromotionRewardItemDTO>
-    calcOnePromotionReward(const SellPromotionDTO &promotion,
-                           const PromotionScopeCodes::PromotionParts &parts);
+    // Appends the promotion's rewards to `out`; whether there were any.
+    bool calcOnePromotionReward(const SellPromotionDTO &promotion,
+                                const PromotionScopeCodes::PromotionParts &parts,
+                                QList<SellPromotionRewardItemDTO> &out);
     std::optional<double> calcDiscount(const SellPromotionRewardDTO &reward,
                                        const PromotionScopeCodes::RewardScopes &scopes,
                                        const SellPromotionConditionMatchResultDTO &match);
@@ -209,31 +212,44 @@ private:
     static int amountField(bool includeTax) { return includeTax ? summedBill : summedPrime; }
 
     // Each line's summed amounts once at a common scale per amount, so that
-    // sums over many lines add integers instead of scaling every term.
+    // sums over many lines add integers instead of scaling every term. Kept
+    // apart from the lines, packed, for the sums' loops.
     void prepareSums()
     {
         static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
         for (int field = 0; field < 4; ++field) {
             int common = 0;
-            for (const LineFacts &line : m_lines)
-                common = std::max(common, summed(line, field).scale());
+            m_scaleOf[field].reserve(m_lines.size());
+            for (const LineFacts &line : m_lines) {
+                const int scale = summed(line, field).scale();
+                m_scaleOf[field].push_back(scale);
+                common = std::max(common, scale);
+            }
             m_commonScale[field] = common;
             m_sumsFit[field] = common <= Decimal::kMaxDigits;
-            for (LineFacts &line : m_lines) {
+            m_atScale[field].assign(m_lines.size(), 0);
+            Int128 largest = 0;
+            for (std::size_t position = 0; position < m_lines.size(); ++position) {
                 if (!m_sumsFit[field])
                     break;
-                const Decimal &value = summed(line, field);
+                const Decimal &value = summed(m_lines[position], field);
                 Int128 scaled = 0;
                 m_sumsFit[field] =
                     !__builtin_mul_overflow(value.mantissa(), powerOfTen(common - value.scale()),
                                             &scaled) &&
                     scaled < s_limit && scaled > -s_limit;
-                line.atCommonScale[field] = scaled;
+                m_atScale[field][position] = scaled;
+                largest = std::max(largest, scaled < 0 ? -scaled : scaled);
             }
+            // No sum of these lines, each term at most once, can overflow.
+            m_sumsSafe[field] =
+                m_sumsFit[field] &&
+                largest <= std::numeric_limits<Int128>::max() / Int128(m_lines.size() + 1);
         }
     }
+    int positionOf(const LineFacts *line) const { return int(line - m_lines.data()); }
 
-    // The exact sum of one amount over the lines each() names, with the
+    // The exact sum of one amount over the lines (positions) each() names, with the
     // scale a running Decimal sum from 0 gives (the largest of its terms),
     // so it equals that sum in value and form. Where the common scale would
     // leave the range, the running Decimal sum itself over inOrder(), which
@@ -247,15 +263,24 @@ private:
             Int128 sum = 0;
             int scale = 0;
             bool fits = true;
-            each([&](const LineFacts &line) {
-                fits = fits && !__builtin_add_overflow(sum, line.atCommonScale[field], &sum);
-                scale = std::max(scale, summed(line, field).scale());
-            });
+            const Int128 *scaled = m_atScale[field].data();
+            const int *scales = m_scaleOf[field].data();
+            if (m_sumsSafe[field]) {
+                each([&](int position) {
+                    sum += scaled[position];
+                    scale = std::max(scale, scales[position]);
+                });
+            } else {
+                each([&](int position) {
+                    fits = fits && !__builtin_add_overflow(sum, scaled[position], &sum);
+                    scale = std::max(scale, scales[position]);
+                });
+            }
             if (fits && sum < s_limit && sum > -s_limit)
                 return Decimal::fromMantissa(sum / powerOfTen(m_commonScale[field] - scale), scale);
         }
         Decimal sum;
-        inOrder([&](const LineFacts &line) { sum += summed(line, field); });
+        inOrder([&](int position) { sum += summed(m_lines[std::size_t(position)], field); });
         return sum;
     }
     template<typename Each> Decimal sumOf(int field, Each each) const
@@ -264,9 +289,9 @@ private:
     }
     Decimal sumOf(int field, const Lines &lines) const
     {
-        return sumOf(field, [&lines](auto &&take) {
+        return sumOf(field, [&](auto &&take) {
             for (const LineFacts *line : lines)
-                take(*line);
+                take(positionOf(line));
         });
     }
 
@@ -280,8 +305,12 @@ private:
     std::vector<qint64> m_slotRowIds;
     std::vector<int> m_slotStart, m_slotLines;
     CodeIndex m_sortIndex, m_auxIndex, m_materialIndex;
+    std::vector<int> m_lineSlot;
+    std::vector<Int128> m_atScale[4];
+    std::vector<int> m_scaleOf[4];
     int m_commonScale[4] = {0, 0, 0, 0};
     bool m_sumsFit[4] = {false, false, false, false};
+    bool m_sumsSafe[4] = {false, false, false, false};
     // Scratch of matchOffRequests: the lines found so far.
     std::vector<bool> m_marks;
     std::vector<int> m_found;
@@ -390,9 +419,10 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
         if (m_ruleLines.empty())
             return std::nullopt;
         for (const LineFacts *line : m_ruleLines) {
-            if (!m_seen[std::size_t(line->slot)]) {
-                m_seen[std::size_t(line->slot)] = 1;
-                m_seenSlots.push_back(line->slot);
+            const int slot = m_lineSlot[std::size_t(positionOf(line))];
+            if (!m_seen[std::size_t(slot)]) {
+                m_seen[std::size_t(slot)] = 1;
+                m_seenSlots.push_back(slot);
             }
         }
         if (!scopes.counts)
@@ -409,21 +439,22 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
             count = count ? std::min(*count, *rulesCount) : *rulesCount;
     }
     SellPromotionConditionMatchResultDTO match;
-    match.matchRowIds.reserve(qsizetype(m_seenSlots.size()));
+    match.matchRowIds.resize(qsizetype(m_seenSlots.size()));
+    qint64 *rowId = match.matchRowIds.data();
     for (const int slot : m_seenSlots)
-        match.matchRowIds.append(m_slotRowIds[std::size_t(slot)]);
+        *rowId++ = m_slotRowIds[std::size_t(slot)];
     match.matchCount = count.value_or(1);
     const auto eachSeen = [&](auto &&take) {
         for (const int slot : m_seenSlots) {
             for (int i = m_slotStart[std::size_t(slot)]; i < m_slotStart[std::size_t(slot) + 1];
                  ++i)
-                take(m_lines[std::size_t(m_slotLines[std::size_t(i)])]);
+                take(m_slotLines[std::size_t(i)]);
         }
     };
     const auto eachSeenInOrder = [&](auto &&take) {
-        for (const LineFacts &line : m_lines) {
-            if (m_seen[std::size_t(line.slot)])
-                take(line);
+        for (int position = 0; position < int(m_lines.size()); ++position) {
+            if (m_seen[std::size_t(m_lineSlot[std::size_t(position)])])
+                take(position);
         }
     };
     match.matchQuantity += sumOf(summedQuantity, eachSeen, eachSeenInOrder);
@@ -431,16 +462,16 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
     return match;
 }
 
-QList<SellPromotionRewardItemDTO>
-GroupWalker::calcOnePromotionReward(const SellPromotionDTO &promotion,
-                                    const PromotionScopeCodes::PromotionParts &parts)
+bool GroupWalker::calcOnePromotionReward(const SellPromotionDTO &promotion,
+                                         const PromotionScopeCodes::PromotionParts &parts,
+                                         QList<SellPromotionRewardItemDTO> &out)
 {
-    QList<SellPromotionRewardItemDTO> items;
     const std::optional<SellPromotionConditionMatchResultDTO> match =
         matchConditionRule(promotion, parts);
     // Refund lines give negative counts, which reward no more than 0 does.
     if (!match || match->matchCount < 1 || match->matchRowIds.isEmpty() || !promotion.rewards)
-        return items;
+        return false;
+    const qsizetype before = out.size();
     // What every reward of the match carries, made at the first reward.
     std::optional<SellPromotionRewardItemDTO> common;
     const QList<SellPromotionRewardDTO> &rewards = *promotion.rewards;
@@ -471,10 +502,10 @@ GroupWalker::calcOnePromotionReward(const SellPromotionDTO &promotion,
             if (reward.discountOn.value_or(0) == 1) {
                 item.shareMatchRewardRowIDs(allLinesRows());
             } else {
-                QList<qint64> rows;
-                rows.reserve(qsizetype(m_targets.size()));
+                QList<qint64> rows(qsizetype(m_targets.size()));
+                qint64 *row = rows.data();
                 for (const LineFacts *line : m_targets)
-                    rows.append(line->rowId);
+                    *row++ = line->rowId;
                 item.resetMatchRewardRowIDs(rows);
             }
         } else {
@@ -488,9 +519,9 @@ GroupWalker::calcOnePromotionReward(const SellPromotionDTO &promotion,
         item.rewardBuzId = reward.buzId;
         item.rewardType = reward.rewardType;
         item.descriptionOnOrder = reward.descriptionOnOrder;
-        items.append(std::move(item));
+        out.append(std::move(item));
     }
-    return items;
+    return out.size() > before;
 }
 
 const LineFacts *GroupWalker::cheapestLine()
@@ -515,10 +546,10 @@ const LineFacts *GroupWalker::cheapestLine()
 const SellPromotionRewardItemDTO &GroupWalker::allLinesRows()
 {
     if (!m_allLinesRows) {
-        QList<qint64> rows;
-        rows.reserve(qsizetype(m_lines.size()));
+        QList<qint64> rows(qsizetype(m_lines.size()));
+        qint64 *row = rows.data();
         for (const LineFacts &line : m_lines)
-            rows.append(line.rowId);
+            *row++ = line.rowId;
         m_allLinesRows.emplace();
         m_allLinesRows->resetMatchRewardRowIDs(rows);
     }
@@ -601,11 +632,10 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
     return discount;
 }
 
-QList<SellPromotionRewardItemDTO>
-GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions,
-                          const std::vector<int> &members)
+void GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions,
+                               const std::vector<int> &members,
+                               QList<SellPromotionRewardItemDTO> &out)
 {
-    QList<SellPromotionRewardItemDTO> rewards;
     std::optional<qint64> lastPriority;
     for (const int p : members) {
         const SellPromotionDTO &promotion = promotions.at(p);
@@ -613,16 +643,12 @@ GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions,
         if (m_policy == SellPromotionActivePolicyEnum::multiPriorityAvailable && lastPriority &&
             priority != *lastPriority)
             break;
-        QList<SellPromotionRewardItemDTO> earned =
-            calcOnePromotionReward(promotion, m_scopes.promotions[std::size_t(p)]);
-        if (earned.isEmpty())
+        if (!calcOnePromotionReward(promotion, m_scopes.promotions[std::size_t(p)], out))
             continue;
-        rewards += std::move(earned);
         lastPriority = priority;
         if (m_policy == SellPromotionActivePolicyEnum::onlyOnePriorityAvailable)
             break;
     }
-    return rewards;
 }
 
 } // namespace
@@ -665,7 +691,7 @@ SellPromotionRewardResult PromotionCalculator::compute(const SellPromotionOfferD
         scopes = PromotionScopeCodes::Prepared::of(data.promotions);
     GroupWalker walker(request, data, *scopes, policy);
     for (const std::vector<int> &group : members)
-        *result.rewards += walker.groupRewards(data.promotions, group);
+        walker.groupRewards(data.promotions, group, *result.rewards);
     return result;
 }
 
