@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using PricingMath::dec;
@@ -179,6 +180,7 @@ public:
         for (int position = 0; position < int(m_lines.size()); ++position)
             m_slotLines[std::size_t(next[std::size_t(m_lines[std::size_t(position)].slot)]++)] =
                 position;
+        m_rowsUnique = slotCount == m_lines.size();
         m_lineSlot.reserve(m_lines.size());
         for (const LineFacts &l : m_lines)
             m_lineSlot.push_back(l.slot);
@@ -283,6 +285,32 @@ private:
         inOrder([&](int position) { sum += summed(m_lines[std::size_t(position)], field); });
         return sum;
     }
+    // Two sums over the same lines in one pass, as sumOf gives each.
+    template<typename Each, typename InOrder>
+    std::pair<Decimal, Decimal> sumsOf(int first, int second, Each each, InOrder inOrder) const
+    {
+        static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
+        if (m_sumsSafe[first] && m_sumsSafe[second]) {
+            const Int128 *scaledA = m_atScale[first].data();
+            const Int128 *scaledB = m_atScale[second].data();
+            const int *scalesA = m_scaleOf[first].data();
+            const int *scalesB = m_scaleOf[second].data();
+            Int128 sumA = 0, sumB = 0;
+            int scaleA = 0, scaleB = 0;
+            each([&](int position) {
+                sumA += scaledA[position];
+                sumB += scaledB[position];
+                scaleA = std::max(scaleA, scalesA[position]);
+                scaleB = std::max(scaleB, scalesB[position]);
+            });
+            if (sumA < s_limit && sumA > -s_limit && sumB < s_limit && sumB > -s_limit)
+                return {Decimal::fromMantissa(sumA / powerOfTen(m_commonScale[first] - scaleA),
+                                              scaleA),
+                        Decimal::fromMantissa(sumB / powerOfTen(m_commonScale[second] - scaleB),
+                                              scaleB)};
+        }
+        return {sumOf(first, each, inOrder), sumOf(second, each, inOrder)};
+    }
     template<typename Each> Decimal sumOf(int field, Each each) const
     {
         return sumOf(field, each, each);
@@ -304,6 +332,7 @@ private:
     // m_slotStart[slot] to m_slotStart[slot + 1]).
     std::vector<qint64> m_slotRowIds;
     std::vector<int> m_slotStart, m_slotLines;
+    bool m_rowsUnique = false;
     CodeIndex m_sortIndex, m_auxIndex, m_materialIndex;
     std::vector<int> m_lineSlot;
     std::vector<Int128> m_atScale[4];
@@ -445,6 +474,12 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
         *rowId++ = m_slotRowIds[std::size_t(slot)];
     match.matchCount = count.value_or(1);
     const auto eachSeen = [&](auto &&take) {
+        // With one line per row, a row's slot is its line's position.
+        if (m_rowsUnique) {
+            for (const int slot : m_seenSlots)
+                take(slot);
+            return;
+        }
         for (const int slot : m_seenSlots) {
             for (int i = m_slotStart[std::size_t(slot)]; i < m_slotStart[std::size_t(slot) + 1];
                  ++i)
@@ -457,8 +492,10 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
                 take(position);
         }
     };
-    match.matchQuantity += sumOf(summedQuantity, eachSeen, eachSeenInOrder);
-    match.matchAmount += sumOf(amountField(promotion.includeTax), eachSeen, eachSeenInOrder);
+    const auto [quantity, amount] =
+        sumsOf(summedQuantity, amountField(promotion.includeTax), eachSeen, eachSeenInOrder);
+    match.matchQuantity += quantity;
+    match.matchAmount += amount;
     return match;
 }
 
