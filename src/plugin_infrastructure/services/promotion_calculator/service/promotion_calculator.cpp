@@ -185,7 +185,7 @@ public:
         for (const LineFacts &l : m_lines)
             m_lineSlot.push_back(l.slot);
         m_seen.assign(slotCount, 0);
-        m_marks.assign(m_lines.size(), false);
+        m_marks.assign(m_lines.size(), 0);
         prepareSums();
     }
 
@@ -194,7 +194,8 @@ public:
                       QList<SellPromotionRewardItemDTO> &out);
 
 private:
-    using Lines = std::vector<const LineFacts *>;
+    // Lines by position, ascending.
+    using Lines = std::vector<int>;
 
     bool excludedBy(const LineFacts &line, const Scope &except) const;
     bool inside(const LineFacts &line, const Scope &among) const;
@@ -318,8 +319,8 @@ private:
     Decimal sumOf(int field, const Lines &lines) const
     {
         return sumOf(field, [&](auto &&take) {
-            for (const LineFacts *line : lines)
-                take(positionOf(line));
+            for (const int position : lines)
+                take(position);
         });
     }
 
@@ -341,7 +342,7 @@ private:
     bool m_sumsFit[4] = {false, false, false, false};
     bool m_sumsSafe[4] = {false, false, false, false};
     // Scratch of matchOffRequests: the lines found so far.
-    std::vector<bool> m_marks;
+    std::vector<char> m_marks;
     std::vector<int> m_found;
     // The rows the last condition match met (flag per slot, and the slots in
     // the order first met), kept for its rewards.
@@ -393,7 +394,7 @@ void GroupWalker::matchOffRequests(const Scope &in, const Scope &out, Lines &lin
         m_found.clear();
         const auto mark = [this](int position) {
             if (!m_marks[std::size_t(position)]) {
-                m_marks[std::size_t(position)] = true;
+                m_marks[std::size_t(position)] = 1;
                 m_found.push_back(position);
             }
         };
@@ -404,22 +405,27 @@ void GroupWalker::matchOffRequests(const Scope &in, const Scope &out, Lines &lin
         if (in.products.any)
             m_materialIndex.collect(in.products, mark);
         std::sort(m_found.begin(), m_found.end());
+        for (const int position : m_found)
+            m_marks[std::size_t(position)] = 0;
+        if (!out.hasItems) {
+            lines.swap(m_found);
+            return;
+        }
         for (const int position : m_found) {
-            m_marks[std::size_t(position)] = false;
-            const LineFacts &line = m_lines[std::size_t(position)];
-            if (!(out.hasItems && excludedBy(line, out)))
-                lines.push_back(&line);
+            if (!excludedBy(m_lines[std::size_t(position)], out))
+                lines.push_back(position);
         }
         return;
     }
-    for (const LineFacts &line : m_lines) {
+    for (int position = 0; position < int(m_lines.size()); ++position) {
+        const LineFacts &line = m_lines[std::size_t(position)];
         // A line without product facts lies in no scope, not even an empty one.
         if (!line.hasFacts)
             continue;
         if (out.hasItems && excludedBy(line, out))
             continue;
         if (inside(line, in))
-            lines.push_back(&line);
+            lines.push_back(position);
     }
 }
 
@@ -447,8 +453,8 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
         matchOffRequests(scopes.among, scopes.except, m_ruleLines);
         if (m_ruleLines.empty())
             return std::nullopt;
-        for (const LineFacts *line : m_ruleLines) {
-            const int slot = m_lineSlot[std::size_t(positionOf(line))];
+        for (const int position : m_ruleLines) {
+            const int slot = m_lineSlot[std::size_t(position)];
             if (!m_seen[std::size_t(slot)]) {
                 m_seen[std::size_t(slot)] = 1;
                 m_seenSlots.push_back(slot);
@@ -541,8 +547,8 @@ bool GroupWalker::calcOnePromotionReward(const SellPromotionDTO &promotion,
             } else {
                 QList<qint64> rows(qsizetype(m_targets.size()));
                 qint64 *row = rows.data();
-                for (const LineFacts *line : m_targets)
-                    *row++ = line->rowId;
+                for (const int position : m_targets)
+                    *row++ = m_lines[std::size_t(position)].rowId;
                 item.resetMatchRewardRowIDs(rows);
             }
         } else {
@@ -611,22 +617,22 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
     const LineFacts *cheapest = nullptr;
     switch (on) {
     case 1:
-        for (const LineFacts &line : m_lines)
-            m_targets.push_back(&line);
+        for (int position = 0; position < int(m_lines.size()); ++position)
+            m_targets.push_back(position);
         break;
     case 2:
         cheapest = cheapestLine();
         if (cheapest)
-            m_targets.push_back(cheapest);
+            m_targets.push_back(positionOf(cheapest));
         break;
     case 3:
         matchOffRequests(scopes.among, scopes.except, m_targets);
         break;
     case 4:
         // The condition's rows are those of the last match.
-        for (const LineFacts &line : m_lines) {
-            if (m_seen[std::size_t(line.slot)])
-                m_targets.push_back(&line);
+        for (int position = 0; position < int(m_lines.size()); ++position) {
+            if (m_seen[std::size_t(m_lineSlot[std::size_t(position)])])
+                m_targets.push_back(position);
         }
         break;
     default:
