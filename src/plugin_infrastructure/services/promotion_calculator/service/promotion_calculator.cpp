@@ -121,11 +121,13 @@ public:
         , m_emptyId(scopes.codes.emptyId())
     {
         QHash<QString, const SellPromotionOfferMaterialDTO *> facts;
+        facts.reserve(data.materials.size());
         for (const SellPromotionOfferMaterialDTO &fact : data.materials) {
             if (fact.materialCode && !facts.contains(*fact.materialCode))
                 facts.insert(*fact.materialCode, &fact);
         }
         QHash<qint64, int> rowSlots;
+        rowSlots.reserve(request.items->size());
         m_lines.reserve(std::size_t(request.items->size()));
         for (const Line &line : *request.items) {
             LineFacts l;
