@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -188,6 +189,9 @@ public:
             m_lineSlot.push_back(l.slot);
         m_seen.assign(slotCount, 0);
         m_marks.assign(m_lines.size(), 0);
+        m_found.assign(m_lines.size(), 0);
+        m_ruleLines.reserve(m_lines.size());
+        m_targets.reserve(m_lines.size());
         prepareSums();
     }
 
@@ -343,7 +347,8 @@ private:
     int m_commonScale[4] = {0, 0, 0, 0};
     bool m_sumsFit[4] = {false, false, false, false};
     bool m_sumsSafe[4] = {false, false, false, false};
-    // Scratch of matchOffRequests: the lines found so far.
+    // Scratch of matchOffRequests: the lines found so far (room for every
+    // line).
     std::vector<char> m_marks;
     std::vector<int> m_found;
     // The rows the last condition match met (flag per slot, and the slots in
@@ -392,12 +397,14 @@ void GroupWalker::matchOffRequests(const Scope &in, const Scope &out, Lines &lin
 {
     lines.clear();
     if (in.hasItems && (in.sorts.any || in.auxSorts.any || in.products.any)) {
-        // The lines inside are those whose codes the scope names.
-        m_found.clear();
-        const auto mark = [this](int position) {
+        // The lines inside are those whose codes the scope names, each
+        // marked once, so at most every line.
+        int *found = m_found.data();
+        int count = 0;
+        const auto mark = [this, found, &count](int position) {
             if (!m_marks[std::size_t(position)]) {
                 m_marks[std::size_t(position)] = 1;
-                m_found.push_back(position);
+                found[count++] = position;
             }
         };
         if (in.sorts.any)
@@ -406,16 +413,16 @@ void GroupWalker::matchOffRequests(const Scope &in, const Scope &out, Lines &lin
             m_auxIndex.collect(in.auxSorts, mark);
         if (in.products.any)
             m_materialIndex.collect(in.products, mark);
-        std::sort(m_found.begin(), m_found.end());
-        for (const int position : m_found)
-            m_marks[std::size_t(position)] = 0;
+        std::sort(found, found + count);
+        for (int i = 0; i < count; ++i)
+            m_marks[std::size_t(found[i])] = 0;
         if (!out.hasItems) {
-            lines.swap(m_found);
+            lines.assign(found, found + count);
             return;
         }
-        for (const int position : m_found) {
-            if (!excludedBy(m_lines[std::size_t(position)], out))
-                lines.push_back(position);
+        for (int i = 0; i < count; ++i) {
+            if (!excludedBy(m_lines[std::size_t(found[i])], out))
+                lines.push_back(found[i]);
         }
         return;
     }
@@ -619,8 +626,8 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
     const LineFacts *cheapest = nullptr;
     switch (on) {
     case 1:
-        for (int position = 0; position < int(m_lines.size()); ++position)
-            m_targets.push_back(position);
+        m_targets.resize(m_lines.size());
+        std::iota(m_targets.begin(), m_targets.end(), 0);
         break;
     case 2:
         cheapest = cheapestLine();
