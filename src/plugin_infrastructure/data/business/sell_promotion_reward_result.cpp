@@ -2,8 +2,9 @@
 
 #include "utils/string_util.h"
 
+#include <algorithm>
 #include <charconv>
-#include <string>
+#include <vector>
 
 template class RecordSchema<SellPromotionRewardItemDTO>;
 template class RecordSchema<SellPromotionRewardResult>;
@@ -29,19 +30,19 @@ QList<qint64> splitRowIds(const std::optional<QString> &text, const char *key)
 }
 
 // Written once per reward for every row it names: the digits go into one
-// buffer, not a text per id.
+// buffer of the longest size, kept by the thread, not a text per id.
 QString joinRowIds(const QList<qint64> &ids)
 {
-    std::string text;
-    text.reserve(std::size_t(ids.size()) * 8);
-    char digits[24];
+    constexpr std::size_t widest = 21; // "-9223372036854775808,"
+    thread_local std::vector<char> buffer;
+    buffer.resize(std::max(buffer.size(), std::size_t(ids.size()) * widest));
+    char *out = buffer.data();
     for (const qint64 id : ids) {
-        if (!text.empty())
-            text += ',';
-        const auto written = std::to_chars(digits, digits + sizeof digits, id);
-        text.append(digits, written.ptr);
+        if (out != buffer.data())
+            *out++ = ',';
+        out = std::to_chars(out, out + widest, id).ptr;
     }
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    return QString::fromLatin1(buffer.data(), qsizetype(out - buffer.data()));
 }
 
 } // namespace
@@ -68,6 +69,12 @@ void SellPromotionRewardItemDTO::resetMatchRewardRowIDs(const QList<qint64> &row
     matchRewardRowIDs = joinRowIds(rowIds);
 }
 
+void SellPromotionRewardItemDTO::shareMatchRewardRowIDs(const SellPromotionRewardItemDTO &from)
+{
+    m_matchRewardRowIDList = from.m_matchRewardRowIDList;
+    matchRewardRowIDs = from.matchRewardRowIDs;
+}
+
 JsonNumber SellPromotionRewardItemDTO::getSurplusQuantityRewarded() const
 {
     return quantityRewarded.value_or(0) - quantityDiscounted.value_or(0);
@@ -80,6 +87,20 @@ const RecordSchema<SellPromotionRewardItemDTO> &SellPromotionRewardItemDTO::sche
     // The amounts and quantities read and write as the real 0 when empty.
     const auto amount = [](const char *key, std::optional<JsonNumber> R::*member) {
         return F::number(key, member).absentAs(0.0).emptyAs(0.0);
+    };
+    // An object, left out when unset.
+    const auto sharedObject = [](const char *key, std::optional<SharedJson> R::*member) {
+        FieldDef<R> f = F::custom(
+            QLatin1String(key),
+            [member](R &reward, const Json &value) {
+                reward.*member = SharedJson(RecordFields::readObject(value));
+            },
+            [member](const R &reward) {
+                return reward.*member ? (reward.*member)->json() : Json(nullptr);
+            },
+            [member](R &reward) { reward.*member = std::nullopt; });
+        f.kind = FieldKind::object;
+        return std::move(f).whenPresent();
     };
     static const RecordSchema<R> s = [&] {
         RecordSchema<R> schema{
@@ -101,8 +122,8 @@ const RecordSchema<SellPromotionRewardItemDTO> &SellPromotionRewardItemDTO::sche
                 amount("matchAmount", &R::matchAmount),
                 F::text("matchConditionRowIDs", &R::matchConditionRowIDs),
                 F::text("matchRewardRowIDs", &R::matchRewardRowIDs),
-                F::object("amongRewarded", &R::amongRewarded).whenPresent(),
-                F::object("exceptAmongRewarded", &R::exceptAmongRewarded).whenPresent(),
+                sharedObject("amongRewarded", &R::amongRewarded),
+                sharedObject("exceptAmongRewarded", &R::exceptAmongRewarded),
             }};
         // The working lists follow the texts, with a strict split.
         schema.afterRead = [](R &reward, const Json &) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/shared_json.h"
 #include "data/common/record_fields.h"
 #include "data/products/sell_promotion_enums.h"
 
@@ -26,9 +27,10 @@ public:
     // Row ids (orderSubID of the order's lines) joined by ",".
     std::optional<QString> matchConditionRowIDs;
     std::optional<QString> matchRewardRowIDs;
-    // Product scopes of the granted items, kept as their JSON objects.
-    std::optional<Json> amongRewarded;
-    std::optional<Json> exceptAmongRewarded;
+    // Product scopes of the granted items, kept as their JSON objects; the
+    // rewards of one promotion share the promotion's copy.
+    std::optional<SharedJson> amongRewarded;
+    std::optional<SharedJson> exceptAmongRewarded;
 
     // The row ids as a list (a copy; an empty list when never set).
     QList<qint64> getMatchConditionRowIDs() const;
@@ -36,6 +38,8 @@ public:
     // Sets the list and its text ("3,1,12", the empty text for no ids).
     void resetMatchConditionRowIDs(const QList<qint64> &rowIds);
     void resetMatchRewardRowIDs(const QList<qint64> &rowIds);
+    // The reward rows of another reward, list and text shared, not joined again.
+    void shareMatchRewardRowIDs(const SellPromotionRewardItemDTO &from);
     // quantityRewarded − quantityDiscounted, empty as 0.
     JsonNumber getSurplusQuantityRewarded() const;
 

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
+#include <utility>
 #include <vector>
 
 using PricingMath::dec;
@@ -72,7 +74,7 @@ struct CodeIndex {
     }
 };
 
-// The amounts of a line that are summed, as indexes of atCommonScale.
+// The amounts of a line that are summed, as indexes of the walker's sums.
 enum SummedField { summedQuantity, summedPrime, summedBill, summedFAmount };
 
 Int128 powerOfTen(int exponent)
@@ -90,8 +92,6 @@ struct LineFacts {
     CodeKey material, sort;
     QList<CodeKey> auxSorts;
     Decimal quantity, primeAmount, billAmount, fAmount;
-    // The four at the largest scale any line has for each (sumOf).
-    Int128 atCommonScale[4] = {0, 0, 0, 0};
     double unitPrice = 0.0;
     qint64 rowId = 0;
     // The first line of its rowId, so each row counts once.
@@ -116,17 +116,20 @@ class GroupWalker {
 public:
     GroupWalker(const SellPromotionOfferDTO &request, const PromotionDataSet &data,
                 const PromotionScopeCodes::Prepared &scopes, SellPromotionActivePolicyEnum policy)
-        : m_request(request)
-        , m_policy(policy)
+        : m_policy(policy)
         , m_scopes(scopes)
         , m_codes(scopes.codes)
         , m_emptyId(scopes.codes.emptyId())
     {
         QHash<QString, const SellPromotionOfferMaterialDTO *> facts;
+        facts.reserve(data.materials.size());
         for (const SellPromotionOfferMaterialDTO &fact : data.materials) {
             if (fact.materialCode && !facts.contains(*fact.materialCode))
                 facts.insert(*fact.materialCode, &fact);
         }
+        QHash<qint64, int> rowSlots;
+        rowSlots.reserve(request.items->size());
+        m_lines.reserve(std::size_t(request.items->size()));
         for (const Line &line : *request.items) {
             LineFacts l;
             l.line = &line;
@@ -137,25 +140,30 @@ public:
             l.billAmount = dec(line.billAmount.value_or(0.0));
             l.fAmount = dec(line.fAmount.value_or(0.0));
             l.unitPrice = line.getCalcHsPrice();
-            l.slot = int(m_slots.size());
-            const auto seen = m_slots.constFind(l.rowId);
-            if (seen == m_slots.cend())
-                m_slots.insert(l.rowId, l.slot);
-            else
+            l.slot = int(rowSlots.size());
+            const auto seen = rowSlots.constFind(l.rowId);
+            if (seen == rowSlots.cend()) {
+                rowSlots.insert(l.rowId, l.slot);
+                m_slotRowIds.push_back(l.rowId);
+            } else {
                 l.slot = *seen;
+            }
             // Matched exactly, as the product read found it.
             const SellPromotionOfferMaterialDTO *fact =
                 line.materialCode ? facts.value(*line.materialCode) : nullptr;
             if (fact) {
                 l.hasFacts = true;
                 l.sort = m_codes.known(fact->materialSortCode);
-                for (const QString &code : fact->auxSortList.value_or(QStringList()))
-                    l.auxSorts.append(m_codes.known(code));
+                if (fact->auxSortList) {
+                    l.auxSorts.reserve(fact->auxSortList->size());
+                    for (const QString &code : *fact->auxSortList)
+                        l.auxSorts.append(m_codes.known(code));
+                }
             }
-            m_lines.append(l);
+            m_lines.push_back(std::move(l));
         }
         for (int position = 0; position < int(m_lines.size()); ++position) {
-            const LineFacts &l = m_lines.at(position);
+            const LineFacts &l = m_lines[std::size_t(position)];
             if (!l.hasFacts)
                 continue;
             m_sortIndex.add(l.sort, position);
@@ -163,95 +171,195 @@ public:
                 m_auxIndex.add(aux, position);
             m_materialIndex.add(l.material, position);
         }
-        m_marks.assign(std::size_t(m_lines.size()), false);
+        // Each row's lines, ascending, row after row.
+        const std::size_t slotCount = m_slotRowIds.size();
+        m_slotStart.assign(slotCount + 1, 0);
+        for (const LineFacts &l : m_lines)
+            ++m_slotStart[std::size_t(l.slot) + 1];
+        for (std::size_t slot = 0; slot < slotCount; ++slot)
+            m_slotStart[slot + 1] += m_slotStart[slot];
+        m_slotLines.resize(m_lines.size());
+        std::vector<int> next(m_slotStart.begin(), m_slotStart.end() - 1);
+        for (int position = 0; position < int(m_lines.size()); ++position)
+            m_slotLines[std::size_t(next[std::size_t(m_lines[std::size_t(position)].slot)]++)] =
+                position;
+        m_rowsUnique = slotCount == m_lines.size();
+        m_lineSlot.reserve(m_lines.size());
+        for (const LineFacts &l : m_lines)
+            m_lineSlot.push_back(l.slot);
+        m_seen.assign(slotCount, 0);
+        m_marks.assign(m_lines.size(), 0);
+        m_found.assign(m_lines.size(), 0);
+        m_ruleLines.reserve(m_lines.size());
+        m_targets.reserve(m_lines.size());
         prepareSums();
     }
 
-    QList<SellPromotionRewardItemDTO> groupRewards(const QList<SellPromotionDTO> &promotions,
-                                                   qint64 group);
+    // Appends the group's rewards to `out`.
+    void groupRewards(const QList<SellPromotionDTO> &promotions, const std::vector<int> &members,
+                      QList<SellPromotionRewardItemDTO> &out);
 
 private:
+    // Lines by position, ascending.
+    using Lines = std::vector<int>;
+
     bool excludedBy(const LineFacts &line, const Scope &except) const;
     bool inside(const LineFacts &line, const Scope &among) const;
-    QList<const LineFacts *> matchOffRequests(const Scope &in, const Scope &out);
+    void matchOffRequests(const Scope &in, const Scope &out, Lines &lines);
     std::optional<SellPromotionConditionMatchResultDTO>
     matchConditionRule(const SellPromotionDTO &promotion,
                        const PromotionScopeCodes::PromotionParts &parts);
-    QList<SellPromotionRewardItemDTO>
-    calcOnePromotionReward(const SellPromotionDTO &promotion,
-                           const PromotionScopeCodes::PromotionParts &parts);
-    std::optional<SellPromotionRewardItemDTO>
-    calcReward(const SellPromotionDTO &promotion, const SellPromotionRewardDTO &reward,
-               const PromotionScopeCodes::RewardScopes &scopes,
-               const SellPromotionConditionMatchResultDTO &match);
-    std::optional<SellPromotionRewardItemDTO>
-    calcDiscount(const SellPromotionRewardDTO &reward,
-                 const PromotionScopeCodes::RewardScopes &scopes,
-                 const SellPromotionConditionMatchResultDTO &match);
-    const LineFacts *cheapestLine() const;
+    // Appends the promotion's rewards to `out`; whether there were any.
+    bool calcOnePromotionReward(const SellPromotionDTO &promotion,
+                                const PromotionScopeCodes::PromotionParts &parts,
+                                QList<SellPromotionRewardItemDTO> &out);
+    std::optional<double> calcDiscount(const SellPromotionRewardDTO &reward,
+                                       const PromotionScopeCodes::RewardScopes &scopes,
+                                       const SellPromotionConditionMatchResultDTO &match);
+    const LineFacts *cheapestLine();
+    const SellPromotionRewardItemDTO &allLinesRows();
     static int amountField(bool includeTax) { return includeTax ? summedBill : summedPrime; }
 
     // Each line's summed amounts once at a common scale per amount, so that
-    // sums over many lines add integers instead of scaling every term.
+    // sums over many lines add integers instead of scaling every term. Kept
+    // apart from the lines, packed, for the sums' loops.
     void prepareSums()
     {
         static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
         for (int field = 0; field < 4; ++field) {
             int common = 0;
-            for (const LineFacts &line : std::as_const(m_lines))
-                common = std::max(common, summed(line, field).scale());
+            m_scaleOf[field].reserve(m_lines.size());
+            for (const LineFacts &line : m_lines) {
+                const int scale = summed(line, field).scale();
+                m_scaleOf[field].push_back(scale);
+                common = std::max(common, scale);
+            }
             m_commonScale[field] = common;
             m_sumsFit[field] = common <= Decimal::kMaxDigits;
-            for (LineFacts &line : m_lines) {
+            m_atScale[field].assign(m_lines.size(), 0);
+            Int128 largest = 0;
+            for (std::size_t position = 0; position < m_lines.size(); ++position) {
                 if (!m_sumsFit[field])
                     break;
-                const Decimal &value = summed(line, field);
+                const Decimal &value = summed(m_lines[position], field);
                 Int128 scaled = 0;
                 m_sumsFit[field] =
                     !__builtin_mul_overflow(value.mantissa(), powerOfTen(common - value.scale()),
                                             &scaled) &&
                     scaled < s_limit && scaled > -s_limit;
-                line.atCommonScale[field] = scaled;
+                m_atScale[field][position] = scaled;
+                largest = std::max(largest, scaled < 0 ? -scaled : scaled);
             }
+            // No sum of these lines, each term at most once, can overflow.
+            m_sumsSafe[field] =
+                m_sumsFit[field] &&
+                largest <= std::numeric_limits<Int128>::max() / Int128(m_lines.size() + 1);
         }
     }
+    int positionOf(const LineFacts *line) const { return int(line - m_lines.data()); }
 
-    // The exact sum of one amount over the lines each() names, with the
+    // The exact sum of one amount over the lines (positions) each() names, with the
     // scale a running Decimal sum from 0 gives (the largest of its terms),
     // so it equals that sum in value and form. Where the common scale would
-    // leave the range, the running Decimal sum itself.
-    template<typename Each> Decimal sumOf(int field, Each each) const
+    // leave the range, the running Decimal sum itself over inOrder(), which
+    // names the same lines in line order (the integer sum does not depend on
+    // the order).
+    template<typename Each, typename InOrder>
+    Decimal sumOf(int field, Each each, InOrder inOrder) const
     {
         static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
         if (m_sumsFit[field]) {
             Int128 sum = 0;
             int scale = 0;
             bool fits = true;
-            each([&](const LineFacts &line) {
-                fits = fits && !__builtin_add_overflow(sum, line.atCommonScale[field], &sum);
-                scale = std::max(scale, summed(line, field).scale());
-            });
+            const Int128 *scaled = m_atScale[field].data();
+            const int *scales = m_scaleOf[field].data();
+            if (m_sumsSafe[field]) {
+                each([&](int position) {
+                    sum += scaled[position];
+                    scale = std::max(scale, scales[position]);
+                });
+            } else {
+                each([&](int position) {
+                    fits = fits && !__builtin_add_overflow(sum, scaled[position], &sum);
+                    scale = std::max(scale, scales[position]);
+                });
+            }
             if (fits && sum < s_limit && sum > -s_limit)
                 return Decimal::fromMantissa(sum / powerOfTen(m_commonScale[field] - scale), scale);
         }
         Decimal sum;
-        each([&](const LineFacts &line) { sum += summed(line, field); });
+        inOrder([&](int position) { sum += summed(m_lines[std::size_t(position)], field); });
         return sum;
     }
+    // Two sums over the same lines in one pass, as sumOf gives each.
+    template<typename Each, typename InOrder>
+    std::pair<Decimal, Decimal> sumsOf(int first, int second, Each each, InOrder inOrder) const
+    {
+        static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
+        if (m_sumsSafe[first] && m_sumsSafe[second]) {
+            const Int128 *scaledA = m_atScale[first].data();
+            const Int128 *scaledB = m_atScale[second].data();
+            const int *scalesA = m_scaleOf[first].data();
+            const int *scalesB = m_scaleOf[second].data();
+            Int128 sumA = 0, sumB = 0;
+            int scaleA = 0, scaleB = 0;
+            each([&](int position) {
+                sumA += scaledA[position];
+                sumB += scaledB[position];
+                scaleA = std::max(scaleA, scalesA[position]);
+                scaleB = std::max(scaleB, scalesB[position]);
+            });
+            if (sumA < s_limit && sumA > -s_limit && sumB < s_limit && sumB > -s_limit)
+                return {Decimal::fromMantissa(sumA / powerOfTen(m_commonScale[first] - scaleA),
+                                              scaleA),
+                        Decimal::fromMantissa(sumB / powerOfTen(m_commonScale[second] - scaleB),
+                                              scaleB)};
+        }
+        return {sumOf(first, each, inOrder), sumOf(second, each, inOrder)};
+    }
+    template<typename Each> Decimal sumOf(int field, Each each) const
+    {
+        return sumOf(field, each, each);
+    }
+    Decimal sumOf(int field, const Lines &lines) const
+    {
+        return sumOf(field, [&](auto &&take) {
+            for (const int position : lines)
+                take(position);
+        });
+    }
 
-    const SellPromotionOfferDTO &m_request;
     SellPromotionActivePolicyEnum m_policy;
     const PromotionScopeCodes::Prepared &m_scopes;
     const CodeTable &m_codes;
     int m_emptyId = -1;
-    QList<LineFacts> m_lines;
-    QHash<qint64, int> m_slots;
+    std::vector<LineFacts> m_lines;
+    // The rowId of each slot, and each slot's lines (m_slotLines from
+    // m_slotStart[slot] to m_slotStart[slot + 1]).
+    std::vector<qint64> m_slotRowIds;
+    std::vector<int> m_slotStart, m_slotLines;
+    bool m_rowsUnique = false;
     CodeIndex m_sortIndex, m_auxIndex, m_materialIndex;
+    std::vector<int> m_lineSlot;
+    std::vector<Int128> m_atScale[4];
+    std::vector<int> m_scaleOf[4];
     int m_commonScale[4] = {0, 0, 0, 0};
     bool m_sumsFit[4] = {false, false, false, false};
-    // Scratch of matchOffRequests: the lines found so far.
-    std::vector<bool> m_marks;
+    bool m_sumsSafe[4] = {false, false, false, false};
+    // Scratch of matchOffRequests: the lines found so far (room for every
+    // line).
+    std::vector<char> m_marks;
     std::vector<int> m_found;
+    // The rows the last condition match met (flag per slot, and the slots in
+    // the order first met), kept for its rewards.
+    std::vector<char> m_seen;
+    std::vector<int> m_seenSlots;
+    Lines m_ruleLines, m_targets;
+    // Worked out once per call, at first need.
+    bool m_cheapestKnown = false;
+    const LineFacts *m_cheapest = nullptr;
+    std::optional<SellPromotionRewardItemDTO> m_allLinesRows;
 };
 
 bool GroupWalker::excludedBy(const LineFacts &line, const Scope &except) const
@@ -285,16 +393,18 @@ bool GroupWalker::inside(const LineFacts &line, const Scope &among) const
     return !among.sorts.any && !among.auxSorts.any && !among.products.any;
 }
 
-QList<const LineFacts *> GroupWalker::matchOffRequests(const Scope &in, const Scope &out)
+void GroupWalker::matchOffRequests(const Scope &in, const Scope &out, Lines &lines)
 {
-    QList<const LineFacts *> lines;
+    lines.clear();
     if (in.hasItems && (in.sorts.any || in.auxSorts.any || in.products.any)) {
-        // The lines inside are those whose codes the scope names.
-        m_found.clear();
-        const auto mark = [this](int position) {
+        // The lines inside are those whose codes the scope names, each
+        // marked once, so at most every line.
+        int *found = m_found.data();
+        int count = 0;
+        const auto mark = [this, found, &count](int position) {
             if (!m_marks[std::size_t(position)]) {
-                m_marks[std::size_t(position)] = true;
-                m_found.push_back(position);
+                m_marks[std::size_t(position)] = 1;
+                found[count++] = position;
             }
         };
         if (in.sorts.any)
@@ -303,38 +413,34 @@ QList<const LineFacts *> GroupWalker::matchOffRequests(const Scope &in, const Sc
             m_auxIndex.collect(in.auxSorts, mark);
         if (in.products.any)
             m_materialIndex.collect(in.products, mark);
-        std::sort(m_found.begin(), m_found.end());
-        lines.reserve(qsizetype(m_found.size()));
-        for (const int position : m_found) {
-            m_marks[std::size_t(position)] = false;
-            const LineFacts &line = m_lines.at(position);
-            if (!(out.hasItems && excludedBy(line, out)))
-                lines.append(&line);
+        std::sort(found, found + count);
+        for (int i = 0; i < count; ++i)
+            m_marks[std::size_t(found[i])] = 0;
+        if (!out.hasItems) {
+            lines.assign(found, found + count);
+            return;
         }
-        return lines;
+        for (int i = 0; i < count; ++i) {
+            if (!excludedBy(m_lines[std::size_t(found[i])], out))
+                lines.push_back(found[i]);
+        }
+        return;
     }
-    for (const LineFacts &line : std::as_const(m_lines)) {
+    for (int position = 0; position < int(m_lines.size()); ++position) {
+        const LineFacts &line = m_lines[std::size_t(position)];
         // A line without product facts lies in no scope, not even an empty one.
         if (!line.hasFacts)
             continue;
         if (out.hasItems && excludedBy(line, out))
             continue;
         if (inside(line, in))
-            lines.append(&line);
+            lines.push_back(position);
     }
-    return lines;
 }
 
-// Above 0.009 when written with four decimals.
-bool thresholdTakesPart(std::optional<double> value)
+qint64 wholeCount(const Decimal &sum, const Decimal &threshold)
 {
-    static const Decimal s_least(9, 3);
-    return Decimal::parse(NumberDisplay::toPrecisionString(value.value_or(0.0))) > s_least;
-}
-
-qint64 wholeCount(const Decimal &sum, double threshold)
-{
-    const Int128 count = sum.truncatedQuotient(dec(threshold)).rounded(0).mantissa();
+    const Int128 count = sum.truncatedQuotient(threshold).rounded(0).mantissa();
     constexpr qint64 lowest = std::numeric_limits<qint64>::min();
     constexpr qint64 highest = std::numeric_limits<qint64>::max();
     return count < Int128(lowest) ? lowest : (count > Int128(highest) ? highest : qint64(count));
@@ -344,94 +450,162 @@ std::optional<SellPromotionConditionMatchResultDTO>
 GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
                                 const PromotionScopeCodes::PromotionParts &parts)
 {
+    for (const int slot : m_seenSlots)
+        m_seen[std::size_t(slot)] = 0;
+    m_seenSlots.clear();
     if (!promotion.conditionRules || promotion.conditionRules->isEmpty())
         return std::nullopt;
-    const QList<SellPromotionConditionRuleDTO> &rules = *promotion.conditionRules;
-    QList<qint64> rowIds;
-    std::vector<char> seen;
+    const qsizetype ruleCount = promotion.conditionRules->size();
     std::optional<qint64> count;
-    for (qsizetype r = 0; r < rules.size(); ++r) {
-        const SellPromotionConditionRuleDTO &rule = rules.at(r);
+    for (qsizetype r = 0; r < ruleCount; ++r) {
         const PromotionScopeCodes::RuleScopes &scopes = parts.rules[std::size_t(r)];
-        const QList<const LineFacts *> lines = matchOffRequests(scopes.among, scopes.except);
-        if (lines.isEmpty())
+        matchOffRequests(scopes.among, scopes.except, m_ruleLines);
+        if (m_ruleLines.empty())
             return std::nullopt;
-        if (seen.empty())
-            seen.resize(std::size_t(m_lines.size()));
-        for (const LineFacts *line : lines) {
-            if (!seen[std::size_t(line->slot)]) {
-                seen[std::size_t(line->slot)] = true;
-                rowIds.append(line->rowId);
+        for (const int position : m_ruleLines) {
+            const int slot = m_lineSlot[std::size_t(position)];
+            if (!m_seen[std::size_t(slot)]) {
+                m_seen[std::size_t(slot)] = 1;
+                m_seenSlots.push_back(slot);
             }
         }
-        const auto eachLine = [&lines](auto &&take) {
-            for (const LineFacts *line : lines)
-                take(*line);
-        };
-        const Decimal quantity = sumOf(summedQuantity, eachLine);
-        const Decimal amount = sumOf(amountField(promotion.includeTax), eachLine);
-        if (!NumberCompare::greaterThan(rule.minQuantity, 0.0) &&
-            !NumberCompare::greaterThan(rule.minAmount, 0.0))
+        if (!scopes.counts)
             continue;
-        const bool byQuantity = thresholdTakesPart(rule.minQuantity);
-        const bool byAmount = thresholdTakesPart(rule.minAmount);
-        std::optional<qint64> ruleCount;
-        if (byQuantity)
-            ruleCount = wholeCount(quantity, *rule.minQuantity);
-        if (byAmount) {
-            const qint64 amountCount = wholeCount(amount, *rule.minAmount);
-            ruleCount = ruleCount ? std::min(*ruleCount, amountCount) : amountCount;
+        std::optional<qint64> rulesCount;
+        if (scopes.minQuantity)
+            rulesCount = wholeCount(sumOf(summedQuantity, m_ruleLines), *scopes.minQuantity);
+        if (scopes.minAmount) {
+            const qint64 amountCount =
+                wholeCount(sumOf(amountField(promotion.includeTax), m_ruleLines), *scopes.minAmount);
+            rulesCount = rulesCount ? std::min(*rulesCount, amountCount) : amountCount;
         }
-        if (ruleCount)
-            count = count ? std::min(*count, *ruleCount) : *ruleCount;
+        if (rulesCount)
+            count = count ? std::min(*count, *rulesCount) : *rulesCount;
     }
     SellPromotionConditionMatchResultDTO match;
-    match.matchRowIds = rowIds;
+    match.matchRowIds.resize(qsizetype(m_seenSlots.size()));
+    qint64 *rowId = match.matchRowIds.data();
+    for (const int slot : m_seenSlots)
+        *rowId++ = m_slotRowIds[std::size_t(slot)];
     match.matchCount = count.value_or(1);
     const auto eachSeen = [&](auto &&take) {
-        for (const LineFacts &line : std::as_const(m_lines)) {
-            if (seen[std::size_t(line.slot)])
-                take(line);
+        // With one line per row, a row's slot is its line's position.
+        if (m_rowsUnique) {
+            for (const int slot : m_seenSlots)
+                take(slot);
+            return;
+        }
+        for (const int slot : m_seenSlots) {
+            for (int i = m_slotStart[std::size_t(slot)]; i < m_slotStart[std::size_t(slot) + 1];
+                 ++i)
+                take(m_slotLines[std::size_t(i)]);
         }
     };
-    match.matchQuantity += sumOf(summedQuantity, eachSeen);
-    match.matchAmount += sumOf(amountField(promotion.includeTax), eachSeen);
+    const auto eachSeenInOrder = [&](auto &&take) {
+        for (int position = 0; position < int(m_lines.size()); ++position) {
+            if (m_seen[std::size_t(m_lineSlot[std::size_t(position)])])
+                take(position);
+        }
+    };
+    const auto [quantity, amount] =
+        sumsOf(summedQuantity, amountField(promotion.includeTax), eachSeen, eachSeenInOrder);
+    match.matchQuantity += quantity;
+    match.matchAmount += amount;
     return match;
 }
 
-QList<SellPromotionRewardItemDTO>
-GroupWalker::calcOnePromotionReward(const SellPromotionDTO &promotion,
-                                    const PromotionScopeCodes::PromotionParts &parts)
+bool GroupWalker::calcOnePromotionReward(const SellPromotionDTO &promotion,
+                                         const PromotionScopeCodes::PromotionParts &parts,
+                                         QList<SellPromotionRewardItemDTO> &out)
 {
-    QList<SellPromotionRewardItemDTO> items;
     const std::optional<SellPromotionConditionMatchResultDTO> match =
         matchConditionRule(promotion, parts);
     // Refund lines give negative counts, which reward no more than 0 does.
     if (!match || match->matchCount < 1 || match->matchRowIds.isEmpty() || !promotion.rewards)
-        return items;
+        return false;
+    const qsizetype before = out.size();
+    // What every reward of the match carries, made at the first reward.
+    std::optional<SellPromotionRewardItemDTO> common;
     const QList<SellPromotionRewardDTO> &rewards = *promotion.rewards;
     for (qsizetype r = 0; r < rewards.size(); ++r) {
-        if (auto item = calcReward(promotion, rewards.at(r), parts.rewards[std::size_t(r)], *match))
-            items.append(std::move(*item));
+        const SellPromotionRewardDTO &reward = rewards.at(r);
+        const PromotionScopeCodes::RewardScopes &scopes = parts.rewards[std::size_t(r)];
+        if (!reward.rewardType)
+            continue;
+        const bool isDiscount = *reward.rewardType == RewardTypeEnum::discount;
+        std::optional<double> discount;
+        if (isDiscount) {
+            discount = calcDiscount(reward, scopes, *match);
+            if (!discount)
+                continue;
+        }
+        if (!common) {
+            common.emplace();
+            common->sellOperateType = promotion.sellOperateType;
+            common->sellPromotionName = promotion.sellPromotionName;
+            common->matchTimes = match->matchCount;
+            common->matchQuantity = match->matchQuantity.toDouble();
+            common->matchAmount = match->matchAmount.toDouble();
+            common->resetMatchConditionRowIDs(match->matchRowIds);
+        }
+        SellPromotionRewardItemDTO item = *common;
+        if (isDiscount) {
+            item.amountDiscounted = *discount;
+            if (reward.discountOn.value_or(0) == 1) {
+                item.shareMatchRewardRowIDs(allLinesRows());
+            } else {
+                QList<qint64> rows(qsizetype(m_targets.size()));
+                qint64 *row = rows.data();
+                for (const int position : m_targets)
+                    *row++ = m_lines[std::size_t(position)].rowId;
+                item.resetMatchRewardRowIDs(rows);
+            }
+        } else {
+            const Decimal times(reward.multiTimesEnabled ? match->matchCount : 1);
+            item.quantityRewarded = (scopes.quantityRewarded * times).toDouble();
+            item.discountRateRewarded = reward.discountRateRewarded;
+            item.amongRewarded = scopes.amongJson;
+            item.exceptAmongRewarded = scopes.exceptJson;
+        }
+        item.sellPromotionID = reward.sellPromotionID;
+        item.rewardBuzId = reward.buzId;
+        item.rewardType = reward.rewardType;
+        item.descriptionOnOrder = reward.descriptionOnOrder;
+        out.append(std::move(item));
     }
-    return items;
+    return out.size() > before;
 }
 
-const LineFacts *GroupWalker::cheapestLine() const
+const LineFacts *GroupWalker::cheapestLine()
 {
-    const LineFacts *cheapest = nullptr;
+    if (m_cheapestKnown)
+        return m_cheapest;
+    m_cheapestKnown = true;
     double lowest = 0.0;
     for (const LineFacts &line : m_lines) {
         if (line.quantity.sign() <= 0)
             continue;
         const double price = line.unitPrice;
         // On equal prices the later line wins.
-        if (!cheapest || price <= lowest) {
-            cheapest = &line;
+        if (!m_cheapest || price <= lowest) {
+            m_cheapest = &line;
             lowest = price;
         }
     }
-    return cheapest;
+    return m_cheapest;
+}
+
+const SellPromotionRewardItemDTO &GroupWalker::allLinesRows()
+{
+    if (!m_allLinesRows) {
+        QList<qint64> rows(qsizetype(m_lines.size()));
+        qint64 *row = rows.data();
+        for (const LineFacts &line : m_lines)
+            *row++ = line.rowId;
+        m_allLinesRows.emplace();
+        m_allLinesRows->resetMatchRewardRowIDs(rows);
+    }
+    return *m_allLinesRows;
 }
 
 // base × rate ÷ 100, exactly.
@@ -441,48 +615,43 @@ Decimal percentOf(const Decimal &base, const Decimal &rate)
     return Decimal::fromMantissa(product.mantissa(), product.scale() + 2);
 }
 
-std::optional<SellPromotionRewardItemDTO>
+// The discount, with its target lines left in m_targets.
+std::optional<double>
 GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
                           const PromotionScopeCodes::RewardScopes &scopes,
                           const SellPromotionConditionMatchResultDTO &match)
 {
     const qint64 on = reward.discountOn.value_or(0);
-    QList<const LineFacts *> targets;
+    m_targets.clear();
     const LineFacts *cheapest = nullptr;
     switch (on) {
     case 1:
-        for (const LineFacts &line : std::as_const(m_lines))
-            targets.append(&line);
+        m_targets.resize(m_lines.size());
+        std::iota(m_targets.begin(), m_targets.end(), 0);
         break;
     case 2:
         cheapest = cheapestLine();
         if (cheapest)
-            targets.append(cheapest);
+            m_targets.push_back(positionOf(cheapest));
         break;
     case 3:
-        targets = matchOffRequests(scopes.among, scopes.except);
+        matchOffRequests(scopes.among, scopes.except, m_targets);
         break;
-    case 4: {
-        std::vector<bool> rows(std::size_t(m_lines.size()));
-        for (const qint64 rowId : match.matchRowIds)
-            rows[std::size_t(m_slots.value(rowId))] = true;
-        for (const LineFacts &line : std::as_const(m_lines)) {
-            if (rows[std::size_t(line.slot)])
-                targets.append(&line);
+    case 4:
+        // The condition's rows are those of the last match.
+        for (int position = 0; position < int(m_lines.size()); ++position) {
+            if (m_seen[std::size_t(m_lineSlot[std::size_t(position)])])
+                m_targets.push_back(position);
         }
         break;
-    }
     default:
         break;
     }
-    if (targets.isEmpty())
+    if (m_targets.empty())
         return std::nullopt;
 
-    const Decimal value = dec(reward.priceValue.value_or(0.0));
-    const Decimal targetAmount = sumOf(summedFAmount, [&targets](auto &&take) {
-        for (const LineFacts *line : targets)
-            take(*line);
-    });
+    const Decimal &value = scopes.priceValue;
+    const Decimal targetAmount = sumOf(summedFAmount, m_targets);
     double discount = 0.0;
     if (reward.discountType.value_or(0) == 2 && cheapest) {
         const double unitPrice = cheapest->unitPrice;
@@ -506,86 +675,32 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
         return std::nullopt;
 
     Decimal ceiling = targetAmount;
-    if (NumberCompare::greaterThan(reward.maxDiscountAmount, 0.0))
-        ceiling = std::min(ceiling, dec(*reward.maxDiscountAmount));
+    if (scopes.maxDiscountAmount)
+        ceiling = std::min(ceiling, *scopes.maxDiscountAmount);
     // A ceiling of 0 or less leaves the discount uncapped.
     const double ceilingAmount = ceiling.toDouble();
     if (NumberCompare::greaterThan(ceilingAmount, 0.0))
         discount = std::min(discount, ceilingAmount);
-
-    SellPromotionRewardItemDTO item;
-    item.amountDiscounted = discount;
-    QList<qint64> rows;
-    for (const LineFacts *line : targets)
-        rows.append(line->rowId);
-    item.resetMatchRewardRowIDs(rows);
-    return item;
+    return discount;
 }
 
-std::optional<SellPromotionRewardItemDTO>
-GroupWalker::calcReward(const SellPromotionDTO &promotion, const SellPromotionRewardDTO &reward,
-                        const PromotionScopeCodes::RewardScopes &scopes,
-                        const SellPromotionConditionMatchResultDTO &match)
+void GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions,
+                               const std::vector<int> &members,
+                               QList<SellPromotionRewardItemDTO> &out)
 {
-    if (!reward.rewardType)
-        return std::nullopt;
-    std::optional<SellPromotionRewardItemDTO> item;
-    if (*reward.rewardType == RewardTypeEnum::discount) {
-        item = calcDiscount(reward, scopes, match);
-        if (!item)
-            return std::nullopt;
-    } else {
-        item = SellPromotionRewardItemDTO();
-        const Decimal times(reward.multiTimesEnabled ? match.matchCount : 1);
-        item->quantityRewarded = (dec(reward.quantityRewarded.value_or(0.0)) * times).toDouble();
-        item->discountRateRewarded = reward.discountRateRewarded;
-        item->amongRewarded = scopes.amongJson;
-        item->exceptAmongRewarded = scopes.exceptJson;
-    }
-    item->sellPromotionID = reward.sellPromotionID;
-    item->rewardBuzId = reward.buzId;
-    item->rewardType = reward.rewardType;
-    item->sellOperateType = promotion.sellOperateType;
-    item->sellPromotionName = promotion.sellPromotionName;
-    item->descriptionOnOrder = reward.descriptionOnOrder;
-    item->matchTimes = match.matchCount;
-    item->matchQuantity = match.matchQuantity.toDouble();
-    item->matchAmount = match.matchAmount.toDouble();
-    item->resetMatchConditionRowIDs(match.matchRowIds);
-    return item;
-}
-
-QList<SellPromotionRewardItemDTO>
-GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions, qint64 group)
-{
-    QList<SellPromotionRewardItemDTO> rewards;
     std::optional<qint64> lastPriority;
-    for (qsizetype p = 0; p < promotions.size(); ++p) {
+    for (const int p : members) {
         const SellPromotionDTO &promotion = promotions.at(p);
-        // Promotions without a group walk with group 0.
-        if (promotion.promotionGroup.value_or(0) != group)
-            continue;
-        if (promotion.invalid || promotion.isDeleted)
-            continue;
-        if (promotion.sellOperateType != m_request.operateType)
-            continue;
-        if (promotion.deptCode && !promotion.deptCode->isEmpty() &&
-            !StringExtensions::equalsField(promotion.deptCode, m_request.deptCode))
-            continue;
         const qint64 priority = promotion.priority.value_or(0);
         if (m_policy == SellPromotionActivePolicyEnum::multiPriorityAvailable && lastPriority &&
             priority != *lastPriority)
             break;
-        QList<SellPromotionRewardItemDTO> earned =
-            calcOnePromotionReward(promotion, m_scopes.promotions[std::size_t(p)]);
-        if (earned.isEmpty())
+        if (!calcOnePromotionReward(promotion, m_scopes.promotions[std::size_t(p)], out))
             continue;
-        rewards += std::move(earned);
         lastPriority = priority;
         if (m_policy == SellPromotionActivePolicyEnum::onlyOnePriorityAvailable)
             break;
     }
-    return rewards;
 }
 
 } // namespace
@@ -598,11 +713,28 @@ SellPromotionRewardResult PromotionCalculator::compute(const SellPromotionOfferD
     result.rewards = QList<SellPromotionRewardItemDTO>();
     if (!request.items || request.items->isEmpty() || data.promotions.isEmpty())
         return result;
-    QList<qint64> groups;
-    for (const SellPromotionDTO &promotion : data.promotions) {
+    // The groups in order of first appearance, each with the promotions that
+    // apply to this request, in list order. Promotions without a group walk
+    // with group 0.
+    std::vector<qint64> groups;
+    std::vector<std::vector<int>> members;
+    for (qsizetype p = 0; p < data.promotions.size(); ++p) {
+        const SellPromotionDTO &promotion = data.promotions.at(p);
         const qint64 group = promotion.promotionGroup.value_or(0);
-        if (!groups.contains(group))
-            groups.append(group);
+        auto at = std::find(groups.begin(), groups.end(), group);
+        if (at == groups.end()) {
+            groups.push_back(group);
+            members.emplace_back();
+            at = groups.end() - 1;
+        }
+        if (promotion.invalid || promotion.isDeleted)
+            continue;
+        if (promotion.sellOperateType != request.operateType)
+            continue;
+        if (promotion.deptCode && !promotion.deptCode->isEmpty() &&
+            !StringExtensions::equalsField(promotion.deptCode, request.deptCode))
+            continue;
+        members[std::size_t(at - groups.begin())].push_back(int(p));
     }
     // Scopes kept with the promotions serve; a data set made without them
     // has them prepared here.
@@ -610,8 +742,8 @@ SellPromotionRewardResult PromotionCalculator::compute(const SellPromotionOfferD
     if (!scopes || !scopes->isFor(data.promotions))
         scopes = PromotionScopeCodes::Prepared::of(data.promotions);
     GroupWalker walker(request, data, *scopes, policy);
-    for (const qint64 group : groups)
-        *result.rewards += walker.groupRewards(data.promotions, group);
+    for (const std::vector<int> &group : members)
+        walker.groupRewards(data.promotions, group, *result.rewards);
     return result;
 }
 

@@ -11,6 +11,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 SellPromotionQC candidateQuery(const SellPromotionOfferDTO &request, const QString &effectDate)
@@ -29,11 +32,24 @@ QList<SellPromotionOfferMaterialDTO>
 PromotionDataLoader::attachInfo(const QList<MaterialInfoBrief> &products,
                                 const std::optional<QList<MaterialInfoAuxSortBrief>> &auxSorts)
 {
-    // Rows by their trimmed code; equalsField then settles each candidate.
-    QHash<QString, QList<const MaterialInfoAuxSortBrief *>> byCode;
+    // Rows by their trimmed code, in row order: the first and last row of
+    // each code, chained through `next`. equalsField then settles each
+    // candidate.
+    QHash<QString, std::pair<int, int>> byCode;
+    std::vector<int> next;
     if (auxSorts) {
-        for (const MaterialInfoAuxSortBrief &row : *auxSorts)
-            byCode[row.materialCode.value_or(QString()).trimmed()].append(&row);
+        byCode.reserve(auxSorts->size());
+        next.assign(std::size_t(auxSorts->size()), -1);
+        for (int i = 0; i < int(auxSorts->size()); ++i) {
+            const QString key = auxSorts->at(i).materialCode.value_or(QString()).trimmed();
+            const auto it = byCode.find(key);
+            if (it == byCode.end()) {
+                byCode.insert(key, {i, i});
+            } else {
+                next[std::size_t(it->second)] = i;
+                it->second = i;
+            }
+        }
     }
     QList<SellPromotionOfferMaterialDTO> facts;
     facts.reserve(products.size());
@@ -43,10 +59,13 @@ PromotionDataLoader::attachInfo(const QList<MaterialInfoBrief> &products,
         fact.hsUnitRatio = product.hsUnitRatio.value_or(1.0);
         fact.materialSortCode = product.materialSortCode;
         QStringList codes;
-        for (const MaterialInfoAuxSortBrief *row :
-             byCode.value(product.materialCode.value_or(QString()).trimmed())) {
-            if (StringExtensions::equalsField(row->materialCode, product.materialCode))
-                codes.append(row->auxSortCode.value_or(QString()));
+        const auto rows = byCode.constFind(product.materialCode.value_or(QString()).trimmed());
+        if (rows != byCode.cend()) {
+            for (int i = rows->first; i >= 0; i = next[std::size_t(i)]) {
+                const MaterialInfoAuxSortBrief &row = auxSorts->at(i);
+                if (StringExtensions::equalsField(row.materialCode, product.materialCode))
+                    codes.append(row.auxSortCode.value_or(QString()));
+            }
         }
         fact.auxSortList = codes;
         facts.append(std::move(fact));
@@ -81,6 +100,10 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
 
     QStringList codes;
     QSet<QString> seen;
+    if (request.items) {
+        codes.reserve(request.items->size());
+        seen.reserve(request.items->size());
+    }
     for (const SellPromotionOfferItemDTO &line :
          request.items.value_or(QList<SellPromotionOfferItemDTO>())) {
         if (!line.materialCode) {

@@ -1,5 +1,8 @@
 #include "promotion_scopes.h"
 
+#include "services/price_calculator/service/pricing_math.h"
+#include "utils/number_extensions.h"
+
 #include <algorithm>
 
 namespace PromotionScopeCodes {
@@ -88,6 +91,25 @@ Scope scopeOf(const std::optional<ProductAmongDTO> &among, CodeTable &codes)
     return scope;
 }
 
+// Above 0.009 when written with four decimals.
+bool thresholdTakesPart(std::optional<double> value)
+{
+    static const Decimal s_least(9, 3);
+    return Decimal::parse(NumberDisplay::toPrecisionString(value.value_or(0.0))) > s_least;
+}
+
+void prepareThresholds(RuleScopes &scopes, const SellPromotionConditionRuleDTO &rule)
+{
+    scopes.counts = NumberCompare::greaterThan(rule.minQuantity, 0.0) ||
+                    NumberCompare::greaterThan(rule.minAmount, 0.0);
+    if (!scopes.counts)
+        return;
+    if (thresholdTakesPart(rule.minQuantity))
+        scopes.minQuantity = PricingMath::dec(*rule.minQuantity);
+    if (thresholdTakesPart(rule.minAmount))
+        scopes.minAmount = PricingMath::dec(*rule.minAmount);
+}
+
 } // namespace
 
 std::shared_ptr<const Prepared> Prepared::of(const QList<SellPromotionDTO> &promotions)
@@ -98,15 +120,23 @@ std::shared_ptr<const Prepared> Prepared::of(const QList<SellPromotionDTO> &prom
     for (const SellPromotionDTO &promotion : promotions) {
         PromotionParts parts;
         if (promotion.conditionRules) {
-            for (const SellPromotionConditionRuleDTO &rule : *promotion.conditionRules)
-                parts.rules.push_back({scopeOf(rule.among, prepared->codes),
-                                       scopeOf(rule.exceptAmong, prepared->codes)});
+            for (const SellPromotionConditionRuleDTO &rule : *promotion.conditionRules) {
+                RuleScopes scopes;
+                scopes.among = scopeOf(rule.among, prepared->codes);
+                scopes.except = scopeOf(rule.exceptAmong, prepared->codes);
+                prepareThresholds(scopes, rule);
+                parts.rules.push_back(std::move(scopes));
+            }
         }
         if (promotion.rewards) {
             for (const SellPromotionRewardDTO &reward : *promotion.rewards) {
-                RewardScopes scopes{scopeOf(reward.among, prepared->codes),
-                                    scopeOf(reward.exceptAmong, prepared->codes), std::nullopt,
-                                    std::nullopt};
+                RewardScopes scopes;
+                scopes.among = scopeOf(reward.among, prepared->codes);
+                scopes.except = scopeOf(reward.exceptAmong, prepared->codes);
+                scopes.priceValue = PricingMath::dec(reward.priceValue.value_or(0.0));
+                scopes.quantityRewarded = PricingMath::dec(reward.quantityRewarded.value_or(0.0));
+                if (NumberCompare::greaterThan(reward.maxDiscountAmount, 0.0))
+                    scopes.maxDiscountAmount = PricingMath::dec(*reward.maxDiscountAmount);
                 if (reward.among)
                     scopes.amongJson = reward.among->toJson();
                 if (reward.exceptAmong)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/json.h"
+#include "common/shared_json.h"
 #include "data/products/sell_promotion_dto.h"
+#include "utils/decimal.h"
 
 #include <QHash>
 #include <QList>
@@ -58,12 +60,19 @@ struct Scope {
 
 struct RuleScopes {
     Scope among, except;
+    // The rule's thresholds as the count reads them: whether either is above
+    // 0, and those that take part, as decimals.
+    bool counts = false;
+    std::optional<Decimal> minQuantity, minAmount;
 };
 
 struct RewardScopes {
     Scope among, except;
-    // The scopes as a grant writes them.
-    std::optional<Json> amongJson, exceptJson;
+    // The scopes as a grant writes them, shared by every grant.
+    std::optional<SharedJson> amongJson, exceptJson;
+    // The reward's figures as decimals.
+    Decimal priceValue, quantityRewarded;
+    std::optional<Decimal> maxDiscountAmount; // when above 0
 };
 
 struct PromotionParts {

@@ -68,8 +68,8 @@ TEST_F(DemoPromotionTest, TwoSnacksEarnAFreeOneAndOneSnackNothing)
     EXPECT_EQ(free.matchConditionRowIDs, QStringLiteral("1,2"));
     EXPECT_FALSE(free.matchRewardRowIDs);
     ASSERT_TRUE(free.amongRewarded);
-    EXPECT_EQ((*free.amongRewarded)["items"].size(), 1u);
-    EXPECT_EQ((*free.amongRewarded)["items"][0]["amongCode"], "S0104");
+    EXPECT_EQ(free.amongRewarded->json()["items"].size(), 1u);
+    EXPECT_EQ(free.amongRewarded->json()["items"][0]["amongCode"], "S0104");
 
     const auto shortOfIt = rewardsOf({line(1, first, 1), notASnack});
     ASSERT_TRUE(shortOfIt.hasSuccessData()) << shortOfIt.message.toStdString();
