@@ -434,6 +434,9 @@ int main(int argc, char **argv)
 
     s_home = std::make_shared<HomeController>();
     s_home->setDialogs(std::make_shared<AbortingDialogs>());
+    // As the sales page lays its grid out: each new order then reloads the
+    // grid's first page as well as the categories, as on the terminal.
+    s_home->initLayout(QSize(1280, 800), false);
     s_home->state.allowConsolidate = true;
     s_home->state.warehouseCode = CatalogueGenerator::s_warehouseCode;
     runOnLoop(s_home->orderModel->setDefaultCustomer());

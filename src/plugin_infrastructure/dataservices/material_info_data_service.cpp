@@ -7,6 +7,7 @@
 #include "data/products/material_sort_brief.h"
 #include "data/products/material_unit_brief.h"
 #include "dataservices/infra_error_codes.h"
+#include "provider/db_data_provider.h"
 
 namespace {
 
@@ -227,7 +228,10 @@ MaterialInfoDataService::queryMaterialInfos(MaterialInfoFilter filter)
 {
     try {
         const SqlStatement statement = buildMaterialInfosStatement(filter);
+        // Beside the writer, as the category list is read.
+        std::optional<DbDataProvider::ReaderScope> reader{std::in_place};
         auto task = rawQueryListAsync(statement.sql, statement.args);
+        reader.reset();
         co_return co_await task;
     } catch (const std::exception &e) {
         co_return ApiResponse<QList<MaterialInfoBrief>>::failure(e);

@@ -1,6 +1,9 @@
 #include "material_sort_data_service.h"
 
 #include "dataservices/product_sales_channel_data_service.h"
+#include "provider/db_data_provider.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -9,8 +12,12 @@ MaterialSortDataService::queryMaterialSorts(MaterialSortFilter filter)
 {
     using Answer = ApiResponse<QList<MaterialSortBrief>>;
     try {
+        // The grid's lists are read beside the writer: a reload after each
+        // sale then never holds the queue the next scan waits in.
+        std::optional<DbDataProvider::ReaderScope> reader{std::in_place};
         auto sortsTask =
             queryListAsync({.whereSql = QStringLiteral("isDeleted = 0 OR isDeleted IS NULL")});
+        reader.reset();
         const Answer sorts = co_await sortsTask;
         if (!sorts.data || sorts.data->isEmpty())
             co_return Answer::success(QList<MaterialSortBrief>());
@@ -19,21 +26,26 @@ MaterialSortDataService::queryMaterialSorts(MaterialSortFilter filter)
             codes.append(sort.materialSortCode.value_or(QString()));
 
         ProductSalesChannelDataService channels;
+        reader.emplace();
         auto relationsTask = channels.listValidAsync(codes, filter.salesChannels);
+        reader.reset();
         const ApiResponse<QList<DeptProductSalesChannelBrief>> relations = co_await relationsTask;
         if (!relations.isSuccess() || !relations.data)
             co_return Answer::success(QList<MaterialSortBrief>());
 
+        // Only the first relation of a category decides.
+        QHash<QString, const DeptProductSalesChannelBrief *> firstOf;
+        firstOf.reserve(relations.data->size());
+        for (const DeptProductSalesChannelBrief &relation : *relations.data) {
+            const QString code = relation.relationCode.value_or(QString());
+            if (!firstOf.contains(code))
+                firstOf.insert(code, &relation);
+        }
         QList<MaterialSortBrief> kept;
         for (const MaterialSortBrief &sort : *sorts.data) {
-            const QString code = sort.materialSortCode.value_or(QString());
-            // Only the first relation of a category decides.
-            const auto first =
-                std::find_if(relations.data->cbegin(), relations.data->cend(),
-                             [&code](const DeptProductSalesChannelBrief &relation) {
-                                 return relation.relationCode.value_or(QString()) == code;
-                             });
-            if (first != relations.data->cend() && !first->stopFlag && first->showOnDisplay)
+            const DeptProductSalesChannelBrief *first =
+                firstOf.value(sort.materialSortCode.value_or(QString()), nullptr);
+            if (first && !first->stopFlag && first->showOnDisplay)
                 kept.append(sort);
         }
         // Code-unit order: upper-case letters before lower-case ones.

@@ -188,6 +188,7 @@ SqlGuardPolicy DbDataProvider::guardPolicy() const
 namespace {
 
 thread_local std::optional<DbDataProvider::NetworkConditionScope::Access> s_networkAccess;
+thread_local bool s_readerReads = false;
 
 } // namespace
 
@@ -200,6 +201,22 @@ DbDataProvider::NetworkConditionScope::NetworkConditionScope(Access access)
 DbDataProvider::NetworkConditionScope::~NetworkConditionScope()
 {
     s_networkAccess = m_outer;
+}
+
+DbDataProvider::ReaderScope::ReaderScope()
+    : m_outer(s_readerReads)
+{
+    s_readerReads = true;
+}
+
+DbDataProvider::ReaderScope::~ReaderScope()
+{
+    s_readerReads = m_outer;
+}
+
+bool DbDataProvider::ReaderScope::active()
+{
+    return s_readerReads;
 }
 
 std::optional<DbDataProvider::NetworkConditionScope::Access>

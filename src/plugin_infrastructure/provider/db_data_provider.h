@@ -93,6 +93,24 @@ public:
         std::optional<Access> m_outer;
     };
 
+    // While one lives on the calling thread, the jobs the provider queues
+    // from that thread run on the read-only connection, without a budget:
+    // for large display reads (the product grid's lists) that must not hold
+    // the writer's queue, where the next scan waits. They see what is
+    // committed. A network scope on the same thread decides instead.
+    class ReaderScope {
+    public:
+        ReaderScope();
+        ~ReaderScope();
+        ReaderScope(const ReaderScope &) = delete;
+        ReaderScope &operator=(const ReaderScope &) = delete;
+
+        static bool active();
+
+    private:
+        bool m_outer;
+    };
+
     static DbDataProvider &instance();
 
     DbDataProvider(const DbDataProvider &) = delete;
@@ -268,17 +286,16 @@ template<typename R, typename F> QCoro::Task<R> DbDataProvider::runJob(F work)
     QFuture<void> done = promise->future();
     promise->start();
     const auto network = NetworkConditionScope::current();
-    const bool reads = network == NetworkConditionScope::Access::reads;
+    const bool reads = network ? *network == NetworkConditionScope::Access::reads : ReaderScope::active();
     DbWorker &target = reads ? *m_reader : *m_worker;
     target.post([promise, result, network, reads, path = reads ? openedPath() : QString(),
                  work = std::move(work)](DbWorker &worker) mutable {
         try {
             std::optional<SqlTimeBudget> budget;
-            if (network) {
-                if (reads)
-                    openReaderIfNeeded(worker, path);
+            if (reads)
+                openReaderIfNeeded(worker, path);
+            if (network)
                 budget.emplace(worker.connection(), SqlGuardPolicy::s_defaultTimeBudgetMsecs);
-            }
             try {
                 if constexpr (std::is_void_v<R>)
                     work(worker);

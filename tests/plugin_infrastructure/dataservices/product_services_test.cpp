@@ -11,7 +11,10 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <future>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -19,6 +22,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 class ProductServicesTest : public DataServiceFixture {
 protected:
@@ -242,6 +246,61 @@ TEST_F(ProductServicesTest, CodeLookupsReadEveryProductTableThroughAnIndex)
                 }
         }
     }
+}
+
+// The grid reloads its first page after every sale; over a large catalogue
+// a sort of every product held the database for a second.
+TEST_F(ProductServicesTest, TheGridsFirstPageIsReadOffAnIndexWithoutSortingEveryProduct)
+{
+    MaterialInfoFilter filter;
+    filter.deptCode = QStringLiteral("D1");
+    filter.stopFlag = false;
+    filter.showOnPos = true;
+    filter.salesChannels = QStringList{QStringLiteral("C1")};
+    filter.channelIdentityCodes = QStringList{QStringLiteral("POS-SALE")};
+    filter.pageSize = 20;
+    filter.fetchPageCount = 5;
+    const SqlStatement statement = MaterialInfoDataService::buildMaterialInfosStatement(filter);
+    const QList<Json> plan = awaitTask(dbDataProvider().rawQuery(
+        QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql, statement.args));
+    ASSERT_FALSE(plan.empty());
+    std::string steps;
+    for (const Json &step : plan)
+        steps += step.at("detail").get<std::string>() + "\n";
+    EXPECT_THAT(steps, HasSubstr("ix_materialinfo_grid_order"));
+    EXPECT_THAT(steps, Not(HasSubstr("TEMP B-TREE")));
+}
+
+// The grid's lists are read on the read-only connection: a writer busy with
+// a long job (a pull, a sale's save) does not hold them, nor they the writer.
+TEST_F(ProductServicesTest, TheGridsListsAreReadWhileTheWriterIsBusy)
+{
+    auto release = std::make_shared<std::promise<void>>();
+    auto heldUntilReleased = std::make_shared<bool>(false);
+    std::shared_future<void> released = release->get_future().share();
+    // A guard, not a timing: with the lists queued behind this job it ends
+    // after the guard, and the check below fails instead of hanging.
+    QCoro::Task<int> busy = dbDataProvider().runOnConnection<int>(
+        [released, heldUntilReleased](SqliteConnection &) {
+            *heldUntilReleased =
+                released.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+            return 0;
+        });
+
+    MaterialInfoFilter filter;
+    filter.salesChannels = QStringList{QStringLiteral("C1")};
+    const auto products = awaitTask(m_products.queryMaterialInfos(filter));
+    MaterialSortDataService sorts;
+    const auto categories = awaitTask(sorts.queryMaterialSorts({}));
+    release->set_value();
+    awaitTask(std::move(busy));
+
+    EXPECT_TRUE(*heldUntilReleased) << "the lists waited for the writer";
+    ASSERT_TRUE(products.isSuccess()) << products.message.toStdString();
+    EXPECT_EQ(codesOf(products.data.value_or(QList<MaterialInfoBrief>())),
+              (QStringList{QStringLiteral("M1"), QStringLiteral("M2")}));
+    ASSERT_TRUE(categories.isSuccess()) << categories.message.toStdString();
+    EXPECT_EQ(categories.data.value_or(QList<MaterialSortBrief>()).size(), 2);
 }
 
 TEST_F(ProductServicesTest, AttachmentAnswersLocallyAndWithoutUnits)

@@ -68,6 +68,10 @@ const RecordSchema<MaterialInfoBrief> &MaterialInfoBrief::schema()
                                    "%1 (barCode COLLATE NOCASE);"),
                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialinfo_identitycode_nocase "
                                    "ON %1 (identityCode COLLATE NOCASE);"),
+                    // The product grid's order: its first page is read off
+                    // the index instead of sorting every product.
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS ix_materialinfo_grid_order ON "
+                                   "%1 (firstPinYinName, identityCode);"),
                 }
                              .join(separator))
                 .columnsInOrder({

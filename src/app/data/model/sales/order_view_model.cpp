@@ -284,8 +284,26 @@ void OrderViewModel::calcPriceAndAmount(SalesOrderItemDTO &line, ChangeOrderType
         : NumberRounding::toPrice(net / BrannixNum::toDigitDecimal(quantityValue));
 }
 
+OrderViewModel::SummaryBatch::SummaryBatch(OrderViewModel &order)
+    : m_order(order)
+{
+    ++m_order.m_summaryHeld;
+}
+
+OrderViewModel::SummaryBatch::~SummaryBatch()
+{
+    if (--m_order.m_summaryHeld > 0 || !m_order.m_summaryOwed)
+        return;
+    m_order.m_summaryOwed = false;
+    m_order.calcOrderingSummaryInfo();
+}
+
 void OrderViewModel::calcOrderingSummaryInfo()
 {
+    if (m_summaryHeld > 0) {
+        m_summaryOwed = true;
+        return;
+    }
     const QList<LineFigures> figures = shareOnLines();
     Decimal amount;
     Decimal itemDiscount;

@@ -119,6 +119,20 @@ public:
 
     static void calcPriceAndAmount(SalesOrderItemDTO &line, ChangeOrderTypeEnum kind);
     void calcOrderingSummaryInfo();
+    // While one lives, the totals are owed instead of recomputed, and taken
+    // once at its end: a scan changes its line several times before the
+    // promotion pass, and each recomputation shares every reward over the
+    // whole cart again.
+    class SummaryBatch {
+    public:
+        explicit SummaryBatch(OrderViewModel &order);
+        ~SummaryBatch();
+        SummaryBatch(const SummaryBatch &) = delete;
+        SummaryBatch &operator=(const SummaryBatch &) = delete;
+
+    private:
+        OrderViewModel &m_order;
+    };
     void shareDiscountToItem();
     void sharePromotion();
     double calPointRewardBaseTotalAmount() const;
@@ -143,6 +157,8 @@ private:
     void reloadVoidItemFrequency();
 
     CustomerQuery m_customerQuery;
+    int m_summaryHeld = 0;
+    bool m_summaryOwed = false;
     QProperty<double> m_orderDiscount{0};
     QProperty<double> m_orderDiscountRate{0};
 };

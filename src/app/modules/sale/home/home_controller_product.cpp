@@ -266,8 +266,6 @@ QCoro::Task<> HomeController::addOneProductItem(SalesProductItem item, QString w
         warehouseCode, item.materialInfo, item.material, item.unit, item.materialAttach, lineNumber,
         item.inputDiscountRate, item.quantity, item.rewardId, item.sellKind, item.promotionId, cost));
     built->serialItems = item.serialItems;
-    const OrderLine line = addOrderItem(built, noMerge);
-
     struct LoadingEnd {
         SalesDialogs &dialogs;
         HomeController &home;
@@ -277,6 +275,10 @@ QCoro::Task<> HomeController::addOneProductItem(SalesProductItem item, QString w
             home.sendOrderToSecond();
         }
     } end{dialogs(), *this};
+    // The totals once, after the promotion pass and before the display.
+    const OrderViewModel::SummaryBatch summary(order);
+    const OrderLine line = addOrderItem(built, noMerge);
+
     dialogs().showLoading();
     const QList<OrderLine> changed = co_await fetchAndSetProductSalesPrice(
         line, JsonNumbers::orZero(line->quantity), true);

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,16 +68,23 @@ QCoro::Task<QList<MaterialSortBrief>> HomeController::fetchCategoryList()
     filter.deptCode = config.deptCode;
     filter.salesChannels = config.bindChannels;
     MaterialSortDataService categories;
-    const ApiResponse<QList<MaterialSortBrief>> answer =
+    ApiResponse<QList<MaterialSortBrief>> answer =
         co_await categories.queryMaterialSorts(std::move(filter));
     if (!answer.isSuccess() || !answer.data) {
         co_await dialogs().message(SalesText(answer.message));
         co_return {};
     }
-    QList<MaterialSortBrief> sorted = *answer.data;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const MaterialSortBrief &a, const MaterialSortBrief &b) {
-        return a.identityCode.value_or(QString()).toLower() < b.identityCode.value_or(QString()).toLower();
-    });
+    // Each key lowered once, not at every comparison.
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(std::size_t(answer.data->size()));
+    for (qsizetype i = 0; i < answer.data->size(); ++i)
+        keys.emplace_back(answer.data->at(i).identityCode.value_or(QString()).toLower(), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<MaterialSortBrief> sorted;
+    sorted.reserve(answer.data->size());
+    for (const auto &key : keys)
+        sorted.append(std::move((*answer.data)[key.second]));
     productModel->initCategoryList(sorted);
     co_return sorted;
 }
