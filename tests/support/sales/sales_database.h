@@ -17,12 +17,16 @@
 #include "data/application/data_sync/sync_basic_data_service.h"
 #include "dataservices/application/auth_app_service.h"
 #include "provider/db_data_provider.h"
+#include "common/service_locator.h"
+#include "config/config_x_service.h"
+#include "dataservices/data_service_registrations.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
 #include "support/await_task.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/fake_clock.h"
 #include "support/sqlite_cli.h"
+#include "support/sync_test_row.h"
 #include "utils/time/time_text.h"
 
 #include <QCoreApplication>
@@ -74,6 +78,22 @@ public:
                 return product;
         ADD_FAILURE() << "no demo product of kind " << kind;
         return Json::object();
+    }
+
+    // A data-service fixture's database as the shop: the copy with the sync
+    // test row and the fixture's tables, their data services, and the
+    // configuration at D001. The caller returns on a fatal failure.
+    static void openForFixture(const QString &dbFile, FakeClock &clock, const std::vector<TableDefine> &tables,
+                               DataServiceManager &services)
+    {
+        std::vector<TableDefine> defines{SyncTestRow::tableDefine()};
+        defines.insert(defines.end(), tables.begin(), tables.end());
+        useIn(dbFile, clock, std::move(defines));
+        if (testing::Test::HasFatalFailure())
+            return;
+        registerTableDataServices(services);
+        ServiceLocator::put<ConfigXService>(std::make_shared<ConfigXService>());
+        configXService().deptCode = QString::fromLatin1(deptCode);
     }
 
     // The built file; empty until the first test built it.

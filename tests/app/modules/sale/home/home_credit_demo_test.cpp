@@ -34,17 +34,12 @@ protected:
     {
         moreTableDefines = SalesDatabase::saleTableDefines();
         DataServiceFixture::SetUp();
-        std::vector<TableDefine> defines{SyncTestRow::tableDefine()};
-        defines.insert(defines.end(), moreTableDefines.begin(), moreTableDefines.end());
-        SalesDatabase::useIn(dbFile(), clock.clock(), defines);
+        SalesDatabase::openForFixture(dbFile(), clock.clock(), moreTableDefines, dataServiceManager());
         if (HasFatalFailure())
             return;
-        registerTableDataServices(dataServiceManager());
-        ServiceLocator::put<ConfigXService>(std::make_shared<ConfigXService>());
         ServiceLocator::put<SequenceService>(std::make_shared<SequenceService>());
         ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
         infraOptions().deviceSettings.machineSimpleFlag = QStringLiteral("T1");
-        configXService().deptCode = QString::fromLatin1(SalesDatabase::deptCode);
         configXService().warehouseCode = QStringLiteral("WH-D001");
         const ApiResponse<LoginResp> signedIn = SalesDatabase::signIn(QStringLiteral("manager"));
         ASSERT_TRUE(signedIn.isSuccess()) << signedIn.message.toStdString();

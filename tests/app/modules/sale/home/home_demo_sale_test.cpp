@@ -43,14 +43,9 @@ protected:
     {
         moreTableDefines = SalesDatabase::saleTableDefines();
         DataServiceFixture::SetUp();
-        std::vector<TableDefine> defines{SyncTestRow::tableDefine()};
-        defines.insert(defines.end(), moreTableDefines.begin(), moreTableDefines.end());
-        SalesDatabase::useIn(dbFile(), clock.clock(), defines);
+        SalesDatabase::openForFixture(dbFile(), clock.clock(), moreTableDefines, dataServiceManager());
         if (HasFatalFailure())
             return;
-        registerTableDataServices(dataServiceManager());
-        ServiceLocator::put<ConfigXService>(std::make_shared<ConfigXService>());
-        configXService().deptCode = QString::fromLatin1(SalesDatabase::deptCode);
         home = std::make_shared<HomeController>();
         home->setDialogs(dialogs);
         home->setScale(scale);

@@ -85,14 +85,9 @@ protected:
         moreTableDefines = SalesDatabase::saleTableDefines();
         moreTableDefines.push_back(CashDeclarationReq::tableDefine());
         DataServiceFixture::SetUp();
-        std::vector<TableDefine> defines{SyncTestRow::tableDefine()};
-        defines.insert(defines.end(), moreTableDefines.begin(), moreTableDefines.end());
-        SalesDatabase::useIn(dbFile(), clock.clock(), defines);
+        SalesDatabase::openForFixture(dbFile(), clock.clock(), moreTableDefines, dataServiceManager());
         if (HasFatalFailure())
             return;
-        registerTableDataServices(dataServiceManager());
-        ServiceLocator::put<ConfigXService>(std::make_shared<ConfigXService>());
-        configXService().deptCode = QString::fromLatin1(SalesDatabase::deptCode);
         configXService().machineID = QStringLiteral("Demo");
         ServiceLocator::put<SequenceService>(std::make_shared<SequenceService>());
         infraOptions().deviceSettings.machineSimpleFlag = QStringLiteral("T1");
