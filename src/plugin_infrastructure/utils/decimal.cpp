@@ -538,7 +538,9 @@ Decimal Decimal::fromDouble(double value)
             const double scaled = value * kExactPow10[std::size_t(scale)];
             if (std::fabs(scaled) >= 1e15)
                 break;
-            const double whole = std::nearbyint(scaled);
+            // rint rounds as nearbyint does, without saving the
+            // floating-point environment at every call.
+            const double whole = std::rint(scaled);
             if (whole / kExactPow10[std::size_t(scale)] == value) {
                 const auto mantissa = Int128(static_cast<long long>(whole));
                 return scale == 0 ? fromMantissa(mantissa * 10, 1) : fromMantissa(mantissa, scale);

@@ -110,7 +110,8 @@ std::optional<qint64> tenThousandths(std::optional<double> value)
         return 0;
     if (!(std::fabs(*value) < 1e9))
         return std::nullopt;
-    const double whole = std::nearbyint(*value * 10000.0);
+    // rint: nearbyint's value, without saving the floating-point environment.
+    const double whole = std::rint(*value * 10000.0);
     if (whole / 10000.0 != *value)
         return std::nullopt;
     return static_cast<qint64>(whole);
