@@ -9,6 +9,7 @@
 #include "global_widgets/buttons/status_widgets.h"
 #include "global_widgets/input/app_input_field.h"
 #include "modules/sale/home/home_controller.h"
+#include "modules/sale/home/widgets/product_search_field.h"
 #include "modules/sale/home/widgets/push_data_progress_widget.h"
 #include "startup/guarded_zone.h"
 #include "config/infrastructure_options.h"
@@ -139,19 +140,11 @@ HomeTitle::HomeTitle(HomeController *controller, Actions actions, QWidget *paren
     m_warehouse->setObjectName(QStringLiteral("warehouse"));
     row->addWidget(m_warehouse);
 
-    GenericTextfieldSettings search;
-    search.hintText = Texts::lookup(QStringLiteral("search_product"));
     // The title bar is 56 high; the field's own padding would cut its text.
-    search.contentPadding = QMargins(qRound(ScreenUnits::w(12)), 4, qRound(ScreenUnits::w(12)), 4);
-    search.onSubmitted = [this](const QString &text) { submitSearch(text); };
-    search.onChanged = [this](const QString &text) {
-        if (m_controller && m_controller->state.searchText.value() != text)
-            m_controller->state.searchText = text;
-    };
-    m_search = new AppInputField(InputFields::text, search, this);
+    m_search = productSearchField(controller, QMargins(qRound(ScreenUnits::w(12)), 4, qRound(ScreenUnits::w(12)), 4),
+                                  [this](const QString &text) { submitSearch(text); }, this);
     m_search->setObjectName(QStringLiteral("searchProduct"));
     m_search->edit()->installEventFilter(this);
-    m_search->setFixedHeight(44);
     // The field gives way first when the title runs short of room.
     m_search->setMinimumWidth(96);
     m_search->setMaximumWidth(qRound(ScreenUnits::w(260)));
@@ -194,9 +187,8 @@ void HomeTitle::showMenuSwitch()
 
 void HomeTitle::submitSearch(const QString &text)
 {
-    if (m_controller && m_controller->productModel)
-        GuardedZone::start(m_controller->productModel->fillAvailableProducts(std::nullopt, text));
-    giveFocusBack();
+    m_search->edit()->clearFocus();
+    searchProducts(m_controller, text);
 }
 
 void HomeTitle::giveFocusBack()

@@ -6,6 +6,7 @@
 #include "global_widgets/input/app_input_field.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/widgets/panel_product_widget.h"
+#include "modules/sale/home/widgets/product_search_field.h"
 #include "startup/guarded_zone.h"
 #include "utils/text_tables.h"
 
@@ -16,26 +17,6 @@
 
 namespace {
 namespace product_picker {
-
-// The picker's field: the same search text as the wide title's field.
-AppInputField *searchField(HomeController *controller, std::function<void(const QString &)> submit)
-{
-    GenericTextfieldSettings search;
-    search.hintText = Texts::lookup(QStringLiteral("search_product"));
-    search.contentPadding = QMargins(12, 4, 12, 4);
-    search.onSubmitted = std::move(submit);
-    QPointer<HomeController> owner = controller;
-    search.onChanged = [owner](const QString &text) {
-        if (owner && owner->state.searchText.value() != text)
-            owner->state.searchText = text;
-    };
-    auto *field = new AppInputField(InputFields::text, search);
-    field->setObjectName(QStringLiteral("pickerSearch"));
-    field->setFixedHeight(44);
-    if (controller)
-        field->edit()->setText(controller->state.searchText.value());
-    return field;
-}
 
 QCoro::Task<> reloadProducts(QPointer<HomeController> controller)
 {
@@ -55,10 +36,11 @@ ProductPickerSheet::ProductPickerSheet(HomeController *controller, QWidget *pare
     setObjectName(QStringLiteral("productPicker"));
     // Made without a parent: the sheet's header takes it.
     QPointer<ProductPickerSheet> self = this;
-    m_search = searchField(controller, [self](const QString &text) {
+    m_search = productSearchField(controller, QMargins(12, 4, 12, 4), [self](const QString &text) {
         if (self)
             self->submitSearch(text);
     });
+    m_search->setObjectName(QStringLiteral("pickerSearch"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     PanelProductWidget::Handlers handlers;
@@ -111,9 +93,9 @@ void ProductPickerSheet::fitHeight()
 
 void ProductPickerSheet::submitSearch(const QString &text)
 {
-    if (m_controller && m_controller->productModel)
-        GuardedZone::start(m_controller->productModel->fillAvailableProducts(std::nullopt, text));
-    giveFocusBack();
+    if (m_search->edit()->hasFocus())
+        m_search->edit()->clearFocus();
+    searchProducts(m_controller, text);
 }
 
 void ProductPickerSheet::giveFocusBack()
