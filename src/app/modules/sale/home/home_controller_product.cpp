@@ -108,6 +108,7 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
                     input.inputPrice = price;
                     input.inputQty = quantity;
                     input.scaleScan = true;
+                    input.productRowRead = true;
                     co_await productSelected(product, product.hsUnitCode, product.materialCode, input);
                     co_return true;
                 }
@@ -148,6 +149,7 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
         if (product.data) {
             ProductInput input;
             input.inputPrice = labelPrice;
+            input.productRowRead = true;
             co_await productSelected(*product.data, choice->unitCode, choice->matInCode, input);
         }
         co_return true;
@@ -239,13 +241,15 @@ QCoro::Task<> HomeController::addProductItem(QString warehouseCode, MaterialInfo
     request.quantity = input.inputQty;
     request.inputPrice = input.inputPrice;
     request.scaleScanSelect = input.scaleScan;
-    const SalesProductSelector::OnItem onItem = [this, warehouseCode](SalesProductItem item) {
-        return addOneProductItem(std::move(item), warehouseCode);
+    const SalesProductSelector::OnItem onItem = [this, warehouseCode,
+                                                 rowRead = input.productRowRead](SalesProductItem item) {
+        return addOneProductItem(std::move(item), warehouseCode, rowRead);
     };
     co_await selector.selectProduct(std::move(product), std::move(attach), request, onItem);
 }
 
-QCoro::Task<> HomeController::addOneProductItem(SalesProductItem item, QString warehouseCode)
+QCoro::Task<> HomeController::addOneProductItem(SalesProductItem item, QString warehouseCode,
+                                                bool productRowRead)
 {
     OrderViewModel &order = *orderModel;
     if (order.cusCode.value().isEmpty() && order.clientCusID.value().isEmpty())
@@ -259,9 +263,14 @@ QCoro::Task<> HomeController::addOneProductItem(SalesProductItem item, QString w
             hsUnit = unit;
             break;
         }
-    const double cost = co_await getSalesCostPrice(item.materialInfo.materialCode.value_or(QString()),
-                                                   item.unit.unitRatio.value_or(0),
-                                                   hsUnit ? hsUnit->unitRatio.value_or(0) : 0);
+    const double unitRatio = item.unit.unitRatio.value_or(0);
+    const double hsRatio = hsUnit ? hsUnit->unitRatio.value_or(0) : 0;
+    double cost = 0;
+    if (productRowRead)
+        cost = salesCostPrice(item.materialInfo.costPrice, unitRatio, hsRatio);
+    else
+        cost = co_await getSalesCostPrice(item.materialInfo.materialCode.value_or(QString()),
+                                          unitRatio, hsRatio);
     auto built = std::make_shared<SalesOrderItemDTO>(convertOnOrdering(
         warehouseCode, item.materialInfo, item.material, item.unit, item.materialAttach, lineNumber,
         item.inputDiscountRate, item.quantity, item.rewardId, item.sellKind, item.promotionId, cost));
