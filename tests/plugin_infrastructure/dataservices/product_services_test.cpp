@@ -433,6 +433,41 @@ TEST_F(ProductServicesTest, CategoriesShowOnlyThoseWhoseFirstRelationIsLiveForEa
     check("through the node");
 }
 
+// The scan's one-job lookup answers what the lookup's call and then the
+// product's read answer, for each shape of code.
+TEST_F(ProductServicesTest, TheScanLookupAnswersAsTheLookupAndTheProductReadDo)
+{
+    const auto rowTexts = [](const ApiResponse<QList<MaterialChooseInfoDTO>> &answer) {
+        QStringList texts{answer.code};
+        for (const MaterialChooseInfoDTO &row : answer.data.value_or(QList<MaterialChooseInfoDTO>()))
+            texts.append(QString::fromStdString(row.toJson().dump()));
+        return texts;
+    };
+    bool productRead = false;
+    for (const char *code : {"P0001", "2000000000011", "123456789012", " 2000 000000028 ", "mug1",
+                             "ab12", "nothing", "", "  ", "GONE"}) {
+        SCOPED_TRACE(code);
+        MaterialBarcodeQuery query;
+        query.barCode = QString::fromLatin1(code);
+        query.deptCode = QStringLiteral("D1");
+        query.channelIdentityCodes = QStringList{QStringLiteral("POS-SALE")};
+        const auto rows = awaitTask(m_products.queryMaterialChooseByBarCode(query));
+        const MaterialInfoDataService::ScanMatch match = awaitTask(m_products.lookUpForScan(query));
+        EXPECT_EQ(rowTexts(match.rows), rowTexts(rows));
+        EXPECT_EQ(match.rows.message, rows.message);
+        const qsizetype found = rows.data ? rows.data->size() : 0;
+        ASSERT_EQ(match.product.has_value(), found == 1);
+        if (found != 1)
+            continue;
+        const auto product =
+            awaitTask(m_products.getByIdAsync(rows.data->first().materialCode.value_or(QString())));
+        ASSERT_TRUE(product.data && match.product->data);
+        EXPECT_EQ(match.product->data->toJson(), product.data->toJson());
+        productRead = true;
+    }
+    EXPECT_TRUE(productRead) << "no code found a single row";
+}
+
 class UnitPriceTest : public ProductServicesTest {
 protected:
     void storePrice(const Json &row)

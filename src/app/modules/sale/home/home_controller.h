@@ -149,6 +149,13 @@ public:
     // Lookups.
     QCoro::Task<std::optional<QList<MaterialChooseInfoDTO>>>
     getProductOneByBarCode(MaterialBarcodeQuery query);
+    // The same rows, and the product of a single row read with them where
+    // the data is local.
+    struct ScanLookup {
+        QList<MaterialChooseInfoDTO> rows;
+        std::optional<ApiResponse<MaterialInfoBrief>> product;
+    };
+    QCoro::Task<ScanLookup> scanLookup(MaterialBarcodeQuery query);
     QCoro::Task<std::optional<MaterialAttach>> fetchProductOne(QString deptCode,
                                                                QString materialCode);
     QCoro::Task<std::optional<MaterialInfoBrief>> fetchProductByItemCode(QString materialCode);

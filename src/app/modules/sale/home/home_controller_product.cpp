@@ -86,8 +86,8 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
     try {
         logI(QStringLiteral("onScanBarCode barcode:") + code);
         dialogs().showLoading();
-        QList<MaterialChooseInfoDTO> rows =
-            (co_await getProductOneByBarCode(barcodeQuery(code))).value_or(QList<MaterialChooseInfoDTO>());
+        ScanLookup found = co_await scanLookup(barcodeQuery(code));
+        QList<MaterialChooseInfoDTO> rows = std::move(found.rows);
         std::optional<double> labelPrice;
         if (rows.isEmpty()) {
             const DeptBriefDTO dept = co_await configXService().getDeptInfo();
@@ -112,8 +112,8 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
                     co_await productSelected(product, product.hsUnitCode, product.materialCode, input);
                     co_return true;
                 }
-                rows = (co_await getProductOneByBarCode(barcodeQuery(*label.code)))
-                           .value_or(QList<MaterialChooseInfoDTO>());
+                found = co_await scanLookup(barcodeQuery(*label.code));
+                rows = std::move(found.rows);
                 labelPrice = price;
             }
         }
@@ -127,8 +127,11 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
             }
             co_return false;
         }
+        // The product read beside a single row, or none.
+        std::optional<ApiResponse<MaterialInfoBrief>> readProduct;
         if (rows.size() == 1) {
             choice = rows.first();
+            readProduct = std::move(found.product);
         } else {
             const ConfigXService &config = configXService();
             if (config.accSettings && config.accSettings->defaultUnitSalesEnabled.value_or(false))
@@ -143,9 +146,11 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
                 co_return true;
         }
 
-        MaterialInfoDataService products;
-        const ApiResponse<MaterialInfoBrief> product =
-            co_await products.getByIdAsync(choice->materialCode.value_or(QString()));
+        if (!readProduct) {
+            MaterialInfoDataService products;
+            readProduct = co_await products.getByIdAsync(choice->materialCode.value_or(QString()));
+        }
+        const ApiResponse<MaterialInfoBrief> &product = *readProduct;
         if (product.data) {
             ProductInput input;
             input.inputPrice = labelPrice;
@@ -552,6 +557,19 @@ HomeController::getProductOneByBarCode(MaterialBarcodeQuery query)
     if (!answer.data)
         co_return std::nullopt;
     co_return answer.data;
+}
+
+QCoro::Task<HomeController::ScanLookup> HomeController::scanLookup(MaterialBarcodeQuery query)
+{
+    MaterialInfoDataService products;
+    MaterialInfoDataService::ScanMatch match = co_await products.lookUpForScan(std::move(query));
+    // As getProductOneByBarCode: a refused lookup is a failure with its reason.
+    if (!match.rows.isSuccess())
+        throw PosError(match.rows.message);
+    ScanLookup found;
+    found.rows = match.rows.data.value_or(QList<MaterialChooseInfoDTO>());
+    found.product = std::move(match.product);
+    co_return found;
 }
 
 QCoro::Task<std::optional<MaterialAttach>> HomeController::fetchProductOne(QString deptCode,
