@@ -50,6 +50,24 @@ QList<T> rows(SqliteConnection &connection, const std::optional<SqlStatement> &s
     return records;
 }
 
+// The first row of the statement; none without one.
+template<typename T>
+std::optional<T> first(SqliteConnection &connection, const std::optional<SqlStatement> &statement,
+                       const RecordReader<T> &reader)
+{
+    std::optional<T> record;
+    if (!statement)
+        return record;
+    DbOperations::forEachRow(
+        connection, statement->sql, statement->args,
+        [&](Json &&row) {
+            record.emplace(reader(row));
+            return false;
+        },
+        statement->reuse);
+    return record;
+}
+
 // The same as a call's answer: the rows, or the read's failure.
 template<typename T>
 ApiResponse<QList<T>> answer(SqliteConnection &connection,

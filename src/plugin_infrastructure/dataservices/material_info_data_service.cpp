@@ -343,19 +343,13 @@ MaterialInfoDataService::lookUpForScan(MaterialBarcodeQuery query)
             try {
                 std::optional<MaterialInfoBrief> product;
                 if (const std::optional<TableDefine> define =
-                        dbDataProvider().defineOf(MaterialInfoBrief::entityKey())) {
-                    const std::optional<SqlStatement> byId = DbReadStatements::byId(
-                        *define, match.rows.data->first().materialCode.value_or(QString()),
-                        std::nullopt);
-                    if (byId)
-                        DbOperations::forEachRow(
-                            connection, byId->sql, byId->args,
-                            [&](Json &&row) {
-                                product.emplace(productReader(row));
-                                return false;
-                            },
-                            byId->reuse);
-                }
+                        dbDataProvider().defineOf(MaterialInfoBrief::entityKey()))
+                    product = LocalReads::first(
+                        connection,
+                        DbReadStatements::byId(
+                            *define, match.rows.data->first().materialCode.value_or(QString()),
+                            std::nullopt),
+                        productReader);
                 match.product = ApiResponse<MaterialInfoBrief>::success(std::move(product));
             } catch (const std::exception &e) {
                 match.product = ApiResponse<MaterialInfoBrief>::failure(e);
