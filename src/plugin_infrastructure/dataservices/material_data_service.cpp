@@ -1,6 +1,7 @@
 #include "material_data_service.h"
 
 #include "data/products/material_info_brief.h"
+#include "dataservices/local_reads.h"
 #include "dataservices/material_dimensions_data_service.h"
 #include "dataservices/material_unit_data_service.h"
 #include "provider/sql_statement_builder.h"
@@ -41,30 +42,106 @@ MaterialDataService::_serverNodeGetMaterialAttach(MaterialAttachQuery query)
         throw PosError(QStringLiteral("the attachment query has no materialCode"));
     const QString materialCode = *query.materialCode;
 
+    if (getProviderType(std::nullopt) == ProviderTypes::local) {
+        auto task = readAttachLocally(materialCode);
+        const AttachReads reads = co_await task;
+        co_return attachAnswer(query, reads);
+    }
+
+    AttachReads reads;
     auto variantsTask = listByParentIdAsync(materialCode);
-    const ApiResponse<QList<MaterialBrief>> variants = co_await variantsTask;
-    if (!variants.isSuccess())
-        co_return Answer::failure(variants.message);
+    reads.variants = co_await variantsTask;
+    if (!reads.variants.isSuccess())
+        co_return Answer::failure(reads.variants.message);
 
     MaterialUnitDataService unitService;
     auto unitsTask = unitService.listByParentIdAsync(materialCode);
-    const ApiResponse<QList<MaterialUnitBrief>> units = co_await unitsTask;
-    if (!units.isSuccess())
-        co_return Answer::failure(units.message);
+    reads.units = co_await unitsTask;
+    if (!reads.units.isSuccess())
+        co_return Answer::failure(reads.units.message);
 
     MaterialDimensionsDataService dimensionService;
     auto dimensionsTask = dimensionService.listByParentIdAsync(materialCode);
-    const ApiResponse<QList<MaterialDimensionsBrief>> dimensions = co_await dimensionsTask;
+    reads.dimensions = co_await dimensionsTask;
+    co_return attachAnswer(query, reads);
+}
 
+ApiResponse<ActionData> MaterialDataService::attachAnswer(const MaterialAttachQuery &query,
+                                                          const AttachReads &reads)
+{
+    using Answer = ApiResponse<ActionData>;
+    const ApiResponse<QList<MaterialBrief>> &variants = reads.variants;
+    const ApiResponse<QList<MaterialUnitBrief>> &units = reads.units;
+    const ApiResponse<QList<MaterialDimensionsBrief>> &dimensions = reads.dimensions;
+    if (!variants.isSuccess())
+        return Answer::failure(variants.message);
+    if (!units.isSuccess())
+        return Answer::failure(units.message);
     if (!variants.data || variants.data->isEmpty() || !units.data || units.data->isEmpty())
-        co_return Answer::success();
+        return Answer::success();
     MaterialAttach attach;
     attach.materialCode = query.materialCode;
     attach.deptCode = query.deptCode;
     attach.materials = *variants.data;
     attach.materialDimensions = dimensions.data;
     attach.materialUnits = *units.data;
-    co_return Answer::success(ActionData::of(std::move(attach)));
+    return Answer::success(ActionData::of(std::move(attach)));
+}
+
+QCoro::Task<MaterialDataService::AttachReads>
+MaterialDataService::readAttachLocally(QString materialCode)
+{
+    // The readers and tables in the order the three calls take them; a
+    // missing reader fails its read as the call's own does.
+    AttachReads failed;
+    LocalReads::Table<MaterialBrief> variants;
+    LocalReads::Table<MaterialUnitBrief> units;
+    LocalReads::Table<MaterialDimensionsBrief> dimensions;
+    try {
+        variants = LocalReads::table<MaterialBrief>();
+    } catch (const std::exception &e) {
+        failed.variants = ApiResponse<QList<MaterialBrief>>::failure(e);
+        co_return failed;
+    }
+    try {
+        units = LocalReads::table<MaterialUnitBrief>();
+    } catch (const std::exception &e) {
+        failed.units = ApiResponse<QList<MaterialUnitBrief>>::failure(e);
+        co_return failed;
+    }
+    bool dimensionsReadable = true;
+    try {
+        dimensions = LocalReads::table<MaterialDimensionsBrief>();
+    } catch (const std::exception &) {
+        dimensionsReadable = false;
+    }
+    auto task = dbDataProvider().runOnConnection<AttachReads>(
+        [variants = std::move(variants), units = std::move(units),
+         dimensions = std::move(dimensions), dimensionsReadable,
+         materialCode = std::move(materialCode)](SqliteConnection &connection) {
+            const auto statement = [&](const std::optional<TableDefine> &define) {
+                return define ? DbReadStatements::byParentId(*define, materialCode) : std::nullopt;
+            };
+            AttachReads reads;
+            reads.variants =
+                LocalReads::answer(connection, statement(variants.define), variants.reader);
+            if (!reads.variants.isSuccess())
+                return reads;
+            reads.units = LocalReads::answer(connection, statement(units.define), units.reader);
+            if (!reads.units.isSuccess())
+                return reads;
+            if (dimensionsReadable)
+                reads.dimensions =
+                    LocalReads::answer(connection, statement(dimensions.define), dimensions.reader);
+            return reads;
+        });
+    try {
+        co_return co_await task;
+    } catch (const std::exception &e) {
+        // The job never ran: the first read's failure.
+        failed.variants = ApiResponse<QList<MaterialBrief>>::failure(e);
+        co_return failed;
+    }
 }
 
 QCoro::Task<ApiResponse<QList<MaterialBrief>>>

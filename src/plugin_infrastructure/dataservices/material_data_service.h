@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/products/material_brief.h"
+#include "data/products/material_dimensions_brief.h"
+#include "data/products/material_unit_brief.h"
 #include "dataservices/generic_data_provider.h"
 #include "dataservices/model/material_attach.h"
 
@@ -19,4 +21,16 @@ public:
 
 protected:
     QList<CustomActionHandler> registerServerNodeActionHandlers() override;
+
+private:
+    // The three reads of an attachment as their calls answer them.
+    struct AttachReads {
+        ApiResponse<QList<MaterialBrief>> variants = ApiResponse<QList<MaterialBrief>>::success();
+        ApiResponse<QList<MaterialUnitBrief>> units = ApiResponse<QList<MaterialUnitBrief>>::success();
+        ApiResponse<QList<MaterialDimensionsBrief>> dimensions;
+    };
+    // The three in one job of the local provider.
+    [[nodiscard]] static QCoro::Task<AttachReads> readAttachLocally(QString materialCode);
+    static ApiResponse<ActionData> attachAnswer(const MaterialAttachQuery &query,
+                                                const AttachReads &reads);
 };

@@ -7,6 +7,7 @@
 #include "data/products/material_sort_brief.h"
 #include "data/products/material_unit_brief.h"
 #include "dataservices/infra_error_codes.h"
+#include "dataservices/local_reads.h"
 #include "provider/db_data_provider.h"
 
 namespace {
@@ -283,6 +284,83 @@ MaterialInfoDataService::_serverNodeQueryMaterialChooseByBarCode(MaterialBarcode
         co_return ApiResponse<ActionData>::failure(rows.message);
     co_return ApiResponse<ActionData>::success(
         ActionData::ofList(rows.data.value_or(QList<MaterialChooseInfoDTO>())));
+}
+
+QCoro::Task<MaterialInfoDataService::ScanMatch>
+MaterialInfoDataService::lookUpForScan(MaterialBarcodeQuery query)
+{
+    using Rows = ApiResponse<QList<MaterialChooseInfoDTO>>;
+    if (getProviderType(std::nullopt) != ProviderTypes::local) {
+        auto task = queryMaterialChooseByBarCode(std::move(query));
+        ScanMatch rowsOnly;
+        rowsOnly.rows = co_await task;
+        co_return rowsOnly;
+    }
+    std::optional<SqlStatement> first;
+    std::optional<SqlStatement> retry;
+    RecordReader<MaterialInfoBrief> productReader;
+    try {
+        // The query as the local action's handler receives it.
+        MaterialBarcodeQuery handed = MaterialBarcodeQuery::fromJson(query.toJson());
+        QString code = handed.barCode.value_or(QString());
+        code.remove(QLatin1Char(' '));
+        handed.barCode = code;
+        if (code.isEmpty())
+            co_return ScanMatch{Rows::failure(InfraErrorCodes::dataNotExists()), std::nullopt};
+        // Kept prepared, as the raw read keeps them.
+        first = buildBarCodeStatement(code, handed);
+        first->reuse = true;
+        // A 12-digit scan may have lost its leading zero.
+        if (code.size() == 12) {
+            retry = buildBarCodeStatement(QStringLiteral("0") + code, handed);
+            retry->reuse = true;
+        }
+    } catch (const std::exception &e) {
+        co_return ScanMatch{Rows::failure(e), std::nullopt};
+    }
+    std::optional<ApiResponse<MaterialInfoBrief>> unreadable;
+    try {
+        productReader = getFromJsonMethod();
+    } catch (const std::exception &e) {
+        unreadable = ApiResponse<MaterialInfoBrief>::failure(e);
+    }
+    auto task = dbDataProvider().runOnConnection<ScanMatch>(
+        [first = std::move(*first), retry = std::move(retry), unreadable = std::move(unreadable),
+         productReader = std::move(productReader)](SqliteConnection &connection) {
+            const auto rowsOf = [&](const SqlStatement &statement) {
+                return LocalReads::answer<MaterialChooseInfoDTO>(connection, statement,
+                                                                 &MaterialChooseInfoDTO::fromJson);
+            };
+            ScanMatch match{rowsOf(first), std::nullopt};
+            if (retry && match.rows.isSuccess() && match.rows.data->isEmpty())
+                match.rows = rowsOf(*retry);
+            if (!match.rows.isSuccess() || match.rows.data->size() != 1)
+                return match;
+            if (unreadable) {
+                match.product = unreadable;
+                return match;
+            }
+            try {
+                std::optional<MaterialInfoBrief> product;
+                if (const std::optional<TableDefine> define =
+                        dbDataProvider().defineOf(MaterialInfoBrief::entityKey()))
+                    product = LocalReads::first(
+                        connection,
+                        DbReadStatements::byId(
+                            *define, match.rows.data->first().materialCode.value_or(QString()),
+                            std::nullopt),
+                        productReader);
+                match.product = ApiResponse<MaterialInfoBrief>::success(std::move(product));
+            } catch (const std::exception &e) {
+                match.product = ApiResponse<MaterialInfoBrief>::failure(e);
+            }
+            return match;
+        });
+    try {
+        co_return co_await task;
+    } catch (const std::exception &e) {
+        co_return ScanMatch{Rows::failure(e), std::nullopt};
+    }
 }
 
 QCoro::Task<ApiResponse<QList<MaterialChooseInfoDTO>>>

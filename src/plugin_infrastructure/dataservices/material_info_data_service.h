@@ -22,6 +22,16 @@ public:
     [[nodiscard]] QCoro::Task<ApiResponse<ActionData>>
     _serverNodeQueryMaterialChooseByBarCode(MaterialBarcodeQuery query);
 
+    // The scan's lookup as queryMaterialChooseByBarCode answers it, and when
+    // it answers one row that row's whole product as getByIdAsync answers
+    // it, read in the same job on a local terminal; a node client gets the
+    // rows alone.
+    struct ScanMatch {
+        ApiResponse<QList<MaterialChooseInfoDTO>> rows;
+        std::optional<ApiResponse<MaterialInfoBrief>> product;
+    };
+    [[nodiscard]] QCoro::Task<ScanMatch> lookUpForScan(MaterialBarcodeQuery query);
+
     // The statements, text and values in placeholder order. The filter's
     // empty page size is set to 100.
     static SqlStatement buildMaterialInfosStatement(MaterialInfoFilter &filter);

@@ -1,5 +1,6 @@
 #include "material_sort_data_service.h"
 
+#include "dataservices/local_reads.h"
 #include "dataservices/product_sales_channel_data_service.h"
 #include "provider/db_data_provider.h"
 
@@ -7,55 +8,131 @@
 
 #include <algorithm>
 
+namespace {
+
+QString sortCodeOf(const MaterialSortBrief &sort)
+{
+    return sort.materialSortCode.value_or(QString());
+}
+
+QStringList sortCodesOf(const QList<MaterialSortBrief> &sorts)
+{
+    QStringList codes;
+    codes.reserve(sorts.size());
+    for (const MaterialSortBrief &sort : sorts)
+        codes.append(sortCodeOf(sort));
+    return codes;
+}
+
+QueryListArgs liveSortsQuery()
+{
+    return {.whereSql = QStringLiteral("isDeleted = 0 OR isDeleted IS NULL")};
+}
+
+// The categories whose first relation is running and shown, sorted by name.
+QList<MaterialSortBrief> shownSorts(QList<MaterialSortBrief> sorts,
+                                    const QList<DeptProductSalesChannelBrief> &relations)
+{
+    // Only the first relation of a category decides.
+    QHash<QString, const DeptProductSalesChannelBrief *> firstOf;
+    firstOf.reserve(relations.size());
+    for (const DeptProductSalesChannelBrief &relation : relations) {
+        const QString code = relation.relationCode.value_or(QString());
+        if (!firstOf.contains(code))
+            firstOf.insert(code, &relation);
+    }
+    QList<MaterialSortBrief> kept;
+    kept.reserve(sorts.size());
+    for (MaterialSortBrief &sort : sorts) {
+        const DeptProductSalesChannelBrief *first = firstOf.value(sortCodeOf(sort), nullptr);
+        if (first && !first->stopFlag && first->showOnDisplay)
+            kept.append(std::move(sort));
+    }
+    // Code-unit order: upper-case letters before lower-case ones.
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const MaterialSortBrief &a, const MaterialSortBrief &b) {
+                         return a.materialSortName.value_or(QString()) <
+                                b.materialSortName.value_or(QString());
+                     });
+    return kept;
+}
+
+} // namespace
+
 QCoro::Task<ApiResponse<QList<MaterialSortBrief>>>
 MaterialSortDataService::queryMaterialSorts(MaterialSortFilter filter)
 {
     using Answer = ApiResponse<QList<MaterialSortBrief>>;
     try {
+        if (getProviderType(std::nullopt) == ProviderTypes::local) {
+            auto task = queryLocally(std::move(filter.salesChannels));
+            co_return Answer::success(co_await task);
+        }
         // The grid's lists are read beside the writer: a reload after each
         // sale then never holds the queue the next scan waits in.
         std::optional<DbDataProvider::ReaderScope> reader{std::in_place};
-        auto sortsTask =
-            queryListAsync({.whereSql = QStringLiteral("isDeleted = 0 OR isDeleted IS NULL")});
+        auto sortsTask = queryListAsync(liveSortsQuery());
         reader.reset();
-        const Answer sorts = co_await sortsTask;
+        Answer sorts = co_await sortsTask;
         if (!sorts.data || sorts.data->isEmpty())
             co_return Answer::success(QList<MaterialSortBrief>());
-        QStringList codes;
-        for (const MaterialSortBrief &sort : *sorts.data)
-            codes.append(sort.materialSortCode.value_or(QString()));
 
         ProductSalesChannelDataService channels;
         reader.emplace();
-        auto relationsTask = channels.listValidAsync(codes, filter.salesChannels);
+        auto relationsTask = channels.listValidAsync(sortCodesOf(*sorts.data), filter.salesChannels);
         reader.reset();
         const ApiResponse<QList<DeptProductSalesChannelBrief>> relations = co_await relationsTask;
         if (!relations.isSuccess() || !relations.data)
             co_return Answer::success(QList<MaterialSortBrief>());
-
-        // Only the first relation of a category decides.
-        QHash<QString, const DeptProductSalesChannelBrief *> firstOf;
-        firstOf.reserve(relations.data->size());
-        for (const DeptProductSalesChannelBrief &relation : *relations.data) {
-            const QString code = relation.relationCode.value_or(QString());
-            if (!firstOf.contains(code))
-                firstOf.insert(code, &relation);
-        }
-        QList<MaterialSortBrief> kept;
-        for (const MaterialSortBrief &sort : *sorts.data) {
-            const DeptProductSalesChannelBrief *first =
-                firstOf.value(sort.materialSortCode.value_or(QString()), nullptr);
-            if (first && !first->stopFlag && first->showOnDisplay)
-                kept.append(sort);
-        }
-        // Code-unit order: upper-case letters before lower-case ones.
-        std::stable_sort(kept.begin(), kept.end(),
-                         [](const MaterialSortBrief &a, const MaterialSortBrief &b) {
-                             return a.materialSortName.value_or(QString()) <
-                                    b.materialSortName.value_or(QString());
-                         });
-        co_return Answer::success(std::move(kept));
+        co_return Answer::success(shownSorts(std::move(*sorts.data), *relations.data));
     } catch (const std::exception &e) {
         co_return Answer::failure(e);
+    }
+}
+
+QCoro::Task<QList<MaterialSortBrief>>
+MaterialSortDataService::queryLocally(std::optional<QStringList> salesChannels)
+{
+    LocalReads::Table<MaterialSortBrief> sorts;
+    RecordReader<DeptProductSalesChannelBrief> relationReader;
+    try {
+        sorts = LocalReads::table<MaterialSortBrief>();
+        relationReader = dataServiceManager().getRegisteredFromJson<DeptProductSalesChannelBrief>();
+    } catch (const std::exception &) {
+        // As the two reads answer a reader's failure: no categories.
+        co_return QList<MaterialSortBrief>();
+    }
+    if (!sorts.define)
+        co_return QList<MaterialSortBrief>();
+    // Both reads, the join and the sort in one job beside the writer: the
+    // codes' parameters and the records never pass this thread.
+    std::optional<DbDataProvider::ReaderScope> reader{std::in_place};
+    auto task = dbDataProvider().runOnConnection<QList<MaterialSortBrief>>(
+        [sorts = std::move(sorts), salesChannels = std::move(salesChannels),
+         relationReader = std::move(relationReader)](SqliteConnection &connection) {
+            try {
+                QList<MaterialSortBrief> live = LocalReads::rows(
+                    connection, DbReadStatements::list(*sorts.define, liveSortsQuery()), sorts.reader);
+                if (live.isEmpty())
+                    return QList<MaterialSortBrief>();
+                const std::optional<TableDefine> relationsDefine =
+                    dbDataProvider().defineOf(DeptProductSalesChannelBrief::entityKey());
+                if (!relationsDefine)
+                    return QList<MaterialSortBrief>();
+                const QueryListArgs valid =
+                    ProductSalesChannelDataService::validQuery(sortCodesOf(live), salesChannels);
+                const QList<DeptProductSalesChannelBrief> relations = LocalReads::rows(
+                    connection, DbReadStatements::list(*relationsDefine, valid), relationReader);
+                return shownSorts(std::move(live), relations);
+            } catch (const std::exception &) {
+                // Either read failing shows no categories, as the two calls answer it.
+                return QList<MaterialSortBrief>();
+            }
+        });
+    reader.reset();
+    try {
+        co_return co_await task;
+    } catch (const std::exception &) {
+        co_return QList<MaterialSortBrief>();
     }
 }

@@ -10,4 +10,8 @@ public:
     // The categories the product grid shows, sorted by name.
     [[nodiscard]] QCoro::Task<ApiResponse<QList<MaterialSortBrief>>>
     queryMaterialSorts(MaterialSortFilter filter);
+
+private:
+    [[nodiscard]] QCoro::Task<QList<MaterialSortBrief>>
+    queryLocally(std::optional<QStringList> salesChannels);
 };

@@ -7,6 +7,8 @@ namespace {
 QString inList(const QStringList &values, SqlArgs &args)
 {
     QStringList marks;
+    marks.reserve(values.size());
+    args.reserve(args.size() + values.size());
     for (const QString &value : values) {
         marks.append(QStringLiteral("?"));
         args.append(Json(value));
@@ -16,9 +18,8 @@ QString inList(const QStringList &values, SqlArgs &args)
 
 } // namespace
 
-QCoro::Task<ApiResponse<QList<DeptProductSalesChannelBrief>>>
-ProductSalesChannelDataService::listValidAsync(QStringList materialSortCodes,
-                                               std::optional<QStringList> salesChannels)
+QueryListArgs ProductSalesChannelDataService::validQuery(const QStringList &materialSortCodes,
+                                                         const std::optional<QStringList> &salesChannels)
 {
     QueryListArgs args;
     QStringList conditions{QStringLiteral("relationType = 1")};
@@ -33,6 +34,13 @@ ProductSalesChannelDataService::listValidAsync(QStringList materialSortCodes,
         args.whereArgs.append(Json(QStringLiteral("POS-SALE")));
     }
     args.whereSql = SqlStatementBuilder::joinConditions(conditions);
-    auto task = queryListAsync(std::move(args));
+    return args;
+}
+
+QCoro::Task<ApiResponse<QList<DeptProductSalesChannelBrief>>>
+ProductSalesChannelDataService::listValidAsync(QStringList materialSortCodes,
+                                               std::optional<QStringList> salesChannels)
+{
+    auto task = queryListAsync(validQuery(materialSortCodes, salesChannels));
     co_return co_await task;
 }

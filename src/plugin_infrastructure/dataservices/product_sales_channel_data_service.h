@@ -10,4 +10,8 @@ public:
     // the channels, or for the point-of-sale channel when none are given.
     [[nodiscard]] QCoro::Task<ApiResponse<QList<DeptProductSalesChannelBrief>>>
     listValidAsync(QStringList materialSortCodes, std::optional<QStringList> salesChannels);
+
+    // The read listValidAsync makes.
+    static QueryListArgs validQuery(const QStringList &materialSortCodes,
+                                    const std::optional<QStringList> &salesChannels);
 };

@@ -1,10 +1,13 @@
 #include "data_service_fixture.h"
 
+#include "api_server/data_service_api_handler.h"
+#include "data/products/dept_product_sales_channel_brief.h"
 #include "dataservices/data_service_registrations.h"
 #include "dataservices/material_data_service.h"
 #include "dataservices/material_info_data_service.h"
 #include "dataservices/material_sort_data_service.h"
 #include "dataservices/material_unit_price_data_service.h"
+#include "support/loopback_node.h"
 #include "support/product_catalogue.h"
 
 #include "common/id_generator.h"
@@ -351,6 +354,118 @@ TEST_F(ProductServicesTest, CategoriesKeepTheFirstRelationAndSortByCodeUnits)
     const auto c2 = awaitTask(sorts.queryMaterialSorts(filter));
     ASSERT_EQ(c2.data->size(), 1);
     EXPECT_EQ(c2.data->first().materialSortCode, QStringLiteral("S2"));
+}
+
+namespace product_services_test {
+
+struct CategoryCase {
+    const char *name;
+    std::optional<QStringList> channels;
+    QStringList codes;
+};
+
+QStringList sortCodes(const ApiResponse<QList<MaterialSortBrief>> &answer)
+{
+    QStringList codes;
+    for (const MaterialSortBrief &sort : answer.data.value_or(QList<MaterialSortBrief>()))
+        codes.append(sort.materialSortCode.value_or(QString()));
+    return codes;
+}
+
+} // namespace product_services_test
+
+// The edges of the category list, read on this terminal and through a server
+// node (where each read is a call of its own): both give the same answer.
+TEST_F(ProductServicesTest, CategoriesShowOnlyThoseWhoseFirstRelationIsLiveForEachChannelChoice)
+{
+    using namespace product_services_test;
+    const auto relation = [](const char *code, const char *channel, const char *identity,
+                             int type, int shown, int stopped) {
+        return Json{{"relationCode", code},   {"channelCode", channel},
+                    {"channelIdentityCode", identity}, {"relationType", type},
+                    {"showOnDisplay", shown}, {"stopFlag", stopped}};
+    };
+    const auto sort = [](const char *code, const char *name, int deleted) {
+        return Json{{"materialSortCode", code}, {"materialSortName", name}, {"isDeleted", deleted}};
+    };
+    std::vector<MaterialSortBrief> sorts;
+    for (const Json &row : {sort("S4", "Deleted", 1), sort("S5", "Hidden first", 0),
+                            sort("S6", "Web only", 0), sort("S7", "Product relation only", 0),
+                            sort("S8", "Bread", 0)})
+        sorts.push_back(MaterialSortBrief::fromJson(row));
+    for (const MaterialSortBrief &row : sorts)
+        ASSERT_EQ(awaitTask(dbDataProvider().add(row)), 1);
+    for (const Json &row : {relation("S4", "C1", "POS-SALE", 1, 1, 0),
+                            relation("S5", "C1", "POS-SALE", 1, 0, 0),
+                            relation("S5", "C2", "POS-SALE", 1, 1, 0),
+                            relation("S6", "C3", "WEB", 1, 1, 0),
+                            relation("S7", "C1", "POS-SALE", 2, 1, 0),
+                            relation("S8", "C1", "POS-SALE", 1, 1, 0)})
+        ASSERT_EQ(awaitTask(dbDataProvider().add(DeptProductSalesChannelBrief::fromJson(row))), 1);
+
+    // Equal names keep the order the categories were stored in (S3 before S8).
+    const std::vector<CategoryCase> cases{
+        {"point-of-sale channel", std::nullopt, {"S3", "S8", "S1"}},
+        {"no channels named", QStringList{}, {"S3", "S8", "S1"}},
+        {"a later shown relation decides within its channel", QStringList{"C2"}, {"S2", "S5"}},
+        {"the first of two channels decides", QStringList{"C1", "C2"}, {"S3", "S8", "S1"}},
+        {"a channel outside the point of sale", QStringList{"C3"}, {"S6"}},
+        {"an unknown channel", QStringList{"C9"}, {}},
+    };
+    const auto check = [&](const char *where) {
+        for (const CategoryCase &c : cases) {
+            SCOPED_TRACE(std::string(where) + ": " + c.name);
+            MaterialSortFilter filter;
+            filter.salesChannels = c.channels;
+            MaterialSortDataService service;
+            const auto answer = awaitTask(service.queryMaterialSorts(filter));
+            ASSERT_TRUE(answer.isSuccess()) << answer.message.toStdString();
+            EXPECT_EQ(sortCodes(answer), c.codes);
+        }
+    };
+    check("this terminal");
+
+    options().merchantID = QStringLiteral("M1");
+    options().deptCode = QStringLiteral("D1");
+    LoopbackNode node;
+    node.start({std::make_shared<DataServiceApiHandler>()});
+    node.useAsRemote(options());
+    check("through the node");
+}
+
+// The scan's one-job lookup answers what the lookup's call and then the
+// product's read answer, for each shape of code.
+TEST_F(ProductServicesTest, TheScanLookupAnswersAsTheLookupAndTheProductReadDo)
+{
+    const auto rowTexts = [](const ApiResponse<QList<MaterialChooseInfoDTO>> &answer) {
+        QStringList texts{answer.code};
+        for (const MaterialChooseInfoDTO &row : answer.data.value_or(QList<MaterialChooseInfoDTO>()))
+            texts.append(QString::fromStdString(row.toJson().dump()));
+        return texts;
+    };
+    bool productRead = false;
+    for (const char *code : {"P0001", "2000000000011", "123456789012", " 2000 000000028 ", "mug1",
+                             "ab12", "nothing", "", "  ", "GONE"}) {
+        SCOPED_TRACE(code);
+        MaterialBarcodeQuery query;
+        query.barCode = QString::fromLatin1(code);
+        query.deptCode = QStringLiteral("D1");
+        query.channelIdentityCodes = QStringList{QStringLiteral("POS-SALE")};
+        const auto rows = awaitTask(m_products.queryMaterialChooseByBarCode(query));
+        const MaterialInfoDataService::ScanMatch match = awaitTask(m_products.lookUpForScan(query));
+        EXPECT_EQ(rowTexts(match.rows), rowTexts(rows));
+        EXPECT_EQ(match.rows.message, rows.message);
+        const qsizetype found = rows.data ? rows.data->size() : 0;
+        ASSERT_EQ(match.product.has_value(), found == 1);
+        if (found != 1)
+            continue;
+        const auto product =
+            awaitTask(m_products.getByIdAsync(rows.data->first().materialCode.value_or(QString())));
+        ASSERT_TRUE(product.data && match.product->data);
+        EXPECT_EQ(match.product->data->toJson(), product.data->toJson());
+        productRead = true;
+    }
+    EXPECT_TRUE(productRead) << "no code found a single row";
 }
 
 class UnitPriceTest : public ProductServicesTest {

@@ -73,6 +73,11 @@ public:
     static void flushDatabase()
     {
         awaitTask(dbDataProvider().executeSql(QStringLiteral("SELECT 1")));
+        // The grid's lists are read on the reader connection, in a queue of its own.
+        std::optional<DbDataProvider::ReaderScope> reader{std::in_place};
+        auto readerTurn = dbDataProvider().rawQuery(QStringLiteral("SELECT 1"));
+        reader.reset();
+        awaitTask(std::move(readerTurn));
         FakeClock::drainEvents();
     }
 

@@ -54,6 +54,9 @@ struct SalesProductInput {
     std::optional<double> inputPrice;
     std::optional<double> inputQty;
     bool scaleScan = false;
+    // The product is the whole row read for this add, so its cost price
+    // needs no second read.
+    bool productRowRead = false;
 };
 
 // The sales screen's controller: the order being rung up and every
@@ -121,7 +124,8 @@ public:
                                  std::optional<MaterialAttach> attach,
                                  std::optional<QString> unitCode,
                                  std::optional<QString> matInCode, ProductInput input);
-    QCoro::Task<> addOneProductItem(SalesProductItem item, QString warehouseCode);
+    QCoro::Task<> addOneProductItem(SalesProductItem item, QString warehouseCode,
+                                    bool productRowRead = false);
     OrderLine addOrderItem(OrderLine line, bool noMerge);
     // The question runs unlocked; the removal after "no" takes the lock.
     QCoro::Task<> handlePriceZero(OrderLine line);
@@ -145,6 +149,13 @@ public:
     // Lookups.
     QCoro::Task<std::optional<QList<MaterialChooseInfoDTO>>>
     getProductOneByBarCode(MaterialBarcodeQuery query);
+    // The same rows, and the product of a single row read with them where
+    // the data is local.
+    struct ScanLookup {
+        QList<MaterialChooseInfoDTO> rows;
+        std::optional<ApiResponse<MaterialInfoBrief>> product;
+    };
+    QCoro::Task<ScanLookup> scanLookup(MaterialBarcodeQuery query);
     QCoro::Task<std::optional<MaterialAttach>> fetchProductOne(QString deptCode,
                                                                QString materialCode);
     QCoro::Task<std::optional<MaterialInfoBrief>> fetchProductByItemCode(QString materialCode);

@@ -86,8 +86,8 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
     try {
         logI(QStringLiteral("onScanBarCode barcode:") + code);
         dialogs().showLoading();
-        QList<MaterialChooseInfoDTO> rows =
-            (co_await getProductOneByBarCode(barcodeQuery(code))).value_or(QList<MaterialChooseInfoDTO>());
+        ScanLookup found = co_await scanLookup(barcodeQuery(code));
+        QList<MaterialChooseInfoDTO> rows = std::move(found.rows);
         std::optional<double> labelPrice;
         if (rows.isEmpty()) {
             const DeptBriefDTO dept = co_await configXService().getDeptInfo();
@@ -108,11 +108,12 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
                     input.inputPrice = price;
                     input.inputQty = quantity;
                     input.scaleScan = true;
+                    input.productRowRead = true;
                     co_await productSelected(product, product.hsUnitCode, product.materialCode, input);
                     co_return true;
                 }
-                rows = (co_await getProductOneByBarCode(barcodeQuery(*label.code)))
-                           .value_or(QList<MaterialChooseInfoDTO>());
+                found = co_await scanLookup(barcodeQuery(*label.code));
+                rows = std::move(found.rows);
                 labelPrice = price;
             }
         }
@@ -126,8 +127,11 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
             }
             co_return false;
         }
+        // The product read beside a single row, or none.
+        std::optional<ApiResponse<MaterialInfoBrief>> readProduct;
         if (rows.size() == 1) {
             choice = rows.first();
+            readProduct = std::move(found.product);
         } else {
             const ConfigXService &config = configXService();
             if (config.accSettings && config.accSettings->defaultUnitSalesEnabled.value_or(false))
@@ -142,12 +146,15 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
                 co_return true;
         }
 
-        MaterialInfoDataService products;
-        const ApiResponse<MaterialInfoBrief> product =
-            co_await products.getByIdAsync(choice->materialCode.value_or(QString()));
+        if (!readProduct) {
+            MaterialInfoDataService products;
+            readProduct = co_await products.getByIdAsync(choice->materialCode.value_or(QString()));
+        }
+        const ApiResponse<MaterialInfoBrief> &product = *readProduct;
         if (product.data) {
             ProductInput input;
             input.inputPrice = labelPrice;
+            input.productRowRead = true;
             co_await productSelected(*product.data, choice->unitCode, choice->matInCode, input);
         }
         co_return true;
@@ -239,13 +246,15 @@ QCoro::Task<> HomeController::addProductItem(QString warehouseCode, MaterialInfo
     request.quantity = input.inputQty;
     request.inputPrice = input.inputPrice;
     request.scaleScanSelect = input.scaleScan;
-    const SalesProductSelector::OnItem onItem = [this, warehouseCode](SalesProductItem item) {
-        return addOneProductItem(std::move(item), warehouseCode);
+    const SalesProductSelector::OnItem onItem = [this, warehouseCode,
+                                                 rowRead = input.productRowRead](SalesProductItem item) {
+        return addOneProductItem(std::move(item), warehouseCode, rowRead);
     };
     co_await selector.selectProduct(std::move(product), std::move(attach), request, onItem);
 }
 
-QCoro::Task<> HomeController::addOneProductItem(SalesProductItem item, QString warehouseCode)
+QCoro::Task<> HomeController::addOneProductItem(SalesProductItem item, QString warehouseCode,
+                                                bool productRowRead)
 {
     OrderViewModel &order = *orderModel;
     if (order.cusCode.value().isEmpty() && order.clientCusID.value().isEmpty())
@@ -259,9 +268,14 @@ QCoro::Task<> HomeController::addOneProductItem(SalesProductItem item, QString w
             hsUnit = unit;
             break;
         }
-    const double cost = co_await getSalesCostPrice(item.materialInfo.materialCode.value_or(QString()),
-                                                   item.unit.unitRatio.value_or(0),
-                                                   hsUnit ? hsUnit->unitRatio.value_or(0) : 0);
+    const double unitRatio = item.unit.unitRatio.value_or(0);
+    const double hsRatio = hsUnit ? hsUnit->unitRatio.value_or(0) : 0;
+    double cost = 0;
+    if (productRowRead)
+        cost = salesCostPrice(item.materialInfo.costPrice, unitRatio, hsRatio);
+    else
+        cost = co_await getSalesCostPrice(item.materialInfo.materialCode.value_or(QString()),
+                                          unitRatio, hsRatio);
     auto built = std::make_shared<SalesOrderItemDTO>(convertOnOrdering(
         warehouseCode, item.materialInfo, item.material, item.unit, item.materialAttach, lineNumber,
         item.inputDiscountRate, item.quantity, item.rewardId, item.sellKind, item.promotionId, cost));
@@ -543,6 +557,19 @@ HomeController::getProductOneByBarCode(MaterialBarcodeQuery query)
     if (!answer.data)
         co_return std::nullopt;
     co_return answer.data;
+}
+
+QCoro::Task<HomeController::ScanLookup> HomeController::scanLookup(MaterialBarcodeQuery query)
+{
+    MaterialInfoDataService products;
+    MaterialInfoDataService::ScanMatch match = co_await products.lookUpForScan(std::move(query));
+    // As getProductOneByBarCode: a refused lookup is a failure with its reason.
+    if (!match.rows.isSuccess())
+        throw PosError(match.rows.message);
+    ScanLookup found;
+    found.rows = match.rows.data.value_or(QList<MaterialChooseInfoDTO>());
+    found.product = std::move(match.product);
+    co_return found;
 }
 
 QCoro::Task<std::optional<MaterialAttach>> HomeController::fetchProductOne(QString deptCode,

@@ -203,6 +203,36 @@ TEST_F(HomeLinesTest, ConvertedLinesCarryCostPerUnitAndTheColour)
     }
 }
 
+// A scan reads the whole product row and prices the cost from it; a tap hands
+// over a grid row, which need not carry the cost, so the row is read.
+TEST_F(HomeLinesTest, EachWayInGivesTheLineTheStoredCostPerUnit)
+{
+    struct Case {
+        const char *name;
+        std::function<bool(HomeLinesTest &)> add;
+        double cost;
+    };
+    MaterialInfoBrief gridRow;
+    gridRow.materialCode = QStringLiteral("SP1");
+    gridRow.materialName = QStringLiteral("Milk");
+    const std::vector<Case> cases{
+        {"scanned in the HS unit", [](HomeLinesTest &t) { return t.scan(QStringLiteral("9300000000011")); }, 2.0},
+        {"scanned as a carton of 12", [](HomeLinesTest &t) { return t.scan(QStringLiteral("9300000000028")); }, 24.0},
+        {"tapped on a row without the cost",
+         [gridRow](HomeLinesTest &t) {
+             return awaitTask(t.home->onProductSelected(gridRow, QStringLiteral("EA"), QStringLiteral("SP1-V")));
+         },
+         2.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        awaitTask(home->newOrder());
+        ASSERT_TRUE(c.add(*this));
+        ASSERT_EQ(lines().size(), 1);
+        EXPECT_DOUBLE_EQ(number(lines()[0]->costPrice), c.cost);
+    }
+}
+
 TEST_F(HomeLinesTest, TwoCodesFiredBackToBackGiveTwoLinesInOrder)
 {
     home->registerScannerListener();
