@@ -35,6 +35,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -151,8 +154,15 @@ public:
             const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/sales_database");
             QDir().mkpath(folder);
             const QString built = folder + QStringLiteral("/demo_d001.db");
-            QFile::remove(built);
-            ASSERT_TRUE(QFile::copy(dbFile, built));
+            // ctest runs each case as a process of its own, several at once:
+            // the file is replaced in one rename, so no process copies a half
+            // written one or finds the name taken between remove and copy.
+            const QString staged =
+                built + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+            QFile::remove(staged);
+            ASSERT_TRUE(QFile::copy(dbFile, staged));
+            ASSERT_EQ(std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(built).constData()), 0)
+                << std::strerror(errno);
             builtFile() = built;
         } else {
             closeAndCheckpoint(dbFile);
