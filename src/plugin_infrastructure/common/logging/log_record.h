@@ -18,6 +18,9 @@ struct LogRecord {
     // Frames at the logging call, outside the logging code.
     QStringList callStack;
     QDateTime time;
+    // The log folder, looked up when the record was made because its day may
+    // need a new file; empty otherwise.
+    QString logDirectory;
 };
 
 // One printed record as the outputs receive it.
@@ -31,4 +34,9 @@ public:
     virtual ~LogOutput() = default;
     virtual void init() {}
     virtual void output(const LogOutputEvent &event) = 0;
+    // For an output that needs more of the record than its lines.
+    virtual void outputRecord(const LogOutputEvent &event, const LogRecord & /*record*/)
+    {
+        output(event);
+    }
 };

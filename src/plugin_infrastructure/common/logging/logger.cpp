@@ -22,7 +22,7 @@ void Logger::log(const LogRecord &record)
                                                  ? SimpleLogPrinter::log(record)
                                                  : m_printer.log(record)};
     for (const auto &output : m_outputs)
-        output->output(event);
+        output->outputRecord(event, record);
 }
 
 void ConsoleLogOutput::output(const LogOutputEvent &event)

@@ -25,29 +25,43 @@ QString LoggerFileOutput::getCurrentDay()
     return Clock::instance().nowLocal().toString(s_dayFormat);
 }
 
-bool LoggerFileOutput::getDirectoryForLogRecord(const QString &day)
+bool LoggerFileOutput::getDirectoryForLogRecord(const QString &day, const QString &directory)
 {
     if (m_currentDay == day)
         return m_sink != nullptr;
     m_sink.reset();
     m_file.reset();
     m_currentDay.reset();
+    m_daySpan = {0, 0};
 
-    auto file = std::make_unique<QFile>(
-        AppFolders::join(createLogDirectory(), day + QStringLiteral(".log")));
+    auto file = std::make_unique<QFile>(AppFolders::join(
+        directory.isEmpty() ? createLogDirectory() : directory, day + QStringLiteral(".log")));
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
         return false; // retried at the next record; until then the console has it
     m_file = std::move(file);
     m_sink = std::make_unique<QTextStream>(m_file.get());
     m_sink->setEncoding(m_encoding);
     m_currentDay = day;
+    const QDate date = QDate::fromString(day, s_dayFormat);
+    m_daySpan = {date.startOfDay().toMSecsSinceEpoch(),
+                 date.addDays(1).startOfDay().toMSecsSinceEpoch()};
     return true;
 }
 
 void LoggerFileOutput::output(const LogOutputEvent &event)
 {
-    const QDateTime now = Clock::instance().nowLocal();
-    if (!getDirectoryForLogRecord(now.toString(s_dayFormat)))
+    write(event, Clock::instance().nowLocal(), QString());
+}
+
+void LoggerFileOutput::outputRecord(const LogOutputEvent &event, const LogRecord &record)
+{
+    write(event, record.time, record.logDirectory);
+}
+
+void LoggerFileOutput::write(const LogOutputEvent &event, const QDateTime &now,
+                             const QString &directory)
+{
+    if (!getDirectoryForLogRecord(now.toString(s_dayFormat), directory))
         return;
     switch (event.level) {
     case LogLevel::info:

@@ -2,21 +2,24 @@
 
 #include "log_record.h"
 
-#include <QMutex>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class Logger;
-
 // The process-wide logger. Made at its first use, which also deletes the log
 // folder's old day files and support archives. Logging never throws into the
 // caller: a failure of the file only leaves the record on the console.
+// The caller's thread keeps a record's text, raw frames and time; one writer
+// thread names the frames, draws the box and writes the console and the day
+// file, in the order the records were made. An error record is written before
+// its call returns; the rest are written at flush(), at the latest when the
+// application object or the process ends.
 class LoggerManager {
 public:
     static LoggerManager &instance();
+    // Writes every record still queued.
     ~LoggerManager();
 
     void verbose(const QString &text);
@@ -31,6 +34,10 @@ public:
     // Deletes the day files six or more calendar days old and every ".zip"
     // archive of the log folder.
     void deleteLogsOfBefore5Day();
+    // Returns once every record made before the call, on any thread, is written.
+    void flush();
+    // flush() of the instance if there is one; makes none (so no day file).
+    static void flushExisting();
 
     // Records below this level are dropped.
     static constexpr LogLevel minimumLevel = LogLevel::info;
@@ -48,10 +55,16 @@ public:
                 const QStringList &stackTrace);
 
 private:
-    LoggerManager() = default;
+    LoggerManager();
+    // A line of the logger's own on the console, in order with the records.
+    void consoleNote(const QString &text);
+    friend QString createLogDirectory();
+    // Has the live instance's writer write what is queued and end; later
+    // records are written on their callers.
+    static void finishLive();
 
-    QMutex m_mutex;
-    std::unique_ptr<Logger> m_logger;
+    struct Writer;
+    std::unique_ptr<Writer> m_writer;
 };
 
 // Name of the log folder under the documents folder; "tesvar" until set.

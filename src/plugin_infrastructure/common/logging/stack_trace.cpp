@@ -6,11 +6,15 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 namespace {
+
+constexpr int s_maxDepth = 128;
+// Past this many distinct addresses the names start over.
+constexpr qsizetype s_maxKeptNames = 4096;
 
 QString functionName(const char *symbol)
 {
@@ -22,7 +26,8 @@ QString functionName(const char *symbol)
     return QString::fromUtf8(status == 0 && demangled ? demangled.get() : symbol);
 }
 
-QString frameText(int index, void *address)
+// "<function> (<module>+0x<offset>)"
+QString frameName(void *address)
 {
     Dl_info info{};
     QString function = QStringLiteral("??");
@@ -34,9 +39,13 @@ QString frameText(int index, void *address)
             module = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
         offset = quintptr(address) - quintptr(info.dli_fbase);
     }
-    return QStringLiteral("#%1   %2 (%3+0x%4)")
-        .arg(index)
-        .arg(function, module, QString::number(offset, 16));
+    return function + QStringLiteral(" (") + module + QStringLiteral("+0x") +
+           QString::number(offset, 16) + QLatin1Char(')');
+}
+
+QString frameText(int index, const QString &name)
+{
+    return QLatin1Char('#') + QString::number(index) + QStringLiteral("   ") + name;
 }
 
 } // namespace
@@ -45,12 +54,41 @@ __attribute__((noinline)) QStringList currentStackTrace(int skip, int maxFrames)
 {
     // Frame 0 is this function.
     const int first = 1 + std::max(skip, 0);
-    constexpr int capacity = 128;
-    std::array<void *, capacity> addresses{};
-    const int wanted = maxFrames < 0 ? capacity : std::min(capacity, first + maxFrames);
+    std::array<void *, s_maxDepth> addresses{};
+    const int wanted = maxFrames < 0 ? s_maxDepth : std::min(s_maxDepth, first + maxFrames);
     const int count = backtrace(addresses.data(), wanted);
     QStringList frames;
     for (int i = first; i < count; ++i)
-        frames.append(frameText(i - first, addresses[size_t(i)]));
+        frames.append(frameText(i - first, frameName(addresses[size_t(i)])));
     return frames;
+}
+
+__attribute__((noinline)) RawStackFrames captureStackFrames(int skip, int maxFrames)
+{
+    // Frame 0 is this function, as in currentStackTrace.
+    const int first = 1 + std::max(skip, 0);
+    const int kept = std::clamp(maxFrames, 0, RawStackFrames::capacity);
+    std::array<void *, s_maxDepth> addresses{};
+    const int count = backtrace(addresses.data(), std::min(s_maxDepth, first + kept));
+    RawStackFrames frames;
+    for (int i = first; i < count; ++i)
+        frames.addresses[size_t(frames.count++)] = addresses[size_t(i)];
+    return frames;
+}
+
+QStringList StackFrameNames::texts(const RawStackFrames &frames)
+{
+    QStringList texts;
+    texts.reserve(frames.count);
+    for (int i = 0; i < frames.count; ++i) {
+        const quintptr address = quintptr(frames.addresses[size_t(i)]);
+        auto known = m_names.constFind(address);
+        if (known == m_names.constEnd()) {
+            if (m_names.size() >= s_maxKeptNames)
+                m_names.clear();
+            known = m_names.insert(address, frameName(frames.addresses[size_t(i)]));
+        }
+        texts.append(frameText(i, *known));
+    }
+    return texts;
 }

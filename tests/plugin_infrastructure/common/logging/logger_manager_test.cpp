@@ -1,3 +1,4 @@
+#include "common/app_folders.h"
 #include "common/logging/log_util.h"
 #include "common/logging/logger_manager.h"
 #include "common/pos_error.h"
@@ -12,7 +13,16 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <map>
 #include <optional>
+#include <semaphore>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -63,6 +73,49 @@ __attribute__((noinline)) void logErrorFromProbe(const QStringList &trace)
     logE("payment failed", "socket closed\nby peer", trace);
 }
 
+__attribute__((noinline)) void logFromThreadProbe(const QString &text)
+{
+    logI(text);
+}
+
+// Holds the log writer at its next console line (a record's last step, after
+// its file lines) while this thread owns standard output's lock.
+class HeldLogConsole {
+public:
+    HeldLogConsole() { flockfile(stdout); }
+    ~HeldLogConsole() { release(); }
+    HeldLogConsole(const HeldLogConsole &) = delete;
+    HeldLogConsole &operator=(const HeldLogConsole &) = delete;
+
+    void release()
+    {
+        if (m_held)
+            funlockfile(stdout);
+        m_held = false;
+    }
+
+    // Runs work on another thread and releases the writer once work has
+    // returned or a while has passed; true when work returned while the writer
+    // was still held.
+    bool returnsWhileHeld(const std::function<void()> &work)
+    {
+        std::promise<void> returned;
+        std::future<void> done = returned.get_future();
+        std::thread thread([&] {
+            work();
+            returned.set_value();
+        });
+        const bool early = done.wait_for(std::chrono::milliseconds(300)) ==
+                           std::future_status::ready;
+        release();
+        thread.join();
+        return early;
+    }
+
+private:
+    bool m_held = true;
+};
+
 class LoggerManagerTest : public TempFolderFixture {
 protected:
     void SetUp() override
@@ -111,6 +164,28 @@ protected:
         return out;
     }
 
+    // The boxes of a day file's content, each without its stamps.
+    static std::vector<QStringList> boxes(const QStringList &content)
+    {
+        std::vector<QStringList> all;
+        for (const QString &line : content) {
+            if (line == s_top)
+                all.emplace_back();
+            if (!all.empty())
+                all.back().append(line);
+        }
+        return all;
+    }
+
+    static QStringList messages(const QStringList &content)
+    {
+        QStringList out;
+        for (const QString &line : content)
+            if (line.startsWith("│ logI :: ") || line.startsWith("│ logE :: "))
+                out.append(line.mid(10));
+        return out;
+    }
+
     std::optional<ScopedFakeClock> m_clock;
 };
 
@@ -121,6 +196,7 @@ TEST_F(LoggerManagerTest, InfoWritesTheBoxedRecordIntoTodaysFileAndTheConsole)
 
     testing::internal::CaptureStdout();
     logStartFromProbe();
+    LoggerManager::instance().flush();
     const QString console = QString::fromStdString(testing::internal::GetCapturedStdout());
 
     const QByteArray bytes = readAll(dayFile("2024-03-05"));
@@ -155,6 +231,7 @@ TEST_F(LoggerManagerTest, FileSwitchesAtTheFirstRecordAfterMidnight)
     logI("last of the day");
     clock.advance(1);
     logI("first of the next");
+    LoggerManager::instance().flush();
 
     const QStringList old = fileLines(dayFile("2024-12-19"));
     const QStringList next = fileLines(dayFile("2024-12-20"));
@@ -182,6 +259,7 @@ TEST_F(LoggerManagerTest, AppendsRecordsInOrderAfterWhatEarlierProcessesWrote)
         logI(QStringLiteral("record %1").arg(i));
         clock.advance(10);
     }
+    LoggerManager::instance().flush();
 
     const QStringList lines = fileLines(dayFile("2024-03-05"));
     ASSERT_FALSE(lines.isEmpty());
@@ -203,6 +281,7 @@ TEST_F(LoggerManagerTest, DebugAndVerboseWriteNothingAnywhere)
     logV("verbose text");
     LoggerManager::instance().debug("debug text");
     LoggerManager::instance().verbose("verbose text");
+    LoggerManager::instance().flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(readAll(dayFile("2024-03-05")), QByteArray());
 }
@@ -269,6 +348,7 @@ TEST_P(LogDeletionTest, FirstUseDeletesOldDayFilesAndArchivesOnce)
 
     testing::internal::CaptureStdout();
     logI("first record");
+    LoggerManager::instance().flush();
     const QString console = QString::fromStdString(testing::internal::GetCapturedStdout());
 
     for (const QString &name : c.kept)
@@ -316,6 +396,7 @@ TEST_F(LoggerManagerTest, FolderThatCannotBeMadeLeavesRecordsOnTheConsole)
 
     testing::internal::CaptureStdout();
     logI("still reaches the console");
+    LoggerManager::instance().flush();
     const QString console = QString::fromStdString(testing::internal::GetCapturedStdout());
 
     EXPECT_TRUE(console.contains("createDirectory error"));
@@ -331,12 +412,215 @@ TEST_F(LoggerManagerTest, WritesIntoTheConfiguredFolderAndListsItsDayFiles)
     logI("one");
     clock.advance(2 * 3600 * 1000);
     logI("two");
+    LoggerManager::instance().flush();
     QFile(folder + "/notes.txt").open(QIODevice::WriteOnly);
 
     EXPECT_EQ(createLogDirectory(), folder);
     EXPECT_EQ(listLogFiles(),
               (QStringList{folder + "/2024-03-05.log", folder + "/2024-03-06.log"}));
     EXPECT_FALSE(QDir(logFolder()).exists());
+}
+
+// Records made on several threads at once all reach the file, each box
+// whole, each thread's in its order, its first frame the thread's caller.
+TEST_F(LoggerManagerTest, RecordsOfManyThreadsAreAllWrittenWholeAndInTheirThreadsOrder)
+{
+    startClock(QDate(2024, 3, 5), QTime(8, 0));
+    LoggerManager::instance();
+    constexpr int threads = 4;
+    constexpr int perThread = 100;
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back([t] {
+            for (int i = 0; i < perThread; ++i)
+                logFromThreadProbe(QStringLiteral("thread %1 record %2").arg(t).arg(i));
+        });
+    }
+    for (std::thread &thread : running)
+        thread.join();
+    LoggerManager::instance().flush();
+
+    const std::vector<QStringList> all = boxes(content(fileLines(dayFile("2024-03-05"))));
+    ASSERT_EQ(all.size(), size_t(threads * perThread));
+    std::map<int, int> next;
+    for (const QStringList &box : all) {
+        ASSERT_EQ(box.size(), 9) << box.join('\n').toStdString();
+        EXPECT_EQ(box.last(), s_bottom);
+        EXPECT_TRUE(frameIsIn(box[1], reinterpret_cast<const void *>(&logFromThreadProbe)))
+            << box[1].toStdString();
+        static const QRegularExpression message(
+            QStringLiteral(R"(^│ logI :: thread (\d) record (\d+)$)"));
+        const auto match = message.match(box[6]);
+        ASSERT_TRUE(match.hasMatch()) << box[6].toStdString();
+        const int thread = match.captured(1).toInt();
+        EXPECT_EQ(match.captured(2).toInt(), next[thread]++) << "thread " << thread;
+    }
+}
+
+// Records made one after the other, on threads that take turns, are written
+// in the order they were made.
+TEST_F(LoggerManagerTest, RecordsOfThreadsTakingTurnsKeepTheirTurns)
+{
+    startClock(QDate(2024, 3, 5), QTime(8, 0));
+    LoggerManager::instance();
+    std::binary_semaphore pingTurn(1);
+    std::binary_semaphore pongTurn(0);
+    constexpr int turns = 50;
+    const auto player = [&](std::binary_semaphore &mine, std::binary_semaphore &other,
+                            const char *name) {
+        for (int i = 0; i < turns; ++i) {
+            mine.acquire();
+            logI(QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(i));
+            other.release();
+        }
+    };
+    std::thread ping([&] { player(pingTurn, pongTurn, "ping"); });
+    std::thread pong([&] { player(pongTurn, pingTurn, "pong"); });
+    ping.join();
+    pong.join();
+    LoggerManager::instance().flush();
+
+    QStringList expected;
+    for (int i = 0; i < turns; ++i)
+        expected << QStringLiteral("ping %1").arg(i) << QStringLiteral("pong %1").arg(i);
+    EXPECT_EQ(messages(content(fileLines(dayFile("2024-03-05")))), expected);
+}
+
+// An error is in the day file when its call returns, after every record made
+// before it, even while the writer is behind.
+TEST_F(LoggerManagerTest, AnErrorIsInTheFileWhenItsCallReturns)
+{
+    startClock(QDate(2024, 3, 5), QTime(8, 0));
+    LoggerManager::instance();
+    HeldLogConsole held;
+    logI("made before the error");
+    logI("also made before");
+    QStringList seen;
+    const bool early = held.returnsWhileHeld([&] {
+        logErrorFromProbe({});
+        seen = messages(content(fileLines(dayFile("2024-03-05"))));
+    });
+    EXPECT_FALSE(early) << "logE returned before its record was written";
+    EXPECT_EQ(seen, (QStringList{"made before the error", "also made before", "payment failed"}));
+}
+
+// flush() and the end of the instance each return only once every record made
+// before is written.
+TEST_F(LoggerManagerTest, FlushAndResetReturnOnceEveryQueuedRecordIsWritten)
+{
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"flush", [] { LoggerManager::instance().flush(); }},
+        {"reset", [] { LoggerManager::resetForTests(); }},
+    };
+    startClock(QDate(2024, 3, 5), QTime(8, 0));
+    for (const auto &[name, way] : ways) {
+        SCOPED_TRACE(name);
+        LoggerManager::resetForTests();
+        QFile::remove(dayFile("2024-03-05"));
+        LoggerManager::instance();
+        HeldLogConsole held;
+        QStringList expected;
+        for (int i = 0; i < 20; ++i) {
+            expected.append(QStringLiteral("queued %1").arg(i));
+            logI(expected.last());
+        }
+        QStringList seen;
+        const bool early = held.returnsWhileHeld([&, &way = way] {
+            way();
+            seen = messages(content(fileLines(dayFile("2024-03-05"))));
+        });
+        EXPECT_FALSE(early) << name << " returned while records were queued";
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+// A record written after the clock moved on shows the time it was made.
+TEST_F(LoggerManagerTest, ARecordWrittenLaterShowsTheTimeItWasMade)
+{
+    FakeClock &clock = startClock(QDate(2024, 3, 5), QTime(10, 0));
+    LoggerManager::instance();
+    {
+        HeldLogConsole held;
+        logI("first");
+        clock.advance(1500);
+        logI("second");
+        clock.advance(5000);
+    }
+    LoggerManager::instance().flush();
+
+    const QStringList lines = fileLines(dayFile("2024-03-05"));
+    const std::vector<QStringList> all = boxes(content(lines));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1][4], "│ 10:00:01.500 (+0:00:01.500)");
+    EXPECT_TRUE(lines.last().startsWith("2024-03-05 10:00:01 500 ")) << lines.last().toStdString();
+}
+
+struct SummerTimeCase {
+    const char *name;
+    QDateTime startUtc;
+    const char *stamp;
+    const char *time;
+};
+
+void PrintTo(const SummerTimeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LogSummerTimeTest : public LoggerManagerTest,
+                          public testing::WithParamInterface<SummerTimeCase> {};
+
+// Across a change of summer time the stamp is the local time and the elapsed
+// time is the real one (the tests run in Europe/Berlin).
+TEST_P(LogSummerTimeTest, StampIsLocalAndElapsedIsReal)
+{
+    const SummerTimeCase &c = GetParam();
+    m_clock.emplace(c.startUtc);
+    logI("before");
+    m_clock->clock().advance(1000);
+    logI("after");
+    LoggerManager::instance().flush();
+
+    const QStringList lines = fileLines(dayFile(QString::fromLatin1(c.stamp).left(10)));
+    const std::vector<QStringList> all = boxes(content(lines));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1][4], QString::fromUtf8(c.time));
+    EXPECT_TRUE(lines.last().startsWith(QLatin1String(c.stamp))) << lines.last().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogSummerTimeTest,
+    testing::Values(SummerTimeCase{"Begins", QDateTime(QDate(2024, 3, 31), QTime(0, 59, 59, 500), Qt::UTC),
+                                   "2024-03-31 03:00:00 500 ", "│ 03:00:00.500 (+0:00:01.000)"},
+                    SummerTimeCase{"Ends", QDateTime(QDate(2024, 10, 27), QTime(0, 59, 59, 500), Qt::UTC),
+                                   "2024-10-27 02:00:00 500 ", "│ 02:00:00.500 (+0:00:01.000)"}),
+    [](const testing::TestParamInfo<SummerTimeCase> &info) { return std::string(info.param.name); });
+
+// A program that ends through exit() has written every record it made.
+TEST_F(LoggerManagerTest, ExitWritesTheRecordsStillQueued)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    startClock(QDate(2024, 3, 5), QTime(8, 0));
+    // The child runs this test from its start, in a folder of its own: it
+    // keeps the parent's and writes into it.
+    if (qEnvironmentVariableIsEmpty("POS_LOG_EXIT_ROOT"))
+        qputenv("POS_LOG_EXIT_ROOT", root().toUtf8());
+    EXPECT_EXIT(
+        {
+            QDir(root()).removeRecursively();
+            AppFolders::setRootForTests(qEnvironmentVariable("POS_LOG_EXIT_ROOT"));
+            LoggerManager::resetForTests();
+            for (int i = 0; i < 50; ++i)
+                logI(QStringLiteral("last words %1").arg(i));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    qunsetenv("POS_LOG_EXIT_ROOT");
+
+    QStringList expected;
+    for (int i = 0; i < 50; ++i)
+        expected.append(QStringLiteral("last words %1").arg(i));
+    EXPECT_EQ(messages(content(fileLines(dayFile("2024-03-05")))), expected);
 }
 
 } // namespace

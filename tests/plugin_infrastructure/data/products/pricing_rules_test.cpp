@@ -461,6 +461,7 @@ protected:
         LoggerManager::instance();
         testing::internal::CaptureStdout();
         const bool answer = rule();
+        LoggerManager::instance().flush();
         return {answer, QString::fromStdString(testing::internal::GetCapturedStdout())};
     }
 };

@@ -45,6 +45,7 @@ protected:
 
     static QString dayFiles()
     {
+        LoggerManager::instance().flush();
         QString text;
         for (const QString &path : listLogFiles()) {
             QFile file(path);

@@ -278,6 +278,7 @@ TEST_F(LoyaltyFlowsTest, NoPaymentPasswordOrKeyReachesALog)
     ASSERT_TRUE(paid.isSuccess()) << paid.message.toStdString();
 
     QString dayFile;
+    LoggerManager::instance().flush();
     for (const QString &path : listLogFiles()) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))

@@ -98,6 +98,7 @@ QCoro::Task<std::optional<Archive>> database(DbDataProvider &provider, QString f
 
 QCoro::Task<std::optional<Archive>> logs(QString fileName)
 {
+    LoggerManager::flushExisting();
     const QDir folder(createLogDirectory());
     for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Hidden)) {
         if (entry.fileName().endsWith(QStringLiteral(".zip")))

@@ -283,6 +283,8 @@ TEST_F(ProductSelectorTest, RecognitionLeavesTheLastCellOfEveryPageEmpty)
         ProductSelectorArgs args = reward(3);
         args.productAmong.reset();
         ASSERT_TRUE(open(args));
+        // The page fills when the database has answered, on a thread of its own.
+        ASSERT_TRUE(waitUntil([&] { return cardNames().count(QStringLiteral("-")) < cardNames().size(); }));
         const QStringList names = cardNames();
         EXPECT_EQ(names.size(), c.cells);
         EXPECT_EQ(c.cells - names.count(QStringLiteral("-")), c.filled);
