@@ -213,6 +213,9 @@ public:
     // and the failure reaches the caller. For steps that must not be seen half
     // done (a table rebuilt with the rows it carries over).
     template<typename R, typename F> [[nodiscard]] QCoro::Task<R> runInTransaction(F work);
+    // The same for work that only reads (a calculation's load): one snapshot
+    // of the file, without taking the write lock.
+    template<typename R, typename F> [[nodiscard]] QCoro::Task<R> runInReadTransaction(F work);
     // The same without a transaction of its own, for single statements and
     // reads (DbTableAccess).
     template<typename R, typename F> [[nodiscard]] QCoro::Task<R> runOnConnection(F work);
@@ -250,6 +253,8 @@ private:
     // captures of a lambda that is a temporary inside a co_await expression
     // twice.
     template<typename R, typename F> [[nodiscard]] QCoro::Task<R> runJob(F work);
+    template<typename R, typename F>
+    [[nodiscard]] QCoro::Task<R> runInTransactionOf(SqliteTransaction::Kind kind, F work);
 
     template<typename T>
     [[nodiscard]] QCoro::Task<QList<T>> selectList(SqlStatement statement, Reader<T> reader);
@@ -318,9 +323,20 @@ template<typename R, typename F> QCoro::Task<R> DbDataProvider::runJob(F work)
 
 template<typename R, typename F> QCoro::Task<R> DbDataProvider::runInTransaction(F work)
 {
-    auto task = runJob<R>([work = std::move(work)](DbWorker &worker) mutable {
+    return runInTransactionOf<R>(SqliteTransaction::Kind::write, std::move(work));
+}
+
+template<typename R, typename F> QCoro::Task<R> DbDataProvider::runInReadTransaction(F work)
+{
+    return runInTransactionOf<R>(SqliteTransaction::Kind::read, std::move(work));
+}
+
+template<typename R, typename F>
+QCoro::Task<R> DbDataProvider::runInTransactionOf(SqliteTransaction::Kind kind, F work)
+{
+    return runJob<R>([kind, work = std::move(work)](DbWorker &worker) mutable {
         SqliteConnection &connection = worker.connection();
-        SqliteTransaction transaction(connection);
+        SqliteTransaction transaction(connection, kind);
         if constexpr (std::is_void_v<R>) {
             work(connection);
             transaction.commit();
@@ -330,7 +346,6 @@ template<typename R, typename F> QCoro::Task<R> DbDataProvider::runInTransaction
             return result;
         }
     });
-    co_return co_await task;
 }
 
 template<typename R, typename F> QCoro::Task<R> DbDataProvider::runOnConnection(F work)

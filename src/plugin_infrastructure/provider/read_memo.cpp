@@ -12,29 +12,33 @@ ReadMemo::ReadMemo(sqlite3 *db)
 
 ReadMemo::~ReadMemo()
 {
-    sqlite3_finalize(m_versions);
+    sqlite3_finalize(m_dataVersion);
+    sqlite3_finalize(m_schemaVersion);
+}
+
+qint64 ReadMemo::pragmaValue(sqlite3_stmt *&statement, const char *sql)
+{
+    // The plain pragma, not its table form: that prepares an inner statement
+    // at every run.
+    if (!statement &&
+        sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+            SQLITE_OK) {
+        statement = nullptr;
+        throw PosError(sqliteErrorText(m_db));
+    }
+    const int rc = sqlite3_step(statement);
+    const qint64 value = rc == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_reset(statement);
+    if (rc != SQLITE_ROW)
+        throw PosError(sqliteErrorText(m_db));
+    return value;
 }
 
 ReadMemo::Stamp ReadMemo::stamp()
 {
-    if (!m_versions) {
-        static const char sql[] = "SELECT (SELECT data_version FROM pragma_data_version),"
-                                  "(SELECT schema_version FROM pragma_schema_version)";
-        if (sqlite3_prepare_v3(m_db, sql, int(sizeof sql - 1), SQLITE_PREPARE_PERSISTENT,
-                               &m_versions, nullptr) != SQLITE_OK) {
-            m_versions = nullptr;
-            throw PosError(sqliteErrorText(m_db));
-        }
-    }
     Stamp now;
-    const int rc = sqlite3_step(m_versions);
-    if (rc == SQLITE_ROW) {
-        now.dataVersion = sqlite3_column_int64(m_versions, 0);
-        now.schemaVersion = sqlite3_column_int64(m_versions, 1);
-    }
-    sqlite3_reset(m_versions);
-    if (rc != SQLITE_ROW)
-        throw PosError(sqliteErrorText(m_db));
+    now.dataVersion = pragmaValue(m_dataVersion, "PRAGMA data_version");
+    now.schemaVersion = pragmaValue(m_schemaVersion, "PRAGMA schema_version");
     now.totalChanges = sqlite3_total_changes64(m_db);
     return now;
 }

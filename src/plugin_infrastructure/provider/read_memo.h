@@ -61,8 +61,11 @@ public:
 private:
     void refresh();
 
+    qint64 pragmaValue(sqlite3_stmt *&statement, const char *sql);
+
     sqlite3 *m_db;
-    sqlite3_stmt *m_versions = nullptr;
+    sqlite3_stmt *m_dataVersion = nullptr;
+    sqlite3_stmt *m_schemaVersion = nullptr;
     Stamp m_stamp;
     int m_holds = 0;
     std::unordered_map<QString, std::shared_ptr<void>> m_values;

@@ -359,13 +359,11 @@ namespace {
 thread_local std::chrono::steady_clock::time_point s_transactionStart;
 } // namespace
 
-SqliteTransaction::SqliteTransaction(SqliteConnection &connection)
+SqliteTransaction::SqliteTransaction(SqliteConnection &connection, Kind kind)
     : m_connection(connection)
 {
     s_transactionStart = std::chrono::steady_clock::now();
-    // IMMEDIATE takes the write lock up front, so a batch cannot fail half
-    // way for want of it.
-    m_connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    run(kind == Kind::write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
 }
 
 SqliteTransaction::~SqliteTransaction()
@@ -373,7 +371,7 @@ SqliteTransaction::~SqliteTransaction()
     if (m_done)
         return;
     try {
-        m_connection.execute(QStringLiteral("ROLLBACK"));
+        run(QStringLiteral("ROLLBACK"));
     } catch (const PosError &) {
         // SQLite may have rolled back on its own already (e.g. on SQLITE_FULL).
     }
@@ -381,7 +379,13 @@ SqliteTransaction::~SqliteTransaction()
 
 void SqliteTransaction::commit()
 {
-    m_connection.execute(QStringLiteral("COMMIT"));
+    run(QStringLiteral("COMMIT"));
     m_done = true;
     IoTimings::add(IoTimings::Step::writing, std::chrono::steady_clock::now() - s_transactionStart);
+}
+
+void SqliteTransaction::run(const QString &sql)
+{
+    const StatementCache::Lease statement = m_connection.prepareCached(sql);
+    statement->run();
 }

@@ -127,7 +127,11 @@ private:
 // file as it was.
 class SqliteTransaction {
 public:
-    explicit SqliteTransaction(SqliteConnection &connection);
+    // write takes the write lock up front, so a batch cannot fail half way
+    // for want of it. read, for a job that only reads, sees one snapshot from
+    // its first read on and takes no write lock.
+    enum class Kind { write, read };
+    explicit SqliteTransaction(SqliteConnection &connection, Kind kind = Kind::write);
     ~SqliteTransaction();
     SqliteTransaction(const SqliteTransaction &) = delete;
     SqliteTransaction &operator=(const SqliteTransaction &) = delete;
@@ -135,6 +139,9 @@ public:
     void commit();
 
 private:
+    // The three texts run on every job: kept prepared.
+    void run(const QString &sql);
+
     SqliteConnection &m_connection;
     bool m_done = false;
 };

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sqlite3.h>
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -211,6 +213,35 @@ TEST_F(DbDataProviderTest, BatchesAreAllOrNothing)
         awaitTask(provider().clearAndAddList(QList<TestItem>{TestItem::make("Z")}, std::nullopt)),
         1);
     EXPECT_EQ(sqliteCli(dbFile(), "SELECT code FROM t_item"), (Json::array({{{"code", "Z"}}})));
+}
+
+// A calculation's load while another process holds the file's write lock: it
+// must not wait for that writer, and a commit landing between two of its
+// reads stays out of its snapshot.
+TEST_F(DbDataProviderTest, AReadTransactionTakesNoWriteLockAndKeepsOneSnapshot)
+{
+    ASSERT_EQ(awaitTask(provider().add(TestItem::make("A"))), 1);
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; INSERT INTO t_item(code) VALUES('B')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    const auto countOf = [](SqliteConnection &c) {
+        SqliteStatement statement = c.prepare(QStringLiteral("SELECT count(*) FROM t_item"));
+        statement.step();
+        return statement.column(0).get<qint64>();
+    };
+    auto read = provider().runInReadTransaction<std::pair<qint64, qint64>>(
+        [writer, countOf](SqliteConnection &c) {
+            const qint64 before = countOf(c);
+            const int committed = sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+            return std::pair(committed == SQLITE_OK ? before : -1, countOf(c));
+        });
+    const std::pair<qint64, qint64> counts = awaitTask(std::move(read));
+    EXPECT_EQ(counts, std::make_pair(qint64(1), qint64(1)));
+    auto after = provider().runInReadTransaction<qint64>(countOf);
+    EXPECT_EQ(awaitTask(std::move(after)), 2);
+    sqlite3_close(writer);
 }
 
 TEST_F(DbDataProviderTest, ParentKeyTable)

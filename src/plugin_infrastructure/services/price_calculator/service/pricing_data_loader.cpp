@@ -130,7 +130,7 @@ void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &requ
         materialCodes.add(variant.materialCode);
     data.materialInfos =
         PricingRows::keptByCode<MaterialInfoBrief>(
-            connection, QStringLiteral("pricing.products"), materialCodes.list(),
+            connection, PricingDataLoader::pricedProductsKey(), materialCodes.list(),
             [&](const QStringList &codes) {
                 return MaterialDataLocalService::readPricedMaterialInfos(connection, codes);
             },
@@ -323,6 +323,11 @@ keptProductPromotions(SqliteConnection &connection, SellOperateTypeEnum operateT
 
 } // namespace
 
+QString PricingDataLoader::pricedProductsKey()
+{
+    return QStringLiteral("pricing.products");
+}
+
 std::optional<QList<MaterialInfoAuxSortBrief>>
 PricingDataLoader::keptAuxSorts(SqliteConnection &connection, const QStringList &materialCodes)
 {
@@ -385,7 +390,7 @@ PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
 
 QCoro::Task<PricingDataSet> PricingDataLoader::load(SellBillPriceMainReq request, QDateTime now)
 {
-    auto task = DbDataProvider::instance().runInTransaction<PricingDataSet>(
+    auto task = DbDataProvider::instance().runInReadTransaction<PricingDataSet>(
         [request = std::move(request), now](SqliteConnection &connection) {
             // One transaction: the memo's change check once, not at every lookup.
             const ReadMemo::Hold hold(connection.memo());

@@ -22,4 +22,7 @@ public:
     // per product in the connection's memo (shared with the promotion load).
     static std::optional<QList<MaterialInfoAuxSortBrief>>
     keptAuxSorts(SqliteConnection &connection, const QStringList &materialCodes);
+    // The memo key of the products read per code (PricingRows::KeptByCode of
+    // MaterialInfoBrief), which the promotion load takes its facts from.
+    static QString pricedProductsKey();
 };

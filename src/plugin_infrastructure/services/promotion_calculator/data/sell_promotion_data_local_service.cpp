@@ -213,9 +213,9 @@ std::optional<QString> SellPromotionDataLocalService::keptKey(const SellPromotio
 
 QList<SellPromotionDTO>
 SellPromotionDataLocalService::readKeptPromotions(SqliteConnection &connection,
-                                                  const SellPromotionQC &query)
+                                                  const SellPromotionQC &query,
+                                                  const std::optional<QString> &key)
 {
-    const std::optional<QString> key = keptKey(query);
     if (!key)
         return readPromotions(connection, query);
     const auto kept = connection.memo().slot<std::optional<QList<SellPromotionDTO>>>(*key);
@@ -251,7 +251,7 @@ SellPromotionDataLocalService::listQueryAsync(SellPromotionQC query)
     try {
         if (!promotionsRegistered())
             co_return Answer::success(QList<SellPromotionDTO>());
-        auto task = DbDataProvider::instance().runInTransaction<QList<SellPromotionDTO>>(
+        auto task = DbDataProvider::instance().runInReadTransaction<QList<SellPromotionDTO>>(
             [query = std::move(query)](SqliteConnection &c) { return readPromotions(c, query); });
         co_return Answer::success(co_await task);
     } catch (const std::exception &e) {

@@ -35,9 +35,11 @@ public:
     static QList<SellPromotionDTO> readPromotions(SqliteConnection &connection,
                                                   const SellPromotionQC &query);
     // As readPromotions, taken from the connection's memo while the database
-    // is unchanged since an earlier read of the same query and day.
+    // is unchanged since an earlier read of the same query and day. key is
+    // keptKey(query), worked out once by the caller, which keeps more under it.
     static QList<SellPromotionDTO> readKeptPromotions(SqliteConnection &connection,
-                                                      const SellPromotionQC &query);
+                                                      const SellPromotionQC &query,
+                                                      const std::optional<QString> &key);
     // The memo key readKeptPromotions keeps the query's answer under; none
     // when the query's day cannot be read (nothing is kept then).
     static std::optional<QString> keptKey(const SellPromotionQC &query);

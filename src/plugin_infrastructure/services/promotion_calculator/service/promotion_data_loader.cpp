@@ -26,6 +26,32 @@ SellPromotionQC candidateQuery(const SellPromotionOfferDTO &request, const QStri
     return query;
 }
 
+// The facts of products the pricing load of this unchanged database read
+// already (the same rows, with more columns) come from its memo; only the
+// others are read.
+std::optional<QList<MaterialInfoBrief>> productFacts(SqliteConnection &connection,
+                                                     const QStringList &codes)
+{
+    const auto priced = connection.memo().slot<PricingRows::KeptByCode<MaterialInfoBrief>>(
+        PricingDataLoader::pricedProductsKey());
+    QList<MaterialInfoBrief> rows;
+    QStringList unread;
+    for (const QString &code : codes) {
+        const auto it = priced->rows.constFind(code);
+        if (it == priced->rows.cend())
+            unread.append(code);
+        else
+            rows.append(*it);
+    }
+    if (unread.isEmpty())
+        return rows;
+    const std::optional<QList<MaterialInfoBrief>> read =
+        MaterialDataLocalService::readMaterialInfoFacts(connection, unread);
+    if (read)
+        rows.append(*read);
+    return rows;
+}
+
 } // namespace
 
 QList<SellPromotionOfferMaterialDTO>
@@ -79,9 +105,11 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
 {
     PromotionDataSet data;
     const SellPromotionQC candidates = candidateQuery(request, effectDate);
+    const std::optional<QString> key = SellPromotionDataLocalService::keptKey(candidates);
     // A failed candidate read counts as no candidates.
     try {
-        data.promotions = SellPromotionDataLocalService::readKeptPromotions(connection, candidates);
+        data.promotions =
+            SellPromotionDataLocalService::readKeptPromotions(connection, candidates, key);
     } catch (const std::exception &e) {
         logE(QStringLiteral("Promotion candidates not read"), e);
         return data;
@@ -89,7 +117,7 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
     if (data.promotions.isEmpty())
         return data;
     // The kept candidates' scopes are prepared once, beside them.
-    if (const std::optional<QString> key = SellPromotionDataLocalService::keptKey(candidates)) {
+    if (key) {
         const auto kept =
             connection.memo().slot<std::shared_ptr<const PromotionScopeCodes::Prepared>>(
                 *key + QStringLiteral("\x1fscopes"));
@@ -125,9 +153,7 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
         products =
             PricingRows::keptByCode<MaterialInfoBrief>(
                 connection, QStringLiteral("promotion.products"), codes,
-                [&](const QStringList &missing) {
-                    return MaterialDataLocalService::readMaterialInfoFacts(connection, missing);
-                },
+                [&](const QStringList &missing) { return productFacts(connection, missing); },
                 [](const MaterialInfoBrief &row) -> const auto & { return row.materialCode; })
                 .value_or(QList<MaterialInfoBrief>());
     } catch (const std::exception &e) {
@@ -147,8 +173,10 @@ QCoro::Task<PromotionDataSet> PromotionDataLoader::load(SellPromotionOfferDTO re
 {
     if (!SellPromotionDataLocalService::promotionsRegistered())
         co_return PromotionDataSet();
-    auto task = DbDataProvider::instance().runInTransaction<PromotionDataSet>(
+    auto task = DbDataProvider::instance().runInReadTransaction<PromotionDataSet>(
         [request = std::move(request), effectDate = std::move(effectDate)](SqliteConnection &c) {
+            // One transaction: the memo's change check once, not at every lookup.
+            const ReadMemo::Hold hold(c.memo());
             return loadOn(c, request, effectDate);
         });
     co_return co_await task;

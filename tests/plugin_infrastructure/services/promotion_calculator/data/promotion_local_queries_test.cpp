@@ -6,12 +6,16 @@
 #include "services/promotion_calculator/service/promotion_calculator.h"
 
 #include "data/products/rule_dates.h"
+#include "services/price_calculator/data/pricing_rows.h"
+#include "services/price_calculator/service/pricing_data_loader.h"
 #include "services/promotion_calculator/service/promotion_data_loader.h"
 #include "support/log_capture.h"
 #include "utils/time/time_text.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <mutex>
 
 namespace {
 namespace promotion_local_queries_test {
@@ -354,6 +358,51 @@ TEST_F(PromotionLocalQueriesTest, KeptPromotionsServeTheNextCallUntilTheDatabase
         QStringLiteral("UPDATE %1 SET invalid=1 WHERE sellPromotionID=105")
             .arg(SellPromotionDTO::tableName())));
     EXPECT_EQ(earned(), (QStringList{"101/1014 1", "101/1013 1"}));
+}
+
+// A scan prices its cart, then asks for promotions over the same database:
+// the facts of the products the pricing load read come from its rows, only
+// the others are read, and they are the facts a load of its own would find.
+TEST_F(PromotionLocalQueriesTest, TheFactsOfProductsThePricingLoadReadAreNotReadAgain)
+{
+    const SellPromotionOfferDTO cart =
+        order({orderLine(1, "M2", 3, 9), orderLine(2, "M5", 1, 4), orderLine(3, "M1", 2, 8)});
+    const QString effectDate = TimeText::localText(RuleDates::now());
+    const auto factsOf = [](const PromotionDataSet &data) {
+        Json facts = Json::array();
+        for (const SellPromotionOfferMaterialDTO &fact : data.materials)
+            facts.push_back(fact.toJson());
+        return PosJson::dump(facts).toStdString();
+    };
+    const std::string alone = factsOf(awaitTask(PromotionDataLoader::load(cart, effectDate)));
+    ASSERT_NE(alone, "[]");
+    touchPromotions();
+
+    SellBillPriceMainReq priced;
+    SellBillPriceItemReq line;
+    line.matInCode = QStringLiteral("M2-R");
+    priced.items = QList<SellBillPriceItemReq>{line};
+    auto reads = std::make_shared<QStringList>();
+    auto mutex = std::make_shared<std::mutex>();
+    // The facts' narrow read, fourth of the service's statements.
+    const QString factsRead = MaterialDataLocalService::batchedStatements().at(3);
+    auto job = dbDataProvider().runInReadTransaction<PromotionDataSet>(
+        [&priced, &effectDate, &cart, reads, mutex, factsRead](SqliteConnection &c) {
+            const ReadMemo::Hold hold(c.memo());
+            PricingDataLoader::loadOn(c, priced, RuleDates::now());
+            PricingRows::setRecorderForBenchmarks(
+                [reads, mutex, factsRead](const QString &sql, const SqlArgs &args) {
+                    const std::lock_guard lock(*mutex);
+                    if (sql == factsRead)
+                        reads->append(PosJson::dump(Json(args)));
+                });
+            PromotionDataSet data = PromotionDataLoader::loadOn(c, cart, effectDate);
+            PricingRows::setRecorderForBenchmarks({});
+            return data;
+        });
+    EXPECT_EQ(factsOf(awaitTask(std::move(job))), alone);
+    const SqlArgs others{PricingRows::listArg(QStringList{QStringLiteral("M5"), QStringLiteral("M1")})};
+    EXPECT_EQ(*reads, QStringList{PosJson::dump(Json(others))});
 }
 
 TEST_F(PromotionLocalQueriesTest, LocalCallsAnswerWithoutThrowing)
