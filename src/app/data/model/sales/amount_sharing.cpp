@@ -8,9 +8,14 @@ namespace {
 
 QList<double> shareUnrounded(double amount, const QList<double> &weights)
 {
+    // Each weight's decimal once: the sum and the shares take the same ones.
+    QList<Decimal> exact;
+    exact.reserve(weights.size());
     Decimal base;
-    for (double weight : weights)
-        base += BrannixNum::toDigitDecimal(weight);
+    for (double weight : weights) {
+        exact.append(BrannixNum::toDigitDecimal(weight));
+        base += exact.last();
+    }
     const Decimal total = BrannixNum::toDigitDecimal(amount);
     QList<double> shares;
     shares.reserve(weights.size());
@@ -21,7 +26,7 @@ QList<double> shareUnrounded(double amount, const QList<double> &weights)
             break;
         }
         const double share =
-            base.isZero() ? 0 : (total * BrannixNum::toDigitDecimal(weights[i])) / base;
+            base.isZero() ? 0 : (total * exact[i]) / base;
         shares.append(share);
         running += share;
     }

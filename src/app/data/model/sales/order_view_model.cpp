@@ -13,6 +13,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -398,23 +399,25 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
     lineNets.reserve(figures.size());
     for (const LineFigures &figure : figures)
         lineNets.append(figure.bill - figure.deduct);
+    // A line's shared amount and tax depend only on its final share, so they
+    // are worked out once per line after every reward, not once per reward.
+    std::vector<char> shared(std::size_t(figures.size()), 0);
     for (const SellPromotionRewardItemDTO &reward : *rewardResult->rewards) {
         const double discounted = JsonNumbers::orZero(reward.amountDiscounted);
         if (discounted == 0)
             continue;
         const QList<qint64> matched = reward.getMatchRewardRowIDs();
         const QSet<qint64> rowIds(matched.cbegin(), matched.cend());
-        QList<LineFigures *> rows;
+        QList<qsizetype> rows;
         QList<double> nets;
         for (qsizetype i = 0; i < figures.size(); ++i) {
-            LineFigures &figure = figures[i];
-            const std::optional<qint64> &row = figure.line->orderSubID;
+            const std::optional<qint64> &row = figures[i].line->orderSubID;
             if (!row || !rowIds.contains(*row))
                 continue;
             const Decimal &net = lineNets[i];
             // A row with nothing to discount would push the others past the reward.
             if (net.sign() > 0) {
-                rows.append(&figure);
+                rows.append(i);
                 nets.append(net.toDouble());
             }
         }
@@ -423,13 +426,18 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
         const QList<double> shares =
             shareAmount(discounted, nets, std::nullopt, ShareRounding::unrounded);
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            LineFigures &figure = *rows[i];
+            LineFigures &figure = figures[rows[i]];
             figure.line->sellPromotionID = reward.sellPromotionID;
             figure.shared += BrannixNum::toDigitDecimal(shares[i]);
-            figure.line->sharedDiscountAmt = figure.shared.toDouble();
-            figure.line->gstAmount =
-                gstOf(figure.bill - figure.deduct - figure.shared, *figure.line);
+            shared[std::size_t(rows[i])] = 1;
         }
+    }
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        if (!shared[std::size_t(i)])
+            continue;
+        LineFigures &figure = figures[i];
+        figure.line->sharedDiscountAmt = figure.shared.toDouble();
+        figure.line->gstAmount = gstOf(figure.bill - figure.deduct - figure.shared, *figure.line);
     }
 }
 
