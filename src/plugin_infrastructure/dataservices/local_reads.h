@@ -37,17 +37,7 @@ template<typename T>
 QList<T> rows(SqliteConnection &connection, const std::optional<SqlStatement> &statement,
               const RecordReader<T> &reader)
 {
-    QList<T> records;
-    if (!statement)
-        return records;
-    DbOperations::forEachRow(
-        connection, statement->sql, statement->args,
-        [&](Json &&row) {
-            records.append(reader(row));
-            return true;
-        },
-        statement->reuse);
-    return records;
+    return DbOperations::rowsOf<T>(connection, statement, reader);
 }
 
 // The first row of the statement; none without one.

@@ -2,6 +2,7 @@
 
 #include "data/common/table_define.h"
 #include "provider/conflict_algorithm.h"
+#include "provider/sql_statement_builder.h"
 #include "provider/sqlite_connection.h"
 
 #include <QString>
@@ -98,6 +99,24 @@ void forEachRow(SqliteConnection &connection, const QString &sql, const SqlArgs 
 void forEachStatementRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
                          const std::function<bool(SqliteStatement &statement)> &onRow,
                          bool reuse = false);
+
+// Every row of the statement read into a list; none without a statement.
+template<typename T, typename Reader>
+QList<T> rowsOf(SqliteConnection &connection, const std::optional<SqlStatement> &statement,
+                const Reader &reader)
+{
+    QList<T> records;
+    if (!statement)
+        return records;
+    forEachRow(
+        connection, statement->sql, statement->args,
+        [&](Json &&row) {
+            records.append(reader(row));
+            return true;
+        },
+        statement->reuse);
+    return records;
+}
 
 bool tableExists(SqliteConnection &connection, const QString &tableName);
 // Exact, case-insensitive name match over the table's columns.

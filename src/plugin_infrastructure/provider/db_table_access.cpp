@@ -15,17 +15,7 @@ QCoro::Task<QList<std::any>> selectList(DbDataProvider &db, std::optional<SqlSta
     auto task = db.runOnConnection<QList<std::any>>(
         [statement = std::move(statement),
          reader = std::move(reader)](SqliteConnection &connection) {
-            QList<std::any> records;
-            if (!statement)
-                return records;
-            DbOperations::forEachRow(
-                connection, statement->sql, statement->args,
-                [&](Json &&row) {
-                    records.append(reader(row));
-                    return true;
-                },
-                statement->reuse);
-            return records;
+            return DbOperations::rowsOf<std::any>(connection, statement, reader);
         });
     co_return co_await task;
 }
