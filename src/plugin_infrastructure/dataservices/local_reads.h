@@ -32,32 +32,6 @@ template<typename T> Table<T> table()
     return table;
 }
 
-// The rows of the statement on the job's connection; none without one.
-template<typename T>
-QList<T> rows(SqliteConnection &connection, const std::optional<SqlStatement> &statement,
-              const RecordReader<T> &reader)
-{
-    return DbOperations::rowsOf<T>(connection, statement, reader);
-}
-
-// The first row of the statement; none without one.
-template<typename T>
-std::optional<T> first(SqliteConnection &connection, const std::optional<SqlStatement> &statement,
-                       const RecordReader<T> &reader)
-{
-    std::optional<T> record;
-    if (!statement)
-        return record;
-    DbOperations::forEachRow(
-        connection, statement->sql, statement->args,
-        [&](Json &&row) {
-            record.emplace(reader(row));
-            return false;
-        },
-        statement->reuse);
-    return record;
-}
-
 // The same as a call's answer: the rows, or the read's failure.
 template<typename T>
 ApiResponse<QList<T>> answer(SqliteConnection &connection,
@@ -65,7 +39,7 @@ ApiResponse<QList<T>> answer(SqliteConnection &connection,
                              const RecordReader<T> &reader)
 {
     try {
-        return ApiResponse<QList<T>>::success(rows(connection, statement, reader));
+        return ApiResponse<QList<T>>::success(DbOperations::rowsOf<T>(connection, statement, reader));
     } catch (const std::exception &e) {
         return ApiResponse<QList<T>>::failure(e);
     }

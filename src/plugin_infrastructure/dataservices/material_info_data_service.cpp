@@ -344,7 +344,7 @@ MaterialInfoDataService::lookUpForScan(MaterialBarcodeQuery query)
                 std::optional<MaterialInfoBrief> product;
                 if (const std::optional<TableDefine> define =
                         dbDataProvider().defineOf(MaterialInfoBrief::entityKey()))
-                    product = LocalReads::first(
+                    product = DbOperations::firstOf<MaterialInfoBrief>(
                         connection,
                         DbReadStatements::byId(
                             *define, match.rows.data->first().materialCode.value_or(QString()),

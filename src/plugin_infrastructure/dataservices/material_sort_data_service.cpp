@@ -111,7 +111,7 @@ MaterialSortDataService::queryLocally(std::optional<QStringList> salesChannels)
         [sorts = std::move(sorts), salesChannels = std::move(salesChannels),
          relationReader = std::move(relationReader)](SqliteConnection &connection) {
             try {
-                QList<MaterialSortBrief> live = LocalReads::rows(
+                QList<MaterialSortBrief> live = DbOperations::rowsOf<MaterialSortBrief>(
                     connection, DbReadStatements::list(*sorts.define, liveSortsQuery()), sorts.reader);
                 if (live.isEmpty())
                     return QList<MaterialSortBrief>();
@@ -121,7 +121,7 @@ MaterialSortDataService::queryLocally(std::optional<QStringList> salesChannels)
                     return QList<MaterialSortBrief>();
                 const QueryListArgs valid =
                     ProductSalesChannelDataService::validQuery(sortCodesOf(live), salesChannels);
-                const QList<DeptProductSalesChannelBrief> relations = LocalReads::rows(
+                const QList<DeptProductSalesChannelBrief> relations = DbOperations::rowsOf<DeptProductSalesChannelBrief>(
                     connection, DbReadStatements::list(*relationsDefine, valid), relationReader);
                 return shownSorts(std::move(live), relations);
             } catch (const std::exception &) {

@@ -118,6 +118,24 @@ QList<T> rowsOf(SqliteConnection &connection, const std::optional<SqlStatement> 
     return records;
 }
 
+// The statement's first row; none without a statement or a row.
+template<typename T, typename Reader>
+std::optional<T> firstOf(SqliteConnection &connection, const std::optional<SqlStatement> &statement,
+                         const Reader &reader)
+{
+    std::optional<T> record;
+    if (!statement)
+        return record;
+    forEachRow(
+        connection, statement->sql, statement->args,
+        [&](Json &&row) {
+            record.emplace(reader(row));
+            return false;
+        },
+        statement->reuse);
+    return record;
+}
+
 bool tableExists(SqliteConnection &connection, const QString &tableName);
 // Exact, case-insensitive name match over the table's columns.
 bool columnExists(SqliteConnection &connection, const QString &tableName,

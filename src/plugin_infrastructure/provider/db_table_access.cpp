@@ -141,17 +141,7 @@ QCoro::Task<std::optional<std::any>> getById(DbDataProvider &db, TableDefine def
     auto task = db.runOnConnection<std::optional<std::any>>(
         [statement = DbReadStatements::byId(define, id, parentId),
          reader = std::move(reader)](SqliteConnection &connection) {
-            std::optional<std::any> record;
-            if (!statement)
-                return record;
-            DbOperations::forEachRow(
-                connection, statement->sql, statement->args,
-                [&](Json &&row) {
-                    record.emplace(reader(row));
-                    return false;
-                },
-                statement->reuse);
-            return record;
+            return DbOperations::firstOf<std::any>(connection, statement, reader);
         });
     co_return co_await task;
 }

@@ -7,6 +7,7 @@
 #include <execinfo.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
