@@ -14,6 +14,11 @@ packages=(
   # Screens: SVG pictures, the warning sound, the fonts of the three
   # languages, and a virtual display for the screenshots on xcb.
   qt6-svg-dev qt6-multimedia-dev fonts-noto-core fonts-noto-cjk xvfb xauth
+  # Qt Multimedia plays through GStreamer, which brings no elements of its
+  # own: the base set has playbin, decodebin and the converters, the good set
+  # the MP3 decoder, the WAV parser and the audio sinks. The development files
+  # let the sound helper ask the registry for them before it builds a player.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good libgstreamer1.0-dev
   # The sales screen's control cells, and typing as a scanner on a desktop.
   fonts-roboto xdotool
   # The keyring tests' own session: a bus and a Secret Service, which

@@ -13,6 +13,7 @@
 #include "support/test_certificates.h" // adyen run mode
 #include "utils/logger.h"
 #include "vendors/linkly/linkly_provider.h"
+#include "support/child_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +155,7 @@ TEST(PaymentSimProgramTest, HelpListsVendorsPortsAndTheAdminRouteAndARunPrintsIt
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
 
     QProcess sim;
+    endWithTestProgram(sim);
     sim.start(QStringLiteral(POS_PAYMENT_SIM_PATH),
               {QStringLiteral("--vendor"), QStringLiteral("fiserv"), QStringLiteral("--port"),
                QStringLiteral("0"), QStringLiteral("--admin-port"), QStringLiteral("0")});
@@ -196,6 +198,7 @@ protected:
     // The ports it printed, by name ("adyen", "backend", "admin").
     QHash<QString, int> start(const QStringList &arguments)
     {
+        endWithTestProgram(m_sim);
         m_sim.start(QStringLiteral(POS_PAYMENT_SIM_PATH), arguments);
         EXPECT_TRUE(m_sim.waitForStarted(30000));
         QString printed;

@@ -2,6 +2,7 @@
 
 #include "common/service_locator.h"
 #include "provider/data_header.h"
+#include "support/child_process.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -52,6 +53,7 @@ void CloudSimProcess::start()
         {QStringLiteral("--db"), sim->folder.filePath(QStringLiteral("cloud.db")),
          QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--merchant"), m_merchant});
     sim->process.setProcessChannelMode(QProcess::SeparateChannels);
+    endWithTestProgram(sim->process);
     sim->process.start();
     if (!sim->process.waitForStarted(30000))
         throw std::runtime_error("the cloud simulator did not start");
@@ -80,6 +82,11 @@ void CloudSimProcess::stop()
         running()->process.kill();
     running()->process.waitForFinished(10000);
     running().reset();
+}
+
+qint64 CloudSimProcess::processId() const
+{
+    return running() ? running()->process.processId() : 0;
 }
 
 QString CloudSimProcess::baseUrl() const

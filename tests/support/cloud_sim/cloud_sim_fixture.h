@@ -17,6 +17,7 @@ public:
     static CloudSimProcess &instance();
 
     quint16 port() const { return m_port; }
+    qint64 processId() const;
     QString baseUrl() const;
     QString merchant() const { return m_merchant; }
     QString storePath() const;

@@ -1,6 +1,7 @@
 #include "printer_sim_process.h"
 
 #include "support/event_loop_wait.h"
+#include "support/child_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@ PrinterSimProcess::~PrinterSimProcess()
 bool PrinterSimProcess::start()
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTestProgram(m_process);
     QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--out"), m_folder,
                           QStringLiteral("--mode"), m_mode};
     if (m_withPty)

@@ -18,6 +18,7 @@ public:
     // Starts it and reads its ready line; false when it does not come.
     bool start();
     quint16 port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
     // The pseudo-terminal's slave, for the built-in printer; empty without one.
     QString ptyPath() const { return m_ptyPath; }
 

@@ -5,6 +5,7 @@
 #include "common/json.h"
 #include "provider/network_access.h"
 #include "support/await_task.h"
+#include "support/child_process.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,6 +39,7 @@ public:
         m_process.setProgram(QStringLiteral(POS_RECOGNITION_SIM));
         m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--token"), token}
                                + more);
+        endWithTestProgram(m_process);
         m_process.start();
         if (!m_process.waitForReadyRead(20000))
             return 0;
@@ -52,6 +54,7 @@ public:
         }
     }
     quint16 port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
 
     Json admin(const QByteArray &method, const QString &route, const Json &body = Json()) const
     {

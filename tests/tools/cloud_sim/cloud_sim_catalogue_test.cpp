@@ -28,6 +28,7 @@
 #include "data/products/sell_price_item_material_brief.h"
 #include "data/products/sell_price_main_brief.h"
 #include "data/products/sell_promotion_dto.h"
+#include "support/child_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -262,6 +263,7 @@ TEST_F(CloudSimCatalogueTest, ProductsOptionSeedsALargeCatalogueAndServesItsFirs
 {
     QProcess process;
     process.setProgram(QStringLiteral(POS_CLOUD_SIM_PATH));
+    endWithTestProgram(process);
     process.setArguments({QStringLiteral("--db"), path(QStringLiteral("large.db")),
                           QStringLiteral("--port"), QStringLiteral("0"),
                           QStringLiteral("--products"), QStringLiteral("100000")});

@@ -1,6 +1,7 @@
 #include "support/temp_folder_fixture.h"
 
 #include "common/json.h"
+#include "support/child_process.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -22,6 +23,7 @@ struct SimRun {
 SimRun runSim(const QStringList &arguments)
 {
     QProcess process;
+    endWithTestProgram(process);
     process.start(QStringLiteral(POS_CLOUD_SIM_PATH), arguments);
     SimRun run;
     if (!process.waitForStarted())
@@ -59,6 +61,7 @@ class CloudSimCommandLineTest : public TempFolderFixture {};
 TEST_F(CloudSimCommandLineTest, WithAnAdminTokenTheAdminRouteNeedsItEvenOnLoopback)
 {
     QProcess process;
+    endWithTestProgram(process);
     process.start(QStringLiteral(POS_CLOUD_SIM_PATH),
                   {QStringLiteral("--db"), path(QStringLiteral("t.db")), QStringLiteral("--port"),
                    QStringLiteral("0"), QStringLiteral("--admin-token"),
