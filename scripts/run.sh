@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the cloud simulator with the demo
-# catalogue on a fixed loopback port and the payment simulator's Linkly card
-# terminal beside it, sets up a demo terminal folder against them and opens
+# catalogue on a fixed loopback port, the payment simulator's card terminals
+# and the printer simulator beside it, sets up a demo terminal folder against them and opens
 # the terminal there. Closing the terminal (or Ctrl-C) stops them all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +22,7 @@ fi
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --target cloud_sim payment_sim demo_setup qivpos
+cmake --build "$build" --target cloud_sim payment_sim printer_sim demo_setup qivpos
 
 mkdir -p "$data"
 chmod 700 "$data"
@@ -30,7 +30,8 @@ store="$data/cloud.db"
 secrets="$data/secrets.json"
 
 ready=$(mktemp)
-trap 'rm -f "$ready"; [[ -n "${sim:-}" ]] && kill "$sim" 2>/dev/null; [[ -n "${paysim:-}" ]] && kill "$paysim" 2>/dev/null; [[ -n "${fiservsim:-}" ]] && kill "$fiservsim" 2>/dev/null; [[ -n "${adyensim:-}" ]] && kill "$adyensim" 2>/dev/null || true' EXIT
+printer_ready=$(mktemp)
+trap 'rm -f "$ready" "$printer_ready"; for p in "${sim:-}" "${paysim:-}" "${fiservsim:-}" "${adyensim:-}" "${printersim:-}"; do [[ -n "$p" ]] && kill "$p" 2>/dev/null; done; true' EXIT
 "$build/tools/cloud_sim/cloud_sim" --db "$store" --secrets "$secrets" --demo \
   --listen 127.0.0.1 --port "$port" >"$ready" &
 sim=$!
@@ -76,6 +77,22 @@ fi
   --keys "$tls/keys.json" &
 adyensim=$!
 echo "Payment simulator: cloud terminal on https://127.0.0.1:$adyen_port, its backend on 127.0.0.1:$adyen_backend_port"
+# A receipt printer and cash drawer on a free loopback port; each job lands in
+# the demo folder's printer/ as a transcript, a picture and the raw bytes.
+printer_out=$terminal/printer
+mkdir -p "$printer_out"
+"$build/tools/printer_sim/printer_sim" --port 0 --out "$printer_out" >"$printer_ready" &
+printersim=$!
+until grep -q 'printer_sim ready port=' "$printer_ready" 2>/dev/null; do
+  if ! kill -0 "$printersim" 2>/dev/null; then
+    echo "The printer simulator did not start." >&2
+    exit 1
+  fi
+  sleep 0.2
+done
+printer_port=$(sed -n 's/^printer_sim ready port=\([0-9]*\).*/\1/p' "$printer_ready")
+echo "Printer simulator: the demo terminal's receipt printer on 127.0.0.1:$printer_port"
+echo "  receipts: $printer_out/job-N.txt (transcript), job-N.png (picture), job-N.bin (raw bytes)"
 merchant=$(python3 -c 'import json, sys; print(json.loads(open(sys.argv[1]).readline())["merchantId"])' "$ready")
 
 python3 - "$store.credentials.json" "$cloud" "$data/demo_products.json" <<'PY'
@@ -118,7 +135,7 @@ export LOCALAPPDATA="$terminal/localappdata"
 "$build/tools/demo_setup/demo_setup" --cloud "$cloud" --merchant "$merchant" \
   --sim-secrets "$secrets" --linkly-port "$linkly_port" --fiserv-port "$fiserv_port" \
   --adyen-port "$adyen_port" --adyen-backend-port "$adyen_backend_port" \
-  --adyen-keys "$tls/keys.json" --trusted-ca "$tls/ca.pem" >/dev/null
+  --adyen-keys "$tls/keys.json" --trusted-ca "$tls/ca.pem" --printer-port "$printer_port" >/dev/null
 
 echo "Terminal data: $terminal. This terminal is department D001: sign in with a D001 user above. Close the window or press Ctrl-C to stop both."
 cd "$terminal"

@@ -9,6 +9,7 @@
 #include "data/model/local_setting.h"
 #include "data/services/local_storage_service.h"
 #include "dataservices/dept_user_data_service.h"
+#include "services/print/model/ticket_printer.h"
 #include "vendors/adyen/adyen_settings.h"
 
 #include <QDir>
@@ -39,6 +40,10 @@ void writeDeployment(const DemoTerminal &terminal)
     deployment.secretStore = QStringLiteral("file");
     if (!terminal.trustedCertificatesPath.isEmpty())
         deployment.trustedCertificates = terminal.trustedCertificatesPath;
+    // The terminal reaches every network printer on this one port, so a later
+    // run's new port needs no change to the printer record.
+    if (terminal.printerPort > 0)
+        deployment.networkPrinterPort = terminal.printerPort;
     if (terminal.adyenPort > 0) {
         // One backend answers every environment.
         const QString backend =
@@ -98,6 +103,17 @@ QCoro::Task<QString> writeSettingsAsync(DemoTerminal terminal)
     }
     setting.cloudServerAddress = terminal.cloudAddress;
     setting.merchantID = terminal.merchantId;
+    if (terminal.printerPort > 0 && !setting.ticketPrinterInfo) {
+        // A printer the cashier has chosen since stays; a terminal without
+        // one gets the simulator, and prints each sale's receipt.
+        TicketPrinter printer;
+        printer.address = QStringLiteral("127.0.0.1");
+        printer.port = QString::number(terminal.printerPort);
+        printer.typePrinter = ExtraPrinterType::network;
+        printer.mode = PrinterModeTypes::ESC;
+        setting.ticketPrinterInfo = QString::fromUtf8(PosJson::dumpUtf8(printer.toJson()));
+        setting.autoPrintTicket = true;
+    }
     LocalStorageService::setLocalSetting(setting);
     const std::pair<const char *, int> terminals[] = {
         {"linkly_on_perm_settings", terminal.linklyPort},

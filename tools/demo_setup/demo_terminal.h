@@ -17,6 +17,9 @@ struct DemoTerminal {
     int adyenPort = 0;
     int adyenBackendPort = 0;
     QString adyenKeysPath;
+    // The printer simulator on 127.0.0.1: the receipt printer and cash drawer
+    // of a terminal that has none yet; 0 leaves the printer alone.
+    int printerPort = 0;
     QString trustedCertificatesPath;
 };
 

@@ -46,7 +46,11 @@ int main(int argc, char **argv)
                                        QStringLiteral("A CA file (PEM) the terminal trusts."),
                                        QStringLiteral("file"));
     parser.addOptions({cloud, merchant, simSecrets, linklyPort, fiservPort});
-    parser.addOptions({adyenPort, adyenBackendPort, adyenKeys, trustedCa});
+    const QCommandLineOption printerPort(
+        QStringLiteral("printer-port"),
+        QStringLiteral("The printer simulator's port on 127.0.0.1: the receipt printer."),
+        QStringLiteral("port"));
+    parser.addOptions({adyenPort, adyenBackendPort, adyenKeys, trustedCa, printerPort});
     parser.process(app);
     if (!parser.isSet(cloud) || !parser.isSet(merchant) || !parser.isSet(simSecrets)) {
         std::fprintf(stderr, "demo_setup: --cloud, --merchant and --sim-secrets are needed\n");
@@ -63,6 +67,7 @@ int main(int argc, char **argv)
         terminal.adyenBackendPort = parser.value(adyenBackendPort).toInt();
         terminal.adyenKeysPath = parser.value(adyenKeys);
         terminal.trustedCertificatesPath = parser.value(trustedCa);
+        terminal.printerPort = parser.value(printerPort).toInt();
         DemoSetup::apply(terminal);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "demo_setup: %s\n", e.what());

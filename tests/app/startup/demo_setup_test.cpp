@@ -1,4 +1,5 @@
 #include "common/json.h"
+#include "services/print/enums/printer_enums.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +175,33 @@ TEST_F(DemoSetupTest, TheCloudTerminalsKeysGoToTheSecretStoreAndItsCaToTheTruste
         for (const char *secret : {"api-key-1", "system-key-1", "token-1"})
             EXPECT_EQ(all.indexOf(secret), -1) << file << " holds " << secret;
     }
+}
+
+// The printer simulator: the receipt printer of a terminal without one, found
+// at each run's new port through the deployment; a printer chosen since stays.
+TEST_F(DemoSetupTest, TheSimulatorIsTheReceiptPrinterAndALaterRunMovesOnlyItsPort)
+{
+    const auto printerRun = [this](const char *port) {
+        return run(QStringLiteral("http://127.0.0.1:18765"), QStringLiteral("M"),
+                   {QStringLiteral("--printer-port"), QString::fromLatin1(port)});
+    };
+    ASSERT_EQ(printerRun("18780"), 0) << m_errors.toStdString();
+    const Json printer = PosJson::parse(PosJson::toQString(settings().at("ticketPrinterInfo")).toUtf8());
+    EXPECT_EQ(printer.at("address"), "127.0.0.1");
+    // Stored by index, as text.
+    EXPECT_EQ(printer.at("typePrinter"), std::to_string(int(ExtraPrinterType::network)));
+    EXPECT_EQ(printer.at("mode"), std::to_string(int(PrinterModeTypes::ESC)));
+    EXPECT_EQ(settings().at("autoPrintTicket"), true);
+    EXPECT_EQ(readJson(QStringLiteral("data/qivpos/deployment.json")).at("networkPrinterPort"), 18780);
+
+    changeSettings([](Json &record) {
+        record["autoPrintTicket"] = false;
+        record["ticketPrinterInfo"] = R"({"address":"10.0.0.9","typePrinter":0,"mode":"0"})";
+    });
+    ASSERT_EQ(printerRun("18790"), 0) << m_errors.toStdString();
+    EXPECT_EQ(readJson(QStringLiteral("data/qivpos/deployment.json")).at("networkPrinterPort"), 18790);
+    EXPECT_EQ(settings().at("autoPrintTicket"), false);
+    EXPECT_NE(PosJson::toQString(settings().at("ticketPrinterInfo")).indexOf(QStringLiteral("10.0.0.9")), -1);
 }
 
 } // namespace demo_setup_test
