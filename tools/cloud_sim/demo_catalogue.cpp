@@ -215,7 +215,9 @@ void seedMasterData(Seeder &seeder)
             QStringLiteral("%1@demo.invalid").arg(QString::fromLatin1(dept[0]).toLower());
         row["qivID"] = nullptr;
         row["qivBranchToken"] = nullptr;
-        row["eftposLink"] = 1;
+        // The EFTPOS terminal type a new till takes: 4, Linkly on premises,
+        // the payment simulator's card terminal in the demo.
+        row["eftposLink"] = 4;
         row["eftposNotPrintCustomerCopy"] = 0;
         row["eftposMerchantReceipt"] = 0;
         row["eftposDeclinedPrint"] = 0;
