@@ -215,7 +215,9 @@ void seedMasterData(Seeder &seeder)
             QStringLiteral("%1@demo.invalid").arg(QString::fromLatin1(dept[0]).toLower());
         row["qivID"] = nullptr;
         row["qivBranchToken"] = nullptr;
-        row["eftposLink"] = 1;
+        // The EFTPOS terminal type a new till takes: 4, Linkly on premises,
+        // the payment simulator's card terminal in the demo.
+        row["eftposLink"] = 4;
         row["eftposNotPrintCustomerCopy"] = 0;
         row["eftposMerchantReceipt"] = 0;
         row["eftposDeclinedPrint"] = 0;
@@ -271,48 +273,37 @@ void seedMasterData(Seeder &seeder)
         const char *name;
         int kind;
         int link;
-        bool eftpos;
+        bool offered;
         bool isDefault;
         bool drawer;
         double surcharge;
     };
-    // Kinds 1 to 3 are cash kinds; the card method is taken on the EFTPOS terminal (link 1).
+    // Cash is taken with the cash keys and opens the drawer; the card method is
+    // an ordinary method taken on the EFTPOS terminal (link 1). Change and
+    // rounding are the methods a saved payment books its change and its cash
+    // rounding with; they are never tendered. The credit-note offset pays open
+    // invoices from a credit note and is never offered either.
     const Method methods[] = {
-        {"CASH", "Cash", 1, 0, false, true, true, 0},
-        {"CARD", "Card", 5, 1, true, false, false, 1.5},
-        {"ACCOUNT", "On account", 6, 0, false, false, false, 0},
+        {"CASH", "Cash", 3, 0, true, true, true, 0},
+        {"CARD", "Card", 0, 1, true, false, false, 1.5},
+        {"ACCOUNT", "On account", 6, 0, true, false, false, 0},
+        {"CHANGE", "Change", 1, 0, false, false, false, 0},
+        {"ROUNDING", "Rounding", 2, 0, false, false, false, 0},
+        {"CREDIT", "Credit note offset", 8, 0, false, false, false, 0},
     };
     for (const Method &m : methods) {
         Json row = Json::object();
         row["ssCode"] = m.code;
         row["ssName"] = m.name;
         row["stopFlag"] = false;
-        row["showOnSelectPanel"] = true;
+        row["showOnSelectPanel"] = m.offered;
         row["surchargeRate"] = m.surcharge > 0 ? Json(m.surcharge) : Json();
-        row["eftposPayment"] = m.eftpos;
+        row["eftposPayment"] = m.link == 1;
         row["kind"] = m.kind;
         row["linkToDevice"] = m.link;
         row["defaultMethod"] = m.isDefault;
         row["identityCode"] = m.code;
         row["openDrawer"] = m.drawer;
-        row["specialChargeRate"] = nullptr;
-        seeder.put("settlements", row);
-    }
-    // Credit-note offset: what a credit note pays open invoices with; never
-    // offered on the payment screen.
-    {
-        Json row = Json::object();
-        row["ssCode"] = "CREDIT";
-        row["ssName"] = "Credit note offset";
-        row["stopFlag"] = false;
-        row["showOnSelectPanel"] = false;
-        row["surchargeRate"] = Json();
-        row["eftposPayment"] = false;
-        row["kind"] = 8;
-        row["linkToDevice"] = 0;
-        row["defaultMethod"] = false;
-        row["identityCode"] = "CREDIT";
-        row["openDrawer"] = false;
         row["specialChargeRate"] = nullptr;
         seeder.put("settlements", row);
     }

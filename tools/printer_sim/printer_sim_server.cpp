@@ -154,6 +154,8 @@ void PrinterSimServer::recordJob(const QByteArray &bytes)
     if (!m_folder.isEmpty()) {
         QDir().mkpath(m_folder);
         const QString stem = QDir(m_folder).filePath(QStringLiteral("job-%1").arg(index + 1));
+        // The bytes first: a reader that waits for the decoded files finds them whole.
+        writeFile(stem + QStringLiteral(".bin"), bytes);
         writeFile(stem + QStringLiteral(".txt"), job.decoded.transcript().toUtf8());
         writeFile(stem + QStringLiteral(".json"), jobJson(job.decoded));
         int image = 0;

@@ -15,8 +15,8 @@ class QTcpSocket;
 
 // A network receipt printer on loopback: each connection is one job, decoded
 // when the terminal closes it. With an output folder every job is also
-// written as job-N.txt, job-N.json, job-N-img-K.png and, in a GUI
-// application, the preview job-N.png.
+// written as job-N.bin (the bytes as received), job-N.txt, job-N.json,
+// job-N-img-K.png and, in a GUI application, the preview job-N.png.
 class PrinterSimServer : public QObject {
     Q_OBJECT
 public:
