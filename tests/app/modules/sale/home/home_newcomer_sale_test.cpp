@@ -1,4 +1,12 @@
+#include "app/modules/sale/payment/payment_test_support.h"
 #include "plugin_infrastructure/dataservices/data_service_fixture.h"
+#include "support/event_loop_wait.h"
+#include "support/payment_sim/test_ui_host.h"
+#include "linkly_peer.h"
+#include "config/storage.h"
+#include "plugin_payment.h"
+#include "data/services/application/payment/app_payment_ui_host.h"
+#include "support/printer_sim/printer_sim_process.h"
 #include "support/sales/sales_database.h"
 #include "support/sales/sales_routes.h"
 
@@ -8,6 +16,7 @@
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
+#include "data/basic/acc_information_setting.h"
 #include "data/basic/customer_brief.h"
 #include "data/basic/pay_con_brief.h"
 #include "data/basic/settlement_brief.h"
@@ -36,10 +45,17 @@
 #include "modules/sale/home/widgets/home_screen_widget.h"
 #include "modules/sale/home/widgets/panel_product_widget.h"
 #include "modules/sale/loyalty/customersearch/customer_search_widget.h"
+#include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
+#include "modules/sale/payment/screen_new_widget.h"
 #include "modules/sale/paymentmethod/widgets/payment_card.h"
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
+#include "services/print/print_x_service.h"
+#include "services/print/transport/printer_access.h"
 #include "services/sequence/service/sequence_service.h"
+#include "data/application/data_sync/data_base_sync_x_service.h"
+#include "data/application/data_sync/data_sync_monitor_x_service.h"
+#include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 
 #include <QDir>
@@ -195,6 +211,37 @@ protected:
             tap(keypad()->key(QString(ch)));
     }
 
+    // A demo user signs in and counts 100 as the opening float; the sales
+    // screen then waits for a scan.
+    void openTheTill(const QString &userCode)
+    {
+        ASSERT_TRUE(SalesDatabase::signIn(userCode).isSuccess());
+        window->navigator()->offAll(AppRoutes::tabs);
+        DigitKeyboard *pad = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (pad = window->findChild<DigitKeyboard *>()) != nullptr; }));
+        for (const char *key : {"1", "0", "0"})
+            tap(pad->key(QString::fromLatin1(key)));
+        tap(pad->key(Texts::lookup(QStringLiteral("ok"))));
+        ASSERT_TRUE(waitUntil([&] { return !window->findChild<DigitKeyboard *>(); }));
+        ASSERT_TRUE(page());
+        ASSERT_TRUE(screen());
+        ASSERT_TRUE(waitUntil([&] { return page()->scanInput()->hasFocus(); }));
+    }
+
+    // The first scan asks for the warehouse; the second adds the line.
+    void scanFirst(const QString &code)
+    {
+        typeAsScanner(code);
+        EXPECT_EQ(message(), Texts::lookup(QStringLiteral("warehouse_not_config")));
+        press(QStringLiteral("confirm"));
+        press(QStringLiteral("choice"));
+        ASSERT_TRUE(waitUntil([&] { return !home().state.warehouseCode.value().isEmpty(); }));
+        EXPECT_EQ(liveLines(), 0);
+        ASSERT_TRUE(waitUntil([&] { return page()->scanInput()->hasFocus(); }));
+        typeAsScanner(code);
+        ASSERT_TRUE(waitUntil([&] { return liveLines() == 1; }));
+    }
+
     // A product of the page that a tap adds at once: one variant, one unit,
     // no weighing, naming or serial numbers.
     ProductItemCard *plainCard()
@@ -236,33 +283,14 @@ TEST_F(HomeNewcomerSaleTest, ANewCashiersFirstSaleFromTheSignInToThePayment)
 {
     ASSERT_FALSE(HasFatalFailure());
     // A cashier of the printed list signs in; the sales screen asks for the float.
-    ASSERT_TRUE(SalesDatabase::signIn().isSuccess());
-    window->navigator()->offAll(AppRoutes::tabs);
-    DigitKeyboard *pad = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (pad = window->findChild<DigitKeyboard *>()) != nullptr; }));
-    for (const char *key : {"1", "0", "0"})
-        tap(pad->key(QString::fromLatin1(key)));
-    tap(pad->key(Texts::lookup(QStringLiteral("ok"))));
-    ASSERT_TRUE(waitUntil([&] { return !window->findChild<DigitKeyboard *>(); }));
+    openTheTill(QStringLiteral("cashier1"));
+    ASSERT_FALSE(HasFatalFailure());
     const QList<CashDeclarationReq> declared =
         awaitTask(CashDeclarationDataService().queryListAsync()).data.value_or(QList<CashDeclarationReq>());
     ASSERT_EQ(declared.size(), 1);
     EXPECT_TRUE(declared.at(0).isOpening);
-    ASSERT_TRUE(page());
-    ASSERT_TRUE(screen());
-    ASSERT_TRUE(waitUntil([&] { return page()->scanInput()->hasFocus(); }));
-
-    // The first scan asks for the warehouse; the second adds the line.
-    const QString plain = demoBarcode("plain");
-    typeAsScanner(plain);
-    EXPECT_EQ(message(), Texts::lookup(QStringLiteral("warehouse_not_config")));
-    press(QStringLiteral("confirm"));
-    press(QStringLiteral("choice"));
-    ASSERT_TRUE(waitUntil([&] { return !home().state.warehouseCode.value().isEmpty(); }));
-    EXPECT_EQ(liveLines(), 0);
-    ASSERT_TRUE(waitUntil([&] { return page()->scanInput()->hasFocus(); }));
-    typeAsScanner(plain);
-    ASSERT_TRUE(waitUntil([&] { return liveLines() == 1; }));
+    scanFirst(demoBarcode("plain"));
+    ASSERT_FALSE(HasFatalFailure());
 
     // The carton's code typed on the keypad's PLU mode.
     keys(demoBarcode("carton"));
@@ -344,6 +372,257 @@ TEST_F(HomeNewcomerSaleTest, ANewCashiersFirstSaleFromTheSignInToThePayment)
     ASSERT_EQ(stored.size(), 1u) << orderId.toStdString();
     EXPECT_FALSE(stored.at(0).value("orderCode", std::string()).empty());
     EXPECT_EQ(stored.at(0).value("syncStatus", Json()), Json(1));
+}
+
+// The demo as a new user meets it after scripts/run.sh: the real payment
+// screen with the demo's own methods, the printer simulator as the receipt
+// printer and drawer, and the upload to the cloud simulator.
+class HomeDemoWalkTest : public HomeNewcomerSaleTest {
+protected:
+    void SetUp() override
+    {
+        HomeNewcomerSaleTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The real pages, the payment screen too.
+        routes.reset();
+        window->navigator()->setRoutes(AppPages::routes());
+        printer = std::make_unique<PrinterSimProcess>(path(QStringLiteral("printer")));
+        ASSERT_TRUE(printer->start());
+        // As demo_setup leaves the terminal: the simulator is the default
+        // printer at the deployment's port, and every sale prints.
+        print = usePaymentReceiptPrinter(configXService(), printer->port(), access);
+        // The demo's EFTPOS terminal: Linkly on the premises, its simulator
+        // where demo_setup points the terminal's Linkly settings.
+        // The sales screen makes the provider from these at its start.
+        ASSERT_TRUE(linkly.listen());
+        awaitTask(Storage::instance().setString(
+            QStringLiteral("linkly_on_perm_settings"),
+            QString::fromUtf8(PosJson::dumpUtf8(Json{{"host", "127.0.0.1"}, {"port", linkly.port()}}))));
+        configXService().eftPosType = 4;
+        awaitTask(PluginPayment::instance().ensureInitialized());
+        payment::setPaymentUiHost(&AppPaymentUiHost::instance());
+        // The account settings the sign-in's initial load takes from the demo.
+        QList<AccInformationBrief> rows;
+        for (const Json &row : CloudSimProcess::instance().admin("GET", QStringLiteral("rows/pos-acc-information")))
+            rows.append(AccInformationBrief::fromJson(row));
+        ASSERT_FALSE(rows.isEmpty());
+        configXService().accSettings = AccInformationSetting::buildAccInformationSetting(rows);
+    }
+    void TearDown() override
+    {
+        payment::setPaymentUiHost(nullptr);
+        HomeNewcomerSaleTest::TearDown();
+        ServiceLocator::remove<PrintXService>();
+        printer.reset();
+    }
+
+    ScreenNewWidget *paymentScreen() const { return window->findChild<ScreenNewWidget *>(); }
+    PrintInvoiceAfterPaymentWidget *resultPage() const { return window->findChild<PrintInvoiceAfterPaymentWidget *>(); }
+
+    // The method cells the payment screen offers, by code.
+    QStringList offeredMethods() const
+    {
+        QStringList codes;
+        for (QWidget *cell : window->findChildren<QWidget *>(QStringLiteral("paymentMethodCell")))
+            if (cell->isVisible())
+                codes << cell->property("ssCode").toString();
+        return codes;
+    }
+
+    // The smallest quick cash key above the due amount.
+    AppButton *cashKeyAbove(double due) const
+    {
+        AppButton *best = nullptr;
+        for (AppButton *key : paymentScreen()->findChildren<AppButton *>(QStringLiteral("cashKey"))) {
+            bool number = false;
+            const double value = key->text().remove(QLatin1Char('$')).toDouble(&number);
+            if (number && value > due + 0.005 && (!best || value < best->text().remove(QLatin1Char('$')).toDouble()))
+                best = key;
+        }
+        return best;
+    }
+
+    ScopedTestUiHost uiHost;
+    LinklyPeer linkly;
+    std::unique_ptr<PrinterSimProcess> printer;
+    PrinterAccess access;
+    std::shared_ptr<PrintXService> print;
+};
+
+TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    // The manager signs in, counts the opening float and scans the plain product.
+    openTheTill(QStringLiteral("manager"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString plain = demoBarcode("plain");
+    scanFirst(plain);
+    ASSERT_FALSE(HasFatalFailure());
+    // Two snacks.
+    QList<Json> snacks;
+    for (const Json &product : demoProducts())
+        if (product.value("kind", std::string()) == "snack")
+            snacks.append(product);
+    ASSERT_EQ(snacks.size(), 2);
+    for (const Json &snack : snacks) {
+        ASSERT_TRUE(waitUntil([&] { return page()->scanInput()->hasFocus(); }));
+        const qsizetype before = liveLines();
+        typeAsScanner(PosJson::toQString(snack.at("barcode")));
+        ASSERT_TRUE(waitUntil([&] { return liveLines() == before + 1; }));
+    }
+
+    // Two snacks earn the third free: the cashier takes it.
+    ASSERT_TRUE(waitUntil([&] { return order().promotionFreeItemToAdd.value(); }));
+    ASSERT_TRUE(order().rewardResult && order().rewardResult->rewards && !order().rewardResult->rewards->isEmpty());
+    const SellPromotionRewardItemDTO grant = order().rewardResult->rewards->first();
+    const QString snackCode = PosJson::toQString(snacks[0].at("materialCode"));
+    SalesProductItem free;
+    free.materialInfo = *awaitTask(home().fetchProductByItemCode(snackCode));
+    free.unit = awaitTask(home().fetchMaterialUnit(snackCode)).value_or(QList<MaterialUnitBrief>()).value(0);
+    const std::optional<MaterialAttach> attach =
+        awaitTask(home().fetchProductOne(QString::fromLatin1(SalesDatabase::deptCode), snackCode));
+    ASSERT_TRUE(attach && attach->materials && !attach->materials->isEmpty());
+    free.material = attach->materials->first();
+    free.sellKind = 2;
+    free.rewardId = QString::number(grant.rewardBuzId.value_or(0));
+    free.promotionId = grant.sellPromotionID;
+    awaitTask(home().addPromotionRewardItem(free));
+    ASSERT_TRUE(waitUntil([&] { return liveLines() == 4 && !order().promotionFreeItemToAdd.value(); }));
+
+    // The payment screen offers the cash keys, the card and the account.
+    const double due = order().totalOfSum.value();
+    ASSERT_GT(due, 0.0);
+    tap(screen()->panel()->actions()->button(QStringLiteral("continue_to_payment")));
+    ASSERT_TRUE(waitUntil([&] { return paymentScreen() && paymentScreen()->isVisible() && !offeredMethods().isEmpty(); }));
+    EXPECT_EQ(offeredMethods(), (QStringList{QStringLiteral("CARD"), QStringLiteral("ACCOUNT")}));
+    AppButton *cash = cashKeyAbove(due);
+    ASSERT_NE(cash, nullptr) << "no quick cash key above " << due;
+    const double tendered = cash->text().remove(QLatin1Char('$')).toDouble();
+    const QString orderId = order().clientOrderMainID.value_or(QString());
+    ASSERT_FALSE(orderId.isEmpty());
+
+    // Paid in cash with a quick key: the change page, the drawer and the receipt.
+    tap(cash);
+    ASSERT_TRUE(paymentScreen()->confirmButton());
+    tap(paymentScreen()->confirmButton());
+    ASSERT_TRUE(waitUntil([&] { return resultPage() != nullptr; }));
+    // The demo rounds cash to 5 cents: the change is the screen's.
+    const std::shared_ptr<PaymentViewModel> payment = ServiceLocator::get<PaymentViewModel>();
+    ASSERT_FALSE(payment->paymentActivityList.isEmpty());
+    const double changeDue = JsonNumbers::orZero(payment->paymentActivityList.first()->change);
+    EXPECT_GT(changeDue, 0.0);
+    const QString change = NumberDisplay::toMoneyString(changeDue);
+    EXPECT_TRUE(waitUntil([&] {
+        for (QLabel *label : resultPage()->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().contains(change))
+                return true;
+        return false;
+    })) << "the change " << change.toStdString() << " shows";
+    // The print's pauses between chunks run on the clock.
+    const QString secondJob = path(QStringLiteral("printer/job-2.json"));
+    for (int i = 0; i < 50 && !QFile::exists(secondJob); ++i) {
+        clock->advance(100);
+        spinUntil([&] { return QFile::exists(secondJob); }, 50);
+    }
+    ASSERT_FALSE(printer->awaitJob(2).is_null())
+        << "the kick and the receipt reach the printer: "
+        << QDir(path(QStringLiteral("printer"))).entryList(QDir::Files).join(u' ').toStdString() << "\n"
+        << printer->transcript(1).toStdString();
+    EXPECT_TRUE(printer->transcript(1).contains(QStringLiteral("[DRAWER"))) << printer->transcript(1).toStdString();
+    const QString receipt = printer->transcript(2);
+    for (const QString &expected : {PosJson::toQString(snacks[0].at("name")), PosJson::toQString(snacks[1].at("name")),
+                                    NumberDisplay::toMoneyString(due), NumberDisplay::toMoneyString(tendered), change})
+        EXPECT_TRUE(receipt.contains(expected)) << expected.toStdString() << " missing from\n" << receipt.toStdString();
+    EXPECT_EQ(receipt.count(QStringLiteral("[CUT")), 1) << receipt.toStdString();
+
+    // After the next push the cloud holds the order once, its bill with the
+    // bill number, and the payment with its cash and change.
+    clock->advance(10'000);
+    ASSERT_TRUE(waitUntil([&] { return resultPage() == nullptr; }));
+    const Json bills = sqliteCli(dbFile(), QStringLiteral("SELECT needBillCode FROM ") + ArNeedBillLocal::tableName());
+    ASSERT_EQ(bills.size(), 1u);
+    const std::string billNumber = bills.at(0).value("needBillCode", std::string());
+    ASSERT_FALSE(billNumber.empty());
+    ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
+    DataBaseSyncXService sync;
+    const ApiResponse<int> pushed = awaitTask(sync.pushCustomData(
+        {SalesOrderLocal::tableName(), ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName()}));
+    ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+    // The stored uploads that name the order or its bill, by kind
+    // ("1" orders, "4" bills, "5" payments), and their text.
+    const auto uploadsNaming = [](const QString &orderId, const QString &billNumber) {
+        std::pair<QMap<QString, int>, QString> found;
+        for (const Json &entry : CloudSimProcess::instance().admin("GET", QStringLiteral("receipts/datasync/local-datas"))) {
+            const QString document = QString::fromStdString(entry.value("document", Json()).dump());
+            // The bill is keyed by the payment; it names the order by its number.
+            if (!document.contains(orderId) && (billNumber.isEmpty() || !document.contains(billNumber)))
+                continue;
+            ++found.first[PosJson::toQString(entry.at("key")).section(QLatin1Char('|'), 0, 0)];
+            found.second += document;
+        }
+        return found;
+    };
+    const auto [uploadsByKind, uploaded] = uploadsNaming(orderId, QString::fromStdString(billNumber));
+    EXPECT_EQ(uploadsByKind.value(QStringLiteral("1")), 1) << "the order, once";
+    EXPECT_EQ(uploadsByKind.value(QStringLiteral("4")), 1) << "its bill, once";
+    EXPECT_EQ(uploadsByKind.value(QStringLiteral("5")), 1) << "its payment, once";
+    for (const std::string expected : {billNumber, std::string("\"CASH\""), std::string("\"CHANGE\"")})
+        EXPECT_TRUE(uploaded.contains(QString::fromStdString(expected)))
+            << expected << " not uploaded: " << uploaded.left(3000).toStdString();
+
+    // A second sale, paid by card on the simulated Linkly terminal: one
+    // charge, one receipt with the terminal's lines, the order stored once.
+    linkly.pushOutcome(SimOutcome::approve);
+    ASSERT_TRUE(waitUntil([&] { return page()->scanInput()->hasFocus(); }));
+    typeAsScanner(plain);
+    ASSERT_TRUE(waitUntil([&] { return liveLines() == 1; }));
+    tap(screen()->panel()->actions()->button(QStringLiteral("continue_to_payment")));
+    QWidget *cardCell = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *cell : window->findChildren<QWidget *>(QStringLiteral("paymentMethodCell")))
+            if (cell->isVisible() && cell->property("ssCode") == QStringLiteral("CARD"))
+                cardCell = cell;
+        return cardCell != nullptr;
+    }));
+    // Saved unpaid before the payment opened.
+    const QString cardOrderId = order().clientOrderMainID.value_or(QString());
+    ASSERT_FALSE(cardOrderId.isEmpty());
+    tap(cardCell);
+    // The terminal works on the clock; the approved tender is then confirmed
+    // as a cash one is, and the sale ends on the result page.
+    bool confirmed = false;
+    for (int i = 0; i < 120 && !resultPage(); ++i) {
+        spinUntil([&] { return resultPage() != nullptr; }, 30);
+        const std::shared_ptr<PaymentViewModel> model = ServiceLocator::get<PaymentViewModel>();
+        const bool approved = linkly.ledger().size() == 1 && !model->paymentActivityList.isEmpty()
+                              && model->paymentActivityList.first()->isPending == false;
+        if (approved && !confirmed && paymentScreen() && paymentScreen()->confirmButton()->isVisible()) {
+            tap(paymentScreen()->confirmButton());
+            confirmed = true;
+        }
+        if (!resultPage())
+            clock->advance(1000);
+    }
+    ASSERT_NE(resultPage(), nullptr) << "the card sale reached no result page; charges " << linkly.ledger().size()
+                                     << ", confirmed " << confirmed;
+    EXPECT_EQ(linkly.ledger().size(), 1) << "one charge";
+    const QString cardJob = path(QStringLiteral("printer/job-3.json"));
+    for (int i = 0; i < 50 && !QFile::exists(cardJob); ++i) {
+        clock->advance(100);
+        spinUntil([&] { return QFile::exists(cardJob); }, 50);
+    }
+    ASSERT_FALSE(printer->awaitJob(3).is_null()) << "the card receipt";
+    const QString cardReceipt = printer->transcript(3);
+    EXPECT_FALSE(cardReceipt.contains(QStringLiteral("[DRAWER"))) << "no kick for a card";
+    EXPECT_TRUE(cardReceipt.contains(QStringLiteral("Card"))) << cardReceipt.toStdString();
+    EXPECT_EQ(cardReceipt.count(QStringLiteral("[CUT")), 1) << cardReceipt.toStdString();
+    clock->advance(10'000);
+    ASSERT_TRUE(waitUntil([&] { return resultPage() == nullptr; }));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("printer/job-4.json")))) << "one receipt";
+    ASSERT_TRUE(awaitTask(sync.pushCustomData(
+        {SalesOrderLocal::tableName(), ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName()})).isSuccess());
+    EXPECT_EQ(uploadsNaming(cardOrderId, QString()).first.value(QStringLiteral("1")), 1) << "the card order, once";
 }
 
 } // namespace home_newcomer_sale_test
