@@ -564,6 +564,19 @@ TEST_F(AdyenProviderTest, AnAsyncOkIsAcceptedAndTheResultWaitedFor)
     EXPECT_EQ(m_backend.records()[0].updates.size(), 1);
     EXPECT_TRUE(stored(AdyenProvider::serviceIdPrefix + "Y1").isEmpty());
 
+    // A reversal has no look-up: taken without its result, it is the
+    // cashier's to check, never told as failed.
+    RefundRequest refund;
+    refund.txnRef = "Y1-R";
+    refund.amount = 9;
+    refund.currency = "AUD";
+    refund.originalTxnId = probe.value().responseText;
+    TaskProbe<RefundResponse> back(m_provider->refundAsync(refund, true, {}));
+    driveClosing(back, 20);
+    ASSERT_TRUE(back.done());
+    EXPECT_EQ(back.value().responseCode, AdyenProvider::unconfirmedCode);
+    EXPECT_EQ(m_terminal.ledger().last().kind, "refund");
+
     // A decline found by the look-up is shown as one in the reply.
     expectDeclineShownThenClosed("Y2", 30);
 }
