@@ -58,6 +58,16 @@ void BM_AdyenReliability(benchmark::State &state)
     reportReliability(state, "adyen", &runAdyenReliability);
 }
 BENCHMARK(BM_AdyenReliability)->Iterations(1)->Unit(benchmark::kSecond);
+// The cloud terminal with every receipt's lines lacking their end-of-line flags.
+ReliabilityCounts runAdyenBareReceiptReliability(const ReliabilityOptions &options)
+{
+    return runAdyenReliability(options, true);
+}
+void BM_AdyenBareReceiptReliability(benchmark::State &state)
+{
+    reportReliability(state, "adyen_bare_receipt", &runAdyenBareReceiptReliability);
+}
+BENCHMARK(BM_AdyenBareReceiptReliability)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Supay
 void BM_SupayReliability(benchmark::State &state)

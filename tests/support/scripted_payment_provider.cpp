@@ -69,8 +69,9 @@ QCoro::Task<PurchaseResponse> ScriptedPaymentProvider::purchaseAsync(PurchaseReq
     switch (step) {
     case Step::approve:
     case Step::chargeThenLoseReply:
-        response = approved<PurchaseResponse>(request.txnRef, request.amount, request.surcharge,
-                                              request.tip, request.currency);
+        response = approved<PurchaseResponse>(request.txnRef,
+                                              partialAmount > 0 ? partialAmount : request.amount,
+                                              request.surcharge, request.tip, request.currency);
         response.cashback = request.cashOut;
         m_charges[request.txnRef] += 1;
         m_purchases.insert(request.txnRef, response);

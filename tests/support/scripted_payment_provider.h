@@ -51,6 +51,8 @@ public:
     QString cardNo = QStringLiteral("476173******0010");
     QString cardHolder = QStringLiteral("J CITIZEN");
     QString cardType = QStringLiteral("VISA");
+    // Above 0: a purchase approval takes only this much (a partial approval).
+    double partialAmount = 0;
 
     const QList<Call> &calls() const { return m_calls; }
     // Charges (approved or lost) made for the reference.

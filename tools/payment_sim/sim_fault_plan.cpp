@@ -14,7 +14,7 @@ const std::array<std::pair<ExchangeKind, const char *>, 3> s_kinds{{
     {ExchangeKind::statusQuery, "status"},
 }};
 
-const std::array<std::pair<SimFault, const char *>, 9> s_faults{{
+const std::array<std::pair<SimFault, const char *>, 10> s_faults{{
     {SimFault::lostReply, "lost_reply"},
     {SimFault::lostRequest, "lost_request"},
     {SimFault::delayedReply, "delayed_reply"},
@@ -24,6 +24,7 @@ const std::array<std::pair<SimFault, const char *>, 9> s_faults{{
     {SimFault::splitReply, "split_reply"},
     {SimFault::joinedReply, "joined_reply"},
     {SimFault::staleLast, "stale_last"},
+    {SimFault::bareReceipt, "bare_receipt"},
 }};
 
 } // namespace

@@ -24,6 +24,7 @@ enum class SimFault {
     splitReply,     // the answer in two writes
     joinedReply,    // the answer in one write with the frame before it
     staleLast,      // the request is lost and the last transaction is another sale's
+    bareReceipt,    // receipt lines without their end-of-line flags (cloud terminal)
 };
 
 QString exchangeKindName(ExchangeKind kind);

@@ -17,6 +17,11 @@ void StatusCheck::begin(StatusDialog &dialog, const QString &checkingText)
     dialog.setRetryKeepsOpen(true);
     dialog.updateDisplayUI(
         checkingText, true, true, [this] { schedule(0); }, [this] { m_unconfirmed(); });
+    watch();
+}
+
+void StatusCheck::watch()
+{
     m_window.start(m_windowMs, [this] { m_unconfirmed(); });
     schedule(0);
 }

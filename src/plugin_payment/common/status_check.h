@@ -24,6 +24,9 @@ public:
     StatusCheck(qint64 windowMs, std::function<void()> query, std::function<void()> unconfirmed);
 
     void begin(StatusDialog &dialog, const QString &checkingText);
+    // As begin, leaving the dialog as it is: a payment the peer took without
+    // its result, whose own dialog still runs.
+    void watch();
     // The next query after delayMs.
     void schedule(qint64 delayMs);
     // The polling and the window both stop.

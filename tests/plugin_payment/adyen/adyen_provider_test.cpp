@@ -135,6 +135,40 @@ protected:
     // Sockets settle, the clock standing still.
     static void settle(int ms = 300) { spinUntil([] { return false; }, ms); }
 
+    // A reply written from the nexo message formats, with the request's ids
+    // left for the simulator to fill in.
+    static QByteArray fixture(const char *name)
+    {
+        QFile file(QStringLiteral(POS_TEST_SOURCE_DIR "/plugin_payment/adyen/fixtures/") +
+                   QLatin1String(name) + QStringLiteral(".json"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    }
+
+    int chargesOf(const QString &ref) const
+    {
+        int charges = 0;
+        for (const SimCharge &charge : m_terminal.ledger())
+            charges += charge.posRef == "S1_" + ref ? 1 : 0;
+        return charges;
+    }
+
+    // A decline offers Retry and Close; Close delivers the failure once.
+    void expectDeclineShownThenClosed(const QString &ref, int steps)
+    {
+        m_terminal.pushOutcome(SimOutcome::decline);
+        TaskProbe<PurchaseResponse> declined(m_provider->purchaseAsync(sale(ref, 6), true, {}, {}));
+        drive(declined, steps);
+        ASSERT_FALSE(declined.done());
+        EXPECT_TRUE(m_host->texts().contains("Declined by issuer"));
+        ASSERT_TRUE(m_host->press("Close"));
+        drive(declined);
+        ASSERT_TRUE(declined.done());
+        EXPECT_FALSE(declined.value().transSuccess());
+        EXPECT_EQ(chargesOf(ref), 0);
+        EXPECT_EQ(m_host->openCount(), 0);
+    }
+
     int seen(const char *category) const
     {
         int n = 0;
@@ -339,17 +373,7 @@ TEST_F(AdyenProviderTest, EveryEndingDeliversExactlyOneResult)
     EXPECT_EQ(seen("Payment"), 2);
     EXPECT_EQ(m_terminal.ledger().size(), 1);
 
-    // A decline offers Retry and Close; Close delivers the failure once.
-    m_terminal.pushOutcome(SimOutcome::decline);
-    TaskProbe<PurchaseResponse> declined(m_provider->purchaseAsync(sale("D1", 6), true, {}, {}));
-    drive(declined, 5);
-    ASSERT_FALSE(declined.done());
-    EXPECT_TRUE(m_host->texts().contains("Declined by issuer"));
-    ASSERT_TRUE(m_host->press("Close"));
-    drive(declined);
-    ASSERT_TRUE(declined.done());
-    EXPECT_FALSE(declined.value().transSuccess());
-    EXPECT_EQ(m_host->openCount(), 0);
+    expectDeclineShownThenClosed("D1", 5);
 }
 
 TEST_F(AdyenProviderTest, EachFaultOfTheTerminalEndsWithItsRealOutcomeAndOneCharge)
@@ -412,12 +436,149 @@ TEST_F(AdyenProviderTest, EachFaultOfTheTerminalEndsWithItsRealOutcomeAndOneChar
         ASSERT_TRUE(probe.done());
         EXPECT_EQ(probe.value().transSuccess(), row.success);
         EXPECT_EQ(probe.value().txnRef, ref);
-        int charges = 0;
-        for (const SimCharge &charge : m_terminal.ledger())
-            charges += charge.posRef == "S1_" + ref ? 1 : 0;
-        EXPECT_EQ(charges, row.charges);
+        EXPECT_EQ(chargesOf(ref), row.charges);
         EXPECT_EQ(m_host->openCount(), 0);
     }
+}
+
+TEST_F(AdyenProviderTest, PublishedReplyShapesEndAsTheTerminalSaid)
+{
+    const struct {
+        const char *name;
+        const char *payment; // the payment's reply, or the simulator's own
+        const char *status;  // the look-up's reply after a lost payment reply
+        bool success;
+        double amount;
+        const char *receiptHolds;
+        int charges;
+    } rows[] = {
+        {"the success reply", "payment_success", nullptr, true, 10, "TOTAL", 1},
+        {"receipt lines without EndOfLineFlag", "payment_bare_receipt", nullptr, true, 10, "TOTAL",
+         1},
+        {"the error reply", "payment_error", nullptr, false, 10, "", 0},
+        {"a partial approval", "payment_partial", nullptr, true, 6, "AUD\u00a06.00", 1},
+        {"the transaction-status reply", nullptr, "status_success", true, 10, "TOTAL", 1},
+    };
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        m_terminal.reset();
+        if (row.payment)
+            m_terminal.scriptAnswer(ExchangeKind::purchase, fixture(row.payment));
+        if (row.status) {
+            SimFaultRule lost;
+            lost.kind = ExchangeKind::purchase;
+            lost.effect = SimFault::lostReply;
+            m_terminal.faults().add(lost);
+            m_terminal.scriptAnswer(ExchangeKind::statusQuery, fixture(row.status));
+        }
+        const QString ref = QStringLiteral("P%1").arg(++n);
+        TaskProbe<PurchaseResponse> probe(m_provider->purchaseAsync(sale(ref, 10), true, {}, {}));
+        driveClosing(probe);
+        ASSERT_TRUE(probe.done());
+        const PurchaseResponse &result = probe.value();
+        EXPECT_EQ(result.transSuccess(), row.success);
+        EXPECT_EQ(result.amount, row.amount);
+        EXPECT_EQ(result.currencyCode, "AUD");
+        EXPECT_TRUE(result.merchantReceipt.contains(QString::fromUtf8(row.receiptHolds)))
+            << result.merchantReceipt.toStdString();
+        EXPECT_EQ(seen("Payment"), 1);
+        EXPECT_EQ(chargesOf(ref), row.charges);
+        EXPECT_EQ(m_host->openCount(), 0);
+        if (row.success) {
+            EXPECT_TRUE(result.refNo.startsWith("PSP"));
+            EXPECT_TRUE(stored(AdyenProvider::serviceIdPrefix + ref).isEmpty());
+        }
+    }
+    // Lines without the flag continue one row: the heading and the filler share it.
+    m_terminal.reset();
+    m_terminal.scriptAnswer(ExchangeKind::purchase, fixture("payment_bare_receipt"));
+    TaskProbe<PurchaseResponse> bare(m_provider->purchaseAsync(sale("P-bare", 10), true, {}, {}));
+    drive(bare);
+    ASSERT_TRUE(bare.done());
+    EXPECT_EQ(bare.value().merchantReceipt.count('\n'), 1);
+    // The partial approval's record is completed with what was taken.
+    for (const auto &record : m_backend.records()) {
+        if (record.created["reference"] == "S1_P4") {
+            ASSERT_EQ(record.updates.size(), 1);
+            EXPECT_EQ(record.updates[0]["amount"], "6");
+        }
+    }
+}
+
+// A status of Success that carries no payment says nothing of it: asked
+// again and again, the payment is never sent twice, and the cashier gets an
+// unconfirmed outcome with the id kept for a later look-up.
+TEST_F(AdyenProviderTest, AStatusWithoutItsPaymentAskedTwiceSendsNoSecondPayment)
+{
+    m_terminal.setProcessingMs(3000);
+    TaskProbe<PurchaseResponse> abandoned(m_provider->purchaseAsync(sale("U1", 7), true, {}, {}));
+    ASSERT_TRUE(spinUntil([&] { return m_terminal.busy(); }));
+    makeProvider();
+    m_clock->advance(3000);
+    settle();
+    ASSERT_EQ(chargesOf("U1"), 1);
+    const QString storedId = stored(AdyenProvider::serviceIdPrefix + "U1");
+    ASSERT_FALSE(storedId.isEmpty());
+
+    m_terminal.scriptAnswer(ExchangeKind::statusQuery, fixture("status_without_payment"), 200);
+    TaskProbe<PurchaseResponse> again(m_provider->purchaseAsync(sale("U1", 7), true, {}, {}));
+    driveClosing(again, 600);
+    ASSERT_TRUE(again.done());
+    EXPECT_EQ(again.value().responseCode, AdyenProvider::unconfirmedCode);
+    EXPECT_FALSE(again.value().transSuccess());
+    EXPECT_GE(seen("TransactionStatus"), 2);
+    EXPECT_EQ(seen("Payment"), 1);
+    EXPECT_EQ(chargesOf("U1"), 1);
+    EXPECT_EQ(stored(AdyenProvider::serviceIdPrefix + "U1"), storedId);
+}
+
+// The asynchronous path answers "ok" at once; the result is then asked for
+// on the synchronous path until the terminal has it.
+TEST_F(AdyenProviderTest, AnAsyncOkIsAcceptedAndTheResultWaitedFor)
+{
+    Json asyncSettings = awaitTask(LocalStorage::instance().getJSON(Settings::storageKey)).value();
+    asyncSettings["asyncMode"] = true;
+    awaitTask(LocalStorage::instance().setJSON(Settings::storageKey, asyncSettings));
+    makeProvider();
+    m_terminal.setProcessingMs(20'000);
+    TaskProbe<PurchaseResponse> probe(m_provider->purchaseAsync(sale("Y1", 9), true, {}, {}));
+    drive(probe, 15);
+    ASSERT_FALSE(probe.done());
+    EXPECT_TRUE(m_host->texts().contains(AdyenProvider::txnText));
+    EXPECT_FALSE(m_host->texts().contains(AdyenProvider::genericText));
+    EXPECT_TRUE(m_host->buttons().contains("Cancel"));
+    EXPECT_GE(seen("TransactionStatus"), 2);
+    drive(probe);
+    ASSERT_TRUE(probe.done());
+    EXPECT_TRUE(probe.value().transSuccess());
+    EXPECT_FALSE(probe.value().merchantReceipt.isEmpty());
+    EXPECT_EQ(seen("Payment"), 1);
+    EXPECT_EQ(chargesOf("Y1"), 1);
+    EXPECT_EQ(m_host->openCount(), 0);
+    for (const auto &request : m_terminal.requests()) {
+        EXPECT_EQ(request.path, request.category == "Payment" ? "/async" : "/sync")
+            << request.category.toStdString();
+    }
+    ASSERT_EQ(m_backend.records().size(), 1);
+    EXPECT_EQ(m_backend.records()[0].updates.size(), 1);
+    EXPECT_TRUE(stored(AdyenProvider::serviceIdPrefix + "Y1").isEmpty());
+
+    // A reversal has no look-up: taken without its result, it is the
+    // cashier's to check, never told as failed.
+    RefundRequest refund;
+    refund.txnRef = "Y1-R";
+    refund.amount = 9;
+    refund.currency = "AUD";
+    refund.originalTxnId = probe.value().responseText;
+    TaskProbe<RefundResponse> back(m_provider->refundAsync(refund, true, {}));
+    driveClosing(back, 20);
+    ASSERT_TRUE(back.done());
+    EXPECT_EQ(back.value().responseCode, AdyenProvider::unconfirmedCode);
+    EXPECT_EQ(m_terminal.ledger().last().kind, "refund");
+
+    // A decline found by the look-up is shown as one in the reply.
+    expectDeclineShownThenClosed("Y2", 30);
 }
 
 TEST_F(AdyenProviderTest, AnApprovedPaymentStaysApprovedWhatEverElseFails)

@@ -101,11 +101,15 @@ TEST_F(AdyenServiceTest, ThePathFollowsTheStoredModeAndTheKeyFollowsTheDomain)
         Settings s = settings(c.domain);
         s.asyncMode = c.asyncMode;
         AdyenTerminalService service(s, test);
+        const auto abort = service.abortPaymentRequest("12345");
+        EXPECT_NO_THROW(awaitTask(abort.pending.result()));
+        // A status query needs its answer in the reply, whatever the mode.
         const auto status = service.requestStatus("12345");
         EXPECT_NO_THROW(awaitTask(status.pending.result()));
-        ASSERT_EQ(m_terminal.requests().size(), 1);
+        ASSERT_EQ(m_terminal.requests().size(), 2);
         EXPECT_EQ(m_terminal.requests()[0].path, c.path);
         EXPECT_EQ(m_terminal.requests()[0].apiKey, c.key);
+        EXPECT_EQ(m_terminal.requests()[1].path, "/sync");
     }
     // The wrong key is refused, and so is an empty domain's request.
     m_terminal.setApiKey("another");

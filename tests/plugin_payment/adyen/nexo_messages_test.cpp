@@ -1,3 +1,4 @@
+#include "utils/logger.h"
 #include "vendors/adyen/nexo_messages.h"
 
 #include <gtest/gtest.h>
@@ -178,12 +179,45 @@ TEST(NexoMessages, AnswersReadStrictlyAndIgnoreOtherKeysInAnyOrder)
         {"a MessageClass of another case",
          [](Json &j) { j["SaleToPOIResponse"]["MessageHeader"]["MessageClass"] = "service"; },
          "Invalid MessageClass: service", {}},
-        {"a flag given as text",
+        // A receipt is no part of the outcome: one that cannot be read is left out.
+        {"a receipt flag given as text",
          [](Json &j) {
              j["SaleToPOIResponse"]["PaymentResponse"]["PaymentReceipt"][0]
               ["RequiredSignatureFlag"] = "true";
          },
-         "RequiredSignatureFlag", {}},
+         "", [](const MakePaymentResponse &r) { EXPECT_TRUE(r.answer.paymentReceipt.isEmpty()); }},
+        {"receipt lines without EndOfLineFlag read false",
+         [](Json &j) {
+             j["SaleToPOIResponse"]["PaymentResponse"]["PaymentReceipt"][0]["OutputContent"]
+              ["OutputText"][0]
+                  .erase("EndOfLineFlag");
+         },
+         "",
+         [](const MakePaymentResponse &r) {
+             ASSERT_EQ(r.answer.paymentReceipt.size(), 1);
+             EXPECT_FALSE(r.answer.paymentReceipt[0].outputContent.outputText[0].endOfLineFlag);
+         }},
+        {"a partial approval with its authorised amount",
+         [](Json &j) {
+             Json &answer = j["SaleToPOIResponse"]["PaymentResponse"];
+             answer["Response"] = {{"Result", "Partial"}};
+             answer["PaymentResult"] = {
+                 {"PaymentType", "Normal"},
+                 {"AmountsResp", {{"AuthorizedAmount", 6.5}, {"Currency", "AUD"}}}};
+         },
+         "",
+         [](const MakePaymentResponse &r) {
+             EXPECT_TRUE(r.answer.isPartial());
+             ASSERT_NE(r.answer.amounts(), nullptr);
+             EXPECT_EQ(r.answer.amounts()->authorizedAmount, 6.5);
+             EXPECT_EQ(r.answer.amounts()->currency, "AUD");
+         }},
+        {"a payment result that cannot be read is left out",
+         [](Json &j) {
+             j["SaleToPOIResponse"]["PaymentResponse"]["PaymentResult"] = {
+                 {"AmountsResp", {{"AuthorizedAmount", "6.50"}}}};
+         },
+         "", [](const MakePaymentResponse &r) { EXPECT_EQ(r.answer.amounts(), nullptr); }},
         {"an unreadable POI time stamp",
          [](Json &j) {
              j["SaleToPOIResponse"]["PaymentResponse"]["POIData"]["POITransactionID"]
@@ -223,6 +257,8 @@ TEST(NexoMessages, AnswersReadStrictlyAndIgnoreOtherKeysInAnyOrder)
         const Json again = PaymentResponse::fromJson(read.answer.toJson()).toJson();
         EXPECT_EQ(again, read.answer.toJson());
     }
+    // The parts left out were logged: the log goes before the clock it runs on.
+    payment::LogHelper::resetForTests();
 }
 
 TEST(NexoMessages, ReversalAndStatusAnswersReadWithTheirOptionalPartsMissing)

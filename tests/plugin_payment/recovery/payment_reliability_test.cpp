@@ -44,13 +44,18 @@ TEST_F(PaymentReliabilityTest, FiservUnderAFixedSeedChargesEverySaleAtMostOnce)
     EXPECT_EQ(counts.phantomSuccesses, 0);
 }
 
+// Also with every receipt's lines lacking their end-of-line flags.
 TEST_F(PaymentReliabilityTest, AdyenUnderAFixedSeedChargesEverySaleAtMostOnce)
 {
-    const ReliabilityCounts counts = runAdyenReliability({.purchases = 50, .seed = 20261228});
-    EXPECT_EQ(counts.purchases, 50);
-    EXPECT_EQ(counts.doubleCharges, 0);
-    EXPECT_EQ(counts.lostResults, 0);
-    EXPECT_EQ(counts.phantomSuccesses, 0);
+    for (const bool bareReceipts : {false, true}) {
+        SCOPED_TRACE(bareReceipts ? "receipts without line ends" : "receipts as usual");
+        const ReliabilityCounts counts =
+            runAdyenReliability({.purchases = 50, .seed = 20261228}, bareReceipts);
+        EXPECT_EQ(counts.purchases, 50);
+        EXPECT_EQ(counts.doubleCharges, 0);
+        EXPECT_EQ(counts.lostResults, 0);
+        EXPECT_EQ(counts.phantomSuccesses, 0);
+    }
 }
 
 // Supay

@@ -36,6 +36,9 @@ struct AdyenRun {
     TestUiHost &host;
     TerminalApiPeer &terminal;
     std::mt19937 &random;
+    // Every receipt's lines without their end-of-line flags, as some
+    // terminals send them.
+    bool bareReceipts = false;
     std::unique_ptr<payment::adyen::AdyenProvider> provider;
 
     void makeProvider()
@@ -66,6 +69,13 @@ struct AdyenRun {
             terminal.faults().add(rule);
         }
         terminal.pushOutcome(chance(0.2) ? SimOutcome::decline : SimOutcome::approve);
+        if (bareReceipts) {
+            SimFaultRule bare;
+            bare.kind = ExchangeKind::purchase;
+            bare.effect = SimFault::bareReceipt;
+            bare.count = 0;
+            terminal.faults().add(bare);
+        }
     }
 
     // The clock moves a second at a time; a failure dialog is closed as a
@@ -87,7 +97,7 @@ struct AdyenRun {
 
 } // namespace adyen_reliability_detail
 
-inline ReliabilityCounts runAdyenReliability(const ReliabilityOptions &options)
+inline ReliabilityCounts runAdyenReliability(const ReliabilityOptions &options, bool bareReceipts)
 {
     using namespace payment::adyen;
     QTemporaryDir folder;
@@ -124,7 +134,8 @@ inline ReliabilityCounts runAdyenReliability(const ReliabilityOptions &options)
     awaitTask(payment::LocalStorage::instance().setJSON(Settings::storageKey, stored));
 
     std::mt19937 random(options.seed);
-    adyen_reliability_detail::AdyenRun run{clock.clock(), host.host(), terminal, random, nullptr};
+    adyen_reliability_detail::AdyenRun run{clock.clock(), host.host(), terminal, random,
+                                           bareReceipts, nullptr};
     run.makeProvider();
 
     ReliabilityCounts counts;
@@ -198,4 +209,9 @@ inline ReliabilityCounts runAdyenReliability(const ReliabilityOptions &options)
     payment::LocalStorage::resetForTests();
     Storage::resetForTests();
     return counts;
+}
+
+inline ReliabilityCounts runAdyenReliability(const ReliabilityOptions &options)
+{
+    return runAdyenReliability(options, false);
 }

@@ -66,6 +66,15 @@ Json receiptLine(const QString &text, bool bold = false)
     return line;
 }
 
+// The flag is optional: a terminal may leave it out of every line.
+void dropLineEnds(Json &receipts)
+{
+    for (Json &printed : receipts) {
+        for (Json &line : printed["OutputContent"]["OutputText"])
+            line.erase("EndOfLineFlag");
+    }
+}
+
 Json receipt(const QString &qualifier, const QString &psp, qint64 cents, bool signature)
 {
     Json lines = Json::array();
@@ -142,6 +151,32 @@ void TerminalApiPeer::reset()
     m_extraAdditional.clear();
     m_extraReceiptLine.clear();
     m_reversalAnswers.clear();
+    m_scripts.clear();
+}
+
+void TerminalApiPeer::scriptAnswer(ExchangeKind kind, const QByteArray &message, int times)
+{
+    for (int i = 0; i < times; ++i)
+        m_scripts.emplace_back(kind, message);
+}
+
+std::optional<QByteArray> TerminalApiPeer::takeScript(ExchangeKind kind)
+{
+    for (auto it = m_scripts.begin(); it != m_scripts.end(); ++it) {
+        if (it->first == kind) {
+            QByteArray message = std::move(it->second);
+            m_scripts.erase(it);
+            return message;
+        }
+    }
+    return std::nullopt;
+}
+
+QByteArray TerminalApiPeer::filledIn(QByteArray message, const QHash<QString, QString> &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        message.replace(QStringLiteral("{{%1}}").arg(it.key()).toUtf8(), it.value().toUtf8());
+    return message;
 }
 
 bool TerminalApiPeer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -186,7 +221,7 @@ void TerminalApiPeer::missingHandler(const QHttpServerRequest &request, QTcpSock
 void TerminalApiPeer::serve(const std::shared_ptr<Exchange> &exchange, const Json &inner,
                             const QString &path)
 {
-    Q_UNUSED(path);
+    const bool async = path == QLatin1String("/async");
     const Json &header = member(inner, "MessageHeader");
     const QString category = text(header, "MessageCategory");
     if (!inner.is_object() || !header.is_object() || text(header, "ServiceID").isEmpty() ||
@@ -195,12 +230,15 @@ void TerminalApiPeer::serve(const std::shared_ptr<Exchange> &exchange, const Jso
         return;
     }
     if (category == QLatin1String("Payment") && member(inner, "PaymentRequest").is_object())
-        startPayment(exchange, header, member(inner, "PaymentRequest"));
+        startPayment(exchange, header, member(inner, "PaymentRequest"), async);
+    else if (category == QLatin1String("TransactionStatus") && async)
+        // Its result would come as a notification, which nobody here takes.
+        reply(exchange, 200, "ok");
     else if (category == QLatin1String("TransactionStatus") &&
              member(inner, "TransactionStatusRequest").is_object())
         answerStatus(exchange, header, member(inner, "TransactionStatusRequest"));
     else if (category == QLatin1String("Reversal") && member(inner, "ReversalRequest").is_object())
-        answerReversal(exchange, header, member(inner, "ReversalRequest"));
+        answerReversal(exchange, header, member(inner, "ReversalRequest"), async);
     else if (category == QLatin1String("Abort") && member(inner, "AbortRequest").is_object())
         answerAbort(exchange, member(inner, "AbortRequest"));
     else
@@ -221,7 +259,7 @@ Json TerminalApiPeer::responseHeader(const Json &requestHeader) const
 }
 
 void TerminalApiPeer::startPayment(const std::shared_ptr<Exchange> &exchange, const Json &header,
-                                   const Json &request)
+                                   const Json &request, bool async)
 {
     const StruckFaults faults = m_faults.strike(ExchangeKind::purchase);
     if (faults.has(SimFault::lostRequest)) {
@@ -256,10 +294,22 @@ void TerminalApiPeer::startPayment(const std::shared_ptr<Exchange> &exchange, co
     const qint64 ref = m_nextRef++;
     payment->poiTransactionId = QStringLiteral("sim%1").arg(ref, 6, 10, QLatin1Char('0'));
     payment->pspReference = QStringLiteral("PSP%1").arg(ref, 10, 10, QLatin1Char('0'));
+    if (const std::optional<QByteArray> script = takeScript(ExchangeKind::purchase)) {
+        payment->scripted = filledIn(*script, {{"ServiceID", payment->serviceId},
+                                               {"SaleID", payment->saleId},
+                                               {"POIID", payment->poiId},
+                                               {"SaleTransactionID", payment->saleTransactionId},
+                                               {"PSPReference", payment->pspReference}});
+    }
     if (busy()) {
         payment->running = false;
         payment->answer = paymentBody(*payment);
         payment->answer["Response"] = {{"Result", "Failure"}, {"ErrorCondition", "Busy"}};
+        if (async) {
+            m_payments.append(payment);
+            reply(exchange, 200, "ok");
+            return;
+        }
         reply(exchange, 200,
               PosJson::dumpUtf8(Json{{"SaleToPOIResponse",
                                       {{"PaymentResponse", payment->answer},
@@ -269,8 +319,13 @@ void TerminalApiPeer::startPayment(const std::shared_ptr<Exchange> &exchange, co
     payment->waiting = exchange;
     payment->holdForStatus = faults.has(SimFault::duplicateReply);
     m_payments.append(payment);
-    if (faults.has(SimFault::disconnect))
+    if (async) {
+        payment->waiting = {};
+        payment->holdForStatus = false;
+        reply(exchange, 200, "ok", faults);
+    } else if (faults.has(SimFault::disconnect)) {
         exchange->drop();
+    }
     if (m_processingMs <= 0) {
         finishPayment(payment);
         return;
@@ -322,6 +377,8 @@ Json TerminalApiPeer::paymentBody(const Payment &payment) const
             for (Json &printed : body["PaymentReceipt"])
                 printed["OutputContent"]["OutputText"].push_back(receiptLine(m_extraReceiptLine));
         }
+        if (payment.faults.has(SimFault::bareReceipt))
+            dropLineEnds(body["PaymentReceipt"]);
     } else {
         body["Response"] = {
             {"Result", "Failure"},
@@ -336,7 +393,24 @@ Json TerminalApiPeer::paymentBody(const Payment &payment) const
 void TerminalApiPeer::finishPayment(const std::shared_ptr<Payment> &payment)
 {
     payment->running = false;
-    if (!payment->aborted) {
+    const std::optional<Json> scripted = payment->scripted.isEmpty() || payment->aborted
+                                             ? std::nullopt
+                                             : PosJson::tryParse(payment->scripted);
+    if (scripted) {
+        const Json &answer = member(member(*scripted, "SaleToPOIResponse"), "PaymentResponse");
+        const QString result = text(member(answer, "Response"), "Result");
+        payment->approved =
+            result == QLatin1String("Success") || result == QLatin1String("Partial");
+        const qint64 cents =
+            result == QLatin1String("Partial")
+                ? centsOf(member(member(member(answer, "PaymentResult"), "AmountsResp"),
+                                 "AuthorizedAmount"))
+                : payment->cents;
+        if (payment->approved)
+            m_ledger.append({QStringLiteral("adyen"), QStringLiteral("purchase"),
+                             payment->pspReference, payment->saleTransactionId, cents});
+        payment->answer = answer;
+    } else if (!payment->aborted) {
         const SimOutcome outcome = m_outcomes.empty() ? SimOutcome::approve : m_outcomes.front();
         if (!m_outcomes.empty())
             m_outcomes.pop_front();
@@ -347,7 +421,8 @@ void TerminalApiPeer::finishPayment(const std::shared_ptr<Payment> &payment)
                              payment->pspReference, payment->saleTransactionId,
                              payment->cents});
     }
-    payment->answer = paymentBody(*payment);
+    if (!scripted)
+        payment->answer = paymentBody(*payment);
     const std::shared_ptr<Exchange> exchange = std::exchange(payment->waiting, {});
     if (!exchange || exchange->answered)
         return;
@@ -361,12 +436,13 @@ void TerminalApiPeer::finishPayment(const std::shared_ptr<Payment> &payment)
                 {"ServiceID", payment->serviceId},
                 {"SaleID", payment->saleId},
                 {"POIID", payment->poiId}};
-    const QByteArray bytes = payment->faults.has(SimFault::garbage)
-                                 ? QByteArray("<html><body>gateway busy</body></html>")
-                                 : PosJson::dumpUtf8(Json{{"SaleToPOIResponse",
-                                                           {{"PaymentResponse", payment->answer},
-                                                            {"MessageHeader",
-                                                             responseHeader(header)}}}});
+    const QByteArray bytes =
+        payment->faults.has(SimFault::garbage)
+            ? QByteArray("<html><body>gateway busy</body></html>")
+        : scripted ? payment->scripted
+                   : PosJson::dumpUtf8(Json{{"SaleToPOIResponse",
+                                             {{"PaymentResponse", payment->answer},
+                                              {"MessageHeader", responseHeader(header)}}}});
     if (payment->holdForStatus) {
         // Sent once a status query has been answered, or after the delay.
         payment->waiting = exchange;
@@ -419,6 +495,18 @@ void TerminalApiPeer::answerStatus(const std::shared_ptr<Exchange> &exchange, co
             }
         }
     }
+    if (const std::optional<QByteArray> script = takeScript(ExchangeKind::statusQuery)) {
+        reply(exchange, 200,
+              filledIn(*script,
+                       {{"ServiceID", text(header, "ServiceID")},
+                        {"SaleID", text(header, "SaleID")},
+                        {"POIID", text(header, "POIID")},
+                        {"AskedServiceID", serviceId},
+                        {"SaleTransactionID", payment ? payment->saleTransactionId : QString()},
+                        {"PSPReference", payment ? payment->pspReference : QString()}}),
+              faults);
+        return;
+    }
     Json body = Json::object();
     body["MessageReference"] = {{"MessageCategory", "Payment"}, {"SaleID", text(reference, "SaleID")},
                                 {"ServiceID", serviceId}};
@@ -464,7 +552,7 @@ void TerminalApiPeer::answerStatus(const std::shared_ptr<Exchange> &exchange, co
 }
 
 void TerminalApiPeer::answerReversal(const std::shared_ptr<Exchange> &exchange, const Json &header,
-                                     const Json &request)
+                                     const Json &request, bool async)
 {
     const StruckFaults faults = m_faults.strike(ExchangeKind::refund);
     if (faults.has(SimFault::lostRequest)) {
@@ -516,6 +604,10 @@ void TerminalApiPeer::answerReversal(const std::shared_ptr<Exchange> &exchange, 
                              PosJson::dumpUtf8(Json{{"SaleToPOIResponse",
                                                      {{"ReversalResponse", body},
                                                       {"MessageHeader", responseHeader(header)}}}}));
+    if (async) {
+        reply(exchange, 200, "ok");
+        return;
+    }
     if (faults.has(SimFault::lostReply)) {
         exchange->answered = true;
         return;

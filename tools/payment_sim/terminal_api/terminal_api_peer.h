@@ -15,7 +15,8 @@
 class QHttpServerResponder;
 
 // A cloud terminal API on loopback, over HTTPS. It checks "x-API-key",
-// serves "/sync" and "/async" alike, and answers payments, status queries,
+// answers "/async" with a plain "ok" (the result is then asked for on
+// "/sync"), and answers payments, status queries,
 // reversals and aborts in the published message shapes: the header after
 // the body, members a reader must pass over, lower-case escapes, service
 // ids with leading zeros. A payment runs processingMs on the process clock;
@@ -55,6 +56,13 @@ public:
         m_extraReceiptLine = receiptLine;
     }
 
+    // The next answers of a kind (payment or status query) are these
+    // messages as written, with "{{ServiceID}}", "{{SaleID}}", "{{POIID}}",
+    // "{{SaleTransactionID}}" and "{{PSPReference}}" filled in from the
+    // request (a status query: "{{AskedServiceID}}" and the asked payment's).
+    // A scripted payment charges what its Result and AuthorizedAmount say.
+    void scriptAnswer(ExchangeKind kind, const QByteArray &message, int times = 1);
+
     const QList<SimCharge> &ledger() const { return m_ledger; }
     const QList<SeenRequest> &requests() const { return m_requests; }
     bool busy() const;
@@ -91,18 +99,21 @@ private:
         // The duplicate fault: the answer waits for a status query's.
         bool holdForStatus = false;
         QByteArray heldAnswer;
+        QByteArray scripted; // the answer as written, filled in
     };
 
     void serve(const std::shared_ptr<Exchange> &exchange, const Json &body, const QString &path);
     void startPayment(const std::shared_ptr<Exchange> &exchange, const Json &header,
-                      const Json &request);
+                      const Json &request, bool async);
     void finishPayment(const std::shared_ptr<Payment> &payment);
     void releaseHeld(const std::shared_ptr<Payment> &payment);
     std::shared_ptr<Payment> paymentOf(const QString &serviceId) const;
     void answerStatus(const std::shared_ptr<Exchange> &exchange, const Json &header,
                       const Json &request);
     void answerReversal(const std::shared_ptr<Exchange> &exchange, const Json &header,
-                        const Json &request);
+                        const Json &request, bool async);
+    std::optional<QByteArray> takeScript(ExchangeKind kind);
+    static QByteArray filledIn(QByteArray message, const QHash<QString, QString> &values);
     void answerAbort(const std::shared_ptr<Exchange> &exchange, const Json &request);
     void reject(const std::shared_ptr<Exchange> &exchange, const QString &why);
     void reply(const std::shared_ptr<Exchange> &exchange, int status, const QByteArray &body,
@@ -123,5 +134,6 @@ private:
     QString m_extraAdditional;
     QString m_extraReceiptLine;
     QHash<QString, QByteArray> m_reversalAnswers;
+    std::deque<std::pair<ExchangeKind, QByteArray>> m_scripts;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

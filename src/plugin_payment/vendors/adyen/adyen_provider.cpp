@@ -7,6 +7,7 @@
 #include "utils/form_query.h"
 #include "utils/local_storage.h"
 #include "utils/logger.h"
+#include "utils/number_extensions.h"
 #include "vendors/adyen/adyen_settings_dialog.h"
 
 namespace payment::adyen {
@@ -19,6 +20,9 @@ struct AdyenProvider::Flow {
     OneShotResult<PurchaseResponse> purchaseResult{QStringLiteral("Adyen purchase")};
     OneShotResult<RefundResponse> refundResult{QStringLiteral("Adyen refund")};
     bool done = false;
+    // The asynchronous path took the payment: its result is looked up.
+    bool awaitingAsync = false;
+    QString recordId;
     // The sale transaction id: the POS store id, "_" and the reference.
     QString reference;
 
@@ -275,6 +279,7 @@ QCoro::Task<> AdyenProvider::runPurchase(std::shared_ptr<Flow> flow)
     const PurchaseRequest request = flow->purchaseRequest;
     m_flow = flow;
     m_check.stop();
+    flow->awaitingAsync = false;
     showDisplayUI(flow->context, true);
     flow->reference = referenceOf(request.txnRef);
     const QString idKey = serviceIdPrefix + request.txnRef;
@@ -327,6 +332,14 @@ QCoro::Task<> AdyenProvider::runPurchase(std::shared_ptr<Flow> flow)
         somethingWrong(flow);
         co_return;
     }
+    if (answer->accepted) {
+        // The result is asked for by its service id while the terminal works;
+        // the dialog and its Cancel stay as they are.
+        flow->awaitingAsync = true;
+        flow->recordId = recordId;
+        m_check.watch();
+        co_return;
+    }
     co_await handlePaymentAnswer(flow, answer->answer, recordId);
 }
 
@@ -335,47 +348,50 @@ QCoro::Task<> AdyenProvider::recover(std::shared_ptr<Flow> flow, QString storedI
     const std::weak_ptr<bool> alive = m_alive;
     const QString idKey = serviceIdPrefix + flow->txnRef();
     if (!m_service) {
+        // The stored id stays: nothing was learnt of the earlier payment.
         LogHelper::instance().error(QStringLiteral("Adyen is not configured"));
-        if (LocalStorage::instance().isInitialised())
-            co_await LocalStorage::instance().remove(idKey);
         co_return;
     }
-    // A payment is sent anew only once the terminal has said the earlier
-    // one did not succeed: an abort may come too late and one unreadable
-    // answer says nothing, so each is followed by another question.
-    int failures = 0;
+    // A payment is sent anew only once the terminal has said the earlier one
+    // is unknown to it or failed. No answer, an unreadable one, a status
+    // without its payment and one still in progress say nothing: after a few
+    // of them the cashier decides, and the stored id stays for the look-up.
     for (int round = 0; round < recoveryRounds; ++round) {
         TerminalServiceResponse<FetchTransactionStatusResponse> status =
             m_service->requestStatus(storedId);
         m_currentServiceId = status.serviceId;
-        std::optional<FetchTransactionStatusResponse> answer = co_await adyen_provider::answerOrNothing(
-            status.pending, QStringLiteral("Adyen recovery query failed"));
+        const std::optional<FetchTransactionStatusResponse> answer =
+            co_await adyen_provider::answerOrNothing(status.pending,
+                                                     QStringLiteral("Adyen recovery query failed"));
         if (alive.expired() || flow->done)
             co_return;
-        if (answer && answer->answer.response.isSuccess() &&
-            !answer->answer.repeatedMessageResponse) {
-            LogHelper::instance().error(QStringLiteral("Adyen status answer without its payment"));
-            answer.reset();
-        }
+        const auto noAnswerYet = [&] { return clockDelay(StatusCheck::pollIntervalMs); };
         if (!answer) {
-            if (++failures >= 2) {
-                if (LocalStorage::instance().isInitialised())
-                    co_await LocalStorage::instance().remove(idKey);
-                co_return;
-            }
-            co_await clockDelay(StatusCheck::pollIntervalMs);
+            co_await noAnswerYet();
             continue;
         }
         const ResponseData &response = answer->answer.response;
         if (!response.isSuccess()) {
-            if (!response.hasError(QLatin1StringView("InProgress")))
+            if (response.hasError(QLatin1StringView("NotFound"))) {
+                if (LocalStorage::instance().isInitialised())
+                    co_await LocalStorage::instance().remove(idKey);
                 co_return;
-            LogHelper::instance().info(QStringLiteral("Adyen earlier payment still running; "
-                                                      "aborting it"));
-            (void)m_service->abortPaymentRequest(storedId);
-            co_await clockDelay(abortPauseMs);
+            }
+            if (response.hasError(QLatin1StringView("InProgress"))) {
+                LogHelper::instance().info(QStringLiteral("Adyen earlier payment still running; "
+                                                          "aborting it"));
+                (void)m_service->abortPaymentRequest(storedId);
+                co_await clockDelay(abortPauseMs);
+            } else {
+                co_await noAnswerYet();
+            }
             if (alive.expired() || flow->done)
                 co_return;
+            continue;
+        }
+        if (!answer->answer.repeatedMessageResponse) {
+            LogHelper::instance().info(QStringLiteral("Adyen status answer without its payment"));
+            co_await noAnswerYet();
             continue;
         }
         const PaymentResponse repeated =
@@ -385,26 +401,74 @@ QCoro::Task<> AdyenProvider::recover(std::shared_ptr<Flow> flow, QString storedI
                                        repeated.saleData.saleTransactionId.transactionId);
             continue;
         }
-        if (repeated.response.isSuccess()) {
+        switch (outcomeOf(flow->purchaseRequest, repeated).kind) {
+        case Outcome::approved:
             *delivered = true;
             co_await handlePaymentAnswer(flow, repeated, QString());
+            co_return;
+        case Outcome::declined:
+            if (LocalStorage::instance().isInitialised())
+                co_await LocalStorage::instance().remove(idKey);
+            co_return;
+        case Outcome::notUnderstood:
+            co_await noAnswerYet();
+            continue;
         }
-        co_return;
     }
     // The terminal never told: the cashier decides, the look-up goes on.
     *delivered = true;
     somethingWrong(flow);
 }
 
+AdyenProvider::Outcome AdyenProvider::outcomeOf(const PurchaseRequest &request,
+                                                const PaymentResponse &answer)
+{
+    Outcome outcome;
+    const AmountsResp *amounts = answer.amounts();
+    outcome.currency = amounts && amounts->currency && !amounts->currency->isEmpty()
+                           ? *amounts->currency
+                           : request.currency;
+    if (!answer.response.isSuccess() && !answer.isPartial()) {
+        outcome.kind = Outcome::declined;
+        return outcome;
+    }
+    const auto notUnderstood = [&outcome](const QString &why) {
+        LogHelper::instance().error(QStringLiteral("Adyen approval not understood: ") + why);
+        outcome.kind = Outcome::notUnderstood;
+        return outcome;
+    };
+    if (!request.currency.isEmpty() &&
+        outcome.currency.compare(request.currency, Qt::CaseInsensitive) != 0)
+        return notUnderstood(QStringLiteral("approved in ") + outcome.currency);
+    outcome.kind = Outcome::approved;
+    outcome.amount = request.amount;
+    if (!answer.isPartial())
+        return outcome;
+    // A partial approval charged only what it authorised, never more than
+    // was asked and never nothing.
+    if (!amounts)
+        return notUnderstood(QStringLiteral("a partial approval without its amount"));
+    const qint64 authorised = PaymentCents::rounded(amounts->authorizedAmount);
+    const qint64 asked = PaymentCents::rounded(request.amount);
+    if (authorised <= 0 || authorised > asked)
+        return notUnderstood(QStringLiteral("a partial approval of %1 for %2")
+                                 .arg(amounts->authorizedAmount)
+                                 .arg(request.amount));
+    outcome.amount = double(authorised) / 100;
+    return outcome;
+}
+
 PurchaseResponse AdyenProvider::purchaseResultOf(const PurchaseRequest &request,
                                                  const PaymentResponse &answer,
+                                                 const Outcome &outcome,
                                                  const QHash<QString, QString> &additional) const
 {
-    const bool success = answer.response.isSuccess();
+    const bool success = outcome.kind == Outcome::approved;
     PurchaseResponse result;
     result.txnRef = request.txnRef;
     result.refNo = additional.value(QStringLiteral("pspReference"));
-    result.amount = request.amount;
+    result.amount = success ? outcome.amount : request.amount;
+    result.currencyCode = outcome.currency;
     result.cashback = request.cashOut;
     result.success = success;
     result.status = success ? PayStatus::success : PayStatus::failed;
@@ -474,15 +538,22 @@ QCoro::Task<> AdyenProvider::handlePaymentAnswer(std::shared_ptr<Flow> flow,
 {
     const std::weak_ptr<bool> alive = m_alive;
     const PurchaseRequest request = flow->purchaseRequest;
+    const Outcome outcome = outcomeOf(request, answer);
+    if (outcome.kind == Outcome::notUnderstood) {
+        // Charged or not, the terminal has not said in a way that can be
+        // taken: the payment is looked up, never sent again.
+        somethingWrong(flow);
+        co_return;
+    }
     const QHash<QString, QString> additional =
         additionalResponseMap(answer.response.additionalResponse.value_or(QString()));
-    const bool success = answer.response.isSuccess();
-    const PurchaseResponse result = purchaseResultOf(request, answer, additional);
+    const bool success = outcome.kind == Outcome::approved;
+    const PurchaseResponse result = purchaseResultOf(request, answer, outcome, additional);
 
     if (success) {
         if (!recordId.isEmpty()) {
             AdyenBackendClient::FinalAmounts amounts;
-            amounts.amount = request.amount;
+            amounts.amount = result.amount;
             amounts.surcharge = result.surcharge;
             amounts.tip = result.tip;
             amounts.cashback = request.cashOut;
@@ -601,8 +672,11 @@ QCoro::Task<> AdyenProvider::queryOutcome(std::shared_ptr<Flow> flow)
     const ResponseData &response = answer->answer.response;
     if (!response.isSuccess()) {
         if (response.hasError(QLatin1StringView("InProgress"))) {
-            // Still running: it is stopped, and the next query tells.
-            (void)m_service->abortPaymentRequest(storedId);
+            // Still running: a payment taken on the asynchronous path is
+            // waited for; one whose answer was lost is stopped, and the next
+            // query tells.
+            if (!flow->awaitingAsync)
+                (void)m_service->abortPaymentRequest(storedId);
             co_return;
         }
         if (response.hasError(QLatin1StringView("NotFound")))
@@ -617,8 +691,16 @@ QCoro::Task<> AdyenProvider::queryOutcome(std::shared_ptr<Flow> flow)
         LogHelper::instance().info(QStringLiteral("Adyen status answer of another sale dropped"));
         co_return;
     }
+    const Outcome::Kind kind = outcomeOf(flow->purchaseRequest, repeated).kind;
+    if (kind == Outcome::notUnderstood)
+        co_return;
     m_check.stop();
-    if (repeated.response.isSuccess()) {
+    // The asynchronous payment's own answer: as if it had come in the reply.
+    if (flow->awaitingAsync) {
+        co_await handlePaymentAnswer(flow, repeated, flow->recordId);
+        co_return;
+    }
+    if (kind == Outcome::approved) {
         co_await handlePaymentAnswer(flow, repeated, QString());
         co_return;
     }
@@ -702,7 +784,9 @@ QCoro::Task<> AdyenProvider::runRefund(std::shared_ptr<Flow> flow)
         sent.pending, QStringLiteral("Adyen refund answer not read"));
     if (alive.expired() || flow->done)
         co_return;
-    if (!answer) {
+    // A reversal taken on the asynchronous path has no look-up: its
+    // outcome is the cashier's to check.
+    if (!answer || answer->accepted) {
         somethingWrong(flow);
         co_return;
     }

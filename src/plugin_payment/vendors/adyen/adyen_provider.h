@@ -84,9 +84,19 @@ private:
 
     QCoro::Task<> runPurchase(std::shared_ptr<Flow> flow);
     QCoro::Task<> recover(std::shared_ptr<Flow> flow, QString storedId, bool *delivered);
+    // What a payment answer says: approved (for how much, in which
+    // currency), declined, or not understood, which is no answer at all.
+    struct Outcome {
+        enum Kind { approved, declined, notUnderstood } kind = notUnderstood;
+        double amount = 0;
+        QString currency;
+    };
+    static Outcome outcomeOf(const PurchaseRequest &request, const PaymentResponse &answer);
+
     QCoro::Task<> handlePaymentAnswer(std::shared_ptr<Flow> flow, PaymentResponse answer,
                                       QString recordId);
     PurchaseResponse purchaseResultOf(const PurchaseRequest &request, const PaymentResponse &answer,
+                                      const Outcome &outcome,
                                       const QHash<QString, QString> &additional) const;
     static Json payloadOf(const QHash<QString, QString> &additional);
     QCoro::Task<> runRefund(std::shared_ptr<Flow> flow);

@@ -20,28 +20,35 @@ AdyenTerminalService::~AdyenTerminalService()
     *m_alive = false;
 }
 
-QUrl AdyenTerminalService::endpoint() const
+QUrl AdyenTerminalService::endpoint(bool answerInReply) const
 {
     QString base = m_settings.domain;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return QUrl(base + (m_settings.asyncMode ? QStringLiteral("/async") : QStringLiteral("/sync")));
+    const bool async = m_settings.asyncMode && !answerInReply;
+    return QUrl(base + (async ? QStringLiteral("/async") : QStringLiteral("/sync")));
 }
 
 template<typename Answer, typename Request>
 TerminalServiceResponse<Answer> AdyenTerminalService::post(const Request &request,
-                                                           const QString &what)
+                                                           const QString &what, bool answerInReply)
 {
     TerminalServiceResponse<Answer> response{request.saleToPoiRequest.messageHeader.serviceId,
                                              OneShotResult<Answer>(what)};
     OneShotResult<Answer> pending = response.pending;
+    const QUrl url = endpoint(answerInReply);
+    const bool async = url.path().endsWith(QLatin1String("/async"));
     (void)send(
-        request.toJson(), what,
-        [pending](QByteArray body) mutable {
+        request.toJson(), what, url,
+        [pending, async](QByteArray body) mutable {
             try {
                 if constexpr (std::is_same_v<Answer, bool>) {
                     pending.deliver(true);
                 } else {
+                    if (async && body.trimmed() == "ok") {
+                        pending.deliver(Answer{Answer::acceptedOnly()});
+                        return;
+                    }
                     const std::optional<Json> json = PosJson::tryParse(body);
                     if (!json)
                         throw PosError(QStringLiteral("The terminal's answer is not JSON"));
@@ -55,14 +62,14 @@ TerminalServiceResponse<Answer> AdyenTerminalService::post(const Request &reques
     return response;
 }
 
-QCoro::Task<> AdyenTerminalService::send(Json body, QString what,
+QCoro::Task<> AdyenTerminalService::send(Json body, QString what, QUrl url,
                                          std::function<void(QByteArray)> answered,
                                          std::function<void(std::exception_ptr)> failed)
 {
     const std::weak_ptr<bool> alive = m_alive;
     PaymentHttpRequest request;
     request.method = "POST";
-    request.url = endpoint();
+    request.url = std::move(url);
     request.body = PosJson::dumpUtf8(body);
     const bool test = !m_testEndpoint.isEmpty() && m_settings.domain == m_testEndpoint;
     const std::optional<QString> key = SecretStore::instance().read(
@@ -106,7 +113,7 @@ AdyenTerminalService::requestStatus(const QString &serviceId)
 {
     return post<FetchTransactionStatusResponse>(
         RequestFactory::createTransactionStatusRequest(m_settings, serviceId),
-        QStringLiteral("Adyen TransactionStatus"));
+        QStringLiteral("Adyen TransactionStatus"), true);
 }
 
 TerminalServiceResponse<ReferencedRefundResponse>

@@ -26,8 +26,9 @@ public:
     ~AdyenTerminalService();
 
     const Settings &settings() const { return m_settings; }
-    // "/async" for a stored asyncMode, else "/sync", below the domain.
-    QUrl endpoint() const;
+    // "/async" for a stored asyncMode, else "/sync", below the domain. A
+    // status query always goes to "/sync": its answer is needed in the reply.
+    QUrl endpoint(bool answerInReply = false) const;
 
     TerminalServiceResponse<MakePaymentResponse>
     requestPayment(const QString &currency, const QString &saleTransactionId, double amount,
@@ -41,8 +42,9 @@ public:
 
 private:
     template<typename Answer, typename Request>
-    TerminalServiceResponse<Answer> post(const Request &request, const QString &what);
-    QCoro::Task<> send(Json body, QString what, std::function<void(QByteArray)> answered,
+    TerminalServiceResponse<Answer> post(const Request &request, const QString &what,
+                                         bool answerInReply = false);
+    QCoro::Task<> send(Json body, QString what, QUrl url, std::function<void(QByteArray)> answered,
                        std::function<void(std::exception_ptr)> failed);
 
     Settings m_settings;

@@ -1,6 +1,7 @@
 #include "vendors/adyen/nexo_messages.h"
 
 #include "common/clock.h"
+#include "utils/logger.h"
 
 template class RecordSchema<payment::adyen::MessageHeader>;
 template class RecordSchema<payment::adyen::SaleTransactionId>;
@@ -17,6 +18,8 @@ template class RecordSchema<payment::adyen::ResponseData>;
 template class RecordSchema<payment::adyen::OutputText>;
 template class RecordSchema<payment::adyen::OutputContent>;
 template class RecordSchema<payment::adyen::PaymentReceipt>;
+template class RecordSchema<payment::adyen::AmountsResp>;
+template class RecordSchema<payment::adyen::PaymentResult>;
 template class RecordSchema<payment::adyen::PaymentResponse>;
 template class RecordSchema<payment::adyen::ReversalResponse>;
 template class RecordSchema<payment::adyen::RepeatedMessageResponseBody>;
@@ -148,11 +151,66 @@ template<typename R> FieldDef<R> timeField(QString key, QDateTime R::*member)
         [member](R &record) { record.*member = QDateTime(); });
 }
 
+// A part the payment's outcome does not hang on: when it cannot be read it
+// is logged and left empty, and the rest of the answer still reads.
+template<typename R> FieldDef<R> readApart(FieldDef<R> field)
+{
+    field.read = [read = std::move(field.read), clear = field.clear,
+                  key = field.key](R &record, const Json &value, const ReadContext &context) {
+        try {
+            read(record, value, context);
+        } catch (const RecordFields::KindMismatch &mismatch) {
+            LogHelper::instance().error(QStringLiteral("Terminal answer: \"%1\" left out, not %2")
+                                            .arg(key, mismatch.expected));
+            clear(record);
+        } catch (const std::exception &error) {
+            LogHelper::instance().error(QStringLiteral("Terminal answer: \"%1\" left out").arg(key),
+                                        exceptionText(error));
+            clear(record);
+        }
+    };
+    return field;
+}
+
+// The receipts one by one: an unreadable one is logged and left out.
+template<typename R> FieldDef<R> receiptsField(QString key, QList<PaymentReceipt> R::*member)
+{
+    return Fields<R>::custom(
+        std::move(key),
+        [member](R &record, const Json &value) {
+            QList<PaymentReceipt> receipts;
+            if (!value.is_array()) {
+                LogHelper::instance().error(QStringLiteral("Terminal answer: receipts left out, "
+                                                           "not a list"));
+            } else {
+                for (const Json &element : value) {
+                    try {
+                        receipts.append(PaymentReceipt::fromJson(element));
+                    } catch (const std::exception &error) {
+                        LogHelper::instance().error(
+                            QStringLiteral("Terminal answer: a receipt left out"),
+                            exceptionText(error));
+                    }
+                }
+            }
+            record.*member = std::move(receipts);
+        },
+        [member](const R &record) {
+            Json list = Json::array();
+            for (const PaymentReceipt &receipt : record.*member)
+                list.push_back(receipt.toJson());
+            return list;
+        },
+        [member](R &record) { (record.*member).clear(); });
+}
+
 } // namespace nexo_messages
 } // namespace
 
 using nexo_messages::enumField;
 using nexo_messages::optionalEnumField;
+using nexo_messages::readApart;
+using nexo_messages::receiptsField;
 using nexo_messages::timeField;
 
 const RecordSchema<MessageHeader> &MessageHeader::schema()
@@ -302,7 +360,8 @@ const RecordSchema<ResponseData> &ResponseData::schema()
     using R = ResponseData;
     static const RecordSchema<R> s{
         QStringLiteral("ResponseData"),
-        {enumField("Result", &R::result), F::text("AdditionalResponse", &R::additionalResponse),
+        {enumField("Result", &R::result),
+         readApart(F::text("AdditionalResponse", &R::additionalResponse)),
          optionalEnumField("ErrorCondition", &R::errorCondition)}};
     return s;
 }
@@ -314,8 +373,7 @@ const RecordSchema<OutputText> &OutputText::schema()
     static const RecordSchema<R> s{
         QStringLiteral("OutputText"),
         {F::text("CharacterStyle", &R::characterStyle),
-         F::flag("EndOfLineFlag", &R::endOfLineFlag, FlagRead::booleanOnly, FlagWrite::trueFalse)
-             .requiredKey(),
+         F::flag("EndOfLineFlag", &R::endOfLineFlag, FlagRead::booleanOnly, FlagWrite::trueFalse),
          F::text("Text", &R::text).requiredKey()}};
     return s;
 }
@@ -326,7 +384,7 @@ const RecordSchema<OutputContent> &OutputContent::schema()
     using R = OutputContent;
     static const RecordSchema<R> s{QStringLiteral("OutputContent"),
                                    {F::text("OutputFormat", &R::outputFormat).requiredKey(),
-                                    F::recordList("OutputText", &R::outputText).requiredKey()}};
+                                    F::recordList("OutputText", &R::outputText)}};
     return s;
 }
 
@@ -351,7 +409,28 @@ const RecordSchema<PaymentResponse> &PaymentResponse::schema()
                                    {F::record("POIData", &R::poiData).requiredKey(),
                                     F::record("Response", &R::response).requiredKey(),
                                     F::record("SaleData", &R::saleData).requiredKey(),
-                                    F::recordList("PaymentReceipt", &R::paymentReceipt)}};
+                                    readApart(F::record("PaymentResult", &R::paymentResult)),
+                                    receiptsField("PaymentReceipt", &R::paymentReceipt)}};
+    return s;
+}
+
+const RecordSchema<AmountsResp> &AmountsResp::schema()
+{
+    using F = Fields<AmountsResp>;
+    using R = AmountsResp;
+    static const RecordSchema<R> s{
+        QStringLiteral("AmountsResp"),
+        {F::text("Currency", &R::currency),
+         F::number("AuthorizedAmount", &R::authorizedAmount).requiredKey()}};
+    return s;
+}
+
+const RecordSchema<PaymentResult> &PaymentResult::schema()
+{
+    using F = Fields<PaymentResult>;
+    using R = PaymentResult;
+    static const RecordSchema<R> s{QStringLiteral("PaymentResult"),
+                                   {F::record("AmountsResp", &R::amountsResp)}};
     return s;
 }
 
@@ -362,7 +441,7 @@ const RecordSchema<ReversalResponse> &ReversalResponse::schema()
     static const RecordSchema<R> s{QStringLiteral("ReversalResponse"),
                                    {F::record("POIData", &R::poiData),
                                     F::record("Response", &R::response).requiredKey(),
-                                    F::recordList("PaymentReceipt", &R::paymentReceipt)}};
+                                    receiptsField("PaymentReceipt", &R::paymentReceipt)}};
     return s;
 }
 

@@ -180,6 +180,7 @@ public:
     static const RecordSchema<ResponseData> &schema();
 };
 
+// A receipt line. Without EndOfLineFlag the next line continues the row.
 class OutputText : public JsonRecord<OutputText> {
 public:
     std::optional<QString> characterStyle;
@@ -210,12 +211,37 @@ public:
     static const RecordSchema<PaymentReceipt> &schema();
 };
 
+// The amount the terminal authorised, in major units, and its currency.
+class AmountsResp : public JsonRecord<AmountsResp> {
+public:
+    std::optional<QString> currency;
+    double authorizedAmount = 0;
+
+    static const RecordSchema<AmountsResp> &schema();
+};
+
+class PaymentResult : public JsonRecord<PaymentResult> {
+public:
+    std::optional<AmountsResp> amountsResp;
+
+    static const RecordSchema<PaymentResult> &schema();
+};
+
+// Receipts and the payment result are read apart: one that cannot be read
+// is logged and left out, and never costs the payment its answer.
 class PaymentResponse : public JsonRecord<PaymentResponse> {
 public:
     POIData poiData;
     ResponseData response;
     SaleData saleData;
+    std::optional<PaymentResult> paymentResult;
     QList<PaymentReceipt> paymentReceipt;
+
+    bool isPartial() const { return response.result.is(QLatin1StringView("Partial")); }
+    const AmountsResp *amounts() const
+    {
+        return paymentResult && paymentResult->amountsResp ? &*paymentResult->amountsResp : nullptr;
+    }
 
     static const RecordSchema<PaymentResponse> &schema();
 };
@@ -310,6 +336,15 @@ Json responseBody(const Json &reply);
 template<typename Answer> struct ResponseEnvelope {
     MessageHeader messageHeader;
     Answer answer;
+    // The plain "ok" of the asynchronous path: taken, the answer comes later.
+    bool accepted = false;
+
+    static ResponseEnvelope acceptedOnly()
+    {
+        ResponseEnvelope envelope;
+        envelope.accepted = true;
+        return envelope;
+    }
 
     static ResponseEnvelope fromJson(const Json &reply, const char *bodyKey)
     {
@@ -358,6 +393,8 @@ extern template class RecordSchema<payment::adyen::ResponseData>;
 extern template class RecordSchema<payment::adyen::OutputText>;
 extern template class RecordSchema<payment::adyen::OutputContent>;
 extern template class RecordSchema<payment::adyen::PaymentReceipt>;
+extern template class RecordSchema<payment::adyen::AmountsResp>;
+extern template class RecordSchema<payment::adyen::PaymentResult>;
 extern template class RecordSchema<payment::adyen::PaymentResponse>;
 extern template class RecordSchema<payment::adyen::ReversalResponse>;
 extern template class RecordSchema<payment::adyen::RepeatedMessageResponseBody>;

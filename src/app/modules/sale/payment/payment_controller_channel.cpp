@@ -25,6 +25,9 @@
 
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr qint64 channelPollMs = 3000;
@@ -405,7 +408,20 @@ void PaymentController::completeFromTerminal(QPointer<QWidget> context, const Ch
     status.status = terminal->transSuccess() ? 2 : 3;
     status.channelTrxId = terminal->refNo;
     status.buzTrxID = command.posRefId;
-    status.amount = signedMoney(sign, channelNumber(command.payAmount));
+    // A terminal that approved less than it was asked (a partial approval)
+    // took only that: the tender holds what was taken, the rest stays due.
+    double payAmount = channelNumber(command.payAmount);
+    if (terminal->transSuccess()) {
+        const Decimal asked = channelDec(std::abs(payAmount)) +
+                              channelDec(std::abs(channelNumber(command.specialCharge)));
+        const Decimal shortfall = asked - channelDec(std::abs(terminal->amount));
+        if (shortfall > Decimal()) {
+            const double taken =
+                std::max(0.0, (channelDec(std::abs(payAmount)) - shortfall).toDouble());
+            payAmount = payAmount < 0 ? -taken : taken;
+        }
+    }
+    status.amount = signedMoney(sign, payAmount);
     status.surcharge = signedMoney(sign, terminal->surcharge);
     status.tips = signedMoney(sign, terminal->tip);
     status.cashOut = channelNumber(command.cashOut);

@@ -375,6 +375,23 @@ TEST_F(PaymentTerminalTest, AnApprovalCompletesTheTenderAndQuickPayConfirmsItOnc
     }
 }
 
+// A terminal may approve part of what it was asked: the tender holds what it
+// took, the rest stays due, and nothing is confirmed by itself.
+TEST_F(PaymentTerminalTest, APartialApprovalRecordsWhatTheTerminalTookAndLeavesTheRestDue)
+{
+    quickPay(true);
+    m_card->partialAmount = 6;
+    const PaymentTender card = newTender(kCard, 10);
+    send(card);
+    EXPECT_EQ(card->isPending, false);
+    EXPECT_EQ(m_card->chargesOf(*card->buzTrxID), 1);
+    EXPECT_DOUBLE_EQ(amountOf(card), 6);
+    EXPECT_FALSE(m_payment->getFullPaymentComplete());
+    EXPECT_DOUBLE_EQ(m_payment->changeOrBalanceValue.value(), 4);
+    spinUntil([&] { return !m_controller->paymentRunning.value(); });
+    EXPECT_TRUE(m_saves.isEmpty());
+}
+
 TEST_F(PaymentTerminalTest, ADeclineLeavesThePendingTenderWithANewReferenceForTheNextSend)
 {
     quickPay(false);
