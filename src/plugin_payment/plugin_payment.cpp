@@ -55,7 +55,7 @@ PluginPayment::ProviderFactory unbuilt()
 } // namespace
 
 PluginPayment::PluginPayment()
-    // In Vendor order; the vendors still to come keep their stand-in.
+    // In Vendor order, one built provider for every vendor.
     : m_factories{
           built<payment::linkly::LinklyProvider>(), // linkly
           built<payment::fiserv::FiservProvider>(), // fiserv

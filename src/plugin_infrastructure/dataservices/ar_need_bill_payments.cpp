@@ -52,21 +52,6 @@ CommonActionResult done()
     return result;
 }
 
-bool paymentExists(SqliteConnection &connection, const QString &requestID)
-{
-    bool found = false;
-    DbOperations::forEachRow(
-        connection,
-        QStringLiteral("SELECT 1 FROM %1 WHERE requestID = ?").arg(SalesPaymentLocal::tableName()),
-        {Json(requestID)},
-        [&](Json &&) {
-            found = true;
-            return false;
-        },
-        true);
-    return found;
-}
-
 std::optional<ArNeedBillLocal> readNeed(SqliteConnection &connection, const QString &deptCode,
                                         const QString &needBillCode)
 {
@@ -194,7 +179,7 @@ QCoro::Task<StoredNeed> readStoredNeed(QString deptCode, QString needBillCode, Q
     auto task = dbDataProvider().runOnConnection<StoredNeed>(
         [deptCode, needBillCode, requestID](SqliteConnection &connection) {
             StoredNeed stored;
-            stored.paid = !requestID.isEmpty() && paymentExists(connection, requestID);
+            stored.paid = !requestID.isEmpty() && ArPayActivityService::isBooked(connection, requestID);
             stored.bill = readNeed(connection, deptCode, needBillCode);
             if (stored.bill && !textOf(stored.bill->jsonContent).isEmpty())
                 stored.order = readOrder(connection, stored.bill->toDTO().value());
@@ -484,7 +469,7 @@ ArNeedBillService::_payStoredNeed(PaymentBillReq payment, qint64 syncStatus, boo
     const NeedPayment writes = paymentOn(*stored.bill, stored.order, payment, syncStatus);
     auto writing = dbDataProvider().runInTransaction<bool>([writes](SqliteConnection &c) {
         // The repeat check again, inside the transaction that books it.
-        if (!writes.requestID.isEmpty() && paymentExists(c, writes.requestID))
+        if (!writes.requestID.isEmpty() && ArPayActivityService::isBooked(c, writes.requestID))
             return false;
         writeNeedPayment(c, writes);
         return true;
@@ -647,7 +632,7 @@ ArNeedBillService::_payStoredNeeds(QList<QueuedNeedPayment> payments)
         for (const QueuedNeedPayment &entry : payments) {
             const PaymentBillReq &payment = entry.payment;
             const QString requestID = textOf(payment.requestID);
-            if (!requestID.isEmpty() && paymentExists(c, requestID))
+            if (!requestID.isEmpty() && ArPayActivityService::isBooked(c, requestID))
                 continue;
             const std::optional<ArNeedBillLocal> bill =
                 readNeed(c, textOf(payment.deptCode), textOf(payment.needBillCode));

@@ -1,6 +1,7 @@
 #include "ar_pay_activity_service.h"
 
 #include "common/pos_error.h"
+#include "provider/db_operations.h"
 #include "provider/restful_data_provider.h"
 #include "utils/number_extensions.h"
 #include "utils/time/time_text.h"
@@ -13,6 +14,15 @@ constexpr qint64 creditSaleBuzType = 3;
 constexpr qint64 roundingFlag = 2;
 
 } // namespace
+
+bool ArPayActivityService::isBooked(SqliteConnection &connection, const QString &requestID)
+{
+    const SqlStatement statement{
+        QStringLiteral("SELECT 1 FROM %1 WHERE requestID = ?").arg(SalesPaymentLocal::tableName()),
+        {Json(requestID)}, true};
+    return DbOperations::firstOf<bool>(connection, statement, [](const Json &) { return true; })
+        .has_value();
+}
 
 QList<ArPayActivityBrief>
 ArPayActivityService::_buildPaymentActivityList(const PaymentBillReq &payment)

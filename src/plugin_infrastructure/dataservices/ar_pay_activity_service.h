@@ -6,6 +6,7 @@
 #include "dataservices/generic_data_provider.h"
 #include "dataservices/model/ar/ar_pay_activity_qc.h"
 #include "dataservices/model/common_action_result.h"
+#include "provider/sqlite_connection.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,10 @@ public:
     // unless its id is empty.
     [[nodiscard]] QCoro::Task<ApiResponse<PaymentCashSummaryDTO>>
     getPaymentCashSummary(QString startTime, QString endTime, QString machineID);
+
+    // Whether a payment row of that request id is stored; for the repeat
+    // checks of the writers, on their connection and inside their transaction.
+    static bool isBooked(SqliteConnection &connection, const QString &requestID);
 
 protected:
     static QList<ArPayActivityBrief> _buildPaymentActivityList(const PaymentBillReq &payment);

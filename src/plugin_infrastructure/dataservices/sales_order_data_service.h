@@ -33,8 +33,9 @@ public:
     // Books a payment on the order: its bill (new, or the invoice it tops
     // up), the payment row, the order's amounts and accounted quantities and,
     // for a refund, the returned stock of the refunded order, all in one
-    // transaction. A payment whose request id already has a bill is applied
-    // once only.
+    // transaction. A payment is applied once per request id, whatever its
+    // kind (first payment, top-up of an invoice, deposit): a repeat answers
+    // success and changes nothing.
     [[nodiscard]] QCoro::Task<ApiResponse<CommonActionResult>>
     updatePayment(QString clientOrderMainID, SalesPaymentBillReq request);
 

@@ -8,6 +8,7 @@
 #include "data/business/ar_need_bill_local.h"
 #include "data/business/sales_payment_bill_local.h"
 #include "dataservices/ar_need_bill_local_service.h"
+#include "dataservices/ar_pay_activity_service.h"
 #include "dataservices/customer_data_service.h"
 #include "dataservices/domanservice/pay_con_service.h"
 #include "dataservices/domanservice/sales_order_to_ar_need_converter.h"
@@ -72,20 +73,18 @@ QList<SalesOrderLocal> readOrders(SqliteConnection &connection, const QString &c
     return rows;
 }
 
-bool billOfRequestExists(SqliteConnection &connection, const QString &requestID)
+// A repeat is known by the payment's own request id: every kind of payment
+// stores its row under it, while only a first payment or a deposit makes a
+// bill of that id (a top-up of an invoice makes none).
+bool appliedBefore(SqliteConnection &connection, const QString &requestID)
 {
-    bool found = false;
-    DbOperations::forEachRow(
-        connection,
-        QStringLiteral("SELECT 1 FROM %1 WHERE clientNeedBillID = ?")
-            .arg(ArNeedBillLocal::tableName()),
-        {Json(requestID)},
-        [&](Json &&) {
-            found = true;
-            return false;
-        },
-        true);
-    return found;
+    if (ArPayActivityService::isBooked(connection, requestID))
+        return true;
+    const SqlStatement bill{QStringLiteral("SELECT 1 FROM %1 WHERE clientNeedBillID = ?")
+                                .arg(ArNeedBillLocal::tableName()),
+                            {Json(requestID)}, true};
+    return DbOperations::firstOf<bool>(connection, bill, [](const Json &) { return true; })
+        .has_value();
 }
 
 // The order's invoices (sales-order refer bill code "1220"), as stored.
@@ -211,6 +210,13 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
         PaymentBillReq &paid = *request.paymentReq;
         const QString requestID = paid.requestID.value_or(QString());
 
+        // Before anything else, so a repeat answers as the first time did.
+        if (!requestID.isEmpty()) {
+            auto check = dbDataProvider().runOnConnection<bool>(
+                [requestID](SqliteConnection &c) { return appliedBefore(c, requestID); });
+            if (co_await check)
+                co_return applied();
+        }
         if (isDownPayment(request)) {
             MaterialInfoDataService products;
             auto lookup = products.queryUniqueMaterialInfo(
@@ -220,12 +226,6 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
                 co_return Answer::failure(product.message);
             if (!product.data)
                 co_return Answer::failure(InfraErrorCodes::noDownPaymentMaterial());
-        }
-        if (!requestID.isEmpty()) {
-            auto check = dbDataProvider().runOnConnection<bool>(
-                [requestID](SqliteConnection &c) { return billOfRequestExists(c, requestID); });
-            if (co_await check)
-                co_return applied();
         }
 
         PaymentWrites writes;
@@ -435,7 +435,7 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
 
         auto writing = dbDataProvider().runInTransaction<bool>([writes](SqliteConnection &c) {
             // The repeat check again, inside the transaction that books it.
-            if (!writes.requestID.isEmpty() && billOfRequestExists(c, writes.requestID))
+            if (!writes.requestID.isEmpty() && appliedBefore(c, writes.requestID))
                 return false;
             const QString bills = ArNeedBillLocal::tableName();
             const QString orders = SalesOrderLocal::tableName();

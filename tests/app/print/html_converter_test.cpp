@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -50,17 +51,30 @@ QStringList pdfFilesIn(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
 }
 
-TEST(HtmlConverterTest, APdfIsA4WithoutAFileAndAnImageIsTheBodyAtScaleTwo)
+TEST(HtmlConverterTest, APdfIsA4WithItsCopyInTheDocumentsAndAnImageIsTheBodyAtScaleTwo)
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QStringList before = pdfFilesIn(documents) + pdfFilesIn(QDir::currentPath());
+    QFile::remove(HtmlConverter::pdfCopyPath());
+    QStringList expected = pdfFilesIn(documents) << QStringLiteral("tesvar-brannix-temp.pdf");
+    expected.sort();
+    const QStringList here = pdfFilesIn(QDir::currentPath());
     HtmlConverter converter;
     const QByteArray pdf = awaitTask(converter.convertToPDF(QStringLiteral("<p>Invoice 42</p>")));
     ASSERT_TRUE(pdf.startsWith("%PDF"));
     const QSizeF a4 = pdfPageSize(pdf);
     EXPECT_NEAR(a4.width(), 595.28, 0.5);
     EXPECT_NEAR(a4.height(), 841.89, 0.5);
-    EXPECT_EQ(pdfFilesIn(documents) + pdfFilesIn(QDir::currentPath()), before) << "the bytes stay in memory";
+    // One file, the same one on every call, holding the PDF answered.
+    QFile copy(QDir(documents).filePath(QStringLiteral("tesvar-brannix-temp.pdf")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), pdf);
+    copy.close();
+    EXPECT_FALSE(copy.permissions().testAnyFlags(QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QByteArray second = awaitTask(converter.convertToPDF(QStringLiteral("<p>Invoice 43 with more</p>")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), second);
+    EXPECT_EQ(pdfFilesIn(documents), expected);
+    EXPECT_EQ(pdfFilesIn(QDir::currentPath()), here);
 
     const QByteArray png = awaitTask(converter.convertToImage(boxPage(300, 200)));
     const QImage image = QImage::fromData(png, "PNG");

@@ -280,9 +280,69 @@ TEST_P(SalesOrderPaymentTest, APaymentIsAppliedOnceAndAllOrNothing)
     const Json once = everything();
     EXPECT_EQ(once["bills"].size(), 1u);
     EXPECT_EQ(once["payments"].size(), 1u);
-    // The same request again changes nothing.
-    ASSERT_TRUE(pay("A", payment("P1", {{40}})).isSuccess());
-    EXPECT_EQ(everything(), once);
+}
+
+// One payment of a sequence on an order.
+struct Step {
+    const char *requestId;
+    double amount;
+    qint64 noteType = 1;
+};
+
+struct RepeatCase {
+    const char *name;
+    double orderTotal;
+    QList<Step> steps;
+    // After the steps, whether or not the last one is repeated.
+    double ePayAmount;
+    qint64 eAccountedCount;
+    std::optional<double> eDownPaymentAmount;
+    std::size_t bills;
+};
+
+// The last payment of each sequence is sent again with the same request id,
+// once while it is still being booked and once after: the order, its bills
+// and the payment rows stay as the first booking left them.
+TEST_P(SalesOrderPaymentTest, APaymentIsAppliedOncePerRequestId)
+{
+    const QList<RepeatCase> cases{
+        {"first payment", 40, {{"P1", 40}}, 40, 1, std::nullopt, 1},
+        // The second tops up the invoice the first one made, and makes no bill.
+        {"second payment", 71.25, {{"P1", 30}, {"P2", 12}}, 42, 2, std::nullopt, 1},
+        {"deposit", 500, {{"D1", 100, 2}}, 100, 1, 100, 1},
+        {"second deposit", 500, {{"D1", 100, 2}, {"D2", 50, 3}}, 150, 2, 150, 2},
+    };
+    addDownPaymentProduct();
+    for (const RepeatCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        for (const char *table : {"xs_order", "ar_needbill", "xs_payment_activity"})
+            awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM ") + table));
+        saveOrder("A", {line(1, 1, row.orderTotal)});
+        for (qsizetype i = 0; i + 1 < row.steps.size(); ++i) {
+            const Step &step = row.steps[i];
+            ASSERT_TRUE(pay("A", payment(step.requestId, {{step.amount}}, 0, step.noteType))
+                            .isSuccess());
+        }
+        const Step &last = row.steps.last();
+        auto booking = m_orders.updatePayment("A", payment(last.requestId, {{last.amount}}, 0,
+                                                           last.noteType));
+        auto retry = m_orders.updatePayment("A", payment(last.requestId, {{last.amount}}, 0,
+                                                         last.noteType));
+        EXPECT_TRUE(awaitTask(std::move(booking)).isSuccess());
+        EXPECT_TRUE(awaitTask(std::move(retry)).isSuccess());
+        const Json once = everything();
+        ASSERT_TRUE(pay("A", payment(last.requestId, {{last.amount}}, 0, last.noteType))
+                        .isSuccess());
+        EXPECT_EQ(everything(), once);
+
+        const Json a = order("A");
+        EXPECT_EQ(a["ePayAmount"], row.ePayAmount);
+        EXPECT_EQ(a["eAccountedCount"], row.eAccountedCount);
+        EXPECT_EQ(a["eDownPaymentAmount"],
+                  row.eDownPaymentAmount ? Json(*row.eDownPaymentAmount) : Json());
+        EXPECT_EQ(bills().size(), row.bills);
+        EXPECT_EQ(payments().size(), static_cast<std::size_t>(row.steps.size()));
+    }
 }
 
 TEST_P(SalesOrderPaymentTest, RefusalsWriteNothing)

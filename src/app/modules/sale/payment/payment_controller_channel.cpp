@@ -402,6 +402,12 @@ QCoro::Task<> PaymentController::localChannelPay(QPointer<QWidget> context,
 void PaymentController::completeFromTerminal(QPointer<QWidget> context, const ChannelPayCommand &command,
                                              std::shared_ptr<const TransResultFields> terminal)
 {
+    if (ChannelPaymentService::isUnconfirmed(*terminal)) {
+        logI(QStringLiteral("======Channel Pay Result=======Unconfirmed, kept pending ") +
+             command.posRefId.value_or(QString()));
+        stopQuery = true;
+        return;
+    }
     const double sign = paymentViewModel->isRefund ? -1 : 1;
     PaymentStatusDTO status;
     status.linkToDevice = command.linkToDevice;

@@ -1,11 +1,15 @@
 #include "services/print/html/html_converter.h"
 
+#include "common/app_folders.h"
 #include "common/clock.h"
 #include "common/logging/log_util.h"
 #include "common/web_engine_environment.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
@@ -13,6 +17,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPromise>
+#include <QSaveFile>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -195,10 +200,27 @@ qint64 remainingOf(const QElapsedTimer &elapsed, qint64 timeoutMs)
 
 } // namespace
 
+QString HtmlConverter::pdfCopyPath()
+{
+    return AppFolders::join(AppFolders::documents(), QStringLiteral("tesvar-brannix-temp.pdf"));
+}
+
 QCoro::Task<QByteArray> HtmlConverter::convertToPDF(QString html)
 {
-    co_return co_await convertToPDF(std::move(html),
-                                    QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QByteArray pdf = co_await convertToPDF(
+        std::move(html), QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    if (pdf.isEmpty())
+        co_return pdf;
+    // The copy is a convenience: failing to write it still answers the PDF.
+    const QString path = pdfCopyPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+        logE(QStringLiteral("HTML to PDF: cannot write %1").arg(path), file.errorString());
+    else
+        // Invoices carry customers' names and amounts.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    co_return pdf;
 }
 
 QCoro::Task<QByteArray> HtmlConverter::convertToPDF(QString html, QPageLayout layout)

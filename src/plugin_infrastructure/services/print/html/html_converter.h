@@ -8,8 +8,8 @@
 
 // HTML to PDF bytes (A4 pages, e-mail) or to a PNG of the page body (raster
 // receipts), through a headless browser that runs no page script and loads
-// nothing but the document itself and data: URLs. Bytes stay in memory. A
-// new converter for each use.
+// nothing but the document itself and data: URLs. A new converter for each
+// use.
 class HtmlConverter {
 public:
     static constexpr int maxRetries = 10;
@@ -20,8 +20,10 @@ public:
 
     virtual ~HtmlConverter() = default;
 
-    // A4 without margins.
+    // A4 without margins; the PDF is also written to pdfCopyPath, the same
+    // file every time, for the cashier to open or attach by hand.
     [[nodiscard]] QCoro::Task<QByteArray> convertToPDF(QString html);
+    static QString pdfCopyPath();
     // On a page layout of the caller's (the system printers' A4 with margins).
     [[nodiscard]] QCoro::Task<QByteArray> convertToPDF(QString html, QPageLayout layout);
     // The body at scale 2; empty after ten poor renders, a failed render or

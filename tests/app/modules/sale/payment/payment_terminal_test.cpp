@@ -227,6 +227,16 @@ protected:
         return paid.done() && paid.value();
     }
 
+    // The one line of the one bill saved; none when more or fewer were.
+    std::optional<PaymentActivityDTO> onlySavedLine() const
+    {
+        if (m_saves.size() != 1)
+            return std::nullopt;
+        const QList<PaymentActivityDTO> lines =
+            m_saves[0].paymentReq->paymentItems.value_or(QList<PaymentActivityDTO>{});
+        return lines.size() == 1 ? std::optional(lines[0]) : std::nullopt;
+    }
+
     Json activities() const
     {
         return rows(QStringLiteral("SELECT buzTrxID, status FROM eft_channel_payment_activity "
@@ -366,12 +376,10 @@ TEST_F(PaymentTerminalTest, AnApprovalCompletesTheTenderAndQuickPayConfirmsItOnc
             EXPECT_TRUE(confirm());
         }
         // The button pressed after the automatic confirmation saves nothing more.
-        ASSERT_EQ(m_saves.size(), 1);
-        const QList<PaymentActivityDTO> lines =
-            m_saves[0].paymentReq->paymentItems.value_or(QList<PaymentActivityDTO>{});
-        ASSERT_EQ(lines.size(), 1);
-        EXPECT_EQ(lines[0].ssCode, "CARD");
-        EXPECT_EQ(lines[0].buzTrxID, reference);
+        const std::optional<PaymentActivityDTO> line = onlySavedLine();
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->ssCode, "CARD");
+        EXPECT_EQ(line->buzTrxID, reference);
     }
 }
 
@@ -1006,6 +1014,18 @@ protected:
         FakeClock::drainEvents();
     }
 
+    // The terminal charges, but its replies of these kinds never come back.
+    void loseReplies(const QList<ExchangeKind> &kinds)
+    {
+        for (const ExchangeKind kind : kinds) {
+            SimFaultRule rule;
+            rule.kind = kind;
+            rule.effect = SimFault::lostReply;
+            rule.count = 1000;
+            m_peer.faults().add(rule);
+        }
+    }
+
     int chargesOf(const QString &reference) const
     {
         int charges = 0;
@@ -1059,6 +1079,100 @@ TEST_F(PaymentLinklyTerminalTest, AnApprovalADeclineAndALostReplyEachChargeTheSa
         EXPECT_EQ(card->buzTrxID != first, c.firstDeclined);
         EXPECT_EQ(m_saves.size(), 1) << "the bill is booked once";
     }
+}
+
+// The terminal approved the card and the program was killed before the
+// order's payment was saved. Started again on the same database, the order's
+// payment screen restores the approved card tender from what was recorded,
+// asking the terminal where the approval never arrived: the confirm saves it
+// once and the card is charged once.
+TEST_F(PaymentLinklyTerminalTest, AnApprovalKilledBeforeItsSaveIsRestoredAfterTheRestart)
+{
+    struct Case {
+        const char *name;
+        // What the terminal's replies lose before the kill.
+        QList<ExchangeKind> lost;
+        bool pendingAtKill;
+    };
+    const Case cases[] = {
+        {"approval recorded", {}, false},
+        {"approval never arrived", {ExchangeKind::purchase, ExchangeKind::statusQuery}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        quickPay(false);
+        sql(QStringLiteral("DELETE FROM eft_channel_payment_activity"));
+        sql(QStringLiteral("DELETE FROM eft_channel_payment_transaction"));
+        openScreen();
+        m_saves.clear();
+        m_peer.reset();
+        m_peer.pushOutcome(SimOutcome::approve);
+        loseReplies(c.lost);
+        const PaymentTender card = newTender(kCard, 10);
+        sendToTerminal(card);
+        ASSERT_EQ(m_peer.ledger().size(), 1);
+        const QString reference = m_peer.ledger().first().posRef;
+        EXPECT_EQ(card->buzTrxID, reference) << "an unconfirmed charge keeps its reference";
+        ASSERT_EQ(card->isPending.value_or(false), c.pendingAtKill);
+        ASSERT_TRUE(m_saves.isEmpty());
+
+        // The kill: the screen, its models and the plug-in are gone; the
+        // database file and the terminal's own record stay.
+        m_controller.reset();
+        m_linkly.reset();
+        FakeClock::drainEvents();
+        DbDataProvider::resetForTests();
+        awaitTask(UseInfrastructure::initDatabase(false));
+        m_peer.faults().clear();
+        m_linkly = std::make_shared<payment::linkly::LinklyProvider>();
+        auto init = m_linkly->init(Json{{"host", "127.0.0.1"}, {"port", m_peer.port()}});
+        FakeClock::drainEvents();
+        configXService().eftPosProvider = m_linkly;
+
+        openScreen();
+        ASSERT_TRUE(m_payment->paymentActivityList.isEmpty());
+        restore();
+        ASSERT_EQ(m_payment->paymentActivityList.size(), 1);
+        const PaymentTender restored = m_payment->paymentActivityList.first();
+        EXPECT_EQ(restored->ssCode, "CARD");
+        EXPECT_EQ(restored->buzTrxID, reference);
+        EXPECT_EQ(restored->isPending, false);
+        EXPECT_DOUBLE_EQ(amountOf(restored), 10);
+        EXPECT_TRUE(m_saves.isEmpty()) << "a restored payment waits for the button";
+        EXPECT_TRUE(m_payment->getFullPaymentComplete());
+        EXPECT_TRUE(confirm());
+        const std::optional<PaymentActivityDTO> line = onlySavedLine();
+        ASSERT_TRUE(line) << "the bill is saved once, with the card";
+        EXPECT_EQ(line->ssCode, "CARD");
+        EXPECT_EQ(line->buzTrxID, reference);
+        EXPECT_DOUBLE_EQ(JsonNumbers::orZero(line->payAmount), 10);
+        EXPECT_EQ(m_peer.ledger().size(), 1) << "nothing charged twice";
+        EXPECT_EQ(chargesOf(reference), 1);
+    }
+}
+
+// The terminal charged but neither the reply nor a look-up came back: the
+// tender stays pending under the charged reference, and the next Send finds
+// the approval at the terminal instead of charging again.
+TEST_F(PaymentLinklyTerminalTest, AnUnconfirmedChargeSentAgainIsLookedUpNotChargedAgain)
+{
+    quickPay(false);
+    m_peer.pushOutcome(SimOutcome::approve);
+    loseReplies({ExchangeKind::purchase, ExchangeKind::statusQuery});
+    const PaymentTender card = newTender(kCard, 10);
+    const QString reference = *card->buzTrxID;
+    sendToTerminal(card);
+    ASSERT_EQ(card->isPending, true);
+    EXPECT_EQ(card->buzTrxID, reference);
+    EXPECT_EQ(activities(), Json::parse(R"([{"buzTrxID":")" + reference.toStdString() +
+                                        R"(","status":1}])"))
+        << "not recorded as failed";
+
+    m_peer.faults().clear();
+    sendToTerminal(card);
+    EXPECT_EQ(card->isPending, false);
+    EXPECT_EQ(m_peer.ledger().size(), 1);
+    EXPECT_EQ(chargesOf(reference), 1);
 }
 
 TEST_F(PaymentLinklyTerminalTest, TheScreenPaysACardTenderAtTheTerminalAndBooksTheBillOnce)
@@ -1130,13 +1244,11 @@ TEST_F(PaymentLinklyTerminalTest, TheScreenPaysACardTenderAtTheTerminalAndBooksT
     EXPECT_EQ(navigator->currentRoute(), QStringLiteral("/tabs"));
     EXPECT_TRUE(waitingShown);
     EXPECT_EQ(m_peer.ledger().size(), 1);
-    ASSERT_EQ(m_saves.size(), 1) << "the bill is booked once";
-    const QList<PaymentActivityDTO> lines =
-        m_saves[0].paymentReq->paymentItems.value_or(QList<PaymentActivityDTO>{});
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0].ssCode, "CARD");
-    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(lines[0].payAmount), 12.34);
-    EXPECT_EQ(lines[0].handNumber.has_value(), true);
+    const std::optional<PaymentActivityDTO> line = onlySavedLine();
+    ASSERT_TRUE(line) << "the bill is booked once";
+    EXPECT_EQ(line->ssCode, "CARD");
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(line->payAmount), 12.34);
+    EXPECT_EQ(line->handNumber.has_value(), true);
     EXPECT_EQ(afterPayments, 1);
     EXPECT_TRUE(resultShown);
 }

@@ -403,9 +403,20 @@ QCoro::Task<bool> ChannelPaymentService::_record(ChannelPaymentTransaction trans
     co_return false;
 }
 
+bool ChannelPaymentService::isUnconfirmed(const TransResultFields &result)
+{
+    // The code every plug-in delivers when its look-up window ends unanswered.
+    return !result.transSuccess() && result.responseCode == QLatin1String("UNCONFIRMED");
+}
+
 QCoro::Task<> ChannelPaymentService::_processPaymentData(ChannelPayCommand command,
                                                          PurchaseResponse response)
 {
+    if (isUnconfirmed(response)) {
+        channelLog(QStringLiteral("Purchase of %1 unconfirmed: its activity stays open")
+                       .arg(channelOrderNo(command)));
+        co_return;
+    }
     // Once, before the attempts: a retried write must not print the copy again.
     if (!response.merchantReceipt.isEmpty()) {
         ChannelReceiptJob job;
@@ -420,6 +431,11 @@ QCoro::Task<> ChannelPaymentService::_processPaymentData(ChannelPayCommand comma
 QCoro::Task<> ChannelPaymentService::_processRefundPaymentData(ChannelPayCommand command,
                                                                RefundResponse response)
 {
+    if (isUnconfirmed(response)) {
+        channelLog(QStringLiteral("Refund of %1 unconfirmed: its activity stays open")
+                       .arg(channelOrderNo(command)));
+        co_return;
+    }
     co_await _record(_assembleRefundActiveReq(command, response), true);
 }
 

@@ -46,6 +46,12 @@ public:
     using PaymentCallback = std::function<void(BooleanResult result, TerminalResult terminal)>;
     using TransactionCallback = std::function<QCoro::Task<>(TerminalResult payload)>;
 
+    // A charge that may have reached the terminal but whose result it never
+    // gave: no answer, not a failure. It is not recorded as failed, and the
+    // tender keeps its reference, so the next Send or the next opening of the
+    // order asks the terminal first.
+    static bool isUnconfirmed(const TransResultFields &result);
+
     // Where the service reaches the screen, the customer display and the
     // print queue; tests and start-up replace them.
     struct Outlets {

@@ -1,5 +1,6 @@
 #include "product_selector_widget.h"
 
+#include "common/logging/log_util.h"
 #include "common/service_locator.h"
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
@@ -296,7 +297,10 @@ QCoro::Task<> ProductSelectorWidget::page(bool forward)
             co_await controller->productViewModel->nextProductPage();
         else
             co_await controller->productViewModel->priorProductPage();
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("Product selector: paging failed"), e);
     } catch (...) {
+        logE(QStringLiteral("Product selector: paging failed"));
     }
     AppLoading::dismiss();
     if (self && ScreenUnits::instance()->isMobile())
