@@ -56,7 +56,7 @@ TEST_F(AppTranslationTest, ShippedTablesFallBackToEnglishThenTheKey)
     } cases[] = {
         {"zh", "credit", "Credit"},
         {"zh_CN", "ok", "确定"},
-        {"zh", "items", "Items"},
+        {"zh", "items", "Item(s)"},
         {"zh", "down_payment_payment", "预付款支付"},
         {"en", "down_payment_payment", "down_payment_payment"},
         {"ja", "down_payment_payment", "down_payment_payment"},

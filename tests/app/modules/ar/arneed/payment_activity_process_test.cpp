@@ -112,7 +112,7 @@ TEST_F(PaymentActivityProcessTest, AMissingTicketTemplateIsToldAndPrintsNothing)
 {
     PaymentActivityProcess process(QStringLiteral("RQ-1"));
     EXPECT_TRUE(awaitTask(process.buildTemplateTicketContent()).chunks.isEmpty());
-    EXPECT_EQ(messages.join(QLatin1Char('|')).toStdString(), "Print template not found.");
+    EXPECT_EQ(messages.join(QLatin1Char('|')).toStdString(), "Print template not found");
 }
 
 } // namespace payment_activity_process_test

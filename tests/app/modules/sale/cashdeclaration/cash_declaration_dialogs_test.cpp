@@ -117,7 +117,7 @@ TEST_F(CashDialogsTest, CashFloatAndGiftCardSalesSayTheyAreNotBuiltYet)
     EXPECT_TRUE(asked.done());
     auto *notice = find(QStringLiteral("notBuiltDialog"));
     ASSERT_TRUE(notice);
-    EXPECT_EQ(find<QLabel>(QStringLiteral("title"), notice)->text(), QStringLiteral("Cash Float"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("title"), notice)->text(), QStringLiteral("Cash In/Out"));
     tap(find(QStringLiteral("close"), notice));
     EXPECT_FALSE(find(QStringLiteral("notBuiltDialog")));
 

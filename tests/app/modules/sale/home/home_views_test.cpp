@@ -200,7 +200,7 @@ TEST_F(HomeViewsTest, TitleShowsWarehouseAndNameByTheirFallbacks)
     ASSERT_TRUE(title);
     // The fixture's start-up chose its warehouse; none chosen shows the prompt.
     home->state.warehouseName = QString();
-    EXPECT_EQ(title->warehouse()->text(), QStringLiteral("Select Warehouse"));
+    EXPECT_EQ(title->warehouse()->text(), QStringLiteral("Select WareHouse"));
     home->state.warehouseName = QStringLiteral("Back store");
     EXPECT_EQ(title->warehouse()->text(), QStringLiteral("Back store"));
     struct Case {

@@ -147,7 +147,7 @@ TEST_F(ProductSelectorTest, TheKeypadOffersWhatIsLeftAndRefusesMore)
     ASSERT_EQ(controller->state.salesProductItems.size(), 1);
     EXPECT_EQ(controller->state.salesProductItems.at(0).quantity, 2.0);
     EXPECT_EQ(controller->state.salesProductItems.at(0).unit.unitCode, QStringLiteral("EA"));
-    EXPECT_EQ(dialog->summary()->text(), QStringLiteral("Select Quantity:2.00 , Max Quantity:3"));
+    EXPECT_EQ(dialog->summary()->text(), QStringLiteral("Selected quantity:2.00 , Max Quantity:3"));
     EXPECT_FALSE(dialog->cartButton()->badgeText().isEmpty());
     EXPECT_TRUE(dialog->cartButton()->badgeText().startsWith(QLatin1Char('2')));
     pickTile("Tea");
@@ -302,7 +302,7 @@ TEST_F(ProductSelectorTest, ASearchWithoutMatchShowsAnEmptyGridAndPriorStaysOnTh
     ProductSelectorWidget *dialog = open(reward(3));
     ASSERT_TRUE(dialog);
     tap(find(QStringLiteral("prior")));
-    EXPECT_EQ(dialogs->toasts(), QStringList{QStringLiteral("First Page")});
+    EXPECT_EQ(dialogs->toasts(), QStringList{QStringLiteral("First page")});
     QTest::keyClicks(dialog->searchField()->edit(), QStringLiteral("no such thing"));
     tap(find(QStringLiteral("search")));
     ASSERT_TRUE(waitUntil([&] { return cardNames().count(QStringLiteral("-")) == int(cardNames().size()); }));

@@ -270,7 +270,9 @@ QWidget *ArRefundAfterCreditWidget::buildNotePane()
         auto *name = textLabel(label, AppTextStyle::normalRegular(), pane);
         auto *shown = textLabel(value, style, pane);
         shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row->addWidget(name, 1);
+        // A label keeps to one line; the value takes the rest and wraps.
+        name->setWordWrap(false);
+        row->addWidget(name);
         row->addWidget(shown, 1);
         grid->addLayout(row);
         if (valueOut)
