@@ -81,12 +81,12 @@ private:
         const qsizetype at = format.indexOf(pattern);
         if (at < 0)
             return fallback;
-        bool ok = false;
-        const int value = field.mid(at, pattern.size()).toInt(&ok);
-        if (!ok)
+        const std::optional<qint64> value =
+            StrictNumber::readInteger(QStringView(field).mid(at, pattern.size()));
+        if (!value)
             throw PosError(
                 QStringLiteral("Invalid date field '%1' for format %2").arg(field, format));
-        return value;
+        return int(*value);
     }
 
     static QDateTime buildDate(const QString &field, const QString &format)
