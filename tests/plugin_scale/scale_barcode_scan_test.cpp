@@ -150,7 +150,8 @@ TEST(ScaleBarcodeScanTest, MutatedLabelsNameAProductOnlyWhenAllDigits)
             const QString code = text.startsWith(QLatin1Char('0')) ? text.mid(1) : text;
             ASSERT_TRUE(allDigits(code) && checkDigitHolds(code)) << input.toHex().toStdString();
         }
-        if (!result.code)
+        // The sales screen takes a result only with a code that is not empty.
+        if (!result.code || result.code->isEmpty())
             continue;
         ++named;
         ASSERT_TRUE(allDigits(text)) << input.toHex().toStdString();
