@@ -11,9 +11,10 @@ function(pos_target_defaults target)
   set_target_properties(${target} PROPERTIES
       UNITY_BUILD ${POS_UNITY_BUILD}
       UNITY_BUILD_BATCH_SIZE ${POS_UNITY_BATCH_SIZE})
-  if(POS_UNITY_BUILD)
+  if(POS_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # In a batch the sources are included files, and GCC then takes their
-    # file-local types inside coroutine frames for a header's.
+    # file-local types inside coroutine frames for a header's (clang, for
+    # the fuzzer's build, has no such warning).
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()

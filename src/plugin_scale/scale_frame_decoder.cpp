@@ -1,5 +1,7 @@
 #include "scale_frame_decoder.h"
 
+#include "utils/strict_number.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -73,20 +75,7 @@ QString ScaleFrameDecoder::hexStringToString(const QString &hex)
 
 std::optional<Decimal> ScaleFrameDecoder::thousandths(QStringView text)
 {
-    const QStringView trimmed = text.trimmed();
-    const bool negative = trimmed.startsWith(u'-');
-    const qsizetype digitsFrom = negative || trimmed.startsWith(u'+') ? 1 : 0;
-    // 18 digits always fit in a qint64.
-    if (digitsFrom == trimmed.size() || trimmed.size() - digitsFrom > 18)
-        return std::nullopt;
-    qint64 value = 0;
-    for (qsizetype i = digitsFrom; i < trimmed.size(); ++i) {
-        const char16_t c = trimmed.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-    }
-    return Decimal::fromMantissa(negative ? -value : value, 3);
+    return StrictNumber::read(text, {.sign = true, .padded = true, .scale = 3});
 }
 
 std::optional<QByteArray> ScaleFrameDecoder::takeFrame(char terminator)
@@ -101,9 +90,14 @@ std::optional<QByteArray> ScaleFrameDecoder::takeFrame(char terminator)
 
 ScaleDecodeResult ScaleFrameDecoder::feed(const QByteArray &chunk)
 {
-    m_buffer.append(chunk);
-    if (m_buffer.size() > kBufferCap)
-        m_buffer.remove(0, m_buffer.size() - kBufferCap);
+    // Only the newest bytes count, and a large read never grows the buffer past the cap.
+    if (chunk.size() >= kBufferCap) {
+        m_buffer = chunk.right(kBufferCap);
+    } else {
+        m_buffer.append(chunk);
+        if (m_buffer.size() > kBufferCap)
+            m_buffer.remove(0, m_buffer.size() - kBufferCap);
+    }
 
     ScaleDecodeResult result;
     try {
@@ -148,11 +142,11 @@ void ScaleFrameDecoder::decodeWholeBuffer(ScaleDecodeResult &result)
     if (text.size() != 15 || text.at(3) != QLatin1Char(' '))
         return;
     m_buffer.clear();
-    try {
-        result.weight = Decimal::parse(text.mid(4, 6).trimmed());
-    } catch (const std::exception &) {
+    const std::optional<Decimal> weight = StrictNumber::read(
+        QStringView(text).mid(4, 6), {.sign = true, .point = true, .padded = true});
+    if (!weight)
         throw ScaleFrameFailure{};
-    }
+    result.weight = weight;
 }
 
 void ScaleFrameDecoder::decodeType4(ScaleDecodeResult &result)

@@ -45,7 +45,8 @@ public:
     // The bytes as UTF-8; empty when they are not hexadecimal or not UTF-8.
     static QString hexStringToString(const QString &hex);
     static QString utf8OrEmpty(const QByteArray &bytes);
-    // A whole integer of thousandths; nullopt when the text is no integer.
+    // A signed whole number of thousandths, blanks around it allowed; nullopt
+    // for anything else (a point, an exponent, a character inside).
     static std::optional<Decimal> thousandths(QStringView text);
 
 private:

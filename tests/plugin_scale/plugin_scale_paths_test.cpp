@@ -165,6 +165,9 @@ TEST_F(DriverPathTest, OpensWithPortAndSpeedThenReadsTheFifthField)
         {"empty", 1, "", Decimal()},
         {"four fields", 1, "a,b,c,1.234", Decimal()},
         {"fifth no number", 1, "a,b,c,d,kg", Decimal()},
+        {"exponent", 1, "a,b,c,d,1e3", Decimal()},
+        {"blank inside", 1, "a,b,c,d,1.2 5", Decimal()},
+        {"padded", 1, "a,b,c,d, 1.234\r\n", milli(1234)},
         {"100 bytes without zero", 1, "a,b,c,d," + QByteArray(92, '1'), Decimal()},
         {"stops at 100 bytes", 1, "a,b,c,d,1.5," + QByteArray(100, 'x'), Decimal::parse(u"1.5")},
     };

@@ -1,4 +1,8 @@
 #include "scale_frame_decoder.h"
+#include "scale_simulator.h"
+#include "support/mutation/byte_mutator.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,24 @@ TEST(ScaleFrameDecoderTest, DecodesEachTypesFrames)
         {.name = "type 0 fifteen characters in two chunks", .type = 0,
          .chunks = {QByteArray("ST,"), QByteArray(" 01.234 kg\r\n")}, .weight = milli(1234)},
         {.name = "type 5 no number", .type = 5, .chunks = {QByteArray("ST, --.--- kg\r\n")}},
+        // One strict rule for every weight field: digits, a sign, a point,
+        // blanks around; no exponent and nothing inside.
+        {.name = "type 0 negative", .type = 0, .chunks = {QByteArray("ST, -1.234kg\r\n ")},
+         .weight = milli(-1234)},
+        {.name = "type 0 exponent below", .type = 0, .chunks = {QByteArray("ST, 011e-400g\r\n")}},
+        {.name = "type 0 exponent above", .type = 0, .chunks = {QByteArray("ST, 01.e34 kg\r\n")}},
+        {.name = "type 0 blank inside", .type = 0, .chunks = {QByteArray("ST, 01 234 kg\r\n")}},
+        {.name = "type 0 NUL inside", .type = 0, .chunks = {QByteArray("ST, 01\0" "234kg\r\n", 15)}},
+        {.name = "type 0 two points", .type = 0, .chunks = {QByteArray("ST, 01..23 kg\r\n")}},
+        {.name = "type 0 tab before", .type = 0, .chunks = {QByteArray("ST, \t1.234kg\r\n ")}},
+        {.name = "type 4 point", .type = 4, .chunks = {bytes("02302E3233340D")}},
+        {.name = "type 7 exponent", .type = 7, .chunks = {QByteArray("111e-40\x03")}},
+        {.name = "type 7 NUL inside", .type = 7, .chunks = {QByteArray("1101\0" "50\x03", 8)}},
+        {.name = "type 8 point", .type = 8, .chunks = {QByteArray("S1440.500\r")}},
+        {.name = "type 8 blank padded", .type = 8, .chunks = {QByteArray("S144  500 \r")},
+         .weight = milli(500)},
+        {.name = "type 10 exponent", .type = 10, .chunks = {QByteArray("S1e3\x1e")},
+         .stableWeight = Decimal()},
         {.name = "type 1 never decoded", .type = 1, .chunks = {QByteArray("anything\r\x03")},
          .bufferAfter = QByteArray("anything\r\x03")},
     };
@@ -126,6 +148,52 @@ TEST(ScaleFrameDecoderTest, NoiseIsCappedAndTheNextFrameReadsClean)
                                              : QByteArray("1101500\x03");
         const ScaleDecodeResult result = decoder.feed(frame);
         EXPECT_EQ(result.weight, milli(1500));
+    }
+}
+
+// Frames of the scale simulator, mutated: the decoder never throws, never
+// keeps more than its cap, and every weight it gives is one a field of at
+// most 18 digits and a few decimals can hold (an exponent cannot pass).
+TEST(ScaleFrameDecoderTest, MutatedFramesOfEveryTypeNeverThrowNorReadAsOddWeights)
+{
+    const int count = ByteMutator::count(100'000);
+    const QTemporaryDir folder;
+    for (qint64 type : {0, 4, 7, 8, 10}) {
+        SCOPED_TRACE(type);
+        const ScaleSimulator scale(int(type), folder.filePath(QStringLiteral("scale-link")));
+        QList<QByteArray> valid = {scale.weightFrame(1234), scale.weightFrame(0),
+                                   scale.weightFrame(99999), scale.overloadFrame()};
+        if (type == 7)
+            valid += {QByteArray("1300003\x03"), QByteArray("1300004\x03"),
+                      QByteArray("080123456789\x03")};
+        if (type == 8)
+            valid.append(QByteArray("S08ABC123\r"));
+        if (type == 0)
+            valid.append(bytes("06"));
+        ByteMutator mutator(valid);
+        mutator.announce(qPrintable(QStringLiteral("scale frames of type %1").arg(type)), count);
+        ScaleFrameDecoder decoder;
+        decoder.setType(type);
+        int weights = 0;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray input = mutator.next();
+            // Each request starts with an empty buffer.
+            decoder.clear();
+            for (const QByteArray &read : mutator.reads(input)) {
+                ScaleDecodeResult result;
+                ASSERT_NO_THROW(result = decoder.feed(read)) << input.toHex().toStdString();
+                ASSERT_LE(decoder.buffer().size(), ScaleFrameDecoder::kBufferCap);
+                for (const std::optional<Decimal> &weight : {result.weight, result.stableWeight}) {
+                    if (!weight || weight->isZero())
+                        continue;
+                    ++weights;
+                    ASSERT_LE(weight->scale(), 5) << input.toHex().toStdString();
+                    ASSERT_LE(std::abs(weight->toDouble()), 1e15) << input.toHex().toStdString();
+                }
+            }
+        }
+        // The run still reads weights, so the checks above were reached.
+        EXPECT_GT(weights, 0);
     }
 }
 

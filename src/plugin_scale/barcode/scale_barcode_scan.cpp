@@ -1,6 +1,7 @@
 #include "scale_barcode_scan.h"
 
 #include "barcode/short_dated_barcode_helper.h"
+#include "utils/strict_number.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ std::optional<ScaleScanResult> ScaleBarcodeScan::firstFamily(const QString &text
     } else {
         return std::nullopt;
     }
+    // A label of the right shape with anything but digits in it is a misread:
+    // it names no product and carries no price.
+    if (!StrictNumber::digitsOnly(code))
+        return result;
     if (code.size() == 13) {
         result.code = code.mid(2, 5);
     } else if (const std::optional<Decimal> number = read(code, 2, 8, 0)) {
@@ -97,6 +102,8 @@ std::optional<ScaleScanResult> ScaleBarcodeScan::secondFamily(const QString &tex
 {
     if (text.size() != 13 || !text.startsWith(QLatin1Char('2')))
         return std::nullopt;
+    if (!StrictNumber::digitsOnly(text))
+        return ScaleScanResult();
     struct Layout {
         int codeFrom;
         int valueFrom;

@@ -19,6 +19,7 @@ struct ScaleScanResult {
 
 namespace ScaleLabelDigits {
 // Characters from..to (counted from 1, both included) as an integer, divided
-// by 10^scale; absent past the end or on anything but ASCII digits.
+// by 10^scale; absent past the end or on anything but ASCII digits (the
+// strict number rule, without sign, point or blanks).
 std::optional<Decimal> read(const QString &text, int from, int to, int scale);
 } // namespace ScaleLabelDigits

@@ -7,6 +7,7 @@
 class ShortDatedBarcodeHelper {
 public:
     static std::optional<ScaleScanResult> parse(const QString &text);
-    // Weights 1, 3, 1, 3 … from the left; characters that are no digit count 0.
+    // Weights 1, 3, 1, 3 … from the left; the empty text when a character is
+    // no digit, which matches no check digit.
     static QString _calculateCheckDigit(const QString &digits);
 };

@@ -1,6 +1,7 @@
 #include "hprt_scales_helper.h"
 
 #include "common/logging/logger_manager.h"
+#include "utils/strict_number.h"
 
 #include <QCoreApplication>
 
@@ -78,11 +79,10 @@ Decimal HPRTScalesHelper::getResult()
     const QStringList fields = QString::fromUtf8(text, qsizetype(length)).split(QLatin1Char(','));
     if (length == 0 || fields.size() < 5)
         return Decimal();
-    try {
-        return Decimal::parse(fields.at(4).trimmed());
-    } catch (const std::exception &) {
-        return Decimal();
-    }
+    // White space around the reading is the driver's padding; an exponent
+    // or anything inside is no weight.
+    return StrictNumber::read(QStringView(fields.at(4)).trimmed(), {.sign = true, .point = true})
+        .value_or(Decimal());
 }
 
 void HPRTScalesHelper::callback(const QString &text, std::int32_t code)

@@ -5,6 +5,7 @@
 #include "support/await_task.h"
 #include "support/event_loop_wait.h"
 #include "support/fake_clock.h"
+#include "support/mutation/byte_mutator.h"
 #include "support/payment_sim/test_ui_host.h"
 #include "support/task_probe.h"
 #include "support/temp_folder_fixture.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,18 @@ protected:
             if (!probe.done())
                 m_clock->advance(1000);
         }
+    }
+    // The terminal shows the sale approved: the look-up ends the probe with
+    // it, and nothing is charged again.
+    void lookUpFinds(const TaskProbe<PurchaseResponse> &probe, const QString &ref, qint64 cents)
+    {
+        m_peer.reset();
+        m_peer.setLastTransaction(ref, QLatin1Char('P'), cents, true);
+        drive(probe, 30);
+        ASSERT_TRUE(probe.done());
+        EXPECT_TRUE(probe.value().transSuccess());
+        EXPECT_DOUBLE_EQ(probe.value().amount, double(cents) / 100);
+        EXPECT_EQ(seen("purchase"), 0);
     }
     int seen(const char *kind) const
     {
@@ -191,6 +205,17 @@ TEST_F(FiservProviderTest, AnswersAreReadByTheirOwnRules)
         {"no uid, approved",
          R"({"rspCode":0,"rspMsg":"OK","amount":"AMT 350","tipAmount":"TIP 0","refNo":"9"})" "\n",
          true, "0", 3.5},
+        // Approved is the number 0 as written: 1e-400 reads as 0.0, a real.
+        {"a real that reads as zero is declined",
+         R"({"rspCode":1e-400,"rspMsg":"OK","uid":"A-1","amount":"AMT 350","tipAmount":"TIP 0",)"
+         R"("refNo":"9"})"
+         "\n",
+         false, "0.0", 3.5},
+        {"minus zero is declined",
+         R"({"rspCode":-0,"rspMsg":"OK","uid":"A-1","amount":"AMT 350","tipAmount":"TIP 0",)"
+         R"("refNo":"9"})"
+         "\n",
+         false, "0", 3.5},
     };
     for (const Case &c : cases) {
         m_peer.setProcessingMs(1'000'000);
@@ -206,6 +231,182 @@ TEST_F(FiservProviderTest, AnswersAreReadByTheirOwnRules)
         m_peer.reset();
     }
     EXPECT_EQ(m_host->openCount(), 0);
+}
+
+// Approvals whose fields break their rules are no answer: the provider looks
+// the sale up instead, and never delivers a negative amount or one that is
+// not what it asked for.
+TEST_F(FiservProviderTest, ApprovalsWithUnreadableAmountsAreNoAnswer)
+{
+    const auto approval = [](const char *amount, const char *tip) {
+        return QByteArray(R"({"rspCode":0,"rspMsg":"OK","uid":"N-1","amount":")") + amount +
+               R"(","tipAmount":")" + tip +
+               R"(","refNo":"9"})"
+               "\n";
+    };
+    const struct {
+        const char *name;
+        QByteArray answer;
+    } cases[] = {
+        {"tip above an amount without a word", approval(" 0", " 9")},
+        {"tip above the amount", approval("AMT 100", "TIP 900")},
+        {"negative amount", approval("AMT -100", "TIP 0")},
+        {"another amount than asked", approval("AMT 999", "TIP 0")},
+        {"exponent", approval("AMT 35e1", "TIP 0")},
+        {"blank inside", approval("AMT 3 50", "TIP 0")},
+        {"NUL inside", approval("AMT 35\\u00000", "TIP 0")},
+        {"two blanks", approval("AMT  350", "TIP 0")},
+        {"amount of another kind",
+         R"({"rspCode":0,"rspMsg":"OK","uid":"N-1","amount":350,"tipAmount":"TIP 0","refNo":"9"})"
+         "\n"},
+        {"message of another kind",
+         R"({"rspCode":0,"rspMsg":5,"uid":"N-1","amount":"AMT 350","tipAmount":"TIP 0","refNo":"9"})"
+         "\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_peer.reset();
+        m_peer.setProcessingMs(1'000'000);
+        TaskProbe<PurchaseResponse> probe(
+            m_provider.purchaseAsync(sale(QStringLiteral("N-1"), 3.5), true, {}, {}));
+        ASSERT_TRUE(spinUntil([&] { return m_peer.busy(); }));
+        m_peer.sendRaw(c.answer);
+        spinUntil([] { return false; }, 30);
+        EXPECT_FALSE(probe.done());
+        EXPECT_TRUE(m_host->texts().contains(FiservProvider::checkingText));
+        lookUpFinds(probe, QStringLiteral("N-1"), 350);
+    }
+}
+
+// Status answers of the wrong kinds or shapes, while the provider looks a
+// sale up: each is a clean "not understood" (no answer) in the provider,
+// never an exception into the socket's callback, and never a second charge.
+TEST_F(FiservProviderTest, StatusAnswersOfWrongKindsAreNoAnswer)
+{
+    m_peer.setProcessingMs(1'000'000);
+    TaskProbe<PurchaseResponse> probe(
+        m_provider.purchaseAsync(sale(QStringLiteral("S-1"), 2), true, {}, {}));
+    ASSERT_TRUE(spinUntil([&] { return m_peer.busy(); }));
+    SimFaultRule silent;
+    silent.kind = ExchangeKind::statusQuery;
+    silent.effect = SimFault::lostReply;
+    silent.count = 0;
+    m_peer.faults().add(silent);
+    // An answer of another sale: the provider looks S-1 up.
+    m_peer.sendRaw(R"({"rspCode":0,"rspMsg":"OK","uid":"OTHER","amount":"A 200",)"
+                   R"("tipAmount":"T 0","refNo":"1"})"
+                   "\n");
+    for (int i = 0; i < 50 && seen("status") == 0; ++i) {
+        spinUntil([] { return false; }, 10);
+        m_clock->advance(100);
+    }
+    ASSERT_EQ(seen("status"), 1);
+    const QByteArray answers[] = {
+        R"({"":1,"":"","signData":0})"
+        "\n",
+        R"({"rspMsg":5,"signData":""})"
+        "\n",
+        R"({"rspMsg":"OK","signData":"","uid":5})"
+        "\n",
+        R"({"rspMsg":"IN PROGRESS","signData":[]})"
+        "\n",
+        R"([{"signData":"Transaction Type = SALE"}])"
+        "\n",
+        R"("signData")"
+        "\n",
+        "7\n",
+        // Ours and approved, but with a negative amount: nothing known yet.
+        R"({"rspCode":0,"rspMsg":"OK","uid":"S-1","signData":"Transaction Type = SALE",)"
+        R"("amount":" 0","tipAmount":" 9","refNo":"1"})"
+        "\n",
+        R"({"rspCode":0,"rspMsg":"OK","uid":"S-1","signData":"Transaction Type = SALE",)"
+        R"("amount":"AMT 200","tipAmount":"TIP 0","refNo":1})"
+        "\n",
+    };
+    for (const QByteArray &answer : answers) {
+        m_peer.sendRaw(answer);
+        spinUntil([] { return false; }, 10);
+        EXPECT_FALSE(probe.done()) << answer.toStdString();
+    }
+    EXPECT_EQ(seen("purchase"), 1);
+    lookUpFinds(probe, QStringLiteral("S-1"), 200);
+}
+
+// The terminal simulator's own answer lines, mutated and cut into reads, go
+// through the provider's readers: only their clean refusal (PosError) ever
+// leaves them, the status reading never throws at all, and a line reads as
+// approved only with "rspCode" the number 0 and the cents that were asked.
+TEST_F(FiservProviderTest, MutatedAnswersNeverThrowNorReadAsApprovedUnlessTheirFieldsSay)
+{
+    const auto exchange = [this](const fiserv::CardTxnRequest &request) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_peer.port());
+        EXPECT_TRUE(spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        socket.write(request.toLine().toUtf8());
+        QByteArray answer;
+        for (int i = 0; i < 100 && !answer.endsWith('\n'); ++i) {
+            spinUntil([&] { return socket.bytesAvailable() > 0; }, 10);
+            answer += socket.readAll();
+            m_clock->advance(100);
+        }
+        return answer;
+    };
+    m_peer.setProcessingMs(0);
+    QList<QByteArray> valid;
+    valid.append(exchange(fiserv::saleRequest(sale(QStringLiteral("F-1"), 3.5, 0, 0.5))));
+    valid.append(exchange(fiserv::statusQuery(QStringLiteral("F-1"))));
+    m_peer.pushOutcome(SimOutcome::decline);
+    valid.append(exchange(fiserv::saleRequest(sale(QStringLiteral("F-2"), 3.5))));
+    valid.append(exchange(fiserv::statusQuery(QStringLiteral("F-2"))));
+    for (const QByteArray &line : valid)
+        ASSERT_TRUE(line.endsWith('\n')) << line.toStdString();
+
+    const int count = ByteMutator::count(20'000);
+    ByteMutator mutator(valid);
+    mutator.announce("Fiserv answers", count);
+    fiserv::LineSplitter lines;
+    int approved = 0;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray input = mutator.next();
+        const std::string shown = input.left(300).toHex().toStdString();
+        QStringList complete;
+        for (const QByteArray &read : mutator.reads(input))
+            complete += lines.feed(QString::fromUtf8(read));
+        lines.clear();
+        for (const QString &line : complete) {
+            ASSERT_LE(line.size(), fiserv::LineSplitter::maxLine);
+            const std::optional<Json> parsed = PosJson::tryParse(line.toUtf8());
+            if (!parsed)
+                continue;
+            const Json &answer = *parsed;
+            ASSERT_NO_THROW((void)fiserv::readStatus(answer, QStringLiteral("F-1"), "SALE"))
+                << shown;
+            ASSERT_NO_THROW((void)PosJson::dump(fiserv::maskedPayload(answer))) << shown;
+            if (!answer.is_object())
+                continue;
+            PurchaseResponse result;
+            try {
+                fiserv::fillFromAnswer(result, answer, 350);
+            } catch (const PosError &) {
+                continue;
+            } catch (const std::exception &error) {
+                FAIL() << error.what() << " " << shown;
+            }
+            try {
+                (void)fiserv::queryResult(answer);
+            } catch (const PosError &) {
+            } catch (const std::exception &error) {
+                FAIL() << error.what() << " " << shown;
+            }
+            if (!result.success)
+                continue;
+            ++approved;
+            ASSERT_TRUE(answer["rspCode"].is_number_unsigned() && answer["rspCode"] == 0) << shown;
+            ASSERT_DOUBLE_EQ(result.amount, 3.5) << shown;
+            ASSERT_GE(result.tip, 0) << shown;
+        }
+    }
+    EXPECT_GT(approved, 0);
 }
 
 TEST_F(FiservProviderTest, StrayLinesAndOtherReferencesNeverBlockOrMisreport)

@@ -1,14 +1,18 @@
 #include "extensions/field_extensions.h"
 #include "linkly_wire.h"
 #include "support/fake_clock.h"
+#include "support/mutation/byte_mutator.h"
 #include "support/temp_folder_fixture.h"
 #include "utils/logger.h"
 #include "utils/logger_file_output.h"
+#include "vendors/linkly/linkly_provider.h"
 #include "vendors/linkly/linkly_requests.h"
 #include "vendors/linkly/linkly_responses.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +157,20 @@ TEST_F(LinklyFramesTest, TheReassemblerCutsByLengthWhateverTheReadsLookLike)
     }
     EXPECT_EQ(dayLog().count(QStringLiteral("Linkly: skipped")), 2);
 
+    // 1 MB of "#" in one read: each "#" starts no frame. The work is one pass
+    // with one log line, where dropping a byte at a time from the front logged
+    // a line per byte and cost the square of the read. The frame after the
+    // run still arrives, and the cap holds within the read.
+    {
+        const QString before = dayLog();
+        FrameReassembler reassembler;
+        EXPECT_TRUE(reassembler.feed(QByteArray(1024 * 1024, '#')).isEmpty());
+        EXPECT_LE(reassembler.buffered(), 4);
+        EXPECT_EQ(reassembler.feed(QByteArray(1024 * 1024, '#') + txn), QList<QByteArray>{txn});
+        EXPECT_EQ(reassembler.buffered(), 0);
+        EXPECT_EQ(dayLog().mid(before.size()).count(QStringLiteral("Linkly: skipped")), 2);
+    }
+
     // A stream of noise never grows the buffer past its bound.
     FrameReassembler flooded;
     for (int i = 0; i < 40; ++i)
@@ -248,9 +266,36 @@ TEST_F(LinklyFramesTest, FieldsReadFlagsNumbersAndDatesByTheirRules)
     for (const auto &c : flags)
         EXPECT_EQ(decode(withField(2, QString::fromUtf8(c.flag))).success, c.value) << c.flag;
 
-    EXPECT_DOUBLE_EQ(decode(withField(44, QString(9, ' '))).amtPurchase, 0);
-    EXPECT_DOUBLE_EQ(decode(withField(44, QStringLiteral("  1234   "))).amtPurchase, 12.34);
+    // Amounts are digits with blanks around them, and a point; anything
+    // else reads 0, so an exponent or a sign never makes an amount.
+    const struct {
+        QString field;
+        double amount;
+    } amounts[] = {
+        {QString(9, ' '), 0},
+        {QStringLiteral("  1234   "), 12.34},
+        {QStringLiteral("000001234"), 12.34},
+        {QStringLiteral("00012.345"), 0.12345},
+        {QStringLiteral("0002e0000"), 0},
+        {QStringLiteral("00001e-40"), 0},
+        {QStringLiteral("-00000100"), 0},
+        {QStringLiteral("+00000100"), 0},
+        {QStringLiteral("00001 234"), 0},
+        {QStringLiteral("0000\t1234"), 0},
+        {QString::fromLatin1("0000\0"
+                             "1234",
+                             9),
+         0},
+        {QStringLiteral("0x0000100"), 0},
+    };
+    for (const auto &c : amounts) {
+        EXPECT_DOUBLE_EQ(decode(withField(44, c.field)).amtPurchase, c.amount)
+            << c.field.toStdString();
+        EXPECT_DOUBLE_EQ(decode(withField(53, c.field)).amtTip, c.amount) << c.field.toStdString();
+    }
     EXPECT_EQ(decode(withField(62, QStringLiteral("12ab56"))).authCode, 0);
+    EXPECT_EQ(decode(withField(62, QStringLiteral("-12345"))).authCode, 0);
+    EXPECT_EQ(decode(withField(62, QStringLiteral(" 1234 "))).authCode, 1234);
 
     const QString logBefore = dayLog();
     EXPECT_FALSE(decode(withField(117, QStringLiteral("    "))).dateSettlement.has_value());
@@ -263,6 +308,120 @@ TEST_F(LinklyFramesTest, FieldsReadFlagsNumbersAndDatesByTheirRules)
     const QString full = withField(0, QStringLiteral("M"));
     EXPECT_THROW(parser.stringToResponse(ResponseType::transaction, full.left(200)), PosError);
     EXPECT_THROW(parser.stringToResponse(ResponseType::transaction, QString()), ArgumentError);
+}
+
+TEST_F(LinklyFramesTest, TheSurchargeTagIsThreeLengthDigitsAndThatManyDigitsOfCents)
+{
+    const struct {
+        QString data;
+        double surcharge;
+    } cases[] = {
+        {QStringLiteral("009SUR003150"), 1.50},
+        {QStringLiteral("SUR0051234500"), 123.45},
+        {QStringLiteral("000"), 0},
+        {QStringLiteral("SUR003 15"), 0},
+        {QStringLiteral("SUR00315 "), 0},
+        {QStringLiteral("SUR0031\r5"), 0},
+        {QString::fromLatin1("SUR0031\0"
+                             "5",
+                             8),
+         0},
+        {QStringLiteral("SUR003-15"), 0},
+        {QStringLiteral("SUR0031e2"), 0},
+        {QStringLiteral("SUR 03150"), 0},
+        {QStringLiteral("SUR-03150"), 0},
+        {QStringLiteral("SUR00315"), 0},
+        {QStringLiteral("SUR000"), 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(LinklyProvider::surchargeOf(c.data), c.surcharge) << c.data.toStdString();
+}
+
+// The simulator's frames, mutated and cut into reads: nothing throws but the
+// parser's own clean refusal, the buffer stays within its cap, and a result
+// reads as a success only when its flag says so, with amounts that are
+// digits in their fields and never below zero.
+TEST_F(LinklyFramesTest, MutatedFramesNeverThrowNorReadAsApprovedUnlessTheFlagSaysSo)
+{
+    QList<QByteArray> valid;
+    for (const bool success : {true, false}) {
+        linkly_wire::Result wire;
+        wire.success = wire.lastTransactionSuccess = success;
+        wire.txnRef = QStringLiteral("M-1");
+        wire.purchaseCents = 1234;
+        wire.tipCents = 200;
+        wire.cashCents = 1000;
+        wire.purchaseAnalysisData = QStringLiteral("009SUR003150");
+        valid += {linkly_wire::frame(linkly_wire::transactionBody(wire)),
+                  linkly_wire::frame(linkly_wire::lastTransactionBody(wire))};
+    }
+    valid += {linkly_wire::frame(linkly_wire::receiptHeaderBody('C')),
+              linkly_wire::frame(linkly_wire::receiptTextBody("TOTAL AUD 12.34\nSIGN:")),
+              QByteArray("#0008S0x")};
+    const int count = ByteMutator::count(20'000);
+    ByteMutator mutator(valid);
+    mutator.announce("Linkly frames", count);
+    const auto digitsField = [](const QString &body, int at) {
+        const QString field = body.mid(at, 9);
+        return std::all_of(field.begin(), field.end(), [](QChar c) {
+            return c == u' ' || c == u'.' || (c >= u'0' && c <= u'9');
+        });
+    };
+    FrameReassembler reassembler;
+    ResponseParser parser;
+    int approved = 0;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray input = mutator.next();
+        for (const QByteArray &read : mutator.reads(input)) {
+            QList<QByteArray> frames;
+            ASSERT_NO_THROW(frames = reassembler.feed(read));
+            ASSERT_LE(reassembler.buffered(), FrameReassembler::maxBuffered);
+            for (const QByteArray &bytes : frames) {
+                const QString frame = FrameReassembler::decode(bytes);
+                const std::optional<ResponseType> kind = ResponseParser::getResponseType(frame);
+                if (!kind)
+                    continue;
+                Response response;
+                try {
+                    response = parser.stringToResponse(*kind, frame);
+                } catch (const PosError &) {
+                    continue; // too short for its fields: the provider keeps waiting
+                }
+                const QString body = frame.mid(5);
+                const int shift = *kind == ResponseType::getLastTransaction ? 1 : 0;
+                const TxnFields *fields = nullptr;
+                bool success = false;
+                QString analysis;
+                if (const auto *txn = std::get_if<TxnResponse>(&response)) {
+                    fields = txn;
+                    success = txn->success;
+                    analysis = txn->purchaseAnalysisData;
+                } else if (const auto *last = std::get_if<LastTxnResponse>(&response)) {
+                    fields = last;
+                    success = last->success && last->lastTransactionSuccess;
+                    analysis = last->purchaseAnalysisData;
+                }
+                if (!fields)
+                    continue;
+                const std::string shown = input.toHex().toStdString();
+                const auto flagSet = [&body](int at) {
+                    return body.at(at) == u'1' || body.at(at) == u'Y';
+                };
+                if (success) {
+                    ++approved;
+                    ASSERT_TRUE(flagSet(2) && (shift == 0 || flagSet(3))) << shown;
+                }
+                for (const auto &[amount, at] :
+                     {std::pair{fields->amtCash, 35}, std::pair{fields->amtPurchase, 44},
+                      std::pair{fields->amtTip, 53}}) {
+                    ASSERT_GE(amount, 0) << shown;
+                    ASSERT_TRUE(amount == 0 || digitsField(body, at + shift)) << shown;
+                }
+                ASSERT_GE(LinklyProvider::surchargeOf(analysis), 0) << shown;
+            }
+        }
+    }
+    EXPECT_GT(approved, 0);
 }
 
 TEST_F(LinklyFramesTest, LastTransactionTrainingModeAndReceiptsAndKindsNotDecoded)

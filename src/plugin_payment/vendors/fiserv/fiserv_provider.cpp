@@ -27,20 +27,27 @@ struct FiservProvider::Attempt {
 
 QStringList LineSplitter::feed(const QString &text)
 {
+    // The bound is checked before text is kept, so one large read never
+    // holds more than a line's worth.
+    const auto fits = [this](qsizetype size) {
+        if (m_overlong || m_buffer.size() + size <= maxLine)
+            return !m_overlong;
+        LogHelper::instance().error(QStringLiteral("Fiserv line too long, dropped"));
+        return false;
+    };
     QStringList lines;
     qsizetype from = 0;
     for (qsizetype at = text.indexOf(QLatin1Char('\n')); at >= 0;
          at = text.indexOf(QLatin1Char('\n'), from)) {
-        if (!m_overlong)
+        if (fits(at - from))
             lines.append(m_buffer + text.mid(from, at - from));
         m_buffer.clear();
         m_overlong = false;
         from = at + 1;
     }
-    if (!m_overlong)
+    if (fits(text.size() - from)) {
         m_buffer += text.mid(from);
-    if (m_buffer.size() > maxLine) {
-        LogHelper::instance().error(QStringLiteral("Fiserv line too long, dropped"));
+    } else {
         m_buffer.clear();
         m_overlong = true;
     }
@@ -377,6 +384,19 @@ void FiservProvider::onLine(const QString &line)
         LogHelper::instance().error(QStringLiteral("Fiserv unreadable line dropped"));
         return;
     }
+    try {
+        dispatch(answer);
+    } catch (const std::exception &error) {
+        // Whatever the bytes were, they end here as "not understood": no answer.
+        LogHelper::instance().error(QStringLiteral("Fiserv answer not understood: ") +
+                                    exceptionText(error));
+        if (m_expecting == Expecting::result)
+            onUnknown(QStringLiteral("answer not understood"));
+    }
+}
+
+void FiservProvider::dispatch(const Json &answer)
+{
     switch (m_expecting) {
     case Expecting::result:
         LogHelper::instance().info(
@@ -432,23 +452,18 @@ void FiservProvider::onResult(const Json &answer)
 void FiservProvider::onStatus(const Json &answer)
 {
     const std::shared_ptr<Attempt> attempt = m_attempt;
-    if (!attempt || attempt->done || !answer.is_object() || !answer.contains("signData"))
+    if (!attempt || attempt->done)
         return;
-    const QString message = QString::fromStdString(answer.value("rspMsg", std::string()));
-    const QString upper = message.toUpper();
-    if (upper.contains(QStringLiteral("PROGRESS")) || upper.contains(QStringLiteral("BUSY")))
+    const StatusAnswer status = readStatus(answer, attempt->txnRef, attempt->typeName());
+    switch (status.kind) {
+    case StatusAnswer::Kind::notUnderstood:
+        // No answer: the next look-up follows.
+        LogHelper::instance().error(QStringLiteral("Fiserv status answer not understood"));
+        return;
+    case StatusAnswer::Kind::running:
         return; // nothing known yet; the next look-up follows
-    const QString uid = answer.contains("uid") && answer["uid"].is_string()
-                            ? answer["uid"].get<QString>()
-                            : QString();
-    const QHash<QString, QString> signData =
-        signDataOf(QString::fromStdString(answer.value("signData", std::string())));
-    const bool ours = uid == attempt->txnRef &&
-                      signData.value(QStringLiteral("Transaction Type")) == attempt->typeName();
-    if (ours) {
-        const bool approved = answer.contains("rspCode") && answer["rspCode"].is_number() &&
-                              answer["rspCode"].get<double>() == 0;
-        if (approved || attempt->sent) {
+    case StatusAnswer::Kind::ours:
+        if (status.approved || attempt->sent) {
             try {
                 deliverAnswer(attempt, answer);
             } catch (const std::exception &error) {
@@ -459,9 +474,11 @@ void FiservProvider::onStatus(const Json &answer)
             return;
         }
         // A decline before this attempt sent anything: charge afresh.
-    } else {
+        break;
+    case StatusAnswer::Kind::other:
         LogHelper::instance().info(QStringLiteral("Fiserv last transaction is not ") +
-                                   attempt->txnRef + QStringLiteral(": ") + uid);
+                                   attempt->txnRef + QStringLiteral(": ") + status.uid);
+        break;
     }
     // The terminal is idle and shows this attempt never ran.
     if (attempt->sent && attempt->resent)
@@ -477,10 +494,11 @@ void FiservProvider::onStatus(const Json &answer)
 
 void FiservProvider::deliverAnswer(std::shared_ptr<Attempt> attempt, const Json &answer)
 {
+    // An approval is read only for the cents this attempt asked for.
     const auto fill = [&](TransResultFields &result) {
         result.payload = maskedPayload(answer);
         if (!answer.is_null())
-            fillFromAnswer(result, answer);
+            fillFromAnswer(result, answer, attempt->line.cardRequest.amount);
     };
     if (attempt->purchase) {
         const PurchaseRequest &request = attempt->purchaseRequest;

@@ -81,6 +81,7 @@ private:
 
     void onText(const QString &text);
     void onLine(const QString &line);
+    void dispatch(const Json &answer);
     void onResult(const Json &answer);
     void onStatus(const Json &answer);
     void onConnectionLost();

@@ -3,6 +3,7 @@
 #include "common/pos_error.h"
 #include "utils/card_data_mask.h"
 #include "utils/number_extensions.h"
+#include "utils/strict_number.h"
 
 #include <QStringList>
 
@@ -17,13 +18,21 @@ QString requiredText(const Json &answer, const char *key)
     return answer[key].get<QString>();
 }
 
-QString optionalText(const Json &answer, const char *key)
+} // namespace
+
+QString textOf(const Json &answer, const char *key)
 {
     return answer.contains(key) && answer[key].is_string() ? answer[key].get<QString>()
                                                            : QString();
 }
 
-} // namespace
+bool approvedCode(const Json &answer)
+{
+    if (!answer.contains("rspCode"))
+        return false;
+    const Json &code = answer["rspCode"];
+    return code.is_number_unsigned() && code.get<std::uint64_t>() == 0;
+}
 
 Json CardRequest::toJson() const
 {
@@ -97,15 +106,15 @@ CardTxnRequest transactionQuery(const GetTxnRequest &request)
     return line;
 }
 
-double amountOf(const Json &answer, const char *key)
+qint64 centsOf(const Json &answer, const char *key)
 {
     const QString text = requiredText(answer, key);
-    const QStringList words = text.split(QLatin1Char(' '));
-    bool ok = false;
-    const qint64 cents = words.size() == 2 ? words.at(1).toLongLong(&ok) : 0;
-    if (!ok)
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    const std::optional<qint64> cents =
+        blank > 0 ? StrictNumber::readInteger(QStringView(text).mid(blank + 1)) : std::nullopt;
+    if (!cents)
         throw PosError(QStringLiteral("Fiserv amount unreadable: ") + text);
-    return double(cents) / 100;
+    return *cents;
 }
 
 QHash<QString, QString> signDataOf(const QString &signData)
@@ -136,25 +145,61 @@ Json maskedPayload(const Json &answer)
     return masked;
 }
 
-void fillFromAnswer(TransResultFields &result, const Json &answer)
+void fillFromAnswer(TransResultFields &result, const Json &answer, std::optional<qint64> askedCents)
 {
     if (!answer.contains("rspCode"))
         throw PosError(QStringLiteral("Fiserv answer without \"rspCode\""));
     const Json &code = answer["rspCode"];
     const QString message = requiredText(answer, "rspMsg");
-    result.success = code.is_number() && code.get<double>() == 0;
+    result.success = approvedCode(answer);
     result.status = result.success ? PayStatus::success : PayStatus::failed;
     result.responseCode = code.is_string() ? code.get<QString>() : PosJson::dump(code);
     result.responseText = message;
     if (!result.success)
         return;
-    result.tip = amountOf(answer, "tipAmount");
-    result.amount = amountOf(answer, "amount") - result.tip;
+    const qint64 tipCents = centsOf(answer, "tipAmount");
+    const qint64 totalCents = centsOf(answer, "amount");
+    // The amount text holds the tip: a tip above it would approve a negative sale.
+    if (tipCents > totalCents)
+        throw PosError(QStringLiteral("Fiserv tip above the amount"));
+    if (askedCents && totalCents - tipCents != *askedCents)
+        throw PosError(QStringLiteral("Fiserv approved %1 cents, not the %2 asked")
+                           .arg(totalCents - tipCents)
+                           .arg(*askedCents));
+    result.tip = Decimal(tipCents, 2).toDouble();
+    result.amount = Decimal(totalCents - tipCents, 2).toDouble();
     result.refNo = requiredText(answer, "refNo");
-    result.cardType = optionalText(answer, "issuerName");
-    result.cardName = optionalText(answer, "app");
-    result.cardNo = CardDataMask::maskPan(optionalText(answer, "cardNo"));
-    result.cardHolder = optionalText(answer, "cardholderName");
+    result.cardType = textOf(answer, "issuerName");
+    result.cardName = textOf(answer, "app");
+    result.cardNo = CardDataMask::maskPan(textOf(answer, "cardNo"));
+    result.cardHolder = textOf(answer, "cardholderName");
+}
+
+StatusAnswer readStatus(const Json &answer, const QString &txnRef, const QString &typeName)
+{
+    StatusAnswer status;
+    // A member of the wrong kind makes the whole answer unreadable: read as
+    // absent, it could pass for "another sale's" and send the charge again.
+    const auto ofKind = [&answer](const char *key, bool (Json::*is)() const noexcept,
+                                  bool required) {
+        return answer.contains(key) ? (answer[key].*is)() : !required;
+    };
+    if (!answer.is_object() || !ofKind("signData", &Json::is_string, true) ||
+        !ofKind("rspMsg", &Json::is_string, true) || !ofKind("uid", &Json::is_string, false) ||
+        !ofKind("rspCode", &Json::is_number, false))
+        return status;
+    const QString upper = textOf(answer, "rspMsg").toUpper();
+    if (upper.contains(QStringLiteral("PROGRESS")) || upper.contains(QStringLiteral("BUSY"))) {
+        status.kind = StatusAnswer::Kind::running;
+        return status;
+    }
+    status.uid = textOf(answer, "uid");
+    const QHash<QString, QString> signData = signDataOf(answer["signData"].get<QString>());
+    const bool ours =
+        status.uid == txnRef && signData.value(QStringLiteral("Transaction Type")) == typeName;
+    status.kind = ours ? StatusAnswer::Kind::ours : StatusAnswer::Kind::other;
+    status.approved = ours && approvedCode(answer);
+    return status;
 }
 
 GetTxnResponse queryResult(const Json &answer)

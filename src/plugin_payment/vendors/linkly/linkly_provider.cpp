@@ -3,6 +3,7 @@
 #include "common/pos_error.h"
 #include "utils/local_storage.h"
 #include "utils/logger.h"
+#include "utils/strict_number.h"
 
 #include <array>
 
@@ -158,12 +159,14 @@ double LinklyProvider::surchargeOf(const QString &data)
     const qsizetype at = data.indexOf(QStringLiteral("SUR"));
     if (at < 0 || data.size() < at + 6)
         return 0;
-    bool ok = false;
-    const int length = data.mid(at + 3, 3).toInt(&ok);
-    if (!ok || length < 0 || data.size() < at + 6 + length)
+    // Three length digits, then that many digits of cents.
+    const std::optional<qint64> length =
+        StrictNumber::readInteger(QStringView(data).mid(at + 3, 3));
+    if (!length || data.size() < at + 6 + *length)
         return 0;
-    const qint64 cents = data.mid(at + 6, length).toLongLong(&ok);
-    return ok ? double(cents) / 100 : 0;
+    const std::optional<Decimal> surcharge =
+        StrictNumber::read(QStringView(data).mid(at + 6, *length), {.scale = 2});
+    return surcharge ? surcharge->toDouble() : 0;
 }
 
 QCoro::Task<> LinklyProvider::init(Json settings, QPointer<QWidget> context)

@@ -2,8 +2,11 @@
 
 #include "extensions/field_extensions.h"
 #include "utils/logger.h"
+#include "utils/strict_number.h"
 
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace payment::linkly {
 
@@ -73,47 +76,59 @@ QString RequestBuilder::_buildGetLastTransactionRequest(const LastTxnRequest &re
 
 QList<QByteArray> FrameReassembler::feed(const QByteArray &bytes)
 {
-    m_buffer += bytes;
     QList<QByteArray> frames;
-    while (!m_buffer.isEmpty()) {
-        if (m_buffer.at(0) != '#') {
-            skipToNextStart(0, "bytes before a frame");
-            continue;
-        }
-        if (m_buffer.size() < 5)
-            break;
-        int length = 0;
-        bool digits = true;
-        for (int i = 1; i < 5; ++i) {
-            const char c = m_buffer.at(i);
-            digits = digits && c >= '0' && c <= '9';
-            length = length * 10 + (c - '0');
-        }
-        if (!digits || length < minFrameLength) {
-            skipToNextStart(1, "an unreadable frame length");
-            continue;
-        }
-        if (m_buffer.size() < length)
-            break;
-        frames.append(m_buffer.left(length));
-        m_buffer.remove(0, length);
+    qsizetype skipped = 0;
+    // A large read is framed in pieces no larger than the cap, so the
+    // buffer never holds more than that even within one read.
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype piece = std::min(maxBuffered - m_buffer.size(), bytes.size() - at);
+        m_buffer.append(bytes.constData() + at, piece);
+        at += piece;
+        skipped += frameBuffered(frames);
     }
-    if (m_buffer.size() > maxBuffered) {
+    if (skipped > 0)
         LogHelper::instance().error(
-            QStringLiteral("Linkly: dropped %1 buffered bytes without a whole frame")
-                .arg(m_buffer.size()));
-        m_buffer.clear();
-    }
+            QStringLiteral("Linkly: skipped %1 bytes that start no frame").arg(skipped));
     return frames;
 }
 
-void FrameReassembler::skipToNextStart(qsizetype from, const char *why)
+qsizetype FrameReassembler::frameBuffered(QList<QByteArray> &frames)
 {
-    const qsizetype next = m_buffer.indexOf('#', from);
-    const qsizetype skipped = next < 0 ? m_buffer.size() : next;
-    LogHelper::instance().error(
-        QStringLiteral("Linkly: skipped %1 bytes after %2").arg(skipped).arg(QLatin1String(why)));
-    m_buffer.remove(0, skipped);
+    // One pass with a read position and one removal at the end: dropping
+    // noise byte by byte from the front would cost the square of its size.
+    qsizetype pos = 0;
+    qsizetype skipped = 0;
+    const auto skipTo = [&](qsizetype from) {
+        const qsizetype next = m_buffer.indexOf('#', from);
+        const qsizetype to = next < 0 ? m_buffer.size() : next;
+        skipped += to - pos;
+        pos = to;
+    };
+    while (pos < m_buffer.size()) {
+        if (m_buffer.at(pos) != '#') {
+            skipTo(pos);
+            continue;
+        }
+        if (m_buffer.size() - pos < 5)
+            break;
+        const std::optional<qint64> length =
+            StrictNumber::readInteger(QString::fromLatin1(m_buffer.constData() + pos + 1, 4));
+        if (!length || *length < minFrameLength) {
+            skipTo(pos + 1);
+            continue;
+        }
+        if (m_buffer.size() - pos < *length)
+            break;
+        frames.append(m_buffer.mid(pos, *length));
+        pos += *length;
+    }
+    m_buffer.remove(0, pos);
+    // What is left is less than one frame; the check keeps room for the next piece.
+    if (m_buffer.size() >= maxBuffered) {
+        skipped += m_buffer.size();
+        m_buffer.clear();
+    }
+    return skipped;
 }
 
 QString FrameReassembler::decode(const QByteArray &frame)

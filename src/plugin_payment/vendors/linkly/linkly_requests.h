@@ -56,7 +56,8 @@ private:
 // Cuts the byte stream into whole frames by "#" and the length field, so a
 // frame split across reads or joined to the next one still arrives whole.
 // Bytes that do not start a frame are skipped up to the next "#", with one
-// log line; the buffer never holds more than maxBuffered bytes.
+// log line a read; the buffer never holds more than maxBuffered bytes, and
+// the work is linear in the bytes read.
 class FrameReassembler {
 public:
     static constexpr qsizetype maxBuffered = 64 * 1024;
@@ -71,7 +72,9 @@ public:
     static QString decode(const QByteArray &frame);
 
 private:
-    void skipToNextStart(qsizetype from, const char *why);
+    // Appends the whole frames of the buffer and keeps the rest; answers
+    // how many bytes were skipped.
+    qsizetype frameBuffered(QList<QByteArray> &frames);
 
     QByteArray m_buffer;
 };

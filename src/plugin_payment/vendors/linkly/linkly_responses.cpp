@@ -4,6 +4,7 @@
 #include "extensions/field_extensions.h"
 #include "utils/card_data_mask.h"
 #include "utils/logger.h"
+#include "utils/strict_number.h"
 
 namespace payment::linkly {
 
@@ -34,17 +35,16 @@ public:
         const QString c = text(1, field);
         return c == QLatin1String("1") || c == QLatin1String("Y");
     }
+    // Numeric fields are unsigned and blank-padded; anything else reads 0.
     qint64 integer(int width, const char *field)
     {
-        bool ok = false;
-        const qint64 value = text(width, field).trimmed().toLongLong(&ok);
-        return ok ? value : 0;
+        return StrictNumber::readInteger(text(width, field), {.padded = true}).value_or(0);
     }
     double amount(int width, const char *field)
     {
-        bool ok = false;
-        const double value = text(width, field).trimmed().toDouble(&ok);
-        return ok ? value / 100 : 0;
+        const std::optional<Decimal> value =
+            StrictNumber::read(text(width, field), {.point = true, .padded = true, .scale = 2});
+        return value ? value->toDouble() : 0;
     }
     std::optional<QDateTime> date(int width, const QString &format)
     {
@@ -81,12 +81,12 @@ private:
         const qsizetype at = format.indexOf(pattern);
         if (at < 0)
             return fallback;
-        bool ok = false;
-        const int value = field.mid(at, pattern.size()).toInt(&ok);
-        if (!ok)
+        const std::optional<qint64> value =
+            StrictNumber::readInteger(QStringView(field).mid(at, pattern.size()));
+        if (!value)
             throw PosError(
                 QStringLiteral("Invalid date field '%1' for format %2").arg(field, format));
-        return value;
+        return int(*value);
     }
 
     static QDateTime buildDate(const QString &field, const QString &format)
