@@ -1,6 +1,6 @@
 #include "startup/app_startup.h"
 #include "startup/application_parts.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "startup/ready_line.h"
 
 #include <QApplication>

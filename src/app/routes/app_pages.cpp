@@ -32,9 +32,9 @@
 #include "modules/sale/secondscreen/second_screen_page.h"
 #include "modules/sale/secondscreen/secondscreen_binding.h"
 #include "routes/app_routes.h"
-#include "routes/not_built_page.h"
+#include "global_widgets/not_built/not_built_page.h"
 #include "routes/router_auth.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 
 #include <memory>
 

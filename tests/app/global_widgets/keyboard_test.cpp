@@ -3,7 +3,7 @@
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
-#include "data/services/keyboard_pressed_service.h"
+#include "core/keyboard_pressed_service.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
 #include "global_widgets/input/app_input_field.h"
 #include "global_widgets/keyboard/custom_keyboard.h"

@@ -5,7 +5,7 @@
 #include "modules/sale/secondscreen/windows_cds_service.h"
 #include "root_look.h"
 #include "routes/app_routes.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 
 #include <QFile>
 #include <QGraphicsOpacityEffect>
