@@ -24,6 +24,7 @@
 #include "modules/sale/holdorder/holdorder_binding.h"
 #include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/holdorder/holdorder_page.h"
+#include "modules/sale/home/home_binding.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/home_page.h"
 #include "modules/sale/payment/coupon/coupon_payment_page.h"
@@ -74,6 +75,7 @@ RouteEntry standIn(const Route<Args, Result> &route, Guards guards = {},
 void homeBinding(BindingScope &scope)
 {
     scope.putLazy<HomeController>([] { return std::make_shared<HomeController>(); });
+    HomeBinding::putSaleHold(scope);
 }
 
 RouteEntry loginEntry()

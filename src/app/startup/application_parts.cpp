@@ -243,7 +243,7 @@ StartupParts applicationStartupParts()
     };
     parts.registerKeyboards = [] {
         QivNumberKeyboard::registerKeyboards();
-        NumberAlphaKeyboard::registerKeyboards();
+        NumberAlphaKeyboard::registerKeyboards(&LocalStorageService::setNumberAlphaKeyboardState);
     };
     parts.initFlavor = [] { return FlavorService::initFlavor(); };
     parts.showRoot = [](std::shared_ptr<StartupConfig>) {
