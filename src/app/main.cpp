@@ -1,7 +1,8 @@
 #include "startup/app_startup.h"
 #include "startup/application_parts.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "startup/ready_line.h"
+#include "startup/screen_seams.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     // The name fixes the data layer's folders.
     QApplication::setApplicationName(QStringLiteral("qivpos"));
     QApplication::setApplicationVersion(QStringLiteral(POS_APP_VERSION));
+    bindScreenSeams();
 
     AppStartup startup(applicationStartupParts());
     // A desktop window has no default route of its own.

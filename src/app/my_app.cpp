@@ -8,7 +8,7 @@
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
 #include "routes/gl_observer.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 #include "startup/ready_line.h"
 
 #include "common/logging/log_util.h"

@@ -8,11 +8,6 @@
 
 namespace RootLook {
 
-QColor launchBackgroundColor(const QString &themeName)
-{
-    return AppTheme::getLuanchBackgroundColor(themeName);
-}
-
 void applyTheme(QWidget *window, const QString &themeName, bool customerDisplay)
 {
     // The named sizes are fixed at their first use: the units come first.

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 class QWidget;
 
 // Where the two roots take the look from.
 namespace RootLook {
-// The start page's background for a theme name.
-QColor launchBackgroundColor(const QString &themeName);
 // The screen units of the window, then the configured theme (the dark one in
 // dark mode) and the loading overlay's style. The customer display is always
 // designed landscape.

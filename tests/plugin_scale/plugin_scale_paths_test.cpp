@@ -7,7 +7,7 @@
 #include "support/scale_driver_stub/scale_driver_stub.h"
 #include "transport/usb_serial_devices.h"
 
-#include "data/services/keyboard_pressed_service.h"
+#include "core/keyboard_pressed_service.h"
 #include "event_bus/event_bus_util.h"
 #include "event_bus/infrastructure_events.h"
 #include "support/log_capture.h"

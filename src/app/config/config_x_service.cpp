@@ -6,12 +6,12 @@
 #include "driver/hprt_scales_helper.h"
 #include "config/infrastructure_options.h"
 #include "core/main_window.h"
+#include "core/user_notice.h"
 #include "data/services/custom_pub_data_service.h"
 #include "data/services/local_storage_service.h"
 #include "dataservices/dept_data_service.h"
 #include "event_bus/event_bus_util.h"
 #include "event_bus/infrastructure_events.h"
-#include "global_widgets/dialog/app_dialog.h"
 #include "common/app_folders.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"
@@ -312,7 +312,7 @@ QCoro::Task<bool> ConfigXService::checkPermission(QString functionCode)
 {
     if (infraOptions().authSettings.inPermission(functionCode))
         co_return true;
-    co_await AppDialog::showMessageDialog(Texts::lookup(QStringLiteral("no_permission")));
+    co_await UserNotice::showMessage(Texts::lookup(QStringLiteral("no_permission")));
     co_return false;
 }
 

@@ -1,6 +1,6 @@
 #include "screen_units.h"
 
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 
 #include <QCoreApplication>
 #include <QEvent>

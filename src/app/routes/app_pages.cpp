@@ -24,6 +24,7 @@
 #include "modules/sale/holdorder/holdorder_binding.h"
 #include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/holdorder/holdorder_page.h"
+#include "modules/sale/home/home_binding.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/home_page.h"
 #include "modules/sale/payment/coupon/coupon_payment_page.h"
@@ -32,9 +33,9 @@
 #include "modules/sale/secondscreen/second_screen_page.h"
 #include "modules/sale/secondscreen/secondscreen_binding.h"
 #include "routes/app_routes.h"
-#include "routes/not_built_page.h"
+#include "global_widgets/not_built/not_built_page.h"
 #include "routes/router_auth.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 
 #include <memory>
 
@@ -74,6 +75,7 @@ RouteEntry standIn(const Route<Args, Result> &route, Guards guards = {},
 void homeBinding(BindingScope &scope)
 {
     scope.putLazy<HomeController>([] { return std::make_shared<HomeController>(); });
+    HomeBinding::putSaleHold(scope);
 }
 
 RouteEntry loginEntry()

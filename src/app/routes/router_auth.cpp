@@ -4,7 +4,7 @@
 #include "core/snack_bar.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "routes/app_routes.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include "common/clock.h"
 #include "common/service_locator.h"

@@ -6,7 +6,7 @@
 #include "dataservices/application/auth_app_service.h"
 #include "event_bus/event_bus_util.h"
 #include "event_bus/infrastructure_events.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "startup/startup_error_window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "config/deployment_config.h"
 #include "core/main_window.h"
 #include "core/navigator.h"
-#include "data/services/application/payment/app_payment_ui_host.h"
+#include "modules/sale/payment/app_payment_ui_host.h"
 #include "data/services/audio_player_helper.h"
 #include "data/services/local_storage_service.h"
 #include "data/services/page_service.h"
@@ -16,8 +16,8 @@
 #include "my_http_overrides.h"
 #include "plugin_payment.h"
 #include "routes/app_routes.h"
-#include "routes/shell_settings.h"
-#include "startup/guarded_zone.h"
+#include "config/shell_settings.h"
+#include "core/guarded_zone.h"
 #include "sub_app.h"
 
 #include "common/keychain_secret_store.h"
@@ -243,7 +243,7 @@ StartupParts applicationStartupParts()
     };
     parts.registerKeyboards = [] {
         QivNumberKeyboard::registerKeyboards();
-        NumberAlphaKeyboard::registerKeyboards();
+        NumberAlphaKeyboard::registerKeyboards(&LocalStorageService::setNumberAlphaKeyboardState);
     };
     parts.initFlavor = [] { return FlavorService::initFlavor(); };
     parts.showRoot = [](std::shared_ptr<StartupConfig>) {

@@ -4,6 +4,7 @@
 #include "common/service_locator.h"
 #include "config/storage.h"
 #include "core/main_window.h"
+#include "core/user_notice.h"
 #include "data/services/local_storage_service.h"
 #include "event_bus/event_bus_util.h"
 #include "event_bus/infrastructure_events.h"
@@ -11,6 +12,7 @@
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/event_loop_wait.h"
 #include "support/fake_clock.h"
+#include "startup/screen_seams.h"
 #include "support/task_probe.h"
 #include "utils/text_tables.h"
 #include "windows_system_info/src/windows_system_info.h"
@@ -299,6 +301,8 @@ protected:
     void SetUp() override
     {
         ConfigXServiceTest::SetUp();
+        // The message reaches the dialog through the notice start-up binds.
+        bindScreenSeams();
         m_window = std::make_unique<MainWindow>();
         m_window->resize(800, 600);
         m_window->show();
@@ -309,6 +313,7 @@ protected:
     {
         m_window.reset();
         FakeClock::drainEvents();
+        UserNotice::bind({});
         ConfigXServiceTest::TearDown();
     }
     QWidget *dialog() const { return m_window->findChild<QWidget *>("messageDialog"); }

@@ -4,7 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 
 #include "support/fake_clock.h"
 

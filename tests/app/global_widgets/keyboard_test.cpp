@@ -3,7 +3,8 @@
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
-#include "data/services/keyboard_pressed_service.h"
+#include "core/keyboard_pressed_service.h"
+#include "data/services/local_storage_service.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
 #include "global_widgets/input/app_input_field.h"
 #include "global_widgets/keyboard/custom_keyboard.h"
@@ -95,7 +96,7 @@ protected:
         Storage::resetForTests();
         AppTheme::apply(QStringLiteral("blue"));
         QivNumberKeyboard::registerKeyboards();
-        NumberAlphaKeyboard::registerKeyboards();
+        NumberAlphaKeyboard::registerKeyboards(&LocalStorageService::setNumberAlphaKeyboardState);
         resize(QSize(1366, 768));
         auto *body = new QWidget;
         auto *column = new QVBoxLayout(body);

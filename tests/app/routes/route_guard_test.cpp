@@ -6,9 +6,9 @@
 #include "my_app.h"
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
-#include "routes/not_built_page.h"
+#include "global_widgets/not_built/not_built_page.h"
 #include "routes/router_auth.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"

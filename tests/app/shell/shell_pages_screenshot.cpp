@@ -6,7 +6,7 @@
 #include "core/snack_bar.h"
 #include "modules/framework/intro/intro_page.h"
 #include "modules/sale/secondscreen/second_screen_page.h"
-#include "routes/not_built_page.h"
+#include "global_widgets/not_built/not_built_page.h"
 #include "startup/startup_error_window.h"
 
 #include "utils/text_tables.h"

@@ -6,7 +6,7 @@
 #include "core/overlay_layer.h"
 #include "data/model/sales/payment_view_model.h"
 #include "routes/app_routes.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "common/id_generator.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "common/service_locator.h"
 #include "data/services/second_screen/display_channel.h"
 #include "modules/sale/secondscreen/windows_cds_service.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

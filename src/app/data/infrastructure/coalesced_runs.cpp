@@ -1,6 +1,6 @@
 #include "coalesced_runs.h"
 
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 CoalescedRuns::CoalescedRuns(Job job)
     : m_state(std::make_shared<State>())

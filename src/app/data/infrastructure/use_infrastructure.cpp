@@ -21,7 +21,7 @@
 #include "provider/data_header.h"
 #include "services/print/print_x_service.h"
 #include "services/print/stored_printers.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataservices/application/pub_data_service.h"
-#include "modules/upgrade/app_info.h"
+#include "data/model/app_info.h"
 
 // The application's public-data service: the data layer's, plus the newest
 // published version and the repair of this machine's device id in the cloud.

@@ -6,7 +6,6 @@
 #include "core/main_window.h"
 #include "core/navigator.h"
 #include "core/overlay_layer.h"
-#include "modules/sale/home/home_controller.h"
 
 #include <QApplication>
 #include <QInputEvent>
@@ -165,11 +164,11 @@ QCoro::Task<> PageService::lockQivPosScreen()
     }
 
     QPointer<PageService> self = this;
-    if (const auto home = ServiceLocator::find<HomeController>()) {
+    if (const auto sale = ServiceLocator::find<SaleHold>()) {
         state.locking = true;
         bool held = false;
         try {
-            held = co_await home->holdSales(2);
+            held = co_await sale->holdSales(2);
         } catch (const std::exception &error) {
             qCWarning(lcPageService)
                 << "Holding the sale for the idle lock failed:" << error.what();

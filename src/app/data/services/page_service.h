@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/idle_activity.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -15,6 +17,13 @@ struct IdleLockSettings {
     bool lockScreenTimeEnable = true;
     // Fractions allowed; 0 or less never locks.
     double lockScreenTime = 5;
+};
+
+// The sales screen's hold of its open sale, which the idle lock asks for
+// first; the sales route registers one in the service locator while it is
+// bound. Answers whether the sale was held.
+struct SaleHold {
+    std::function<QCoro::Task<bool>(int kind)> holdSales;
 };
 
 // The idle auto-lock: after the configured idle minutes the terminal closes
@@ -45,7 +54,7 @@ public:
 
     // A page that sets this property to false on itself (or an ancestor)
     // does not restart the timer when touched.
-    static constexpr const char *updateTimerProperty = "updateTimer";
+    static constexpr const char *updateTimerProperty = IdleActivity::updateTimerProperty;
 
     // Orientation is fixed on a desktop terminal.
     void setPagePreferredOrientations(QWidget *context) { Q_UNUSED(context); }

@@ -2,7 +2,7 @@
 
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 
 #include <QEvent>
 #include <QPainter>

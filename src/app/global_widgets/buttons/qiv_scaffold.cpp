@@ -1,8 +1,6 @@
 #include "qiv_scaffold.h"
 
-#include "data/services/page_service.h"
-
-#include "common/service_locator.h"
+#include "core/idle_activity.h"
 
 #include <QChildEvent>
 #include <QEvent>
@@ -19,12 +17,8 @@ QivScaffold::IdleRestart &idleRestartHook()
 
 void restartIdleLock()
 {
-    if (const auto &hook = idleRestartHook()) {
+    if (const auto &hook = idleRestartHook())
         hook();
-        return;
-    }
-    if (const auto pages = ServiceLocator::find<PageService>())
-        pages->startTimer();
 }
 
 bool isPress(QEvent::Type type)
@@ -49,7 +43,7 @@ QivScaffold::QivScaffold(QWidget *body, QivScaffoldSettings settings, QWidget *p
     setPalette(colours);
     // The application-wide idle filter reads this too, so it leaves such a
     // page alone as well.
-    setProperty(PageService::updateTimerProperty, m_settings.updateTimer);
+    setProperty(IdleActivity::updateTimerProperty, m_settings.updateTimer);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     if (m_settings.appBar)

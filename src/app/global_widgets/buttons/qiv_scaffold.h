@@ -33,8 +33,8 @@ public:
     void setBottomInset(int height);
     int bottomInset() const { return m_inset; }
 
-    // What a press in a body runs; unset, the registered PageService's
-    // startTimer. Tests count the calls through it.
+    // What a press in a body runs: start-up sets the idle lock's restart.
+    // Tests count the calls through it.
     using IdleRestart = std::function<void()>;
     static void setIdleRestart(IdleRestart restart);
 

@@ -1,7 +1,7 @@
 #include "status_widgets.h"
 
 #include "core/screen_units.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 
 #include "utils/time/brannix_date_time.h"
 

@@ -5,8 +5,8 @@
 #include "core/theme/app_theme.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
-#include "global_widgets/responsive/responsive.h"
-#include "startup/guarded_zone.h"
+#include "core/responsive.h"
+#include "core/guarded_zone.h"
 
 #include "common/clock.h"
 #include "utils/text_tables.h"

@@ -9,7 +9,7 @@
 #include "core/theme/app_theme.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/loading/app_loading.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 
 #include "utils/text_tables.h"
 

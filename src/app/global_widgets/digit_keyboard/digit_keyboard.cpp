@@ -3,7 +3,7 @@
 #include "core/screen_units.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/input/app_input_field.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -6,8 +6,8 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/input/app_input_field.h"
-#include "global_widgets/responsive/responsive.h"
-#include "startup/guarded_zone.h"
+#include "core/responsive.h"
+#include "core/guarded_zone.h"
 
 #include "utils/text_tables.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/screen_units.h"
 #include "global_widgets/input/app_input_field.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>

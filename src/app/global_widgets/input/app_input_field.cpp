@@ -4,7 +4,7 @@
 #include "core/theme/app_styles.h"
 #include "core/theme/app_theme.h"
 #include "global_widgets/keyboard/custom_keyboard.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

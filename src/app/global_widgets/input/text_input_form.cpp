@@ -5,7 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 
 #include "utils/text_tables.h"
 

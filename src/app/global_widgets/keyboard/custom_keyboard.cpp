@@ -2,7 +2,7 @@
 
 #include "core/main_window.h"
 #include "core/overlay_layer.h"
-#include "data/services/keyboard_pressed_service.h"
+#include "core/keyboard_pressed_service.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
 
 #include <QApplication>

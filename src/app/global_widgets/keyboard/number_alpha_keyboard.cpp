@@ -4,12 +4,18 @@
 #include "keyboard_key.h"
 #include "number_pad.h"
 
-#include "data/services/local_storage_service.h"
-
 #include "utils/text_tables.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+namespace {
+NumberAlphaKeyboard::SaveState &savedStateHook()
+{
+    static NumberAlphaKeyboard::SaveState save;
+    return save;
+}
+} // namespace
 
 NumberAlphaKeyboard::NumberAlphaKeyboard(KeyboardController *controller, const QString &type,
                                          QWidget *parent)
@@ -26,8 +32,9 @@ NumberAlphaKeyboard::NumberAlphaKeyboard(KeyboardController *controller, const Q
     showPad();
 }
 
-void NumberAlphaKeyboard::registerKeyboards()
+void NumberAlphaKeyboard::registerKeyboards(SaveState saveState)
 {
+    savedStateHook() = std::move(saveState);
     CustomKeyboards::registerEach<NumberAlphaKeyboard>({numberNew, text, numberWithOption, cash},
                                         &NumberAlphaKeyboard::getHeight);
 }
@@ -167,7 +174,8 @@ void NumberAlphaKeyboard::onSwitchInputType()
     m_current = m_current == QLatin1String(text) ? QString::fromLatin1(numberNew)
                                                  : QString::fromLatin1(text);
     showPad();
-    LocalStorageService::setNumberAlphaKeyboardState(m_current);
+    if (const SaveState &save = savedStateHook())
+        save(m_current);
 }
 
 void NumberAlphaKeyboard::showPad()

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class KeyboardController;
 class KeyboardKey;
 class NumberPad;
@@ -22,7 +24,10 @@ public:
     NumberAlphaKeyboard(KeyboardController *controller, const QString &type,
                         QWidget *parent = nullptr);
 
-    static void registerKeyboards();
+    // saveState keeps the pad a keyboard last switched to; start-up passes
+    // the local store.
+    using SaveState = std::function<void(const QString &state)>;
+    static void registerKeyboards(SaveState saveState = {});
     static qreal getHeight(const QWidget *context);
     static qreal getScale(const QWidget *context);
 

@@ -5,7 +5,7 @@
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/loading/app_loading.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 
 #include "utils/text_tables.h"
 

@@ -1,6 +1,6 @@
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "data/model/gy/cash_print_models.h"
 #include "data/business/sales_order_req.h"
 #include "data/model/report/daily_summary.h"
-#include "modules/upgrade/app_info.h"
+#include "data/model/app_info.h"
 #include "printer_sim_server.h"
 #include "services/print/template_builders/esc_printer_template_builder.h"
 #include "support/await_task.h"

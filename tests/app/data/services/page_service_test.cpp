@@ -4,7 +4,6 @@
 #include "config/infrastructure_options.h"
 #include "core/navigator.h"
 #include "core/overlay_layer.h"
-#include "modules/sale/home/home_controller.h"
 
 #include "support/fake_clock.h"
 
@@ -21,9 +20,9 @@ const QStringList routeNames = {"/login",   "/initial",       "/tabs", "/lock",
                                 "/payment", "/couponpayment", "/held"};
 
 // The sales screen's hold, answering as told, after a while when told.
-class HoldingHomeController : public HomeController {
+class HoldingSale {
 public:
-    QCoro::Task<bool> holdSales(int kind) override
+    QCoro::Task<bool> holdSales(int kind)
     {
         kinds.append(kind);
         if (holdMsecs > 0)
@@ -85,13 +84,21 @@ protected:
             m_navigator->pushNamed(RouteSettings{stack.at(i), {}});
     }
 
-    // An open sale on the sales screen, with the idle timer running.
-    std::shared_ptr<HoldingHomeController> openSale(bool answer, qint64 holdMsecs)
+    // The sales screen's registration of its hold.
+    static std::shared_ptr<HoldingSale> putSale()
     {
-        auto home = std::make_shared<HoldingHomeController>();
+        auto home = std::make_shared<HoldingSale>();
+        ServiceLocator::put<SaleHold>(std::make_shared<SaleHold>(
+            SaleHold{[home](int kind) { return home->holdSales(kind); }}));
+        return home;
+    }
+
+    // An open sale on the sales screen, with the idle timer running.
+    std::shared_ptr<HoldingSale> openSale(bool answer, qint64 holdMsecs)
+    {
+        auto home = putSale();
         home->answer = answer;
         home->holdMsecs = holdMsecs;
-        ServiceLocator::put<HomeController>(home);
         open({"/tabs"});
         service->startTimer();
         return home;
@@ -207,8 +214,7 @@ TEST_F(PageServiceTest, staysWhereItIsWhenLockingWouldBreakSomething)
         {"already locked", {"/lock"}, true, true, false},
     };
     // An open sale is not held where nothing is locked.
-    auto home = std::make_shared<HoldingHomeController>();
-    ServiceLocator::put<HomeController>(home);
+    const auto home = putSale();
     for (const StayCase &stay : cases) {
         SCOPED_TRACE(stay.name);
         open(stay.stack);

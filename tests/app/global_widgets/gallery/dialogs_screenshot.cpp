@@ -17,7 +17,7 @@
 #include "global_widgets/input/text_input_form.h"
 #include "global_widgets/loading/app_loading.h"
 #include "global_widgets/loading/loading_dialogs.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include "support/fake_clock.h"
 

@@ -15,7 +15,7 @@
 #include "dataservices/dept_user_data_service.h"
 #include "modules/framework/login/login_controller.h"
 #include "routes/app_pages.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 #include "startup/infra_global.h"
 
 #include "support/event_loop_wait.h"

@@ -18,8 +18,8 @@
 #include "modules/sale/productselector/widgets/product_panel_widget.h"
 #include "modules/sale/productselector/widgets/product_selector_widget.h"
 #include "modules/sale/productselector/widgets/selected_cart_widget.h"
-#include "routes/not_built_page.h"
-#include "startup/guarded_zone.h"
+#include "global_widgets/not_built/not_built_page.h"
+#include "core/guarded_zone.h"
 #include "utils/text_tables.h"
 
 #include <QAbstractButton>

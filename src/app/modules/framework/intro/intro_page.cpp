@@ -1,11 +1,11 @@
 #include "intro_page.h"
 
 #include "core/navigator.h"
+#include "core/theme/app_theme.h"
 #include "flavor_service.h"
 #include "modules/sale/secondscreen/windows_cds_service.h"
-#include "root_look.h"
 #include "routes/app_routes.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 
 #include <QFile>
 #include <QGraphicsOpacityEffect>
@@ -51,7 +51,7 @@ QString firstTitleWord()
 IntroPage::IntroPage(Navigator *navigator, QWidget *parent)
     : QWidget(parent)
     , m_navigator(navigator)
-    , m_background(RootLook::launchBackgroundColor(ShellSettings::current().theme()))
+    , m_background(AppTheme::getLuanchBackgroundColor(ShellSettings::current().theme()))
     , m_title(new QLabel(firstTitleWord(), this))
     , m_rest(new QWidget(this))
     , m_logo(new QLabel(m_rest))

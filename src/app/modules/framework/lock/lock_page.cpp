@@ -10,7 +10,7 @@
 #include "global_widgets/buttons/qiv_scaffold.h"
 #include "global_widgets/buttons/status_widgets.h"
 #include "global_widgets/pin/app_pin.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "modules/framework/lock/lock_controller.h"
 #include "modules/framework/login/login_icons.h"
 #include "modules/framework/login/pin_pad_wait.h"

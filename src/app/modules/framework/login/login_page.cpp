@@ -14,14 +14,14 @@
 #include "global_widgets/buttons/status_widgets.h"
 #include "global_widgets/input/app_input_field.h"
 #include "global_widgets/pin/app_pin.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "modules/framework/login/login_controller.h"
 #include "modules/framework/login/login_icons.h"
 #include "modules/framework/login/pin_input_widget.h"
 #include "modules/framework/verify/verify_page.h"
 #include "modules/upgrade/update_manager.h"
 #include "routes/app_routes.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 #include "utils/text_tables.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "pin_input_widget.h"
 
 #include "global_widgets/pull_to_refresh/pull_to_refresh.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "modules/framework/login/login_controller.h"
 #include "modules/framework/login/pin_user_widget.h"
 

@@ -5,7 +5,7 @@
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/pin/app_pin.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "modules/framework/login/pin_pad_wait.h"
 #include "utils/text_tables.h"
 

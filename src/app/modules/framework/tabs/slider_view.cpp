@@ -9,7 +9,7 @@
 #include "data/services/local_storage_service.h"
 #include "flavor_service.h"
 #include "global_widgets/buttons/app_button.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "modules/framework/lock/lock_page.h"
 #include "modules/framework/login/login_icons.h"
 #include "utils/text_tables.h"

@@ -13,7 +13,7 @@
 #include "modules/framework/tabs/tabs_controller.h"
 #include "modules/sale/home/home_controller.h"
 #include "routes/app_routes.h"
-#include "routes/not_built_page.h"
+#include "global_widgets/not_built/not_built_page.h"
 #include "utils/text_tables.h"
 
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/input/app_input_field.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "modules/framework/verify/verify_controller.h"
 #include "utils/text_tables.h"
 

@@ -6,7 +6,7 @@
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/form/form_parts.h"
 #include "global_widgets/input/app_input_field.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include "dataservices/application/loyalty_data_service.h"
 #include "dataservices/model/loyalty/member_requests.h"

@@ -6,8 +6,8 @@
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/form/form_parts.h"
 #include "global_widgets/input/app_input_field.h"
-#include "routes/not_built_page.h"
-#include "startup/guarded_zone.h"
+#include "global_widgets/not_built/not_built_page.h"
+#include "core/guarded_zone.h"
 
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"

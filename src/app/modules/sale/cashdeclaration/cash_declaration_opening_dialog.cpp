@@ -12,7 +12,7 @@
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
 #include "global_widgets/form/form_parts.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "startup/infra_global.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"

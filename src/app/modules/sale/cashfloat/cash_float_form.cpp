@@ -1,7 +1,7 @@
 #include "cash_float_form.h"
 
-#include "routes/not_built_page.h"
-#include "startup/guarded_zone.h"
+#include "global_widgets/not_built/not_built_page.h"
+#include "core/guarded_zone.h"
 #include "utils/text_tables.h"
 
 void CashFloatForm::open()

@@ -4,7 +4,7 @@
 #include "config/config_x_service.h"
 #include "dataservices/sales_order_data_service.h"
 #include "modules/sale/holdorder/hold_print_process.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include <algorithm>
 #include <exception>

@@ -4,11 +4,11 @@
 #include "common/service_locator.h"
 #include "config/config_x_service.h"
 #include "config/infrastructure_options.h"
-#include "data/services/keyboard_pressed_service.h"
+#include "core/keyboard_pressed_service.h"
 #include "event_bus/infrastructure_events.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "modules/sale/productselector/sales_product_selector.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "startup/infra_global.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "dataservices/sales_order_data_service.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "modules/sale/payment/print_invoice/payment_print_process.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "startup/infra_global.h"
 #include "utils/number_extensions.h"
 

@@ -4,14 +4,14 @@
 #include "config/storage.h"
 #include "config/config_x_service.h"
 #include "data/services/audio_player_helper.h"
-#include "data/services/keyboard_pressed_service.h"
+#include "core/keyboard_pressed_service.h"
 #include "data/services/local_storage_service.h"
 #include "dataservices/application/loyalty_data_service.h"
 #include "dataservices/customer_data_service.h"
 #include "dataservices/ware_house_data_service.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "modules/sale/loyalty/customersearch/customer_search_controller.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "startup/infra_global.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "modules/sale/home/sales_dialogs.h"
 #include "modules/sale/productselector/sales_product_selector.h"
 #include "services/price_calculator/price_calculator_service.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 
 #include <QDateTime>

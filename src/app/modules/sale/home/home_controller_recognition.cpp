@@ -6,7 +6,7 @@
 #include "modules/sale/productselector/sales_product_selector.h"
 #include "plugin_recognition.h"
 #include "sf_helper.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 // Produce recognition: while the scale is connected, a new weight on it asks
 // the engine which products lie there, and the grid offers them for one tap.

@@ -3,7 +3,7 @@
 #include "common/service_locator.h"
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "modules/framework/login/login_icons.h"
 #include "modules/framework/tabs/drawer_host.h"
 #include "modules/framework/tabs/tabs_page.h"
@@ -13,7 +13,7 @@
 #include "modules/sale/home/widgets/home_title.h"
 #include "modules/sale/home/widgets/push_data_progress_widget.h"
 #include "global_widgets/dialog/app_dialog.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/text_tables.h"
 
 #include <QAbstractButton>

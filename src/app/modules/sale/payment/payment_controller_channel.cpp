@@ -10,7 +10,7 @@
 #include "modules/sale/payment/widgets/close_page_event.h"
 #include "modules/sale/payment/widgets/payment_pending_widget.h"
 #include "routes/app_routes.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include "common/id_generator.h"
 #include "common/logging/log_util.h"

@@ -3,7 +3,7 @@
 #include "global_widgets/dialog/app_dialog.h"
 #include "modules/loyalty/giftcard/gift_card_search_widget.h"
 #include "modules/sale/payment/widgets/virtual_currency_convert.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include "common/service_locator.h"
 

@@ -6,7 +6,7 @@
 #include "global_widgets/buttons/qiv_scaffold.h"
 #include "modules/framework/login/title_bar.h"
 #include "modules/sale/payment/screen_new_widget.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include "utils/text_tables.h"
 

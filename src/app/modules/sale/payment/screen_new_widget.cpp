@@ -7,10 +7,10 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "modules/sale/payment/widgets/cash_keyboard_widget.h"
 #include "modules/sale/payment/widgets/order_payment_summary_widget.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include "common/service_locator.h"
 

@@ -1,7 +1,7 @@
 #include "windows_cds_service.h"
 
 #include "data/services/second_screen/display_channel.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 
 #include "common/clock.h"
 #include "common/json.h"

@@ -4,7 +4,7 @@
 #include "data/model/sales/payment_view_model.h"
 #include "modules/sale/secondscreen/second_send_service.h"
 #include "modules/sale/secondscreen/windows_cds_service.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 
 #include "common/service_locator.h"
 #include "config/config_x_service.h"

@@ -4,7 +4,7 @@
 #include "modules/framework/intro/intro_page.h"
 #include "modules/sale/secondscreen/windows_cds_service.h"
 #include "my_app.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 
 #include "common/service_locator.h"
 

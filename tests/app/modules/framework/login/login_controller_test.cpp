@@ -28,7 +28,7 @@
 #include "provider/db_data_provider.h"
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
-#include "routes/shell_settings.h"
+#include "config/shell_settings.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"
 

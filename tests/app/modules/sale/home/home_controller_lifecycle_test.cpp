@@ -1,6 +1,9 @@
 #include "support/sales/sales_home_fixture.h"
 
+#include "core/binding_scope.h"
+#include "data/services/page_service.h"
 #include "event_bus/infrastructure_events.h"
+#include "modules/sale/home/home_binding.h"
 #include "support/event_loop_wait.h"
 
 #include "plugin_payment.h"
@@ -55,6 +58,24 @@ TEST_F(HomeLifecycleTest, StartCopiesTheSwitchesAndCloseLetsGo)
     EventBusUtil::fire(QivScanTextEvent(QStringLiteral("9300000000011")));
     settle();
     EXPECT_TRUE(lines().isEmpty());
+}
+
+// The idle lock reaches the sales screen through the hold its route
+// registers: the route's controller holds the open sale, and the hold goes
+// with the route.
+TEST_F(HomeLifecycleTest, TheRoutesSaleHoldHoldsItsOpenSaleUntilTheRouteCloses)
+{
+    numberOrders();
+    ASSERT_TRUE(scan(QStringLiteral("9300000000011")));
+    ServiceLocator::put<HomeController>(home);
+    BindingScope scope;
+    HomeBinding::putSaleHold(scope);
+    const std::shared_ptr<SaleHold> hold = ServiceLocator::find<SaleHold>();
+    ASSERT_TRUE(hold);
+    EXPECT_TRUE(awaitTask(hold->holdSales(2)));
+    EXPECT_EQ(home->orderModel->countVisibleLines(), 0);
+    scope.close();
+    EXPECT_FALSE(ServiceLocator::find<SaleHold>());
 }
 
 // A backup payment terminal whose set-up throws ends the start last: every

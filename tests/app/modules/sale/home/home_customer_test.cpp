@@ -1,6 +1,6 @@
 #include "support/sales/sales_home_fixture.h"
 
-#include "data/services/keyboard_pressed_service.h"
+#include "core/keyboard_pressed_service.h"
 #include "data/services/local_storage_service.h"
 #include "dataservices/customer_data_service.h"
 #include "modules/sale/loyalty/customersearch/customer_search_controller.h"

@@ -2,7 +2,7 @@
 
 #include "core/main_window.h"
 #include "core/screen_units.h"
-#include "data/services/keyboard_pressed_service.h"
+#include "core/keyboard_pressed_service.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/input/app_input_field.h"
 #include "modules/sale/home/home_page.h"

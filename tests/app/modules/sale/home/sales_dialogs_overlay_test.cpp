@@ -4,7 +4,7 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
 #include "modules/sale/home/sales_dialogs_overlay.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "support/task_probe.h"
 #include "utils/text_tables.h"
 

@@ -6,7 +6,7 @@
 #include "modules/sale/payment/payment_controller.h"
 #include "routes/app_routes.h"
 
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/event_loop_wait.h"
 #include "support/sqlite_cli.h"

@@ -20,7 +20,7 @@
 #include "modules/sale/payment/widgets/cash_keyboard_widget.h"
 
 #include "common/service_locator.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 
 #include <QAbstractButton>

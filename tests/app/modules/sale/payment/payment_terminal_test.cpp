@@ -6,7 +6,7 @@
 #include "core/screen_units.h"
 #include "core/navigator.h"
 #include "core/theme/app_theme.h"
-#include "data/services/application/payment/app_payment_ui_host.h"
+#include "modules/sale/payment/app_payment_ui_host.h"
 #include "data/basic/acc_information_setting.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
@@ -22,7 +22,7 @@
 #include "routes/app_routes.h"
 
 #include "common/service_locator.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "startup/infra_global.h"
 #include "linkly_peer.h"
 #include "support/event_loop_wait.h"

@@ -5,14 +5,11 @@
 #include "config/infrastructure_options.h"
 #include "core/main_window.h"
 #include "core/navigator.h"
+#include "core/user_notice.h"
 #include "dataservices/application/payment/channel_pay_data_service.h"
 #include "dataservices/ar_pay_activity_service.h"
 #include "dataservices/channel_payment_activity_data_service.h"
 #include "dataservices/settlement_data_service.h"
-#include "global_widgets/dialog/app_dialog.h"
-#include "global_widgets/loading/app_loading.h"
-#include "modules/sale/payment/widgets/payment_pending_widget.h"
-#include "modules/sale/secondscreen/second_send_service.h"
 #include "services/print_job/print_job_x_service.h"
 #include "startup/infra_global.h"
 #include "utils/decimal.h"
@@ -74,19 +71,22 @@ QString channelOrderNo(const ChannelBaseCommand &command)
     return command.orderNo.value_or(QString());
 }
 
-ChannelPaymentService::Outlets channelWindowOutlets()
+ChannelPaymentService::Outlets &windowOutlets()
 {
-    ChannelPaymentService::Outlets outlets;
-    outlets.sendPaymentUrl = &ChannelPaymentService::sendPaymentUrlToDisplay;
+    static ChannelPaymentService::Outlets outlets = ChannelPaymentService::ownOutlets();
+    return outlets;
+}
+
+} // namespace
+
+ChannelPaymentService::Outlets ChannelPaymentService::ownOutlets()
+{
+    Outlets outlets;
+    outlets.sendPaymentUrl = [](QString, double) {};
     outlets.addPrintJob = &ChannelPaymentService::addReceiptPrintJob;
-    outlets.openPendingPage = [](QString link) {
-        MainWindow *window = MainWindow::primary();
-        if (window && window->navigator())
-            window->navigator()->pushPage(PaymentPendingWidget::pageName,
-                                          new PaymentPendingWidget(link));
-    };
+    outlets.openPendingPage = [](QString) {};
     outlets.showMessage = [](QString message) {
-        QCoro::Task<> shown = AppDialog::showMessageDialog(message);
+        QCoro::Task<> shown = UserNotice::showMessage(message);
         Q_UNUSED(shown);
     };
     outlets.context = []() -> QPointer<QWidget> {
@@ -95,22 +95,26 @@ ChannelPaymentService::Outlets channelWindowOutlets()
             return window->navigator()->currentPage();
         return window;
     };
-    outlets.showLoading = [] { AppLoading::show(); };
-    outlets.dismissLoading = [] { AppLoading::dismiss(); };
+    outlets.showLoading = [] {};
+    outlets.dismissLoading = [] {};
     return outlets;
 }
 
-} // namespace
-
 ChannelPaymentService::Outlets &ChannelPaymentService::outlets()
 {
-    static Outlets outlets = channelWindowOutlets();
+    static Outlets outlets = windowOutlets();
     return outlets;
+}
+
+void ChannelPaymentService::setWindowOutlets(Outlets outlets)
+{
+    windowOutlets() = std::move(outlets);
+    resetOutlets();
 }
 
 void ChannelPaymentService::resetOutlets()
 {
-    outlets() = channelWindowOutlets();
+    outlets() = windowOutlets();
 }
 
 ChannelPaymentService::ChannelPaymentService(std::shared_ptr<BaseProvider> qrPayProvider,
@@ -122,14 +126,6 @@ ChannelPaymentService::ChannelPaymentService(std::shared_ptr<BaseProvider> qrPay
     , m_currencyCode(currencyCode)
     , m_eftPosType(eftPosType)
 {
-}
-
-void ChannelPaymentService::sendPaymentUrlToDisplay(QString link, double amount)
-{
-    SecondPaymentUrlData url;
-    url.url = std::move(link);
-    url.payAmount = amount;
-    SecondSendService::instance().sendOrderPaymentUrl(url);
 }
 
 PrintJobDTO ChannelPaymentService::receiptPrintJob(const ChannelReceiptJob &job)

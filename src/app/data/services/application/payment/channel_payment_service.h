@@ -64,8 +64,11 @@ public:
         std::function<void()> dismissLoading;
     };
     static Outlets &outlets();
-    // The window's outlets for the display and the print queue.
-    static void sendPaymentUrlToDisplay(QString link, double amount);
+    // The service's own outlets: the print queue, the message notice and the
+    // current page; the pending page, the loading overlay and the customer
+    // display do nothing until start-up sets the window's outlets.
+    static Outlets ownOutlets();
+    static void setWindowOutlets(Outlets outlets);
     [[nodiscard]] static QCoro::Task<bool> addReceiptPrintJob(ChannelReceiptJob job);
     static PrintJobDTO receiptPrintJob(const ChannelReceiptJob &job);
     // Back to the window's own outlets.

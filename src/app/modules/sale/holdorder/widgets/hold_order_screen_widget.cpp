@@ -6,7 +6,7 @@
 #include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/productselector/widgets/product_panel_widget.h"
 #include "modules/sale/productselector/widgets/sales_icons.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 #include "utils/string_util.h"
 #include "utils/text_tables.h"

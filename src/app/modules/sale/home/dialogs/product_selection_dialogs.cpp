@@ -8,7 +8,7 @@
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/form/app_dialog_form.h"
 #include "modules/sale/paymentmethod/widgets/payment_card.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 

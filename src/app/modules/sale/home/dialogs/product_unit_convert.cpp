@@ -9,7 +9,7 @@
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
 #include "global_widgets/input/app_input_field.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 

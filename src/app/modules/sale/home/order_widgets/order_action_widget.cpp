@@ -9,7 +9,7 @@
 #include "global_widgets/home_keypad/home_digit_keyboard.h"
 #include "modules/sale/home/order_widgets/promotion_reward_view.h"
 #include "modules/sale/home/widgets/home_keypad_sheet.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"
 

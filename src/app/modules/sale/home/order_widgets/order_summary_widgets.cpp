@@ -8,7 +8,7 @@
 #include "global_widgets/buttons/status_widgets.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/widgets/push_data_progress_widget.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 

@@ -7,7 +7,7 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "modules/sale/home/dialogs/dialog_chrome.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 

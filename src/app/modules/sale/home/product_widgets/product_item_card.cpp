@@ -4,7 +4,7 @@
 #include "core/screen_units.h"
 #include "dataservices/application/image_data_service.h"
 #include "modules/framework/configuration/picker_color_widget.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include <QHash>
 #include <QMouseEvent>

@@ -6,7 +6,7 @@
 #include "modules/framework/custom_table/tile_text.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/product_widgets/product_item_card.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/hex_color.h"
 
 #include <QEvent>

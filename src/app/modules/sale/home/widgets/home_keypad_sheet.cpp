@@ -6,7 +6,7 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "modules/sale/home/home_controller.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"
 

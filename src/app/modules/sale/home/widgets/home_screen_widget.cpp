@@ -12,7 +12,7 @@
 #include "modules/sale/home/order_widgets/promotion_reward_view.h"
 #include "modules/sale/home/widgets/home_keypad_sheet.h"
 #include "modules/sale/home/widgets/panel_product_widget.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "config/infrastructure_options.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"

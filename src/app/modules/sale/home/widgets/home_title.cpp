@@ -3,7 +3,7 @@
 
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
-#include "data/services/keyboard_pressed_service.h"
+#include "core/keyboard_pressed_service.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/buttons/connectivity_widget.h"
 #include "global_widgets/buttons/status_widgets.h"
@@ -11,7 +11,7 @@
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/widgets/product_search_field.h"
 #include "modules/sale/home/widgets/push_data_progress_widget.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "config/infrastructure_options.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"

@@ -7,7 +7,7 @@
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/widgets/panel_product_widget.h"
 #include "modules/sale/home/widgets/product_search_field.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/text_tables.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "global_widgets/input/app_input_field.h"
 #include "modules/sale/home/home_controller.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/text_tables.h"
 
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "core/navigator.h"
 #include "core/theme/app_styles.h"
 #include "data/application/data_sync/data_sync_monitor_x_service.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "routes/app_routes.h"
 
 #include <QMouseEvent>

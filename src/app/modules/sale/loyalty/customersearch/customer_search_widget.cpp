@@ -9,7 +9,7 @@
 #include "global_widgets/input/app_input_field.h"
 #include "modules/framework/login/login_icons.h"
 #include "modules/sale/loyalty/customersearch/customer_search_controller.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/text_tables.h"
 
 #include <QHBoxLayout>

@@ -6,10 +6,10 @@
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "modules/framework/login/title_bar.h"
 #include "modules/sale/payment/coupon/coupon_cell.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include "utils/text_tables.h"
 

@@ -9,9 +9,9 @@
 #include "data/model/second_screen/second_messages.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "routes/app_routes.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"

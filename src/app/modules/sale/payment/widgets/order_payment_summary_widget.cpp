@@ -7,7 +7,7 @@
 #include "data/model/sales/payment_view_model.h"
 #include "data/model/second_screen/second_messages.h"
 #include "common/service_locator.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "modules/framework/login/login_icons.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"

@@ -5,7 +5,7 @@
 #include "data/model/sales/product_view_model.h"
 #include "modules/sale/home/product_widgets/product_item_card.h"
 #include "modules/sale/productselector/sales_product_selector.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 
 #include <QMouseEvent>

@@ -16,7 +16,7 @@
 #include "modules/sale/productselector/widgets/product_panel_widget.h"
 #include "modules/sale/productselector/widgets/sales_icons.h"
 #include "modules/sale/productselector/widgets/selected_cart_widget.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 

@@ -11,6 +11,7 @@
 #include "data/basic/dept_brief_dto.h"
 #include "data/services/payment_utils.h"
 #include "modules/sale/secondscreen/second_send_service.h"
+#include "startup/screen_seams.h"
 #include "printer_sim_server.h"
 #include "services/print/print_x_service.h"
 #include "services/print/transport/printer_access.h"
@@ -456,9 +457,9 @@ protected:
     void SetUp() override
     {
         ChannelPaymentTest::SetUp();
-        ChannelPaymentService::outlets().addPrintJob = &ChannelPaymentService::addReceiptPrintJob;
-        ChannelPaymentService::outlets().sendPaymentUrl =
-            &ChannelPaymentService::sendPaymentUrlToDisplay;
+        const ChannelPaymentService::Outlets window = channelWindowOutlets();
+        ChannelPaymentService::outlets().addPrintJob = window.addPrintJob;
+        ChannelPaymentService::outlets().sendPaymentUrl = window.sendPaymentUrl;
         m_display = ServiceLocator::put<SecondSendService>(std::make_shared<SecondSendService>());
         ASSERT_TRUE(m_sim.listen());
         m_print = ServiceLocator::put<PrintXService>(std::make_shared<PrintXService>());

@@ -9,7 +9,7 @@
 #include "routes/app_routes.h"
 
 #include "common/service_locator.h"
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 #include "support/task_probe.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"

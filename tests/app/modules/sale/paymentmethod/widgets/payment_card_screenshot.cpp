@@ -6,7 +6,7 @@
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
-#include "global_widgets/responsive/responsive.h"
+#include "core/responsive.h"
 #include "modules/sale/paymentmethod/widgets/payment_card.h"
 
 #include <QDir>

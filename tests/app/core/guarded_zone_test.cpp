@@ -1,4 +1,4 @@
-#include "startup/guarded_zone.h"
+#include "core/guarded_zone.h"
 
 #include "common/clock.h"
 #include "common/logging/logger_manager.h"

@@ -1,7 +1,7 @@
 #include "app/global_widgets/widget_window_test.h"
 
 #include "common/status_dialog.h"
-#include "data/services/application/payment/app_payment_ui_host.h"
+#include "modules/sale/payment/app_payment_ui_host.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/keyboard/custom_keyboard.h"
 #include "global_widgets/loading/app_loading.h"

@@ -3,7 +3,7 @@
 
 #include "common/status_dialog.h"
 #include "core/main_window.h"
-#include "data/services/application/payment/app_payment_ui_host.h"
+#include "modules/sale/payment/app_payment_ui_host.h"
 #include "vendors/linkly/linkly_provider.h"
 #include "widgets/network_settings_dialog.h"
 

@@ -1,4 +1,4 @@
-#include "data/services/keyboard_pressed_service.h"
+#include "core/keyboard_pressed_service.h"
 
 #include "event_bus/event_bus_util.h"
 #include "event_bus/infrastructure_events.h"
