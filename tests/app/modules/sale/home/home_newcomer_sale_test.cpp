@@ -5,7 +5,7 @@
 #include "linkly_peer.h"
 #include "config/storage.h"
 #include "plugin_payment.h"
-#include "data/services/application/payment/app_payment_ui_host.h"
+#include "modules/sale/payment/app_payment_ui_host.h"
 #include "support/printer_sim/printer_sim_process.h"
 #include "support/sales/sales_database.h"
 #include "support/sales/sales_routes.h"
