@@ -1,5 +1,8 @@
 #pragma once
 
+// The strip accessor converts its QPointer, which needs the whole class.
+#include "core/overlay_layer.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -9,7 +12,6 @@
 #include <functional>
 #include <initializer_list>
 
-class OverlayEntry;
 #include <QLineEdit>
 class QWidget;
 
