@@ -1,3 +1,7 @@
+// Faulted purchases against every vendor's simulator, counting double
+// charges, lost results and phantom successes. Each vendor prints the seed
+// it drew; POS_RELIABILITY_SEED=<seed> runs that seed again, and
+// --benchmark_filter=<vendor> runs one vendor.
 #include "support/payment_sim/adyen_reliability_run.h"
 #include "support/payment_sim/huepay_reliability_run.h"
 #include "support/payment_sim/hosted_reliability_run.h" // hosted pages
@@ -27,6 +31,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +64,9 @@ struct VendorRun {
     const char *benchmark;
     const char *vendor;
     ReliabilityCounts (*run)(const ReliabilityOptions &);
+    // Workers that share the vendor's purchases, shard k drawing from the
+    // seed plus k: the runs that wait longest on the clock's steps.
+    int shards = 1;
 };
 
 // Corvessa: its lost create replies show in corvessa_unconfirmed. Consillion
@@ -69,16 +77,17 @@ const VendorRun s_vendorRuns[] = {
     {"BM_AdyenReliability", "adyen", &runAdyenReliability},
     {"BM_SupayReliability", "supay", &runSupayReliability},
     {"BM_HuePayScanReliability", "huePay_scan", &runHuePayScanReliability},
-    {"BM_HuePayCodeReliability", "huePay_code", &runHuePayCodeReliability},
+    {"BM_HuePayCodeReliability", "huePay_code", &runHuePayCodeReliability, 2},
     {"BM_SpiReliability", "spi", &runSpiReliability},
     {"BM_WorldlineReliability", "worldline", &runWorldlineReliability},
     {"BM_ConsillionReliability", "consillion", &runConsillionReliability},
-    {"BM_CorvessaReliability", "corvessa", &runCorvessaReliability},
+    {"BM_CorvessaReliability", "corvessa", &runCorvessaReliability, 3},
 };
 
 constexpr int s_purchases = 1000;
 const char *const s_workerFlag = "--reliability_worker=";
 const char *const s_seedFlag = "--reliability_seed=";
+const char *const s_purchasesFlag = "--reliability_purchases=";
 const char *const s_countsMark = "COUNTS ";
 
 // A reported seed can be run again through the environment.
@@ -97,18 +106,22 @@ std::uint32_t seedOfRun()
 }
 
 // The worker's side: one vendor's run in a process of its own, its counts
-// on one line.
-int runWorker(const QString &vendor, std::uint32_t seed)
+// and its own time on one line.
+int runWorker(const QString &vendor, const ReliabilityOptions &options)
 {
     for (const VendorRun &entry : s_vendorRuns) {
         if (vendor != QLatin1String(entry.vendor))
             continue;
         QTemporaryDir folder;
         AppFolders::setRootForTests(folder.path());
-        const ReliabilityCounts counts = entry.run({.purchases = s_purchases, .seed = seed});
+        QElapsedTimer took;
+        took.start();
+        const ReliabilityCounts counts = entry.run(options);
+        const double seconds = double(took.elapsed()) / 1000;
         AppFolders::setRootForTests(QString());
-        std::printf("%s%d %d %d %d %d\n", s_countsMark, counts.doubleCharges, counts.lostResults,
-                    counts.phantomSuccesses, counts.unconfirmed, counts.purchases);
+        std::printf("%s%d %d %d %d %d %.3f\n", s_countsMark, counts.doubleCharges,
+                    counts.lostResults, counts.phantomSuccesses, counts.unconfirmed,
+                    counts.purchases, seconds);
         std::fflush(stdout);
         return 0;
     }
@@ -117,19 +130,23 @@ int runWorker(const QString &vendor, std::uint32_t seed)
 }
 
 // The runs wait mostly on sockets and timers, not on the processor, so
-// every vendor runs at once in a worker process of its own; each benchmark
-// then waits for its worker and reports its counts and its own time. A
-// worker's output (the plug-in's log) goes to a file: a pipe nobody reads
-// while another worker is awaited would stall it.
+// every vendor runs at once in worker processes of its own; each benchmark
+// then waits for its workers and reports their counts and the longest
+// worker's time. A worker's output (the plug-in's log) goes to a file: a
+// pipe nobody reads while another worker is awaited would stall it.
 struct Worker {
-    std::uint32_t seed = 0;
     std::unique_ptr<QProcess> process;
     QString output;
-    QElapsedTimer started;
+    // The run's own time, as the worker measured it.
     double seconds = 0;
 };
 
-std::map<std::string, Worker> s_workers;
+struct VendorWorkers {
+    std::uint32_t seed = 0;
+    std::vector<Worker> workers;
+};
+
+std::map<std::string, VendorWorkers> s_workers;
 std::unique_ptr<QTemporaryDir> s_outputs;
 
 bool selected(const std::string &name, std::string filter)
@@ -149,16 +166,24 @@ void startWorkers(const QString &program)
     for (const VendorRun &entry : s_vendorRuns) {
         if (!selected(entry.benchmark, benchmark::GetBenchmarkFilter()))
             continue;
-        Worker &worker = s_workers[entry.benchmark];
-        worker.seed = seedOfRun();
-        worker.process = std::make_unique<QProcess>();
-        worker.output = s_outputs->filePath(QLatin1String(entry.vendor) + QStringLiteral(".log"));
-        worker.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        worker.process->setStandardOutputFile(worker.output);
-        worker.started.start();
-        worker.process->start(program,
-                              {QString::fromLatin1(s_workerFlag) + QLatin1String(entry.vendor),
-                               QString::fromLatin1(s_seedFlag) + QString::number(worker.seed)});
+        VendorWorkers &vendor = s_workers[entry.benchmark];
+        vendor.seed = seedOfRun();
+        vendor.workers.resize(std::size_t(entry.shards));
+        for (int shard = 0; shard < entry.shards; ++shard) {
+            Worker &worker = vendor.workers[std::size_t(shard)];
+            worker.process = std::make_unique<QProcess>();
+            worker.output = s_outputs->filePath(QStringLiteral("%1_%2.log")
+                                                    .arg(QLatin1String(entry.vendor))
+                                                    .arg(shard));
+            worker.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            worker.process->setStandardOutputFile(worker.output);
+            const int purchases =
+                s_purchases / entry.shards + (shard < s_purchases % entry.shards ? 1 : 0);
+            worker.process->start(
+                program, {QString::fromLatin1(s_workerFlag) + QLatin1String(entry.vendor),
+                          QString::fromLatin1(s_seedFlag) + QString::number(vendor.seed + shard),
+                          QString::fromLatin1(s_purchasesFlag) + QString::number(purchases)});
+        }
     }
 }
 
@@ -168,7 +193,6 @@ std::optional<ReliabilityCounts> countsOf(Worker &worker)
     if (!worker.process)
         return std::nullopt;
     worker.process->waitForFinished(-1);
-    worker.seconds = double(worker.started.elapsed()) / 1000;
     QFile output(worker.output);
     if (!output.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -178,35 +202,67 @@ std::optional<ReliabilityCounts> countsOf(Worker &worker)
         if (!line.startsWith(s_countsMark))
             continue;
         ReliabilityCounts read;
-        if (std::sscanf(line.constData() + std::strlen(s_countsMark), "%d %d %d %d %d",
+        if (std::sscanf(line.constData() + std::strlen(s_countsMark), "%d %d %d %d %d %lf",
                         &read.doubleCharges, &read.lostResults, &read.phantomSuccesses,
-                        &read.unconfirmed, &read.purchases) == 5)
+                        &read.unconfirmed, &read.purchases, &worker.seconds) == 6)
             counts = read;
     }
     return counts;
 }
 
+// The vendor's counts summed over its workers, none when one gave none.
+std::optional<ReliabilityCounts> countsOf(VendorWorkers &vendor, double &seconds)
+{
+    ReliabilityCounts sum;
+    bool all = !vendor.workers.empty();
+    for (Worker &worker : vendor.workers) {
+        const std::optional<ReliabilityCounts> counts = countsOf(worker);
+        seconds = std::max(seconds, worker.seconds);
+        if (!counts) {
+            all = false;
+            continue;
+        }
+        sum.doubleCharges += counts->doubleCharges;
+        sum.lostResults += counts->lostResults;
+        sum.phantomSuccesses += counts->phantomSuccesses;
+        sum.unconfirmed += counts->unconfirmed;
+        sum.purchases += counts->purchases;
+    }
+    return all ? std::optional<ReliabilityCounts>(sum) : std::nullopt;
+}
+
 void reportReliability(benchmark::State &state, const VendorRun &entry)
 {
-    Worker &worker = s_workers[entry.benchmark];
-    std::printf("seed %u\n", worker.seed);
+    VendorWorkers &vendor = s_workers[entry.benchmark];
+    std::printf("seed %u\n", vendor.seed);
     std::optional<ReliabilityCounts> found;
+    double seconds = 0;
     for (auto _ : state) {
-        found = countsOf(worker);
-        state.SetIterationTime(worker.seconds);
+        found = countsOf(vendor, seconds);
+        state.SetIterationTime(seconds);
     }
     if (!found) {
-        state.SkipWithError("the worker gave no counts");
+        state.SkipWithError("a worker gave no counts");
         return;
     }
     const ReliabilityCounts &counts = *found;
-    const char *vendor = entry.vendor;
-    std::printf("RESULT %s_double_charges ours=%d\n", vendor, counts.doubleCharges);
-    std::printf("RESULT %s_lost_results ours=%d\n", vendor, counts.lostResults);
-    std::printf("RESULT %s_phantom_successes ours=%d\n", vendor, counts.phantomSuccesses);
-    std::printf("RESULT %s_unconfirmed ours=%d\n", vendor, counts.unconfirmed);
-    std::printf("RESULT %s_purchases ours=%d\n", vendor, counts.purchases);
-    std::printf("RESULT %s_seconds ours=%.0fs\n", vendor, worker.seconds);
+    const char *name = entry.vendor;
+    std::printf("RESULT %s_double_charges ours=%d\n", name, counts.doubleCharges);
+    std::printf("RESULT %s_lost_results ours=%d\n", name, counts.lostResults);
+    std::printf("RESULT %s_phantom_successes ours=%d\n", name, counts.phantomSuccesses);
+    std::printf("RESULT %s_unconfirmed ours=%d\n", name, counts.unconfirmed);
+    std::printf("RESULT %s_purchases ours=%d\n", name, counts.purchases);
+    std::printf("RESULT %s_seconds ours=%.0fs\n", name, seconds);
+}
+
+// The value of --name=value in the worker's arguments, or none.
+const char *flagValue(int argc, char **argv, const char *flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
+            return argv[i] + std::strlen(flag);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -215,12 +271,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc >= 2 && std::strncmp(argv[1], s_workerFlag, std::strlen(s_workerFlag)) == 0) {
-        const QString vendor = QString::fromLatin1(argv[1] + std::strlen(s_workerFlag));
-        std::uint32_t seed = 0;
-        if (argc >= 3 && std::strncmp(argv[2], s_seedFlag, std::strlen(s_seedFlag)) == 0)
-            seed = std::uint32_t(std::strtoul(argv[2] + std::strlen(s_seedFlag), nullptr, 10));
-        return runWorker(vendor, seed);
+    if (const char *vendor = flagValue(argc, argv, s_workerFlag)) {
+        const char *seed = flagValue(argc, argv, s_seedFlag);
+        const char *purchases = flagValue(argc, argv, s_purchasesFlag);
+        return runWorker(QString::fromLatin1(vendor),
+                         {.purchases = purchases ? std::atoi(purchases) : s_purchases,
+                          .seed = seed ? std::uint32_t(std::strtoul(seed, nullptr, 10)) : 0});
     }
     for (const VendorRun &entry : s_vendorRuns) {
         benchmark::RegisterBenchmark(entry.benchmark,
