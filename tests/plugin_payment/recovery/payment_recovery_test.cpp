@@ -199,6 +199,9 @@ struct SupayRecoveryRow {
     bool success;
     int charges;      // of this kind, for this reference
     int chargesSent;  // instant pays or refunds the gateway saw for it
+    // An earlier attempt reached the gateway and the till restarted before
+    // its result.
+    bool abandoned = false;
 };
 
 const SupayRecoveryRow s_supayRows[] = {
@@ -232,6 +235,10 @@ const SupayRecoveryRow s_supayRows[] = {
      true, 1, 1},
     {"not fresh, never ran", false, SimOutcome::approve, {}, ExchangeKind::purchase, false, false,
      true, 1, 1},
+    // The earlier attempt was paid but its look-up went unanswered: it is
+    // asked after again, and the customer is not asked to scan once more.
+    {"not fresh, earlier attempt paid, its look-up lost", false, SimOutcome::approve,
+     SimFault::lostReply, ExchangeKind::statusQuery, false, false, true, 1, 1, true},
     {"refund approved", true, SimOutcome::approve, {}, ExchangeKind::refund, true, false, true, 1,
      1},
     {"refund, lost reply", true, SimOutcome::approve, SimFault::lostReply, ExchangeKind::refund,
@@ -307,7 +314,16 @@ TEST_P(SupayRecoveryTest, SupayEndsOnceWithTheGatewaysOwnOutcome)
             ASSERT_TRUE(purchase(true, true).transSuccess());
         }
         plan();
-        const PurchaseResponse result = purchase(row.fresh, !(row.alreadyDone && !row.fresh));
+        if (row.abandoned) {
+            TaskProbe<PurchaseResponse> abandoned(world.provider->purchaseAsync(
+                supay_test_support::SupayWorld::sale(ref, 12.5), true, {}, {}));
+            EXPECT_TRUE(world.scan());
+            EXPECT_TRUE(spinUntil(
+                [&] { return peer.requestsOf(QStringLiteral("/v1/trans/instantpay")) > 0; }, 2000));
+            world.makeProvider();
+        }
+        const PurchaseResponse result =
+            purchase(row.fresh, !row.abandoned && !(row.alreadyDone && !row.fresh));
         success = result.transSuccess();
         resultRef = result.txnRef;
     } else {

@@ -99,14 +99,22 @@ inline void tally(ReliabilityCounts &counts, const QHash<QString, int> &chargesO
         int charges = 0;
         for (const QString &ref : it.value())
             charges += chargesOf.value(ref);
-        counts.doubleCharges += charges > 1 ? 1 : 0;
+        if (charges > 1) {
+            ++counts.doubleCharges;
+            qWarning("reliability: sale %s charged %d times", qPrintable(it.key()), charges);
+        }
     }
+    // Named, so that a seed's fault can be followed.
     for (auto it = successOf.cbegin(); it != successOf.cend(); ++it) {
         const int charges = chargesOf.value(it.key());
-        if (it.value() && charges == 0)
+        if (it.value() && charges == 0) {
             ++counts.phantomSuccesses;
-        if (!it.value() && charges > 0 && !unconfirmedRefs.contains(it.key()))
+            qWarning("reliability: %s told success, never charged", qPrintable(it.key()));
+        }
+        if (!it.value() && charges > 0 && !unconfirmedRefs.contains(it.key())) {
             ++counts.lostResults;
+            qWarning("reliability: %s charged, told a failure", qPrintable(it.key()));
+        }
     }
 }
 

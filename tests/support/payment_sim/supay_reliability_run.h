@@ -7,8 +7,8 @@
 
 // The QR gateway's sales under a seeded random fault plan, counted as the
 // terminals' runs count them. The customer takes a random time to confirm;
-// a cashier closes every failure; a till restart retries the reference
-// with fresh false.
+// a cashier scans whenever asked and closes every failure; a till restart
+// retries the reference with fresh false.
 namespace supay_reliability_detail {
 
 inline const SimFault s_supayChargeFaults[] = {SimFault::lostReply,    SimFault::lostRequest,
@@ -81,18 +81,18 @@ inline ReliabilityCounts runSupayReliability(const ReliabilityOptions &options)
                 fresh = false;
             }
             TaskProbe<PurchaseResponse> probe(world.provider->purchaseAsync(request, fresh, {}, {}));
-            spinUntil([&] { return probe.done() || (world.provider->scanDialog() &&
-                                                    world.provider->scanDialog()->isOpen()); },
-                      500);
-            if (world.provider->scanDialog() && world.provider->scanDialog()->isOpen())
-                world.scan();
-            world.drive(clock.clock(), host.host(), probe, 900);
+            world.drive(clock.clock(), host.host(), probe, 900, true, true);
             if (!probe.done()) {
                 successOf.insert(ref, false);
                 break;
             }
             const PurchaseResponse &result = probe.value();
             successOf.insert(ref, result.transSuccess());
+            if (result.responseCode == payment::supay::SupayProvider::unconfirmedCode) {
+                unconfirmedRefs.insert(ref);
+                ++counts.unconfirmed;
+                break;
+            }
             if (result.transSuccess()) {
                 if (sale % 10 == 0) {
                     RefundRequest refund =

@@ -106,15 +106,20 @@ public:
     }
 
     // Steps of the clock, each after the sockets settle; a shown failure is
-    // closed as a cashier would when closing is set.
+    // closed, and an open scan dialog scanned, as a cashier would when
+    // closing and scanning are set.
     template<typename T>
     void drive(FakeClock &clock, TestUiHost &host, const TaskProbe<T> &probe, int steps = 300,
-               bool closing = true)
+               bool closing = true, bool scanning = false)
     {
         for (int i = 0; i < steps && !probe.done(); ++i) {
             spinUntil([&] { return probe.done(); }, 15);
             if (probe.done())
                 break;
+            if (scanning && provider->scanDialog() && provider->scanDialog()->isOpen()) {
+                scan();
+                continue;
+            }
             if (closing && host.buttons().contains(QStringLiteral("Close")))
                 host.press(QStringLiteral("Close"));
             clock.advance(1000);

@@ -104,6 +104,8 @@ QCoro::Task<GatewayAnswer<T>> SupayClient::read(QString path, QList<FormQuery::E
         result.answer = T::fromJson(*raw.answer);
     } catch (const std::exception &error) {
         result.error = exceptionText(error);
+        const auto success = raw.answer->find("success");
+        result.refused = success == raw.answer->end() || *success != "true";
     }
     co_return result;
 }

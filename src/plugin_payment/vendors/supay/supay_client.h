@@ -19,6 +19,10 @@ namespace payment::supay {
 template<typename T> struct GatewayAnswer {
     std::optional<T> answer;
     bool sent = false;
+    // The gateway itself answered that it could not serve the request (its
+    // "success" not "true", no record of the kind asked): for a detail, the
+    // transaction is unknown to it. A lost or unreadable answer is not one.
+    bool refused = false;
     QString error;
 };
 

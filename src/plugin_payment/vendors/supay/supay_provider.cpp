@@ -32,6 +32,11 @@ struct SupayProvider::Flow {
     bool done = false;
     // Cancelled while a request was out: its answer decides.
     bool cancelled = false;
+    // Nothing of this flow reached the gateway yet: an earlier attempt of
+    // the reference is being followed.
+    bool resuming = false;
+    // The gateway said it does not know the transaction.
+    bool unknownToGateway = false;
     // The id the detail is asked by: the gateway's, or our reference while
     // the start is unknown.
     QString trxid;
@@ -52,13 +57,19 @@ QString textOf(const Json &object, const char *key)
     return it != object.end() && it->is_string() ? it->get<QString>() : QString();
 }
 
-QrPurchaseResponse startFailure()
+// A start that did not go through, as its failure is shown.
+QrPurchaseResponse failedStart(const QString &code, const QString &message)
 {
     QrPurchaseResponse answer;
     answer.success = false;
-    answer.errorCode = SupayProvider::failedCode;
-    answer.message = SupayProvider::startFailedText;
+    answer.errorCode = code;
+    answer.message = message;
     return answer;
+}
+
+QrPurchaseResponse startFailure()
+{
+    return failedStart(SupayProvider::failedCode, SupayProvider::startFailedText);
 }
 
 } // namespace supay_provider
@@ -340,6 +351,8 @@ QCoro::Task<PurchaseResponse> SupayProvider::purchaseAsync(PurchaseRequest reque
     OneShotResult<PurchaseResponse> result = flow->purchaseResult;
 
     std::optional<Transaction> earlier;
+    // The earlier attempt may have been paid, and nothing says it was not.
+    bool earlierUnknown = false;
     if (!fresh) {
         const GatewayAnswer<Transaction> found = co_await m_client.detail(request.txnRef);
         if (alive.expired())
@@ -348,6 +361,7 @@ QCoro::Task<PurchaseResponse> SupayProvider::purchaseAsync(PurchaseRequest reque
             LogHelper::instance().error(QStringLiteral("Fetch transaction failed"), found.error);
         else if (ours(flow, *found.answer))
             earlier = found.answer;
+        earlierUnknown = !earlier && !found.refused;
     }
     if (earlier && earlier->getTransStatus() == PayStatus::success)
         co_return purchaseResultOf(request, *earlier);
@@ -365,8 +379,25 @@ QCoro::Task<PurchaseResponse> SupayProvider::purchaseAsync(PurchaseRequest reque
         startPolling(flow);
         co_return co_await result.result();
     }
+    if (earlierUnknown) {
+        // Scanning again would ask the customer to pay twice: the earlier
+        // attempt is asked after until the gateway tells its outcome.
+        LogHelper::instance().info(QStringLiteral("Supay looks up the earlier attempt of ") +
+                                   request.txnRef);
+        flow->resuming = true;
+        showDisplayUI(context);
+        lookUpStart(flow);
+        co_return co_await result.result();
+    }
+    if (!askForScan(flow))
+        throw PosError(QStringLiteral("The Supay scan dialog could not open"));
+    co_return co_await result.result();
+}
 
+bool SupayProvider::askForScan(const std::shared_ptr<Flow> &flow)
+{
     flow->stage = Flow::Stage::scanning;
+    flow->resuming = false;
     m_scan = std::make_unique<SupayScanDialog>(
         [this, flow](const QString &code) { scanned(flow, code); },
         [this, flow] {
@@ -374,9 +405,16 @@ QCoro::Task<PurchaseResponse> SupayProvider::purchaseAsync(PurchaseRequest reque
             if (!flow->done)
                 deliverFailed(flow, QString(), QString(), cancelledText);
         });
-    if (!m_scan->open(context))
-        throw PosError(QStringLiteral("The Supay scan dialog could not open"));
-    co_return co_await result.result();
+    return m_scan->open(flow->context);
+}
+
+// The earlier attempt failed or never reached the gateway: a new payment.
+void SupayProvider::payAnew(const std::shared_ptr<Flow> &flow)
+{
+    m_poll.stop();
+    closeDisplayUI();
+    if (!askForScan(flow))
+        deliverFailed(flow, QString(), QString(), cancelledText);
 }
 
 void SupayProvider::scanned(std::shared_ptr<Flow> flow, QString code)
@@ -420,6 +458,7 @@ void SupayProvider::lookUpStart(const std::shared_ptr<Flow> &flow)
     // The gateway may have taken the payment: asked by our own reference.
     flow->trxid = flow->purchaseRequest.txnRef;
     flow->refNo.clear();
+    flow->unknownToGateway = false;
     if (flow->cancelled) {
         (void)finalQuery(flow);
         return;
@@ -443,6 +482,8 @@ void SupayProvider::lookUpStart(const std::shared_ptr<Flow> &flow)
                     startPolling(flow);
                 } else if (status == PayStatus::success) {
                     deliver(flow, purchaseResultOf(flow->purchaseRequest, *answer.answer));
+                } else if (flow->resuming) {
+                    payAnew(flow);
                 } else {
                     m_poll.stop();
                     flow->refNo = answer.answer->order.trxid;
@@ -450,8 +491,19 @@ void SupayProvider::lookUpStart(const std::shared_ptr<Flow> &flow)
                 }
                 return;
             }
-            if (tick.last)
+            if (answer.refused && flow->resuming) {
+                payAnew(flow);
+                return;
+            }
+            flow->unknownToGateway = flow->unknownToGateway || answer.refused;
+            if (!tick.last)
+                return;
+            // Only the gateway's word that it has no such payment makes it
+            // a failure; a look-up that never got one leaves it unknown.
+            if (flow->unknownToGateway)
                 showStartFailure(flow, supay_provider::startFailure());
+            else
+                showStartFailure(flow, supay_provider::failedStart(unconfirmedCode, unconfirmedText));
         });
 }
 
@@ -540,8 +592,14 @@ QCoro::Task<> SupayProvider::finalQuery(std::shared_ptr<Flow> flow)
         deliver(flow, purchaseResultOf(flow->purchaseRequest, *last.answer));
         co_return;
     }
-    if (!last.answer)
+    if (!last.answer) {
         LogHelper::instance().error(QStringLiteral("Fetch transaction failed"), last.error);
+        // No word from the gateway: the payment may have gone through.
+        if (!last.refused) {
+            deliverFailed(flow, flow->refNo, unconfirmedCode, unconfirmedText);
+            co_return;
+        }
+    }
     deliverFailed(flow, flow->refNo, QString(), QString());
 }
 

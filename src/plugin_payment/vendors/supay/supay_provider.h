@@ -16,6 +16,9 @@ namespace payment::supay {
 // two seconds until it is final. Every operation delivers exactly one
 // result: a start whose answer was lost is looked up by its reference, and
 // a cancel while the gateway may still take the payment asks it once more.
+// A retried reference whose earlier attempt cannot be looked up is asked
+// after, never scanned again; what the gateway never tells ends
+// "UNCONFIRMED".
 // One operation runs at a time; a newer one ends the older as a cancel does.
 class SupayProvider final : public BaseProvider {
 public:
@@ -29,6 +32,10 @@ public:
     static inline const QString refundFailedText = QStringLiteral("Start refund transaction failed");
     static inline const QString failedCode = QStringLiteral("500");
     static inline const QString cancelledText = QStringLiteral("Cancelled.");
+    // A payment whose outcome the gateway never told: never paid again.
+    static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
+    static inline const QString unconfirmedText = QStringLiteral(
+        "The gateway did not confirm the result. Check the payment before charging again.");
 
     SupayProvider();
     ~SupayProvider() override;
@@ -78,6 +85,8 @@ private:
 
     void scanned(std::shared_ptr<Flow> flow, QString code);
     QCoro::Task<> startPayment(std::shared_ptr<Flow> flow, QString code);
+    bool askForScan(const std::shared_ptr<Flow> &flow);
+    void payAnew(const std::shared_ptr<Flow> &flow);
     void lookUpStart(const std::shared_ptr<Flow> &flow);
     void startPolling(const std::shared_ptr<Flow> &flow);
     void pollAnswered(const std::shared_ptr<Flow> &flow, const GatewayAnswer<Transaction> &answer,
