@@ -46,6 +46,9 @@
 #include "modules/sale/home/widgets/panel_product_widget.h"
 #include "modules/sale/loyalty/customersearch/customer_search_widget.h"
 #include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
+#include "modules/sale/productselector/productselector_controller.h"
+#include "modules/sale/productselector/widgets/product_panel_widget.h"
+#include "modules/sale/productselector/widgets/product_selector_widget.h"
 #include "modules/sale/payment/screen_new_widget.h"
 #include "modules/sale/paymentmethod/widgets/payment_card.h"
 #include "routes/app_pages.h"
@@ -472,23 +475,34 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
         ASSERT_TRUE(waitUntil([&] { return liveLines() == before + 1; }));
     }
 
-    // Two snacks earn the third free: the cashier takes it.
+    // Two snacks earn the third free: the orange bar's "Add", the first snack
+    // of the offer, its quantity, and "confirm".
     ASSERT_TRUE(waitUntil([&] { return order().promotionFreeItemToAdd.value(); }));
-    ASSERT_TRUE(order().rewardResult && order().rewardResult->rewards && !order().rewardResult->rewards->isEmpty());
-    const SellPromotionRewardItemDTO grant = order().rewardResult->rewards->first();
-    const QString snackCode = PosJson::toQString(snacks[0].at("materialCode"));
-    SalesProductItem free;
-    free.materialInfo = *awaitTask(home().fetchProductByItemCode(snackCode));
-    free.unit = awaitTask(home().fetchMaterialUnit(snackCode)).value_or(QList<MaterialUnitBrief>()).value(0);
-    const std::optional<MaterialAttach> attach =
-        awaitTask(home().fetchProductOne(QString::fromLatin1(SalesDatabase::deptCode), snackCode));
-    ASSERT_TRUE(attach && attach->materials && !attach->materials->isEmpty());
-    free.material = attach->materials->first();
-    free.sellKind = 2;
-    free.rewardId = QString::number(grant.rewardBuzId.value_or(0));
-    free.promotionId = grant.sellPromotionID;
-    awaitTask(home().addPromotionRewardItem(free));
+    AppButton *add = window->findChild<AppButton *>(QStringLiteral("promotionAdd"));
+    ASSERT_TRUE(waitUntil([&] { return add && add->isVisible(); }));
+    tap(add);
+    const QString snackName = PosJson::toQString(snacks[0].at("name"));
+    ProductCardWidget *freeSnack = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        ProductSelectorWidget *selector = window->findChild<ProductSelectorWidget *>();
+        if (!selector)
+            return false;
+        for (ProductCardWidget *card : selector->panel()->cards())
+            if (card->product() && card->isVisible() && card->name() == snackName)
+                freeSnack = card;
+        return freeSnack != nullptr;
+    }));
+    tap(freeSnack);
+    DigitKeyboard *quantity = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (quantity = window->findChild<DigitKeyboard *>()) != nullptr; }));
+    tap(quantity->key(Texts::lookup(QStringLiteral("ok"))));
+    ASSERT_TRUE(waitUntil([&] {
+        return window->findChild<ProductSelectorWidget *>()->controller()->state.salesProductItems.size() == 1;
+    }));
+    tap(window->findChild<ProductSelectorWidget *>()->findChild<AppButton *>(QStringLiteral("confirm")));
     ASSERT_TRUE(waitUntil([&] { return liveLines() == 4 && !order().promotionFreeItemToAdd.value(); }));
+    EXPECT_EQ(order().showOrderItemList().at(3)->sellKind, 2);
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(order().showOrderItemList().at(3)->fAmount), 0.0) << "the third snack is free";
 
     // The payment screen offers the cash keys, the card and the account.
     const double due = order().totalOfSum.value();
