@@ -581,7 +581,7 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
     EXPECT_EQ(uploadsByKind.value(QStringLiteral("1")), 1) << "the order, once";
     EXPECT_EQ(uploadsByKind.value(QStringLiteral("4")), 1) << "its bill, once";
     EXPECT_EQ(uploadsByKind.value(QStringLiteral("5")), 1) << "its payment, once";
-    for (const std::string expected : {billNumber, std::string("\"CASH\""), std::string("\"CHANGE\"")})
+    for (const std::string &expected : {billNumber, std::string("\"CASH\""), std::string("\"CHANGE\"")})
         EXPECT_TRUE(uploaded.contains(QString::fromStdString(expected)))
             << expected << " not uploaded: " << uploaded.left(3000).toStdString();
 
