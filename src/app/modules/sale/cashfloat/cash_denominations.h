@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/business/cash_declaration_req.h"
+#include "dataservices/model/gy/cash_declaration_info_dto.h"
 #include "utils/decimal.h"
 
 #include <QString>
@@ -15,6 +16,7 @@ struct CashDenomination {
     Decimal value;
     const char *key;
     std::optional<qint64> CashDeclarationReq::*member;
+    std::optional<qint64> CashDeclarationInfoDTO::*summaryMember;
     int row;
     int column;
 };
