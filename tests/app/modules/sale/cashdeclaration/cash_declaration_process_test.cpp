@@ -23,7 +23,8 @@ protected:
     }
 
     CashDeclarationReq declaration(const char *id, bool opening, double total, const char *start,
-                                   const char *end, qint64 syncStatus, double openingAmount = 0)
+                                   const char *end, qint64 syncStatus, double openingAmount = 0,
+                                   qint64 hundreds = 2)
     {
         CashDeclarationReq row;
         row.requestID = QString::fromLatin1(id);
@@ -35,7 +36,7 @@ protected:
         row.endDateTime = QString::fromLatin1(end);
         row.totalAmount = JsonNumber(total);
         row.opening = JsonNumber(openingAmount);
-        row.hundredDollar = 2;
+        row.hundredDollar = hundreds;
         row.syncStatus = syncStatus;
         CashDeclarationDataService service;
         const ApiResponse<int> stored = awaitTask(service.addAsync(row, true));
@@ -136,6 +137,41 @@ TEST_F(CashDeclarationTicketTest, AShopNamedInChineseComesBackFromItsGbkBytes)
     EXPECT_EQ(lines.at(0).trimmed(), QStringLiteral("城市店 Demo"));
     EXPECT_EQ(lines.at(1).trimmed(), QStringLiteral("Tax No.:12 345 678 901"));
     EXPECT_EQ(lines.at(2).trimmed(), QStringLiteral("Tel:03 9000 0000"));
+}
+
+TEST_F(CashDeclarationTicketTest, AStoredTemplatePrintsTheCountsHundredFirst)
+{
+    const char *text = R"({"pageWidth": "80mm", "commands": [
+  {"type": "text", "content": "{{pageTitle}}"},
+  {"type": "loop", "dataPath": "cashCountItems", "template": [
+    {"type": "text", "content": "{{item.titleName}} x {{item.counted}} = {{item.countedAmount}}"}
+  ]},
+  {"type": "text", "content": "COUNTED", "condition": "{{cashCounted}}"},
+  {"type": "text", "content": "Diff {{differenceAmount}}"},
+  {"type": "cutPaper"}
+]})";
+    storeRows<TextTemplateBrief>(Json::array({{{"templateCode", "T-CASH"},
+                                               {"identityCode", CashDeclarationProcess::templateCode},
+                                               {"templateName", "Cash declaration"},
+                                               {"templateText", text},
+                                               {"templateType", CashDeclarationProcess::templateType}}}));
+    declaration("open-1", true, 200.0, "", "2024-03-01T08:30:00.000", 1);
+    declaration("open-0", true, 0.0, "", "2024-03-01T08:31:00.000", 1, 0, 0);
+    CashDeclarationProcess counted;
+    QStringList lines = printed(counted, QStringLiteral("open-1"), 1);
+    // The cut's own feed.
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    ASSERT_EQ(lines.size(), 14) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.at(0), QStringLiteral("Cash Openning Declaration"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("$100.00 x 2 = $200.00"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("$50.00 x 0 = $0.00"));
+    EXPECT_EQ(lines.at(11), QStringLiteral("$0.05 x 0 = $0.00"));
+    EXPECT_EQ(lines.at(12), QStringLiteral("COUNTED"));
+    EXPECT_EQ(lines.at(13), QStringLiteral("Diff $-200.00"));
+    CashDeclarationProcess empty;
+    const QStringList none = printed(empty, QStringLiteral("open-0"), 2);
+    EXPECT_FALSE(none.contains(QStringLiteral("COUNTED"))) << none.join(u'\n').toStdString();
 }
 
 TEST_F(CashDeclarationTicketTest, ASecondPrintReusesTheModelAndAnUnknownIdPrintsNothing)
