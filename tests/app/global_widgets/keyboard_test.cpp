@@ -17,6 +17,7 @@
 #include "support/fake_clock.h"
 #include "support/temp_folder_fixture.h"
 
+#include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -174,7 +175,11 @@ protected:
 TEST_F(KeyboardStripTest, EachCustomKindShowsItsPadInAStripAtTheBottom)
 {
     auto *keyboards = CustomKeyboards::instance();
+    QSignalSpy insets(keyboards, &CustomKeyboards::insetChanged);
     focus(InputFields::customNumber);
+    ASSERT_EQ(insets.size(), 1);
+    EXPECT_EQ(insets.at(0).at(0).toInt(), 360);
+    EXPECT_EQ(keyboards->inset(), 360);
     auto *numbers = qobject_cast<NumberAlphaKeyboard *>(keyboards->keyboard());
     ASSERT_NE(numbers, nullptr);
     EXPECT_EQ(numbers->registeredType(), QStringLiteral("QivNumberKeyboardNumberNew"));
@@ -195,6 +200,9 @@ TEST_F(KeyboardStripTest, EachCustomKindShowsItsPadInAStripAtTheBottom)
     FakeClock::drainEvents();
     EXPECT_EQ(window.overlays()->count(), 0);
     EXPECT_EQ(page->body()->height(), 768);
+    ASSERT_GE(insets.size(), 2);
+    EXPECT_EQ(insets.last().at(0).toInt(), 0);
+    EXPECT_EQ(keyboards->inset(), 0);
 }
 
 TEST_F(KeyboardStripTest, OnAWideWindowTheStripAndKeyBlockScale)
@@ -231,6 +239,22 @@ TEST_F(KeyboardStripTest, TapsTypeIntoTheFocusedField)
     edit->selectAll();
     tap(QStringLiteral("delete"));
     EXPECT_EQ(edit->text(), QString());
+}
+
+TEST_F(KeyboardStripTest, AFieldsValidatorRefusesTheStripsKeysAsItWouldTypedOnes)
+{
+    QLineEdit *edit = focus(InputFields::customNumber);
+    QRegularExpressionValidator digits(QRegularExpression(QStringLiteral("[0-9]*")));
+    edit->setValidator(&digits);
+    QSignalSpy edited(edit, &QLineEdit::textEdited);
+    tap(QStringLiteral("1"));
+    tap(QStringLiteral("ABC"));
+    tap(QStringLiteral("q"));
+    tap(QStringLiteral("123"));
+    tap(QStringLiteral("5"));
+    EXPECT_EQ(edit->text(), QStringLiteral("15"));
+    EXPECT_EQ(edited.size(), 2);
+    edit->setValidator(nullptr);
 }
 
 TEST_F(KeyboardStripTest, DoneSubmitsOnceAndTheScannerGetsTheFocusBack)

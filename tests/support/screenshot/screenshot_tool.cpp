@@ -2,6 +2,7 @@
 
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
+#include "global_widgets/buttons/app_button.h"
 #include "global_widgets/loading/app_loading.h"
 
 #include "utils/text_tables.h"
@@ -11,11 +12,14 @@
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QRawFont>
 #include <QTest>
 #include <QTextLayout>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 QString ScreenshotTool::folder()
 {
@@ -81,4 +85,43 @@ bool ScreenshotTool::hasRealGlyphs(const QString &text, const QFont &font)
         }
     }
     return true;
+}
+
+void ScreenshotTool::expectReadable(QWidget *window, bool scrolls)
+{
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        EXPECT_TRUE(ScreenshotTool::hasRealGlyphs(label->text(), label->font())) << qPrintable(label->text());
+        EXPECT_FALSE(label->text().contains(u'_') && !label->text().contains(u' '))
+            << "raw key: " << qPrintable(label->text());
+        const QFontMetrics metrics(label->font());
+        if (!label->wordWrap()) {
+            int widest = 0;
+            for (const QString &line : label->text().split(u'\n'))
+                widest = qMax(widest, metrics.horizontalAdvance(line));
+            EXPECT_GE(label->contentsRect().width() + 1, widest) << "cut: " << qPrintable(label->text());
+        }
+        if (!scrolls) {
+            const QRect inWindow(label->mapTo(window, QPoint()), label->size());
+            EXPECT_TRUE(window->rect().contains(inWindow)) << "off screen: " << qPrintable(label->text());
+        }
+    }
+    for (AppButton *button : window->findChildren<AppButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        EXPECT_GE(button->height(), 36) << "too small for a finger: " << qPrintable(button->text());
+        const QFontMetrics metrics(button->labelStyle().font());
+        EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()))
+            << "cut: " << qPrintable(button->text());
+        if (scrolls)
+            continue;
+        // Whole inside every parent: nothing clips it off.
+        for (QWidget *parent = button->parentWidget(); parent && parent != window;
+             parent = parent->parentWidget()) {
+            const QRect inParent(button->mapTo(parent, QPoint()), button->size());
+            EXPECT_TRUE(parent->rect().contains(inParent))
+                << "clipped: " << qPrintable(button->text()) << " in " << qPrintable(parent->objectName());
+        }
+    }
 }

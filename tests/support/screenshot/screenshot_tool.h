@@ -41,4 +41,9 @@ public:
     // Whether the text, laid out in font, draws no missing-glyph box: every
     // glyph comes from a font (or a fallback) that has the character.
     static bool hasRealGlyphs(const QString &text, const QFont &font);
+
+    // Checks every shown label and button of the window as a cashier reads
+    // them: real glyphs, no raw translation key, no cut text, buttons big
+    // enough for a finger; unless the page scrolls, all inside the window.
+    static void expectReadable(QWidget *window, bool scrolls);
 };

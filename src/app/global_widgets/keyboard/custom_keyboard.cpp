@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QValidator>
 #include <QVBoxLayout>
 
 KeyboardController::KeyboardController(QLineEdit *field, QObject *parent)
@@ -75,7 +76,14 @@ void KeyboardController::setValue(const QString &text, int caret)
 {
     if (!m_field)
         return;
-    // As typed text would, so validators and textEdited listeners see it.
+    // As typed text would: a field's validator refuses what it would refuse
+    // from a key, and textEdited listeners see the rest.
+    if (const QValidator *validator = m_field->validator()) {
+        QString candidate = text;
+        int position = caret;
+        if (validator->validate(candidate, position) == QValidator::Invalid)
+            return;
+    }
     if (m_field->text() != text) {
         m_field->setText(text);
         emit m_field->textEdited(text);
@@ -208,10 +216,17 @@ void CustomKeyboards::fit()
 
 void CustomKeyboards::setInsets(int height)
 {
-    if (!m_window)
+    // With no strip up no page holds an inset; the window may be going away.
+    if (height == 0 && m_inset == 0)
         return;
-    for (QivScaffold *page : m_window->findChildren<QivScaffold *>())
-        page->setBottomInset(height);
+    if (m_window) {
+        for (QivScaffold *page : m_window->findChildren<QivScaffold *>())
+            page->setBottomInset(height);
+    }
+    if (height == m_inset)
+        return;
+    m_inset = height;
+    emit insetChanged(height);
 }
 
 void CustomKeyboards::closeStrip()

@@ -106,6 +106,12 @@ public:
     QWidget *keyboard() const { return m_keyboard; }
     KeyboardController *controller() const { return m_controller; }
     void closeStrip();
+    // The strip's height while it shows, 0 once it is gone.
+    int inset() const { return m_inset; }
+
+signals:
+    // The height the strip takes at the window's foot changed.
+    void insetChanged(int height);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -129,4 +135,5 @@ private:
     QPointer<KeyboardController> m_controller;
     QPointer<QWidget> m_window;
     QString m_type;
+    int m_inset = 0;
 };

@@ -4,6 +4,7 @@
 #include "common/service_locator.h"
 #include "config/config_x_service.h"
 #include "config/infrastructure_options.h"
+#include "core/save_guard.h"
 #include "data/application/data_sync/data_base_sync_x_service.h"
 #include "dataservices/application/loyalty_data_service.h"
 #include "dataservices/pay_con_data_service.h"
@@ -19,17 +20,6 @@
 #include <exception>
 
 namespace {
-
-// Resets the running flag of the hand-over on every way out.
-struct PaymentRunning {
-    explicit PaymentRunning(bool &flag)
-        : flag(flag)
-    {
-        flag = true;
-    }
-    ~PaymentRunning() { flag = false; }
-    bool &flag;
-};
 
 QString paymentDataUnreadable(const QString &message)
 {
@@ -67,9 +57,9 @@ QCoro::Task<bool> HomeController::balanceOrder()
 
 QCoro::Task<bool> HomeController::showPayment()
 {
-    if (m_paymentRunning)
+    SaveGuard running(m_paymentRunning);
+    if (!running)
         co_return false;
-    PaymentRunning running(m_paymentRunning);
     bool couponStep = false;
     QString failure;
     {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/business/cash_declaration_req.h"
+#include "dataservices/model/gy/cash_declaration_info_dto.h"
+#include "utils/decimal.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// One note or coin of the drawer count: its exact value, the declaration's
+// field and JSON key for its count, and its cell in the counting grids
+// (four rows of three, filled down the columns).
+struct CashDenomination {
+    Decimal value;
+    const char *key;
+    std::optional<qint64> CashDeclarationReq::*member;
+    std::optional<qint64> CashDeclarationInfoDTO::*summaryMember;
+    int row;
+    int column;
+};
+
+namespace CashDenominations {
+
+inline constexpr int count = 11;
+inline constexpr int gridRows = 4;
+inline constexpr int gridColumns = 3;
+
+// 0.05 first: the order of the sum and of the grids (the tickets list 100 first).
+const std::array<CashDenomination, count> &all();
+
+// A count field's text as a count: whole numbers of digits only; any other
+// text, a sign or a point included, counts 0.
+qint64 countOf(const QString &text);
+
+// Σ count × value, exact; counts in the order of all().
+Decimal total(const std::array<qint64, count> &counts);
+
+} // namespace CashDenominations
