@@ -186,9 +186,11 @@ TEST_F(CashDeclarationTicketTest, ASecondPrintReusesTheModelAndAnUnknownIdPrints
     const QStringList second = printed(process, QStringLiteral("open-1"), 2);
     ASSERT_EQ(first.size(), second.size());
     EXPECT_NE(process.printModel()->formatedPrintDate, firstDate);
-    for (int i = 0; i < first.size(); ++i)
-        if (!first[i].contains(QStringLiteral("Print:")))
+    for (int i = 0; i < first.size(); ++i) {
+        if (!first[i].contains(QStringLiteral("Print:"))) {
             EXPECT_EQ(first[i], second[i]);
+        }
+    }
 
     CashDeclarationProcess unknown;
     const PrintCommands nothing = awaitTask(unknown.buildTemplateTicketContent(QStringLiteral("no-such-id")));
