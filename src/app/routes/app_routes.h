@@ -21,7 +21,7 @@ inline constexpr Route<> report{"/report"};
 inline constexpr Route<> productsku{"/productsku"};
 inline constexpr Route<> productinfo{"/productinfo"};
 inline constexpr Route<> downpaymentorder{"/downpaymentorder"};
-inline constexpr Route<> arneed{"/arneed"};
+inline constexpr Route<ArNeedListArgs> arneed{"/arneed"};
 inline constexpr Route<SalesOrderListArgs, std::shared_ptr<OrderViewModel>> sales{"/sales"};
 inline constexpr Route<> order{"/order"};
 inline constexpr Route<> arrefund{"/arrefund"};

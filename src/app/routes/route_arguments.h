@@ -64,6 +64,21 @@ struct WeblinkArgs {
 
 // "/aroutstanding": the customer's open receivable items; it closes with
 // the items chosen.
+// "/arneed": the receivables list, opened for all customers, for one
+// customer's invoices or credit notes, or for the bills of one sales order.
+// The shown bills' kind, declared in data/enums/app_enums.h; {} is All.
+namespace AppEnums {
+enum class ArNeedListShowType;
+}
+
+struct ArNeedListArgs {
+    AppEnums::ArNeedListShowType showType{};
+    QString cusCode;
+    QString cusName;
+    QString clientCusID;
+    QString referMainCode;
+};
+
 struct ArOutstandingArgs {
     double toPayAmount = 0;
     QString cusCode;

@@ -8,6 +8,13 @@ bool isEmptyStr(const std::optional<QString> &text)
 }
 
 namespace StringUtil {
+std::optional<QString> noneWhenEmpty(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
 bool isNotEmptyString(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();

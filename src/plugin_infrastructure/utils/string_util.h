@@ -9,6 +9,8 @@ bool isEmptyStr(const std::optional<QString> &text);
 
 namespace StringUtil {
 bool isNotEmptyString(const std::optional<QString> &text);
+// Absent for an absent or empty text: a print model's field a ticket then leaves out.
+std::optional<QString> noneWhenEmpty(const std::optional<QString> &text);
 } // namespace StringUtil
 
 // The first 10 characters; empty for an absent text.

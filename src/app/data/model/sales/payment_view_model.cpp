@@ -1,5 +1,6 @@
 #include "payment_view_model.h"
 
+#include "common/id_generator.h"
 #include "common/logging/log_util.h"
 #include "config/config_x_service.h"
 #include "utils/number_extensions.h"
@@ -252,6 +253,15 @@ void PaymentViewModel::setPaymentStep(int step)
 {
     const std::optional<AccInformationSetting> &settings = configXService().accSettings;
     paymentStepIndex = settings && settings->quickPayAndAutoConfirmEnabled ? 0 : step;
+}
+
+QString PaymentViewModel::ensureRequestId(const QString &documentKey)
+{
+    if (!paymentRequestID || requestIdDocumentKey != documentKey) {
+        paymentRequestID = IdGenerator::instance().uuidV4();
+        requestIdDocumentKey = documentKey;
+    }
+    return *paymentRequestID;
 }
 
 QString PaymentViewModel::getOrderVersion() const

@@ -45,6 +45,8 @@ public:
     explicit PaymentViewModel(QObject *parent = nullptr);
 
     std::optional<QString> paymentRequestID;
+    // The document paymentRequestID was made for.
+    std::optional<QString> requestIdDocumentKey;
     std::optional<QString> clientEntityMainID;
     std::optional<QString> entityCode;
     std::optional<QString> originalEntityCode;
@@ -118,6 +120,11 @@ public:
     bool getFullPaymentComplete() const;
     void setPaymentStep(int step);
     QString getOrderVersion() const;
+    // The request id of the payment of one document: kept while the same
+    // document is paid again (a retry must be answered as the same payment),
+    // made anew for another document, so that an abandoned id never reaches
+    // the next one.
+    QString ensureRequestId(const QString &documentKey);
 
     // Tenders. None of these recomputes the balance: callers run
     // refreshBalance after them.

@@ -16,6 +16,7 @@
 #include "utils/number_extensions.h"
 #include "utils/time/brannix_date_time.h"
 #include "utils/time/date_time.h"
+#include "utils/string_util.h"
 
 namespace {
 namespace cash_declaration_process {
@@ -28,13 +29,6 @@ QString money(const Decimal &value)
 Decimal amountOf(const std::optional<JsonNumber> &number)
 {
     return Decimal::fromDouble(JsonNumbers::orZero(number));
-}
-
-std::optional<QString> noneWhenEmpty(const std::optional<QString> &text)
-{
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    return text;
 }
 
 QString printDateNow()
@@ -85,7 +79,7 @@ QCoro::Task<std::optional<CashDeclarationPrintModel>> CashDeclarationProcess::bu
         const SupplierBrief &shop = *supplier.data;
         model.supplierName = shop.supplierName;
         model.supplierAbn = shop.abn;
-        model.supplierAddress = noneWhenEmpty(shop.getDetailAddress());
+        model.supplierAddress = StringUtil::noneWhenEmpty(shop.getDetailAddress());
         model.supplierTelephone = shop.telephone;
         model.supplierFax = shop.fax;
         model.supplierEmail = shop.email;

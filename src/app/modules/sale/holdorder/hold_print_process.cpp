@@ -23,6 +23,7 @@
 #include "utils/time/time_text.h"
 
 #include "common/clock.h"
+#include "utils/string_util.h"
 
 #include <QBuffer>
 #include <QUrl>
@@ -35,13 +36,6 @@ namespace {
 QString money(double value)
 {
     return NumberDisplay::toMoneyString(value);
-}
-
-std::optional<QString> noneWhenEmpty(const std::optional<QString> &text)
-{
-    if (!text || text->isEmpty())
-        return std::nullopt;
-    return text;
 }
 
 // The loyalty guide page of this merchant.
@@ -227,7 +221,7 @@ QCoro::Task<std::optional<SalesOrderPrintModel>> HoldPrintProcess::buildPrintDat
     model.makerName = order.makerName;
     model.machineID = order.machineID;
     model.personName = order.personCode;
-    model.notes = noneWhenEmpty(order.remark);
+    model.notes = StringUtil::noneWhenEmpty(order.remark);
 
     const std::optional<AccInformationSetting> &settings = configXService().accSettings;
     model.showTicketCompanyLogo = settings ? settings->printCompanyLogo.value_or(false) : false;
@@ -238,30 +232,30 @@ QCoro::Task<std::optional<SalesOrderPrintModel>> HoldPrintProcess::buildPrintDat
     model.showDesc4 = settings ? settings->gyItemName4Enabled.value_or(false) : false;
     if (dept.isSuccess() && dept.data) {
         model.replyTo = dept.data->replyTo;
-        model.companyLogo = noneWhenEmpty(dept.data->getLogoPath(configXService().bucketUrl));
+        model.companyLogo = StringUtil::noneWhenEmpty(dept.data->getLogoPath(configXService().bucketUrl));
     }
     if (*model.showTicketCompanyLogo && model.companyLogo) {
         if (const auto images = ServiceLocator::find<ImageDataService>()) {
             const QImage logo = co_await images->getLocalImage(*model.companyLogo);
             if (!logo.isNull()) {
                 model.companyLogoBase64 = pngBase64(logo);
-                model.companyLogoLocalPath = noneWhenEmpty(co_await images->getImageLocalPath(*model.companyLogo));
+                model.companyLogoLocalPath = StringUtil::noneWhenEmpty(co_await images->getImageLocalPath(*model.companyLogo));
             }
         }
     }
     if (supplier.isSuccess() && supplier.data) {
         const SupplierBrief &shop = *supplier.data;
-        model.supplierName = noneWhenEmpty(shop.supplierName);
-        model.supplierAbn = noneWhenEmpty(shop.abn);
-        model.supplierAddress = noneWhenEmpty(shop.getDetailAddress());
-        model.supplierTelephone = noneWhenEmpty(shop.telephone);
-        model.supplierCellTel = noneWhenEmpty(shop.cellTel);
-        model.supplierContactName = noneWhenEmpty(shop.contactName);
-        model.supplierFax = noneWhenEmpty(shop.fax);
-        model.supplierEmail = noneWhenEmpty(shop.email);
-        model.supplierAccountName = noneWhenEmpty(shop.accountName);
-        model.supplierBSB = noneWhenEmpty(shop.bankStateBranchNo);
-        model.supplierAccount = noneWhenEmpty(shop.accountCardNo);
+        model.supplierName = StringUtil::noneWhenEmpty(shop.supplierName);
+        model.supplierAbn = StringUtil::noneWhenEmpty(shop.abn);
+        model.supplierAddress = StringUtil::noneWhenEmpty(shop.getDetailAddress());
+        model.supplierTelephone = StringUtil::noneWhenEmpty(shop.telephone);
+        model.supplierCellTel = StringUtil::noneWhenEmpty(shop.cellTel);
+        model.supplierContactName = StringUtil::noneWhenEmpty(shop.contactName);
+        model.supplierFax = StringUtil::noneWhenEmpty(shop.fax);
+        model.supplierEmail = StringUtil::noneWhenEmpty(shop.email);
+        model.supplierAccountName = StringUtil::noneWhenEmpty(shop.accountName);
+        model.supplierBSB = StringUtil::noneWhenEmpty(shop.bankStateBranchNo);
+        model.supplierAccount = StringUtil::noneWhenEmpty(shop.accountCardNo);
     }
     model.barCodeStr = QString::fromUtf8(CodePictures::barcodeSvg(order.orderCode.value_or(QString())));
     model.qrCodeStr = loyaltyGuideAddress();

@@ -594,5 +594,24 @@ TEST_F(PaymentViewModelTest, CommittedTendersAreJsonCopiesWithSubTendersExpanded
     EXPECT_EQ(points->subActivities->size(), 2u);
 }
 
+TEST_F(PaymentViewModelTest, OneRequestIdPerDocument)
+{
+    const QString first = m_model.ensureRequestId(QStringLiteral("order-1"));
+    EXPECT_FALSE(first.isEmpty());
+    // A retry of the same document is the same payment.
+    EXPECT_EQ(m_model.ensureRequestId(QStringLiteral("order-1")), first);
+
+    // An abandoned payment's id never reaches the next document.
+    const QString second = m_model.ensureRequestId(QStringLiteral("order-2"));
+    EXPECT_NE(second, first);
+    EXPECT_NE(m_model.ensureRequestId(QStringLiteral("order-1")), first);
+
+    // The payment screen clears the id after a success: the same document
+    // then pays under a new one.
+    const QString third = m_model.ensureRequestId(QStringLiteral("order-3"));
+    m_model.paymentRequestID.reset();
+    EXPECT_NE(m_model.ensureRequestId(QStringLiteral("order-3")), third);
+}
+
 } // namespace payment_view_model_test
 } // namespace
