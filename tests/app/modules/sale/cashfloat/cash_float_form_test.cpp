@@ -264,10 +264,13 @@ TEST_F(CashFloatFormTest, WithoutAPrinterTheStoredEntryLocksAndOkOnlyAsksAgain)
     ASSERT_EQ(storedEntries().size(), 1);
     const QString requestID = form->controller().requestID();
     EXPECT_FALSE(requestID.isEmpty());
-    for (QWidget *input : {static_cast<QWidget *>(form->amountField()->edit()),
-                           static_cast<QWidget *>(form->notesField()->edit()), find(form, "cash_float_in"),
-                           find(form, "cash_float_out"), find(form, "calculator")})
-        EXPECT_FALSE(input->isEnabled()) << input->objectName().toStdString();
+    EXPECT_TRUE(form->amountField()->edit()->isReadOnly());
+    EXPECT_TRUE(form->notesField()->edit()->isReadOnly());
+    for (const char *button : {"cash_float_in", "cash_float_out", "calculator"})
+        EXPECT_FALSE(find(form, button)->isEnabled()) << button;
+    // A tap on the other direction changes nothing.
+    tap(find(form, "cash_float_out"));
+    EXPECT_FALSE(form->cashOut());
     // The next "ok" adds nothing and asks again; declined, the form closes.
     dialogs->clearAsks();
     dialogs->expect(QStringLiteral("confirm"), false, printQuestion());

@@ -170,17 +170,27 @@ QWidget *CashFloatForm::buildBody()
 QWidget *CashFloatForm::buildFooter()
 {
     QWidget *row = SalesDialogChrome::cancelOkRow(this, [this] { GuardedZone::start(ok()); });
-    auto *buttons = static_cast<QHBoxLayout *>(row->layout());
     const bool mobile = SalesDialogChrome::mobile();
     auto *logButton = new AppButton(Buttons::secondary,
                                     {.onPressed = [this] { GuardedZone::start(log()); },
                                      .text = text("log"),
-                                     .width = mobile ? 88 : ScreenUnits::w(120),
+                                     .width = mobile ? 120 : ScreenUnits::w(120),
                                      .height = buttonHeight()},
                                     row);
     logButton->setObjectName(QStringLiteral("log"));
-    buttons->insertWidget(0, logButton);
-    return row;
+    if (!mobile) {
+        static_cast<QHBoxLayout *>(row->layout())->insertWidget(0, logButton);
+        return row;
+    }
+    // A phone has room for two of the three buttons in a row: "log" goes above.
+    auto *footer = new QWidget;
+    auto *column = new QVBoxLayout(footer);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    logButton->setParent(footer);
+    column->addWidget(logButton, 0, Qt::AlignLeft);
+    column->addWidget(row);
+    return footer;
 }
 
 void CashFloatForm::showDirection()
@@ -199,8 +209,14 @@ void CashFloatForm::showDirection()
 void CashFloatForm::lock(bool locked)
 {
     // The stored entry is what its ticket prints: it is not edited any more.
-    for (QWidget *input : std::initializer_list<QWidget *>{m_in, m_out, m_calculator, m_amount->edit(), m_notes->edit()})
-        input->setEnabled(!locked);
+    // The chosen direction keeps its fill, so the locked entry still reads as in or out.
+    const AppButton *chosen = m_cashOut.value() ? m_out : m_in;
+    for (AppButton *button : {m_in, m_out, m_calculator}) {
+        button->setEnabled(!locked);
+        button->setOperateDisabled(locked && button != chosen);
+    }
+    for (AppInputField *field : {m_amount, m_notes})
+        field->edit()->setReadOnly(locked);
 }
 
 QCoro::Task<> CashFloatForm::ok()

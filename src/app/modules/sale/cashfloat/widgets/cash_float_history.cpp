@@ -32,10 +32,9 @@ QString text(const char *key)
 
 qreal columnWidth()
 {
-    return ScreenUnits::w(120);
+    return SalesDialogChrome::mobile() ? 64 : ScreenUnits::w(120);
 }
 
-// Nothing for an amount of none or about zero: a row shows only its side.
 QString amountText(const std::optional<JsonNumber> &amount)
 {
     if (!amount || consideredAsZero(JsonNumbers::orZero(amount)))
@@ -51,28 +50,49 @@ QString entryDate(const std::optional<QString> &opDate)
     return at ? BrannixDateTime::getSecondDetailString(at->toLocalTime()) : QString();
 }
 
-// One line of cells: the date takes the free width, the rest 120 units each.
+// One line of cells: the date takes the free width, the rest 120 units
+// each. A phone has no room for five columns: the operator and the machine
+// go under the date, in a smaller style.
 QHBoxLayout *cellRow(const QStringList &cells, const TextStyle &style, QWidget *parent, bool dateWraps)
 {
+    const bool mobile = SalesDialogChrome::mobile();
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(8, 6, 8, 6);
-    row->setSpacing(8);
+    row->setContentsMargins(mobile ? 4 : 8, 6, mobile ? 4 : 8, 6);
+    row->setSpacing(mobile ? 6 : 8);
+    auto *first = new QVBoxLayout;
+    first->setSpacing(2);
+    auto *under = new QHBoxLayout;
+    under->setSpacing(6);
+    row->addLayout(first, 1);
     for (int i = 0; i < cells.size(); ++i) {
         auto *cell = new QLabel(cells[i], parent);
         cell->setObjectName(QStringLiteral("cell%1").arg(i));
-        style.applyTo(cell);
+        const bool beside = mobile && (i == 1 || i == 2);
+        const TextStyle shown = beside ? TextStyle{AppTextStyle::smallRegular().size, style.weight, style.color,
+                                                   style.family}
+                                       : style;
+        shown.applyTo(cell);
         if (i == 0) {
             cell->setWordWrap(dateWraps);
             if (dateWraps)
-                cell->setMaximumHeight(QFontMetrics(style.font()).lineSpacing() * 2);
+                cell->setMaximumHeight(QFontMetrics(shown.font()).lineSpacing() * 2);
             cell->setMinimumWidth(1);
-            row->addWidget(cell, 1);
+            first->addWidget(cell);
+            continue;
+        }
+        if (beside) {
+            cell->setWordWrap(true);
+            under->addWidget(cell, 1);
             continue;
         }
         cell->setFixedWidth(qRound(columnWidth()));
         cell->setAlignment((i >= 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (mobile)
+            cell->setWordWrap(true);
         row->addWidget(cell);
     }
+    if (mobile)
+        first->addLayout(under);
     return row;
 }
 
@@ -128,8 +148,9 @@ CashFloatHistoryWidget::CashFloatHistoryWidget(CashfloatController &controller, 
 
     AppDialogFormSettings size;
     const QSize window = ScreenUnits::instance()->windowSize();
-    size.width = qMin(ScreenUnits::w(680), window.width() - 40.0);
-    size.height = qMin(ScreenUnits::h(400), window.height() - 40.0);
+    size.width = mobile ? qreal(SalesDialogChrome::phoneWidth()) : qMin(ScreenUnits::w(680), window.width() - 40.0);
+    // 400 units of a phone's height leave no room for rows.
+    size.height = mobile ? qMin(480.0, window.height() - 80.0) : qMin(ScreenUnits::h(400), window.height() - 40.0);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AppDialogForm(buildHeader(), body, footer, size, this));
@@ -148,7 +169,7 @@ QWidget *CashFloatHistoryWidget::buildHeader()
     row->addWidget(caption);
     AppDateFieldSettings settings;
     settings.value = m_controller->state.queryDate.value();
-    settings.width = SalesDialogChrome::mobile() ? 110 : ScreenUnits::w(150);
+    settings.width = SalesDialogChrome::mobile() ? 100 : ScreenUnits::w(150);
     settings.onChanged = [this](const QDateTime &picked) { GuardedZone::start(pickDay(picked.date())); };
     m_date = new AppDateField(settings, header);
     m_date->setObjectName(QStringLiteral("date"));
@@ -195,8 +216,8 @@ void CashFloatHistoryWidget::showRows()
                                       entry.machineID.value_or(QString()), amountText(entry.cashIn),
                                       amountText(entry.cashOut)},
                                      plain, line, true);
-        for (int i : {3, 4})
-            amount.applyTo(static_cast<QLabel *>(cells->itemAt(i)->widget()));
+        for (const char *side : {"cell3", "cell4"})
+            amount.applyTo(line->findChild<QLabel *>(QString::fromLatin1(side)));
         column->addLayout(cells);
         auto *divider = new QFrame(line);
         divider->setFixedHeight(1);
