@@ -248,6 +248,25 @@ TEST_F(CashFloatFormTest, TwoClicksInOneTurnStoreOneRowPrintOnceAndShowNoMessage
     EXPECT_FALSE(jobExists(2));
 }
 
+TEST_F(CashFloatFormTest, APrinterThatHangsUpIsAToastAfterTheFormHasClosed)
+{
+    PrinterSimProcess closing(path(QStringLiteral("closing")), QStringLiteral("close"));
+    ASSERT_TRUE(closing.start());
+    configXService().defaultPrinter->port = QString::number(closing.port());
+    printXService().setTransportSettings({closing.port(), QString()});
+    CashFloatForm *form = open();
+    ASSERT_TRUE(form);
+    typeInto(form->amountField(), QStringLiteral("40"));
+    dialogs->expect(QStringLiteral("confirm"), true, printQuestion());
+    tap(find(form, "ok"));
+    ASSERT_TRUE(settled([&] { return closed(0); }));
+    // The print goes on without the form and tells of its failure itself.
+    driveUntil([&] { return !dialogs->toasts().isEmpty(); });
+    EXPECT_EQ(dialogs->toasts().size(), 1);
+    EXPECT_EQ(storedEntries().size(), 1) << "the stored entry stays";
+    EXPECT_EQ(dialogs->asks(), QStringList{QStringLiteral("confirm ") + printQuestion()});
+}
+
 TEST_F(CashFloatFormTest, WithoutAPrinterTheStoredEntryLocksAndOkOnlyAsksAgain)
 {
     configXService().defaultPrinter.reset();
