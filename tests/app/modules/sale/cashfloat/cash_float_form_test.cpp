@@ -11,6 +11,7 @@
 #include "modules/sale/cashfloat/widgets/cash_float_form.h"
 #include "modules/sale/cashfloat/widgets/cash_float_history.h"
 #include "modules/sale/cashfloat/widgets/cash_input_form.h"
+#include "modules/sale/home/sales_screen_dialogs.h"
 #include "utils/text_tables.h"
 #include "utils/time/time_text.h"
 
@@ -300,6 +301,30 @@ TEST_F(CashFloatFormTest, WithoutAPrinterTheStoredEntryLocksAndOkOnlyAsksAgain)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].requestID, requestID);
     EXPECT_EQ(rows[0].remark, QStringLiteral("Coins"));
+}
+
+// The sales screen's own dialogs, drawn over the form.
+TEST_F(CashFloatFormTest, OnTheScreensDialogsThePrintQuestionAndTheMissingPrinterAreShown)
+{
+    configXService().defaultPrinter.reset();
+    probes.push_back(std::make_unique<TaskProbe<bool>>(shown(std::make_shared<SalesScreenDialogs>())));
+    FakeClock::drainEvents();
+    auto *form = window->findChild<CashFloatForm *>();
+    ASSERT_TRUE(form);
+    typeInto(form->amountField(), QStringLiteral("25"));
+    tap(find(form, "ok"));
+    ASSERT_TRUE(settled([&] { return window->findChild<QWidget *>(QStringLiteral("confirmDialog")) != nullptr; }));
+    QWidget *question = window->findChild<QWidget *>(QStringLiteral("confirmDialog"));
+    EXPECT_EQ(find<QLabel>(question, "message")->text(), QStringLiteral("Processed successfully,Do you need to print cash float?"));
+    tap(find(question, "confirm"));
+    ASSERT_TRUE(settled([&] { return window->findChild<QWidget *>(QStringLiteral("messageDialog")) != nullptr; }));
+    QWidget *told = window->findChild<QWidget *>(QStringLiteral("messageDialog"));
+    EXPECT_EQ(find<QLabel>(told, "message")->text(), QStringLiteral("Please config printer first"));
+    tap(find(told, "confirm"));
+    FakeClock::drainEvents();
+    EXPECT_FALSE(closed(0));
+    EXPECT_TRUE(form->amountField()->edit()->isReadOnly());
+    EXPECT_EQ(storedEntries().size(), 1);
 }
 
 TEST_F(CashFloatFormTest, TheDrawerButtonKicksWithTheRightAndIsGreyedWithoutIt)
