@@ -5,6 +5,9 @@
 #include "core/user_notice.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/input/app_input_field.h"
+#include "global_widgets/keyboard/custom_keyboard.h"
+#include "global_widgets/keyboard/number_alpha_keyboard.h"
+#include "global_widgets/keyboard/qiv_number_keyboard.h"
 #include "modules/sale/cashfloat/cashfloat_controller.h"
 #include "global_widgets/date_field/date_field.h"
 #include "global_widgets/pull_to_refresh/pull_to_refresh.h"
@@ -325,6 +328,26 @@ TEST_F(CashFloatFormTest, OnTheScreensDialogsThePrintQuestionAndTheMissingPrinte
     EXPECT_FALSE(closed(0));
     EXPECT_TRUE(form->amountField()->edit()->isReadOnly());
     EXPECT_EQ(storedEntries().size(), 1);
+}
+
+TEST_F(CashFloatFormTest, TheControllerFollowsTheKeyboardStripsHeight)
+{
+    QivNumberKeyboard::registerKeyboards();
+    NumberAlphaKeyboard::registerKeyboards();
+    configXService().customKeyboardEnabled = true;
+    CashFloatForm *form = open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->controller().state.keyboardInset.value(), 0);
+    tap(find(form, "calculator"));
+    auto *calculator = window->findChild<CashInputForm *>(QStringLiteral("CashInputForm"));
+    ASSERT_NE(calculator, nullptr);
+    calculator->countField(0)->edit()->setFocus(Qt::MouseFocusReason);
+    FakeClock::drainEvents();
+    auto *keyboards = CustomKeyboards::instance();
+    ASSERT_GT(keyboards->inset(), 0);
+    EXPECT_EQ(form->controller().state.keyboardInset.value(), keyboards->inset());
+    keyboards->closeStrip();
+    EXPECT_EQ(form->controller().state.keyboardInset.value(), 0);
 }
 
 TEST_F(CashFloatFormTest, TheDrawerButtonKicksWithTheRightAndIsGreyedWithoutIt)
