@@ -21,25 +21,36 @@ public:
     void SetUp() override
     {
         SalesHomeFixture::SetUp();
-        AppTheme::apply(QStringLiteral("blue"));
-        AppDialog::setSheetAnimationMs(0);
-        window = std::make_unique<MainWindow>();
-        window->resize(1280, 800);
-        ScreenUnits::instance()->attach(window.get());
-        window->navigator()->setTransitionDuration(0);
-        window->show();
-        window->activateWindow();
+        window = showCashierWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
     void TearDown() override
     {
-        window->overlays()->closeAll();
+        closeCashierWindow(window);
+        SalesHomeFixture::TearDown();
+    }
+
+    // In "blue" at 1280 x 800, its dialogs and pages without animation.
+    static std::unique_ptr<MainWindow> showCashierWindow()
+    {
+        AppTheme::apply(QStringLiteral("blue"));
+        AppDialog::setSheetAnimationMs(0);
+        auto shown = std::make_unique<MainWindow>();
+        shown->resize(1280, 800);
+        ScreenUnits::instance()->attach(shown.get());
+        shown->navigator()->setTransitionDuration(0);
+        shown->show();
+        shown->activateWindow();
+        return shown;
+    }
+    static void closeCashierWindow(std::unique_ptr<MainWindow> &shown)
+    {
+        shown->overlays()->closeAll();
         FakeClock::drainEvents();
-        window.reset();
+        shown.reset();
         FakeClock::drainEvents();
         ScreenUnits::instance()->attach(nullptr);
-        SalesHomeFixture::TearDown();
     }
 
     void resize(QSize size)

@@ -1,4 +1,5 @@
 #include "app/modules/sale/sales_window_fixture.h"
+#include "support/screenshot/screenshot_matrix.h"
 #include "support/screenshot/screenshot_tool.h"
 #include "support/task_probe.h"
 
@@ -281,13 +282,7 @@ std::vector<ScreensShot> shots()
                  {{720, 1280}, "720x1280", "blue", "en"},
                  // A phone of 720 x 1280 pixels at a ratio of 2.
                  {{360, 640}, "720x1280_2x", "blue", "en", 2}};
-    std::vector<ScreensShot> all;
-    for (const auto &screen : screens)
-        for (const auto &size : sizes)
-            all.push_back({{QStringLiteral("sales/%1_%2").arg(QLatin1String(screen.name), QLatin1String(size.suffix)),
-                            size.size, QString::fromLatin1(size.theme), QString::fromLatin1(size.language),
-                            size.ratio},
-                           screen.screen});
+    std::vector<ScreensShot> all = screenshotMatrix<ScreensShot>(QStringLiteral("sales"), screens, sizes);
     // One dark set and one in Chinese of the two screens of their own.
     all.push_back({{QStringLiteral("sales/held_orders_1920x1080_dark"), {1920, 1080}, QStringLiteral("dark")},
                    Screen::heldOrders});

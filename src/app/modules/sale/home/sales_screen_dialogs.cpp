@@ -1,7 +1,7 @@
 #include "sales_screen_dialogs.h"
 
 #include "modules/sale/cashdeclaration/cash_declaration_opening_dialog.h"
-#include "modules/sale/cashfloat/cash_float_form.h"
+#include "modules/sale/cashfloat/widgets/cash_float_form.h"
 #include "modules/sale/loyalty/customer/customer_content_widget.h"
 #include "modules/sale/loyalty/customersearch/customer_search_widget.h"
 #include "modules/sale/productselector/widgets/product_selector_widget.h"

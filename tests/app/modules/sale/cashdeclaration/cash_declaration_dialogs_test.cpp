@@ -110,21 +110,21 @@ TEST_F(CashDialogsTest, TheClosingDialogLetsTheCashierLeaveOrStay)
     }
 }
 
-TEST_F(CashDialogsTest, CashFloatAndGiftCardSalesSayTheyAreNotBuiltYet)
+TEST_F(CashDialogsTest, CashFloatOpensItsFormUnawaitedAndGiftCardSalesSayItIsNotBuiltYet)
 {
     TaskProbe<bool> asked(cashFloat(home));
     settle();
     EXPECT_TRUE(asked.done());
-    auto *notice = find(QStringLiteral("notBuiltDialog"));
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(find<QLabel>(QStringLiteral("title"), notice)->text(), QStringLiteral("Cash In/Out"));
-    tap(find(QStringLiteral("close"), notice));
-    EXPECT_FALSE(find(QStringLiteral("notBuiltDialog")));
+    auto *form = find(QStringLiteral("CashFloatForm"));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("dialogTitle"), form)->text(), QStringLiteral("Cash In/Out"));
+    tap(find(QStringLiteral("cancel"), form));
+    EXPECT_TRUE(waitUntil([&] { return !find(QStringLiteral("CashFloatForm")); }));
 
     ServiceLocator::remove<GiftCardController>();
     TaskProbe<bool> sale(giftCardSale());
     settle();
-    notice = find(QStringLiteral("notBuiltDialog"));
+    auto *notice = find(QStringLiteral("notBuiltDialog"));
     ASSERT_TRUE(notice);
     EXPECT_EQ(find<QLabel>(QStringLiteral("title"), notice)->text(), QStringLiteral("Gift Card Sales"));
     EXPECT_TRUE(ServiceLocator::find<GiftCardController>());

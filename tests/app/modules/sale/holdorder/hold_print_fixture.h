@@ -33,7 +33,7 @@ class HoldPrintFixture : public SalesHomeFixture {
 protected:
     void SetUp() override
     {
-        extraTableDefines = {TextTemplateBrief::tableDefine()};
+        extraTableDefines.push_back(TextTemplateBrief::tableDefine());
         SalesHomeFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -131,6 +131,45 @@ protected:
     {
         co_await std::move(task);
         *finished = true;
+    }
+
+    // Prints on the default printer and answers the lines the simulator read
+    // from job number job, once its cut has arrived.
+    QStringList printedJob(PrintCommandsBuilder commands, int job)
+    {
+        std::optional<PrintResult> result;
+        print(printInto(*configXService().defaultPrinter, std::move(commands), &result));
+        EXPECT_TRUE(result && result->success) << (result ? result->message.toStdString() : "");
+        EXPECT_TRUE(awaitCut(job)) << "job " << job;
+        return PrinterSimProcess::linesOf(printer->awaitJob(job));
+    }
+    // The job's file is written as its bytes arrive: true once it holds its cut.
+    bool awaitCut(int job)
+    {
+        return spinUntil([&] {
+            for (const Json &event : printer->awaitJob(job).value("events", Json::array()))
+                if (event.value("kind", std::string()) == "cut")
+                    return true;
+            return false;
+        });
+    }
+    static QCoro::Task<> printInto(TicketPrinter target, PrintCommandsBuilder commands,
+                                   std::optional<PrintResult> *result)
+    {
+        *result = co_await printXService().printTicketCommand(std::move(target), std::move(commands));
+    }
+    // text against folder/name under the test sources; POS_WRITE_GOLDENS rewrites it.
+    static void expectGolden(const QString &text, const QString &folder, const char *name)
+    {
+        const QString goldenPath = QStringLiteral(POS_TEST_SOURCE_DIR "/") + folder + u'/' + QString::fromLatin1(name);
+        if (qEnvironmentVariableIsSet("POS_WRITE_GOLDENS")) {
+            QFile out(goldenPath);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << goldenPath.toStdString();
+            out.write(text.toUtf8());
+        }
+        QFile golden(goldenPath);
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << goldenPath.toStdString();
+        EXPECT_EQ(text.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
     }
 
     std::unique_ptr<PrinterSimProcess> printer;
