@@ -61,7 +61,7 @@ ProductListView::ProductListView(QList<MaterialInfoBrief> products,
     column->addWidget(divider);
 
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid #E2E2E2; }"));
+    m_list->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid #E2E2E2; padding-left: 16px; }"));
     for (const MaterialInfoBrief &product : m_products) {
         auto *item = new QListWidgetItem(QStringLiteral("%1 (%2)").arg(product.materialName.value_or(QString()),
                                                                      product.identityCode.value_or(QString())));
