@@ -4,6 +4,9 @@
 #include "common/service_locator.h"
 #include "modules/framework/attendance/attendance_binding.h"
 #include "modules/framework/attendance/attendance_page.h"
+#include "modules/framework/custom_table/custom_table_binding.h"
+#include "modules/framework/custom_table/custom_table_controller.h"
+#include "modules/framework/custom_table/custom_table_page.h"
 #include "modules/framework/initial/initial_binding.h"
 #include "modules/framework/initial/initial_controller.h"
 #include "modules/framework/initial/initial_page.h"
@@ -175,6 +178,16 @@ RouteEntry holdorderEntry()
         {&HoldorderBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry customTableEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::customTable,
+        [](const NoArguments &) -> QWidget * {
+            return new CustomTablePage(ServiceLocator::find<CustomTableController>());
+        },
+        {&CustomTableBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry weblinkEntry()
 {
     return makeRouteEntry(
@@ -240,7 +253,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(finalisetakings, guarded(QStringLiteral("POS_Takings_Edit"))));
     rows.push_back(standIn(finalisehistory, guarded()));
     rows.push_back(standIn(joblistprinter, guarded()));
-    rows.push_back(standIn(customTable, guarded(), T::fromRight));
+    rows.push_back(customTableEntry());
     rows.push_back(standIn(arclosehistory, guarded()));
     return rows;
 }

@@ -227,6 +227,7 @@ void CustomMenuGroupService::saveOnConnection(SqliteConnection &connection,
         header.row = group.row;
         header.column = group.column;
         header.pageCount = group.pageCount;
+        header.pageJson = group.pageJson;
         header.stopFlag = group.stopFlag;
         header.localBillTime = now;
         header.dVersion = 1.0;

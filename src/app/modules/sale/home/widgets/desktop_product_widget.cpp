@@ -2,6 +2,7 @@
 
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
+#include "modules/framework/custom_table/menu_button_face.h"
 #include "modules/framework/custom_table/pagination_view.h"
 #include "modules/framework/custom_table/tile_text.h"
 #include "modules/sale/home/home_controller.h"
@@ -134,54 +135,22 @@ void DesktopMenuButton::mouseReleaseEvent(QMouseEvent *event)
 void DesktopMenuButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF face = QRectF(rect()).adjusted(faceInset, faceInset, -faceInset, -faceInset);
-    if (face.width() <= 0 || face.height() <= 0)
-        return;
-    QPainterPath clip;
-    clip.addRoundedRect(face, faceRadius, faceRadius);
-    p.setClipPath(clip);
-    if (hasImageFace()) {
-        if (m_image.isNull()) {
-            p.setPen(AppColorStyle::onBackground());
-            TileText::drawCentred(p, face.adjusted(6, 2, -6, -2), m_description, AppTextStyle::smallRegular().font(), 3);
-            return;
-        }
-        p.drawImage(face, m_image);
-        const QString help = m_product->helpName.value_or(QString());
-        if (help.isEmpty())
-            return;
-        QFont font = AppTextStyle::smallRegular().font();
-        font.setPixelSize(qMax(8, qRound(AppFontSizeExtension::asp(12))));
-        font.setWeight(QFont::Normal);
-        const qreal textHeight = TileText::height(help, font, face.width() - 8, 3) + 6;
-        const qreal height = std::min(std::max(textHeight, ScreenUnits::h(20)), face.height());
-        const QRectF band(face.left(), face.bottom() - height, face.width(), height);
-        QColor shade(Qt::black);
-        shade.setAlphaF(0.43);
-        p.setPen(Qt::NoPen);
-        p.setBrush(shade);
-        // The face's clip rounds the band's bottom corners.
-        p.drawRect(band);
-        p.setPen(Qt::white);
-        TileText::drawCentred(p, band.adjusted(4, 0, -4, 0), help, font, 3);
-        return;
-    }
-    p.setClipping(false);
-    p.setPen(QPen(borderColour(), 2));
-    p.setBrush(isDown() ? backgroundColour().darker(108) : backgroundColour());
-    p.drawRoundedRect(face.adjusted(1, 1, -1, -1), faceRadius, faceRadius);
-    if (m_description.isEmpty())
-        return;
-    QFont font = AppTextStyle::normalRegular().font();
-    // The app's sp keeps phone text readable (its ratio stays at 0.85 or more).
-    font.setPixelSize(qMax(8, qRound(AppFontSizeExtension::asp(m_button.fontSize))));
-    font.setWeight(QFont::Bold);
-    p.setPen(textColour());
-    const QRectF inner = face.adjusted(8, 8, -8, -8);
-    const int maxLines = std::max(1, int(inner.height() / QFontMetricsF(font).lineSpacing()));
-    TileText::drawCentred(p, inner, m_description, font, maxLines);
+    MenuButtonFace face;
+    face.title = m_description;
+    face.helpName = m_product ? m_product->helpName.value_or(QString()) : QString();
+    face.imageFallback = m_description;
+    face.imageFace = hasImageFace();
+    face.image = m_image;
+    face.background = backgroundColour();
+    face.border = borderColour();
+    face.text = textColour();
+    face.fontSize = m_button.fontSize;
+    MenuButtonFaceStyle style;
+    style.inset = faceInset;
+    style.radius = faceRadius;
+    style.borderWidth = 2;
+    style.pressed = isDown();
+    paintMenuButtonFace(p, QRectF(rect()), face, style);
 }
 
 DesktopProductWidget::DesktopProductWidget(HomeController *controller, DesktopMenuButton::Handler onTap,
