@@ -117,6 +117,11 @@ QString currentLocale()
     return s_locale;
 }
 
+QString lookup(const char *key)
+{
+    return lookup(QString::fromUtf8(key));
+}
+
 QString lookup(const QString &key)
 {
     return TextTables::standard().lookup(key, currentLocale());

@@ -43,6 +43,7 @@ QString currentLocale();
 
 // The key's text in the current locale.
 QString lookup(const QString &key);
+QString lookup(const char *key);
 // The same with its "@name" placeholders filled.
 QString lookup(const QString &key, const QMap<QString, QString> &values);
 

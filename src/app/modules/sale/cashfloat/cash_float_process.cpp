@@ -9,22 +9,13 @@
 #include "utils/time/brannix_date_time.h"
 #include "utils/time/time_text.h"
 
-namespace {
-namespace cash_float_process {
-
-// d/m/yyyy HH:mm:ss of a stored local time; empty when it is none.
-QString entryDate(const std::optional<QString> &opDate)
+QString CashFloatProcess::entryDate(const std::optional<QString> &opDate)
 {
     if (!opDate || opDate->isEmpty())
         return QString();
     const std::optional<QDateTime> at = TimeText::tryParse(*opDate, TimeText::Zoneless::Local);
     return at ? BrannixDateTime::getSecondDetailString(at->toLocalTime()) : QString();
 }
-
-} // namespace cash_float_process
-} // namespace
-
-using namespace cash_float_process;
 
 QCoro::Task<bool> CashFloatProcess::ensureModel(QString requestID)
 {

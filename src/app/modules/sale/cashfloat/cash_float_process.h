@@ -28,6 +28,8 @@ public:
 
     const std::optional<CashFloatPrintModel> &printModel() const { return m_model; }
 
+    // d/m/yyyy HH:mm:ss of a stored local time; empty when it is none.
+    static QString entryDate(const std::optional<QString> &opDate);
     // The fixed layout of a filled model, printed at printDate.
     static QByteArray fixedLayout(const CashFloatPrintModel &model, const QString &printDate);
 

@@ -25,11 +25,6 @@
 namespace {
 namespace cash_float_form {
 
-QString text(const char *key)
-{
-    return Texts::lookup(QString::fromLatin1(key));
-}
-
 // A keyboard: the calculator button's face.
 QIcon keyboardGlyph()
 {
@@ -84,9 +79,9 @@ QWidget *CashFloatForm::buildHeader()
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(SalesDialogChrome::title(text("cash_float")), 1);
+    row->addWidget(SalesDialogChrome::title(Texts::lookup("cash_float")), 1);
     auto *drawer = new AppButton(Buttons::secondary,
-                                 {.text = text("open_drawer"), .padding = QMargins(16, 0, 16, 0),
+                                 {.text = Texts::lookup("open_drawer"), .padding = QMargins(16, 0, 16, 0),
                                   .height = buttonHeight()},
                                  header);
     drawer->setObjectName(QStringLiteral("open_drawer"));
@@ -107,7 +102,7 @@ QWidget *CashFloatForm::buildBody()
     const auto direction = [&](const char *key, bool out) {
         auto *button = new AppButton(Buttons::secondary,
                                      {.onPressed = [this, out] { m_cashOut = out; },
-                                      .text = text(key),
+                                      .text = Texts::lookup(key),
                                       .width = directionWidth,
                                       .height = height},
                                      body);
@@ -157,7 +152,7 @@ QWidget *CashFloatForm::buildBody()
     if (mobile)
         column->addLayout(amountRow);
 
-    auto *notesLabel = new QLabel(text("notes"), body);
+    auto *notesLabel = new QLabel(Texts::lookup("notes"), body);
     AppTextStyle::normalMedium().applyTo(notesLabel);
     column->addWidget(notesLabel);
     m_notes = new AppInputField(InputFields::text, {}, body);
@@ -173,7 +168,7 @@ QWidget *CashFloatForm::buildFooter()
     const bool mobile = SalesDialogChrome::mobile();
     auto *logButton = new AppButton(Buttons::secondary,
                                     {.onPressed = [this] { GuardedZone::start(log()); },
-                                     .text = text("log"),
+                                     .text = Texts::lookup("log"),
                                      .width = mobile ? 120 : ScreenUnits::w(120),
                                      .height = buttonHeight()},
                                     row);

@@ -9,6 +9,7 @@
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/form/app_dialog_form.h"
 #include "global_widgets/pull_to_refresh/pull_to_refresh.h"
+#include "modules/sale/cashfloat/cash_float_process.h"
 #include "modules/sale/cashfloat/cashfloat_controller.h"
 #include "modules/sale/home/dialogs/dialog_chrome.h"
 #include "utils/number_extensions.h"
@@ -25,11 +26,6 @@
 namespace {
 namespace cash_float_history {
 
-QString text(const char *key)
-{
-    return Texts::lookup(QString::fromLatin1(key));
-}
-
 qreal columnWidth()
 {
     return SalesDialogChrome::mobile() ? 64 : ScreenUnits::w(120);
@@ -40,14 +36,6 @@ QString amountText(const std::optional<JsonNumber> &amount)
     if (!amount || consideredAsZero(JsonNumbers::orZero(amount)))
         return QString();
     return NumberDisplay::toMoneyString(JsonNumbers::orZero(amount));
-}
-
-QString entryDate(const std::optional<QString> &opDate)
-{
-    if (!opDate || opDate->isEmpty())
-        return QString();
-    const std::optional<QDateTime> at = TimeText::tryParse(*opDate, TimeText::Zoneless::Local);
-    return at ? BrannixDateTime::getSecondDetailString(at->toLocalTime()) : QString();
 }
 
 // One line of cells: the date takes the free width, the rest 120 units
@@ -139,7 +127,7 @@ CashFloatHistoryWidget::CashFloatHistoryWidget(CashfloatController &controller, 
     buttons->addStretch();
     auto *ok = new AppButton(Buttons::primary,
                              {.onPressed = [this] { DialogHandle::of(this).close(); },
-                              .text = text("ok"),
+                              .text = Texts::lookup("ok"),
                               .width = mobile ? 120 : ScreenUnits::w(140),
                               .height = mobile ? 44 : ScreenUnits::h(48)},
                              footer);
@@ -163,8 +151,8 @@ QWidget *CashFloatHistoryWidget::buildHeader()
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(SalesDialogChrome::title(text("cash_float")), 1);
-    auto *caption = new QLabel(text("date") + QLatin1Char(':'), header);
+    row->addWidget(SalesDialogChrome::title(Texts::lookup("cash_float")), 1);
+    auto *caption = new QLabel(Texts::lookup("date") + QLatin1Char(':'), header);
     AppTextStyle::normalMedium().applyTo(caption);
     row->addWidget(caption);
     AppDateFieldSettings settings;
@@ -181,8 +169,8 @@ QWidget *CashFloatHistoryWidget::buildHeads()
 {
     auto *heads = new QWidget;
     heads->setObjectName(QStringLiteral("heads"));
-    heads->setLayout(cellRow({text("date"), text("operator"), text("machine_id"), text("cash_float_in"),
-                              text("cash_float_out")},
+    heads->setLayout(cellRow({Texts::lookup("date"), Texts::lookup("operator"), Texts::lookup("machine_id"), Texts::lookup("cash_float_in"),
+                              Texts::lookup("cash_float_out")},
                              TextStyleExtension::highlight(AppTextStyle::normalSemibold()), heads, false));
     return heads;
 }
@@ -212,7 +200,7 @@ void CashFloatHistoryWidget::showRows()
         auto *column = new QVBoxLayout(line);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        QHBoxLayout *cells = cellRow({entryDate(entry.opDate), entry.opUser.value_or(QString()),
+        QHBoxLayout *cells = cellRow({CashFloatProcess::entryDate(entry.opDate), entry.opUser.value_or(QString()),
                                       entry.machineID.value_or(QString()), amountText(entry.cashIn),
                                       amountText(entry.cashOut)},
                                      plain, line, true);
