@@ -14,6 +14,7 @@
 #include "modules/report/report_rows.h"
 #include "modules/report/widgets/payment_report_list.h"
 #include "modules/report/widgets/product_category_report_list.h"
+#include "modules/report/widgets/report_rows_model.h"
 #include "modules/report/widgets/summary_card.h"
 #include "modules/report/widgets/summary_field_list.h"
 #include "modules/sale/productselector/widgets/sales_icons.h"
@@ -23,6 +24,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -69,7 +71,7 @@ QComboBox *choiceBox(const char *name)
 {
     auto *box = new QComboBox;
     box->setObjectName(QString::fromLatin1(name));
-    box->setMinimumWidth(120);
+    box->setMinimumWidth(100);
     box->setMinimumHeight(36);
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return box;
@@ -92,7 +94,8 @@ ReportPage::ReportPage(std::shared_ptr<ReportController> controller, QWidget *pa
                                QStringLiteral("total_transactions")),
                new SummaryCard(ReportGlyphKind::heartMonitor, AppColorStyle::accentSpecial(),
                                QStringLiteral("average_sales"))};
-    auto *cardRow = new QHBoxLayout;
+    // A phone stacks the cards: three side by side do not fit its width.
+    QBoxLayout *cardRow = mobile ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
     cardRow->setSpacing(12);
     for (SummaryCard *card : m_cards)
         cardRow->addWidget(card, 1);
@@ -124,10 +127,7 @@ ReportPage::ReportPage(std::shared_ptr<ReportController> controller, QWidget *pa
     m_print->setObjectName(QStringLiteral("print"));
     summaryHeader->addWidget(m_print);
     summaryColumn->addLayout(summaryHeader);
-    auto *summaryRule = new QFrame;
-    summaryRule->setFrameShape(QFrame::HLine);
-    summaryRule->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorStyle::line().name()));
-    summaryColumn->addWidget(summaryRule);
+    summaryColumn->addWidget(reportRule(summaryPanel));
     m_summary = new SummaryFieldList(m_controller);
 
     QWidget *body = new QWidget;
@@ -136,11 +136,11 @@ ReportPage::ReportPage(std::shared_ptr<ReportController> controller, QWidget *pa
         auto *content = new QWidget;
         content->setObjectName(QStringLiteral("reportColumn"));
         auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(12, 12, 12, 12);
+        column->setContentsMargins(8, 8, 8, 8);
         column->setSpacing(12);
         column->addLayout(cardRow);
         for (SummaryCard *card : m_cards)
-            card->setMinimumHeight(132);
+            card->setMinimumHeight(120);
         QFrame *categories = report_page::framed(m_categories, "categoryPanel");
         categories->setMinimumHeight(300);
         column->addWidget(categories);
@@ -152,6 +152,7 @@ ReportPage::ReportPage(std::shared_ptr<ReportController> controller, QWidget *pa
         auto *scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidget(content);
         auto *outer = new QVBoxLayout(body);
         outer->setContentsMargins(0, 0, 0, 0);
@@ -228,28 +229,23 @@ QWidget *ReportPage::buildTitleBar(bool mobile)
     top->addLayout(heading);
     top->addStretch(1);
 
-    auto *filters = new QHBoxLayout;
-    filters->setSpacing(8);
     m_salesperson = report_page::choiceBox("salesperson");
     m_machine = report_page::choiceBox("machine");
-    filters->addWidget(m_salesperson);
-    filters->addWidget(m_machine);
     AppDateFieldSettings start;
     start.withTime = true;
     start.value = reports->state.startDate.value();
     start.width = 170;
+    // On a phone each field takes half the width.
+    start.expand = mobile;
     start.height = 36;
     start.onChanged = [reports](const QDateTime &picked) { reports->state.startDate = picked; };
     m_start = new AppDateField(start);
     m_start->setObjectName(QStringLiteral("startDate"));
-    filters->addWidget(m_start);
-    filters->addWidget(new QLabel(QStringLiteral("-")));
     AppDateFieldSettings end = start;
     end.value = reports->state.endDate.value();
     end.onChanged = [reports](const QDateTime &picked) { reports->state.endDate = picked; };
     m_end = new AppDateField(end);
     m_end->setObjectName(QStringLiteral("endDate"));
-    filters->addWidget(m_end);
     auto *refresh = new QToolButton(bar);
     refresh->setObjectName(QStringLiteral("refresh"));
     refresh->setFixedSize(40, 40);
@@ -262,8 +258,25 @@ QWidget *ReportPage::buildTitleBar(bool mobile)
     if (mobile) {
         top->addWidget(refresh);
         rows->addLayout(top);
-        rows->addLayout(filters);
+        auto *grid = new QGridLayout;
+        grid->setSpacing(8);
+        m_salesperson->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_machine->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_salesperson->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_machine->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        grid->addWidget(m_salesperson, 0, 0);
+        grid->addWidget(m_machine, 0, 1);
+        grid->addWidget(m_start, 1, 0);
+        grid->addWidget(m_end, 1, 1);
+        rows->addLayout(grid);
     } else {
+        auto *filters = new QHBoxLayout;
+        filters->setSpacing(8);
+        filters->addWidget(m_salesperson);
+        filters->addWidget(m_machine);
+        filters->addWidget(m_start);
+        filters->addWidget(new QLabel(QStringLiteral("-")));
+        filters->addWidget(m_end);
         top->addLayout(filters);
         top->addWidget(refresh);
         rows->addLayout(top);

@@ -2,7 +2,6 @@
 
 #include "app/modules/sale/sales_window_fixture.h"
 
-#include "data/application/data_sync/sync_basic_data_service.h"
 #include "data/basic/supplier_brief.h"
 #include "data/basic/text_template_brief.h"
 #include "global_widgets/loading/app_loading.h"
@@ -11,6 +10,7 @@
 #include "utils/number_extensions.h"
 #include "services/print/transport/printer_access.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
+#include "support/cloud_sim/pull_text_templates.h"
 #include "support/event_loop_wait.h"
 #include "support/printer_sim/printer_sim_process.h"
 
@@ -77,22 +77,7 @@ protected:
                        {"templateName", "Daily report"},
                        {"templateText", templateText},
                        {"templateType", ReportPrintProcess::templateType}});
-        options().cloudServerAddress = sim.baseUrl();
-        const std::optional<QString> merchant = options().merchantID;
-        const std::optional<QString> dept = options().deptCode;
-        options().merchantID = sim.merchant();
-        options().deptCode = QStringLiteral("D001");
-        SyncBasicDataService pulls(DbDataProvider::instance());
-        for (const SyncDataDefine &define : pulls.listSyncDataDefines()) {
-            if (define.tableName != TextTemplateBrief::tableName())
-                continue;
-            DbVersion version;
-            version.id = define.tableName;
-            const ApiResponse<int> pulled = awaitTask(define.syncAction(version));
-            ASSERT_TRUE(pulled.isSuccess()) << pulled.message.toStdString();
-        }
-        options().merchantID = merchant;
-        options().deptCode = dept;
+        pullTextTemplates(options());
     }
 
     // A day of the shop: a Chinese category name too long for its column,
@@ -109,7 +94,7 @@ protected:
             "otherPayment": -0.01, "cashPayment": 400.01, "eftPOSPayment": 764.5, "cashReceived": 400.01,
             "cashFloatIn": 100.0, "cashFloatOut": 30.5, "cashInDrawer": 469.51,
             "materialSorts": [
-                {"materialSortCode": "MILK", "materialSortName": "新鲜牛奶和乳制品每日配送", "quantity": 12, "amount": 1200.25},
+                {"materialSortCode": "MILK", "materialSortName": "新鲜牛奶和乳制品每日配送到家", "quantity": 12, "amount": 1200.25},
                 {"materialSortCode": "TEA", "materialSortName": "Tea", "quantity": 2.5, "amount": 34.25},
                 {"materialSortCode": "X"}],
             "payments": [

@@ -24,10 +24,3 @@ private:
     QTableView *m_view;
     QPropertyNotifier m_count;
 };
-
-class QLabel;
-class QHBoxLayout;
-
-// A list's header: a leading widget, then titles right-aligned in the
-// columns of the rows below.
-QHBoxLayout *reportListHeader(QWidget *leading, const QStringList &titles);

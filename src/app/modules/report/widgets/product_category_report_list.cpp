@@ -2,16 +2,12 @@
 
 #include "core/theme/app_styles.h"
 #include "modules/report/report_controller.h"
-#include "modules/report/widgets/payment_report_list.h"
 #include "modules/report/widgets/report_rows_model.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QTableView>
-#include <QVBoxLayout>
 
 ProductCategoryReportList::ProductCategoryReportList(std::shared_ptr<ReportController> controller, QWidget *parent)
     : QWidget(parent)
@@ -31,26 +27,18 @@ ProductCategoryReportList::ProductCategoryReportList(std::shared_ptr<ReportContr
                                NumberDisplay::toMoneyString(JsonNumbers::toDouble(sort.amount))};
         },
         this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     m_mode = new QComboBox;
     m_mode->setObjectName(QStringLiteral("categoryMode"));
     m_mode->setFrame(false);
+    m_mode->setMinimumContentsLength(6);
+    m_mode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     for (const char *key : {ReportState::productCategory, ReportState::primaryCategory})
         m_mode->addItem(Texts::lookup(QString::fromLatin1(key)), QString::fromLatin1(key));
     m_mode->setStyleSheet(QStringLiteral("QComboBox { color: %1; font-weight: 600; background: transparent; }")
                               .arg(AppColorStyle::highlight().name()));
-    auto *header = reportListHeader(m_mode, {Texts::lookup(QStringLiteral("qty")), Texts::lookup(QStringLiteral("amount"))});
-    header->setContentsMargins(0, 4, 6, 4);
-    column->addLayout(header);
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorStyle::line().name()));
-    column->addWidget(rule);
-    m_view = makeReportTable(m_model, this);
+    m_view = buildReportList(this, m_mode,
+                             {Texts::lookup(QStringLiteral("qty")), Texts::lookup(QStringLiteral("amount"))}, m_model);
     m_view->setObjectName(QStringLiteral("categoryRows"));
-    column->addWidget(m_view, 1);
 
     const auto showMode = [this, reports] {
         const int index = m_mode->findData(reports->state.categoryMode.value());

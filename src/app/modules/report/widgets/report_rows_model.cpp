@@ -2,9 +2,13 @@
 
 #include "core/theme/app_styles.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScroller>
 #include <QTableView>
+#include <QVBoxLayout>
 
 ReportRowsModel::ReportRowsModel(int columns, RowTexts texts, QObject *parent)
     : QAbstractTableModel(parent)
@@ -45,9 +49,41 @@ QVariant ReportRowsModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QTableView *makeReportTable(ReportRowsModel *model, QWidget *parent)
+namespace {
+namespace report_rows_model {
+// Room for "$99,999.99" while a phone keeps room for the name.
+constexpr int numberColumnWidth = 84;
+} // namespace report_rows_model
+} // namespace
+
+QFrame *reportRule(QWidget *parent)
 {
-    auto *view = new QTableView(parent);
+    auto *rule = new QFrame(parent);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorStyle::line().name()));
+    return rule;
+}
+
+QTableView *buildReportList(QWidget *owner, QWidget *leading, const QStringList &titles, ReportRowsModel *model)
+{
+    auto *column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(6, 6, 6, 6);
+    header->setSpacing(0);
+    header->addWidget(leading, 1);
+    for (const QString &title : titles) {
+        auto *label = new QLabel(title);
+        label->setFixedWidth(report_rows_model::numberColumnWidth);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        AppTextStyle::normalSemibold().withColor(AppColorStyle::highlight()).applyTo(label);
+        header->addWidget(label);
+    }
+    column->addLayout(header);
+    column->addWidget(reportRule(owner));
+    auto *view = new QTableView(owner);
+    column->addWidget(view, 1);
     view->setModel(model);
     view->setShowGrid(false);
     view->horizontalHeader()->hide();
@@ -63,7 +99,7 @@ QTableView *makeReportTable(ReportRowsModel *model, QWidget *parent)
     view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < model->columnCount(); ++column) {
         view->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
-        view->horizontalHeader()->resizeSection(column, 96);
+        view->horizontalHeader()->resizeSection(column, report_rows_model::numberColumnWidth);
     }
     view->setStyleSheet(QStringLiteral("QTableView { background: transparent; color: %1; }"
                                        "QTableView::item { border-bottom: 1px solid %2; padding: 0 6px; }")

@@ -27,8 +27,11 @@ private:
     QList<QStringList> m_rows;
 };
 
+class QFrame;
 class QTableView;
 
-// The view both report lists use: no grid, no header, no selection, a line
-// under each row.
-QTableView *makeReportTable(ReportRowsModel *model, QWidget *parent);
+// A report list in owner: the leading widget and the column titles over a
+// rule, then the rows without grid, header or selection, a line under each.
+QTableView *buildReportList(QWidget *owner, QWidget *leading, const QStringList &titles, ReportRowsModel *model);
+// The thin line between a report panel's parts.
+QFrame *reportRule(QWidget *parent);

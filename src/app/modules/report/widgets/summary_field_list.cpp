@@ -3,6 +3,7 @@
 #include "core/theme/app_styles.h"
 #include "modules/report/report_controller.h"
 #include "modules/report/report_rows.h"
+#include "modules/report/widgets/report_rows_model.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,12 +21,9 @@ SummaryFieldList::SummaryFieldList(std::shared_ptr<ReportController> controller,
     for (const ReportRowRule &rule : ReportRows::screenRules()) {
         Line line;
         if (rule.isDivider()) {
-            auto *rule = new QFrame(this);
-            rule->setFrameShape(QFrame::HLine);
-            rule->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorStyle::line().name()));
-            line.row = rule;
+            line.row = reportRule(this);
             column->addSpacing(4);
-            column->addWidget(rule);
+            column->addWidget(line.row);
             column->addSpacing(4);
             m_lines.append(line);
             continue;
