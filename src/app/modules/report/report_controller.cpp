@@ -52,7 +52,11 @@ void ReportController::onReady()
 
 void ReportController::onClose()
 {
+    // The fetch on its way will not take its overlay down any more.
     m_loads.invalidate();
+    if (m_fetching)
+        AppLoading::dismiss();
+    m_fetching = false;
 }
 
 QCoro::Task<> ReportController::loadData()
@@ -92,6 +96,7 @@ QCoro::Task<> ReportController::fetchDailyReport()
     QPointer<ReportController> self(this);
     const LoadGeneration::Ticket ticket = m_loads.next();
     AppLoading::show();
+    m_fetching = true;
     state.categoryCount = 0;
     state.paymentCount = 0;
     const DailySummaryQc query = summaryQuery();
@@ -114,6 +119,7 @@ QCoro::Task<> ReportController::fetchDailyReport()
     }
     if (!self || !m_loads.isCurrent(ticket))
         co_return;
+    m_fetching = false;
     if (!failure.isEmpty())
         co_await AppDialog::showMessageDialog(failure);
     AppLoading::dismiss();

@@ -51,4 +51,6 @@ private:
     void showCategories();
 
     LoadGeneration m_loads;
+    // The overlay of a fetch is up.
+    bool m_fetching = false;
 };

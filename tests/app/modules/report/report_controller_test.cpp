@@ -130,6 +130,23 @@ TEST_F(ReportControllerTest, OfTwoOverlappingRefreshesTheNewerFiltersAnswerIsSho
     EXPECT_FALSE(AppLoading::isShowing());
 }
 
+TEST_F(ReportControllerTest, LeavingWhileAFetchIsOnItsWayTakesTheOverlayDown)
+{
+    putSummary(Json{{"totalSales", 5.0}});
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"method", "POST"}, {"path", "sales-report/daily-summary/query-one"}, {"effect", "hold"}});
+    ReportController controller;
+    TaskProbe<bool> fetching(ended(controller.fetchDailyReport()));
+    ASSERT_TRUE(spinUntil([this] { return sim().admin("GET", QStringLiteral("held")).size() == 1; }));
+    EXPECT_TRUE(AppLoading::isShowing());
+    controller.onClose();
+    EXPECT_FALSE(AppLoading::isShowing());
+    sim().admin("POST", QStringLiteral("held/release"), Json::object());
+    EXPECT_TRUE(answerDialogs(fetching).isEmpty());
+    // The late answer is not shown on the closed screen.
+    EXPECT_FALSE(controller.state.dailySummary.value().totalSales.has_value());
+}
+
 TEST_F(ReportControllerTest, ARefusedFetchKeepsTheSummaryAndEmptiesTheLists)
 {
     putSummary(Json{{"totalSales", 5.0}, {"payments", Json::array({Json{{"ssCode", "CASH"}}})}});

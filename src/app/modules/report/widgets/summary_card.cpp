@@ -139,6 +139,8 @@ void SummaryCard::setFigures(const QString &value, std::optional<double> percent
 {
     m_value->setText(value);
     m_percent->setText(NumberDisplay::toPercentStringAlt(percent));
+    // Polished first: a style sheet's polish would put back an older palette.
+    m_percent->ensurePolished();
     AppTextStyle::smallSemibold().withColor(getPercentStyle(percent)).applyTo(m_percent);
     const PercentIcon icon = getPercentIcon(percent);
     const ReportGlyphKind kind = icon.trend == PercentTrend::up     ? ReportGlyphKind::arrowUp
