@@ -21,6 +21,9 @@
 #include "modules/framework/tabs/tabs_page.h"
 #include "modules/framework/weblink/weblink_controller.h"
 #include "modules/framework/weblink/weblink_page.h"
+#include "modules/product/productsku/productsku_binding.h"
+#include "modules/product/productsku/productsku_controller.h"
+#include "modules/product/productsku/productsku_page.h"
 #include "modules/report/report_binding.h"
 #include "modules/report/report_controller.h"
 #include "modules/report/report_page.h"
@@ -186,6 +189,14 @@ RouteEntry reportEntry()
         {&ReportBinding::dependencies}, guarded(QStringLiteral("Pos_DailyReportView")));
 }
 
+RouteEntry productskuEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::productsku,
+        [](const NoArguments &) -> QWidget * { return new ProductSkuPage(ServiceLocator::find<ProductSkuController>()); },
+        {&ProductSkuBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry weblinkEntry()
 {
     return makeRouteEntry(
@@ -223,7 +234,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(tabsEntry());
     rows.push_back(standIn(aroutstanding, guarded(), T::fromRight));
     rows.push_back(reportEntry());
-    rows.push_back(standIn(productsku, guarded(), T::fromRight));
+    rows.push_back(productskuEntry());
     rows.push_back(standIn(productinfo, guarded(), T::fromRight));
     rows.push_back(standIn(downpaymentorder, guarded()));
     rows.push_back(standIn(arneed, guarded(), T::fromRight));

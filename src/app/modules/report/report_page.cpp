@@ -2,8 +2,7 @@
 
 #include "common/clock.h"
 #include "core/guarded_zone.h"
-#include "core/main_window.h"
-#include "core/navigator.h"
+#include "core/leave_page.h"
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
@@ -207,13 +206,8 @@ QWidget *ReportPage::buildTitleBar(bool mobile)
     auto *back = new LoginIconButton(LoginIcon::back, 22, AppColorStyle::onBackground(), bar);
     back->setObjectName(QStringLiteral("back"));
     connect(back, &QAbstractButton::clicked, this, [self] {
-        if (!self)
-            return;
-        auto *main = qobject_cast<MainWindow *>(self->window());
-        if (!main)
-            main = MainWindow::primary();
-        if (main)
-            main->navigator()->removePage(self);
+        if (self)
+            leavePage(self);
     });
     top->addWidget(back);
     auto *heading = new QVBoxLayout;
