@@ -1,4 +1,5 @@
 #include "app/modules/report/report_fixture.h"
+#include "support/cloud_sim/daily_sales_documents.h"
 
 #include "core/overlay_layer.h"
 #include "global_widgets/loading/app_loading.h"
@@ -48,6 +49,47 @@ TEST_F(ReportControllerTest, OpeningAsksForTodayOfAllMachinesAndFillsBothLists)
     EXPECT_TRUE(controller.state.machineID.value().isEmpty());
     EXPECT_TRUE(controller.state.operatorCode.value().isEmpty());
     EXPECT_FALSE(AppLoading::isShowing());
+}
+
+QStringList namesOf(const QList<MaterialSorts> &sorts)
+{
+    QStringList names;
+    for (const MaterialSorts &sort : sorts)
+        names.append(sort.materialSortName.value_or(QString()));
+    return names;
+}
+
+TEST_F(ReportControllerTest, TheDayOfUploadedDocumentsReadsAsTheirSumsForEachFilter)
+{
+    DailySalesDocuments::seed(sim());
+    ReportController controller;
+    EXPECT_TRUE(run(controller.fetchDailyReport()).isEmpty());
+    DailySummaryDTO summary = controller.state.dailySummary.value();
+    EXPECT_EQ(summary.periodTotalSales, JsonNumber(145.1));
+    EXPECT_EQ(summary.periodOrderCnt, JsonNumber(5));
+    EXPECT_EQ(summary.periodTotalSalesPercent, JsonNumber(141.83));
+    EXPECT_EQ(summary.cashInDrawer, JsonNumber(88.5));
+    EXPECT_EQ(controller.state.paymentCount.value(), 5);
+    EXPECT_EQ(namesOf(controller.state.categories.value()), (QStringList{"牛奶", "Tea", "Tools"}));
+    controller.state.categoryMode = QString::fromLatin1(ReportState::primaryCategory);
+    controller.switchCategoryData();
+    EXPECT_EQ(namesOf(controller.state.categories.value()), (QStringList{"Food", "Tools"}));
+
+    controller.state.machineID = QStringLiteral("T2");
+    EXPECT_TRUE(run(controller.fetchDailyReport()).isEmpty());
+    summary = controller.state.dailySummary.value();
+    EXPECT_EQ(summary.totalSales, JsonNumber(12.1));
+    EXPECT_EQ(summary.acctPayment, JsonNumber(12.1));
+    EXPECT_FALSE(summary.periodTotalSalesPercent.has_value());
+    EXPECT_EQ(namesOf(controller.state.categories.value()), (QStringList{"Food", "Tools"}));
+
+    controller.state.machineID = QString();
+    controller.state.operatorCode = QStringLiteral("u2");
+    EXPECT_TRUE(run(controller.fetchDailyReport()).isEmpty());
+    summary = controller.state.dailySummary.value();
+    EXPECT_EQ(summary.totalSales, JsonNumber(12.1));
+    EXPECT_EQ(summary.salesRefund, JsonNumber(-2.0));
+    EXPECT_EQ(summary.totalTransactions, JsonNumber(2));
 }
 
 TEST_F(ReportControllerTest, TheMachineListFollowsTheCloudsOwnEntries)
