@@ -2,6 +2,7 @@
 
 #include "api_server/base_api_handler.h"
 #include "common/pos_error.h"
+#include "sim_daily_summary.h"
 #include "sim_http.h"
 #include "sim_pub_data.h"
 
@@ -124,19 +125,37 @@ void CloudSim::addPubRoutes(HttpRouter &api)
                      info.erase("appId");
                      co_return success(info);
                  });
-    // The department's summary whatever the range, machine or operator asked.
+    // A "daily-summary" row put for the department wins while set; otherwise
+    // the summary is worked out from the uploaded documents.
     api.addRoute("POST", QStringLiteral("/sales-report/daily-summary/query-one"),
                  [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
-                     const Json body = bodyOf(r);
+                     Json body = bodyOf(r);
                      QString dept = SimHttp::text(body, "deptCode");
-                     if (dept.isEmpty())
+                     if (dept.isEmpty()) {
                          dept = callerOf(r).dept;
-                     const auto stored = m_store->get(QStringLiteral("daily-summary"), dept);
-                     if (!stored)
-                         co_return success(Json::object());
-                     Json summary = PosJson::parse(stored->json);
-                     summary.erase("deptCode");
-                     co_return success(summary);
+                         body["deptCode"] = dept;
+                     }
+                     if (const auto stored = m_store->get(QStringLiteral("daily-summary"), dept)) {
+                         Json summary = PosJson::parse(stored->json);
+                         summary.erase("deptCode");
+                         co_return success(summary);
+                     }
+                     const auto rowsIn = [this](const char *collection) {
+                         RowQuery query;
+                         query.collection = QString::fromLatin1(collection);
+                         return m_store->query(query);
+                     };
+                     SimDailySummary::Documents documents{rowsIn("sales-orders"), rowsIn("local-payments"),
+                                                          rowsIn("cash-floats"), rowsIn("materialsorts"),
+                                                          rowsIn("settlements")};
+                     QString failure;
+                     try {
+                         Json summary = SimDailySummary::compute(documents, body);
+                         co_return success(std::move(summary));
+                     } catch (const std::exception &error) {
+                         failure = QString::fromUtf8(error.what());
+                     }
+                     co_return buildApiErrorResponse(failure);
                  });
     api.addRoute("GET", QStringLiteral("/pub/all-org-depts"),
                  [this](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {

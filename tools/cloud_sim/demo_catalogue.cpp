@@ -227,25 +227,6 @@ void seedMasterData(Seeder &seeder)
         row["maxDiscountCashValue"] = 50;
         seeder.put("all-org-depts", row);
 
-        Json summary = Json::object();
-        summary["deptCode"] = dept[0];
-        summary["totalSales"] = 1250.5;
-        summary["salesRefund"] = 20.0;
-        summary["gstCollected"] = 113.68;
-        summary["totalNetSales"] = 1230.5;
-        summary["salesSubtotal"] = 1250.5;
-        summary["totalTransactions"] = 42;
-        summary["averageSales"] = 29.77;
-        summary["eftPOSPayment"] = 800.0;
-        summary["cashPayment"] = 450.5;
-        summary["voidItemQty"] = 2;
-        summary["voidItemFAmount"] = 7.5;
-        summary["payments"] = Json::array(
-            {Json{{"ssCode", "01"}, {"ssName", "Cash"}, {"payAmount", 450.5}, {"orderCount", 18}},
-             Json{{"ssCode", "02"}, {"ssName", "EFTPOS"}, {"payAmount", 800.0},
-                  {"orderCount", 24}}});
-        seeder.put("daily-summary", summary);
-
         Json warehouse = Json::object();
         warehouse["wareHouseCode"] = QStringLiteral("WH-") + QString::fromLatin1(dept[0]);
         warehouse["identityCode"] = QStringLiteral("WH-") + QString::fromLatin1(dept[0]);

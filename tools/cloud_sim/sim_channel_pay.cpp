@@ -62,11 +62,6 @@ bool succeeded(const Json &row, const char *statusKey)
     return SimHttp::text(row, statusKey) == u"2";
 }
 
-Decimal amountOf(const Json &row, const char *key)
-{
-    return Decimal::fromDouble(number(row, key));
-}
-
 } // namespace
 
 namespace SimChannelPay {
@@ -158,10 +153,10 @@ Json refundGroupsOf(const std::vector<QByteArray> &activityRows,
         if (added)
             groups.push_back(Group{activity, {}, {}, {}, {}});
         Group &group = groups[it->second];
-        group.surcharge += amountOf(activity, "surcharge");
-        group.tips += amountOf(activity, "tips");
-        group.amount += amountOf(activity, "amount");
-        group.realAmount += amountOf(activity, "realAmount");
+        group.surcharge += SimHttp::decimal(activity, "surcharge");
+        group.tips += SimHttp::decimal(activity, "tips");
+        group.amount += SimHttp::decimal(activity, "amount");
+        group.realAmount += SimHttp::decimal(activity, "realAmount");
     }
 
     const std::vector<Json> transactions = SimHttp::parsedRows(transactionRows);

@@ -36,6 +36,11 @@ double number(const Json &json, const char *key)
     return value.is_number() ? value.get<double>() : 0.0;
 }
 
+Decimal decimal(const Json &json, const char *key)
+{
+    return Decimal::fromDouble(number(json, key));
+}
+
 std::vector<Json> parsedRows(const std::vector<QByteArray> &rows)
 {
     std::vector<Json> list;

@@ -2,6 +2,7 @@
 
 #include "api_server/http_router.h"
 #include "common/json.h"
+#include "utils/decimal.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,8 @@ Json bodyOf(const ServerRequest &request);
 QString text(const Json &json, const char *key);
 // A number, 0 when absent or of another kind.
 double number(const Json &json, const char *key);
+// The same number as an exact decimal of its shortest text.
+Decimal decimal(const Json &json, const char *key);
 // Stored JSON texts, each parsed.
 std::vector<Json> parsedRows(const std::vector<QByteArray> &rows);
 // The segments of the path as the client sent it below prefix, each decoded

@@ -24,6 +24,12 @@
 #include "modules/framework/tabs/tabs_page.h"
 #include "modules/framework/weblink/weblink_controller.h"
 #include "modules/framework/weblink/weblink_page.h"
+#include "modules/product/productsku/productsku_binding.h"
+#include "modules/product/productsku/productsku_controller.h"
+#include "modules/product/productsku/productsku_page.h"
+#include "modules/report/report_binding.h"
+#include "modules/report/report_controller.h"
+#include "modules/report/report_page.h"
 #include "modules/sale/holdorder/holdorder_binding.h"
 #include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/holdorder/holdorder_page.h"
@@ -188,6 +194,22 @@ RouteEntry customTableEntry()
         {&CustomTableBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry reportEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::report,
+        [](const NoArguments &) -> QWidget * { return new ReportPage(ServiceLocator::find<ReportController>()); },
+        {&ReportBinding::dependencies}, guarded(QStringLiteral("Pos_DailyReportView")));
+}
+
+RouteEntry productskuEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::productsku,
+        [](const NoArguments &) -> QWidget * { return new ProductSkuPage(ServiceLocator::find<ProductSkuController>()); },
+        {&ProductSkuBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry weblinkEntry()
 {
     return makeRouteEntry(
@@ -224,8 +246,8 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(setting, guarded()));
     rows.push_back(tabsEntry());
     rows.push_back(standIn(aroutstanding, guarded(), T::fromRight));
-    rows.push_back(standIn(report, guarded(QStringLiteral("Pos_DailyReportView"))));
-    rows.push_back(standIn(productsku, guarded(), T::fromRight));
+    rows.push_back(reportEntry());
+    rows.push_back(productskuEntry());
     rows.push_back(standIn(productinfo, guarded(), T::fromRight));
     rows.push_back(standIn(downpaymentorder, guarded()));
     rows.push_back(standIn(arneed, guarded(), T::fromRight));

@@ -124,7 +124,7 @@ TEST(GyRecordsTest, RecordsWriteTheirKeysInOrderWithNullsAndFixedValues)
          R"("attributeCodes":["A"],"pageIndex":2,"pageSize":20})",
          R"({"deptCode":"D001","sortBy":1,"searchText":null,"materialSortCode":null,)"
          R"("attributeCodes":null,"attributeCategoryCodes":null,"materialCodeArray":null,)"
-         R"("pageIndex":1,"pageSize":null})"},
+         R"("pageIndex":2,"pageSize":null})"},
         {"sort filter", written<MaterialSortFilter>, R"({"deptCode":"D1"})",
          R"({"deptCode":"D1","channelIdentityCodes":["POS-SALE"],"showOnPos":1})"},
         {"sort filter channels", written<MaterialSortFilter>,
@@ -170,7 +170,7 @@ TEST(GyRecordsTest, FixedValuesHoldWhateverTheRecordIsGiven)
     skus.sortBy = 4;
     skus.pageIndex = 9;
     EXPECT_EQ(skus.toJson()["sortBy"], Json(1));
-    EXPECT_EQ(skus.toJson()["pageIndex"], Json(1));
+    EXPECT_EQ(skus.toJson()["pageIndex"], Json(9));
 
     MaterialSortFilter sorts;
     sorts.channelIdentityCodes = QStringList{QStringLiteral("WEB-SALE")};

@@ -23,6 +23,7 @@
 #include "utils/time/time_text.h"
 
 #include "common/clock.h"
+#include "data/model/print/supplier_print_fields.h"
 #include "utils/string_util.h"
 
 #include <QBuffer>
@@ -244,18 +245,7 @@ QCoro::Task<std::optional<SalesOrderPrintModel>> HoldPrintProcess::buildPrintDat
         }
     }
     if (supplier.isSuccess() && supplier.data) {
-        const SupplierBrief &shop = *supplier.data;
-        model.supplierName = StringUtil::noneWhenEmpty(shop.supplierName);
-        model.supplierAbn = StringUtil::noneWhenEmpty(shop.abn);
-        model.supplierAddress = StringUtil::noneWhenEmpty(shop.getDetailAddress());
-        model.supplierTelephone = StringUtil::noneWhenEmpty(shop.telephone);
-        model.supplierCellTel = StringUtil::noneWhenEmpty(shop.cellTel);
-        model.supplierContactName = StringUtil::noneWhenEmpty(shop.contactName);
-        model.supplierFax = StringUtil::noneWhenEmpty(shop.fax);
-        model.supplierEmail = StringUtil::noneWhenEmpty(shop.email);
-        model.supplierAccountName = StringUtil::noneWhenEmpty(shop.accountName);
-        model.supplierBSB = StringUtil::noneWhenEmpty(shop.bankStateBranchNo);
-        model.supplierAccount = StringUtil::noneWhenEmpty(shop.accountCardNo);
+        fillSupplierFields(model, *supplier.data);
     }
     model.barCodeStr = QString::fromUtf8(CodePictures::barcodeSvg(order.orderCode.value_or(QString())));
     model.qrCodeStr = loyaltyGuideAddress();

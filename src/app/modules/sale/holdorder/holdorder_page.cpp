@@ -1,7 +1,6 @@
 #include "holdorder_page.h"
 
-#include "core/main_window.h"
-#include "core/navigator.h"
+#include "core/leave_page.h"
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
@@ -84,9 +83,5 @@ void HoldorderPage::recall()
 
 void HoldorderPage::leave(std::any result)
 {
-    auto *main = qobject_cast<MainWindow *>(window());
-    if (!main)
-        main = MainWindow::primary();
-    if (main)
-        main->navigator()->removePage(this, std::move(result));
+    leavePage(this, std::move(result));
 }

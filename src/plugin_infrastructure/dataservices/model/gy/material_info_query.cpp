@@ -16,7 +16,8 @@ const RecordSchema<MaterialInfoQuery> &MaterialInfoQuery::schema()
                                        F::placeholder("attributeCodes"),
                                        F::placeholder("attributeCategoryCodes"),
                                        F::placeholder("materialCodeArray"),
-                                       F::integer("pageIndex", &R::pageIndex).writeWith(one),
+                                       // The SKU list pages through it.
+                                       F::integer("pageIndex", &R::pageIndex),
                                        F::placeholder("pageSize"),
                                    }};
     return s;

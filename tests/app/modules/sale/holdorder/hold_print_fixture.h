@@ -15,6 +15,7 @@
 #include "services/print/print_x_service.h"
 #include "services/print/transport/printer_access.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
+#include "support/cloud_sim/pull_text_templates.h"
 #include "support/event_loop_wait.h"
 #include "support/printer_sim/printer_sim_process.h"
 
@@ -59,25 +60,8 @@ protected:
 
     void pullTemplates()
     {
-        CloudSimProcess &sim = CloudSimProcess::instance();
-        sim.resetDemo();
-        options().cloudServerAddress = sim.baseUrl();
-        // As a terminal of the demo's city shop asks.
-        const std::optional<QString> merchant = options().merchantID;
-        const std::optional<QString> dept = options().deptCode;
-        options().merchantID = sim.merchant();
-        options().deptCode = QStringLiteral("D001");
-        SyncBasicDataService pulls(DbDataProvider::instance());
-        for (const SyncDataDefine &define : pulls.listSyncDataDefines()) {
-            if (define.tableName != TextTemplateBrief::tableName())
-                continue;
-            DbVersion version;
-            version.id = define.tableName;
-            const ApiResponse<int> pulled = awaitTask(define.syncAction(version));
-            ASSERT_TRUE(pulled.isSuccess()) << pulled.message.toStdString();
-        }
-        options().merchantID = merchant;
-        options().deptCode = dept;
+        CloudSimProcess::instance().resetDemo();
+        pullTextTemplates(options());
         ASSERT_EQ(sqliteCount(dbFile(), TextTemplateBrief::tableName()), 1);
     }
 

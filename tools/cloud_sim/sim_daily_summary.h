@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/json.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+// The cloud's daily summary, worked out from the documents the terminals
+// uploaded: the orders, the payment bills and the cash floats of the period,
+// against the equal period just before it.
+namespace SimDailySummary {
+
+struct Documents {
+    std::vector<QByteArray> orders;
+    std::vector<QByteArray> payments;
+    std::vector<QByteArray> cashFloats;
+    std::vector<QByteArray> materialSorts;
+    std::vector<QByteArray> settlements;
+};
+
+// The query's "deptCode", "machineID", "operator", "startReportDate" and
+// "endReportDate" (both ends included, to the second). A period that does
+// not read is refused with a PosError.
+Json compute(const Documents &documents, const Json &query);
+
+} // namespace SimDailySummary
