@@ -135,6 +135,10 @@ QCoro::Task<bool> HomeController::initPaymentModel()
     if (NumberCompare::greaterThan(total, 0.0))
         co_await fetchValidCouponInfo(order.customerId.value());
     payment.paymentFrom = PaymentFromEnum::homePage;
+    // Only a refund of a sales order refers a card refund to that order; any
+    // other order must not carry a reference left by an earlier one.
+    if (order.referBillCode.value_or(QString()) != QLatin1String("1220"))
+        payment.refundOrderNo.reset();
     const bool refund = NumberCompare::lessThan(total, 0.0);
     PaymentInfoOptions options;
     options.originalEntityCode = order.originalEntityCode;
