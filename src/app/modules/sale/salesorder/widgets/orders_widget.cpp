@@ -92,9 +92,10 @@ SalesOrderRowDelegate::SalesOrderRowDelegate(SalesOrderController *controller, b
 {
 }
 
-QSize SalesOrderRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize SalesOrderRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return QSize(option.rect.width(), m_mobile ? 72 : 52);
+    // The rows take the list's width: a wider hint would scroll sideways.
+    return QSize(1, m_mobile ? 72 : 52);
 }
 
 void SalesOrderRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -268,6 +269,8 @@ OrdersWidget::OrdersWidget(std::shared_ptr<SalesOrderController> controller, QWi
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
     m_list->viewport()->setAutoFillBackground(false);
     column->addWidget(m_list, 1);
     connect(m_list, &QListView::clicked, this, [self](const QModelIndex &index) {
