@@ -181,5 +181,46 @@ TEST_F(SalesOrderScreenTest, APhoneOpensTheOrderPageWithoutSidePanels)
         << "the phone offers no refund";
 }
 
+TEST_F(SalesOrderScreenTest, TheDetailOffersOnlyWhatTheOrderAllows)
+{
+    storeOrders(Json::array({
+        orderRow("C-A", "SO-000001", "2024-03-05T10:00:00.000", {{"totalDeductAmount", 2.0}}),
+        orderRow("C-B", "SO-000002", "2024-03-05T11:00:00.000", {{"eAccountedCount", 0}}),
+        orderRow("C-C", "SO-000003", "2024-03-05T12:00:00.000",
+                 {{"items", Json::array({lineRow(1, "Milk", 0, 20), lineRow(2, "Tea", -1, 10)})}}),
+    }));
+    storeCustomer("C1", "Bea Brown");
+    storeBill("INV-1", "SO-000001", {{"eSpecialCharge", 0.5}});
+    storeBill("INV-3", "SO-000003");
+    OrderDetailWidget detail(controller);
+    detail.resize(480, 800);
+    awaitTask(controller->fetchData());
+    ASSERT_EQ(listedCodes(), (QStringList{"SO-000003", "SO-000002", "SO-000001"}));
+    struct Case {
+        int row;
+        bool invoice;
+        bool refund;
+        bool discount;
+        bool specialCharge;
+    };
+    for (const Case &c : std::vector<Case>{{2, true, true, true, true}, {1, false, false, false, false},
+                                           {0, true, false, false, false}}) {
+        SCOPED_TRACE(c.row);
+        awaitTask(controller->selectOrder(c.row));
+        FakeClock::drainEvents();
+        QWidget *content = detail.content();
+        ASSERT_TRUE(content);
+        EXPECT_EQ(bool(content->findChild<QWidget *>(QStringLiteral("viewInvoice"))), c.invoice);
+        EXPECT_EQ(bool(content->findChild<QWidget *>(QStringLiteral("invoice"))), c.invoice);
+        EXPECT_EQ(bool(content->findChild<QWidget *>(QStringLiteral("refundOrExchange"))), c.refund);
+        EXPECT_EQ(bool(content->findChild<QWidget *>(QStringLiteral("discount"))), c.discount);
+        const auto *special = content->findChild<QWidget *>(QStringLiteral("specialCharge"));
+        EXPECT_EQ(bool(special), c.specialCharge);
+        if (special) {
+            EXPECT_TRUE(special->findChild<QLabel *>()->text() == QStringLiteral("Special Charge"));
+        }
+    }
+}
+
 } // namespace sales_order_screen_test
 } // namespace
