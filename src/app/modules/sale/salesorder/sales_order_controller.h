@@ -6,11 +6,15 @@
 #include "data/basic/settlement_brief.h"
 #include "data/business/ar_pay_activity_brief.h"
 #include "data/business/sales_order_qc.h"
+#include "common/api_response.h"
+#include "dataservices/model/common_action_result.h"
+#include "data/business/sales_payment_bill_req.h"
 #include "modules/sale/salesorder/sales_order_state.h"
 
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -19,9 +23,11 @@
 #include <memory>
 #include <optional>
 
+class Navigator;
 class OrderViewModel;
 class PaymentViewModel;
 class SalesDialogs;
+
 
 // One choice of the filter popup's payment methods: "" for all of them.
 struct SettlementChoice {
@@ -118,16 +124,36 @@ public:
     // The refund order; nothing when no line has a quantity or the refund
     // would give back more than was paid.
     QCoro::Task<std::shared_ptr<OrderViewModel>> buildRefundModel();
+    // ---- paying an open order (sales_order_controller_payment.cpp) ----
+    // "payment": the selected order, when it may be paid, in the payment
+    // screen; false when it may not. Lists again when the payment is over.
+    QCoro::Task<bool> showPayment();
+    // The shared models as the payment of `listed`; false without its full order.
+    QCoro::Task<bool> initPaymentModel(SalesOrderMainDTO listed, double salesAmount, double paidAmount);
+    QCoro::Task<> fetchCustomer();
+    QCoro::Task<> fetchValidCouponInfo(QString customerId, SalesOrderMainDTO order, double paidAmount);
+    QCoro::Task<ApiResponse<CommonActionResult>> doPaymentOrder(SalesPaymentBillReq request);
+    // The paid row shows its payment until the list is read again.
+    QCoro::Task<> afterPayment();
+    // Where the payment screen opens; the main window's unless a test gives one.
+    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
+
     // Closes "/sales" with the refund order; the page sets it.
     std::function<void(std::shared_ptr<OrderViewModel>)> closeWithRefund;
 
 private:
+    Navigator *navigator() const;
+    QCoro::Task<bool> billsMatch(SalesOrderMainDTO listed);
+    QCoro::Task<std::optional<QString>> referencedOrderId(QString orderCode);
+    // The listed order of the selection, found by its id.
+    std::optional<SalesOrderMainDTO> listedSelection() const;
     QCoro::Task<> loadSelection(SalesOrderMainDTO order, LoadGeneration::Ticket ticket);
     void clearSelectionDetail(const SalesOrderMainDTO &order);
     void resetBillFigures();
     void mutateSelectedOrder(const std::function<void(SalesOrderMainDTO &)> &change);
 
     std::shared_ptr<SalesDialogs> m_dialogs;
+    QPointer<Navigator> m_navigator;
     LoadGeneration m_listings;
     LoadGeneration m_selections;
     // The selection the fetches belong to; an older one's answers are dropped.

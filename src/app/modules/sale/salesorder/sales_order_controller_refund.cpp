@@ -143,6 +143,34 @@ void SalesOrderController::chooseReason(int position, const QString &reasonCode)
     });
 }
 
+namespace {
+
+// The refund order's customer; without the customer's record the order's
+// own names stand. Out of the coroutine: GCC 12 destroys a conditional's
+// temporary there twice.
+void fillRefundCustomer(OrderViewModel &model, const SalesOrderMainDTO &order,
+                        const std::optional<CustomerBrief> &customer)
+{
+    model.cusCode = order.cusCode.value_or(QString());
+    if (customer) {
+        model.cusName = customer->cusName.value_or(customer->cusCode.value_or(customer->identityCode.value_or(QString())));
+        model.email = customer->email.value_or(QString());
+        model.priceID = customer->priceID.value_or(0);
+        model.customerId = customer->customerId.value_or(QString());
+        model.memberCode = customer->memberCode.value_or(QString());
+        model.clientCusID = customer->clientCusID.value_or(QString());
+        return;
+    }
+    model.cusName = order.cusName.value_or(order.cusCode.value_or(QString()));
+    model.email = QString();
+    model.priceID = order.priceID.value_or(0);
+    model.customerId = order.customerId.value_or(QString());
+    model.memberCode = order.memberCode.value_or(QString());
+    model.clientCusID = order.clientCusID.value_or(QString());
+}
+
+} // namespace
+
 QCoro::Task<std::shared_ptr<OrderViewModel>> SalesOrderController::buildRefundModel()
 {
     QPointer<SalesOrderController> self(this);
@@ -167,19 +195,7 @@ QCoro::Task<std::shared_ptr<OrderViewModel>> SalesOrderController::buildRefundMo
     co_await model->newOrder();
     if (!self)
         co_return std::shared_ptr<OrderViewModel>();
-    model->cusCode = order.cusCode.value_or(QString());
-    // Without the customer's record the order's own names stand.
-    QString name;
-    if (customer)
-        name = customer->cusName.value_or(customer->cusCode.value_or(customer->identityCode.value_or(QString())));
-    else
-        name = order.cusName.value_or(order.cusCode.value_or(QString()));
-    model->cusName = name;
-    model->email = customer ? customer->email.value_or(QString()) : QString();
-    model->priceID = customer ? customer->priceID.value_or(0) : order.priceID.value_or(0);
-    model->customerId = customer ? customer->customerId.value_or(QString()) : order.customerId.value_or(QString());
-    model->memberCode = customer ? customer->memberCode.value_or(QString()) : order.memberCode.value_or(QString());
-    model->clientCusID = customer ? customer->clientCusID.value_or(QString()) : order.clientCusID.value_or(QString());
+    fillRefundCustomer(*model, order, customer);
     model->isDefaultCustomer = false;
     model->referBillCode = QStringLiteral("1220");
     model->referMainCode = order.orderCode;

@@ -80,6 +80,26 @@ QWidget *SalesOrderPage::appBar(QWidget *page, QList<QWidget *> actions)
     return bar;
 }
 
+AppButton *SalesOrderPage::paymentButton(std::shared_ptr<SalesOrderController> controller)
+{
+    AppButtonSettings payment;
+    payment.text = Texts::lookup(QStringLiteral("payment"));
+    payment.height = 36;
+    payment.radius = 8;
+    QPointer<SalesOrderController> c(controller.get());
+    payment.onPressed = [c] {
+        GuardedZone::start([](QPointer<SalesOrderController> owner) -> QCoro::Task<> {
+            if (!owner)
+                co_return;
+            const bool opened = co_await owner->showPayment();
+            Q_UNUSED(opened);
+        }(c));
+    };
+    auto *button = new AppButton(Buttons::action, payment);
+    button->setObjectName(QStringLiteral("payment"));
+    return button;
+}
+
 SalesOrderPage::SalesOrderPage(std::shared_ptr<SalesOrderController> controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(std::move(controller))
@@ -94,7 +114,8 @@ SalesOrderPage::SalesOrderPage(std::shared_ptr<SalesOrderController> controller,
     cancel.onPressed = [c] { GuardedZone::start(c->toRefundPage(false)); };
     m_cancel = new AppButton(Buttons::action, cancel);
     m_cancel->setObjectName(QStringLiteral("cancelRefund"));
-    QWidget *bar = appBar(this, {m_cancel});
+    m_payment = paymentButton(m_controller);
+    QWidget *bar = appBar(this, {m_payment, m_cancel});
     m_screen = new SalesOrderScreenWidget(m_controller);
     scaffold(this, bar, m_screen);
 
@@ -116,6 +137,7 @@ SalesOrderPage::SalesOrderPage(std::shared_ptr<SalesOrderController> controller,
     };
     m_notifiers.push_back(c->state.selectedOrder.addNotifier([this] { showActions(); }));
     m_notifiers.push_back(c->state.refundMode.addNotifier([this] { showActions(); }));
+    m_notifiers.push_back(c->state.checkOutAllowed.addNotifier([this] { showActions(); }));
     showActions();
 }
 
@@ -124,6 +146,7 @@ void SalesOrderPage::showActions()
     const SalesOrderState &state = m_controller->state;
     m_cancel->setVisible(state.selectedOrder.value().has_value() && state.refundMode.value()
                          && !ScreenUnits::instance()->isMobile());
+    m_payment->setVisible(m_controller->paymentOffered());
 }
 
 void SalesOrderPage::leave(std::any result)
@@ -137,7 +160,12 @@ SalesOrderDetailPage::SalesOrderDetailPage(std::shared_ptr<SalesOrderController>
     , m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("orderPage"));
-    QWidget *bar = SalesOrderPage::appBar(this, {});
+    m_payment = SalesOrderPage::paymentButton(m_controller);
+    QWidget *bar = SalesOrderPage::appBar(this, {m_payment});
     m_detail = new OrderDetailWidget(m_controller);
     scaffold(this, bar, m_detail);
+    const auto show = [this] { m_payment->setVisible(m_controller->paymentOffered()); };
+    m_notifiers.push_back(m_controller->state.selectedOrder.addNotifier(show));
+    m_notifiers.push_back(m_controller->state.checkOutAllowed.addNotifier(show));
+    show();
 }

@@ -21,6 +21,9 @@ public:
 
     SalesOrderScreenWidget *screen() const { return m_screen; }
     AppButton *cancelAction() const { return m_cancel; }
+    AppButton *paymentAction() const { return m_payment; }
+    // "payment", shown while the selected order may be paid.
+    static AppButton *paymentButton(std::shared_ptr<SalesOrderController> controller);
 
     // The app bar of both pages: back and title, with room for actions.
     static QWidget *appBar(QWidget *page, QList<QWidget *> actions);
@@ -32,6 +35,7 @@ private:
     std::shared_ptr<SalesOrderController> m_controller;
     SalesOrderScreenWidget *m_screen = nullptr;
     AppButton *m_cancel = nullptr;
+    AppButton *m_payment = nullptr;
     std::vector<QPropertyNotifier> m_notifiers;
 };
 
@@ -42,8 +46,11 @@ public:
     explicit SalesOrderDetailPage(std::shared_ptr<SalesOrderController> controller, QWidget *parent = nullptr);
 
     OrderDetailWidget *detail() const { return m_detail; }
+    AppButton *paymentAction() const { return m_payment; }
 
 private:
     std::shared_ptr<SalesOrderController> m_controller;
     OrderDetailWidget *m_detail = nullptr;
+    AppButton *m_payment = nullptr;
+    std::vector<QPropertyNotifier> m_notifiers;
 };
