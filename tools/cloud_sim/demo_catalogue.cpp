@@ -244,7 +244,8 @@ void seedMasterData(Seeder &seeder)
             reason["identityCode"] = QStringLiteral("R%1").arg(i);
             reason["deptCode"] = dept[0];
             reason["reason"] = reasons[i - 1];
-            reason["stopFlag"] = false;
+            // One stopped reason of the demo shop, which the refund panel leaves out.
+            reason["stopFlag"] = i == 3 && qstrcmp(dept[0], "D001") == 0;
             seeder.put("return-reasons", reason);
         }
     }

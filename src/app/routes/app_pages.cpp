@@ -37,6 +37,9 @@
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/home_page.h"
 #include "modules/sale/payment/coupon/coupon_payment_page.h"
+#include "modules/sale/salesorder/sales_order_binding.h"
+#include "modules/sale/salesorder/sales_order_controller.h"
+#include "modules/sale/salesorder/sales_order_page.h"
 #include "modules/sale/payment/payment_binding.h"
 #include "modules/sale/payment/payment_widget.h"
 #include "modules/sale/secondscreen/second_screen_page.h"
@@ -210,6 +213,32 @@ RouteEntry productskuEntry()
         {&ProductSkuBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry salesOrderEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::sales,
+        [](const SalesOrderListArgs &args) -> QWidget * {
+            auto controller = ServiceLocator::find<SalesOrderController>();
+            controller->setOnlyUnpaid(args.onlyUnpid);
+            return new SalesOrderPage(controller);
+        },
+        {&SalesOrderBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
+// The phone's order page shows the selection of "/sales".
+RouteEntry orderDetailEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::order,
+        [](const NoArguments &) -> QWidget * {
+            auto controller = ServiceLocator::find<SalesOrderController>();
+            if (!controller)
+                controller = std::make_shared<SalesOrderController>();
+            return new SalesOrderDetailPage(controller);
+        },
+        {}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry weblinkEntry()
 {
     return makeRouteEntry(
@@ -251,8 +280,8 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(productinfo, guarded(), T::fromRight));
     rows.push_back(standIn(downpaymentorder, guarded()));
     rows.push_back(standIn(arneed, guarded(), T::fromRight));
-    rows.push_back(standIn(sales, guarded(), T::fromRight));
-    rows.push_back(standIn(order, guarded(), T::fromRight));
+    rows.push_back(salesOrderEntry());
+    rows.push_back(orderDetailEntry());
     rows.push_back(standIn(arrefund, guarded()));
     rows.push_back(standIn(arclose, guarded()));
     rows.push_back(holdorderEntry());

@@ -422,6 +422,11 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
                     original.eReturnStockQuantity =
                         orZero(original.eReturnStockQuantity) +
                         JsonNumber(std::abs(JsonNumbers::orZero(item.quantity)));
+                    // Checked here, under the refunded order's lock: another
+                    // till may have returned the same units meanwhile.
+                    if (NumberCompare::greaterThan(JsonNumbers::orZero(original.eReturnStockQuantity),
+                                                   JsonNumbers::orZero(original.quantity)))
+                        co_return Answer::failure(QStringLiteral("quantity_refunded_higher_than_refundable"));
                     changed = true;
                     break;
                 }

@@ -365,7 +365,9 @@ SalesOrderDataService::_searchByOrderCode(SalesOrderQC query, SqlStatement condi
     const SqlStatement statement = plainStatement(
         conditions, orderCodeSearch(), {Json(text), Json(containing(text)), Json(text)}, true);
     auto task = _executeOptimizedQuery(statement, std::move(query));
-    co_return co_await task;
+    // The customer join gives a row per stored customer of the order's code.
+    const QList<SalesOrderMainDTO> found = co_await task;
+    co_return _mergeAndDeduplicateResults({found});
 }
 
 QCoro::Task<QList<SalesOrderMainDTO>>

@@ -388,6 +388,25 @@ TEST_P(SalesOrderPaymentTest, ASaveRacingAPaymentNeverUndoesIt)
     }
 }
 
+TEST_P(SalesOrderPaymentTest, TheLastUnitOfALineIsReturnedOnlyOnce)
+{
+    const QString original = saveOrder("original", {line(1, 1, 10), line(2, 2, 20)});
+    ASSERT_TRUE(pay("original", payment("O1", {{30}})).isSuccess());
+    // Two tills each took the line's last unit back.
+    saveOrder("first", {line(1, -1, -10, 1)}, original);
+    saveOrder("second", {line(1, -1, -10, 1)}, original);
+    ASSERT_TRUE(pay("first", payment("R1", {{-10}}, 5)).isSuccess());
+    const ApiResponse<CommonActionResult> again = pay("second", payment("R2", {{-10}}, 5));
+    EXPECT_EQ(again.code, "1001");
+    EXPECT_EQ(again.message, "quantity_refunded_higher_than_refundable");
+    EXPECT_EQ(order("original")["order"]["items"][0]["eReturnStockQuantity"], 1.0);
+    EXPECT_EQ(order("second")["ePayAmount"], nullptr) << "the refused refund was booked";
+    EXPECT_EQ(payments().size(), 2u);
+    // The other line still takes its own units back.
+    saveOrder("third", {line(1, -2, -20, 2)}, original);
+    EXPECT_TRUE(pay("third", payment("R3", {{-20}}, 5)).isSuccess());
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, SalesOrderPaymentTest, ::testing::Values(false, true),
                          [](const auto &info) {
                              return info.param ? "NodeClient" : "OwnDatabase";

@@ -271,6 +271,11 @@ QString PaymentViewModel::getOrderVersion() const
                     - amountDecimal(currentPaidAmount.value()))
                        .toDouble()
                  : dueAmount();
+    return versionText(amount);
+}
+
+QString PaymentViewModel::versionText(double amount)
+{
     // The amount's own digits, so a sign placed after the figure loses none.
     return NumberDisplay::toDecimal(std::abs(amount), 2).remove(QLatin1Char('.'));
 }

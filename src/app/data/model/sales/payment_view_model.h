@@ -120,6 +120,9 @@ public:
     bool getFullPaymentComplete() const;
     void setPaymentStep(int step);
     QString getOrderVersion() const;
+    // An amount as a document version: its digits to two places, the point
+    // removed, whatever the currency format puts around them.
+    static QString versionText(double amount);
     // The request id of the payment of one document: kept while the same
     // document is paid again (a retry must be answered as the same payment),
     // made anew for another document, so that an abandoned id never reaches

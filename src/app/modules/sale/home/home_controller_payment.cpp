@@ -10,6 +10,7 @@
 #include "dataservices/pay_con_data_service.h"
 #include "dataservices/sales_order_data_service.h"
 #include "dataservices/settlement_data_service.h"
+#include "modules/sale/home/payment_lists.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "services/promotion_calculator/promotion_calculator_service.h"
 #include "startup/infra_global.h"
@@ -18,15 +19,6 @@
 
 #include <cmath>
 #include <exception>
-
-namespace {
-
-QString paymentDataUnreadable(const QString &message)
-{
-    return Texts::lookup(QStringLiteral("data_not_exist")) + QLatin1Char('.') + message;
-}
-
-} // namespace
 
 QCoro::Task<bool> HomeController::checkPaymentPermission()
 {
@@ -135,6 +127,10 @@ QCoro::Task<bool> HomeController::initPaymentModel()
     if (NumberCompare::greaterThan(total, 0.0))
         co_await fetchValidCouponInfo(order.customerId.value());
     payment.paymentFrom = PaymentFromEnum::homePage;
+    // Only a refund of a sales order refers a card refund to that order; any
+    // other order must not carry a reference left by an earlier one.
+    if (order.referBillCode.value_or(QString()) != QLatin1String("1220"))
+        payment.refundOrderNo.reset();
     const bool refund = NumberCompare::lessThan(total, 0.0);
     PaymentInfoOptions options;
     options.originalEntityCode = order.originalEntityCode;
@@ -165,67 +161,32 @@ QCoro::Task<> HomeController::fetchValidCouponInfo(QString customerId)
     if (customerId.isEmpty() || customerId == QStringLiteral("0"))
         co_return;
     const OrderViewModel &order = *orderModel;
-    QString failure;
-    {
-        OverlayUp overlay(dialogs());
-        try {
-            CouponValidReq request;
-            request.branchId = loyaltyBranchId();
-            request.customerId = customerId;
-            request.orderNo = order.orderCode;
-            request.totalAmount = std::abs(order.totalOfSum.value());
-            request.prePayTime = Clock::instance().nowLocal();
-            QList<CouponValidMenuItemReq> lines;
-            for (const OrderLine &line : order.showOrderItemList()) {
-                CouponValidMenuItemReq item;
-                item.itemCode = line->materialCode;
-                item.itemNumber = line->quantity;
-                item.amount = JsonNumbers::orZero(line->fAmount);
-                lines.append(item);
-            }
-            request.orderMenuList = lines;
-            LoyaltyDataService loyalty;
-            const ApiResponse<ValidCouponDTO> answer =
-                co_await loyalty.getValidPreferential(LoyaltyPaths::validPreferential(customerId), request);
-            if (answer.isSuccess() && answer.data) {
-                payment.validCoupon = answer.data;
-                if (answer.data->couponList && !answer.data->couponList->isEmpty())
-                    payment.paymentStep = PaymentStepEnum::coupon;
-            } else {
-                failure = answer.message;
-            }
-        } catch (const std::exception &error) {
-            failure = QString::fromUtf8(error.what());
-        }
+    CouponValidReq request;
+    request.branchId = loyaltyBranchId();
+    request.customerId = customerId;
+    request.orderNo = order.orderCode;
+    request.totalAmount = std::abs(order.totalOfSum.value());
+    request.prePayTime = Clock::instance().nowLocal();
+    QList<CouponValidMenuItemReq> lines;
+    for (const OrderLine &line : order.showOrderItemList()) {
+        CouponValidMenuItemReq item;
+        item.itemCode = line->materialCode;
+        item.itemNumber = line->quantity;
+        item.amount = JsonNumbers::orZero(line->fAmount);
+        lines.append(item);
     }
-    if (!failure.isEmpty())
-        co_await dialogs().message(SalesText(failure));
+    request.orderMenuList = lines;
+    co_await PaymentLists::fetchValidCoupons(dialogs(), payment, customerId, std::move(request));
 }
 
 QCoro::Task<std::optional<QList<SettlementBrief>>> HomeController::fetchPaymentMethod()
 {
-    SettlementDataService settlements;
-    const ApiResponse<QList<SettlementBrief>> listed = co_await settlements.queryListAsync();
-    if (!listed.isSuccess()) {
-        co_await dialogs().message(SalesText(paymentDataUnreadable(listed.message)));
-        co_return std::nullopt;
-    }
-    QList<SettlementBrief> open;
-    for (const SettlementBrief &method : listed.data.value_or(QList<SettlementBrief>()))
-        if (!method.stopFlag)
-            open.append(method);
-    co_return open;
+    co_return co_await PaymentLists::fetchPaymentMethod(dialogs());
 }
 
 QCoro::Task<std::optional<QList<PayConBrief>>> HomeController::fetchPayCons()
 {
-    PayConDataService conditions;
-    const ApiResponse<QList<PayConBrief>> listed = co_await conditions.queryListAsync();
-    if (!listed.isSuccess()) {
-        co_await dialogs().message(SalesText(paymentDataUnreadable(listed.message)));
-        co_return std::nullopt;
-    }
-    co_return listed.data.value_or(QList<PayConBrief>());
+    co_return co_await PaymentLists::fetchPayCons(dialogs());
 }
 
 QCoro::Task<ApiResponse<CommonActionResult>> HomeController::doPaymentOrder(SalesPaymentBillReq request)

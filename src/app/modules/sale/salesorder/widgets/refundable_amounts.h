@@ -1,0 +1,47 @@
+#pragma once
+
+#include "data/basic/settlement_brief.h"
+#include "data/business/ar_pay_activity_brief.h"
+#include "data/business/sales_order_dto.h"
+
+#include <QHash>
+#include <QList>
+
+#include <optional>
+
+// What a line of a paid order may give back: its bill amount less its own
+// discount, its share of the order's discounts and its share of the coupon
+// paid on the order. Everything works on the lines in memory.
+namespace RefundableAmounts {
+
+// The coupon payment among the order's payments: the first one whose method
+// is the coupon method (linkToDevice 8). None when the order has no payment
+// or there is no coupon method; an empty activity when none was paid so.
+std::optional<ArPayActivityBrief> findCouponPayment(const QList<ArPayActivityBrief> &payments,
+                                                    const QList<SettlementBrief> &methods);
+
+// orderSubID -> that line's share of `amount`, negative for a positive
+// amount. Shared over the lines that are not void, by their bill amounts;
+// the last of them takes the rounding remainder. Nothing is shared when the
+// amount is 0 or the lines' bill amounts add up to 0.
+QHash<qint64, double> shareDeductAmount(const SalesOrderMainDTO &order, double amount);
+
+// The per-line step: `share` is the (non-negative) coupon share of the line.
+void calcRefundablePriceByDeductAmount(SalesOrderItemDTO &line, double share);
+
+// Every line of the order, with the coupon payment's amount shared over them.
+void calRefundableAmount(SalesOrderMainDTO &order, double couponPayAmount);
+
+// Quantity that may still be refunded on this line.
+double refundableQuantity(const SalesOrderItemDTO &line);
+
+// The amount of refunding `quantity` units at the line's refundable price.
+// Taking the line's last units gives what is left of its refundable amount,
+// so a line refunded in parts never gives back more than it was paid.
+double refundAmountFor(const SalesOrderItemDTO &line, double quantity, double lineRefundableAmount);
+
+// Whether refunding the entered quantities, with what the lines returned
+// before at their refundable prices, gives back more than the order was paid.
+bool exceedsPaid(const SalesOrderMainDTO &order);
+
+} // namespace RefundableAmounts
