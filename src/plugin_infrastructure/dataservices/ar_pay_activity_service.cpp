@@ -88,6 +88,33 @@ ArPayActivityService::queryPaymentActivities(ArPayActivityQC query, bool isFromC
     }
 }
 
+QCoro::Task<QHash<QString, QList<ArPayActivityBrief>>>
+ArPayActivityService::queryPaymentActivitiesOfBills(QString deptCode, QStringList needBillCodes)
+{
+    QHash<QString, QList<ArPayActivityBrief>> byBill;
+    if (deptCode.isEmpty() || needBillCodes.isEmpty())
+        co_return byBill;
+    Json codes = Json::array();
+    for (const QString &code : needBillCodes)
+        codes.push_back(code);
+    // One statement whatever the count: the codes travel as one JSON list.
+    auto read = queryListAsync(
+        {.whereArgs = SqlArgs{Json(deptCode), Json(PosJson::dump(codes))},
+         .whereSql = QStringLiteral("deptCode = ? AND needBillCode IN (SELECT value FROM json_each(?))"),
+         .orderBy = QStringLiteral("operateAt DESC")});
+    const ApiResponse<QList<SalesPaymentLocal>> rows = co_await read;
+    if (!rows.isSuccess())
+        throw PosError(rows.message);
+    for (const SalesPaymentLocal &row : rows.data.value_or(QList<SalesPaymentLocal>())) {
+        if (row.buzType == creditSaleBuzType)
+            continue;
+        const SalesPaymentBillReq bill = row.toRequest().value();
+        if (bill.paymentReq && bill.paymentReq->paymentItems)
+            byBill[row.needBillCode.value_or(QString())].append(_buildPaymentActivityList(*bill.paymentReq));
+    }
+    co_return byBill;
+}
+
 QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>>
 ArPayActivityService::querySalesPaymentLocal(QString deptCode, QString needBillCode)
 {
