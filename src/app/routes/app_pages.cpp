@@ -21,6 +21,12 @@
 #include "modules/framework/tabs/tabs_page.h"
 #include "modules/framework/weblink/weblink_controller.h"
 #include "modules/framework/weblink/weblink_page.h"
+#include "modules/sale/finalisetakings/finalise_takings_binding.h"
+#include "modules/sale/finalisetakings/finalise_takings_controller.h"
+#include "modules/sale/finalisetakings/finalise_takings_page.h"
+#include "modules/sale/finalisetakings/history/finalise_takings_history_binding.h"
+#include "modules/sale/finalisetakings/history/finalise_takings_history_controller.h"
+#include "modules/sale/finalisetakings/history/finalise_takings_history_page.h"
 #include "modules/sale/holdorder/holdorder_binding.h"
 #include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/holdorder/holdorder_page.h"
@@ -175,6 +181,29 @@ RouteEntry holdorderEntry()
         {&HoldorderBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry finaliseTakingsEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::finalisetakings,
+        [](const NoArguments &) -> QWidget * {
+            return new FinaliseTakingsPage(ServiceLocator::find<FinaliseTakingsController>());
+        },
+        {&FinaliseTakingsBinding::dependencies}, guarded(QStringLiteral("POS_Takings_Edit")));
+}
+
+RouteEntry finaliseHistoryEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::finalisehistory,
+        [](const FinaliseHistoryArgs &args) -> QWidget * {
+            auto controller = ServiceLocator::find<FinaliseTakingsHistoryController>();
+            if (controller && args.selectClientID)
+                controller->selectClientID = *args.selectClientID;
+            return new FinaliseTakingsHistoryPage(controller);
+        },
+        {&FinaliseTakingsHistoryBinding::dependencies}, guarded(QStringLiteral("POS_TakingsHistory")));
+}
+
 RouteEntry weblinkEntry()
 {
     return makeRouteEntry(
@@ -237,8 +266,8 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(dataexplore, guarded()));
     // A PIN is asked for each clock-in action.
     rows.push_back(attendanceEntry());
-    rows.push_back(standIn(finalisetakings, guarded(QStringLiteral("POS_Takings_Edit"))));
-    rows.push_back(standIn(finalisehistory, guarded()));
+    rows.push_back(finaliseTakingsEntry());
+    rows.push_back(finaliseHistoryEntry());
     rows.push_back(standIn(joblistprinter, guarded()));
     rows.push_back(standIn(customTable, guarded(), T::fromRight));
     rows.push_back(standIn(arclosehistory, guarded()));
