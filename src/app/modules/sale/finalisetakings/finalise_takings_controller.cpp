@@ -373,8 +373,11 @@ QCoro::Task<FinaliseTakingsController::SaveOutcome> FinaliseTakingsController::s
     if (!self)
         co_return SaveOutcome::notSaved;
     if (!saved.hasSuccessData()) {
-        co_await ask->message(saved.message.isEmpty() ? SalesText("save_fail")
-                                                      : SalesText(saved.message));
+        // Chosen before the await: GCC 12 destroys a conditional's temporary
+        // inside a co_await twice.
+        const SalesText refusal =
+            saved.message.isEmpty() ? SalesText("save_fail") : SalesText(saved.message);
+        co_await ask->message(refusal);
         co_return SaveOutcome::notSaved;
     }
     if (infraOptions().authSettings.inPermission(QString::fromLatin1(historyRight)))

@@ -133,5 +133,21 @@ protected:
         *finished = true;
     }
 
+    // The lines against the golden file (folder below tests/); with
+    // POS_WRITE_GOLDENS set the file is written first.
+    static void expectGolden(const QStringList &lines, const QString &folder, const char *name)
+    {
+        const QString goldenPath = QStringLiteral(POS_TEST_SOURCE_DIR "/") + folder + u'/' + QString::fromLatin1(name);
+        const QString text = lines.join(u'\n') + u'\n';
+        if (qEnvironmentVariableIsSet("POS_WRITE_GOLDENS")) {
+            QFile out(goldenPath);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(text.toUtf8());
+        }
+        QFile golden(goldenPath);
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << goldenPath.toStdString();
+        EXPECT_EQ(text.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
+    }
+
     std::unique_ptr<PrinterSimProcess> printer;
 };
