@@ -212,6 +212,15 @@ void TakingsScreenWidget::rebuild()
         // Clicks pass to the cell: the field itself takes no input.
         field->setAttribute(Qt::WA_TransparentForMouseEvents);
         text.applyTo(field);
+        // Shown, not edited: a plain frame, not the disabled field's warning.
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px;"
+                           " padding: 0 8px; color: %2; background: transparent; }")
+                .arg(AppColorStyle::line().name(QColor::HexArgb),
+                     AppColorStyle::onBackground().name(QColor::HexArgb)));
+        // Room for a count in the thousands on the narrowest screen.
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("$0,000.00")) +
+                               20);
         countRow->addWidget(field, 1);
         m_grid->addWidget(count, row, typeColumn, 1, 2);
         if (name.toUpper() == QLatin1String("CASH")) {

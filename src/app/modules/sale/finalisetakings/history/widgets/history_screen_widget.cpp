@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -197,7 +198,9 @@ HistoryScreenWidget::HistoryScreenWidget(
     column->addWidget(orderFilterView());
     column->addWidget(line(false, this));
 
-    auto *body = new QHBoxLayout;
+    // A phone has no room for the panel beside the table: it goes below.
+    const bool mobile = ScreenUnits::instance()->isMobile();
+    QBoxLayout *body = mobile ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
     body->setSpacing(0);
     column->addLayout(body, 1);
 
@@ -243,7 +246,9 @@ HistoryScreenWidget::HistoryScreenWidget(
     scroller->setObjectName(QStringLiteral("recordScroller"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
-    scroller->setAutoFillBackground(false);
+    // See-through, so that the filler rows' lines show below the records.
+    scroller->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroller->viewport()->setAutoFillBackground(false);
     auto *rowsBox = new QWidget;
     rowsBox->setAutoFillBackground(false);
@@ -259,12 +264,12 @@ HistoryScreenWidget::HistoryScreenWidget(
     tableColumn->addWidget(area, 1);
     body->addWidget(table, 1);
 
-    m_panelLine = line(true, this);
+    m_panelLine = line(!mobile, this);
     body->addWidget(m_panelLine);
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("detailPanel"));
-    m_panel->setFixedWidth(
-        qMin(kPanelWidth, qMax(240, ScreenUnits::instance()->windowSize().width() / 2)));
+    if (!mobile)
+        m_panel->setFixedWidth(kPanelWidth);
     auto *panelColumn = new QVBoxLayout(m_panel);
     panelColumn->setContentsMargins(0, 0, 0, 0);
     m_panelScroller = new QScrollArea(m_panel);
@@ -272,7 +277,7 @@ HistoryScreenWidget::HistoryScreenWidget(
     m_panelScroller->setWidgetResizable(true);
     m_panelScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     panelColumn->addWidget(m_panelScroller);
-    body->addWidget(m_panel);
+    body->addWidget(m_panel, mobile ? 1 : 0);
 
     const FinaliseTakingsHistoryState &state = m_controller->state;
     m_watches.push_back(m_controller->state.operatorItems.addNotifier([this] {
@@ -300,21 +305,33 @@ HistoryScreenWidget::HistoryScreenWidget(
 
 QWidget *HistoryScreenWidget::orderFilterView()
 {
+    // One row of four groups; on a phone two rows of two, the fields
+    // sharing the width.
+    const bool mobile = ScreenUnits::instance()->isMobile();
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("filterBar"));
-    bar->setFixedHeight(60);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 10, 16, 10);
-    row->setSpacing(8);
+    bar->setFixedHeight(mobile ? 104 : 60);
+    auto *grid = new QGridLayout(bar);
+    grid->setContentsMargins(mobile ? 8 : 16, 10, mobile ? 8 : 16, 10);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    int placed = 0;
     const auto group = [&](const QString &key, QWidget *field) {
-        row->addWidget(text(Texts::lookup(key), AppTextStyle::smallMedium(), Qt::AlignLeft, bar));
-        row->addWidget(field);
-        row->addStretch(1);
+        const int row = mobile ? placed / 2 : 0;
+        const int column = (mobile ? placed % 2 : placed) * 3;
+        grid->addWidget(text(Texts::lookup(key), AppTextStyle::smallMedium(), Qt::AlignLeft, bar),
+                        row, column);
+        grid->addWidget(field, row, column + 1);
+        grid->setColumnStretch(mobile ? column + 1 : column + 2, 1);
+        ++placed;
     };
     const auto choice = [&](const QString &name) {
         auto *box = new QComboBox(bar);
         box->setObjectName(name);
-        box->setFixedSize(180, 40);
+        if (mobile)
+            box->setFixedHeight(40);
+        else
+            box->setFixedSize(180, 40);
         AppTextStyle::smallRegular().applyTo(box);
         return box;
     };
@@ -329,6 +346,7 @@ QWidget *HistoryScreenWidget::orderFilterView()
         AppDateFieldSettings settings;
         settings.value = value;
         settings.height = 40;
+        settings.expand = mobile;
         settings.onChanged = [set = std::move(set)](const QDateTime &picked) {
             set(picked.date());
         };
