@@ -154,6 +154,8 @@ TEST_F(TakingsPageTest, WithTheRightASaveShowsTheNewRecordThenGathersTheNextPeri
     const Json rows = takingsRows();
     ASSERT_EQ(rows.size(), 1u);
     const QString saved = QString::fromStdString(rows.at(0).at("clientID").get<std::string>());
+    const QString savedEnd =
+        QString::fromStdString(rows.at(0).at("localEndTime").get<std::string>());
     const auto history = ServiceLocator::find<FinaliseTakingsHistoryController>();
     ASSERT_TRUE(history);
     EXPECT_EQ(history->selectClientID, saved);
@@ -166,10 +168,8 @@ TEST_F(TakingsPageTest, WithTheRightASaveShowsTheNewRecordThenGathersTheNextPeri
     clock->advance(60000);
     nav()->back();
     const auto takings = ServiceLocator::find<FinaliseTakingsController>();
-    ASSERT_TRUE(waitUntil([&] {
-        return takings->state.takingBill.value().localStartTime ==
-               QStringLiteral("2024-03-05T12:00:00.000");
-    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return takings->state.takingBill.value().localStartTime == savedEnd; }));
     EXPECT_EQ(JsonNumbers::orZero(takings->state.takingBill.value().totalRecordedAmount), 0.0);
     EXPECT_TRUE(screen->countedField(QStringLiteral("CARD")));
 }
