@@ -94,23 +94,34 @@ ArPayActivityService::queryPaymentActivitiesOfBills(QString deptCode, QStringLis
     QHash<QString, QList<ArPayActivityBrief>> byBill;
     if (deptCode.isEmpty() || needBillCodes.isEmpty())
         co_return byBill;
-    Json codes = Json::array();
-    for (const QString &code : needBillCodes)
-        codes.push_back(code);
-    // One statement whatever the count: the codes travel as one JSON list.
-    auto read = queryListAsync(
-        {.whereArgs = SqlArgs{Json(deptCode), Json(PosJson::dump(codes))},
-         .whereSql = QStringLiteral("deptCode = ? AND needBillCode IN (SELECT value FROM json_each(?))"),
-         .orderBy = QStringLiteral("operateAt DESC")});
-    const ApiResponse<QList<SalesPaymentLocal>> rows = co_await read;
-    if (!rows.isSuccess())
-        throw PosError(rows.message);
-    for (const SalesPaymentLocal &row : rows.data.value_or(QList<SalesPaymentLocal>())) {
+    // Bound lists of codes: one statement for a day's bills, and still within
+    // the bound-parameter limit of every SQLite the terminals run.
+    constexpr qsizetype kCodesPerRead = 5000;
+    QList<SalesPaymentLocal> rows;
+    for (qsizetype at = 0; at < needBillCodes.size(); at += kCodesPerRead) {
+        const QStringList codes = needBillCodes.mid(at, kCodesPerRead);
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), codes.size());
+        SqlArgs args{Json(deptCode)};
+        for (const QString &code : codes)
+            args.append(Json(code));
+        auto read = queryListAsync(
+            {.whereArgs = std::move(args),
+             .whereSql =
+                 QStringLiteral("deptCode = ? AND needBillCode IN (%1)").arg(marks.join(u',')),
+             .orderBy = QStringLiteral("operateAt DESC")});
+        const ApiResponse<QList<SalesPaymentLocal>> part = co_await read;
+        if (!part.isSuccess())
+            throw PosError(part.message);
+        rows.append(part.data.value_or(QList<SalesPaymentLocal>()));
+    }
+    for (const SalesPaymentLocal &row : rows) {
         if (row.buzType == creditSaleBuzType)
             continue;
         const SalesPaymentBillReq bill = row.toRequest().value();
         if (bill.paymentReq && bill.paymentReq->paymentItems)
-            byBill[row.needBillCode.value_or(QString())].append(_buildPaymentActivityList(*bill.paymentReq));
+            byBill[row.needBillCode.value_or(QString())].append(
+                _buildPaymentActivityList(*bill.paymentReq));
     }
     co_return byBill;
 }

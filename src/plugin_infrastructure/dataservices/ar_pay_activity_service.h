@@ -30,7 +30,7 @@ public:
     [[nodiscard]] QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>>
     querySalesPaymentLocal(QString deptCode, QString needBillCode);
 
-    // The activities of many documents of the department in one read, by
+    // The activities of many documents of the department, one read per 5,000, by
     // document code, each document's newest first, credit-sale rows left out.
     [[nodiscard]] QCoro::Task<QHash<QString, QList<ArPayActivityBrief>>>
     queryPaymentActivitiesOfBills(QString deptCode, QStringList needBillCodes);
