@@ -30,6 +30,12 @@
 #include "modules/report/report_binding.h"
 #include "modules/report/report_controller.h"
 #include "modules/report/report_page.h"
+#include "modules/sale/finalisetakings/finalise_takings_binding.h"
+#include "modules/sale/finalisetakings/finalise_takings_controller.h"
+#include "modules/sale/finalisetakings/finalise_takings_page.h"
+#include "modules/sale/finalisetakings/history/finalise_takings_history_binding.h"
+#include "modules/sale/finalisetakings/history/finalise_takings_history_controller.h"
+#include "modules/sale/finalisetakings/history/finalise_takings_history_page.h"
 #include "modules/sale/holdorder/holdorder_binding.h"
 #include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/holdorder/holdorder_page.h"
@@ -239,6 +245,29 @@ RouteEntry orderDetailEntry()
         {}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry finaliseTakingsEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::finalisetakings,
+        [](const NoArguments &) -> QWidget * {
+            return new FinaliseTakingsPage(ServiceLocator::find<FinaliseTakingsController>());
+        },
+        {&FinaliseTakingsBinding::dependencies}, guarded(QStringLiteral("POS_Takings_Edit")));
+}
+
+RouteEntry finaliseHistoryEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::finalisehistory,
+        [](const FinaliseHistoryArgs &args) -> QWidget * {
+            auto controller = ServiceLocator::find<FinaliseTakingsHistoryController>();
+            if (controller && args.selectClientID)
+                controller->selectClientID = *args.selectClientID;
+            return new FinaliseTakingsHistoryPage(controller);
+        },
+        {&FinaliseTakingsHistoryBinding::dependencies}, guarded(QStringLiteral("POS_TakingsHistory")));
+}
+
 RouteEntry weblinkEntry()
 {
     return makeRouteEntry(
@@ -301,8 +330,8 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(dataexplore, guarded()));
     // A PIN is asked for each clock-in action.
     rows.push_back(attendanceEntry());
-    rows.push_back(standIn(finalisetakings, guarded(QStringLiteral("POS_Takings_Edit"))));
-    rows.push_back(standIn(finalisehistory, guarded()));
+    rows.push_back(finaliseTakingsEntry());
+    rows.push_back(finaliseHistoryEntry());
     rows.push_back(standIn(joblistprinter, guarded()));
     rows.push_back(customTableEntry());
     rows.push_back(standIn(arclosehistory, guarded()));

@@ -41,8 +41,9 @@ inline constexpr Route<PaymentArgs> couponpayment{"/couponpayment"};
 inline constexpr Route<> secondscreen{"/secondscreen"};
 inline constexpr Route<> dataexplore{"/dataexplore"};
 inline constexpr Route<> attendance{"/attendance"};
-inline constexpr Route<> finalisetakings{"/finalisetakings"};
-inline constexpr Route<> finalisehistory{"/finalisehistory"};
+// Closes with true after a save made without the history right.
+inline constexpr Route<NoArguments, bool> finalisetakings{"/finalisetakings"};
+inline constexpr Route<FinaliseHistoryArgs> finalisehistory{"/finalisehistory"};
 inline constexpr Route<> joblistprinter{"/joblistprinter"};
 inline constexpr Route<> customTable{"/customTable"};
 inline constexpr Route<> arclosehistory{"/arclosehistory"};

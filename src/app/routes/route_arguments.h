@@ -71,6 +71,11 @@ namespace AppEnums {
 enum class ArNeedListShowType;
 }
 
+// The takings history: the record to select once loaded (a save's new one).
+struct FinaliseHistoryArgs {
+    std::optional<QString> selectClientID;
+};
+
 struct ArNeedListArgs {
     AppEnums::ArNeedListShowType showType{};
     QString cusCode;

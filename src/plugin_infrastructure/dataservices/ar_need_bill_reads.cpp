@@ -14,6 +14,7 @@
 #include "utils/number_extensions.h"
 #include "utils/string_util.h"
 
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -313,16 +314,22 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeeds(A
         }
 
         if (query.withPayments) {
+            // One read per department rather than one per bill.
+            QMap<QString, QStringList> codesByDept;
+            for (const ArNeedBillDTO &bill : kept)
+                codesByDept[bill.deptCode.value_or(QString())].append(bill.needBillCode.value_or(QString()));
             ArPayActivityService payments;
+            QHash<QString, QHash<QString, QList<ArPayActivityBrief>>> found;
+            for (auto dept = codesByDept.begin(); dept != codesByDept.end(); ++dept) {
+                auto ask = payments.queryPaymentActivitiesOfBills(dept.key(), dept.value());
+                QHash<QString, QList<ArPayActivityBrief>> ofDept = co_await ask;
+                found.insert(dept.key(), std::move(ofDept));
+            }
             for (ArNeedBillDTO &bill : kept) {
-                ArPayActivityQC paymentQuery;
-                paymentQuery.referMainCode = bill.needBillCode;
-                paymentQuery.deptCode = bill.deptCode;
-                auto ask = payments.queryPaymentActivities(paymentQuery);
-                const ApiResponse<QList<ArPayActivityBrief>> activities = co_await ask;
-                if (activities.isSuccess() && activities.data && !activities.data->isEmpty())
-                    bill.payActivities =
-                        ArPayActivityMerger::merge(bill.payActivities, activities.data);
+                const QList<ArPayActivityBrief> activities =
+                    found.value(bill.deptCode.value_or(QString())).value(bill.needBillCode.value_or(QString()));
+                if (!activities.isEmpty())
+                    bill.payActivities = ArPayActivityMerger::merge(bill.payActivities, activities);
             }
         }
         co_return Answer::success(std::move(kept));

@@ -88,6 +88,44 @@ ArPayActivityService::queryPaymentActivities(ArPayActivityQC query, bool isFromC
     }
 }
 
+QCoro::Task<QHash<QString, QList<ArPayActivityBrief>>>
+ArPayActivityService::queryPaymentActivitiesOfBills(QString deptCode, QStringList needBillCodes)
+{
+    QHash<QString, QList<ArPayActivityBrief>> byBill;
+    if (deptCode.isEmpty() || needBillCodes.isEmpty())
+        co_return byBill;
+    // Bound lists of codes: one statement for a day's bills, and still within
+    // the bound-parameter limit of every SQLite the terminals run.
+    constexpr qsizetype kCodesPerRead = 5000;
+    QList<SalesPaymentLocal> rows;
+    for (qsizetype at = 0; at < needBillCodes.size(); at += kCodesPerRead) {
+        const QStringList codes = needBillCodes.mid(at, kCodesPerRead);
+        QStringList marks;
+        marks.fill(QStringLiteral("?"), codes.size());
+        SqlArgs args{Json(deptCode)};
+        for (const QString &code : codes)
+            args.append(Json(code));
+        auto read = queryListAsync(
+            {.whereArgs = std::move(args),
+             .whereSql =
+                 QStringLiteral("deptCode = ? AND needBillCode IN (%1)").arg(marks.join(u',')),
+             .orderBy = QStringLiteral("operateAt DESC")});
+        const ApiResponse<QList<SalesPaymentLocal>> part = co_await read;
+        if (!part.isSuccess())
+            throw PosError(part.message);
+        rows.append(part.data.value_or(QList<SalesPaymentLocal>()));
+    }
+    for (const SalesPaymentLocal &row : rows) {
+        if (row.buzType == creditSaleBuzType)
+            continue;
+        const SalesPaymentBillReq bill = row.toRequest().value();
+        if (bill.paymentReq && bill.paymentReq->paymentItems)
+            byBill[row.needBillCode.value_or(QString())].append(
+                _buildPaymentActivityList(*bill.paymentReq));
+    }
+    co_return byBill;
+}
+
 QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>>
 ArPayActivityService::querySalesPaymentLocal(QString deptCode, QString needBillCode)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QStringList>
+
 #include "data/business/ar_pay_activity_brief.h"
 #include "data/business/payment_cash_summary.h"
 #include "data/business/sales_payment_bill_local.h"
@@ -26,6 +29,11 @@ public:
     // success without data.
     [[nodiscard]] QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>>
     querySalesPaymentLocal(QString deptCode, QString needBillCode);
+
+    // The activities of many documents of the department, one read per 5,000, by
+    // document code, each document's newest first, credit-sale rows left out.
+    [[nodiscard]] QCoro::Task<QHash<QString, QList<ArPayActivityBrief>>>
+    queryPaymentActivitiesOfBills(QString deptCode, QStringList needBillCodes);
 
     // Records a refund against the payment item holding the activity's hand
     // number, in every row of the document that holds one: the item's refund

@@ -131,6 +131,8 @@ TEST_F(RouteGuardTest, EachOpeningLandsWhereTheGuardSays)
         {"/payment", true, {}, true, PaymentArgs{}, Outcome::opens},
         {"/finalisetakings", true, {"Pos_DailyReportView"}, true, {}, Outcome::stays},
         {"/finalisetakings", true, {"POS_Takings_Edit"}, true, {}, Outcome::opens},
+        {"/finalisehistory", true, {"POS_Takings_Edit"}, true, FinaliseHistoryArgs{}, Outcome::stays},
+        {"/finalisehistory", true, {"POS_TakingsHistory"}, true, FinaliseHistoryArgs{}, Outcome::opens},
         {"/report", true, {"POS_Takings_Edit"}, true, {}, Outcome::stays},
         {"/report", true, {"Pos_DailyReportView"}, true, {}, Outcome::opens},
         // The codes match exactly.

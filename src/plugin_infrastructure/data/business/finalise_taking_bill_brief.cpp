@@ -1,5 +1,7 @@
 #include "finalise_taking_bill_brief.h"
 
+#include "utils/decimal.h"
+
 template class RecordSchema<FinaliseTakingBillSubBrief>;
 template class RecordSchema<FinaliseTakingBillBrief>;
 
@@ -67,11 +69,14 @@ const RecordSchema<FinaliseTakingBillSubBrief> &FinaliseTakingBillSubBrief::sche
 
 void FinaliseTakingBillBrief::reCalTotal()
 {
-    totalCountedAmount = 0.0;
-    if (!items)
-        return;
-    for (const FinaliseTakingBillSubBrief &line : *items)
-        totalCountedAmount = *totalCountedAmount + line.countedAmount.value_or(0);
+    // Summed as decimals: 0.1 and 0.2 make 0.3, not 0.30000000000000004.
+    Decimal total;
+    for (const FinaliseTakingBillSubBrief &line : items.value_or(QList<FinaliseTakingBillSubBrief>())) {
+        if (line.countedAmount)
+            total += line.countedAmount->isInteger() ? Decimal(line.countedAmount->integer())
+                                                     : Decimal::fromDouble(line.countedAmount->toDouble());
+    }
+    totalCountedAmount = total.toDouble();
 }
 
 const RecordSchema<FinaliseTakingBillBrief> &FinaliseTakingBillBrief::schema()

@@ -59,7 +59,7 @@ public:
     // Writing replaces it with the lines of a non-empty jsonDetail (see schema).
     mutable std::optional<QList<FinaliseTakingBillSubBrief>> items;
 
-    // totalCountedAmount = the real 0 plus each line's countedAmount (empty as 0).
+    // totalCountedAmount: the lines' countedAmount summed exactly (empty as 0), as a real.
     void reCalTotal();
 
     static const RecordSchema<FinaliseTakingBillBrief> &schema();

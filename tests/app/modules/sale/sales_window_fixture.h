@@ -8,6 +8,9 @@
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "routes/app_pages.h"
+
+#include <QLabel>
 
 #include <QTest>
 
@@ -89,6 +92,25 @@ public:
         auto readerTurn = dbDataProvider().rawQuery(QStringLiteral("SELECT 1"));
         reader.reset();
         awaitTask(std::move(readerTurn));
+        FakeClock::drainEvents();
+    }
+
+    // The app's routes of these names, their log-in guards left out, over a
+    // stand-in "/tabs" page that the window then shows.
+    void showRoutesOverSales(const QStringList &names)
+    {
+        std::vector<RouteEntry> routes;
+        RouteEntry tabs;
+        tabs.name = QStringLiteral("/tabs");
+        tabs.page = [](const std::any &) { return new QLabel(QStringLiteral("/tabs")); };
+        routes.push_back(tabs);
+        for (const RouteEntry &entry : AppPages::routes())
+            if (names.contains(entry.name)) {
+                routes.push_back(entry);
+                routes.back().middlewares.clear();
+            }
+        window->navigator()->setRoutes(std::move(routes));
+        window->navigator()->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
         FakeClock::drainEvents();
     }
 

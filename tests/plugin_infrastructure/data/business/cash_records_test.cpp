@@ -30,6 +30,9 @@ TEST(CashRecordsTest, TakingsTotalIsARealSum)
         QList<FinaliseTakingBillSubBrief>{takingLine("CASH", 10), takingLine("CARD", 2)};
     takings.reCalTotal();
     EXPECT_EQ(PosJson::dump(takings.toJson()["totalCountedAmount"]), "12.0");
+    takings.items = QList<FinaliseTakingBillSubBrief>{takingLine("CASH", 0.1), takingLine("CARD", 0.2)};
+    takings.reCalTotal();
+    EXPECT_EQ(PosJson::dump(takings.toJson()["totalCountedAmount"]), "0.3");
 }
 
 QString detailOf(const QList<FinaliseTakingBillSubBrief> &lines)

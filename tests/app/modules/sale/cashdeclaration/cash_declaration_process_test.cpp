@@ -70,21 +70,6 @@ protected:
     {
         *result = co_await printXService().printTicketCommand(std::move(target), std::move(commands));
     }
-
-    static void expectGolden(const QStringList &lines, const char *name)
-    {
-        const QString goldenPath = QStringLiteral(POS_TEST_SOURCE_DIR "/app/modules/sale/cashdeclaration/golden/")
-            + QString::fromLatin1(name);
-        const QString text = lines.join(u'\n') + u'\n';
-        if (qEnvironmentVariableIsSet("POS_WRITE_GOLDENS")) {
-            QFile out(goldenPath);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(text.toUtf8());
-        }
-        QFile golden(goldenPath);
-        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << goldenPath.toStdString();
-        EXPECT_EQ(text.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
-    }
 };
 
 TEST_F(CashDeclarationTicketTest, AnOpeningPrintsItsCountsMomentAndTotalOnly)
@@ -92,7 +77,7 @@ TEST_F(CashDeclarationTicketTest, AnOpeningPrintsItsCountsMomentAndTotalOnly)
     declaration("open-1", true, 200.0, "", "2024-03-01T08:30:00.000", 1);
     CashDeclarationProcess process;
     const QStringList lines = printed(process, QStringLiteral("open-1"), 1);
-    expectGolden(lines, "opening.txt");
+    expectGolden(lines, QStringLiteral("app/modules/sale/cashdeclaration/golden"), "opening.txt");
     const Json job = printer->awaitJob(1);
     int cuts = 0;
     for (const Json &event : job.at("events"))
@@ -114,7 +99,7 @@ TEST_F(CashDeclarationTicketTest, AClosingPrintsItsPeriodExpectedOpeningAndTheSh
     declaration("close-1", false, 195.0, "2024-03-01T08:30:00.000", "2024-03-01T17:45:00.000", 1, 200.0);
     CashDeclarationProcess process;
     const QStringList lines = printed(process, QStringLiteral("close-1"), 1);
-    expectGolden(lines, "closing.txt");
+    expectGolden(lines, QStringLiteral("app/modules/sale/cashdeclaration/golden"), "closing.txt");
     const QString text = lines.join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("Cash Closing Declaration"))) << text.toStdString();
     // Expected minus counted: five short prints as 5.00.

@@ -155,6 +155,11 @@ protected:
         ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << goldenPath.toStdString();
         EXPECT_EQ(text.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
     }
+    // The lines, one per line of the golden file.
+    static void expectGolden(const QStringList &lines, const QString &folder, const char *name)
+    {
+        expectGolden(lines.join(u'\n') + u'\n', folder, name);
+    }
 
     std::unique_ptr<PrinterSimProcess> printer;
 };

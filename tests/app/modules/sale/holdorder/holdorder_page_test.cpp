@@ -48,19 +48,7 @@ protected:
     void SetUp() override
     {
         SalesWindowFixture::SetUp();
-        std::vector<RouteEntry> routes;
-        RouteEntry tabs;
-        tabs.name = QStringLiteral("/tabs");
-        tabs.page = [](const std::any &) { return new QLabel(QStringLiteral("/tabs")); };
-        routes.push_back(tabs);
-        for (const RouteEntry &entry : AppPages::routes())
-            if (entry.name == QLatin1String(AppRoutes::holdorder.name)) {
-                routes.push_back(entry);
-                routes.back().middlewares.clear();
-            }
-        nav()->setRoutes(std::move(routes));
-        nav()->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
-        FakeClock::drainEvents();
+        showRoutesOverSales({QString::fromLatin1(AppRoutes::holdorder.name)});
     }
 
     void TearDown() override

@@ -1,0 +1,163 @@
+#include "finalise_takings_page.h"
+
+#include "config/infrastructure_options.h"
+#include "core/guarded_zone.h"
+#include "core/navigator.h"
+#include "core/screen_units.h"
+#include "core/theme/app_styles.h"
+#include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/digit_keyboard/digit_keyboard.h"
+#include "modules/sale/cashfloat/widgets/cash_input_form.h"
+#include "modules/sale/finalisetakings/finalise_takings_controller.h"
+#include "modules/sale/finalisetakings/takings_page_frame.h"
+#include "modules/sale/finalisetakings/widgets/screen_widget.h"
+#include "routes/app_routes.h"
+#include "startup/infra_global.h"
+#include "utils/text_tables.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+namespace finalise_takings_page {
+
+// What "ok" takes from the keypad: nothing typed, or no number, is 0.
+Decimal typedAmount(const QString &text)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return Decimal();
+    try {
+        return Decimal::parse(typed);
+    } catch (const std::exception &) {
+        return Decimal();
+    }
+}
+
+// The keypad of one count, in a dialog of its own.
+QWidget *countPad(std::shared_ptr<FinaliseTakingsController> controller, QString ssCode)
+{
+    const bool mobile = ScreenUnits::instance()->isMobile();
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("takingsCountPad"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 16);
+    DigitKeyboardSettings settings;
+    settings.decimalPlaces = 2;
+    settings.navigateEnabled = false;
+    settings.extend2 = Texts::lookup(QStringLiteral("exit"));
+    settings.extend2Style = Buttons::secondary;
+    settings.extend3 = Texts::lookup(QStringLiteral("ok"));
+    const QString ok = settings.extend3;
+    QPointer<QWidget> self(content);
+    settings.onExtendClick = [self, ok, controller, ssCode](const QString &pressed,
+                                                            const QString &text) {
+        if (pressed == ok)
+            controller->setCounted(ssCode, typedAmount(text));
+        if (self)
+            DialogHandle::of(self).close();
+    };
+    const QSize window = ScreenUnits::instance()->windowSize();
+    const qreal keyW = qMin<qreal>(mobile ? 64 : ScreenUnits::w(100), (window.width() - 80) / 5.0);
+    const qreal keyH =
+        qBound<qreal>(44, mobile ? 52 : ScreenUnits::h(64), (window.height() - 200) / 4.0);
+    column->addWidget(
+        new DigitKeyboard(AppTextStyle::largeMedium(), keyH, keyW, settings, content));
+    return content;
+}
+
+} // namespace finalise_takings_page
+} // namespace
+
+using namespace finalise_takings_page;
+
+FinaliseTakingsPage::FinaliseTakingsPage(std::shared_ptr<FinaliseTakingsController> controller,
+                                         QWidget *parent)
+    : QWidget(parent)
+    , m_controller(std::move(controller))
+{
+    setObjectName(QStringLiteral("finaliseTakingsPage"));
+    QPointer<FinaliseTakingsPage> self(this);
+    TakingsPageFrame::Action history;
+    if (infraOptions().authSettings.inPermission(
+            QString::fromLatin1(FinaliseTakingsController::historyRight))) {
+        history.text = Texts::lookup(QStringLiteral("history"));
+        // The history reloads nothing here when it closes.
+        history.onPressed = [self] {
+            if (Navigator *nav = TakingsPageFrame::navigatorOf(self))
+                GuardedZone::start(nav->push(AppRoutes::finalisehistory, FinaliseHistoryArgs{}));
+        };
+    }
+    QWidget *bar = TakingsPageFrame::appBar(
+        Texts::lookup(QStringLiteral("finalise_takings")),
+        [self] {
+            if (self)
+                self->leave(false);
+        },
+        history);
+
+    TakingsScreenWidget::Actions actions;
+    actions.count = [self](const QString &code) {
+        if (self)
+            GuardedZone::start(self->countLine(code));
+    };
+    actions.calculate = [self](const QString &code) {
+        if (self)
+            GuardedZone::start(self->calculateLine(code));
+    };
+    const std::shared_ptr<FinaliseTakingsController> owner = m_controller;
+    actions.save = [self, owner] { GuardedZone::start(save(owner, self)); };
+    m_screen = new TakingsScreenWidget(m_controller, actions);
+    TakingsPageFrame::install(this, bar, m_screen);
+}
+
+QCoro::Task<> FinaliseTakingsPage::countLine(QString ssCode)
+{
+    const std::shared_ptr<FinaliseTakingsController> controller = m_controller;
+    QWidget *pad = countPad(controller, ssCode);
+    if (ScreenUnits::instance()->isMobile())
+        co_await AppDialog::showSystemDialog(pad, AppColorStyle::backgroundNormal());
+    else
+        co_await AppDialog::show(pad);
+    controller->recalculate();
+}
+
+QCoro::Task<> FinaliseTakingsPage::calculateLine(QString ssCode)
+{
+    const std::shared_ptr<FinaliseTakingsController> controller = m_controller;
+    const std::optional<Decimal> counted = co_await CashInputForm::show();
+    // A cancel keeps the count: a slip of the finger must not lose it.
+    if (!counted)
+        co_return;
+    controller->setCounted(ssCode, *counted);
+    controller->recalculate();
+}
+
+QCoro::Task<> FinaliseTakingsPage::save(std::shared_ptr<FinaliseTakingsController> controller,
+                                        QPointer<FinaliseTakingsPage> page)
+{
+    const FinaliseTakingsController::SaveOutcome outcome = co_await controller->saveTakingRecord();
+    if (outcome == FinaliseTakingsController::SaveOutcome::close) {
+        if (page)
+            page->leave(true);
+        co_return;
+    }
+    if (outcome != FinaliseTakingsController::SaveOutcome::showHistory)
+        co_return;
+    Navigator *nav = TakingsPageFrame::navigatorOf(page);
+    if (!nav)
+        co_return;
+    FinaliseHistoryArgs args;
+    args.selectClientID = controller->state.takingBill.value().clientID;
+    co_await nav->push(AppRoutes::finalisehistory, args);
+    if (page)
+        co_await controller->fetchTakingItems();
+}
+
+void FinaliseTakingsPage::leave(bool saved)
+{
+    if (Navigator *nav = TakingsPageFrame::navigatorOf(this))
+        nav->removePage(this, saved ? std::any(true) : std::any());
+}

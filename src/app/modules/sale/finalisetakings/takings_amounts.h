@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/common/json_number.h"
+#include "utils/decimal.h"
+#include "utils/number_extensions.h"
+
+#include <QString>
+
+#include <optional>
+
+// Takings are summed as exact decimals of the amounts' shortest texts and
+// written back as two-place numbers.
+namespace TakingsAmounts {
+
+// Empty is 0.
+inline Decimal of(const std::optional<JsonNumber> &value)
+{
+    if (!value)
+        return Decimal();
+    return value->isInteger() ? Decimal(value->integer()) : Decimal::fromDouble(value->toDouble());
+}
+
+inline JsonNumber money(const Decimal &value)
+{
+    return JsonNumber(value.rounded(2).toDouble());
+}
+
+// A count held as a number; empty is 0.
+inline qint64 count(const std::optional<JsonNumber> &value)
+{
+    return value ? qRound64(value->toDouble()) : 0;
+}
+
+// The money text of an amount; empty is 0.
+inline QString moneyText(const std::optional<JsonNumber> &value)
+{
+    return NumberDisplay::toMoneyString(JsonNumbers::orZero(value));
+}
+
+} // namespace TakingsAmounts

@@ -1,0 +1,90 @@
+#include "app/modules/sale/payment/payment_cash_sale_fixture.h"
+
+#include "data/basic/dept_user_brief.h"
+#include "data/basic/person_brief.h"
+#include "data/business/finalise_taking_bill_brief.h"
+#include "modules/sale/finalisetakings/finalise_takings_controller.h"
+#include "modules/sale/finalisetakings/takings_reads.h"
+#include "modules/sale/home/sales_dialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace takings_day_test {
+
+// A cash sale with change made on the real payment screen, then the
+// terminal's takings gathered from what that sale stored.
+class TakingsDayTest : public PaymentCashSaleFixture {
+public:
+    void SetUp() override
+    {
+        extraTableDefines = {FinaliseTakingBillBrief::tableDefine(), PersonBrief::tableDefine(),
+                             DeptUserBrief::tableDefine()};
+        PaymentCashSaleFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        TakingsReads::current() = TakingsReads::defaults();
+        storeRows<SettlementBrief>(
+            Json::array({{{"ssCode", "CARD"}, {"ssName", "Card"}, {"kind", 0}}}));
+    }
+
+    // Three milks and two teas, 14.30, paid with a 20 note.
+    void sellInCash()
+    {
+        for (const char *code :
+             {"9300000000011", "9300000000011", "9300000000011", "930000000035", "930000000035"})
+            ASSERT_TRUE(scan(QString::fromLatin1(code)));
+        settle();
+        TaskProbe<bool> paying(home->showPayment());
+        ASSERT_TRUE(
+            waitUntil([this] { return window->findChild<ScreenNewWidget *>() != nullptr; }));
+        ScreenNewWidget *screen = window->findChild<ScreenNewWidget *>();
+        tap(paymentCashKey(screen, QStringLiteral("20")));
+        ASSERT_TRUE(screen->confirmButton());
+        tap(screen->confirmButton());
+        ASSERT_TRUE(waitUntil([&] { return resultPage() != nullptr; }));
+        clock->advance(10'000);
+        ASSERT_TRUE(waitUntil([&] { return paying.done(); }));
+    }
+};
+
+TEST_F(TakingsDayTest, ACashSaleWithChangeIsTheCashLinesNetTakingsAndOneSale)
+{
+    sellInCash();
+    clock->advance(60'000);
+    auto takings = std::make_shared<FinaliseTakingsController>();
+    takings->setDialogs(dialogs);
+    awaitTask(takings->fetchTakingItems());
+    ASSERT_TRUE(takings->state.gatherFailure.value().isEmpty())
+        << takings->state.gatherFailure.value().toStdString();
+    const FinaliseTakingBillBrief record = takings->state.takingBill.value();
+    ASSERT_TRUE(record.items && record.items->size() == 2);
+    const FinaliseTakingBillSubBrief &cash = record.items->at(0);
+    EXPECT_EQ(cash.ssCode, QStringLiteral("CASH"));
+    EXPECT_EQ(JsonNumbers::orZero(cash.recordedAmount), 14.3);
+    EXPECT_EQ(JsonNumbers::orZero(cash.paymentCount), 1.0);
+    EXPECT_EQ(record.items->at(1).ssCode, QStringLiteral("CARD"));
+    EXPECT_EQ(record.numberOfSales, 1);
+    EXPECT_EQ(JsonNumbers::orZero(record.salesAmount), 14.3);
+    EXPECT_EQ(JsonNumbers::orZero(record.totalRecordedAmount), 14.3);
+    EXPECT_EQ(record.machineID, QStringLiteral("POS-1"));
+
+    // Counted as recorded, then saved: one row for upload with the cash line only.
+    takings->setCounted(QStringLiteral("CASH"), Decimal(qint64(1430), 2));
+    takings->recalculate();
+    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("taking.sure_finalised"))
+        .expect(QStringLiteral("message"), {}, QStringLiteral("save_success"));
+    EXPECT_EQ(awaitTask(takings->saveTakingRecord()),
+              FinaliseTakingsController::SaveOutcome::close);
+    const Json rows = sqliteCli(dbFile(), QStringLiteral("SELECT * FROM ar_takingsbill"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.at(0).at("syncStatus"), 1);
+    EXPECT_EQ(Json::parse(rows.at(0).at("jsonDetail").get<std::string>()).size(), 1u);
+
+    // The next period holds nothing of that sale.
+    awaitTask(takings->fetchTakingItems());
+    EXPECT_EQ(takings->state.takingBill.value().numberOfSales, 0);
+}
+
+} // namespace takings_day_test
+} // namespace
