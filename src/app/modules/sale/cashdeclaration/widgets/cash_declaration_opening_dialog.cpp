@@ -1,170 +1,114 @@
 #include "cash_declaration_opening_dialog.h"
 
-#include "common/id_generator.h"
-#include "common/logging/log_util.h"
-#include "config/config_x_service.h"
-#include "config/infrastructure_options.h"
+#include "common/clock.h"
+#include "core/guarded_zone.h"
+#include "core/save_guard.h"
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
-#include "data/business/cash_declaration_req.h"
-#include "dataservices/cash_declaration_data_service.h"
-#include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
-#include "global_widgets/digit_keyboard/digit_keyboard.h"
-#include "global_widgets/form/form_parts.h"
-#include "core/guarded_zone.h"
-#include "startup/infra_global.h"
+#include "global_widgets/input/app_input_field.h"
+#include "modules/sale/cashdeclaration/widgets/cash_count_form.h"
+#include "modules/sale/cashdeclaration/widgets/cash_declaration_parts.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
-#include "utils/time/time_text.h"
+#include "utils/time/brannix_date_time.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <cmath>
+using namespace CashDeclarationParts;
 
-namespace {
-namespace cash_declaration {
-
-QLabel *heading(const QString &title, const QString &label, QVBoxLayout *column, QWidget *parent)
-{
-    auto *name = new QLabel(title, parent);
-    name->setObjectName(QStringLiteral("title"));
-    name->setWordWrap(true);
-    AppTextStyle::largeSemibold().applyTo(name);
-    column->addWidget(name);
-    auto *caption = new QLabel(label, parent);
-    caption->setObjectName(QStringLiteral("label"));
-    AppTextStyle::normalMedium().applyTo(caption);
-    column->addWidget(caption);
-    return caption;
-}
-
-} // namespace cash_declaration
-} // namespace
-
-using namespace cash_declaration;
-
-CashDeclarationOpeningDialog::CashDeclarationOpeningDialog(const QString &title, const QString &label,
+CashDeclarationOpeningDialog::CashDeclarationOpeningDialog(const QString &title, const QString &amountLabel,
                                                            QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("CashDeclarationOpeningDialog"));
-    const bool mobile = ScreenUnits::instance()->isMobile();
+    CashDeclarationController &controller = *m_binding;
+    GuardedZone::start(controller.loadLastClosingRelateInfo());
+    const int window = ScreenUnits::instance()->windowSize().width();
+    setFixedWidth(qMin(qRound(ScreenUnits::w(720)), window - 40));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);
-    column->setSpacing(10);
-    heading(title, label, column, this);
-    DigitKeyboardSettings settings;
-    settings.decimalPlaces = 2;
-    settings.minValue = 0;
-    settings.navigateEnabled = false;
-    settings.extend2 = Texts::lookup(QStringLiteral("cancel"));
-    settings.extend2Style = Buttons::secondary;
-    settings.extend3 = Texts::lookup(QStringLiteral("ok"));
-    const QString cancel = settings.extend2;
-    QPointer<CashDeclarationOpeningDialog> self(this);
-    settings.onExtendClick = [self, cancel](const QString &pressed, const QString &text) {
-        if (!self)
-            return;
-        if (pressed == cancel)
-            DialogHandle::of(self).close();
-        else
-            GuardedZone::start(self->submit(text));
-    };
-    const QSize window = ScreenUnits::instance()->windowSize();
-    const qreal keyW = qMin<qreal>(mobile ? 64 : ScreenUnits::w(100), (window.width() - 80) / 5.0);
-    const qreal keyH = qBound<qreal>(44, mobile ? 52 : ScreenUnits::h(64), (window.height() - 280) / 4.0);
-    m_pad = new DigitKeyboard(AppTextStyle::largeMedium(), keyH, keyW, settings, this);
-    column->addWidget(m_pad);
-    m_error = FormParts::errorLabel(QStringLiteral("openingError"));
-    column->addWidget(m_error);
-}
-
-CashDeclarationOpeningDialog::~CashDeclarationOpeningDialog()
-{
-    *m_alive = false;
-}
-
-QString CashDeclarationOpeningDialog::errorText() const
-{
-    return m_error->isVisible() ? m_error->text() : QString();
-}
-
-QCoro::Task<> CashDeclarationOpeningDialog::submit(QString amountText)
-{
-    if (m_busy)
-        co_return;
-    bool ok = false;
-    const double typed = amountText.trimmed().toDouble(&ok);
-    const double amount = ok && std::isfinite(typed) ? NumberRounding::toMoney(typed) : 0.0;
-    const ConfigXService &config = configXService();
-    CashDeclarationReq declaration;
-    declaration.requestID = IdGenerator::instance().uuidV4();
-    declaration.deptCode = config.deptCode;
-    declaration.machineID = config.machineID;
-    declaration.userCode = infraOptions().authSettings.userCode;
-    const QString now = TimeText::nowLocalText();
-    declaration.startDateTime = now;
-    declaration.endDateTime = now;
-    declaration.isOpening = true;
-    declaration.opening = JsonNumber(amount);
-    declaration.totalAmount = JsonNumber(amount);
-    declaration.syncStatus = 1;
-    m_busy = true;
-    const std::shared_ptr<bool> alive = m_alive;
-    CashDeclarationDataService declarations;
-    const ApiResponse<int> stored = co_await declarations.addAsync(declaration);
-    if (!*alive)
-        co_return;
-    m_busy = false;
-    if (!stored.isSuccess()) {
-        logI(QStringLiteral("the opening declaration was not stored"), stored.message);
-        m_error->setText(stored.message);
-        m_error->show();
-        co_return;
-    }
-    DialogHandle::of(this).close(true);
-}
-
-QCoro::Task<> CashDeclarationOpeningDialog::show(QString title, QString label)
-{
-    auto *dialog = new CashDeclarationOpeningDialog(title, label);
-    co_await AppDialog::showSystemDialog(dialog, AppColorStyle::backgroundNormal());
-}
-
-CashDeclarationClosingDialog::CashDeclarationClosingDialog(const QString &title, const QString &label,
-                                                           QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("CashDeclarationClosingDialog"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(12);
-    heading(title, label, column, this);
-    column->addSpacing(12);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-    for (const auto &[key, answer, kind] : {std::tuple{"cancel", 0, Buttons::secondary},
-                                            std::tuple{"exit_temp", 2, Buttons::primary}}) {
-        AppButtonSettings settings;
-        settings.text = Texts::lookup(QString::fromLatin1(key));
-        settings.padding = QMargins(20, 0, 20, 0);
-        settings.onPressed = [this, value = answer] { DialogHandle::of(this).close(value); };
-        auto *button = new AppButton(kind, settings, this);
-        button->setObjectName(QString::fromLatin1(key));
-        row->addWidget(button);
-    }
-    column->addLayout(row);
+    m_form = new CashCountForm(Decimal(0, 1), title, amountLabel, this);
+    column->addWidget(m_form);
+
+    auto *summary = new QHBoxLayout;
+    summary->setSpacing(16);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(6);
+    m_cashIn = valueRow(left, Texts::lookup(QStringLiteral("cash_in_amount")), "cashInAmount", this);
+    m_total = valueRow(left, Texts::lookup(QStringLiteral("general.total")), "total", this);
+    QLabel *start = valueRow(left, Texts::lookup(QStringLiteral("start_time")), "startTime", this);
+    start->setText(BrannixDateTime::getDetailString(Clock::instance().nowLocal()));
+    summary->addLayout(left, 1);
+    summary->addWidget(line(this, true));
+    auto *right = new QVBoxLayout;
+    right->setSpacing(6);
+    auto *notesCaption = new QLabel(Texts::lookup(QStringLiteral("notes")), this);
+    AppTextStyle::normalRegular().withColor(AppColorStyle::hint()).applyTo(notesCaption);
+    notesCaption->setMinimumWidth(0);
+    notesCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    right->addWidget(notesCaption);
+    m_notes = new AppInputField(InputFields::text, {}, this);
+    m_notes->setObjectName(QStringLiteral("notes"));
+    m_notes->edit()->setText(controller.reasonText.value());
+    connect(m_notes->edit(), &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_binding->reasonText = text; });
+    right->addWidget(m_notes);
+    right->addStretch();
+    summary->addLayout(right, 2);
+    column->addLayout(summary);
+
+    QPointer<CashDeclarationOpeningDialog> self(this);
+    AppButton *cancel = button(Buttons::action, "cancel", [self] {
+        if (self)
+            DialogHandle::of(self).close();
+    }, this);
+    AppButton *submitButton = button(Buttons::primary, "submit", [self] {
+        if (self)
+            GuardedZone::start(self->submit());
+    }, this);
+    column->addLayout(buttonRow({cancel, submitButton}));
+
+    const auto showMoney = [](QLabel *label, const Decimal &value) {
+        label->setText(NumberDisplay::toMoneyString(value.toDouble()));
+    };
+    showMoney(m_cashIn, controller.state.closingCashIn.value());
+    showMoney(m_total, controller.state.cashTotal.value());
+    m_watches.push_back(controller.state.closingCashIn.addNotifier(
+        [this, showMoney] { showMoney(m_cashIn, m_binding->state.closingCashIn.value()); }));
+    m_watches.push_back(controller.state.cashTotal.addNotifier(
+        [this, showMoney] { showMoney(m_total, m_binding->state.cashTotal.value()); }));
+    m_watches.push_back(controller.reasonText.addNotifier([this] {
+        if (m_notes->edit()->text() != m_binding->reasonText.value())
+            m_notes->edit()->setText(m_binding->reasonText.value());
+    }));
 }
 
-QCoro::Task<int> CashDeclarationClosingDialog::show(QString title, QString label)
+QCoro::Task<> CashDeclarationOpeningDialog::submit()
 {
-    auto *dialog = new CashDeclarationClosingDialog(title, label);
-    const std::any answer = co_await AppDialog::showSystemDialog(dialog, AppColorStyle::backgroundNormal());
-    if (const int *value = std::any_cast<int>(&answer))
-        co_return *value;
-    co_return 0;
+    const std::shared_ptr<bool> saving = m_saving;
+    SaveGuard guard(*saving);
+    if (!guard)
+        co_return;
+    QPointer<CashDeclarationOpeningDialog> self(this);
+    const std::shared_ptr<CashDeclarationController> controller = m_binding.controller();
+    CashDeclarationReq declaration;
+    declaration.isOpening = true;
+    declaration.reason = controller->reasonText.value();
+    std::function<void(std::any)> close = [self](std::any answer) {
+        if (self)
+            DialogHandle::of(self).close(std::move(answer));
+    };
+    // Named first: GCC 12 destroys a converted temporary of a co_await twice.
+    QCoro::Task<> stored = controller->saveOpeningCashDeclaration(std::move(declaration), std::move(close));
+    co_await std::move(stored);
+}
+
+QCoro::Task<> CashDeclarationOpeningDialog::show(QString title, QString amountLabel)
+{
+    co_await AppDialog::show(new CashDeclarationOpeningDialog(title, amountLabel));
 }

@@ -1,44 +1,42 @@
 #pragma once
 
+#include "modules/sale/cashdeclaration/cash_declaration_controller.h"
+
+#include <QPropertyNotifier>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <vector>
 
-class DigitKeyboard;
+class AppInputField;
+class CashCountForm;
 class QLabel;
 
-// The opening count of the till: an amount on the number pad; "ok" stores
-// it as the till's opening declaration, so the next start asks nothing.
+// The opening count of the till, with the cash the last closing left in the
+// drawer, the total, the start time and the notes; "submit" stores it.
 class CashDeclarationOpeningDialog : public QWidget {
     Q_OBJECT
 public:
-    CashDeclarationOpeningDialog(const QString &title, const QString &label, QWidget *parent = nullptr);
-    ~CashDeclarationOpeningDialog() override;
+    CashDeclarationOpeningDialog(const QString &title, const QString &amountLabel, QWidget *parent = nullptr);
 
     // Completes when the dialog closes, stored or cancelled; only its
     // buttons close it.
-    static QCoro::Task<> show(QString title, QString label);
+    static QCoro::Task<> show(QString title, QString amountLabel);
 
-    DigitKeyboard *pad() const { return m_pad; }
-    QString errorText() const;
+    CashCountForm *countForm() const { return m_form; }
+    CashDeclarationController &controller() const { return *m_binding; }
 
 private:
-    QCoro::Task<> submit(QString amountText);
+    QCoro::Task<> submit();
 
-    DigitKeyboard *m_pad = nullptr;
-    QLabel *m_error = nullptr;
-    bool m_busy = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-};
-
-// The closing count. Submitting it is not built yet: it answers 0 for
-// "cancel" and 2 for "exit_temp" (leaving without a closing declaration).
-class CashDeclarationClosingDialog : public QWidget {
-    Q_OBJECT
-public:
-    CashDeclarationClosingDialog(const QString &title, const QString &label, QWidget *parent = nullptr);
-
-    static QCoro::Task<int> show(QString title, QString label);
+    CashDeclarationBinding m_binding;
+    CashCountForm *m_form = nullptr;
+    QLabel *m_cashIn = nullptr;
+    QLabel *m_total = nullptr;
+    AppInputField *m_notes = nullptr;
+    // Shared, so that a save the dialog outlives not still holds it.
+    std::shared_ptr<bool> m_saving = std::make_shared<bool>(false);
+    std::vector<QPropertyNotifier> m_watches;
 };
