@@ -223,7 +223,9 @@ QCoro::Task<std::optional<QString>> CashDeclarationController::saveClosingCashDe
             co_return std::nullopt;
         }
         clearCashCount();
-        co_return requestID;
+        // A copy: GCC 12 moves a member named by co_return.
+        QString id = requestID;
+        co_return id;
     } catch (const std::exception &e) {
         failure = exceptionText(e);
     }
