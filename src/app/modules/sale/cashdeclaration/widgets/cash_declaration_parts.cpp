@@ -13,13 +13,17 @@ namespace CashDeclarationParts {
 QFrame *line(QWidget *parent, bool vertical)
 {
     auto *rule = new QFrame(parent);
-    rule->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
-    rule->setFrameShadow(QFrame::Plain);
-    // Down the whole row beside it, not just one text line.
-    if (vertical)
+    // A filled strip: a drawn VLine keeps to one text line's height.
+    if (vertical) {
+        rule->setFixedWidth(1);
         rule->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    } else {
+        rule->setFixedHeight(1);
+        rule->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    rule->setAutoFillBackground(true);
     QPalette palette = rule->palette();
-    palette.setColor(QPalette::WindowText, AppColorStyle::line());
+    palette.setColor(QPalette::Window, AppColorStyle::line());
     rule->setPalette(palette);
     return rule;
 }
