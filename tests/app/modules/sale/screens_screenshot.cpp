@@ -9,7 +9,6 @@
 #include "data/business/sales_order_local.h"
 #include "dataservices/customer_data_service.h"
 #include "global_widgets/buttons/status_widgets.h"
-#include "modules/sale/cashdeclaration/cash_declaration_opening_dialog.h"
 #include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/holdorder/holdorder_page.h"
 #include "modules/sale/holdorder/widgets/hold_order_screen_widget.h"
@@ -35,8 +34,7 @@
 namespace {
 namespace screens_screenshot {
 
-enum class Screen { heldOrders, selector, selectorCart, selectorPad, customerSearch, customerDetail, cashOpening,
-                    cashClosing, notBuilt };
+enum class Screen { heldOrders, selector, selectorCart, selectorPad, customerSearch, customerDetail, notBuilt };
 
 struct ScreensShot {
     ScreenshotShot shot;
@@ -195,18 +193,6 @@ protected:
             }(item)));
             break;
         }
-        case Screen::cashOpening:
-            probe = std::make_unique<TaskProbe<bool>>(
-                done(CashDeclarationOpeningDialog::show(Texts::lookup(QStringLiteral("opening_cash_declaration_control")),
-                                                        Texts::lookup(QStringLiteral("opening_cash")))));
-            break;
-        case Screen::cashClosing:
-            probe = std::make_unique<TaskProbe<bool>>(done([]() -> QCoro::Task<> {
-                (void)co_await CashDeclarationClosingDialog::show(
-                    Texts::lookup(QStringLiteral("closing_cash_declaration_control")),
-                    Texts::lookup(QStringLiteral("closing_cash")));
-            }()));
-            break;
         case Screen::notBuilt:
             probe = std::make_unique<TaskProbe<bool>>(done(showNotBuiltDialog(Texts::lookup(QStringLiteral("cash_float")))));
             break;
@@ -268,7 +254,6 @@ std::vector<ScreensShot> shots()
     } screens[] = {{Screen::heldOrders, "held_orders"},       {Screen::selector, "product_selector"},
                    {Screen::selectorCart, "product_selector_cart"}, {Screen::selectorPad, "product_selector_pad"},
                    {Screen::customerSearch, "customer_search"}, {Screen::customerDetail, "customer_detail"},
-                   {Screen::cashOpening, "cash_opening"},      {Screen::cashClosing, "cash_closing"},
                    {Screen::notBuilt, "not_built"}};
     const struct {
         QSize size;

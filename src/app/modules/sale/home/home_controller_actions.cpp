@@ -6,6 +6,7 @@
 #include "data/services/page_service.h"
 #include "dataservices/application/auth_app_service.h"
 #include "dataservices/cash_declaration_data_service.h"
+#include "modules/sale/cashdeclaration/cash_declaration_controller.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "routes/app_routes.h"
 
@@ -35,12 +36,6 @@ QCoro::Task<ApiResponse<CashDeclarationReq>> latestTillDeclaration()
     ApiResponse<CashDeclarationReq> answer =
         co_await declarations.queryLatestCashDeclaration(std::move(query));
     co_return answer;
-}
-
-// A closing declaration saved but not finished yet.
-bool unfinishedClosing(const CashDeclarationReq &declaration)
-{
-    return !declaration.isOpening && declaration.syncStatus.value_or(0) == 3;
 }
 
 } // namespace
@@ -118,7 +113,7 @@ QCoro::Task<bool> HomeController::closingCashDeclaration()
         co_return false;
     }
     int answer = 0;
-    if (latest.data && unfinishedClosing(*latest.data))
+    if (cashDeclarationPhase(latest.data) == CashDeclarationPhase::countedNotFinished)
         answer = co_await dialogs().cashDeclarationClosingSummary(latest.data->requestID.value_or(QString()));
     else
         answer = co_await dialogs().cashDeclarationClosing(SalesText("closing_cash_declaration_control"),
@@ -135,9 +130,8 @@ QCoro::Task<> HomeController::openingCashDeclaration()
         co_await dialogs().message(SalesText(latest.message));
         co_return;
     }
-    // The till is open, or its closing still waits to be finished.
-    const bool tillOpen = latest.data && (latest.data->isOpening || unfinishedClosing(*latest.data));
-    if (!tillOpen)
+    const CashDeclarationPhase phase = cashDeclarationPhase(latest.data);
+    if (phase == CashDeclarationPhase::neverOpened || phase == CashDeclarationPhase::closed)
         co_await dialogs().cashDeclarationOpening(SalesText("opening_cash_declaration_control"),
                                                   SalesText("opening_cash"));
 }

@@ -1,6 +1,8 @@
 #include "sales_screen_dialogs.h"
 
-#include "modules/sale/cashdeclaration/cash_declaration_opening_dialog.h"
+#include "modules/sale/cashdeclaration/widgets/cash_declaration_closing_dialog.h"
+#include "modules/sale/cashdeclaration/widgets/cash_declaration_closing_main.h"
+#include "modules/sale/cashdeclaration/widgets/cash_declaration_opening_dialog.h"
 #include "modules/sale/cashfloat/widgets/cash_float_form.h"
 #include "modules/sale/loyalty/customer/customer_content_widget.h"
 #include "modules/sale/loyalty/customersearch/customer_search_widget.h"
@@ -21,6 +23,11 @@ QCoro::Task<std::optional<bool>> SalesScreenDialogs::customerDetail(CustomerItem
 QCoro::Task<int> SalesScreenDialogs::cashDeclarationClosing(SalesText title, SalesText label)
 {
     co_return co_await CashDeclarationClosingDialog::show(title.text(), label.text());
+}
+
+QCoro::Task<int> SalesScreenDialogs::cashDeclarationClosingSummary(QString requestID)
+{
+    co_return co_await CashDeclarationClosingMain::show(std::move(requestID));
 }
 
 QCoro::Task<> SalesScreenDialogs::cashDeclarationOpening(SalesText title, SalesText label)

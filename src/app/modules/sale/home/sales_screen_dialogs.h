@@ -11,6 +11,7 @@ public:
     QCoro::Task<std::optional<bool>> customerDetail(CustomerItem item, std::optional<MemberDetailDTO> memberInfo,
                                                     bool orderSelected) override;
     QCoro::Task<int> cashDeclarationClosing(SalesText title, SalesText label) override;
+    QCoro::Task<int> cashDeclarationClosingSummary(QString requestID) override;
     QCoro::Task<> cashDeclarationOpening(SalesText title, SalesText label) override;
     void openCashFloatForm() override;
     QCoro::Task<std::optional<QList<SalesProductItem>>> rewardProducts(RewardProductsRequest request) override;

@@ -1,15 +1,29 @@
+#include "app/modules/sale/cashdeclaration/cash_declaration_rows.h"
+#include "app/modules/sale/holdorder/hold_print_fixture.h"
 #include "app/modules/sale/sales_window_fixture.h"
+#include "support/sqlite_cli.h"
 #include "support/task_probe.h"
 
+#include "data/business/cash_float_req.h"
 #include "dataservices/cash_declaration_data_service.h"
 #include "global_widgets/buttons/app_button.h"
-#include "global_widgets/digit_keyboard/digit_keyboard.h"
+#include "global_widgets/input/app_input_field.h"
 #include "modules/loyalty/giftcard/gift_card_search_widget.h"
-#include "modules/sale/cashdeclaration/cash_declaration_opening_dialog.h"
+#include "modules/sale/cashdeclaration/cash_declaration_controller.h"
+#include "modules/sale/cashdeclaration/widgets/cash_count_form.h"
+#include "modules/sale/cashdeclaration/widgets/cash_declaration_closing_dialog.h"
+#include "modules/sale/cashdeclaration/widgets/cash_declaration_closing_main.h"
+#include "modules/sale/cashdeclaration/widgets/cash_declaration_opening_dialog.h"
+#include "modules/sale/cashdeclaration/widgets/cash_in_dialog.h"
 #include "modules/sale/home/sales_screen_dialogs.h"
 #include "utils/text_tables.h"
+#include "utils/time/date_time.h"
+#include "utils/time/time_text.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -34,14 +48,28 @@ QCoro::Task<bool> giftCardSale()
     co_return true;
 }
 
-// The sales screen's cash dialogs, drawn, on till M1 of the shop.
+// The sales screen's cash dialogs, drawn, on till M1 of the shop, printing
+// on the printer simulator. The questions and messages are scripted; the
+// declaration dialogs are the real ones.
 class CashDialogsTest : public SalesWindowFixture {
 protected:
     void SetUp() override
     {
         SalesWindowFixture::SetUp();
         configXService().machineID = QStringLiteral("M1");
+        options().authSettings.userCode = QStringLiteral("manager");
+        options().authSettings.userName = QStringLiteral("Demo Manager");
         home->setDialogs(std::make_shared<SalesScreenDialogs>());
+        ServiceLocator::put<SalesDialogs>(dialogs);
+        printer = std::make_unique<PrinterSimProcess>(path(QStringLiteral("jobs")));
+        ASSERT_TRUE(printer->start());
+        printOnSimulator(*printer, access);
+    }
+    void TearDown() override
+    {
+        SalesWindowFixture::TearDown();
+        ServiceLocator::remove<SalesDialogs>();
+        printer.reset();
     }
 
     QList<CashDeclarationReq> declarations()
@@ -49,65 +77,551 @@ protected:
         CashDeclarationDataService service;
         return awaitTask(service.queryListAsync()).data.value_or(QList<CashDeclarationReq>());
     }
-    DigitKeyboard *pad() const { return window->findChild<DigitKeyboard *>(); }
-    void keys(const QStringList &labels)
+    std::optional<CashDeclarationReq> declaration(const QString &requestID)
     {
-        for (const QString &label : labels)
-            tap(pad()->key(label));
+        for (const CashDeclarationReq &row : declarations())
+            if (row.requestID == requestID)
+                return row;
+        return std::nullopt;
     }
+    void storeDeclaration(const char *id, bool isOpening, double total, const char *end, qint64 syncStatus)
+    {
+        CashDeclarationRow{id, isOpening, total, "", end, syncStatus, 0, 0, qint64(total / 100)}.store();
+    }
+    // The cash float of the period, as the float form stores it.
+    void storeCashFloat(const char *id, double in, double out)
+    {
+        storeRows<CashFloatReq>(Json::array({{{"requestID", id},
+                                              {"deptCode", configXService().deptCode.toStdString()},
+                                              {"machineID", "M1"},
+                                              {"opDate", "2024-03-05T09:00:00.000"},
+                                              {"cashIn", in},
+                                              {"cashOut", out},
+                                              {"opUser", "manager"},
+                                              {"syncStatus", 1}}}));
+    }
+
+    // Runs the loop until done holds, moving the fake clock over the
+    // printer's pauses between chunks.
+    bool waitDriven(const std::function<bool()> &done)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                FakeClock::drainEvents();
+                if (!done() && clock.clock().pendingTimers() > 0)
+                    clock.clock().advance(PrintCommands::defaultDelayMs);
+                return done();
+            },
+            30000);
+    }
+
+    template<typename T> T *shown() const { return window->findChild<T *>(); }
+    CashCountForm *form() const
+    {
+        const QList<CashCountForm *> forms = window->findChildren<CashCountForm *>();
+        // The newest dialog's count: the cash-in dialog lies over the closing.
+        for (CashCountForm *each : forms)
+            if (each->window() == window.get() && each->parentWidget()
+                && each->parentWidget()->objectName() == QStringLiteral("CashInDialog"))
+                return each;
+        return forms.isEmpty() ? nullptr : forms.first();
+    }
+    AppInputField *count(const char *key) const
+    {
+        return form()->findChild<AppInputField *>(QStringLiteral("count_") + QString::fromLatin1(key));
+    }
+    void typeInto(AppInputField *field, const QString &text)
+    {
+        ASSERT_TRUE(field);
+        field->edit()->setFocus();
+        field->edit()->selectAll();
+        // A key replaces the selection; only an empty text needs the erase.
+        if (text.isEmpty())
+            QTest::keyClick(field->edit(), Qt::Key_Backspace);
+        QTest::keyClicks(field->edit(), text);
+        FakeClock::drainEvents();
+    }
+    QString amountText() const { return form()->amountField()->text(); }
+    QString label(QWidget *root, const char *name) const
+    {
+        auto *found = root->findChild<QLabel *>(QString::fromLatin1(name));
+        return found ? found->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+    }
+    void press(QWidget *root, const char *button)
+    {
+        ASSERT_TRUE(root);
+        tap(root->findChild<AppButton *>(QString::fromLatin1(button)));
+    }
+    // The lines of a printed ticket, once its cut has come.
+    QStringList ticket(int job)
+    {
+        Json transcript;
+        const bool cut = spinUntil([&] {
+            transcript = printer->awaitJob(job);
+            for (const Json &event : transcript.value("events", Json::array()))
+                if (event.value("kind", std::string()) == "cut")
+                    return true;
+            return false;
+        });
+        EXPECT_TRUE(cut) << "job " << job;
+        return transcript.is_null() ? QStringList() : PrinterSimProcess::linesOf(transcript);
+    }
+    int cuts(int job)
+    {
+        int found = 0;
+        for (const Json &event : printer->awaitJob(job).value("events", Json::array()))
+            found += event.value("kind", std::string()) == "cut" ? 1 : 0;
+        return found;
+    }
+    bool jobPrinted(int job) const { return QFileInfo::exists(path(QStringLiteral("jobs/job-%1.json").arg(job))); }
+    static bool noController() { return !ServiceLocator::find<CashDeclarationController>(); }
+
+    PrinterAccess access;
+    std::unique_ptr<PrinterSimProcess> printer;
 };
 
-TEST_F(CashDialogsTest, TheOpeningCountIsStoredOnOkAndNotAskedAgain)
+TEST_F(CashDialogsTest, TheOpeningCountIsStoredPrintedAndNotAskedAgain)
 {
     TaskProbe<bool> first(opening(home));
-    ASSERT_TRUE(waitUntil([&] { return pad() != nullptr; }));
-    auto *dialog = find<CashDeclarationOpeningDialog>(QStringLiteral("CashDeclarationOpeningDialog"));
-    ASSERT_TRUE(dialog);
-    EXPECT_EQ(find<QLabel>(QStringLiteral("title"), dialog)->text(), QStringLiteral("Opening Cash Declaration"));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("label"), dialog)->text(), QStringLiteral("Opening Cash"));
-    keys({"1", "5", "0", ".", "5"});
-    tap(pad()->key(Texts::lookup(QStringLiteral("ok"))));
-    ASSERT_TRUE(waitUntil([&] { return first.done(); }));
-    const QList<CashDeclarationReq> stored = declarations();
-    ASSERT_EQ(stored.size(), 1);
-    EXPECT_TRUE(stored.at(0).isOpening);
-    EXPECT_EQ(stored.at(0).opening, JsonNumber(150.5));
-    EXPECT_EQ(stored.at(0).deptCode, QStringLiteral("D1"));
-    EXPECT_EQ(stored.at(0).machineID, QStringLiteral("M1"));
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
+    auto *dialog = shown<CashDeclarationOpeningDialog>();
+    EXPECT_EQ(label(dialog, "title"), QStringLiteral("Opening Cash Declaration"));
+    EXPECT_EQ(label(dialog, "label"), QStringLiteral("Opening Cash"));
+    ASSERT_TRUE(waitUntil([&] { return label(dialog, "cashInAmount") == QStringLiteral("$0.00"); }));
+    EXPECT_EQ(amountText(), QStringLiteral("0.0"));
+    typeInto(count("hundredDollar"), QStringLiteral("2"));
+    EXPECT_EQ(label(dialog, "total"), QStringLiteral("$200.00"));
+    EXPECT_EQ(amountText(), QStringLiteral("200.00"));
+    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("need_declaration_print_tips"));
+    press(dialog, "submit");
+    ASSERT_TRUE(waitDriven([&] { return first.done(); }));
+    EXPECT_TRUE(dialogs->scriptDone());
+
+    const Json rows = sqliteCli(dbFile(), QStringLiteral("SELECT * FROM gy_cashdeclaration"));
+    ASSERT_EQ(rows.size(), 1u) << rows.dump();
+    const Json &row = rows.at(0);
+    EXPECT_EQ(row.at("isOpening"), 1);
+    EXPECT_EQ(row.at("syncStatus"), 1);
+    EXPECT_EQ(row.at("totalAmount"), 200.0);
+    EXPECT_EQ(row.at("opening"), 0.0);
+    EXPECT_EQ(row.at("startDateTime"), "");
+    EXPECT_EQ(row.at("hundredDollar"), 2);
+    EXPECT_EQ(row.at("userCode"), "manager");
+
+    const QStringList lines = ticket(1);
+    const QString text = lines.join(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("Cash Openning Declaration"))) << text.toStdString();
+    const QString counted = dateTimeString(QString::fromStdString(row.at("endDateTime").get<std::string>()));
+    EXPECT_FALSE(counted.isEmpty());
+    EXPECT_TRUE(lines.contains(QStringLiteral("Start Time:") + counted)) << text.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Total:$200.00"))) << text.toStdString();
+    for (const char *absent : {"Expected:", "Openning:", "Diff.:", "End Time:"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(absent))) << absent;
+    EXPECT_EQ(cuts(1), 1);
+    EXPECT_TRUE(noController());
+
     // The till is open now: the next start asks nothing.
     TaskProbe<bool> second(opening(home));
     ASSERT_TRUE(waitUntil([&] { return second.done(); }));
-    EXPECT_FALSE(find(QStringLiteral("CashDeclarationOpeningDialog")));
+    EXPECT_FALSE(shown<CashDeclarationOpeningDialog>());
 }
 
 TEST_F(CashDialogsTest, CancelStoresNoOpeningAndATapBesideItDoesNotClose)
 {
-    TaskProbe<bool> asked(opening(home));
-    ASSERT_TRUE(waitUntil([&] { return pad() != nullptr; }));
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(3, 3));
-    FakeClock::drainEvents();
-    EXPECT_FALSE(asked.done());
-    keys({"9"});
-    tap(pad()->key(Texts::lookup(QStringLiteral("cancel"))));
-    settle();
-    EXPECT_TRUE(asked.done());
-    EXPECT_TRUE(declarations().isEmpty());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TaskProbe<bool> asked(opening(home));
+        ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(3, 3));
+        FakeClock::drainEvents();
+        EXPECT_FALSE(asked.done());
+        typeInto(count("fiftyDollar"), QStringLiteral("1"));
+        press(shown<CashDeclarationOpeningDialog>(), "cancel");
+        ASSERT_TRUE(waitUntil([&] { return asked.done(); }));
+        EXPECT_TRUE(declarations().isEmpty());
+        EXPECT_TRUE(noController());
+    }
 }
 
-TEST_F(CashDialogsTest, TheClosingDialogLetsTheCashierLeaveOrStay)
+TEST_F(CashDialogsTest, TheClosingDialogLetsTheCashierLeaveOrStayWithoutSaving)
 {
     for (const auto &[button, mayLeave] : {std::pair{"exit_temp", true}, std::pair{"cancel", false}}) {
         SCOPED_TRACE(button);
         TaskProbe<bool> asked(home->closingCashDeclaration());
-        ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("CashDeclarationClosingDialog")) != nullptr; }));
-        auto *dialog = find(QStringLiteral("CashDeclarationClosingDialog"));
-        ASSERT_TRUE(dialog);
-        EXPECT_EQ(find<QLabel>(QStringLiteral("title"), dialog)->text(), QStringLiteral("Closing Cash Declaration"));
-        tap(find(QString::fromLatin1(button), dialog));
-        settle();
-        ASSERT_TRUE(asked.done());
+        ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationClosingDialog>() != nullptr; }));
+        auto *dialog = shown<CashDeclarationClosingDialog>();
+        EXPECT_EQ(label(dialog, "title"), QStringLiteral("Closing Cash Declaration"));
+        typeInto(count("tenDollar"), QStringLiteral("3"));
+        press(dialog, button);
+        ASSERT_TRUE(waitUntil([&] { return asked.done(); }));
         EXPECT_EQ(asked.value(), mayLeave);
+        EXPECT_TRUE(declarations().isEmpty());
+        EXPECT_TRUE(noController());
     }
+}
+
+TEST_F(CashDialogsTest, AClosingIsComparedWithTheExpectedCashAndFinishedWithItsCashIn)
+{
+    storeDeclaration("open-1", true, 200.0, "2024-03-05T08:00:00.000", 1);
+    storeCashFloat("float-in", 50.0, 0.0);
+    storeCashFloat("float-out", 0.0, 20.0);
+    configXService().closingCashInEnable = true;
+    configXService().closingCashInDefaultAmount = 200.0;
+
+    TaskProbe<bool> leaving(home->closingCashDeclaration());
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationClosingDialog>() != nullptr; }));
+    // 200 opened + 50 in − 20 out, counted exactly.
+    typeInto(count("hundredDollar"), QStringLiteral("2"));
+    typeInto(count("twentyDollar"), QStringLiteral("1"));
+    typeInto(count("tenDollar"), QStringLiteral("1"));
+    EXPECT_EQ(amountText(), QStringLiteral("230.00"));
+    press(shown<CashDeclarationClosingDialog>(), "submit");
+    ASSERT_TRUE(waitUntil([&] {
+        auto *result = shown<CashDeclarationClosingMain>();
+        return result && label(result, "totalAmount") == QStringLiteral("$230.00");
+    }));
+    auto *result = shown<CashDeclarationClosingMain>();
+    const QList<CashDeclarationReq> stored = declarations();
+    ASSERT_EQ(stored.size(), 2);
+    const QString closingID = result->controller().requestID;
+    const std::optional<CashDeclarationReq> counted = declaration(closingID);
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(counted->syncStatus, 3);
+    EXPECT_EQ(counted->opening, JsonNumber(200.0));
+    EXPECT_EQ(counted->startDateTime, QStringLiteral("2024-03-05T08:00:00.000"));
+    for (const auto &[name, text] : {std::pair{"expectedAmount", "$230.00"}, std::pair{"openingAmount", "$200.00"},
+                                     std::pair{"cashReceived", "$0.00"}, std::pair{"cashIn", "$50.00"},
+                                     std::pair{"cashOut", "$20.00"}, std::pair{"cashDifference", "$0.00"},
+                                     std::pair{"startTime", "5/3/2024 08:00"}})
+        EXPECT_EQ(label(result, name), QString::fromUtf8(text)) << name;
+    EXPECT_EQ(result->value("cashDifference")->palette().color(QPalette::WindowText), AppColorStyle::accentWarning());
+
+    typeInto(result->findChild<AppInputField *>(QStringLiteral("notes")), QStringLiteral("till balanced"));
+    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("cash_in_now_tips"));
+    press(result, "exit_session");
+    ASSERT_TRUE(waitUntil([&] { return shown<CashInDialog>() != nullptr; }));
+    EXPECT_EQ(amountText(), QStringLiteral("200.0"));
+    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("need_declaration_print_tips"));
+    press(shown<CashInDialog>(), "confirm");
+    ASSERT_TRUE(waitDriven([&] { return leaving.done(); }));
+    EXPECT_TRUE(leaving.value());
+    EXPECT_TRUE(dialogs->scriptDone());
+    EXPECT_TRUE(dialogs->toasts().isEmpty()) << dialogs->toasts().join(u',').toStdString();
+
+    const std::optional<CashDeclarationReq> finished = declaration(closingID);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->syncStatus, 1);
+    EXPECT_EQ(finished->closingCashIn, JsonNumber(200.0));
+    EXPECT_EQ(finished->reason, QStringLiteral("till balanced"));
+    const QStringList lines = ticket(1);
+    const QString text = lines.join(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("Cash Closing Declaration"))) << text.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Start Time:5/3/2024 08:00"))) << text.toStdString();
+    for (const char *row : {"End Time:", "Expected:$230.00", "Openning:$200.00", "Diff.:$0.00", "Total:$230.00"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(row))) << row << "\n" << text.toStdString();
+    EXPECT_TRUE(noController());
+
+    // The next opening starts from the cash left in the drawer.
+    TaskProbe<bool> next(opening(home));
+    ASSERT_TRUE(waitUntil([&] {
+        auto *dialog = shown<CashDeclarationOpeningDialog>();
+        return dialog && label(dialog, "cashInAmount") == QStringLiteral("$200.00");
+    }));
+    press(shown<CashDeclarationOpeningDialog>(), "cancel");
+    ASSERT_TRUE(waitUntil([&] { return next.done(); }));
+}
+
+TEST_F(CashDialogsTest, AShortfallShowsInDangerAndAClosingLeftUnfinishedComesBackWithoutACount)
+{
+    storeDeclaration("open-1", true, 200.0, "2024-03-05T08:00:00.000", 1);
+    storeCashFloat("float-in", 50.0, 0.0);
+    storeCashFloat("float-out", 0.0, 20.0);
+    TaskProbe<bool> leaving(home->closingCashDeclaration());
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationClosingDialog>() != nullptr; }));
+    typeInto(form()->amountField(), QStringLiteral("225"));
+    press(shown<CashDeclarationClosingDialog>(), "submit");
+    ASSERT_TRUE(waitUntil([&] {
+        auto *result = shown<CashDeclarationClosingMain>();
+        return result && label(result, "cashDifference") == QStringLiteral("$-5.00");
+    }));
+    auto *result = shown<CashDeclarationClosingMain>();
+    EXPECT_EQ(result->value("cashDifference")->palette().color(QPalette::WindowText), AppColorStyle::accentDanger());
+    press(result, "exit_temp");
+    ASSERT_TRUE(waitUntil([&] { return leaving.done(); }));
+    EXPECT_TRUE(leaving.value());
+    EXPECT_TRUE(noController());
+    ASSERT_EQ(declarations().size(), 2);
+
+    // Still counted, not finished: no opening; leaving shows the same result.
+    TaskProbe<bool> noOpening(opening(home));
+    ASSERT_TRUE(waitUntil([&] { return noOpening.done(); }));
+    EXPECT_FALSE(shown<CashDeclarationOpeningDialog>());
+    TaskProbe<bool> again(home->closingCashDeclaration());
+    ASSERT_TRUE(waitUntil([&] {
+        auto *shownAgain = shown<CashDeclarationClosingMain>();
+        return shownAgain && label(shownAgain, "cashDifference") == QStringLiteral("$-5.00");
+    }));
+    EXPECT_FALSE(shown<CashDeclarationClosingDialog>());
+    EXPECT_EQ(label(shown<CashDeclarationClosingMain>(), "expectedAmount"), QStringLiteral("$230.00"));
+    press(shown<CashDeclarationClosingMain>(), "exit_temp");
+    ASSERT_TRUE(waitUntil([&] { return again.done(); }));
+    EXPECT_TRUE(again.value());
+    for (const CashDeclarationReq &row : declarations())
+        EXPECT_EQ(row.syncStatus, row.isOpening ? 1 : 3);
+    EXPECT_TRUE(noController());
+}
+
+TEST_F(CashDialogsTest, DecliningTheCashInOrNoCashInFinishesWithNone)
+{
+    struct Case {
+        const char *name;
+        bool cashInNow;
+        bool enabled;
+    };
+    for (const Case &c : {Case{"declined", false, true}, Case{"no cash in after counting", true, false}}) {
+        SCOPED_TRACE(c.name);
+        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM gy_cashdeclaration")));
+        storeDeclaration("open-1", true, 100.0, "2024-03-05T08:00:00.000", 1);
+        storeDeclaration("close-1", false, 100.0, "2024-03-05T10:00:00.000", 3);
+        configXService().closingCashInEnable = c.enabled;
+        configXService().closingCashInDefaultAmount = 200.0;
+        TaskProbe<bool> leaving(home->closingCashDeclaration());
+        ASSERT_TRUE(waitUntil([&] {
+            auto *result = shown<CashDeclarationClosingMain>();
+            return result && label(result, "totalAmount") == QStringLiteral("$100.00");
+        }));
+        dialogs->expect(QStringLiteral("confirm"), c.cashInNow, QStringLiteral("cash_in_now_tips"));
+        press(shown<CashDeclarationClosingMain>(), "exit_session");
+        if (c.cashInNow) {
+            ASSERT_TRUE(waitUntil([&] { return shown<CashInDialog>() != nullptr; }));
+            // Switched off: the cash-in starts at nothing.
+            EXPECT_EQ(amountText(), QStringLiteral("0.0"));
+            typeInto(count("hundredDollar"), QStringLiteral("2"));
+            EXPECT_EQ(amountText(), QStringLiteral("200.00"));
+            dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("need_declaration_print_tips"));
+            press(shown<CashInDialog>(), "closing_no_cash_in");
+        } else {
+            dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("need_declaration_print_tips"));
+        }
+        ASSERT_TRUE(waitUntil([&] { return leaving.done(); }));
+        EXPECT_TRUE(dialogs->scriptDone());
+        const std::optional<CashDeclarationReq> finished = declaration(QStringLiteral("close-1"));
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(finished->syncStatus, 1);
+        EXPECT_EQ(finished->closingCashIn, JsonNumber(0.0));
+        EXPECT_FALSE(jobPrinted(1));
+        EXPECT_TRUE(noController());
+    }
+}
+
+TEST_F(CashDialogsTest, TwoClicksInOneTurnStoreAndFinishOnce)
+{
+    // Opening "submit".
+    TaskProbe<bool> first(opening(home));
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
+    typeInto(count("fiftyDollar"), QStringLiteral("2"));
+    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("need_declaration_print_tips"));
+    auto *submit = shown<CashDeclarationOpeningDialog>()->findChild<AppButton *>(QStringLiteral("submit"));
+    QTest::mouseClick(submit, Qt::LeftButton);
+    QTest::mouseClick(submit, Qt::LeftButton);
+    ASSERT_TRUE(waitDriven([&] { return first.done(); }));
+    EXPECT_EQ(declarations().size(), 1);
+    EXPECT_EQ(dialogs->asks(), QStringList{QStringLiteral("confirm need_declaration_print_tips")});
+    ticket(1);
+    EXPECT_FALSE(jobPrinted(2));
+
+    // Closing "submit", then "exit_session".
+    dialogs->clearAsks();
+    TaskProbe<bool> leaving(home->closingCashDeclaration());
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationClosingDialog>() != nullptr; }));
+    typeInto(count("fiftyDollar"), QStringLiteral("2"));
+    submit = shown<CashDeclarationClosingDialog>()->findChild<AppButton *>(QStringLiteral("submit"));
+    QTest::mouseClick(submit, Qt::LeftButton);
+    QTest::mouseClick(submit, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        auto *result = shown<CashDeclarationClosingMain>();
+        return result && label(result, "totalAmount") == QStringLiteral("$100.00");
+    }));
+    EXPECT_EQ(declarations().size(), 2);
+    EXPECT_EQ(window->findChildren<CashDeclarationClosingMain *>().size(), 1);
+    dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("cash_in_now_tips"));
+    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("need_declaration_print_tips"));
+    auto *finish = shown<CashDeclarationClosingMain>()->findChild<AppButton *>(QStringLiteral("exit_session"));
+    QTest::mouseClick(finish, Qt::LeftButton);
+    QTest::mouseClick(finish, Qt::LeftButton);
+    ASSERT_TRUE(waitDriven([&] { return leaving.done(); }));
+    EXPECT_TRUE(dialogs->scriptDone());
+    EXPECT_EQ(dialogs->asks(), (QStringList{QStringLiteral("confirm cash_in_now_tips"),
+                                            QStringLiteral("confirm need_declaration_print_tips")}));
+    ticket(2);
+    EXPECT_FALSE(jobPrinted(3));
+    EXPECT_EQ(declarations().size(), 2);
+    EXPECT_TRUE(noController());
+}
+
+TEST_F(CashDialogsTest, TheCountFormCountsWholePiecesAndATypedAmountReplacesThem)
+{
+    TaskProbe<bool> asked(opening(home));
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
+    CashDeclarationController &controller = shown<CashDeclarationOpeningDialog>()->controller();
+    const auto total = [&] { return controller.state.cashTotal.value().toFixedString(2); };
+
+    // One piece of each.
+    for (const CashDenomination &denomination : CashDenominations::all())
+        typeInto(count(denomination.key), QStringLiteral("1"));
+    EXPECT_EQ(total(), QStringLiteral("188.85"));
+    EXPECT_EQ(amountText(), QStringLiteral("188.85"));
+
+    // Neither a point nor a sign is typed into a count; pasted letters count nothing.
+    for (const char *typed : {"1.5", "-2"}) {
+        typeInto(count("tenDollar"), QString::fromLatin1(typed));
+        EXPECT_NE(count("tenDollar")->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(controller.denominationCounts[7], typed[0] == '1' ? 15 : 2) << typed;
+    }
+    typeInto(count("tenDollar"), QString());
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    count("tenDollar")->edit()->paste();
+    EXPECT_EQ(controller.denominationCounts[7], 0);
+
+    // A negative amount is refused aloud; the counts stay.
+    typeInto(form()->amountField(), QStringLiteral("-5"));
+    EXPECT_EQ(amountText(), QString());
+    EXPECT_EQ(total(), QStringLiteral("0.00"));
+    auto *warning = window->findChild<QLabel *>(QStringLiteral("snackBarMessage"));
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->text(), Texts::lookup(QStringLiteral("cash_amount_must_be_greater_zero")));
+    EXPECT_EQ(count("hundredDollar")->text(), QStringLiteral("1"));
+
+    // A typed amount empties the counts; a later count is the total again.
+    typeInto(form()->amountField(), QStringLiteral("120.5"));
+    EXPECT_EQ(total(), QStringLiteral("120.50"));
+    for (const CashDenomination &denomination : CashDenominations::all())
+        EXPECT_EQ(count(denomination.key)->text(), QString()) << denomination.key;
+    typeInto(count("fiveDollar"), QStringLiteral("2"));
+    EXPECT_EQ(amountText(), QStringLiteral("10.00"));
+    EXPECT_EQ(total(), QStringLiteral("10.00"));
+    // Three places are not typed.
+    typeInto(form()->amountField(), QStringLiteral("12.345"));
+    EXPECT_EQ(amountText(), QStringLiteral("12.34"));
+
+    // Emptying the amount: nothing counted.
+    typeInto(count("fiveDollar"), QStringLiteral("2"));
+    typeInto(form()->amountField(), QString());
+    EXPECT_EQ(total(), QStringLiteral("0.00"));
+    EXPECT_EQ(count("fiveDollar")->text(), QString());
+
+    // Three 0.05 store exactly 0.15.
+    typeInto(count("fiveCent"), QStringLiteral("3"));
+    dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("need_declaration_print_tips"));
+    press(shown<CashDeclarationOpeningDialog>(), "submit");
+    ASSERT_TRUE(waitUntil([&] { return asked.done(); }));
+    const Json rows = sqliteCli(dbFile(), QStringLiteral("SELECT totalAmount, fiveCent FROM gy_cashdeclaration"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.at(0).at("totalAmount").dump(), "0.15");
+    EXPECT_EQ(rows.at(0).at("fiveCent"), 3);
+}
+
+TEST_F(CashDialogsTest, TheCurrencySignFollowsTheAccount)
+{
+    for (const auto &[currency, sign] : {std::pair{1, "\uFFE5"}, std::pair{5, "\u09F3"}, std::pair{0, "$"},
+                                         std::pair{2, "$"}})
+        EXPECT_EQ(CashCountForm::currencySign(currency), QString::fromUtf8(sign)) << currency;
+    TaskProbe<bool> asked(opening(home));
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
+    EXPECT_EQ(label(form(), "currencySign"), QStringLiteral("$"));
+    press(shown<CashDeclarationOpeningDialog>(), "cancel");
+    ASSERT_TRUE(waitUntil([&] { return asked.done(); }));
+}
+
+TEST_F(CashDialogsTest, FailedLoadsAndRefusedSavesKeepTheDialogAndTheCount)
+{
+    // An add refused by the database: its message, the count kept.
+    awaitTask(dbDataProvider().executeSql(QStringLiteral(
+        "CREATE TRIGGER refuse_cash BEFORE INSERT ON gy_cashdeclaration BEGIN SELECT RAISE(ABORT, 'till locked'); END")));
+    TaskProbe<bool> asked(opening(home));
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
+    typeInto(count("twentyDollar"), QStringLiteral("4"));
+    dialogs->expect(QStringLiteral("message"));
+    press(shown<CashDeclarationOpeningDialog>(), "submit");
+    ASSERT_TRUE(waitUntil([&] { return dialogs->scriptDone(); }));
+    EXPECT_TRUE(dialogs->asks().first().contains(QStringLiteral("till locked"))) << dialogs->asks().first().toStdString();
+    EXPECT_FALSE(asked.done());
+    EXPECT_EQ(count("twentyDollar")->text(), QStringLiteral("4"));
+    press(shown<CashDeclarationOpeningDialog>(), "cancel");
+    ASSERT_TRUE(waitUntil([&] { return asked.done(); }));
+    awaitTask(dbDataProvider().executeSql(QStringLiteral("DROP TRIGGER refuse_cash")));
+
+    // A summary that cannot load: its message at the show, and again at
+    // "submit", which stores nothing.
+    dialogs->clearAsks();
+    configXService().machineID.clear();
+    dialogs->expect(QStringLiteral("message"));
+    TaskProbe<bool> leaving(home->closingCashDeclaration());
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationClosingDialog>() != nullptr && dialogs->scriptDone(); }));
+    dialogs->expect(QStringLiteral("message"));
+    press(shown<CashDeclarationClosingDialog>(), "submit");
+    ASSERT_TRUE(waitUntil([&] { return dialogs->scriptDone(); }));
+    EXPECT_FALSE(shown<CashDeclarationClosingMain>());
+    EXPECT_TRUE(declarations().isEmpty());
+    press(shown<CashDeclarationClosingDialog>(), "cancel");
+    ASSERT_TRUE(waitUntil([&] { return leaving.done(); }));
+    EXPECT_FALSE(leaving.value());
+    configXService().machineID = QStringLiteral("M1");
+
+    // A closing whose row went away: not finished, the result stays open.
+    storeDeclaration("close-1", false, 100.0, "2024-03-05T10:00:00.000", 3);
+    dialogs->clearAsks();
+    TaskProbe<bool> unfinished(home->closingCashDeclaration());
+    ASSERT_TRUE(waitUntil([&] {
+        auto *result = shown<CashDeclarationClosingMain>();
+        return result && label(result, "totalAmount") == QStringLiteral("$100.00");
+    }));
+    awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM gy_cashdeclaration")));
+    dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("cash_in_now_tips"));
+    dialogs->expect(QStringLiteral("message"), {}, QStringLiteral("save_fail"));
+    press(shown<CashDeclarationClosingMain>(), "exit_session");
+    ASSERT_TRUE(waitUntil([&] { return dialogs->scriptDone(); }));
+    FakeClock::drainEvents();
+    EXPECT_TRUE(shown<CashDeclarationClosingMain>());
+    EXPECT_FALSE(unfinished.done());
+    press(shown<CashDeclarationClosingMain>(), "exit_temp");
+    ASSERT_TRUE(waitUntil([&] { return unfinished.done(); }));
+}
+
+TEST_F(CashDialogsTest, TimersKeepRunningWhileEachDialogIsOpen)
+{
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+    const auto keepsTicking = [&] {
+        const int before = ticks;
+        return waitUntil([&] { return ticks >= before + 2; });
+    };
+    TaskProbe<bool> openingShown(opening(home));
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
+    EXPECT_TRUE(keepsTicking());
+    press(shown<CashDeclarationOpeningDialog>(), "cancel");
+    ASSERT_TRUE(waitUntil([&] { return openingShown.done(); }));
+
+    TaskProbe<bool> closing(home->closingCashDeclaration());
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationClosingDialog>() != nullptr; }));
+    EXPECT_TRUE(keepsTicking());
+    press(shown<CashDeclarationClosingDialog>(), "cancel");
+    ASSERT_TRUE(waitUntil([&] { return closing.done(); }));
+
+    storeDeclaration("close-2", false, 100.0, "2024-03-05T10:00:00.000", 3);
+    TaskProbe<bool> result(home->closingCashDeclaration());
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationClosingMain>() != nullptr; }));
+    EXPECT_TRUE(keepsTicking());
+    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("cash_in_now_tips"));
+    press(shown<CashDeclarationClosingMain>(), "exit_session");
+    ASSERT_TRUE(waitUntil([&] { return shown<CashInDialog>() != nullptr; }));
+    EXPECT_TRUE(keepsTicking());
+    dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("need_declaration_print_tips"));
+    press(shown<CashInDialog>(), "confirm");
+    ASSERT_TRUE(waitUntil([&] { return result.done(); }));
 }
 
 TEST_F(CashDialogsTest, CashFloatOpensItsFormUnawaitedAndGiftCardSalesSayItIsNotBuiltYet)

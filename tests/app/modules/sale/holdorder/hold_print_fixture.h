@@ -27,6 +27,20 @@
 
 #include <gtest/gtest.h>
 
+// The simulator as the terminal's default ticket printer.
+inline void printOnSimulator(const PrinterSimProcess &simulator, PrinterAccess &printerAccess)
+{
+    const auto print = ServiceLocator::put<PrintXService>(std::make_shared<PrintXService>());
+    print->setPrinterAccess(&printerAccess);
+    print->setTransportSettings({simulator.port(), QString()});
+    TicketPrinter ticketPrinter;
+    ticketPrinter.address = QStringLiteral("127.0.0.1");
+    ticketPrinter.port = QString::number(simulator.port());
+    ticketPrinter.typePrinter = ExtraPrinterType::network;
+    ticketPrinter.mode = PrinterModeTypes::ESC;
+    configXService().defaultPrinter = ticketPrinter;
+}
+
 // A held order of the small shop printed on the printer simulator through
 // the demo catalogue's "pos-hold-ticket", pulled from the cloud simulator as
 // a terminal pulls its templates.
@@ -42,16 +56,9 @@ protected:
         pullTemplates();
         printer = std::make_unique<PrinterSimProcess>(path(QStringLiteral("jobs")));
         ASSERT_TRUE(printer->start());
-        const auto print = ServiceLocator::put<PrintXService>(std::make_shared<PrintXService>());
-        print->setPrinterAccess(&access);
-        print->setTransportSettings({printer->port(), QString()});
-        TicketPrinter ticketPrinter;
-        ticketPrinter.address = QStringLiteral("127.0.0.1");
-        ticketPrinter.port = QString::number(printer->port());
-        ticketPrinter.typePrinter = ExtraPrinterType::network;
-        ticketPrinter.mode = PrinterModeTypes::ESC;
-        configXService().defaultPrinter = ticketPrinter;
+        printOnSimulator(*printer, access);
     }
+
     void TearDown() override
     {
         printer.reset();

@@ -1,3 +1,4 @@
+#include "modules/sale/cashdeclaration/cash_declaration_controller.h"
 #include "support/sales/sales_home_fixture.h"
 
 #include "core/navigator.h"
@@ -193,21 +194,33 @@ TEST_F(HomeActionsTest, TheOpeningDeclarationIsOfferedOnlyWhenTheTillIsClosed)
         const char *name;
         std::optional<std::pair<bool, qint64>> latest;
         bool mobile;
+        CashDeclarationPhase phase;
         bool asks;
+        // What leaving shows in that phase.
+        const char *closing;
     };
     const QList<Case> cases = {
-        {"no declaration yet", std::nullopt, false, true},
-        {"a finished closing", std::pair{false, 1}, false, true},
-        {"the till is open", std::pair{true, 1}, false, false},
-        {"a closing waits to be finished", std::pair{false, 3}, false, false},
-        {"the phone layout", std::nullopt, true, false},
+        {"no declaration yet", std::nullopt, false, CashDeclarationPhase::neverOpened, true, "closingDeclaration"},
+        {"a finished closing", std::pair{false, 1}, false, CashDeclarationPhase::closed, true, "closingDeclaration"},
+        {"an uploaded closing", std::pair{false, 2}, false, CashDeclarationPhase::closed, true, "closingDeclaration"},
+        {"the till is open", std::pair{true, 1}, false, CashDeclarationPhase::open, false, "closingDeclaration"},
+        {"a closing waits to be finished", std::pair{false, 3}, false, CashDeclarationPhase::countedNotFinished,
+         false, "closingSummary"},
+        {"the phone layout", std::nullopt, true, CashDeclarationPhase::neverOpened, false, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM ")
                                               + CashDeclarationReq::tableDefine().tableName));
-        if (c.latest)
+        std::optional<CashDeclarationReq> newest;
+        if (c.latest) {
             storeDeclaration(c.latest->first, c.latest->second);
+            CashDeclarationReq row;
+            row.isOpening = c.latest->first;
+            row.syncStatus = c.latest->second;
+            newest = row;
+        }
+        EXPECT_EQ(cashDeclarationPhase(newest), c.phase);
         home->layoutMobile = c.mobile;
         dialogs->clearAsks();
         if (c.asks)
@@ -215,6 +228,12 @@ TEST_F(HomeActionsTest, TheOpeningDeclarationIsOfferedOnlyWhenTheTillIsClosed)
         awaitTask(home->openingCashDeclaration());
         EXPECT_TRUE(dialogs->scriptDone());
         EXPECT_EQ(dialogs->asks().size(), c.asks ? 1 : 0);
+        dialogs->clearAsks();
+        if (c.closing)
+            dialogs->expect(QString::fromLatin1(c.closing), 0);
+        EXPECT_EQ(awaitTask(home->closingCashDeclaration()), c.mobile);
+        EXPECT_TRUE(dialogs->scriptDone());
+        EXPECT_EQ(dialogs->asks().size(), c.closing ? 1 : 0);
     }
 }
 

@@ -5,6 +5,9 @@
 #include "linkly_peer.h"
 #include "config/storage.h"
 #include "plugin_payment.h"
+#include "global_widgets/input/app_input_field.h"
+#include "modules/sale/cashdeclaration/widgets/cash_count_form.h"
+#include "modules/sale/cashdeclaration/widgets/cash_declaration_opening_dialog.h"
 #include "modules/sale/payment/app_payment_ui_host.h"
 #include "support/printer_sim/printer_sim_process.h"
 #include "support/sales/sales_database.h"
@@ -220,12 +223,18 @@ protected:
     {
         ASSERT_TRUE(SalesDatabase::signIn(userCode).isSuccess());
         window->navigator()->offAll(AppRoutes::tabs);
-        DigitKeyboard *pad = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (pad = window->findChild<DigitKeyboard *>()) != nullptr; }));
-        for (const char *key : {"1", "0", "0"})
-            tap(pad->key(QString::fromLatin1(key)));
-        tap(pad->key(Texts::lookup(QStringLiteral("ok"))));
-        ASSERT_TRUE(waitUntil([&] { return !window->findChild<DigitKeyboard *>(); }));
+        CashDeclarationOpeningDialog *opening = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            return (opening = window->findChild<CashDeclarationOpeningDialog *>()) != nullptr;
+        }));
+        QLineEdit *amount = opening->countForm()->amountField()->edit();
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("100"));
+        press(QStringLiteral("submit"));
+        // No opening ticket: the sale's jobs keep their numbers.
+        press(QStringLiteral("cancel"), Texts::lookup(QStringLiteral("no")));
+        ASSERT_TRUE(waitUntil([&] { return !window->findChild<CashDeclarationOpeningDialog *>(); }));
         ASSERT_TRUE(page());
         ASSERT_TRUE(screen());
         ASSERT_TRUE(waitUntil([&] { return page()->scanInput()->hasFocus(); }));
