@@ -26,11 +26,6 @@ JsonNumber storedMoney(const Decimal &value)
     return JsonNumber(value.rounded(2).toDouble());
 }
 
-Decimal amountOf(const std::optional<JsonNumber> &number)
-{
-    return number ? Decimal::fromDouble(number->toDouble()) : Decimal(0, 2);
-}
-
 CashDeclarationOpeningQC tillQuery()
 {
     const ConfigXService &config = configXService();
@@ -156,7 +151,7 @@ void CashDeclarationController::setCashDeclaration(CashDeclarationReq &declarati
     const ConfigXService &config = configXService();
     declaration.deptCode = config.deptCode;
     declaration.machineID = config.machineID;
-    declaration.opening = storedMoney(amountOf(info.totalAmount));
+    declaration.opening = storedMoney(CashDenominations::amountOf(info.totalAmount));
     declaration.closingCashIn = storedMoney(state.closingCashIn.value());
     declaration.totalAmount = storedMoney(state.cashTotal.value());
     for (int i = 0; i < CashDenominations::count; ++i)
@@ -335,7 +330,7 @@ QCoro::Task<> CashDeclarationController::loadClosingRelateInfo(QString id)
     if (!summary.data)
         co_return;
     cashDeclarationInfo = *summary.data;
-    state.cashDifference = amountOf(summary.data->totalAmount) - amountOf(summary.data->expectedAmount);
+    state.cashDifference = CashDenominations::amountOf(summary.data->totalAmount) - CashDenominations::amountOf(summary.data->expectedAmount);
 }
 
 QCoro::Task<> CashDeclarationController::loadLastClosingRelateInfo()
@@ -347,7 +342,7 @@ QCoro::Task<> CashDeclarationController::loadLastClosingRelateInfo()
         co_await dialogs().message(SalesText(latest.message));
         co_return;
     }
-    state.closingCashIn = latest.data ? amountOf(latest.data->closingCashIn) : Decimal(0, 2);
+    state.closingCashIn = latest.data ? CashDenominations::amountOf(latest.data->closingCashIn) : Decimal(0, 2);
 }
 
 CashDeclarationBinding::CashDeclarationBinding(std::shared_ptr<SalesDialogs> dialogs)

@@ -26,11 +26,6 @@ QString money(const Decimal &value)
     return NumberDisplay::toMoneyString(value.toDouble());
 }
 
-Decimal amountOf(const std::optional<JsonNumber> &number)
-{
-    return Decimal::fromDouble(JsonNumbers::orZero(number));
-}
-
 QString printDateNow()
 {
     return BrannixDateTime::getSecondDetailString(Clock::instance().nowLocal());
@@ -89,14 +84,14 @@ QCoro::Task<std::optional<CashDeclarationPrintModel>> CashDeclarationProcess::bu
     model.isClosed = summary.closed;
     model.staffName = infraOptions().authSettings.userName.value_or(QString());
     model.machineID = config.machineID;
-    const Decimal total = amountOf(summary.totalAmount);
-    const Decimal expected = amountOf(summary.expectedAmount);
+    const Decimal total = CashDenominations::amountOf(summary.totalAmount);
+    const Decimal expected = CashDenominations::amountOf(summary.expectedAmount);
     model.totalAmount = money(total);
-    model.openingAmount = money(amountOf(summary.openingAmount));
+    model.openingAmount = money(CashDenominations::amountOf(summary.openingAmount));
     model.expectedAmount = money(expected);
     // A shortfall prints as a positive amount.
     model.differenceAmount = money(expected - total);
-    model.cashInAmount = money(amountOf(summary.closingCashIn));
+    model.cashInAmount = money(CashDenominations::amountOf(summary.closingCashIn));
     bool counted = false;
     const auto &denominations = CashDenominations::all();
     for (auto it = denominations.rbegin(); it != denominations.rend(); ++it) {

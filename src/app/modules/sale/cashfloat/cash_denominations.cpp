@@ -42,4 +42,9 @@ Decimal total(const std::array<qint64, count> &counts)
     return sum;
 }
 
+Decimal amountOf(const std::optional<JsonNumber> &number)
+{
+    return number ? Decimal::fromDouble(number->toDouble()) : Decimal(0, 2);
+}
+
 } // namespace CashDenominations

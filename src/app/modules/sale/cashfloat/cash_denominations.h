@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/business/cash_declaration_req.h"
+#include "data/common/json_number.h"
 #include "dataservices/model/gy/cash_declaration_info_dto.h"
 #include "utils/decimal.h"
 
@@ -36,5 +37,8 @@ qint64 countOf(const QString &text);
 
 // Σ count × value, exact; counts in the order of all().
 Decimal total(const std::array<qint64, count> &counts);
+
+// A stored amount as the exact decimal of its shortest text; none is 0.00.
+Decimal amountOf(const std::optional<JsonNumber> &number);
 
 } // namespace CashDenominations

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/load_generation.h"
+#include "core/navigator.h"
 #include "core/screen_controller_base.h"
 #include "data/basic/return_reason_brief.h"
 #include "data/basic/settlement_brief.h"
@@ -23,7 +24,6 @@
 #include <memory>
 #include <optional>
 
-class Navigator;
 class OrderViewModel;
 class PaymentViewModel;
 class SalesDialogs;

@@ -19,6 +19,7 @@
 #include "utils/text_tables.h"
 
 #include <QDir>
+#include <QStackedWidget>
 #include <QLabel>
 #include <QTest>
 

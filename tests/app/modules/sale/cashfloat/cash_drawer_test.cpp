@@ -2,6 +2,8 @@
 
 #include "modules/sale/cashfloat/cash_drawer.h"
 
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,12 +46,16 @@ TEST_F(CashDrawerTest, WithoutADefaultPrinterItSaysSoAndKicksNothing)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("jobs/job-1.json"))));
 }
 
-TEST_F(CashDrawerTest, APrinterThatHangsUpGivesThePrintServicesMessage)
+// A printer that hangs up at once may still have taken the kick's five
+// bytes, so only a printer that cannot be reached fails every time.
+TEST_F(CashDrawerTest, AnUnreachablePrinterGivesThePrintServicesMessage)
 {
-    PrinterSimProcess closing(path(QStringLiteral("closing")), QStringLiteral("close"));
-    ASSERT_TRUE(closing.start());
-    configXService().defaultPrinter->port = QString::number(closing.port());
-    printXService().setTransportSettings({closing.port(), QString()});
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+    const quint16 port = gone.serverPort();
+    gone.close();
+    configXService().defaultPrinter->port = QString::number(port);
+    printXService().setTransportSettings({port, QString()});
     dialogs->expect(QStringLiteral("message"));
     print(CashDrawer::open(dialogs));
     ASSERT_EQ(dialogs->asks().size(), 1);

@@ -11,6 +11,7 @@
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
 #include "support/task_probe.h"
+#include "utils/text_tables.h"
 
 #include <QLabel>
 
