@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -60,6 +61,8 @@ struct WeblinkArgs {
     double toPayAmount = 0;
     QString title;
     QString url;
+    // The origins the page may be on; empty: the cloud's and the deployment's.
+    QStringList allowedOrigins;
 };
 
 // "/aroutstanding": the customer's open receivable items; it closes with
