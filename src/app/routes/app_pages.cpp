@@ -21,6 +21,10 @@
 #include "modules/framework/tabs/tabs_page.h"
 #include "modules/framework/weblink/weblink_controller.h"
 #include "modules/framework/weblink/weblink_page.h"
+#include "modules/framework/joblistprinter/joblistprinter_controller.h"
+#include "modules/framework/joblistprinter/joblistprinter_page.h"
+#include "modules/framework/printer/printer_controller.h"
+#include "modules/framework/printer/printer_page.h"
 #include "modules/sale/holdorder/holdorder_binding.h"
 #include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/holdorder/holdorder_page.h"
@@ -185,6 +189,26 @@ RouteEntry weblinkEntry()
         {&WeblinkBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry printerEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::printer,
+        [](const PrinterArgs &args) -> QWidget * {
+            return new PrinterPage(ServiceLocator::find<PrinterController>(), args);
+        },
+        {&PrinterBinding::dependencies}, guarded(), RouteTransition::fade);
+}
+
+RouteEntry joblistprinterEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::joblistprinter,
+        [](const NoArguments &) -> QWidget * {
+            return new JoblistprinterPage(ServiceLocator::find<JoblistprinterController>());
+        },
+        {&JoblistprinterBinding::dependencies}, guarded(), RouteTransition::fade);
+}
+
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
 {
     return makeRouteEntry(
@@ -226,7 +250,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(print, guarded(), T::fromRight));
     rows.push_back(standIn(about, guarded()));
     rows.push_back(standIn(whatsnew, guarded()));
-    rows.push_back(standIn(printer, guarded()));
+    rows.push_back(printerEntry());
     rows.push_back(switchuserEntry());
     rows.push_back(standIn(loyalty, guarded()));
     rows.push_back(standIn(customereidt, guarded()));
@@ -239,7 +263,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(attendanceEntry());
     rows.push_back(standIn(finalisetakings, guarded(QStringLiteral("POS_Takings_Edit"))));
     rows.push_back(standIn(finalisehistory, guarded()));
-    rows.push_back(standIn(joblistprinter, guarded()));
+    rows.push_back(joblistprinterEntry());
     rows.push_back(standIn(customTable, guarded(), T::fromRight));
     rows.push_back(standIn(arclosehistory, guarded()));
     return rows;
