@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -83,11 +84,16 @@ void PrintersWidget::rebuild()
     const QList<PrinterDeviceBrief> printers = state.printers;
     for (int i = 0; i < state.printerCount && i < printers.size(); ++i) {
         const PrinterDeviceBrief &printer = printers.at(i);
-        auto *row = new AppButton(Buttons::thirdly, {.onPressed = [this, i] { m_controller->selectPrinter(i); },
-                                                     .radius = 4, .height = 44});
+        auto *row = new QPushButton;
         row->setObjectName(QStringLiteral("joblistRow"));
-        if (i == state.selectedIndex)
-            row->setBackgroundColor(AppColorStyle::primary().lighter(170));
+        row->setMinimumHeight(44);
+        row->setCursor(Qt::PointingHandCursor);
+        // The row's own ink: the theme's button rules would colour the cells.
+        row->setStyleSheet(QStringLiteral("#joblistRow { background: %1; border: 1px solid #DDDDDD; "
+                                          "border-radius: 4px; } #joblistRow QLabel { color: #212121; "
+                                          "background: transparent; }")
+                               .arg(i == state.selectedIndex ? QStringLiteral("#E3EEF9") : QStringLiteral("white")));
+        QObject::connect(row, &QPushButton::clicked, this, [this, i] { m_controller->selectPrinter(i); });
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(8, 0, 8, 0);
         cell(printer.name.value_or(QString()), 2, line);

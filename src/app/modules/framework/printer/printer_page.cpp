@@ -165,10 +165,12 @@ PrintScreenWidget::PrintScreenWidget(std::shared_ptr<PrinterController> controll
 void PrintScreenWidget::rebuild()
 {
     const ExtraPrinterType type = m_controller->state().printerType;
-    for (AppButton *button : std::as_const(m_kinds))
-        button->setBackgroundColor(button->property("printerType").toInt() == int(type)
-                                       ? AppColorStyle::primary()
-                                       : QColor());
+    for (AppButton *button : std::as_const(m_kinds)) {
+        const bool chosen = button->property("printerType").toInt() == int(type);
+        button->setBackgroundColor(chosen ? AppColorStyle::primary() : QColor(Qt::white));
+        button->setTextStyle(AppTextStyle::normalSemibold().withColor(chosen ? QColor(Qt::white)
+                                                                              : AppColorStyle::primary()));
+    }
     showFields();
     rebuildDevices();
 }
@@ -209,8 +211,7 @@ void PrintScreenWidget::rebuildDevices()
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("printerDevice"));
         row->setAttribute(Qt::WA_StyledBackground);
-        row->setStyleSheet(current ? QStringLiteral("#printerDevice { background: %1; border-radius: 8px; }")
-                                         .arg(cssColour(AppColorStyle::primary().lighter(180)))
+        row->setStyleSheet(current ? QStringLiteral("#printerDevice { background: #E3EEF9; border-radius: 8px; }")
                                    : QString());
         auto *line = new QHBoxLayout(row);
         const bool checked = state.isSelected && chosen && checkedEntry(device, *chosen);

@@ -101,6 +101,7 @@ TEST_P(PrinterScreenshot, ThePrinterScreensFitTheWindow)
     const QString path = ScreenshotTool::capture(&window, base);
     ASSERT_FALSE(path.isEmpty());
     ScreenshotTool::expectReadable(&window, true);
+
     PrinterController::setUsbLister({});
     ServiceLocator::remove<ConfigXService>();
 }
