@@ -23,6 +23,8 @@
 #include "modules/framework/weblink/weblink_page.h"
 #include "modules/framework/joblistprinter/joblistprinter_controller.h"
 #include "modules/framework/joblistprinter/joblistprinter_page.h"
+#include "modules/framework/print/print_controller.h"
+#include "modules/framework/print/print_page.h"
 #include "modules/framework/printer/printer_controller.h"
 #include "modules/framework/printer/printer_page.h"
 #include "modules/sale/holdorder/holdorder_binding.h"
@@ -209,6 +211,16 @@ RouteEntry joblistprinterEntry()
         {&JoblistprinterBinding::dependencies}, guarded(), RouteTransition::fade);
 }
 
+RouteEntry printEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::print,
+        [](const PrintArgs &args) -> QWidget * {
+            return new PrintPage(ServiceLocator::find<PrintController>(), args);
+        },
+        {&PrintBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
 {
     return makeRouteEntry(
@@ -247,7 +259,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(holdorderEntry());
     rows.push_back(weblinkEntry());
     rows.push_back(paymentEntry());
-    rows.push_back(standIn(print, guarded(), T::fromRight));
+    rows.push_back(printEntry());
     rows.push_back(standIn(about, guarded()));
     rows.push_back(standIn(whatsnew, guarded()));
     rows.push_back(printerEntry());

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -93,6 +94,19 @@ struct ArOutstandingArgs {
 struct ArCloseArgs {
     QString cusCode;
     QString cusName;
+};
+
+// "/print": an HTML document previewed as a PDF, to print or share; the
+// actions go into the app bar.
+struct PrintAction {
+    QString text;
+    QIcon icon;
+    std::function<void()> callback;
+};
+struct PrintArgs {
+    std::optional<QString> title;
+    QList<PrintAction> actions;
+    std::optional<QString> text;
 };
 
 // "/printer": the receipt printer set-up; it closes with the printer saved.
