@@ -28,6 +28,9 @@ const RecordSchema<DeploymentConfig> &DeploymentConfig::schema()
             F::text("recognitionEnginePath", &D::recognitionEnginePath),
             F::integer("recognitionEnginePort", &D::recognitionEnginePort),
             F::text("trustedCertificates", &D::trustedCertificates),
+            F::text("updateFolder", &D::updateFolder),
+            F::text("updatePublicKey", &D::updatePublicKey),
+            F::textList("weblinkAllowedOrigins", &D::weblinkAllowedOrigins),
         }};
     return s;
 }

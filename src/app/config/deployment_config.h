@@ -34,6 +34,13 @@ public:
     // The payment vendors' hosts, handed to the payment plug-in as they are;
     // an empty object when absent or not an object.
     Json payment = Json::object();
+    // Where the release process puts signed update packages (a mounted
+    // medium or a synced share), and the Ed25519 public key (PEM) that signs
+    // them; updates are not set up without both.
+    std::optional<QString> updateFolder;
+    std::optional<QString> updatePublicKey;
+    // Origins the web-link page may show beside the cloud's own.
+    std::optional<QStringList> weblinkAllowedOrigins;
 
     QString defaultCloudAddress() const { return defaultCloudServerAddress.value_or(QString()); }
     QString demoMerchantID() const { return defaultMerchantID.value_or(QString()); }

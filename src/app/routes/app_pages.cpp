@@ -36,6 +36,12 @@
 #include "modules/sale/finalisetakings/history/finalise_takings_history_binding.h"
 #include "modules/sale/finalisetakings/history/finalise_takings_history_controller.h"
 #include "modules/sale/finalisetakings/history/finalise_takings_history_page.h"
+#include "modules/framework/joblistprinter/joblistprinter_controller.h"
+#include "modules/framework/joblistprinter/joblistprinter_page.h"
+#include "modules/framework/print/print_controller.h"
+#include "modules/framework/print/print_page.h"
+#include "modules/framework/printer/printer_controller.h"
+#include "modules/framework/printer/printer_page.h"
 #include "modules/sale/holdorder/holdorder_binding.h"
 #include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/holdorder/holdorder_page.h"
@@ -278,6 +284,36 @@ RouteEntry weblinkEntry()
         {&WeblinkBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry printerEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::printer,
+        [](const PrinterArgs &args) -> QWidget * {
+            return new PrinterPage(ServiceLocator::find<PrinterController>(), args);
+        },
+        {&PrinterBinding::dependencies}, guarded(), RouteTransition::fade);
+}
+
+RouteEntry joblistprinterEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::joblistprinter,
+        [](const NoArguments &) -> QWidget * {
+            return new JoblistprinterPage(ServiceLocator::find<JoblistprinterController>());
+        },
+        {&JoblistprinterBinding::dependencies}, guarded(), RouteTransition::fade);
+}
+
+RouteEntry printEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::print,
+        [](const PrintArgs &args) -> QWidget * {
+            return new PrintPage(ServiceLocator::find<PrintController>(), args);
+        },
+        {&PrintBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
 {
     return makeRouteEntry(
@@ -316,10 +352,10 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(holdorderEntry());
     rows.push_back(weblinkEntry());
     rows.push_back(paymentEntry());
-    rows.push_back(standIn(print, guarded(), T::fromRight));
+    rows.push_back(printEntry());
     rows.push_back(standIn(about, guarded()));
     rows.push_back(standIn(whatsnew, guarded()));
-    rows.push_back(standIn(printer, guarded()));
+    rows.push_back(printerEntry());
     rows.push_back(switchuserEntry());
     rows.push_back(standIn(loyalty, guarded()));
     rows.push_back(standIn(customereidt, guarded()));
@@ -332,7 +368,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(attendanceEntry());
     rows.push_back(finaliseTakingsEntry());
     rows.push_back(finaliseHistoryEntry());
-    rows.push_back(standIn(joblistprinter, guarded()));
+    rows.push_back(joblistprinterEntry());
     rows.push_back(customTableEntry());
     rows.push_back(standIn(arclosehistory, guarded()));
     return rows;

@@ -29,7 +29,7 @@ inline constexpr Route<ArCloseArgs> arclose{"/arclose"};
 inline constexpr Route<NoArguments, SalesOrderMainDTO> holdorder{"/holdorder"};
 inline constexpr Route<WeblinkArgs> weblink{"/weblink"};
 inline constexpr Route<PaymentArgs> payment{"/payment"};
-inline constexpr Route<> print{"/print"};
+inline constexpr Route<PrintArgs> print{"/print"};
 inline constexpr Route<> about{"/about"};
 inline constexpr Route<> whatsnew{"/whatsnew"};
 inline constexpr Route<PrinterArgs, TicketPrinter> printer{"/printer"};

@@ -10,8 +10,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QIcon>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -60,6 +62,8 @@ struct WeblinkArgs {
     double toPayAmount = 0;
     QString title;
     QString url;
+    // The origins the page may be on; empty: the cloud's and the deployment's.
+    QStringList allowedOrigins;
 };
 
 // "/aroutstanding": the customer's open receivable items; it closes with
@@ -95,6 +99,19 @@ struct ArOutstandingArgs {
 struct ArCloseArgs {
     QString cusCode;
     QString cusName;
+};
+
+// "/print": an HTML document previewed as a PDF, to print or share; the
+// actions go into the app bar.
+struct PrintAction {
+    QString text;
+    QIcon icon;
+    std::function<void()> callback;
+};
+struct PrintArgs {
+    std::optional<QString> title;
+    QList<PrintAction> actions;
+    std::optional<QString> text;
 };
 
 // "/printer": the receipt printer set-up; it closes with the printer saved.

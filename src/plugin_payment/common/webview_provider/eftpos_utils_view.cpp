@@ -1,4 +1,5 @@
 #include "common/webview_provider/eftpos_utils_view.h"
+#include "common/webview_provider/origin_bound_web_page.h"
 
 #include "common/pos_error.h"
 #include "common/web_engine_environment.h"
@@ -15,8 +16,6 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWebChannel>
-#include <QWebEngineCertificateError>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -26,50 +25,6 @@
 namespace payment {
 
 namespace {
-
-// Keeps the page on its origin and opens no other window.
-class HostedWebPage final : public QWebEnginePage {
-public:
-    HostedWebPage(std::function<bool(const QUrl &)> allowed, QObject *parent)
-        : QWebEnginePage(EFTPOSUtilsView::profile(), parent)
-        , m_allowed(std::move(allowed))
-    {
-        connect(this, &QWebEnginePage::certificateError, this,
-                [](QWebEngineCertificateError error) {
-                    LogHelper::instance().error(
-                        QStringLiteral("*** a payment page certificate was refused ***"),
-                        error.description());
-                    error.rejectCertificate();
-                });
-        connect(this, &QWebEnginePage::newWindowRequested, this,
-                [](QWebEngineNewWindowRequest &request) {
-                    LogHelper::instance().info(
-                        QStringLiteral("*** a new window was refused: %1 ***")
-                            .arg(request.requestedUrl().toDisplayString(QUrl::RemoveQuery)));
-                });
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
-    {
-        if (m_allowed(url) || (!isMainFrame && url.scheme() == QLatin1String("about")))
-            return true;
-        LogHelper::instance().info(
-            QStringLiteral("*** navigation refused: %1%2 ***")
-                .arg(url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo),
-                     isMainFrame ? QString() : QStringLiteral(" (frame)")));
-        return false;
-    }
-    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int line,
-                                  const QString &) override
-    {
-        LogHelper::instance().debug(QStringLiteral("page console %1: %2").arg(line).arg(message));
-    }
-
-private:
-    std::function<bool(const QUrl &)> m_allowed;
-};
 
 QString hostedReadResource(const QString &path)
 {
@@ -205,7 +160,14 @@ EFTPOSUtilsView::EFTPOSUtilsView(QString name, QUrl url, std::function<void()> r
 
     m_origin = allowedOriginOf(m_url).value_or(QUrl());
     m_browser = new QWebEngineView(m_body);
-    m_page = new HostedWebPage([this](const QUrl &target) { return onOrigin(target); }, m_browser);
+    auto *page = new OriginBoundWebPage(
+        EFTPOSUtilsView::profile(), [this](const QUrl &target) { return onOrigin(target); },
+        [](const QString &text) {
+            LogHelper::instance().info(QStringLiteral("*** ") + text + QStringLiteral(" ***"));
+        },
+        m_browser);
+    page->setConsoleLog([](const QString &text) { LogHelper::instance().debug(text); });
+    m_page = page;
     m_page->setBackgroundColor(Qt::white);
     QWebEngineSettings *settings = m_page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);

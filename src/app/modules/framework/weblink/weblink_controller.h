@@ -3,6 +3,7 @@
 #include "core/screen_controller_base.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class BindingScope;
@@ -11,13 +12,15 @@ class BindingScope;
 class WeblinkController : public ScreenControllerBase {
     Q_OBJECT
 public:
-    // Pages may be shown only on the origin of the configured cloud (scheme,
-    // host and port); without a cloud address, nothing is shown.
+    // The configured cloud's origin (scheme, host and port).
     static QUrl allowedOrigin();
-    // http or https on the allowed origin's scheme, host and port.
-    static bool allows(const QUrl &target, const QUrl &origin);
+    // The cloud's origin and the deployment's further web-link origins:
+    // what a page may show when its caller names none.
+    static QStringList defaultAllowedOrigins();
+    // https, or http to a loopback address, on one of the origins.
+    static bool allows(const QUrl &target, const QStringList &allowedOrigins);
     // Why the address cannot be shown, or empty when it can.
-    static QString refusal(const QUrl &target, const QUrl &origin);
+    static QString refusal(const QUrl &target, const QStringList &allowedOrigins);
 };
 
 namespace WeblinkBinding {

@@ -1,6 +1,8 @@
 #include "data_sync_monitor_x_service.h"
 
 #include "common/clock.h"
+#include "common/logging/log_util.h"
+#include "data/application/data_sync/push_waiting_rows.h"
 #include "utils/decimal.h"
 
 #include <cmath>
@@ -109,6 +111,18 @@ void DataSyncMonitorXService::increaseToPushDataRows(qint64 rows)
 void DataSyncMonitorXService::clearToPushDataRows()
 {
     m_toPushDataRows = 0;
+}
+
+QCoro::Task<qint64> DataSyncMonitorXService::recountToPushDataRows(DbDataProvider &db)
+{
+    try {
+        auto count = PushWaitingRows::count(db);
+        const qint64 waiting = co_await count;
+        m_toPushDataRows = waiting;
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("the rows waiting for upload were not counted"), e);
+    }
+    co_return m_toPushDataRows.value();
 }
 
 void DataSyncMonitorXService::updatePushProcess(bool complete, double step)

@@ -5,7 +5,11 @@
 #include <QObject>
 #include <QProperty>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
+
+class DbDataProvider;
 
 // What the synchronisation knows of the rows waiting for upload and of its
 // runs, and whether a default run may start. Long-lived, one per process;
@@ -64,6 +68,10 @@ public:
     // A local write left `rows` rows waiting for upload.
     void increaseToPushDataRows(qint64 rows);
     void clearToPushDataRows();
+    // Counts the waiting rows again from the file (PushWaitingRows::count),
+    // so a count that events let drift is the database's again; answers it.
+    // A failed count keeps the one there was.
+    QCoro::Task<qint64> recountToPushDataRows(DbDataProvider &db);
     // The coordinator's progress relay: a finished run completes the push
     // and keeps the count until the run's recount is handed over; otherwise
     // adds the whole percent of `step` (a fraction of the run).

@@ -3,7 +3,12 @@
 #include "config/config_x_service.h"
 #include "core/navigator.h"
 #include "modules/framework/weblink/weblink_controller.h"
+#include "modules/framework/weblink/web_page_view.h"
 #include "modules/framework/weblink/weblink_page.h"
+#include "core/overlay_layer.h"
+#include "core/snack_bar.h"
+#include "common/webview_provider/eftpos_utils_view.h"
+#include "support/log_capture.h"
 #include "routes/app_routes.h"
 
 #include "common/service_locator.h"
@@ -14,7 +19,12 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QLabel>
+#include <QHttpServerResponse>
 #include <QTcpServer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <csignal>
 
 namespace {
 namespace weblink_page_test {
@@ -24,9 +34,9 @@ struct AllowCase {
     bool allowed;
 };
 
-TEST(WeblinkControllerTest, OnlyTheCloudsSchemeHostAndPortAreShown)
+TEST(WeblinkControllerTest, OnlyAnAllowedSchemeHostAndPortAreShown)
 {
-    const QUrl cloud(QStringLiteral("https://cloud.example:8443/api"));
+    const QStringList cloud{QStringLiteral("https://cloud.example:8443/api")};
     const AllowCase cases[] = {
         {"https://cloud.example:8443/pay?userCode=u%201", true},
         {"https://CLOUD.example:8443/other/page", true},
@@ -45,10 +55,17 @@ TEST(WeblinkControllerTest, OnlyTheCloudsSchemeHostAndPortAreShown)
     }
     // Default ports count as written out.
     EXPECT_TRUE(WeblinkController::allows(QUrl(QStringLiteral("https://cloud.example:443/a")),
-                                          QUrl(QStringLiteral("https://cloud.example"))));
-    // Without a configured cloud nothing is shown.
-    EXPECT_FALSE(
-        WeblinkController::allows(QUrl(QStringLiteral("https://cloud.example/a")), QUrl()));
+                                          {QStringLiteral("https://cloud.example")}));
+    // Plain http only to this machine, also when the cloud itself is on http.
+    EXPECT_FALSE(WeblinkController::allows(QUrl(QStringLiteral("http://cloud.example/a")),
+                                           {QStringLiteral("http://cloud.example")}));
+    EXPECT_TRUE(WeblinkController::allows(QUrl(QStringLiteral("http://127.0.0.1:8080/a")),
+                                          {QStringLiteral("http://127.0.0.1:8080")}));
+    // A second allowed origin is as good as the first.
+    EXPECT_TRUE(WeblinkController::allows(QUrl(QStringLiteral("https://notes.example/x")),
+                                          {cloud.first(), QStringLiteral("https://notes.example")}));
+    // Without an allowed origin nothing is shown.
+    EXPECT_FALSE(WeblinkController::allows(QUrl(QStringLiteral("https://cloud.example/a")), {}));
 }
 
 // The page on a real browser against a loopback web server standing for the
@@ -147,6 +164,244 @@ TEST_F(WeblinkPageTest, AnAddressOffTheCloudIsRefusedWithAMessage)
     EXPECT_TRUE(requests.isEmpty());
     tap(page()->findChild<QWidget *>(QStringLiteral("weblinkClose")));
     EXPECT_TRUE(closed.done());
+}
+
+// The page's bridge and rules against two loopback origins: the allowed
+// one and another one on a second port.
+class WebPageBridgeTest : public WeblinkPageTest {
+public:
+    void SetUp() override
+    {
+        WeblinkPageTest::SetUp();
+        server.route(QStringLiteral("/bridge"), [this](const QHttpServerRequest &) {
+            return QStringLiteral("<html><head><title>Bridge</title></head><body>"
+                                  "<a id=\"away\" href=\"%1/landing\">away</a></body></html>")
+                .arg(otherOrigin());
+        });
+        server.route(QStringLiteral("/hop"), [](const QHttpServerRequest &) {
+            QHttpServerResponse moved(QHttpServerResponder::StatusCode::Found);
+            moved.addHeader("Location", "/bridge");
+            return moved;
+        });
+        server.route(QStringLiteral("/leave"), [this](const QHttpServerRequest &) {
+            QHttpServerResponse moved(QHttpServerResponder::StatusCode::Found);
+            moved.addHeader("Location", (otherOrigin() + QStringLiteral("/landing")).toUtf8());
+            return moved;
+        });
+        other.route(QStringLiteral("/<arg>"), [this](const QString &path, const QHttpServerRequest &) {
+            otherRequests << path;
+            return QStringLiteral("<html><head><title>Other</title></head><body>other</body></html>");
+        });
+        otherPort = other.listen(QHostAddress::LocalHost);
+        ASSERT_NE(otherPort, 0);
+        WebPageView::setExternalOpener([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        WebPageView::setExternalOpener(nullptr);
+        WeblinkPageTest::TearDown();
+    }
+
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    QString otherOrigin() const { return QStringLiteral("http://127.0.0.1:%1").arg(otherPort); }
+
+    // Opens "/weblink" on the path and waits for the bridge.
+    void open(const QString &path, const QString &title = QStringLiteral("Bridge"))
+    {
+        WeblinkArgs args;
+        args.title = QStringLiteral("Notes");
+        args.url = origin() + path;
+        closed = std::make_unique<TaskProbe<std::optional<NoResult>>>(
+            window.navigator()->push(AppRoutes::weblink, args));
+        FakeClock::drainEvents();
+        ASSERT_NE(page(), nullptr);
+        ASSERT_TRUE(spinUntil([&] { return page()->pageTitle() == title; }, 60000));
+        ASSERT_TRUE(spinUntil([&] { return page()->pageView()->injections() > 0; }, 30000));
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                return evaluate(QStringLiteral("window.WebViewJavascriptBridge ? 'up' : ''")) ==
+                       QLatin1String("up");
+            },
+            20000));
+    }
+
+    QString evaluate(const QString &script) const
+    {
+        QString answer;
+        bool done = false;
+        page()->view()->page()->runJavaScript(script, [&](const QVariant &value) {
+            answer = value.toString();
+            done = true;
+        });
+        spinUntil([&] { return done; }, 20000);
+        return answer;
+    }
+
+    // Posts one message the way a page does, and gives it time to arrive.
+    void post(const QString &name, const QString &data)
+    {
+        const QString message =
+            PosJson::dump(Json{{"name", name.toStdString()}, {"data", data.toStdString()}});
+        evaluate(QStringLiteral("WebViewJavascriptBridge.postMessage(JSON.parse(%1)); 1")
+                     .arg(payment::EFTPOSUtilsView::jsStringLiteral(message)));
+        settle();
+    }
+
+    static void settle(int ms = 200)
+    {
+        spinUntil([] { return false; }, ms);
+        FakeClock::drainEvents();
+    }
+
+    QHttpServer other;
+    quint16 otherPort = 0;
+    QStringList otherRequests;
+    QList<QUrl> opened;
+    std::unique_ptr<TaskProbe<std::optional<NoResult>>> closed;
+};
+
+TEST_F(WebPageBridgeTest, ThePageStaysOnItsOriginAndOnlyThereItsMessagesCount)
+{
+    LogCapture log;
+    // A redirect inside the origin is followed.
+    open(QStringLiteral("/hop"));
+    EXPECT_EQ(page()->shownUrl(), QUrl(origin() + QStringLiteral("/bridge")));
+
+    // A link and a window to the other origin open nothing there.
+    evaluate(QStringLiteral("window.open('%1/popup'); document.getElementById('away').click(); 1")
+                 .arg(otherOrigin()));
+    settle(300);
+    EXPECT_EQ(page()->shownUrl(), QUrl(origin() + QStringLiteral("/bridge")));
+    EXPECT_TRUE(otherRequests.isEmpty()) << otherRequests.join(QLatin1Char(' ')).toStdString();
+
+    // Only http and https leave for the browser; the data arrives as written.
+    const QString odd = QStringLiteral("https://notes.example/?q=it's \"quoted\" \\ and\nmore");
+    post(QStringLiteral("openBrowser"), odd);
+    post(QStringLiteral("openBrowser"), QStringLiteral("file:///etc/passwd"));
+    post(QStringLiteral("openBrowser"), QStringLiteral("javascript:alert(1)"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), QUrl(odd));
+
+    // Only "true" shows the close button; a message without a name does nothing.
+    post(QStringLiteral("canGoBack"), QStringLiteral("false"));
+    EXPECT_FALSE(page()->pageView()->closeShown());
+    post(QStringLiteral("canGoBack"), QStringLiteral("yes"));
+    EXPECT_FALSE(page()->pageView()->closeShown());
+    post(QStringLiteral("canGoBack"), QStringLiteral("true"));
+    EXPECT_TRUE(page()->pageView()->closeShown());
+    evaluate(QStringLiteral("WebViewJavascriptBridge.postMessage({data: 'false'}); 1"));
+    settle();
+    EXPECT_TRUE(page()->pageView()->closeShown());
+
+    // While the page is off the allowed origins its posts are dropped.
+    page()->pageView()->setAllowedOrigins({otherOrigin()});
+    post(QStringLiteral("canGoBack"), QStringLiteral("false"));
+    EXPECT_TRUE(page()->pageView()->closeShown());
+    EXPECT_TRUE(QString::fromStdString(log.text()).contains(QStringLiteral("was dropped")));
+    page()->pageView()->setAllowedOrigins({origin()});
+
+    // A redirect to the other origin is not followed and gets no bridge.
+    const int injections = page()->pageView()->injections();
+    evaluate(QStringLiteral("location.href = '%1/leave'; 1").arg(origin()));
+    settle(500);
+    EXPECT_TRUE(otherRequests.isEmpty());
+    EXPECT_FALSE(page()->shownUrl().toString().startsWith(otherOrigin()));
+    EXPECT_EQ(page()->pageView()->injections(), injections);
+    // Refusals are logged by origin, never by the full address.
+    EXPECT_FALSE(QString::fromStdString(log.text()).contains(QStringLiteral("/landing")));
+}
+
+TEST_F(WebPageBridgeTest, ClosePageClosesASnackBarFirstThenOnlyItsOwnRoute)
+{
+    open(QStringLiteral("/bridge"));
+    QPointer<SnackBar> snack = SnackBar::show(window.overlays(), QStringLiteral("error"),
+                                              QStringLiteral("busy"), 60000);
+    ASSERT_TRUE(snack);
+    post(QStringLiteral("closePage"), {});
+    EXPECT_TRUE(!snack || snack->isFinished());
+    EXPECT_EQ(window.navigator()->currentRoute(), QStringLiteral("/weblink"));
+
+    // Another screen over the web link stays.
+    WeblinkPage *shown = page();
+    window.navigator()->pushNamed({QStringLiteral("/payment"), {}});
+    FakeClock::drainEvents();
+    shown->runScript(QStringLiteral("WebViewJavascriptBridge.postMessage("
+                                    "{name: 'closePage', data: ''}); 1"),
+                     {});
+    ASSERT_TRUE(spinUntil([&] { return closed->done(); }, 20000));
+    EXPECT_EQ(window.navigator()->currentRoute(), QStringLiteral("/payment"));
+    EXPECT_EQ(window.navigator()->routeNames(),
+              (QStringList{QStringLiteral("/payment"), QStringLiteral("/payment")}));
+}
+
+// A screenless browser has no camera to ask for, so the request is the
+// notification permission, which takes the same path.
+TEST_F(WebPageBridgeTest, APermissionRequestAsksOnlyForTheAllowedOrigin)
+{
+    open(QStringLiteral("/bridge"));
+    const QString request = QStringLiteral(
+        "window.camera = 'waiting';"
+        "Notification.requestPermission().then(function (answer) {"
+        " window.camera = answer === 'granted' ? 'granted' : 'refused'; }); 1");
+    const auto permissionDialog = [this]() -> OverlayEntry * {
+        OverlayEntry *entry = top();
+        return entry && entry->objectName() == QStringLiteral("confirmDialog") && !entry->isFinished()
+                   ? entry
+                   : nullptr;
+    };
+    evaluate(request);
+    ASSERT_TRUE(spinUntil([&] { return permissionDialog() != nullptr; }, 20000));
+    auto *message = permissionDialog()->findChild<QLabel *>(QStringLiteral("message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("WebView has requested permission 'notifications'"));
+    tap(permissionDialog()->findChild<QWidget *>(QStringLiteral("cancel")));
+    ASSERT_TRUE(spinUntil([&] { return evaluate(QStringLiteral("window.camera")) == "refused"; },
+                          20000));
+
+    // Closed without a button: the component decides, and the dialog is gone.
+    evaluate(request);
+    ASSERT_TRUE(spinUntil([&] { return permissionDialog() != nullptr; }, 20000));
+    permissionDialog()->finish();
+    settle();
+    EXPECT_EQ(permissionDialog(), nullptr);
+
+    // Once the page's origin is no longer allowed, it is denied unasked.
+    page()->pageView()->setAllowedOrigins({otherOrigin()});
+    evaluate(request);
+    ASSERT_TRUE(spinUntil([&] { return evaluate(QStringLiteral("window.camera")) == "refused"; },
+                          20000));
+    EXPECT_EQ(permissionDialog(), nullptr);
+}
+
+TEST_F(WebPageBridgeTest, AnEndedPageProcessShowsTheErrorWithItsCodeAndMessage)
+{
+    open(QStringLiteral("/bridge"));
+    const qint64 pid = page()->view()->page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(spinUntil(
+        [&] { return top() && top()->objectName() == QStringLiteral("messageDialog"); }, 20000));
+    auto *message = top()->findChild<QLabel *>(QStringLiteral("message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("Code: "))) << message->text().toStdString();
+    EXPECT_TRUE(message->text().contains(QStringLiteral("\nMessage: ")));
+}
+
+TEST_F(WebPageBridgeTest, WithoutAnAddressABlankPageShowsAndNothingIsRefused)
+{
+    WeblinkArgs args;
+    args.title = QStringLiteral("Notes");
+    TaskProbe<std::optional<NoResult>> shown(window.navigator()->push(AppRoutes::weblink, args));
+    FakeClock::drainEvents();
+    ASSERT_NE(page(), nullptr);
+    ASSERT_NE(page()->view(), nullptr);
+    EXPECT_TRUE(page()->refusalText().isEmpty());
+    ASSERT_TRUE(spinUntil([&] { return page()->shownUrl() == QUrl(QStringLiteral("about:blank")); },
+                          30000));
+    EXPECT_EQ(page()->pageView()->injections(), 0);
 }
 
 } // namespace weblink_page_test

@@ -69,6 +69,20 @@ TEST_F(PushWaitingRowsTest, CountsTheRowsInStatusOneOverEveryMarkedTable)
     EXPECT_EQ(monitor.toPushDataRows(), 2);
 }
 
+TEST_F(PushWaitingRowsTest, ARecountReplacesACountThatDriftedFromTheFile)
+{
+    script(QStringLiteral("INSERT INTO xs_order (clientOrderMainID, syncStatus) VALUES ('O1', 1), ('O2', 1), ('O3', 1);"
+                          "INSERT INTO gy_attendance (clientAttID, syncStatus) VALUES ('A1', 1), ('A2', 2);"));
+    DataSyncMonitorXService monitor;
+    // Events counted more than were written, and a write went uncounted.
+    monitor.increaseToPushDataRows(9);
+    EXPECT_EQ(awaitTask(monitor.recountToPushDataRows(DbDataProvider::instance())), 4);
+    EXPECT_EQ(monitor.toPushDataRows(), 4);
+    script(QStringLiteral("UPDATE xs_order SET syncStatus = 2;"));
+    EXPECT_EQ(awaitTask(monitor.recountToPushDataRows(DbDataProvider::instance())), 1);
+    EXPECT_EQ(monitor.toPushDataRows(), count());
+}
+
 TEST_F(PushWaitingRowsTest, EveryCountReadsAnIndex)
 {
     const QStringList tables = PushWaitingRows::markedTables(DbDataProvider::instance().defines());
