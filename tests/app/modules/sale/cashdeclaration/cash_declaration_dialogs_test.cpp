@@ -4,7 +4,7 @@
 #include "dataservices/cash_declaration_data_service.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
-#include "modules/loyalty/giftcard/gift_card_search_widget.h"
+#include "modules/sale/loyalty/giftcard/gift_card_search_widget.h"
 #include "modules/sale/cashdeclaration/cash_declaration_opening_dialog.h"
 #include "modules/sale/home/sales_screen_dialogs.h"
 #include "utils/text_tables.h"

@@ -9,7 +9,7 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/input/app_input_field.h"
-#include "modules/loyalty/deposit/deposit_verify_page.h"
+#include "modules/sale/loyalty/depositverify/deposit_verify_page.h"
 #include "modules/sale/payment/payment_controller.h"
 
 #include "common/service_locator.h"
