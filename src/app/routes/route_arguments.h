@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/api_response.h"
+#include "data/basic/customer_brief.h"
 #include "data/business/sales_order_dto.h"
 #include "data/business/sales_payment_bill_req.h"
 #include "dataservices/model/common_action_result.h"
@@ -18,6 +19,7 @@
 #include <optional>
 
 class OrderViewModel;
+struct CustomerItem;
 
 // Entered from the lock or switch-user flow: the sales screen then skips its
 // opening cash declaration.
@@ -90,6 +92,23 @@ struct ArOutstandingArgs {
 struct ArCloseArgs {
     QString cusCode;
     QString cusName;
+};
+
+// "/loyalty": the customers and members; with forSelect every entry offers
+// a select button and the screen closes with the chosen CustomerItem.
+struct LoyaltyArgs {
+    bool forSelect = false;
+};
+
+// "/customereidt": edits the customer given, or adds one without; closes
+// with the saved CustomerBrief.
+struct CustomerEditArgs {
+    std::shared_ptr<const CustomerItem> customer;
+};
+
+// "/recharge": tops up the member's deposit; closes with whether it did.
+struct RechargeArgs {
+    std::shared_ptr<const CustomerItem> customer;
 };
 
 // "/printer": the receipt printer set-up; it closes with the printer saved.

@@ -106,7 +106,11 @@ TEST_F(CustomerDialogsTest, TheDetailPanelOffersSelectOrRemoveAsTheOrderHasIt)
     item.customerName = QStringLiteral("Bea Hart");
     item.memberCode = QStringLiteral("M-77");
     item.mobile = QStringLiteral("0412 555 010");
+    item.fullMobile = QStringLiteral("+61-0412 555 010");
     item.email = QStringLiteral("bea@example.com");
+    MemberDetailDTO account;
+    account.memberCode = QStringLiteral("M-77");
+    account.balance = 1999;
     struct Case {
         bool orderSelected;
         const char *press;
@@ -117,18 +121,27 @@ TEST_F(CustomerDialogsTest, TheDetailPanelOffersSelectOrRemoveAsTheOrderHasIt)
                           Case{false, "select", true, {"cancel", "select"}},
                           Case{false, "cancel", std::nullopt, {"cancel", "select"}}}) {
         SCOPED_TRACE(c.press);
-        TaskProbe<std::optional<bool>> asked(screenDialogs->customerDetail(item, std::nullopt, c.orderSelected));
+        // Given the account, the member section is open at once.
+        const bool withAccount = c.answer.has_value();
+        TaskProbe<std::optional<bool>> asked(
+            screenDialogs->customerDetail(item, withAccount ? std::optional(account) : std::nullopt, c.orderSelected));
         FakeClock::drainEvents();
         auto *panel = find<CustomerContentWidget>(QStringLiteral("CustomerContentWidget"));
         ASSERT_TRUE(panel);
         QStringList buttons;
         for (const AppButton *button : panel->findChildren<AppButton *>())
-            buttons.append(button->objectName());
+            if (QStringList{"cancel", "select", "remove_select"}.contains(button->objectName()))
+                buttons.append(button->objectName());
         EXPECT_EQ(buttons, c.buttons);
-        for (const auto &[name, text] : {std::pair{"customerName", "Bea Hart"}, std::pair{"customerCode", "C100"},
-                                         std::pair{"memberCode", "M-77"}, std::pair{"mobile", "0412 555 010"},
+        for (const auto &[name, text] : {std::pair{"customerName", "Bea Hart"}, std::pair{"mobile", "+61-0412 555 010"},
                                          std::pair{"email", "bea@example.com"}})
             EXPECT_EQ(panel->findChild<QLabel *>(QString::fromLatin1(name))->text(), QString::fromLatin1(text));
+        const QLabel *memberCode = panel->findChild<QLabel *>(QStringLiteral("memberCode"));
+        ASSERT_EQ(memberCode != nullptr, withAccount);
+        if (withAccount) {
+            EXPECT_EQ(memberCode->text(), QStringLiteral("M-77"));
+            EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("depositBalance"))->text(), QStringLiteral("$19.99"));
+        }
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(3, 3));
         FakeClock::drainEvents();
         EXPECT_FALSE(asked.done());

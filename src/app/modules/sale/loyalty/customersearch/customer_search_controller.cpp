@@ -36,27 +36,37 @@ QCoro::Task<std::optional<CustomerItem>>
 CustomerSearchController::onItemSelected(CustomerItem item, std::optional<MemberDetailDTO> memberDetail,
                                          ShowMessage showMessage)
 {
-    if (!showMessage)
-        showMessage = [](QString text) { return AppDialog::showMessageDialog(std::move(text)); };
     if (selectedTextBlank(item.customerCode) && selectedTextBlank(item.clientCusId) && memberDetail) {
-        QString failure;
-        try {
-            CustomerDataService customers;
-            const ApiResponse<CustomerBrief> saved = co_await customers.saveCustomer(memberAsCustomer(item));
-            if (saved.data)
-                item.clientCusId = saved.data->clientCusID;
-            else
-                failure = saved.message;
-        } catch (const std::exception &error) {
-            failure = QString::fromUtf8(error.what());
-        }
-        if (!item.clientCusId) {
-            logE(QStringLiteral("storing the member as a customer failed: ") + failure);
-            co_await showMessage(failure);
+        std::optional<CustomerItem> stored = co_await storeMember(std::move(item), std::move(showMessage));
+        if (!stored)
             co_return std::nullopt;
-        }
+        item = std::move(*stored);
     }
     const double discount = memberDetail ? memberDetail->defaultDiscount.value_or(0.0) : 0.0;
     item.memberDiscountRate = (Decimal::fromDouble(discount) * Decimal::fromDouble(100)).toDouble();
+    co_return item;
+}
+
+QCoro::Task<std::optional<CustomerItem>> CustomerSearchController::storeMember(CustomerItem item,
+                                                                               ShowMessage showMessage)
+{
+    if (!showMessage)
+        showMessage = [](QString text) { return AppDialog::showMessageDialog(std::move(text)); };
+    QString failure;
+    try {
+        CustomerDataService customers;
+        const ApiResponse<CustomerBrief> saved = co_await customers.saveCustomer(memberAsCustomer(item));
+        if (saved.data)
+            item.clientCusId = saved.data->clientCusID;
+        else
+            failure = saved.message;
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!item.clientCusId) {
+        logE(QStringLiteral("storing the member as a customer failed: ") + failure);
+        co_await showMessage(failure);
+        co_return std::nullopt;
+    }
     co_return item;
 }

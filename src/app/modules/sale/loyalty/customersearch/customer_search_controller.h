@@ -25,4 +25,9 @@ public:
     static QCoro::Task<std::optional<CustomerItem>>
     onItemSelected(CustomerItem item, std::optional<MemberDetailDTO> memberDetail,
                    ShowMessage showMessage = {});
+
+    // Stores a cloud member as a local customer (type "03") and answers the
+    // item with the stored record's id; nothing when the store failed, after
+    // its message was shown.
+    static QCoro::Task<std::optional<CustomerItem>> storeMember(CustomerItem item, ShowMessage showMessage = {});
 };

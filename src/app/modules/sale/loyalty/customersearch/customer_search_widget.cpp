@@ -132,7 +132,7 @@ CustomerSearchWidget::~CustomerSearchWidget()
 
 QCoro::Task<> CustomerSearchWidget::search(QString text)
 {
-    const int generation = ++m_generation;
+    const LoadGeneration::Ticket ticket = m_searches.next();
     const std::shared_ptr<bool> alive = m_alive;
     QList<CustomerItem> items;
     if (!text.trimmed().isEmpty()) {
@@ -149,7 +149,7 @@ QCoro::Task<> CustomerSearchWidget::search(QString text)
             items.append(CustomerItem::buildBriefToCustomerITem(brief));
     }
     // A slower, older search must not overwrite a newer one.
-    if (*alive && generation == m_generation)
+    if (*alive && m_searches.isCurrent(ticket))
         showRows(items);
 }
 

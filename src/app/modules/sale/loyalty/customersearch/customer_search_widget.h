@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/load_generation.h"
 #include "data/model/loyalty/customer_item.h"
 
 #include <QWidget>
@@ -38,7 +39,7 @@ private:
     QVBoxLayout *m_list = nullptr;
     QLabel *m_empty = nullptr;
     QList<QWidget *> m_rows;
-    int m_generation = 0;
+    LoadGeneration m_searches;
     bool m_choosing = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
