@@ -178,7 +178,9 @@ protected:
             FakeClock::drainEvents();
             auto *search = window->findChild<CustomerSearchWidget *>();
             ASSERT_TRUE(search);
-            awaitTask(search->search(QStringLiteral("Be")));
+            search->controller()->isOnline = [] { return false; };
+            search->searchField()->edit()->setText(QStringLiteral("Be"));
+            awaitTask(search->controller()->searchCustomerAsync(QStringLiteral("Be")));
             FakeClock::drainEvents();
             break;
         }
