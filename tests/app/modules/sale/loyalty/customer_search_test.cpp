@@ -162,7 +162,9 @@ TEST_F(CustomerSearchTest, AScanJustAfterEnterOrUnderTheDetailPanelIsIgnored)
     // The panel stays until the gate's timer fires.
     QTimer gate;
     gate.setSingleShot(true);
-    search->showDetail = [&gate](CustomerItem, std::optional<MemberDetailDTO>) -> QCoro::Task<std::optional<bool>> {
+    bool shown = false;
+    search->showDetail = [&gate, &shown](CustomerItem, std::optional<MemberDetailDTO>) -> QCoro::Task<std::optional<bool>> {
+        shown = true;
         co_await qCoro(&gate, &QTimer::timeout);
         co_return std::nullopt;
     };
@@ -170,7 +172,8 @@ TEST_F(CustomerSearchTest, AScanJustAfterEnterOrUnderTheDetailPanelIsIgnored)
         co_await s->onRowTapped(0);
         co_return true;
     }(search));
-    FakeClock::drainEvents();
+    // The member's detail is fetched first, then the panel waits.
+    ASSERT_TRUE(waitUntil([&] { return shown; }));
     EXPECT_TRUE(search->detailOpen());
     EXPECT_FALSE(search->acceptsScan(QStringLiteral("VIP00002")));
     gate.start(0);

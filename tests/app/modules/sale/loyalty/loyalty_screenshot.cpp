@@ -15,6 +15,8 @@
 #include "modules/sale/loyalty/customer/panel_customer_widget.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,13 +39,13 @@ CustomerBrief shopCustomer(const char *code, const char *name, const char *mobil
     CustomerBrief brief;
     brief.cusCode = QString::fromLatin1(code);
     brief.identityCode = brief.cusCode;
-    brief.clientCusID = QStringLiteral("c-") + brief.cusCode;
+    brief.clientCusID = QStringLiteral("c-") + QString::fromLatin1(code);
     brief.cusName = QString::fromUtf8(name);
     brief.region = QStringLiteral("+61");
     brief.cellTel = QString::fromLatin1(mobile);
     if (*memberCode)
         brief.memberCode = QString::fromLatin1(memberCode);
-    brief.email = brief.cusCode.toLower() + QStringLiteral("@demo.invalid");
+    brief.email = QString::fromLatin1(code).toLower() + QStringLiteral("@demo.invalid");
     brief.birthday = QStringLiteral("1990-07-15T00:00:00");
     brief.address = QStringLiteral("12 Harbour Street, Sydney NSW 2000");
     return brief;
@@ -147,7 +149,11 @@ TEST_P(LoyaltyScreenshot, ThePageShowsWholeTextsOnScreen)
     controller->state.itemCount = int(shown.size());
     controller->state.customerList = shown;
     if (shot.scene == Scene::memberDetail || shot.scene == Scene::phoneDetail) {
-        controller->state.currentItem = shown.at(1);
+        // The first member listed.
+        const auto member = std::find_if(shown.begin(), shown.end(), [](const CustomerItem &item) {
+            return !item.memberCode.value_or(QString()).isEmpty();
+        });
+        controller->state.currentItem = member != shown.end() ? *member : shown.at(1);
         controller->state.memberInfo = account();
         controller->state.showDetail = true;
         controller->state.showCustomerContent = shot.scene == Scene::phoneDetail;
@@ -158,6 +164,11 @@ TEST_P(LoyaltyScreenshot, ThePageShowsWholeTextsOnScreen)
 
     if (shot.scene == Scene::customers || shot.scene == Scene::members) {
         // The finger on a letter of the bar: the letter hint shows.
+        // Laid out first, so that the bar has its letters where the finger goes.
+        window.resize(shot.size);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        FakeClock::drainEvents();
         IndexListView *index = page->screen()->panel()->indexList();
         IndexBar *bar = index->bar();
         int y = 0;

@@ -393,14 +393,15 @@ QWidget *CustomerContentWidget::buildCustomerBlock(const CustomerItem &item)
     name->setObjectName(QStringLiteral("customerName"));
     name->setWordWrap(true);
     TextStyleExtension::highlight(AppTextStyle::largeSemibold()).applyTo(name);
-    nameRow->addWidget(name);
+    // The name takes the row's width before it wraps.
+    name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    nameRow->addWidget(name, 1);
     if (!LoyaltyText::orEmpty(item.memberCode).isEmpty()) {
         auto *mark = new QLabel(block);
         mark->setObjectName(QStringLiteral("memberMark"));
         mark->setPixmap(flavourPicture("icon_member.png").scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         nameRow->addWidget(mark);
     }
-    nameRow->addStretch(1);
     column->addLayout(nameRow);
     column->addWidget(divider(32, block));
     const TextStyle style = AppTextStyle::normalRegular();

@@ -252,7 +252,8 @@ void CustomerSearchWidget::restyleFilters()
         }
         AppButtonSettings settings;
         settings.text = Texts::lookup(QString::fromLatin1(f.key));
-        settings.height = 30;
+        // Taller than the design's 30: a finger needs the room.
+        settings.height = 36;
         settings.padding = QMargins(12, 0, 12, 0);
         settings.onPressed = [weak, filter = f.filter] {
             if (const auto c = weak.lock())
