@@ -46,8 +46,10 @@ QString chineseName(QRandomGenerator &random)
 {
     static const QString family = QStringLiteral("张王李赵陳刘杨黄周吴徐孙胡朱高林何郭马罗");
     static const QString given = QStringLiteral("伟芳娜秀敏静丽强磊军洋勇艳杰娟涛明超霞平");
-    return family.at(random.bounded(family.size())) + given.at(random.bounded(given.size())) +
-           given.at(random.bounded(given.size()));
+    QString name(family.at(random.bounded(family.size())));
+    name += given.at(random.bounded(given.size()));
+    name += given.at(random.bounded(given.size()));
+    return name;
 }
 
 const Shop &shop()

@@ -242,6 +242,41 @@ QWidget *inputPage()
     return body;
 }
 
+// Names under their letters; the rows paint the name beside the header.
+class GalleryIndexDelegate : public IndexSectionDelegate {
+public:
+    using IndexSectionDelegate::IndexSectionDelegate;
+
+protected:
+    int rowHeight(const QModelIndex &) const override { return 48; }
+    void paintRow(QPainter *painter, const QRect &row, const QModelIndex &index) const override
+    {
+        painter->setFont(AppTextStyle::normalRegular().font());
+        painter->setPen(AppColorStyle::highlight());
+        painter->drawText(row.adjusted(16, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
+    }
+};
+
+QWidget *indexListPage(QObject *owner)
+{
+    auto *model = new QStandardItemModel(owner);
+    QString previous;
+    for (const char *name : {"★Walk-in", "AAmelia", "AAnn", "BBea", "BBob", "CCal", "C陳小明", "LLi Na", "L李四",
+                             "OOlivia", "ZZoe", "Z张三", "#9lives", "#Émile"}) {
+        const QString text = QString::fromUtf8(name);
+        const QString tag = text.left(1);
+        auto *item = new QStandardItem(text.mid(1));
+        item->setData(tag, IndexListRoles::tag);
+        item->setData(tag != previous, IndexListRoles::sectionHeader);
+        previous = tag;
+        model->appendRow(item);
+    }
+    auto *view = new IndexListView(false);
+    view->setDelegate(new GalleryIndexDelegate(view));
+    view->setModel(model);
+    return view;
+}
+
 class WidgetsScreenshot : public ::testing::TestWithParam<GalleryShot> {};
 
 TEST_P(WidgetsScreenshot, Renders)
@@ -371,41 +406,6 @@ TEST_P(WidgetsScreenshot, Renders)
     AppLoading::dismiss();
     window.overlays()->closeAll();
     FakeClock::drainEvents();
-}
-
-// Names under their letters; the rows paint the name beside the header.
-class GalleryIndexDelegate : public IndexSectionDelegate {
-public:
-    using IndexSectionDelegate::IndexSectionDelegate;
-
-protected:
-    int rowHeight(const QModelIndex &) const override { return 48; }
-    void paintRow(QPainter *painter, const QRect &row, const QModelIndex &index) const override
-    {
-        painter->setFont(AppTextStyle::normalRegular().font());
-        painter->setPen(AppColorStyle::highlight());
-        painter->drawText(row.adjusted(16, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
-    }
-};
-
-QWidget *indexListPage(QObject *owner)
-{
-    auto *model = new QStandardItemModel(owner);
-    QString previous;
-    for (const char *name : {"★Walk-in", "AAmelia", "AAnn", "BBea", "BBob", "CCal", "C陳小明", "LLi Na", "L李四",
-                             "OOlivia", "ZZoe", "Z张三", "#9lives", "#Émile"}) {
-        const QString text = QString::fromUtf8(name);
-        const QString tag = text.left(1);
-        auto *item = new QStandardItem(text.mid(1));
-        item->setData(tag, IndexListRoles::tag);
-        item->setData(tag != previous, IndexListRoles::sectionHeader);
-        previous = tag;
-        model->appendRow(item);
-    }
-    auto *view = new IndexListView(false);
-    view->setDelegate(new GalleryIndexDelegate(view));
-    view->setModel(model);
-    return view;
 }
 
 std::vector<GalleryShot> shots()

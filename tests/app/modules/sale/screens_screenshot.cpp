@@ -8,6 +8,7 @@
 #include "data/business/sales_order_local.h"
 #include "dataservices/customer_data_service.h"
 #include "global_widgets/buttons/status_widgets.h"
+#include "global_widgets/input/app_input_field.h"
 #include "modules/sale/cashdeclaration/cash_declaration_opening_dialog.h"
 #include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/holdorder/holdorder_page.h"
