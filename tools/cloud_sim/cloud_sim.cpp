@@ -488,6 +488,8 @@ QCoro::Task<ServerReply> CloudSim::applyFault(FaultRule rule, ServerRequest requ
     }
     case FaultEffect::refusal:
         co_return refusal(rule.message);
+    case FaultEffect::falseResult:
+        co_return success(Json{{"result", false}});
     case FaultEffect::delay:
     case FaultEffect::hold:
         if (handled)

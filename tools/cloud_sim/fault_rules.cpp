@@ -20,6 +20,7 @@ const EffectName s_effects[] = {
     {"cutShort", FaultEffect::cutShort},
     {"withoutData", FaultEffect::withoutData},
     {"cutConnection", FaultEffect::cutConnection},
+    {"falseResult", FaultEffect::falseResult},
 };
 
 QString textOf(const Json &json, const char *key)

@@ -21,6 +21,8 @@ enum class FaultEffect {
     // The headers promise the whole body; half of it is sent, then the
     // connection closes.
     cutConnection,
+    // Code "1000" with data {"result": false}: a check the backend refused.
+    falseResult,
 };
 
 // One fault rule of the admin route. It matches by method, path (below

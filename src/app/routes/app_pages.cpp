@@ -48,6 +48,9 @@
 #include "modules/sale/home/home_binding.h"
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/home_page.h"
+#include "modules/sale/loyalty/customer/loyalty_binding.h"
+#include "modules/sale/loyalty/customer/loyalty_controller.h"
+#include "modules/sale/loyalty/customer/loyalty_page.h"
 #include "modules/sale/payment/coupon/coupon_payment_page.h"
 #include "modules/sale/salesorder/sales_order_binding.h"
 #include "modules/sale/salesorder/sales_order_controller.h"
@@ -314,6 +317,18 @@ RouteEntry printEntry()
         {&PrintBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry loyaltyEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::loyalty,
+        [](const LoyaltyArgs &args) -> QWidget * {
+            auto controller = ServiceLocator::find<LoyaltyController>();
+            controller->forSelect = args.forSelect;
+            return new LoyaltyPage(controller);
+        },
+        {&LoyaltyBinding::dependencies}, guarded());
+}
+
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
 {
     return makeRouteEntry(
@@ -357,8 +372,8 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(whatsnew, guarded()));
     rows.push_back(printerEntry());
     rows.push_back(switchuserEntry());
-    rows.push_back(standIn(loyalty, guarded()));
-    rows.push_back(standIn(customereidt, guarded()));
+    rows.push_back(loyaltyEntry());
+    rows.push_back(standIn(customereidt, guarded(QStringLiteral("Pos_Customer"))));
     rows.push_back(standIn(recharge, guarded()));
     rows.push_back(couponPaymentEntry());
     rows.push_back(secondScreenEntry(secondscreen, T::fromTop));

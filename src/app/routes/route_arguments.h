@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/api_response.h"
+#include "data/basic/customer_brief.h"
 #include "data/business/sales_order_dto.h"
 #include "data/business/sales_payment_bill_req.h"
 #include "dataservices/model/common_action_result.h"
@@ -20,6 +21,7 @@
 #include <optional>
 
 class OrderViewModel;
+struct CustomerItem;
 
 // Entered from the lock or switch-user flow: the sales screen then skips its
 // opening cash declaration.
@@ -112,6 +114,23 @@ struct PrintArgs {
     std::optional<QString> title;
     QList<PrintAction> actions;
     std::optional<QString> text;
+};
+
+// "/loyalty": the customers and members; with forSelect every entry offers
+// a select button and the screen closes with the chosen CustomerItem.
+struct LoyaltyArgs {
+    bool forSelect = false;
+};
+
+// "/customereidt": edits the customer given, or adds one without; closes
+// with the saved CustomerBrief.
+struct CustomerEditArgs {
+    std::shared_ptr<const CustomerItem> customer;
+};
+
+// "/recharge": tops up the member's deposit; closes with whether it did.
+struct RechargeArgs {
+    std::shared_ptr<const CustomerItem> customer;
 };
 
 // "/printer": the receipt printer set-up; it closes with the printer saved.

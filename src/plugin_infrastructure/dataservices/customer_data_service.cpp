@@ -113,6 +113,20 @@ CustomerDataService::queryCustomers(CustomerQuery query)
 }
 
 QCoro::Task<ApiResponse<QList<CustomerBrief>>>
+CustomerDataService::listCustomersByMemberCodes(QStringList memberCodes)
+{
+    if (memberCodes.isEmpty())
+        co_return ApiResponse<QList<CustomerBrief>>::success(QList<CustomerBrief>());
+    Json codes = Json::array();
+    for (const QString &code : std::as_const(memberCodes))
+        codes.push_back(code);
+    // The codes travel as one bound JSON array.
+    auto task = queryListAsync({.whereArgs = SqlArgs{Json(codes.dump())},
+                                .whereSql = QStringLiteral("memberCode IN (SELECT value FROM json_each(?))")});
+    co_return co_await task;
+}
+
+QCoro::Task<ApiResponse<QList<CustomerBrief>>>
 CustomerDataService::listCustomersByName(QString name)
 {
     auto task = queryListAsync({.whereArgs = SqlArgs{Json(u'%' + name + u'%')},

@@ -23,6 +23,10 @@ public:
     // The customers whose searched columns contain the text, by name.
     [[nodiscard]] QCoro::Task<ApiResponse<QList<CustomerBrief>>>
     queryCustomers(CustomerQuery query);
+    // The customers holding one of the member codes, stopped ones included,
+    // in one query whatever the count.
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<CustomerBrief>>>
+    listCustomersByMemberCodes(QStringList memberCodes);
     // The customers whose name contains the text, by name.
     [[nodiscard]] QCoro::Task<ApiResponse<QList<CustomerBrief>>> listCustomersByName(QString name);
     // Stores the customer as new or merges it into the stored customer it

@@ -135,6 +135,8 @@ TEST_F(RouteGuardTest, EachOpeningLandsWhereTheGuardSays)
         {"/finalisehistory", true, {"POS_TakingsHistory"}, true, FinaliseHistoryArgs{}, Outcome::opens},
         {"/report", true, {"POS_Takings_Edit"}, true, {}, Outcome::stays},
         {"/report", true, {"Pos_DailyReportView"}, true, {}, Outcome::opens},
+        {"/customereidt", true, {}, true, {}, Outcome::stays},
+        {"/customereidt", true, {"Pos_Customer"}, true, {}, Outcome::opens},
         // The codes match exactly.
         {"/report", true, {"pos_dailyreportview"}, true, {}, Outcome::stays},
         {"/configuration",
@@ -294,6 +296,7 @@ TEST_F(RouteGuardTest, EachOpeningOfTheMainFrameGetsItsOwnSalesController)
 TEST_F(RouteGuardTest, AStandInPageNamesItsRouteAndGoesBack)
 {
     m_options->authSettings.logined = true;
+    m_options->authSettings.userFunctions = QStringList{QStringLiteral("Pos_Customer")};
     navigator()->pushNamed(RouteSettings{QStringLiteral("/customereidt"), {}});
     auto *page = qobject_cast<NotBuiltPage *>(m_window->pages()->currentWidget());
     ASSERT_NE(page, nullptr);

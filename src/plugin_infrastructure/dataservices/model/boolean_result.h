@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/api_response.h"
 #include "data/common/record_fields.h"
 
 #include <optional>
@@ -12,5 +13,13 @@ public:
 
     static const RecordSchema<BooleanResult> &schema();
 };
+
+// Whether a yes-or-no reply says yes: code "1000" and a result that is true
+// or not given. The backend refuses some checks (a card change, a payment
+// password) with "1000" and result false, which is no success.
+bool isConfirmed(const ApiResponse<BooleanResult> &answer);
+// What a reply that is no confirmation says: the result's own message, the
+// reply's, or "processed_fail" for a bare refusal.
+QString refusalText(const ApiResponse<BooleanResult> &answer);
 
 extern template class RecordSchema<BooleanResult>;

@@ -9,6 +9,7 @@
 #include "global_widgets/buttons/connectivity_widget.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
 #include "global_widgets/buttons/status_widgets.h"
+#include "global_widgets/index_list/index_list_view.h"
 #include "global_widgets/input/app_input_field.h"
 #include "global_widgets/keyboard/custom_keyboard.h"
 #include "global_widgets/keyboard/keyboard_key.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
@@ -42,7 +44,7 @@ namespace widgets_screenshot {
 
 using namespace std::chrono_literals;
 
-enum class Family { buttons, keyboardNumbers, keyboardLetters, keyboardNumeric, input, pin, loading };
+enum class Family { buttons, keyboardNumbers, keyboardLetters, keyboardNumeric, input, pin, loading, indexList };
 
 struct GalleryShot {
     Family family;
@@ -70,6 +72,8 @@ QString familyName(const GalleryShot &shot)
         return QStringLiteral("pin_") + shot.variant;
     case Family::loading:
         return QStringLiteral("loading_") + shot.variant;
+    case Family::indexList:
+        return QStringLiteral("index_list");
     }
     return {};
 }
@@ -238,6 +242,41 @@ QWidget *inputPage()
     return body;
 }
 
+// Names under their letters; the rows paint the name beside the header.
+class GalleryIndexDelegate : public IndexSectionDelegate {
+public:
+    using IndexSectionDelegate::IndexSectionDelegate;
+
+protected:
+    int rowHeight(const QModelIndex &) const override { return 48; }
+    void paintRow(QPainter *painter, const QRect &row, const QModelIndex &index) const override
+    {
+        painter->setFont(AppTextStyle::normalRegular().font());
+        painter->setPen(AppColorStyle::highlight());
+        painter->drawText(row.adjusted(16, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
+    }
+};
+
+QWidget *indexListPage(QObject *owner)
+{
+    auto *model = new QStandardItemModel(owner);
+    QString previous;
+    for (const char *name : {"★Walk-in", "AAmelia", "AAnn", "BBea", "BBob", "CCal", "C陳小明", "LLi Na", "L李四",
+                             "OOlivia", "ZZoe", "Z张三", "#9lives", "#Émile"}) {
+        const QString text = QString::fromUtf8(name);
+        const QString tag = text.left(1);
+        auto *item = new QStandardItem(text.mid(1));
+        item->setData(tag, IndexListRoles::tag);
+        item->setData(tag != previous, IndexListRoles::sectionHeader);
+        previous = tag;
+        model->appendRow(item);
+    }
+    auto *view = new IndexListView(false);
+    view->setDelegate(new GalleryIndexDelegate(view));
+    view->setModel(model);
+    return view;
+}
+
 class WidgetsScreenshot : public ::testing::TestWithParam<GalleryShot> {};
 
 TEST_P(WidgetsScreenshot, Renders)
@@ -289,6 +328,9 @@ TEST_P(WidgetsScreenshot, Renders)
     case Family::loading:
         window.pages()->addWidget(new QivScaffold(scrolling(buttonsPage()), themed()));
         break;
+    case Family::indexList:
+        window.pages()->addWidget(new QivScaffold(indexListPage(&window), themed()));
+        break;
     }
 
     window.resize(gallery.size);
@@ -324,6 +366,17 @@ TEST_P(WidgetsScreenshot, Renders)
                                                                              : QStringLiteral("12");
         for (const QChar digit : digits)
             QTest::mouseClick(lock->key(QStringLiteral("digit") + digit), Qt::LeftButton);
+    }
+
+    if (gallery.family == Family::indexList) {
+        // The finger on "L": the list jumps there and the hint shows.
+        IndexBar *bar = window.findChild<IndexBar *>();
+        ASSERT_NE(bar, nullptr);
+        int y = 0;
+        while (y < bar->height() && bar->letterAt(y) != QStringLiteral("L"))
+            ++y;
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, y + 4));
+        EXPECT_TRUE(window.findChild<QLabel *>(QStringLiteral("indexHint"))->isVisible());
     }
 
     BlockingDialogHandle blocking;
@@ -375,6 +428,7 @@ std::vector<GalleryShot> shots()
         {Family::loading, QStringLiteral("indicator")},
         {Family::loading, QStringLiteral("toast")},
         {Family::loading, QStringLiteral("blocking")},
+        {Family::indexList, {}},
     };
     for (const QString theme : {"blue", "green", "mandyred", "dark"})
         for (const auto &[family, variant] : families)

@@ -9,6 +9,7 @@
 #include "data/business/sales_order_local.h"
 #include "dataservices/customer_data_service.h"
 #include "global_widgets/buttons/status_widgets.h"
+#include "global_widgets/input/app_input_field.h"
 #include "modules/sale/holdorder/holdorder_controller.h"
 #include "modules/sale/holdorder/holdorder_page.h"
 #include "modules/sale/holdorder/widgets/hold_order_screen_widget.h"
@@ -177,7 +178,9 @@ protected:
             FakeClock::drainEvents();
             auto *search = window->findChild<CustomerSearchWidget *>();
             ASSERT_TRUE(search);
-            awaitTask(search->search(QStringLiteral("Be")));
+            search->controller()->isOnline = [] { return false; };
+            search->searchField()->edit()->setText(QStringLiteral("Be"));
+            awaitTask(search->controller()->searchCustomerAsync(QStringLiteral("Be")));
             FakeClock::drainEvents();
             break;
         }

@@ -8,7 +8,7 @@
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
 #include "global_widgets/loading/app_loading.h"
 #include "core/responsive.h"
-#include "modules/loyalty/deposit/deposit_verify_page.h"
+#include "modules/sale/loyalty/depositverify/deposit_verify_page.h"
 #include "modules/sale/payment/print_invoice/payment_print_process.h"
 #include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
 #include "modules/sale/secondscreen/second_send_service.h"

@@ -1,7 +1,7 @@
 #include "payment_controller.h"
 
 #include "global_widgets/dialog/app_dialog.h"
-#include "modules/loyalty/giftcard/gift_card_search_widget.h"
+#include "modules/sale/loyalty/giftcard/gift_card_search_widget.h"
 #include "modules/sale/payment/widgets/virtual_currency_convert.h"
 #include "core/guarded_zone.h"
 

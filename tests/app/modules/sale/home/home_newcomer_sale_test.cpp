@@ -351,8 +351,14 @@ TEST_F(HomeNewcomerSaleTest, ANewCashiersFirstSaleFromTheSignInToThePayment)
     CustomerSearchWidget *search = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (search = window->findChild<CustomerSearchWidget *>()) != nullptr; }));
     QTest::keyClicks(search->searchField()->edit(), customer.cusCode.value_or(QString()));
-    ASSERT_TRUE(waitUntil([&] { return search->rows().size() == 1; }));
-    tap(search->rows().at(0));
+    QTest::keyClick(search->searchField()->edit(), Qt::Key_Return);
+    // The one row found opens its detail at once; "select" takes it.
+    AppButton *select = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        select = window->findChild<AppButton *>(QStringLiteral("select"));
+        return select && select->isVisible();
+    }));
+    tap(select);
     ASSERT_TRUE(waitUntil([&] { return order().cusCode.value() == customer.cusCode.value_or(QString()); }));
     EXPECT_TRUE(header()->customer()->tinted());
 

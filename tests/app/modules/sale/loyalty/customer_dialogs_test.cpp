@@ -3,6 +3,7 @@
 
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/input/app_input_field.h"
+#include "global_widgets/loading/app_loading.h"
 #include "modules/sale/home/sales_screen_dialogs.h"
 #include "modules/sale/loyalty/customer/customer_content_widget.h"
 #include "modules/sale/loyalty/customersearch/customer_search_widget.h"
@@ -46,17 +47,42 @@ protected:
             names.append(row->findChild<QLabel *>(QStringLiteral("name"))->text());
         return names;
     }
-    // Types the text and waits until the list answers it.
+    // Types the text, submits it and waits until the list answers it.
     void type(const QString &text, int expectedRows)
     {
         search()->searchField()->edit()->clear();
         QTest::keyClicks(search()->searchField()->edit(), text);
+        QTest::keyClick(search()->searchField()->edit(), Qt::Key_Return);
+        // A single row's detail has come and gone as well, or its choice
+        // closed the dialog.
         EXPECT_TRUE(waitUntil([&] {
-            return search()->rows().size() == expectedRows
-                && (expectedRows > 0 || find<QLabel>(QStringLiteral("empty"))->isVisible());
+            if (!search())
+                return true;
+            return search()->rows().size() == expectedRows && !search()->controller()->detailOpen()
+                && !AppLoading::isShowing();
         })) << text.toStdString();
     }
+    // The dialog as the sales screen opens it, offline, its detail panel
+    // answered by the test.
+    void openOffline(std::function<std::optional<bool>()> panelAnswer)
+    {
+        ASSERT_TRUE(search());
+        // No loyalty backend answers: a member's detail fails at once.
+        options().gantroServerAddress = QStringLiteral("http://127.0.0.1:1");
+        search()->controller()->isOnline = [] { return false; };
+        search()->controller()->showMessage = [this](QString text) -> QCoro::Task<> {
+            messages.append(text);
+            co_return;
+        };
+        search()->controller()->showDetail = [this, panelAnswer](CustomerItem row, std::optional<MemberDetailDTO>)
+            -> QCoro::Task<std::optional<bool>> {
+            detailsShown.append(row.customerName.value_or(QString()));
+            co_return panelAnswer();
+        };
+    }
 
+    QStringList detailsShown;
+    QStringList messages;
     std::shared_ptr<SalesScreenDialogs> screenDialogs = std::make_shared<SalesScreenDialogs>();
 };
 
@@ -64,7 +90,7 @@ TEST_F(CustomerDialogsTest, TheSearchFindsLocalCustomersByCodeNameOrMobile)
 {
     TaskProbe<std::optional<CustomerItem>> asked(screenDialogs->customerSearch());
     FakeClock::drainEvents();
-    ASSERT_TRUE(search());
+    openOffline([] { return std::nullopt; });
     const std::vector<std::pair<QString, QStringList>> cases{
         {QStringLiteral("C200"), {QStringLiteral("Cal Ode")}},
         {QStringLiteral("hart"), {QStringLiteral("Bea Hart")}},
@@ -75,7 +101,13 @@ TEST_F(CustomerDialogsTest, TheSearchFindsLocalCustomersByCodeNameOrMobile)
         type(text, int(names.size()));
         EXPECT_EQ(rowNames(), names) << text.toStdString();
     }
-    EXPECT_TRUE(find<QLabel>(QStringLiteral("empty"))->isVisible());
+    // Each single row opened its detail; cancelled, the dialog stays.
+    EXPECT_EQ(detailsShown, (QStringList{"Cal Ode", "Bea Hart", "Bea Hart"}));
+    EXPECT_TRUE(search()->rows().isEmpty());
+    // Typing alone never searches.
+    QTest::keyClicks(search()->searchField()->edit(), QStringLiteral("Cal"));
+    FakeClock::drainEvents();
+    EXPECT_TRUE(search()->rows().isEmpty());
     // A tap beside the panel leaves it open; its close mark answers nothing.
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(3, 3));
     FakeClock::drainEvents();
@@ -89,14 +121,12 @@ TEST_F(CustomerDialogsTest, PickingACustomerInTheSearchAttachesItToTheOrder)
 {
     TaskProbe<bool> chose(chooseCustomer(home));
     FakeClock::drainEvents();
-    ASSERT_TRUE(search());
-    type(QStringLiteral("Bea"), 1);
-    ASSERT_EQ(search()->rows().size(), 1);
-    tap(search()->rows().at(0));
+    openOffline([] { return std::optional<bool>(true); });
+    type(QStringLiteral("Cal"), 1);
     ASSERT_TRUE(waitUntil([&] { return chose.done(); }));
     EXPECT_FALSE(search());
-    EXPECT_EQ(order().cusCode.value(), QStringLiteral("C100"));
-    EXPECT_EQ(order().cusName.value(), QStringLiteral("Bea Hart"));
+    EXPECT_EQ(order().cusCode.value(), QStringLiteral("C200"));
+    EXPECT_EQ(order().cusName.value(), QStringLiteral("Cal Ode"));
 }
 
 TEST_F(CustomerDialogsTest, TheDetailPanelOffersSelectOrRemoveAsTheOrderHasIt)
@@ -106,7 +136,11 @@ TEST_F(CustomerDialogsTest, TheDetailPanelOffersSelectOrRemoveAsTheOrderHasIt)
     item.customerName = QStringLiteral("Bea Hart");
     item.memberCode = QStringLiteral("M-77");
     item.mobile = QStringLiteral("0412 555 010");
+    item.fullMobile = QStringLiteral("+61-0412 555 010");
     item.email = QStringLiteral("bea@example.com");
+    MemberDetailDTO account;
+    account.memberCode = QStringLiteral("M-77");
+    account.balance = 1999;
     struct Case {
         bool orderSelected;
         const char *press;
@@ -117,18 +151,27 @@ TEST_F(CustomerDialogsTest, TheDetailPanelOffersSelectOrRemoveAsTheOrderHasIt)
                           Case{false, "select", true, {"cancel", "select"}},
                           Case{false, "cancel", std::nullopt, {"cancel", "select"}}}) {
         SCOPED_TRACE(c.press);
-        TaskProbe<std::optional<bool>> asked(screenDialogs->customerDetail(item, std::nullopt, c.orderSelected));
+        // Given the account, the member section is open at once.
+        const bool withAccount = c.answer.has_value();
+        TaskProbe<std::optional<bool>> asked(
+            screenDialogs->customerDetail(item, withAccount ? std::optional(account) : std::nullopt, c.orderSelected));
         FakeClock::drainEvents();
         auto *panel = find<CustomerContentWidget>(QStringLiteral("CustomerContentWidget"));
         ASSERT_TRUE(panel);
         QStringList buttons;
         for (const AppButton *button : panel->findChildren<AppButton *>())
-            buttons.append(button->objectName());
+            if (QStringList{"cancel", "select", "remove_select"}.contains(button->objectName()))
+                buttons.append(button->objectName());
         EXPECT_EQ(buttons, c.buttons);
-        for (const auto &[name, text] : {std::pair{"customerName", "Bea Hart"}, std::pair{"customerCode", "C100"},
-                                         std::pair{"memberCode", "M-77"}, std::pair{"mobile", "0412 555 010"},
+        for (const auto &[name, text] : {std::pair{"customerName", "Bea Hart"}, std::pair{"mobile", "+61-0412 555 010"},
                                          std::pair{"email", "bea@example.com"}})
             EXPECT_EQ(panel->findChild<QLabel *>(QString::fromLatin1(name))->text(), QString::fromLatin1(text));
+        const QLabel *memberCode = panel->findChild<QLabel *>(QStringLiteral("memberCode"));
+        ASSERT_EQ(memberCode != nullptr, withAccount);
+        if (withAccount) {
+            EXPECT_EQ(memberCode->text(), QStringLiteral("M-77"));
+            EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("depositBalance"))->text(), QStringLiteral("$19.99"));
+        }
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(3, 3));
         FakeClock::drainEvents();
         EXPECT_FALSE(asked.done());

@@ -13,9 +13,9 @@
 #include "modules/sale/payment/payment_widget.h"
 #include "modules/sale/payment/screen_new_widget.h"
 #include "modules/sale/payment/widgets/virtual_currency_convert.h"
-#include "modules/loyalty/deposit/deposit_verify_page.h"
+#include "modules/sale/loyalty/depositverify/deposit_verify_page.h"
 #include "modules/sale/payment/coupon/coupon_payment_page.h"
-#include "modules/loyalty/giftcard/gift_card_search_widget.h"
+#include "modules/sale/loyalty/giftcard/gift_card_search_widget.h"
 #include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
 #include "modules/sale/payment/widgets/cash_keyboard_widget.h"
 

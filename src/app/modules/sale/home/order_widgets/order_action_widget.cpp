@@ -4,7 +4,7 @@
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
-#include "modules/loyalty/giftcard/gift_card_search_widget.h"
+#include "modules/sale/loyalty/giftcard/gift_card_search_widget.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/home_keypad/home_digit_keyboard.h"
 #include "modules/sale/home/order_widgets/promotion_reward_view.h"

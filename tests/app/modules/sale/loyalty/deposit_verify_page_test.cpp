@@ -9,7 +9,7 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/input/app_input_field.h"
-#include "modules/loyalty/deposit/deposit_verify_page.h"
+#include "modules/sale/loyalty/depositverify/deposit_verify_page.h"
 #include "modules/sale/payment/payment_controller.h"
 
 #include "common/service_locator.h"
@@ -97,6 +97,35 @@ TEST_F(DepositVerifyTest, TheDepositTenderAsksWholeCentsAndCompletesOnTheRightPa
         if (served.sentPath.contains(QStringLiteral("payment-verify-ino")) && served.body)
             amounts << served.body->at("amount").get<qint64>();
     EXPECT_EQ(amounts, (QList<qint64>{1999, 1999}));
+}
+
+TEST(BooleanReplyTest, OnlyACodeOfSuccessWithAResultNotFalseConfirms)
+{
+    BooleanResult yes;
+    yes.result = true;
+    BooleanResult no;
+    no.result = false;
+    no.message = QStringLiteral("Wrong password");
+    const struct {
+        ApiResponse<BooleanResult> answer;
+        bool confirmed;
+        const char *refusal;
+    } cases[] = {
+        {ApiResponse<BooleanResult>::success(yes), true, ""},
+        {ApiResponse<BooleanResult>::success(), true, ""},
+        {ApiResponse<BooleanResult>::success(BooleanResult()), true, ""},
+        {ApiResponse<BooleanResult>::success(no), false, "Wrong password"},
+        {ApiResponse<BooleanResult>{QStringLiteral("1001"), QStringLiteral("Low balance"), yes}, false, "Low balance"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(isConfirmed(c.answer), c.confirmed) << c.refusal;
+        if (!c.confirmed) {
+            EXPECT_EQ(refusalText(c.answer), QString::fromLatin1(c.refusal));
+        }
+    }
+    BooleanResult bare;
+    bare.result = false;
+    EXPECT_EQ(refusalText(ApiResponse<BooleanResult>::success(bare)), QStringLiteral("Process fail"));
 }
 
 TEST_F(DepositVerifyTest, CancellingLeavesTheTenderPending)

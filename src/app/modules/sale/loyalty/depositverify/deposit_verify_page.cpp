@@ -84,13 +84,13 @@ QCoro::Task<> DepositVerifyPage::verify()
         co_return;
     m_verifying = false;
     m_confirm->setOperateDisabled(false);
-    if (answer.isSuccess()) {
+    if (isConfirmed(answer)) {
         DialogHandle::of(this).close(true);
         co_return;
     }
     // A wrong password is typed again.
     m_password->edit()->clear();
-    m_error->setText(answer.message);
+    m_error->setText(refusalText(answer));
     m_error->show();
 }
 

@@ -152,9 +152,9 @@ QCoro::Task<> GiftCardSearchWidget::verify()
     const ApiResponse<BooleanResult> answer = co_await service.giftCardVerification(request);
     if (!*alive)
         co_return;
-    if (!answer.isSuccess()) {
+    if (!isConfirmed(answer)) {
         m_password->edit()->clear();
-        fail(answer.message);
+        fail(refusalText(answer));
         co_return;
     }
     GiftCardPayResult result;
