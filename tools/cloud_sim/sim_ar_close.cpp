@@ -63,13 +63,13 @@ std::optional<Json> billWithId(const SimStore &store, const Json &needBillID)
 Json closeItemOf(const Json &bill)
 {
     const qint64 kind = bill.value("needType", Json()) == Json(3) ? 3 : 1;
-    const double sign = kind == 3 ? -1.0 : 1.0;
     Json item = Json::object();
     item["closeBillID"] = nullptr;
     item["closeBillSubID"] = nullptr;
     item["needBillID"] = bill.value("needBillID", Json());
-    item["needAmount"] = sign * amount(bill, "billAmount");
-    item["needBalance"] = sign * openBalance(bill);
+    // A credit is owed to the customer whichever sign its bill is stored with.
+    item["needAmount"] = kind == 3 ? -std::abs(amount(bill, "billAmount")) : amount(bill, "billAmount");
+    item["needBalance"] = kind == 3 ? -std::abs(openBalance(bill)) : openBalance(bill);
     item["payAmount"] = nullptr;
     item["closeBalance"] = nullptr;
     item["remarkSub"] = nullptr;
@@ -205,6 +205,27 @@ Json withPayments(const SimStore &store, Json bill)
     return bill;
 }
 
+std::vector<Json> settledBills(const SimStore &store, const Json &request)
+{
+    std::vector<Json> settled;
+    const Json requested = request.value("items", Json::array());
+    for (const Json &line : requested.is_array() ? requested : Json::array()) {
+        if (!line.is_object())
+            continue;
+        std::optional<Json> bill = billWithId(store, line.value("needBillID", Json()));
+        if (!bill)
+            continue;
+        // The close moves the bill's open amount toward 0 on its own side.
+        const double billAmount = amount(*bill, "billAmount");
+        const double side = billAmount < 0 ? -1.0 : 1.0;
+        const double paid = amount(*bill, "ePayAmount") + side * std::abs(amount(line, "payAmount"));
+        (*bill)["ePayAmount"] = paid;
+        (*bill)["balance"] = billAmount - paid - amount(*bill, "orderDiscount");
+        settled.push_back(std::move(*bill));
+    }
+    return settled;
+}
+
 Json closeBillsOf(const SimStore &store, const Json &query, const QString &dept)
 {
     const QString from = SimHttp::text(query, "billDateStart").left(10);
@@ -271,6 +292,13 @@ void CloudSim::addArCloseRoutes(HttpRouter &api)
                          earlier = PosJson::parse(stored->json);
                      const QString dept = deptOf(body, r);
                      const qint64 id = earlier ? 0 : nextNumber(SimArClose::closeBills, 5001);
+                     // Applied to the bills once per request id.
+                     if (!earlier)
+                         for (Json bill : SimArClose::settledBills(*m_store, body)) {
+                             const QString billDept = SimHttp::text(bill, "deptCode");
+                             putRow(*ResourceTable::collection(QStringLiteral("ar-needs")), std::move(bill),
+                                    billDept.isEmpty() ? dept : billDept);
+                         }
                      putRow(*ResourceTable::collection(SimArClose::closeBills),
                             SimArClose::closeBillOf(*m_store, body, dept, earlier, id), dept);
                      m_store->addReceipt(QStringLiteral("arclose"), requestID);
