@@ -1,6 +1,5 @@
 #include "ar_app_bar.h"
 
-#include "core/responsive.h"
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
@@ -10,7 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-ArAppBar ArAppBar::make(const QWidget *page, const QString &title, std::function<void()> onBack)
+ArAppBar ArAppBar::make(const QWidget *, const QString &title, std::function<void()> onBack)
 {
     ArAppBar made;
     made.bar = new QWidget;
@@ -18,7 +17,7 @@ ArAppBar ArAppBar::make(const QWidget *page, const QString &title, std::function
     QPalette palette = made.bar->palette();
     palette.setColor(QPalette::Window, AppColorStyle::primary());
     made.bar->setPalette(palette);
-    made.bar->setMinimumHeight(Responsive::isMobile(page) ? 52 : qRound(ScreenUnits::h(56)));
+    made.bar->setMinimumHeight(ScreenUnits::instance()->isMobile() ? 52 : qRound(ScreenUnits::h(56)));
     made.row = new QHBoxLayout(made.bar);
     made.row->setContentsMargins(4, 4, 12, 4);
     made.row->setSpacing(8);
@@ -28,7 +27,12 @@ ArAppBar ArAppBar::make(const QWidget *page, const QString &title, std::function
     made.row->addWidget(back);
     auto *label = new QLabel(title, made.bar);
     label->setObjectName(QStringLiteral("title"));
-    AppTextStyle::largeSemibold().withColor(AppColorStyle::onPrimary()).applyTo(label);
+    // A phone's bar keeps room for the actions: a long title wraps.
+    const bool mobile = ScreenUnits::instance()->isMobile();
+    (mobile ? AppTextStyle::normalSemibold() : AppTextStyle::largeSemibold())
+        .withColor(AppColorStyle::onPrimary())
+        .applyTo(label);
+    label->setWordWrap(mobile);
     made.row->addWidget(label, 1);
     return made;
 }

@@ -158,7 +158,8 @@ ArCloseScreenWidget::ArCloseScreenWidget(std::shared_ptr<ArCloseController> cont
     , m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("arCloseScreen"));
-    const bool mobile = Responsive::isMobile(this);
+    // Built before it joins the window: the window's units decide.
+    const bool mobile = ScreenUnits::instance()->isMobile();
     m_model = new ArCloseItemModel(m_controller, this);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("closeItems"));
@@ -166,6 +167,7 @@ ArCloseScreenWidget::ArCloseScreenWidget(std::shared_ptr<ArCloseController> cont
     m_table->setItemDelegateForColumn(ArCloseItemModel::payAmount, new ArClosePayDelegate(m_controller, m_table));
     m_table->verticalHeader()->hide();
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -223,7 +225,7 @@ QLineEdit *ArCloseScreenWidget::payEditor(int row) const
 
 QWidget *ArCloseScreenWidget::operateArea()
 {
-    const bool mobile = Responsive::isMobile(this);
+    const bool mobile = ScreenUnits::instance()->isMobile();
     auto *area = new QFrame(this);
     area->setObjectName(QStringLiteral("operateArea"));
     area->setStyleSheet(QStringLiteral("#operateArea { background: %1; }").arg(cssColour(AppColorStyle::backgroundHighlight())));
@@ -240,7 +242,8 @@ QWidget *ArCloseScreenWidget::operateArea()
         divider->setFrameShape(QFrame::HLine);
         column->addWidget(divider);
     }
-    const int fieldWidth = mobile ? 160 : qRound(ScreenUnits::w(180));
+    // The phone's labels need the rest of its narrow width.
+    const int fieldWidth = mobile ? 140 : qRound(ScreenUnits::w(180));
     auto *grid = new QGridLayout;
     int row = 0;
     QPointer<ArCloseScreenWidget> self(this);

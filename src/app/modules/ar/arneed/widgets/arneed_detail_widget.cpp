@@ -187,6 +187,8 @@ ArNeedDetailWidget::ArNeedDetailWidget(std::shared_ptr<ArNeedListController> con
     m_scroller->setObjectName(QStringLiteral("detailScroller"));
     m_scroller->setWidgetResizable(true);
     m_scroller->setFrameShape(QFrame::NoFrame);
+    // Lines wrap to the pane's width instead of scrolling sideways.
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QScroller::grabGesture(m_scroller->viewport(), QScroller::LeftMouseButtonGesture);
     column->addWidget(m_scroller);
     connect(&m_controller->state, &ArNeedListState::currentNeedReloaded, this, &ArNeedDetailWidget::rebuild);
@@ -218,8 +220,12 @@ QWidget *ArNeedDetailWidget::buildDetail(const ArNeedBillDTO &bill)
     auto *header = new QHBoxLayout;
     header->addWidget(new LoginIconButton(LoginIcon::person, 18, AppColorStyle::hint(), box));
     const QString customer = bill.cusName && !bill.cusName->isEmpty() ? *bill.cusName : bill.cusCode.value_or(QString());
-    header->addWidget(text(customer, AppTextStyle::normalMedium(), box, "customer"), 1);
-    header->addWidget(new DueDateDisplay(bill.billDate, bill.dueDate, bill.isPaid(), AppTextStyle::normalRegular(), box));
+    QLabel *customerName = text(customer, AppTextStyle::normalMedium(), box, "customer");
+    customerName->setWordWrap(true);
+    header->addWidget(customerName, 1);
+    auto *due = new DueDateDisplay(bill.billDate, bill.dueDate, bill.isPaid(), AppTextStyle::normalRegular(), box);
+    due->setWordWrap(true);
+    header->addWidget(due);
     if (bill.needBillID.value_or(0) == 0) {
         auto *notUploaded = new QWidget(box);
         notUploaded->setObjectName(QStringLiteral("notUploadedBadge"));
@@ -317,7 +323,8 @@ QWidget *ArNeedDetailWidget::buildLine(const ArNeedBillItemDTO &line, int sign, 
     auto *left = new QVBoxLayout;
     QLabel *name = text(line.getDisplayMaterialName(), AppTextStyle::normalRegular(), shown, "lineName");
     name->setWordWrap(true);
-    name->setFixedWidth(qRound(ScreenUnits::w(Responsive::isMobile(this) ? 180 : 260)));
+    if (!Responsive::isMobile(this))
+        name->setFixedWidth(qRound(ScreenUnits::w(260)));
     left->addWidget(name);
     const TextStyle hint = AppTextStyle::smallRegular().withColor(AppColorStyle::hint());
     for (const SalesSerialSubDTO &serial : line.serialItems.value_or(QList<SalesSerialSubDTO>())) {
@@ -365,7 +372,7 @@ QWidget *ArNeedDetailWidget::buildActivities(int sign, QWidget *parent)
         column->addWidget(rule(section));
         auto *row = new QHBoxLayout;
         QLabel *name = text(texts.name, AppTextStyle::normalRegular(), section, "activityName");
-        name->setFixedWidth(qRound(ScreenUnits::w(160)));
+        name->setFixedWidth(Responsive::isMobile(this) ? 110 : qRound(ScreenUnits::w(160)));
         row->addWidget(name);
         auto *figures = new QVBoxLayout;
         figures->addWidget(text(texts.amount, AppTextStyle::normalMedium(), section, "activityAmount"));

@@ -162,7 +162,9 @@ ArCloseHistoryScreenWidget::ArCloseHistoryScreenWidget(std::shared_ptr<ArCloseHi
     column->setSpacing(0);
     column->addWidget(buildFilterBar());
     column->addWidget(rule(this));
-    auto *panes = new QHBoxLayout;
+    // A phone stacks the table over the detail.
+    const bool mobile = ScreenUnits::instance()->isMobile();
+    auto *panes = new QBoxLayout(mobile ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     panes->setSpacing(0);
     m_model = new ArCloseHistoryModel(m_controller, this);
     m_table = new QTableView(this);
@@ -174,7 +176,14 @@ ArCloseHistoryScreenWidget::ArCloseHistoryScreenWidget(std::shared_ptr<ArCloseHi
     m_table->setShowGrid(true);
     m_table->verticalHeader()->setDefaultSectionSize(44);
     QHeaderView *header = m_table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Stretch);
+    if (mobile) {
+        for (int column = 0; column < int(std::size(s_columnWeights)); ++column)
+            header->resizeSection(column, s_columnWeights[column] * 3);
+    } else {
+        // Whole headers and times; the last column takes what is left.
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setStretchLastSection(true);
+    }
     QPointer<ArCloseHistoryScreenWidget> self(this);
     connect(m_table, &QTableView::clicked, this, [self](const QModelIndex &index) {
         if (!self || index.row() >= self->m_model->recordCount())
@@ -203,32 +212,40 @@ QWidget *ArCloseHistoryScreenWidget::buildFilterBar()
 {
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("filterBar"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(8);
+    // One row on the desktop; on a phone the dates go under the choices.
+    const bool mobile = ScreenUnits::instance()->isMobile();
+    auto *grid = new QGridLayout(bar);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->setSpacing(8);
+    int slot = 0;
+    const auto place = [&](QWidget *widget) {
+        grid->addWidget(widget, mobile ? slot / 4 : 0, mobile ? slot % 4 : slot);
+        ++slot;
+    };
     QPointer<ArCloseHistoryScreenWidget> self(this);
     const auto choice = [&](const char *label, QProperty<QString> &selected, const char *name) {
-        row->addWidget(cell(Texts::lookup(QString::fromLatin1(label)), AppTextStyle::normalMedium(), bar));
+        place(cell(Texts::lookup(QString::fromLatin1(label)), AppTextStyle::normalMedium(), bar));
         auto *box = new QComboBox(bar);
         box->setObjectName(QString::fromLatin1(name));
         box->setMinimumHeight(40);
-        box->setMinimumWidth(qRound(ScreenUnits::w(140)));
+        box->setMinimumWidth(mobile ? 90 : qRound(ScreenUnits::w(140)));
         connect(box, &QComboBox::activated, this, [self, box, &selected](int index) {
             if (!self)
                 return;
             selected = box->itemData(index).toString();
             GuardedZone::start(self->m_controller->fetchRecordList());
         });
-        row->addWidget(box);
+        place(box);
         return box;
     };
     ArCloseHistoryState &state = m_controller->state;
     m_operators = choice("operator", state.selectedPersonCode, "operatorChoice");
     m_machines = choice("general.machineId", state.selectedMachineID, "machineChoice");
     const auto date = [&](const char *label, QProperty<QDateTime> &value, const char *name) {
-        row->addWidget(cell(Texts::lookup(QString::fromLatin1(label)), AppTextStyle::normalMedium(), bar));
+        place(cell(Texts::lookup(QString::fromLatin1(label)), AppTextStyle::normalMedium(), bar));
         AppDateFieldSettings settings;
         settings.value = value.value();
+        settings.expand = mobile;
         settings.onChanged = [self, &value](const QDateTime &chosen) {
             if (!self)
                 return;
@@ -238,11 +255,11 @@ QWidget *ArCloseHistoryScreenWidget::buildFilterBar()
         auto *field = new AppDateField(settings, bar);
         field->setObjectName(QString::fromLatin1(name));
         m_watches.push_back(value.addNotifier([field, &value] { field->setValue(value.value()); }));
-        row->addWidget(field);
+        place(field);
     };
     date("general.from", state.dateStart, "dateStart");
     date("general.to", state.dateEnd, "dateEnd");
-    row->addStretch(1);
+    grid->setColumnStretch(mobile ? 3 : slot, 1);
     return bar;
 }
 
