@@ -108,6 +108,36 @@ Json activeNeeds(const SimStore &store, const Json &query, const QString &dept)
             continue;
         items.push_back(closeItemOf(bill));
     }
+    // A payment note stands open as a credit until a close carrying its
+    // request id uses it; what that close leaves stays as an overpayment.
+    for (const Json &note : rows(store, paymentNotes, dept)) {
+        if (SimHttp::text(note, "cusCode") != customer)
+            continue;
+        double paid = 0;
+        const Json lines = note.value("paymentItems", Json::array());
+        for (const Json &line : lines.is_array() ? lines : Json::array())
+            paid += line.is_object() ? amount(line, "payAmount") : 0.0;
+        const auto close = store.get(closeBills, SimHttp::text(note, "requestID"));
+        qint64 kind = 100;
+        if (close) {
+            const Json used = parsedRow(close->json);
+            double applied = 0;
+            const Json closed = used.value("items", Json::array());
+            for (const Json &line : closed.is_array() ? closed : Json::array())
+                applied += line.is_object() ? amount(line, "payAmount") : 0.0;
+            paid -= applied;
+            kind = 6;
+        }
+        if (std::abs(paid) < 0.005 || (!needType.is_null() && needType != Json(3)))
+            continue;
+        Json item = closeItemOf(Json::object());
+        item["needBillID"] = -1;
+        item["needAmount"] = -paid;
+        item["needBalance"] = -paid;
+        item["needBillCode"] = note.value("billCode", Json());
+        item["itemType"] = kind;
+        items.push_back(std::move(item));
+    }
     return items;
 }
 

@@ -222,6 +222,37 @@ TEST_F(ArCloseControllerTest, APaymentSavesTheNoteThenClosesUnderItsRequestId)
     EXPECT_TRUE(waitUntil([&paying] { return paying.done(); }));
 }
 
+TEST_F(ArCloseControllerTest, ASavedNoteWhoseCloseIsRefusedKeepsThePaymentWarnsAndStaysOpenAsANoteLine)
+{
+    putCloudBills(Json::array({invoice("X1", "INV-1", 100, 0)}));
+    ArCloseController &close = open();
+    close.onItemToggle(rowOf("INV-1"));
+    TaskProbe<bool> paying(finished(close.onConfirm()));
+    ASSERT_TRUE(waitUntil([this] { return !opened.isEmpty(); }));
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"path", "arclose"}, {"effect", "refusal"}, {"message", "The period is closed."}});
+    SalesPaymentBillReq request;
+    PaymentBillReq bill;
+    bill.requestID = ServiceLocator::get<PaymentViewModel>()->paymentRequestID;
+    bill.deptCode = QStringLiteral("D1");
+    bill.cusCode = QStringLiteral("C0005");
+    bill.paymentItems = QList<PaymentActivityDTO>{
+        PaymentActivityDTO::fromJson({{"ssCode", "CASH"}, {"payAmount", 100.0}, {"paymentFlag", 3}})};
+    request.paymentReq = bill;
+    const ApiResponse<CommonActionResult> saved = awaitTask(paymentArgs.onPaymentConfirm(request));
+    EXPECT_TRUE(saved.isSuccess()) << saved.message.toStdString();
+    EXPECT_TRUE(waitUntil([this] {
+        return messages.contains(QStringLiteral("The payment is saved; closing the invoices failed. Close them again."));
+    }));
+    awaitTask(paymentArgs.onAfterPayment());
+    QStringList open;
+    for (const ArCloseItemDTO &item : close.closeItems)
+        open.append(QStringLiteral("%1 %2 %3").arg(item.needBillID.value_or(0)).arg(item.itemType.value_or(0)).arg(JsonNumbers::orZero(item.needBalance)));
+    EXPECT_EQ(open, (QStringList{"1 1 100", "-1 100 -100"}));
+    goBack();
+    EXPECT_TRUE(waitUntil([&paying] { return paying.done(); }));
+}
+
 TEST_F(ArCloseControllerTest, WithoutTheCheckOutRightNeitherThePaymentNorTheOffsetRuns)
 {
     putCloudBills(Json::array({invoice("X1", "INV-1", 100, 0), credit("X2", "CN-30", -30)}));
