@@ -96,7 +96,10 @@ Json closeItemOf(const Json &bill)
 Json activeNeeds(const SimStore &store, const Json &query, const QString &dept)
 {
     const QString customer = SimHttp::text(query, "cusCode");
-    const Json needType = query.value("needType", Json());
+    // Need type 0 asks for every kind, as no type does.
+    Json needType = query.value("needType", Json());
+    if (needType == Json(0))
+        needType = nullptr;
     Json items = Json::array();
     for (const Json &bill : rows(store, QStringLiteral("ar-needs"), dept)) {
         const Json type = bill.value("needType", Json());

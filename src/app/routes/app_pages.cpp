@@ -9,6 +9,9 @@
 #include "modules/ar/arclose/history/arclose_history_binding.h"
 #include "modules/ar/arclose/history/arclose_history_controller.h"
 #include "modules/ar/arclose/history/arclose_history_page.h"
+#include "modules/ar/aroutstanding/aroutstanding_binding.h"
+#include "modules/ar/aroutstanding/aroutstanding_controller.h"
+#include "modules/ar/aroutstanding/aroutstanding_page.h"
 #include "modules/ar/arneed/arneed_list_binding.h"
 #include "modules/ar/arneed/arneed_list_controller.h"
 #include "modules/ar/arneed/arneed_list_page.h"
@@ -232,6 +235,18 @@ RouteEntry arcloseHistoryEntry()
         {&ArCloseHistoryBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry aroutstandingEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::aroutstanding,
+        [](const ArOutstandingArgs &args) -> QWidget * {
+            std::shared_ptr<ArOutstandingController> controller = ServiceLocator::find<ArOutstandingController>();
+            controller->start(args);
+            return new ArOutstandingPage(controller);
+        },
+        {&ArOutstandingBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
 {
     return makeRouteEntry(
@@ -257,7 +272,7 @@ std::vector<RouteEntry> buildRoutes()
         {&homeBinding}, guarded(), T::fade));
     rows.push_back(standIn(setting, guarded()));
     rows.push_back(tabsEntry());
-    rows.push_back(standIn(aroutstanding, guarded(), T::fromRight));
+    rows.push_back(aroutstandingEntry());
     rows.push_back(standIn(report, guarded(QStringLiteral("Pos_DailyReportView"))));
     rows.push_back(standIn(productsku, guarded(), T::fromRight));
     rows.push_back(standIn(productinfo, guarded(), T::fromRight));

@@ -14,6 +14,8 @@
 #include "modules/ar/arclose/arclose_page.h"
 #include "modules/ar/arclose/history/arclose_history_controller.h"
 #include "modules/ar/arclose/history/arclose_history_page.h"
+#include "modules/ar/aroutstanding/aroutstanding_controller.h"
+#include "modules/ar/aroutstanding/aroutstanding_page.h"
 #include "modules/ar/arneed/arneed_list_controller.h"
 #include "modules/ar/arneed/arneed_list_page.h"
 #include "modules/ar/arneed/widgets/arneed_list_screen_widget.h"
@@ -25,7 +27,7 @@
 namespace {
 namespace ar_screens_screenshot {
 
-enum class Scene { list, filter, close, history };
+enum class Scene { list, filter, close, history, outstanding };
 
 struct ArShot {
     QString name;
@@ -128,6 +130,20 @@ void fillHistory(ArCloseHistoryController &history)
     emit history.state.recordDetailReloaded();
 }
 
+void fillOutstanding(ArOutstandingController &matching)
+{
+    const auto line = [](qint64 id, const char *code, qint64 type, double balance) {
+        return ArCloseItemDTO::fromJson({{"needBillID", id}, {"needBillCode", code}, {"itemType", type},
+                                         {"needBalance", balance}, {"closeBalance", balance},
+                                         {"needDueDate", "2024-04-04T00:00:00"}, {"remarkSub", type == 6 ? "Overpaid" : ""}});
+    };
+    matching.state.outstandingList = {line(900003, "CN-DEMO-0001", 3, -30), line(900004, "CN-DEMO-0002", 3, -90),
+                                      line(-1, "", 6, -12.5)};
+    emit matching.state.listReloaded();
+    matching.onItemToggle(0);
+    matching.onItemToggle(1);
+}
+
 class ArScreensScreenshot : public ::testing::TestWithParam<ArShot> {};
 
 TEST_P(ArScreensScreenshot, ThePageShowsWholeTextsOnScreen)
@@ -149,6 +165,8 @@ TEST_P(ArScreensScreenshot, ThePageShowsWholeTextsOnScreen)
     auto list = std::make_shared<ArNeedListController>();
     auto close = std::make_shared<ArCloseController>();
     auto history = std::make_shared<ArCloseHistoryController>();
+    auto matching = std::make_shared<ArOutstandingController>();
+    matching->start(ArOutstandingArgs{100, QStringLiteral("C0005"), QStringLiteral("Harbour Trading Pty Ltd"), true});
     close->state.cusCode = QStringLiteral("C0005");
     close->state.cusName = QStringLiteral("Harbour Trading Pty Ltd");
     std::vector<RouteEntry> routes;
@@ -158,6 +176,8 @@ TEST_P(ArScreensScreenshot, ThePageShowsWholeTextsOnScreen)
             return new ArClosePage(close);
         case Scene::history:
             return new ArCloseHistoryPage(history);
+        case Scene::outstanding:
+            return new ArOutstandingPage(matching);
         default:
             return new ArNeedListPage(list);
         }
@@ -171,6 +191,8 @@ TEST_P(ArScreensScreenshot, ThePageShowsWholeTextsOnScreen)
         fillList(*list);
     if (shot.scene == Scene::history)
         fillHistory(*history);
+    if (shot.scene == Scene::outstanding)
+        fillOutstanding(*matching);
     FakeClock::drainEvents();
     if (shot.scene == Scene::filter) {
         list->settlementItems = {{QString(), QString()}, {QStringLiteral("CASH"), QStringLiteral("Cash")},
@@ -199,7 +221,7 @@ std::vector<ArShot> shots()
         const char *name;
         Scene scene;
     } scenes[] = {{"arneed", Scene::list}, {"arneed_filter", Scene::filter}, {"arclose", Scene::close},
-                  {"arclosehistory", Scene::history}};
+                  {"arclosehistory", Scene::history}, {"aroutstanding", Scene::outstanding}};
     for (const auto &scene : scenes) {
         all.push_back({QStringLiteral("ar/%1_1194x834").arg(QLatin1String(scene.name)), {1194, 834}, scene.scene});
         all.push_back({QStringLiteral("ar/%1_720x1280_2x").arg(QLatin1String(scene.name)), {360, 640}, scene.scene, 2});
