@@ -2,7 +2,9 @@
 
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
+#include "global_widgets/buttons/app_button.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
+#include "modules/ar/ar_icons.h"
 #include "modules/framework/login/login_icons.h"
 
 #include <QHBoxLayout>
@@ -45,4 +47,19 @@ void ArAppBar::frame(QWidget *page, QWidget *body) const
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new QivScaffold(body, settings, page));
+}
+
+QWidget *ArAppBar::addRefresh(std::function<void()> onPressed) const
+{
+    AppButtonSettings reload;
+    reload.icon = ArIcons::refresh(22, AppColorStyle::onPrimary());
+    reload.width = 44;
+    reload.height = 44;
+    reload.radius = 22;
+    reload.backgroundColor = Qt::transparent;
+    reload.onPressed = std::move(onPressed);
+    auto *refresh = new AppButton(Buttons::thirdly, reload, bar);
+    refresh->setObjectName(QStringLiteral("refresh"));
+    row->addWidget(refresh);
+    return refresh;
 }

@@ -14,6 +14,8 @@ struct ArAppBar {
     QHBoxLayout *row = nullptr;
 
     static ArAppBar make(const QWidget *page, const QString &title, std::function<void()> onBack);
+    // A round refresh button at the row's end.
+    QWidget *addRefresh(std::function<void()> onPressed) const;
     // Fills page with the page frame: this bar over body.
     void frame(QWidget *page, QWidget *body) const;
 };

@@ -10,7 +10,6 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
 #include "modules/ar/ar_app_bar.h"
-#include "modules/ar/ar_icons.h"
 #include "modules/ar/arclose/arclose_controller.h"
 #include "modules/ar/arclose/widgets/arclose_screen_widget.h"
 #include "modules/framework/login/login_icons.h"
@@ -59,20 +58,10 @@ ArClosePage::ArClosePage(std::shared_ptr<ArCloseController> controller, QWidget 
         if (self)
             GuardedZone::start(self->m_controller->fetchData());
     });
-    AppButtonSettings reload;
-    reload.icon = ArIcons::refresh(22, AppColorStyle::onPrimary());
-    reload.width = 44;
-    reload.height = 44;
-    reload.radius = 22;
-    reload.backgroundColor = Qt::transparent;
-    reload.onPressed = [self] {
+    m_refresh = qobject_cast<QAbstractButton *>(top.addRefresh([self] {
         if (self)
             self->m_debouncedRefresh();
-    };
-    auto *refresh = new AppButton(Buttons::thirdly, reload, bar);
-    refresh->setObjectName(QStringLiteral("refresh"));
-    m_refresh = refresh;
-    row->addWidget(refresh);
+    }));
 
     m_screen = new ArCloseScreenWidget(m_controller);
     top.frame(this, m_screen);

@@ -8,7 +8,6 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/pull_to_refresh/pull_to_refresh.h"
 #include "modules/ar/ar_app_bar.h"
-#include "modules/ar/ar_icons.h"
 #include "modules/ar/aroutstanding/aroutstanding_controller.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
@@ -114,20 +113,10 @@ ArOutstandingPage::ArOutstandingPage(std::shared_ptr<ArOutstandingController> co
         if (self)
             self->leave();
     });
-    AppButtonSettings reload;
-    reload.icon = ArIcons::refresh(22, AppColorStyle::onPrimary());
-    reload.width = 44;
-    reload.height = 44;
-    reload.radius = 22;
-    reload.backgroundColor = Qt::transparent;
-    reload.onPressed = [self] {
+    m_refresh = qobject_cast<QAbstractButton *>(top.addRefresh([self] {
         if (self)
             GuardedZone::start(self->m_controller->fetchOutstandingList());
-    };
-    auto *refresh = new AppButton(Buttons::thirdly, reload, top.bar);
-    refresh->setObjectName(QStringLiteral("refresh"));
-    m_refresh = refresh;
-    top.row->addWidget(refresh);
+    }));
 
     auto *model = new ArOutstandingModel(m_controller, this);
     m_table = new QTableView;
