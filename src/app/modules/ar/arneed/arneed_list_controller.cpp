@@ -140,13 +140,11 @@ QCoro::Task<bool> ArNeedListController::refreshSettlements()
             if (method.stopFlag || filteredKind(method.kind.value_or(0))
                 || method.linkToDevice.value_or(0) == ArPaymentHandover::depositLink)
                 continue;
-            // A method without a name would read as "any method".
-            if (!method.ssName || method.ssName->isEmpty()) {
-                failure = QStringLiteral("Payment method %1 has no name.")
-                              .arg(method.ssCode.value_or(QString()));
-                break;
-            }
-            settlementItems.append(SettlementItem{method.ssCode.value_or(QString()), *method.ssName});
+            // A method without a name shows its code, not a blank that
+            // reads as "any method".
+            const QString code = method.ssCode.value_or(QString());
+            const QString name = method.ssName.value_or(QString());
+            settlementItems.append(SettlementItem{code, name.isEmpty() ? code : name});
         }
     } catch (const std::exception &error) {
         failure = failureText(error);

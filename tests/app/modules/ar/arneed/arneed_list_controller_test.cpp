@@ -154,20 +154,19 @@ TEST_F(ArNeedListControllerTest, FiltersAreTrimmedUnreadablePricesSetNoBoundAndR
     EXPECT_EQ(query.billDateStart, QStringLiteral("2024-03-01"));
 }
 
-TEST_F(ArNeedListControllerTest, TheMethodFilterOffersOnlyMethodsThatSettleAndAnUnnamedOneFails)
+TEST_F(ArNeedListControllerTest, TheMethodFilterOffersOnlyMethodsThatSettleAndNamesAnUnnamedOneByItsCode)
 {
     ArNeedListController &list = open(ArNeedListArgs{});
-    const QList<ArNeedListController::SettlementItem> expected{
+    QList<ArNeedListController::SettlementItem> expected{
         {QString(), QString()}, {QStringLiteral("CASH"), QStringLiteral("Cash")},
         {QStringLiteral("ACCOUNT"), QStringLiteral("Account")}, {QStringLiteral("CN"), QStringLiteral("Credit note")}};
     EXPECT_EQ(list.settlementItems, expected);
 
     storeRows<SettlementBrief>(Json::array({{{"ssCode", "NONAME"}, {"kind", 3}}}));
-    EXPECT_FALSE(awaitTask(list.refreshSettlements()));
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.last().contains(QStringLiteral("NONAME")));
-    // What was read before the unnamed one stays offered.
+    EXPECT_TRUE(awaitTask(list.refreshSettlements()));
+    expected.append({QStringLiteral("NONAME"), QStringLiteral("NONAME")});
     EXPECT_EQ(list.settlementItems, expected);
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(ArNeedListControllerTest, AnOpenedBillShowsItsActivitiesOnceAndACreditNoteTurnedRound)
