@@ -8,6 +8,8 @@
 
 #include "common/pos_error.h"
 
+#include <QDateTime>
+
 #include <random>
 
 namespace {
@@ -60,6 +62,7 @@ public:
     }
 
     void finish() { m_store.commit(); }
+    qint64 nowMs() const { return m_nowMs; }
 
 private:
     SimStore &m_store;
@@ -366,6 +369,71 @@ Json customer(int number, const QString &cusCode, const QString &name, const QSt
     return row;
 }
 
+// The trade customer's open receivables at the first shop: two invoices
+// (the second with two serial numbers) and a credit note, made today.
+void seedReceivables(Seeder &seeder, const Json &customer)
+{
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(seeder.nowMs(), Qt::UTC);
+    const QString made = now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    const QString due = now.addDays(30).toString(QStringLiteral("yyyy-MM-dd"));
+    struct Line {
+        const char *materialCode;
+        double quantity;
+        double price;
+        QStringList serials;
+    };
+    const auto bill = [&](qint64 id, const char *number, qint64 needType, std::vector<Line> lines) {
+        Json row = Json::object();
+        const QString clientId = QStringLiteral("00000000-0000-4000-9000-%1").arg(id, 12, 10, QLatin1Char('0'));
+        row["needBillID"] = id;
+        row["needBillCode"] = number;
+        row["clientNeedBillID"] = clientId;
+        row["clientArNeedMainID"] = clientId;
+        row["needType"] = needType;
+        row["billCode"] = needType == 3 ? "0220" : "0210";
+        row["checkState"] = 1;
+        row["deptCode"] = s_depts[0][0];
+        row["cusCode"] = customer.value("cusCode", Json());
+        row["cusName"] = customer.value("cusName", Json());
+        row["clientCusID"] = customer.value("clientCusID", Json());
+        row["payConCode"] = customer.value("payConCode", Json());
+        row["billDate"] = made;
+        row["localBillTime"] = made;
+        row["makeTime"] = made;
+        row["dueDate"] = due;
+        double amount = 0;
+        Json items = Json::array();
+        for (const Line &line : lines) {
+            const double sign = needType == 3 ? -1 : 1;
+            Json item = Json::object();
+            item["needBillSubID"] = qint64(items.size()) + 1;
+            item["materialCode"] = line.materialCode;
+            item["quantity"] = sign * line.quantity;
+            item["price"] = line.price;
+            item["billPrice"] = line.price;
+            item["fAmount"] = money(sign * line.quantity * line.price);
+            item["billAmount"] = item["fAmount"];
+            Json serials = Json::array();
+            for (const QString &serial : line.serials)
+                serials.push_back(Json{{"serialNumber", serial}, {"serialNumberQuantity", 1}});
+            if (!serials.empty())
+                item["serialItems"] = serials;
+            amount += item["fAmount"].get<double>();
+            items.push_back(std::move(item));
+        }
+        row["items"] = std::move(items);
+        row["billAmount"] = money(amount);
+        row["ePayAmount"] = 0;
+        row["orderDiscount"] = 0;
+        row["balance"] = money(amount);
+        row["creditNotes"] = false;
+        seeder.put("ar-needs", std::move(row), s_depts[0][0]);
+    };
+    bill(900001, "INV-DEMO-0001", 1, {{"P000001", 2, 12.5, {}}});
+    bill(900002, "INV-DEMO-0002", 1, {{"P000002", 2, 45.0, {QStringLiteral("SN-0001"), QStringLiteral("SN-0002")}}});
+    bill(900003, "CN-DEMO-0001", 3, {{"P000001", 1, 12.5, {}}});
+}
+
 void seedCustomers(Seeder &seeder, std::mt19937_64 &random)
 {
     seeder.put("endpoint-customers",
@@ -375,9 +443,11 @@ void seedCustomers(Seeder &seeder, std::mt19937_64 &random)
         const QString name = QString::fromLatin1(s_firstNames[random() % 10]) + QLatin1Char(' ') +
                              QString::fromLatin1(s_lastNames[random() % 10]);
         const QString cusCode = code("C", i, 4);
-        seeder.put("endpoint-customers",
-                   customer(i, cusCode, name, cusCode, i % 5 == 0 ? "TRADE" : "RETAIL",
-                            i % 5 == 0 ? "NET30" : "COD", random));
+        Json row = customer(i, cusCode, name, cusCode, i % 5 == 0 ? "TRADE" : "RETAIL",
+                            i % 5 == 0 ? "NET30" : "COD", random);
+        if (i == 5)
+            seedReceivables(seeder, row);
+        seeder.put("endpoint-customers", std::move(row));
         if (i <= 10) {
             Json relation = Json::object();
             relation["deptCode"] = s_depts[i % 2][0];

@@ -63,13 +63,13 @@ std::optional<Json> billWithId(const SimStore &store, const Json &needBillID)
 Json closeItemOf(const Json &bill)
 {
     const qint64 kind = bill.value("needType", Json()) == Json(3) ? 3 : 1;
-    const double sign = kind == 3 ? -1.0 : 1.0;
     Json item = Json::object();
     item["closeBillID"] = nullptr;
     item["closeBillSubID"] = nullptr;
     item["needBillID"] = bill.value("needBillID", Json());
-    item["needAmount"] = sign * amount(bill, "billAmount");
-    item["needBalance"] = sign * openBalance(bill);
+    // A credit is owed to the customer whichever sign its bill is stored with.
+    item["needAmount"] = kind == 3 ? -std::abs(amount(bill, "billAmount")) : amount(bill, "billAmount");
+    item["needBalance"] = kind == 3 ? -std::abs(openBalance(bill)) : openBalance(bill);
     item["payAmount"] = nullptr;
     item["closeBalance"] = nullptr;
     item["remarkSub"] = nullptr;
@@ -96,7 +96,10 @@ Json closeItemOf(const Json &bill)
 Json activeNeeds(const SimStore &store, const Json &query, const QString &dept)
 {
     const QString customer = SimHttp::text(query, "cusCode");
-    const Json needType = query.value("needType", Json());
+    // Need type 0 asks for every kind, as no type does.
+    Json needType = query.value("needType", Json());
+    if (needType == Json(0))
+        needType = nullptr;
     Json items = Json::array();
     for (const Json &bill : rows(store, QStringLiteral("ar-needs"), dept)) {
         const Json type = bill.value("needType", Json());
@@ -107,6 +110,36 @@ Json activeNeeds(const SimStore &store, const Json &query, const QString &dept)
         if (std::abs(openBalance(bill)) < 0.005)
             continue;
         items.push_back(closeItemOf(bill));
+    }
+    // A payment note stands open as a credit until a close carrying its
+    // request id uses it; what that close leaves stays as an overpayment.
+    for (const Json &note : rows(store, paymentNotes, dept)) {
+        if (SimHttp::text(note, "cusCode") != customer)
+            continue;
+        double paid = 0;
+        const Json lines = note.value("paymentItems", Json::array());
+        for (const Json &line : lines.is_array() ? lines : Json::array())
+            paid += line.is_object() ? amount(line, "payAmount") : 0.0;
+        const auto close = store.get(closeBills, SimHttp::text(note, "requestID"));
+        qint64 kind = 100;
+        if (close) {
+            const Json used = parsedRow(close->json);
+            double applied = 0;
+            const Json closed = used.value("items", Json::array());
+            for (const Json &line : closed.is_array() ? closed : Json::array())
+                applied += line.is_object() ? amount(line, "payAmount") : 0.0;
+            paid -= applied;
+            kind = 6;
+        }
+        if (std::abs(paid) < 0.005 || (!needType.is_null() && needType != Json(3)))
+            continue;
+        Json item = closeItemOf(Json::object());
+        item["needBillID"] = -1;
+        item["needAmount"] = -paid;
+        item["needBalance"] = -paid;
+        item["needBillCode"] = note.value("billCode", Json());
+        item["itemType"] = kind;
+        items.push_back(std::move(item));
     }
     return items;
 }
@@ -205,6 +238,27 @@ Json withPayments(const SimStore &store, Json bill)
     return bill;
 }
 
+std::vector<Json> settledBills(const SimStore &store, const Json &request)
+{
+    std::vector<Json> settled;
+    const Json requested = request.value("items", Json::array());
+    for (const Json &line : requested.is_array() ? requested : Json::array()) {
+        if (!line.is_object())
+            continue;
+        std::optional<Json> bill = billWithId(store, line.value("needBillID", Json()));
+        if (!bill)
+            continue;
+        // The close moves the bill's open amount toward 0 on its own side.
+        const double billAmount = amount(*bill, "billAmount");
+        const double side = billAmount < 0 ? -1.0 : 1.0;
+        const double paid = amount(*bill, "ePayAmount") + side * std::abs(amount(line, "payAmount"));
+        (*bill)["ePayAmount"] = paid;
+        (*bill)["balance"] = billAmount - paid - amount(*bill, "orderDiscount");
+        settled.push_back(std::move(*bill));
+    }
+    return settled;
+}
+
 Json closeBillsOf(const SimStore &store, const Json &query, const QString &dept)
 {
     const QString from = SimHttp::text(query, "billDateStart").left(10);
@@ -271,6 +325,13 @@ void CloudSim::addArCloseRoutes(HttpRouter &api)
                          earlier = PosJson::parse(stored->json);
                      const QString dept = deptOf(body, r);
                      const qint64 id = earlier ? 0 : nextNumber(SimArClose::closeBills, 5001);
+                     // Applied to the bills once per request id.
+                     if (!earlier)
+                         for (Json bill : SimArClose::settledBills(*m_store, body)) {
+                             const QString billDept = SimHttp::text(bill, "deptCode");
+                             putRow(*ResourceTable::collection(QStringLiteral("ar-needs")), std::move(bill),
+                                    billDept.isEmpty() ? dept : billDept);
+                         }
                      putRow(*ResourceTable::collection(SimArClose::closeBills),
                             SimArClose::closeBillOf(*m_store, body, dept, earlier, id), dept);
                      m_store->addReceipt(QStringLiteral("arclose"), requestID);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // Close bills and payment notes: kept only in the cloud, made from what the
 // terminal posts and the receivable bills the cloud holds.
@@ -31,6 +32,9 @@ Json closeBillOf(const SimStore &store, const Json &request, const QString &dept
 Json withPayments(const SimStore &store, Json bill);
 
 // The close bills of the query, in the order they were first posted.
+// The bills a close request settles, each with its items' pay amounts
+// applied to its paid amount and balance.
+std::vector<Json> settledBills(const SimStore &store, const Json &request);
 Json closeBillsOf(const SimStore &store, const Json &query, const QString &dept);
 
 } // namespace SimArClose

@@ -1,7 +1,20 @@
 #include "app_pages.h"
 
 #include "core/binding_scope.h"
+#include "core/guarded_zone.h"
 #include "common/service_locator.h"
+#include "modules/ar/arclose/arclose_binding.h"
+#include "modules/ar/arclose/arclose_controller.h"
+#include "modules/ar/arclose/arclose_page.h"
+#include "modules/ar/arclose/history/arclose_history_binding.h"
+#include "modules/ar/arclose/history/arclose_history_controller.h"
+#include "modules/ar/arclose/history/arclose_history_page.h"
+#include "modules/ar/aroutstanding/aroutstanding_binding.h"
+#include "modules/ar/aroutstanding/aroutstanding_controller.h"
+#include "modules/ar/aroutstanding/aroutstanding_page.h"
+#include "modules/ar/arneed/arneed_list_binding.h"
+#include "modules/ar/arneed/arneed_list_controller.h"
+#include "modules/ar/arneed/arneed_list_page.h"
 #include "modules/framework/attendance/attendance_binding.h"
 #include "modules/framework/attendance/attendance_page.h"
 #include "modules/framework/custom_table/custom_table_binding.h"
@@ -329,6 +342,55 @@ RouteEntry loyaltyEntry()
         {&LoyaltyBinding::dependencies}, guarded());
 }
 
+// The controller reads its arguments before the page first shows it.
+RouteEntry arneedEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::arneed,
+        [](const ArNeedListArgs &args) -> QWidget * {
+            std::shared_ptr<ArNeedListController> controller = ServiceLocator::find<ArNeedListController>();
+            GuardedZone::start(controller->start(args));
+            return new ArNeedListPage(controller);
+        },
+        {&ArNeedListBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
+RouteEntry arcloseEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::arclose,
+        [](const ArCloseArgs &args) -> QWidget * {
+            std::shared_ptr<ArCloseController> controller = ServiceLocator::find<ArCloseController>();
+            controller->start(args);
+            return new ArClosePage(controller);
+        },
+        {&ArCloseBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
+RouteEntry arcloseHistoryEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::arclosehistory,
+        [](const ArCloseHistoryArgs &args) -> QWidget * {
+            std::shared_ptr<ArCloseHistoryController> controller = ServiceLocator::find<ArCloseHistoryController>();
+            controller->start(args);
+            return new ArCloseHistoryPage(controller);
+        },
+        {&ArCloseHistoryBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
+RouteEntry aroutstandingEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::aroutstanding,
+        [](const ArOutstandingArgs &args) -> QWidget * {
+            std::shared_ptr<ArOutstandingController> controller = ServiceLocator::find<ArOutstandingController>();
+            controller->start(args);
+            return new ArOutstandingPage(controller);
+        },
+        {&ArOutstandingBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry secondScreenEntry(const Route<> &route, RouteTransition transition)
 {
     return makeRouteEntry(
@@ -362,8 +424,18 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(standIn(arneed, guarded(), T::fromRight));
     rows.push_back(salesOrderEntry());
     rows.push_back(orderDetailEntry());
+}
+
+    rows.push_back(aroutstandingEntry());
+    rows.push_back(standIn(report, guarded(QStringLiteral("Pos_DailyReportView"))));
+    rows.push_back(standIn(productsku, guarded(), T::fromRight));
+    rows.push_back(standIn(productinfo, guarded(), T::fromRight));
+    rows.push_back(standIn(downpaymentorder, guarded()));
+    rows.push_back(arneedEntry());
+    rows.push_back(standIn(sales, guarded(), T::fromRight));
+    rows.push_back(standIn(order, guarded(), T::fromRight));
     rows.push_back(standIn(arrefund, guarded()));
-    rows.push_back(standIn(arclose, guarded()));
+    rows.push_back(arcloseEntry());
     rows.push_back(holdorderEntry());
     rows.push_back(weblinkEntry());
     rows.push_back(paymentEntry());
@@ -386,6 +458,13 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(joblistprinterEntry());
     rows.push_back(customTableEntry());
     rows.push_back(standIn(arclosehistory, guarded()));
+}
+
+    rows.push_back(standIn(finalisetakings, guarded(QStringLiteral("POS_Takings_Edit"))));
+    rows.push_back(standIn(finalisehistory, guarded()));
+    rows.push_back(standIn(joblistprinter, guarded()));
+    rows.push_back(standIn(customTable, guarded(), T::fromRight));
+    rows.push_back(arcloseHistoryEntry());
     return rows;
 }
 

@@ -24,8 +24,8 @@ inline constexpr Route<> downpaymentorder{"/downpaymentorder"};
 inline constexpr Route<ArNeedListArgs> arneed{"/arneed"};
 inline constexpr Route<SalesOrderListArgs, std::shared_ptr<OrderViewModel>> sales{"/sales"};
 inline constexpr Route<> order{"/order"};
-inline constexpr Route<> arrefund{"/arrefund"};
-inline constexpr Route<ArCloseArgs> arclose{"/arclose"};
+inline constexpr Route<ArRefundArgs> arrefund{"/arrefund"};
+inline constexpr Route<ArCloseArgs, bool> arclose{"/arclose"};
 inline constexpr Route<NoArguments, SalesOrderMainDTO> holdorder{"/holdorder"};
 inline constexpr Route<WeblinkArgs> weblink{"/weblink"};
 inline constexpr Route<PaymentArgs> payment{"/payment"};
@@ -46,7 +46,7 @@ inline constexpr Route<NoArguments, bool> finalisetakings{"/finalisetakings"};
 inline constexpr Route<FinaliseHistoryArgs> finalisehistory{"/finalisehistory"};
 inline constexpr Route<> joblistprinter{"/joblistprinter"};
 inline constexpr Route<> customTable{"/customTable"};
-inline constexpr Route<> arclosehistory{"/arclosehistory"};
+inline constexpr Route<ArCloseHistoryArgs> arclosehistory{"/arclosehistory"};
 
 // The customer-display window's one named route.
 inline constexpr Route<> presentation{"/presentation"};

@@ -98,9 +98,24 @@ struct ArOutstandingArgs {
 };
 
 // "/arclose": the customer's receivable closing screen (credit-note offset).
+// "/arrefund": the invoice turned into a credit note; forceFromCloud reads
+// and writes it in the cloud.
+struct ArRefundArgs {
+    std::optional<qint64> needBillID;
+    QString clientNeedBillID;
+    bool forceFromCloud = false;
+};
+
+// It closes with true after a close or a payment.
 struct ArCloseArgs {
     QString cusCode;
     QString cusName;
+    QString clientCusID;
+};
+
+// "/arclosehistory": the closings of one customer, or of all without a code.
+struct ArCloseHistoryArgs {
+    QString cusCode;
 };
 
 // "/print": an HTML document previewed as a PDF, to print or share; the

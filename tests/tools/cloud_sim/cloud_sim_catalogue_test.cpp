@@ -246,7 +246,8 @@ TEST_F(CloudSimCatalogueTest, DataExploreCountsTheChangedRowsAndPages)
     // Categories and products of the POS channel; the web channel's rows are left out.
     EXPECT_EQ(byTable["gy_dept_product_channel"]["itemCnt"], Json(2020));
     EXPECT_EQ(byTable["xs_order"]["itemCnt"], Json(0));
-    EXPECT_EQ(byTable["ar_needbill"]["itemCnt"], Json(0));
+    // The trade customer's two invoices and credit note.
+    EXPECT_EQ(byTable["ar_needbill"]["itemCnt"], Json(3));
 
     sim().admin("POST", QStringLiteral("clock"), Json{{"advanceMs", 60000}});
     const QString mark = PosJson::toQString(sim().admin("GET", QStringLiteral("clock")));

@@ -331,7 +331,8 @@ TEST_F(ArCloseBillServiceTest, RefusalsPassOnAndUnreadableRepliesAnswer1001)
     using Outcome = std::pair<QString, QString>;
     const auto outcome = [](const auto &answer) { return Outcome{answer.code, answer.message}; };
     ArNeedToCloseReq open;
-    open.cusCode = QStringLiteral("C1");
+    // The close above settled C1's bills; this customer's stay open.
+    open.cusCode = QStringLiteral("C/1 X");
     const struct {
         const char *path;
         Json fault;

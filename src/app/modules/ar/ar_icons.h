@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+// Icons of the receivable screens the shared sets do not have, drawn.
+namespace ArIcons {
+QIcon search(int size, const QColor &colour);
+QIcon refresh(int size, const QColor &colour);
+} // namespace ArIcons

@@ -1,0 +1,116 @@
+#include "aroutstanding_controller.h"
+
+#include "config/config_x_service.h"
+#include "core/guarded_zone.h"
+#include "dataservices/application/ar_close_bill_service.h"
+#include "global_widgets/dialog/app_dialog.h"
+#include "utils/decimal.h"
+#include "utils/number_extensions.h"
+#include "utils/text_tables.h"
+
+#include <QPointer>
+
+#include <cmath>
+#include <exception>
+
+ArOutstandingController::ArOutstandingController()
+{
+    showMessage = [](QString text) { return AppDialog::showMessageDialog(std::move(text)); };
+}
+
+ArOutstandingController::~ArOutstandingController()
+{
+    m_loads.invalidate();
+}
+
+void ArOutstandingController::start(ArOutstandingArgs arguments)
+{
+    cusCode = arguments.cusCode;
+    toPayAmount = arguments.toPayAmount;
+    isPaying = NumberCompare::greaterThanOrEqualTo(toPayAmount, 0.0);
+    state.title = Texts::lookup(QStringLiteral("outstanding_title"))
+                      .replace(QStringLiteral("%s"), DoubleDisplay::toMoneyString(toPayAmount));
+}
+
+void ArOutstandingController::onReady()
+{
+    GuardedZone::start([](QPointer<ArOutstandingController> controller) -> QCoro::Task<> {
+        if (controller)
+            co_await controller->fetchOutstandingList();
+    }(QPointer<ArOutstandingController>(this)));
+}
+
+QCoro::Task<> ArOutstandingController::fetchOutstandingList()
+{
+    QPointer<ArOutstandingController> self(this);
+    const LoadGeneration::Ticket ticket = m_loads.next();
+    ArNeedToCloseReq query;
+    query.cusCode = cusCode;
+    query.deptCode = configXService().deptCode;
+    query.needType = 0;
+    ApiResponse<QList<ArCloseItemDTO>> answer;
+    try {
+        ArCloseBillService closes;
+        answer = co_await closes.cloudListQueryActiveNeeds(query);
+    } catch (const std::exception &error) {
+        answer = ApiResponse<QList<ArCloseItemDTO>>::failure(error);
+    }
+    if (!self || !m_loads.isCurrent(ticket))
+        co_return;
+    if (!answer.hasSuccessData()) {
+        co_await showMessage(answer.message);
+        co_return;
+    }
+    QList<ArCloseItemDTO> offered;
+    for (const ArCloseItemDTO &line : *answer.data) {
+        const qint64 kind = line.itemType.value_or(0);
+        const bool wanted = isPaying ? (kind == ArCloseItemTypes::credit || kind == ArCloseItemTypes::overpay)
+                                     : kind == ArCloseItemTypes::invoice;
+        if (wanted)
+            offered.append(line);
+    }
+    // Ticks of the earlier list would fall on other lines.
+    state.outstandingList = offered;
+    state.selectedIndexes.clear();
+    matchedAmount = 0;
+    emit state.listReloaded();
+}
+
+void ArOutstandingController::onItemToggle(int index)
+{
+    if (index < 0 || index >= state.outstandingList.size())
+        return;
+    ArCloseItemDTO &line = state.outstandingList[index];
+    if (state.selectedIndexes.contains(index)) {
+        matchedAmount = (Decimal::fromDouble(matchedAmount) - Decimal::fromDouble(JsonNumbers::orZero(line.payAmount))).toDouble();
+        line.payAmount = JsonNumber(0);
+        state.selectedIndexes.removeOne(index);
+        emit state.rowChanged(index);
+        return;
+    }
+    // Both directions: what is left of the tender's size.
+    const Decimal left = Decimal::fromDouble(std::abs(toPayAmount)) - Decimal::fromDouble(std::abs(matchedAmount));
+    if (!NumberCompare::greaterThan(left.toDouble(), 0.0)) {
+        GuardedZone::start(showMessage(Texts::lookup(QStringLiteral("matched_complete"))));
+        return;
+    }
+    const double balance = std::abs(JsonNumbers::orZero(line.needBalance));
+    const double matched = NumberCompare::greaterThan(left.toDouble(), balance) ? balance : left.toDouble();
+    // Stored negative in both directions: the payment screen turns a paying
+    // tender's lines round and takes a refund's as they are.
+    line.payAmount = JsonNumber(-matched);
+    matchedAmount = (Decimal::fromDouble(matchedAmount) + (isPaying ? -Decimal::fromDouble(matched) : Decimal::fromDouble(matched))).toDouble();
+    state.selectedIndexes.append(index);
+    emit state.rowChanged(index);
+}
+
+QList<ArCloseItemDTO> ArOutstandingController::result() const
+{
+    QList<ArCloseItemDTO> chosen;
+    for (const int index : state.selectedIndexes) {
+        const ArCloseItemDTO &line = state.outstandingList.at(index);
+        if (!consideredAsZero(JsonNumbers::orZero(line.payAmount)))
+            chosen.append(line);
+    }
+    return chosen;
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+#include "app/modules/sale/sales_window_fixture.h"
+#include "support/cloud_sim/cloud_sim_fixture.h"
+
+#include "core/user_notice.h"
+#include "data/basic/customer_brief.h"
+#include "data/infrastructure/cctv_launcher.h"
+#include "data/model/sales/order_view_model.h"
+#include "data/model/sales/payment_view_model.h"
+#include "global_widgets/loading/app_loading.h"
+#include "routes/app_pages.h"
+#include "routes/app_routes.h"
+#include "support/task_probe.h"
+
+#include <QLabel>
+
+namespace ar_test {
+
+// An invoice of customer C0005 in department D1, made today.
+inline Json invoice(const char *id, const char *code, double amount, double paid, Json extra = Json::object())
+{
+    Json bill = {{"needBillID", std::stoll(id + 1)},
+                 {"clientNeedBillID", id},
+                 {"clientArNeedMainID", id},
+                 {"needBillCode", code},
+                 {"needType", 1},
+                 {"billCode", "0210"},
+                 {"deptCode", "D1"},
+                 {"cusCode", "C0005"},
+                 {"cusName", "Harbour Trading"},
+                 {"clientCusID", "CC5"},
+                 {"billDate", "2024-03-05T09:00:00.000"},
+                 {"localBillTime", "2024-03-05T09:00:00.000"},
+                 {"billAmount", amount},
+                 {"ePayAmount", paid},
+                 {"orderDiscount", 0},
+                 {"balance", amount - paid},
+                 {"referMainCode", "SO-1"},
+                 {"items", Json::array({{{"materialCode", "SP1"}, {"quantity", 1}, {"fAmount", amount}}})}};
+    bill.update(extra);
+    return bill;
+}
+
+inline QCoro::Task<bool> finished(QCoro::Task<> task)
+{
+    co_await std::move(task);
+    co_return true;
+}
+
+// A shown window on the shop's database, the cloud and the loyalty backend
+// in the simulator; the payment and closing screens are stand-ins that keep
+// what they were opened with, and messages are kept, not shown.
+class ArCloudFixture : public SalesWindowFixture {
+public:
+    void SetUp() override
+    {
+        extraTableDefines = {CustomerBrief::tableDefine()};
+        SalesWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        sim().resetEmpty();
+        sim().admin("POST", QStringLiteral("rows/all-org-depts"), Json::array({Json{{"deptCode", "D1"}}}));
+        options().cloudServerAddress = sim().baseUrl();
+        options().gantroServerAddress = sim().baseUrl();
+        options().merchantID = sim().merchant();
+        options().deptCode = QStringLiteral("D1");
+        options().authSettings.userCode = QStringLiteral("cashier1");
+        options().authSettings.userFunctions = QStringList{QStringLiteral("Pos_CheckOut"), QStringLiteral("Pos_Refund")};
+        storeRows<SettlementBrief>(Json::array({
+            {{"ssCode", "CASH"}, {"ssName", "Cash"}, {"kind", 3}},
+            {{"ssCode", "CHG"}, {"ssName", "Change"}, {"kind", 1}},
+            {{"ssCode", "ACCOUNT"}, {"ssName", "Account"}, {"kind", 6}},
+            {{"ssCode", "CN"}, {"ssName", "Credit note"}, {"kind", 8}},
+            {{"ssCode", "DEP"}, {"ssName", "Deposit"}, {"kind", 3}, {"linkToDevice", 7}},
+            {{"ssCode", "OLD"}, {"ssName", "Old card"}, {"kind", 3}, {"stopFlag", 1}},
+        }));
+        storeRows<PayConBrief>(Json::array({{{"payConCode", "PC0"}, {"payConName", "Cash sale"}, {"isDefault", true}}}));
+        storeRows<CustomerBrief>(Json::array({
+            {{"cusCode", "C0005"}, {"clientCusID", "CC5"}, {"cusName", "Harbour Trading"}, {"email", "ap@harbour.test"}},
+            {{"cusCode", "M0001"}, {"clientCusID", "CM1"}, {"cusName", "Vera Member"}, {"memberCode", "VIP1"},
+             {"customerId", "77"}},
+        }));
+        UserNotice::bind([this](QString text) -> QCoro::Task<> {
+            messages.append(text);
+            co_return;
+        });
+
+        std::vector<RouteEntry> routes;
+        routes.push_back(makeRouteEntry(Route<>{"/tabs"}, [](const NoArguments &) -> QWidget * {
+            return new QLabel(QStringLiteral("sales"));
+        }));
+        for (const Route<PaymentArgs> &route : {AppRoutes::payment, AppRoutes::couponpayment})
+            routes.push_back(makeRouteEntry(route, [this, name = QString::fromLatin1(route.name)](const PaymentArgs &args) -> QWidget * {
+                opened.append(name);
+                paymentArgs = args;
+                return new QLabel(name);
+            }));
+        routes.push_back(makeRouteEntry(AppRoutes::arclose, [this](const ArCloseArgs &args) -> QWidget * {
+            closeArgs = args;
+            return new QLabel(QStringLiteral("/arclose"));
+        }));
+        window->navigator()->setRoutes(std::move(routes));
+        window->navigator()->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
+    }
+
+    void TearDown() override
+    {
+        UserNotice::bind({});
+        CctvLauncher::setCurrent(nullptr);
+        SalesWindowFixture::TearDown();
+        ServiceLocator::remove<PaymentViewModel>();
+        ServiceLocator::remove<OrderViewModel>();
+    }
+
+    static CloudSimProcess &sim() { return CloudSimProcess::instance(); }
+
+    // The app's own row of that route over a stand-in sales page, without
+    // its log-in guard, in place of the stand-ins.
+    void useAppRoute(const char *name)
+    {
+        std::vector<RouteEntry> routes;
+        RouteEntry tabs;
+        tabs.name = QStringLiteral("/tabs");
+        tabs.page = [](const std::any &) { return new QLabel(QStringLiteral("/tabs")); };
+        routes.push_back(tabs);
+        for (const RouteEntry &entry : AppPages::routes())
+            if (entry.name == QLatin1String(name)) {
+                routes.push_back(entry);
+                routes.back().middlewares.clear();
+            }
+        window->navigator()->setRoutes(std::move(routes));
+        window->navigator()->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
+        FakeClock::drainEvents();
+    }
+
+    // Runs a hand-over until the payment screen opens, leaves it unpaid and
+    // answers the route it opened.
+    QString payAndLeave(QCoro::Task<> handOver)
+    {
+        opened.clear();
+        TaskProbe<bool> paying(finished(std::move(handOver)));
+        EXPECT_TRUE(waitUntil([this] { return !opened.isEmpty(); }));
+        goBack();
+        EXPECT_TRUE(waitUntil([&paying] { return paying.done(); }));
+        return opened.value(0);
+    }
+
+    // Back on the top page once the loads running have ended: while the
+    // loading overlay is up, back takes only that down.
+    void goBack()
+    {
+        EXPECT_TRUE(waitUntil([] { return !AppLoading::isShowing(); }));
+        window->navigator()->back();
+        FakeClock::drainEvents();
+    }
+
+    static void putCloudBills(Json bills)
+    {
+        for (Json &bill : bills)
+            bill["$dept"] = "D1";
+        sim().admin("POST", QStringLiteral("rows/ar-needs"), bills);
+    }
+
+    static Json cloudBill(const char *clientId)
+    {
+        for (const Json &bill : sim().admin("GET", QStringLiteral("rows/ar-needs")))
+            if (bill.value("clientNeedBillID", Json()) == clientId)
+                return bill;
+        return nullptr;
+    }
+
+    // The bodies the simulator was sent on that path, in order.
+    static QList<Json> sentBodies(const QString &path)
+    {
+        QList<Json> bodies;
+        for (const Json &entry : sim().admin("GET", QStringLiteral("requests")))
+            if (PosJson::toQString(entry.at("path")) == path)
+                bodies.append(PosJson::parse(PosJson::toQString(entry.at("body")).toUtf8()));
+        return bodies;
+    }
+
+    QStringList messages;
+    QStringList opened;
+    PaymentArgs paymentArgs;
+    std::optional<ArCloseArgs> closeArgs;
+};
+
+} // namespace ar_test

@@ -1,0 +1,132 @@
+#include "app/modules/ar/ar_cloud_fixture.h"
+
+#include "modules/ar/arclose/history/arclose_history_controller.h"
+#include "modules/ar/arclose/history/arclose_history_page.h"
+#include "modules/ar/arclose/history/widgets/arclose_history_screen_widget.h"
+#include "utils/number_extensions.h"
+
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace arclose_history_test {
+
+using namespace ar_test;
+
+QString m(double value)
+{
+    return NumberDisplay::toMoneyString(value);
+}
+
+Json closing(const char *requestId, qint64 id, const char *person, const char *name, Json extra = Json::object())
+{
+    Json row = {{"requestID", requestId}, {"closeBillID", id},        {"personCode", person},
+                {"personName", name},     {"machineID", "POS-1"},     {"deptCode", "D1"},
+                {"cusCode", "C0005"},     {"cusName", "Harbour Trading"}, {"billDate", "2024-03-05"},
+                {"localBillTime", "2024-03-05T10:15:00.000"}, {"billAmount", 100}, {"totalDeductAmount", 30}};
+    row.update(extra);
+    return row;
+}
+
+TEST(ArCloseHistoryRulesTest, ChoicesBalancesAndTotalsReadAsTheCashierExpects)
+{
+    QList<ArCloseBillDTO> records;
+    for (const Json &row : {closing("R1", 1, "A", "Ann"), closing("R2", 2, "B", "Bob", {{"machineID", nullptr}}),
+                            closing("R3", 3, "A", "Ann", {{"machineID", "POS-2"}})})
+        records.append(ArCloseBillDTO::fromJson(row));
+    EXPECT_EQ(ArCloseHistoryController::operatorChoices(records),
+              (QList<ArHistoryChoice>{{"", "All"}, {"A", "Ann"}, {"B", "Bob"}}));
+    EXPECT_EQ(ArCloseHistoryController::machineChoices(records),
+              (QList<ArHistoryChoice>{{"", "All"}, {"POS-1", "POS-1"}, {"POS-2", "POS-2"}}));
+
+    const struct {
+        double amount;
+        double deducted;
+        double balance;
+    } balances[] = {{100, 30, 70}, {100, 100, 0}, {100, 120, 0}};
+    for (const auto &c : balances)
+        EXPECT_EQ(ArCloseHistoryController::closedBalance(
+                      ArCloseBillDTO::fromJson(closing("R", 1, "A", "Ann", {{"billAmount", c.amount}, {"totalDeductAmount", c.deducted}}))),
+                  c.balance);
+    EXPECT_EQ(ArCloseHistoryRules::rowTexts(records.first()),
+              (QStringList{"2024-03-05 10:15", "Ann", "POS-1", m(100), m(30), m(70)}));
+
+    const auto totalsOf = [](Json items, Json extra = Json::object()) {
+        QStringList lines;
+        for (const ArHistoryLine &line : ArCloseHistoryRules::totals(
+                 ArCloseBillDTO::fromJson(closing("R", 1, "A", "Ann", [&] {
+                     Json row = {{"items", items}};
+                     row.update(extra);
+                     return row;
+                 }()))))
+            lines.append(line.title + QLatin1Char('=') + line.value);
+        return lines;
+    };
+    const Json settled = Json::array({{{"itemType", 1}, {"closeBalance", 50}}, {{"itemType", 1}, {"closeBalance", 30}},
+                                      {{"itemType", 3}, {"closeBalance", -100}}, {{"itemType", 100}, {"closeBalance", -9}}});
+    EXPECT_EQ(totalsOf(settled, {{"totalBalance", -5}}),
+              (QStringList{"Payment Amount=" + m(80), "Total Credit=" + m(80), "Balance=" + m(0)}));
+    EXPECT_EQ(totalsOf(Json::array({{{"itemType", 1}, {"closeBalance", 80}}, {{"itemType", 3}, {"closeBalance", -60}},
+                                    {{"itemType", 6}, {"closeBalance", -7}}}),
+                       {{"totalBalance", 12}}),
+              (QStringList{"Payment Amount=" + m(80), "Overpay Amount=" + m(7), "Total Credit=" + m(60), "Balance=" + m(12)}));
+}
+
+class ArCloseHistoryTest : public ArCloudFixture {};
+
+TEST_F(ArCloseHistoryTest, ItemDatesFollowTheAccountsPattern)
+{
+    const ArCloseItemDTO item = ArCloseItemDTO::fromJson({{"needBillDate", "2024-12-31"}, {"needBillCode", "INV-1"}});
+    const struct {
+        std::optional<qint64> format;
+        const char *date;
+    } cases[] = {{1, "2024/12/31"}, {3, "12/31/2024"}, {2, "31/12/2024"}, {std::nullopt, "31/12/2024"}};
+    for (const auto &c : cases) {
+        if (c.format) {
+            AccInformationSetting settings;
+            settings.dateFormat = *c.format;
+            configXService().accSettings = settings;
+        } else {
+            configXService().accSettings.reset();
+        }
+        EXPECT_EQ(ArCloseHistoryRules::itemTexts(item, ArCloseHistoryController::itemDatePattern()).first(),
+                  QString::fromLatin1(c.date));
+    }
+}
+
+TEST_F(ArCloseHistoryTest, TheListAsksTheWholeToDayAndATappedClosingShowsItsItemsWithoutPaymentNotes)
+{
+    sim().admin("POST", QStringLiteral("rows/ar-closes"),
+                Json::array({closing("R1", 5001, "A", "Ann", {{"$dept", "D1"},
+                                                             {"items", Json::array({{{"itemType", 1}, {"needBillCode", "INV-1"}, {"closeBalance", 70}},
+                                                                                    {{"itemType", 100}, {"needBillCode", ""}, {"closeBalance", -70}}})}})}));
+    auto controller = std::make_shared<ArCloseHistoryController>();
+    controller->showMessage = [this](QString text) -> QCoro::Task<> {
+        messages.append(text);
+        co_return;
+    };
+    controller->start(ArCloseHistoryArgs{QStringLiteral("C0005")});
+    const ArCloseBillQC query = controller->buildQuery();
+    EXPECT_EQ(query.billDateStart, QStringLiteral("2024-02-27T00:00:00.000"));
+    EXPECT_EQ(query.billDateEnd, QStringLiteral("2024-03-05T23:59:59.999"));
+    EXPECT_EQ(query.cusCode, QStringLiteral("C0005"));
+    awaitTask(controller->fetchRecordList());
+    ASSERT_EQ(controller->state.recordList.size(), 1);
+
+    ArCloseHistoryScreenWidget screen(controller);
+    screen.resize(1194, 700);
+    screen.show();
+    EXPECT_EQ(screen.model()->rowCount(), 1 + ArCloseHistoryModel::fillerRows);
+    EXPECT_FALSE(screen.detail()->isVisible());
+    awaitTask(controller->selectRow(0));
+    EXPECT_EQ(controller->state.selectedCloseBillID.value(), 5001);
+    ASSERT_TRUE(controller->state.recordDetail.items);
+    ASSERT_EQ(controller->state.recordDetail.items->size(), 1);
+    EXPECT_EQ(controller->state.recordDetail.items->first().needBillCode, QStringLiteral("INV-1"));
+    EXPECT_TRUE(screen.detail()->isVisible());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+} // namespace arclose_history_test
+} // namespace
