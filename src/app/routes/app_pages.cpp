@@ -416,24 +416,14 @@ std::vector<RouteEntry> buildRoutes()
         {&homeBinding}, guarded(), T::fade));
     rows.push_back(standIn(setting, guarded()));
     rows.push_back(tabsEntry());
-    rows.push_back(standIn(aroutstanding, guarded(), T::fromRight));
+    rows.push_back(aroutstandingEntry());
     rows.push_back(reportEntry());
     rows.push_back(productskuEntry());
     rows.push_back(standIn(productinfo, guarded(), T::fromRight));
     rows.push_back(standIn(downpaymentorder, guarded()));
-    rows.push_back(standIn(arneed, guarded(), T::fromRight));
+    rows.push_back(arneedEntry());
     rows.push_back(salesOrderEntry());
     rows.push_back(orderDetailEntry());
-}
-
-    rows.push_back(aroutstandingEntry());
-    rows.push_back(standIn(report, guarded(QStringLiteral("Pos_DailyReportView"))));
-    rows.push_back(standIn(productsku, guarded(), T::fromRight));
-    rows.push_back(standIn(productinfo, guarded(), T::fromRight));
-    rows.push_back(standIn(downpaymentorder, guarded()));
-    rows.push_back(arneedEntry());
-    rows.push_back(standIn(sales, guarded(), T::fromRight));
-    rows.push_back(standIn(order, guarded(), T::fromRight));
     rows.push_back(standIn(arrefund, guarded()));
     rows.push_back(arcloseEntry());
     rows.push_back(holdorderEntry());
@@ -457,13 +447,6 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(finaliseHistoryEntry());
     rows.push_back(joblistprinterEntry());
     rows.push_back(customTableEntry());
-    rows.push_back(standIn(arclosehistory, guarded()));
-}
-
-    rows.push_back(standIn(finalisetakings, guarded(QStringLiteral("POS_Takings_Edit"))));
-    rows.push_back(standIn(finalisehistory, guarded()));
-    rows.push_back(standIn(joblistprinter, guarded()));
-    rows.push_back(standIn(customTable, guarded(), T::fromRight));
     rows.push_back(arcloseHistoryEntry());
     return rows;
 }
