@@ -3,6 +3,7 @@
 #include "data/infrastructure/cctv_launcher.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
+#include "utils/number_extensions.h"
 
 #include <gtest/gtest.h>
 
