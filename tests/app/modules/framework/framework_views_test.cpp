@@ -466,7 +466,9 @@ TEST_F(FrameworkViewsTest, TakingsWithUnpaidOrdersAsksFirstAndNoStops)
     }
 }
 
-TEST_F(FrameworkViewsTest, TheMenuOfTheMainFrameSignsOutOnExit)
+// The menu leaves through the sales screen's own exit: its closing
+// declaration first, then signed out.
+TEST_F(FrameworkViewsTest, TheMenuOfTheMainFrameSignsOutThroughTheClosingDeclaration)
 {
     pullPeople();
     signInCashier();
@@ -478,8 +480,16 @@ TEST_F(FrameworkViewsTest, TheMenuOfTheMainFrameSignsOutOnExit)
     ASSERT_NE(sales->slider(), nullptr);
     EXPECT_EQ(sales->drawer()->content()->width(), DrawerHost::drawerWidth);
     sales->slider()->entry(QStringLiteral("exit"))->trigger();
-    FakeClock::drainEvents();
-    EXPECT_EQ(navigator()->routeNames(), QStringList{QStringLiteral("/login")});
+    QWidget *closing = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        closing = m_window->findChild<QWidget *>(QStringLiteral("CashDeclarationClosingDialog"));
+        return closing && closing->isVisible();
+    }));
+    EXPECT_EQ(navigator()->routeNames(), QStringList{QStringLiteral("/tabs")});
+    auto *later = closing->findChild<AppButton *>(QStringLiteral("exit_temp"));
+    ASSERT_NE(later, nullptr);
+    QTest::mouseClick(later, Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return navigator()->routeNames() == QStringList{QStringLiteral("/login")}; }));
     EXPECT_FALSE(infraOptions().authSettings.logined);
 }
 

@@ -1,6 +1,7 @@
 #include "tabs_page.h"
 
 #include "common/service_locator.h"
+#include "core/guarded_zone.h"
 #include "core/main_window.h"
 #include "core/navigator.h"
 #include "core/theme/app_styles.h"
@@ -142,6 +143,12 @@ SliderMenuActions SalesStandInPage::menuActions(std::function<void()> closeDrawe
     };
     actions.open = [](QString route) { return openOnly(std::move(route)); };
     actions.exit = [] {
+        // The sales screen's own exit holds the open order and asks for the
+        // closing declaration before it signs out.
+        if (const auto home = ServiceLocator::find<HomeController>()) {
+            GuardedZone::start(home->exit());
+            return;
+        }
         // Signed out first, so that the guards and the idle lock agree.
         AuthAppService().clearLoginInfo();
         if (Navigator *nav = cashierNavigator())
