@@ -194,42 +194,45 @@ CustomMenuGroupDTO CustomTableController::groupRecord(const QString &operation, 
     return group;
 }
 
+QCoro::Task<std::optional<CustomMenuGroupDTO>> CustomTableController::storeHeader(CustomMenuGroupDTO group,
+                                                                                   QString failurePrefix)
+{
+    // "add" and "delete" store the group's header only.
+    group.pageJson.reset();
+    group.items.reset();
+    auto alive = m_alive;
+    const ApiResponse<CustomMenuGroupDTO> answer = co_await m_groups->saveCustomMenuGroupMainAsync(group);
+    if (!*alive)
+        co_return std::nullopt;
+    if (!answer.hasSuccessData()) {
+        co_await m_dialogs->message(failurePrefix + answer.message);
+        co_return std::nullopt;
+    }
+    co_return answer.data;
+}
+
 QCoro::Task<bool> CustomTableController::saveCustomMenuGroup(QString operation, QString name,
                                                              qint64 row, qint64 column, bool silence)
 {
     auto alive = m_alive;
     CustomMenuGroupDTO group = groupRecord(operation, name, row, column);
     if (operation == QLatin1String("add")) {
-        group.pageJson.reset();
-        group.items.reset();
-        const ApiResponse<CustomMenuGroupDTO> answer =
-            co_await m_groups->saveCustomMenuGroupMainAsync(group);
-        if (!*alive)
+        const std::optional<CustomMenuGroupDTO> stored = co_await storeHeader(group, QStringLiteral("Save Failed:"));
+        if (!*alive || !stored)
             co_return false;
-        if (!answer.hasSuccessData()) {
-            co_await m_dialogs->message(QStringLiteral("Save Failed:") + answer.message);
-            co_return false;
-        }
         if (state.curDesktopModel) {
-            state.curDesktopModel->clientGroupID = answer.data->clientGroupID;
+            state.curDesktopModel->clientGroupID = stored->clientGroupID;
             if (state.curDesktopIndex >= 0 && state.curDesktopIndex < state.desktops.size())
-                state.desktops[state.curDesktopIndex].clientGroupID = answer.data->clientGroupID;
+                state.desktops[state.curDesktopIndex].clientGroupID = stored->clientGroupID;
         }
         emit scrollDesktopListToEnd();
         GuardedZone::start(showAddPageDialog(textOf("desktop.add_page_name"), 0, true));
         co_return true;
     }
     if (operation == QLatin1String("delete")) {
-        group.pageJson.reset();
-        group.items.reset();
-        const ApiResponse<CustomMenuGroupDTO> answer =
-            co_await m_groups->saveCustomMenuGroupMainAsync(group);
-        if (!*alive)
+        const std::optional<CustomMenuGroupDTO> stored = co_await storeHeader(group, QStringLiteral("Delete error:"));
+        if (!*alive || !stored)
             co_return false;
-        if (!answer.hasSuccessData()) {
-            co_await m_dialogs->message(QStringLiteral("Delete error:") + answer.message);
-            co_return false;
-        }
         co_await m_dialogs->message(textOf("success"));
         clearCurSelModel();
         co_await fetchData();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/screen_controller_base.h"
+#include "data/model/custom_menu_group.h"
 #include "modules/framework/custom_table/custom_table_dialogs.h"
 #include "modules/framework/custom_table/custom_table_state.h"
 #include "modules/framework/custom_table/grid_geometry.h"
@@ -12,7 +13,6 @@
 
 #include <memory>
 
-class CustomMenuGroupDTO;
 class CustomMenuGroupService;
 
 // The layout editor: the department's desktops, their pages and buttons,
@@ -98,6 +98,8 @@ private:
     MenuPositionModel *selected();
     QList<QRectF> otherRects(int excludeIndex) const;
     void refresh();
+    // Stores the group's header alone; a failure shows failurePrefix and the message.
+    QCoro::Task<std::optional<CustomMenuGroupDTO>> storeHeader(CustomMenuGroupDTO group, QString failurePrefix);
     void appendButton(const QRectF &pixels);
     QString deptCode() const;
 

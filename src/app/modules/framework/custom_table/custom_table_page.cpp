@@ -11,7 +11,7 @@
 #include "modules/framework/custom_table/custom_table_controller.h"
 #include "modules/framework/custom_table/pagination_view.h"
 #include "modules/framework/custom_table/widgets/draggable_resizable_box_screen.h"
-#include "modules/framework/login/login_icons.h"
+#include "modules/sale/finalisetakings/takings_page_frame.h"
 #include "utils/hex_color.h"
 #include "utils/text_tables.h"
 
@@ -130,29 +130,10 @@ CustomTablePage::CustomTablePage(std::shared_ptr<CustomTableController> controll
 {
     setObjectName(QStringLiteral("customTablePage"));
     QPointer<CustomTablePage> self(this);
-    const bool mobile = ScreenUnits::instance()->isMobile();
-
-    auto *bar = new QWidget;
-    bar->setObjectName(QStringLiteral("customTableBar"));
-    bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, AppColorStyle::primary());
-    bar->setPalette(palette);
-    bar->setMinimumHeight(mobile ? 52 : qRound(ScreenUnits::h(56)));
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(4, 4, 16, 4);
-    auto *back = new LoginIconButton(LoginIcon::back, 22, AppColorStyle::onPrimary(), bar);
-    back->setObjectName(QStringLiteral("back"));
-    connect(back, &QAbstractButton::clicked, this, [self] {
+    QWidget *bar = TakingsPageFrame::appBar(t("desktop.custom_menu"), [self] {
         if (self)
             self->goBack();
     });
-    barRow->addWidget(back);
-    auto *title = new QLabel(t("desktop.custom_menu"), bar);
-    title->setAlignment(Qt::AlignCenter);
-    AppTextStyle::largeSemibold().withColor(AppColorStyle::onPrimary()).applyTo(title);
-    barRow->addWidget(title, 1);
-    barRow->addSpacing(40);
 
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("customTableBody"));
