@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,11 +47,12 @@ const char *kindName(SimEvent::Kind kind)
     return "unknown";
 }
 
+// Whole or not at all: readers poll for these files while they are written.
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
 }
 
 } // namespace
@@ -154,16 +156,16 @@ void PrinterSimServer::recordJob(const QByteArray &bytes)
     if (!m_folder.isEmpty()) {
         QDir().mkpath(m_folder);
         const QString stem = QDir(m_folder).filePath(QStringLiteral("job-%1").arg(index + 1));
-        // The bytes first: a reader that waits for the decoded files finds them whole.
+        // The events last: a reader that waits for them finds the other files there.
         writeFile(stem + QStringLiteral(".bin"), bytes);
         writeFile(stem + QStringLiteral(".txt"), job.decoded.transcript().toUtf8());
-        writeFile(stem + QStringLiteral(".json"), jobJson(job.decoded));
         int image = 0;
         for (const SimEvent *event : job.decoded.ofKind(SimEvent::image))
             event->picture.save(stem + QStringLiteral("-img-%1.png").arg(++image));
         // Text needs fonts, which only a GUI application has.
         if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             job.decoded.preview(m_previewDots).save(stem + QStringLiteral(".png"));
+        writeFile(stem + QStringLiteral(".json"), jobJson(job.decoded));
     }
     m_jobs.append(std::move(job));
     emit jobReceived(index);

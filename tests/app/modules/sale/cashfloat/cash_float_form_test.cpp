@@ -127,6 +127,7 @@ protected:
 
 TEST_F(CashFloatFormTest, ACountedCashInWithANoteAndATypedCashOutStoreTwoRowsWithTheirTickets)
 {
+    const QDateTime started = clock.clock().nowUtc().toLocalTime();
     CashFloatForm *form = open();
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->cashOut());
@@ -164,10 +165,15 @@ TEST_F(CashFloatFormTest, ACountedCashInWithANoteAndATypedCashOutStoreTwoRowsWit
         EXPECT_EQ(row.deptCode, QStringLiteral("D1"));
         EXPECT_EQ(row.machineID, QStringLiteral("M1"));
         EXPECT_EQ(row.opUser, QStringLiteral("U1"));
-        // Local time with its milliseconds; the printer's pauses move the fake clock on.
-        EXPECT_TRUE(row.opDate && row.opDate->startsWith(QStringLiteral("2024-03-05T12:00:00.")))
-            << row.opDate.value_or(QString()).toStdString();
-        EXPECT_EQ(row.opDate->size(), 23);
+        // Local time with its milliseconds. The printer's pauses move the fake
+        // clock on as often as the simulator takes to answer, so the second
+        // entry's instant lies anywhere up to now.
+        const QString opDate = row.opDate.value_or(QString());
+        EXPECT_EQ(opDate.size(), 23) << opDate.toStdString();
+        const QDateTime at = QDateTime::fromString(opDate, QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        EXPECT_TRUE(at.isValid()) << opDate.toStdString();
+        EXPECT_GE(at, started) << opDate.toStdString();
+        EXPECT_LE(at, clock.clock().nowUtc().toLocalTime()) << opDate.toStdString();
         EXPECT_EQ(row.requestID->size(), 36);
     }
     const bool outFirst = JsonNumbers::orZero(rows[0].cashOut) > 0;

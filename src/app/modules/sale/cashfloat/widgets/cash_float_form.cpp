@@ -216,12 +216,18 @@ void CashFloatForm::lock(bool locked)
 
 QCoro::Task<> CashFloatForm::ok()
 {
+    if (m_finished)
+        co_return;
     QPointer<CashFloatForm> self(this);
     m_amount->edit()->clearFocus();
     m_notes->edit()->clearFocus();
-    const bool closes = co_await m_controller->submit(m_amount->text(), m_cashOut.value(), m_notes->text());
-    if (self && closes)
-        DialogHandle::of(this).close();
+    const QString amount = m_amount->text();
+    const QString notes = m_notes->text();
+    const bool closes = co_await m_controller->submit(amount, m_cashOut.value(), notes);
+    if (!self || !closes || m_finished)
+        co_return;
+    m_finished = true;
+    DialogHandle::of(this).close();
 }
 
 QCoro::Task<> CashFloatForm::openCalculator()

@@ -46,6 +46,9 @@ private:
 
     CashfloatController *m_controller = nullptr;
     QProperty<bool> m_cashOut{false};
+    // Set once the entry is done: a second tap that lands before the form is
+    // gone asks nothing again.
+    bool m_finished = false;
     QPropertyNotifier m_directionShown;
     QPropertyNotifier m_lockShown;
     AppButton *m_in = nullptr;
