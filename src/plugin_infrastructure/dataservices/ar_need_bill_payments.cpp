@@ -474,7 +474,8 @@ ArNeedBillService::_payStoredNeed(PaymentBillReq payment, qint64 syncStatus, boo
         writeNeedPayment(c, writes);
         return true;
     });
-    if (co_await writing)
+    const bool written = co_await writing;
+    if (written)
         onDataChanged(syncStatus == waitingStatus ? 1 : 0, true);
     co_return Answer::success(done());
 }

@@ -214,7 +214,8 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
         if (!requestID.isEmpty()) {
             auto check = dbDataProvider().runOnConnection<bool>(
                 [requestID](SqliteConnection &c) { return appliedBefore(c, requestID); });
-            if (co_await check)
+            const bool appliedBefore = co_await check;
+            if (appliedBefore)
                 co_return applied();
         }
         if (isDownPayment(request)) {
@@ -461,7 +462,8 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
                     {QStringLiteral("clientOrderMainID = ?"), {Json(writes.refundedOrder->first)}});
             return true;
         });
-        if (co_await writing)
+        const bool written = co_await writing;
+        if (written)
             onDataChanged(writes.pushedRows, true);
         co_return applied();
     } catch (const std::exception &e) {

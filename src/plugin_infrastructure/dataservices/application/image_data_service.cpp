@@ -137,7 +137,8 @@ QCoro::Task<> store(QString url, QByteArray bytes, bool checked)
     if (QFileInfo::exists(path))
         co_return;
     auto storing = storeOffLoop(path, std::move(bytes), checked);
-    if (!co_await storing)
+    const bool stored = co_await storing;
+    if (!stored)
         logI(QStringLiteral("Image cache: %1 not stored").arg(shown(url)));
 }
 

@@ -124,7 +124,8 @@ QCoro::Task<bool> SpiProvider::waitReady()
 QCoro::Task<bool> SpiProvider::connect()
 {
     const std::weak_ptr<bool> alive = m_alive;
-    if (!co_await waitReady() || alive.expired())
+    const bool ready = co_await waitReady();
+    if (!ready || alive.expired())
         co_return false;
     EFTPOSUtilsService::prepare(name, getSettings());
     co_return true;
@@ -163,7 +164,8 @@ QCoro::Task<PurchaseResponse> SpiProvider::purchaseAsync(PurchaseRequest request
                                                          DisplayCallback display)
 {
     const std::weak_ptr<bool> alive = m_alive;
-    if (!co_await waitReady() || alive.expired())
+    const bool ready = co_await waitReady();
+    if (!ready || alive.expired())
         co_return failedPurchase(request, QString(), notReadyText);
     if (!fresh) {
         const std::optional<GetTxnResponse> earlier = co_await queryPage();
@@ -188,7 +190,8 @@ QCoro::Task<RefundResponse> SpiProvider::refundAsync(RefundRequest request, bool
                                                      QPointer<QWidget> context)
 {
     const std::weak_ptr<bool> alive = m_alive;
-    if (!co_await waitReady() || alive.expired())
+    const bool ready = co_await waitReady();
+    if (!ready || alive.expired())
         co_return failedRefund(request, QString(), notReadyText);
     if (!fresh) {
         const std::optional<GetTxnResponse> earlier = co_await queryPage();
@@ -210,7 +213,8 @@ QCoro::Task<GetTxnResponse> SpiProvider::getTransactionAsync(GetTxnRequest reque
 {
     Q_UNUSED(request);
     const std::weak_ptr<bool> alive = m_alive;
-    if (!co_await waitReady() || alive.expired())
+    const bool ready = co_await waitReady();
+    if (!ready || alive.expired())
         co_return GetTxnResponse();
     const std::optional<GetTxnResponse> answer = co_await queryPage();
     co_return answer.value_or(GetTxnResponse());

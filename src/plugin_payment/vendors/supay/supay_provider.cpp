@@ -155,7 +155,8 @@ QCoro::Task<> SupayProvider::saveSettings(QString mchId, ConfigureDone done)
     m_settings = m_supay.toJson();
     const Json saved = m_settings;
     try {
-        if (!co_await LocalStorage::instance().setJSON(Settings::storageKey, saved))
+        const bool stored = co_await LocalStorage::instance().setJSON(Settings::storageKey, saved);
+        if (!stored)
             LogHelper::instance().error(QStringLiteral("Supay settings not stored"));
     } catch (const std::exception &error) {
         LogHelper::instance().error(QStringLiteral("Supay settings not stored"),

@@ -132,9 +132,11 @@ QCoro::Task<bool> InitialController::_skipDataSyncInitialized()
     ApiResponse<QList<DbVersion>> rows = co_await versions.queryListAsync();
     if (!rows.isSuccess() || !rows.data || rows.data->isEmpty())
         co_return false;
-    if (!co_await LocalStorageService::getDBInitialCompleteFlag())
+    const bool initialised = co_await LocalStorageService::getDBInitialCompleteFlag();
+    if (!initialised)
         co_return false;
-    if (!co_await NetWorkUtils::isConnected())
+    const bool connected = co_await NetWorkUtils::isConnected();
+    if (!connected)
         co_return true;
     RestfulDataProvider cloud(ProviderTypes::cloud);
     const RawHttpReply reply = co_await cloud.testConnect(m_config->cloudServerAddress +

@@ -64,7 +64,8 @@ QCoro::Task<qint64> LockController::pinWait() const
 QCoro::Task<bool> LockController::validate(QString pin)
 {
     // A running wait is the pad's to show; nothing is sent meanwhile.
-    if (co_await pinWait() > 0)
+    const auto waiting = co_await pinWait();
+    if (waiting > 0)
         co_return false;
     LoginReq request;
     request.merchantID = m_config->merchantID;
@@ -80,7 +81,8 @@ QCoro::Task<bool> LockController::validate(QString pin)
     ApiResponse<LoginResp> response = co_await auth.login(std::move(request));
     if (response.isSuccess())
         co_return true;
-    if (co_await pinWait() == 0)
+    const auto remaining = co_await pinWait();
+    if (remaining == 0)
         co_await AppDialog::showMessageDialog(response.message);
     co_return false;
 }

@@ -345,7 +345,8 @@ QCoro::Task<bool> LoginController::passesTerminalChecks()
         co_return false;
     }
     DataBaseInitService init(DbDataProvider::instance());
-    if (!co_await init.validateDb()) {
+    const bool dbValid = co_await init.validateDb();
+    if (!dbValid) {
         co_await showMessage(textOf("app_restart_message"));
         exitProcess()(1);
         co_return false;
@@ -373,7 +374,8 @@ QCoro::Task<bool> LoginController::login(QString userName, QString password, int
         co_await showMessage(textOf(byPin == 1 ? "pin_code_empty" : "password_empty"));
         co_return false;
     }
-    if (!co_await passesTerminalChecks())
+    const bool terminalOk = co_await passesTerminalChecks();
+    if (!terminalOk)
         co_return false;
     // A running wait is the pad's to show; nothing is sent meanwhile. (No
     // await inside a condition: this compiler mishandles one there.)
@@ -497,13 +499,15 @@ QCoro::Task<bool> LoginController::attendance(PersonAttendance person, QString p
     }
     PinAttemptLimiter &limiter = PinAttemptLimiter::instance();
     const QString key = PinAttemptLimiter::personKey(personCode);
-    if (co_await limiter.remainingWait(key) > 0)
+    const auto remaining = co_await limiter.remainingWait(key);
+    if (remaining > 0)
         co_return done(false);
     AttendanceAppService service;
     ApiResponse<bool> verified = co_await service.verifyAttendanceCode(personCode, pin);
     pin.fill(QChar(u'\0'));
     if (!verified.isSuccess()) {
-        if (co_await limiter.remainingWait(key) == 0)
+        const auto remaining = co_await limiter.remainingWait(key);
+        if (remaining == 0)
             co_await showMessage(verified.message);
         co_return done(false);
     }
@@ -511,7 +515,8 @@ QCoro::Task<bool> LoginController::attendance(PersonAttendance person, QString p
         co_await showMessage(textOf("pin_code_error"));
         co_return done(false);
     }
-    if (!co_await passesTerminalChecks())
+    const bool terminalOk = co_await passesTerminalChecks();
+    if (!terminalOk)
         co_return done(false);
 
     AppLoading::show();

@@ -133,7 +133,8 @@ QCoro::Task<> HomeController::close()
 {
     // Closing cannot wait for the cashier: an order that could not be held
     // is kept in the log.
-    if (!co_await holdSales(2)) {
+    const bool held = co_await holdSales(2);
+    if (!held) {
         const SalesOrderMainDTO unsaved = orderModel->buildSalesOrderMainDTO(0, configXService(), false);
         logE(QStringLiteral("order not held on close: ") + QString::fromStdString(unsaved.toJson().dump()));
     }

@@ -523,7 +523,8 @@ private:
 template<typename Args, typename Result>
 QCoro::Task<std::optional<Result>> HomeController::holdAndToNamed(Route<Args, Result> route, Args arguments)
 {
-    if (!co_await holdBeforeLeaving())
+    const bool held = co_await holdBeforeLeaving();
+    if (!held)
         co_return std::nullopt;
     Navigator *nav = navigator();
     if (!nav || nav->currentRoute() == QString::fromLatin1(route.name))

@@ -66,7 +66,8 @@ QCoro::Task<> HomeController::onShiftActionPress(OrderButtonActions action)
 
 QCoro::Task<> HomeController::lock()
 {
-    if (!co_await holdSales(2))
+    const bool held = co_await holdSales(2);
+    if (!held)
         co_return;
     PageService::setScreenLocked(true);
     if (Navigator *nav = navigator())

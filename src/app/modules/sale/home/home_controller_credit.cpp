@@ -77,21 +77,26 @@ QCoro::Task<bool> HomeController::creditSales()
         std::optional<ArNeedBillDTO> creditNote;
         {
             AsyncMutex::Guard guard = co_await orderMutex.lock();
-            if (!co_await checkPaymentPermission())
+            const bool mayPay = co_await checkPaymentPermission();
+            if (!mayPay)
                 co_return false;
             OrderViewModel &order = *orderModel;
             const bool refund = NumberCompare::lessThan(order.totalOfSum.value(), 0.0);
-            if (!co_await checkPermission(refund ? QStringLiteral("Pos_CreditNote") : QStringLiteral("Pos_CreditSale")))
+            const QString right = refund ? QStringLiteral("Pos_CreditNote") : QStringLiteral("Pos_CreditSale");
+            const bool permitted = co_await checkPermission(right);
+            if (!permitted)
                 co_return false;
             OverlayUp overlay(dialogs());
             const qint64 buzType = refund ? creditNoteBuzType : creditSaleBuzType;
             if (refund)
                 order.orderType = creditNoteOrderType;
             order.creditSaleFlag = buzType == creditSaleBuzType ? 1 : 0;
-            if (!co_await balanceOrder())
+            const bool balanced = co_await balanceOrder();
+            if (!balanced)
                 co_return false;
             paymentModel->paymentRequestID = IdGenerator::instance().uuidV4();
-            if (!co_await initPaymentModel())
+            const bool paymentReady = co_await initPaymentModel();
+            if (!paymentReady)
                 co_return false;
             const QString requestID = paymentModel->paymentRequestID.value_or(QString());
             SalesOrderDataService orders;

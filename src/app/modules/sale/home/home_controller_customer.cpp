@@ -270,7 +270,8 @@ QCoro::Task<> HomeController::memberScanned(QString code)
 QCoro::Task<bool> HomeController::selectWarehouse()
 {
     AsyncMutex::Guard guard = co_await orderMutex.lock();
-    if (!co_await checkPermission(QStringLiteral("Pos_WareHouse")))
+    const bool permitted = co_await checkPermission(QStringLiteral("Pos_WareHouse"));
+    if (!permitted)
         co_return false;
     WareHouseDataService warehouses;
     const ApiResponse<QList<WareHouseBrief>> listed = co_await warehouses.queryListAsync();
@@ -303,9 +304,11 @@ QCoro::Task<bool> HomeController::selectWarehouse()
     config.warehousePositionEnabled = positionEnabled;
 
     const QList<OrderLine> live = orderModel->showOrderItemList();
-    if (!live.isEmpty() && co_await dialogs().confirm(SalesText("reset_order_warehouse_message"))) {
-        for (const OrderLine &line : live)
-            line->warehouseCode = code;
+    if (!live.isEmpty()) {
+        const bool confirmed = co_await dialogs().confirm(SalesText("reset_order_warehouse_message"));
+        if (confirmed)
+            for (const OrderLine &line : live)
+                line->warehouseCode = code;
     }
     co_return true;
 }

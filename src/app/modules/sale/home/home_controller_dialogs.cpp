@@ -184,13 +184,19 @@ QCoro::Task<> HomeController::onKeypadModePress(QString modeKey, QString text)
         if (minus)
             co_return;
         const std::optional<double> price = read(simplifyDecimal(text, 2));
-        if (price && co_await checkPermission(QStringLiteral("Pos_ChangePrice")))
+        if (!price)
+            co_return;
+        const bool permitted = co_await checkPermission(QStringLiteral("Pos_ChangePrice"));
+        if (permitted)
             co_await onActionButtonPress(OrderButtonActions::changePrice, *price);
     } else if (modeKey == QStringLiteral("discount_percent")) {
         if (minus)
             co_return;
         const std::optional<double> rate = read(simplifyDecimal(text, 2));
-        if (rate && co_await checkPermission(QStringLiteral("Pos_Discount")))
+        if (!rate)
+            co_return;
+        const bool permitted = co_await checkPermission(QStringLiteral("Pos_Discount"));
+        if (permitted)
             co_await onActionButtonPress(OrderButtonActions::discount, *rate);
     }
 }

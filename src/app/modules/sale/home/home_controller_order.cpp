@@ -317,7 +317,8 @@ QCoro::Task<> HomeController::applyQuantity(OrderLine line, double quantity,
     const double voided = needVoidItem(*line, quantity);
     if (voided != 0) {
         dialogs().dismissLoading();
-        if (!co_await voidItemAccess(voided))
+        const bool mayVoid = co_await voidItemAccess(voided);
+        if (!mayVoid)
             co_return;
         dialogs().showLoading();
         order.voidItemFrequency -= std::abs(voided);
@@ -374,7 +375,8 @@ QCoro::Task<> HomeController::changePrice(double price)
 QCoro::Task<> HomeController::applyPrice(OrderLine line, double price)
 {
     OrderViewModel &order = *orderModel;
-    if (!co_await salesPriceCostVerify(*line, price))
+    const bool priceAccepted = co_await salesPriceCostVerify(*line, price);
+    if (!priceAccepted)
         co_return;
     OrderViewModel::LineChange change;
     change.qty = JsonNumbers::orZero(line->quantity);
@@ -533,10 +535,12 @@ QCoro::Task<> HomeController::onActionButtonPress(OrderButtonActions action, QVa
     case OrderButtonActions::voidItem:
         startKeptAlive(voidItem());
         break;
-    case OrderButtonActions::cancelSales:
-        if (co_await checkPermission(QStringLiteral("Pos_CancelOrder")))
+    case OrderButtonActions::cancelSales: {
+        const bool permitted = co_await checkPermission(QStringLiteral("Pos_CancelOrder"));
+        if (permitted)
             (void)co_await cancelSales();
         break;
+    }
     case OrderButtonActions::changePlu:
         if (attach.isValid())
             pluCode = attach.toString();
@@ -566,7 +570,8 @@ QCoro::Task<bool> HomeController::changePlu(std::optional<QString> code)
         if (!typed)
             co_return false;
         // The entry stays open until a code is taken.
-        if (co_await scanBarCode(typed))
+        const bool scanned = co_await scanBarCode(typed);
+        if (scanned)
             co_return true;
     }
 }
@@ -663,7 +668,8 @@ QCoro::Task<> HomeController::discount(std::optional<double> value)
 {
     if (!value)
         co_return;
-    if (!co_await checkPermission(QStringLiteral("Pos_Discount")))
+    const bool permitted = co_await checkPermission(QStringLiteral("Pos_Discount"));
+    if (!permitted)
         co_return;
     AsyncMutex::Guard guard = co_await orderMutex.lock();
     OrderViewModel &order = *orderModel;
@@ -711,7 +717,8 @@ QCoro::Task<> HomeController::discount(std::optional<double> value)
         for (const OrderLine &line : lines) {
             if (!percentEligible(*line, locked, products))
                 continue;
-            if (co_await salesPriceCostWithDeductVerify(*line, number))
+            const bool priceAccepted = co_await salesPriceCostWithDeductVerify(*line, number);
+            if (priceAccepted)
                 order.changeOrderItem(line, ChangeOrderTypeEnum::discountRate,
                                       OrderViewModel::LineChange{}.withDeductRate(number));
         }
@@ -773,7 +780,8 @@ QCoro::Task<> HomeController::singleItemDiscount(double rate)
         co_await dialogs().message(SalesText("item_cannot_discount_msg"));
         co_return;
     }
-    if (co_await salesPriceCostWithDeductVerify(*line, rate))
+    const bool priceAccepted = co_await salesPriceCostWithDeductVerify(*line, rate);
+    if (priceAccepted)
         orderModel->changeOrderItem(line, ChangeOrderTypeEnum::discountRate,
                                     OrderViewModel::LineChange{}.withDeductRate(rate));
 }
@@ -802,7 +810,10 @@ QCoro::Task<> HomeController::calAllItemsMemberDiscount(bool rateChanged)
     for (const OrderLine &line : lines) {
         if (!percentEligible(*line, locked, products))
             continue;
-        if (walkIn || co_await salesPriceCostWithDeductVerify(*line, memberRate))
+        bool accepted = walkIn;
+        if (!accepted)
+            accepted = co_await salesPriceCostWithDeductVerify(*line, memberRate);
+        if (accepted)
             order.changeOrderItem(line, ChangeOrderTypeEnum::discountRate,
                                   OrderViewModel::LineChange{}.withDeductRate(memberRate));
     }
@@ -1080,9 +1091,11 @@ QCoro::Task<> HomeController::voidItem()
     const OrderLine line = order.getCurrentOrderItem();
     if (!line)
         co_return;
-    if (!co_await voidItemAccess(JsonNumbers::orZero(line->quantity)))
+    const bool mayVoid = co_await voidItemAccess(JsonNumbers::orZero(line->quantity));
+    if (!mayVoid)
         co_return;
-    if (co_await dialogs().confirm(SalesText("void_item_message"))) {
+    const bool confirmed = co_await dialogs().confirm(SalesText("void_item_message"));
+    if (confirmed) {
         OverlayUp overlay(dialogs());
         order.voidItemFrequency -= std::abs(JsonNumbers::orZero(line->quantity));
         const QList<OrderLine> changed = co_await fetchAndSetProductSalesPrice(line, 0, false);
@@ -1121,10 +1134,13 @@ QCoro::Task<> HomeController::removeItem(OrderLine line)
 QCoro::Task<bool> HomeController::cancelSales()
 {
     AsyncMutex::Guard guard = co_await orderMutex.lock();
-    if (orderModel->countVisibleLines() > 0
-        && !co_await dialogs().confirm(SalesText("cancel_sales_message")))
-        co_return false;
-    co_return co_await cancelOrder();
+    if (orderModel->countVisibleLines() > 0) {
+        const bool confirmed = co_await dialogs().confirm(SalesText("cancel_sales_message"));
+        if (!confirmed)
+            co_return false;
+    }
+    const bool cancelled = co_await cancelOrder();
+    co_return cancelled;
 }
 
 QCoro::Task<bool> HomeController::cancelOrder()

@@ -56,20 +56,23 @@ QCoro::Task<bool> HomeController::showPayment()
     QString failure;
     {
         AsyncMutex::Guard guard = co_await orderMutex.lock();
-        if (!co_await checkPaymentPermission())
+        const bool mayPay = co_await checkPaymentPermission();
+        if (!mayPay)
             co_return false;
         OrderViewModel &order = *orderModel;
         // From the sign at every hand-over: an order that went negative and
         // back is a sale again.
         order.orderType = NumberCompare::lessThan(order.totalOfSum.value(), 0.0) ? 5 : 1;
-        if (!co_await balanceOrder()) {
+        const bool balanced = co_await balanceOrder();
+        if (!balanced) {
             restartScannerListener();
             co_return false;
         }
         try {
             state.searchText = QString();
             order.orderItemSelectedIndex = OrderViewModel::kNoSelection;
-            if (!co_await initPaymentModel()) {
+            const bool paymentReady = co_await initPaymentModel();
+            if (!paymentReady) {
                 restartScannerListener();
                 co_return true;
             }

@@ -219,7 +219,8 @@ QCoro::Task<bool> HomeController::productSelected(std::optional<MaterialInfoBrie
 {
     if (!product)
         co_return false;
-    if (!co_await checkWarehouseRight())
+    const bool mayUseWarehouse = co_await checkWarehouseRight();
+    if (!mayUseWarehouse)
         co_return false;
     const std::optional<MaterialAttach> attach =
         co_await fetchProductOne(configXService().deptCode, product->materialCode.value_or(QString()));
@@ -387,7 +388,8 @@ QCoro::Task<> HomeController::handlePriceZero(OrderLine line)
         || current->sellKind.value_or(1) == 2)
         co_return;
     GuardedZone::start(AudioPlayerHelper::instance().playWarningSound());
-    if (co_await dialogs().confirm(SalesText("price_zero_confirm_add")))
+    const bool confirmed = co_await dialogs().confirm(SalesText("price_zero_confirm_add"));
+    if (confirmed)
         co_return;
     AsyncMutex::Guard guard = co_await orderMutex.lock();
     // Another change may have taken the line out while the question was open.

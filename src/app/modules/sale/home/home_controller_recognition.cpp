@@ -53,7 +53,8 @@ QCoro::Task<> HomeController::doRecognition(bool force)
     if (m_recognitionStopped)
         co_return;
     if (force) {
-        if (co_await recognize())
+        const bool recognized = co_await recognize();
+        if (recognized)
             co_return;
     } else {
         if (!scale().isConnected())
@@ -65,7 +66,8 @@ QCoro::Task<> HomeController::doRecognition(bool force)
         if (weight > 0) {
             if (weight != lastWeight) {
                 lastWeight = weight;
-                if (co_await recognize())
+                const bool recognized = co_await recognize();
+                if (recognized)
                     co_return;
             }
         } else {

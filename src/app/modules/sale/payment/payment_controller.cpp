@@ -418,7 +418,10 @@ QCoro::Task<bool> PaymentController::sendPaymentActivity(QPointer<QWidget> conte
             co_await AppDialog::showMessageDialog(Texts::lookup(QStringLiteral("not_balance_to_pay")));
             co_return false;
         }
-        co_return steps.outstandingPay ? co_await steps.outstandingPay(amount, tender, method) : false;
+        if (!steps.outstandingPay)
+            co_return false;
+        const bool paid = co_await steps.outstandingPay(amount, tender, method);
+        co_return paid;
     }
     if (link == SettlementLink::eftpos || link == SettlementLink::supay ||
         link == SettlementLink::eftposSecond) {
@@ -441,9 +444,12 @@ QCoro::Task<bool> PaymentController::sendPaymentActivity(QPointer<QWidget> conte
             co_await steps.depositPayVerify(tender);
         co_return false;
     }
-    if (link == SettlementLink::points)
-        co_return steps.pointRedeemPay ? co_await steps.pointRedeemPay(context, amount, tender, method)
-                                       : false;
+    if (link == SettlementLink::points) {
+        if (!steps.pointRedeemPay)
+            co_return false;
+        const bool redeemed = co_await steps.pointRedeemPay(context, amount, tender, method);
+        co_return redeemed;
+    }
     if (kind == SettlementKind::virtualCurrency) {
         if (!method.redeemRule || !steps.virtualCurrencyPay)
             co_return false;

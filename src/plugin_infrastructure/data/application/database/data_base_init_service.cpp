@@ -245,7 +245,8 @@ QCoro::Task<> DataBaseInitService::enableAutoVacuumIncremental()
 QCoro::Task<std::optional<DbVersion>> DataBaseInitService::_getDataBaseVersion()
 {
     auto exists = m_db.tableExists(DbVersion::tableName());
-    if (!co_await exists)
+    const bool found = co_await exists;
+    if (!found)
         co_return std::nullopt;
     auto read =
         m_db.rawQuery(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(DbVersion::tableName()),
@@ -259,7 +260,8 @@ QCoro::Task<std::optional<DbVersion>> DataBaseInitService::_getDataBaseVersion()
 QCoro::Task<QList<DbVersion>> DataBaseInitService::_listNowDbVersions()
 {
     auto exists = m_db.tableExists(DbVersion::tableName());
-    if (!co_await exists)
+    const bool found = co_await exists;
+    if (!found)
         co_return QList<DbVersion>{};
     auto read = m_db.rawQuery(QStringLiteral("SELECT * FROM ") + DbVersion::tableName());
     const QList<Json> rows = co_await read;
@@ -405,7 +407,8 @@ QCoro::Task<bool> DataBaseInitService::validateDb()
             if (column.version <= define.version)
                 continue;
             auto exists = m_db.columnExists(define.tableName, column.columnId);
-            if (!co_await exists) {
+            const bool found = co_await exists;
+            if (!found) {
                 logE(define.tableName + QLatin1Char('.') + column.columnId +
                      QStringLiteral(" not exist"));
                 co_return false;

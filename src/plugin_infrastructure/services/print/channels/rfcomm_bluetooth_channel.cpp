@@ -35,10 +35,12 @@ QCoro::Task<bool> RfcommBluetoothChannel::defaultAdapterCheck()
 
 QCoro::Task<bool> RfcommBluetoothChannel::connect(QString address, bool)
 {
-    if (!co_await m_adapter())
+    const bool adapterOn = co_await m_adapter();
+    if (!adapterOn)
         co_return false;
     std::shared_ptr<BluetoothLink> link = m_makeLink();
-    if (!co_await link->open(address))
+    const bool opened = co_await link->open(address);
+    if (!opened)
         co_return false;
     m_link = link;
     m_access.setConnection(ExtraPrinterType::bluetooth, std::make_unique<BluetoothLinkConnection>(std::move(link)));

@@ -47,7 +47,8 @@ QCoro::Task<bool> PrinterAccess::sendChunks(QList<QByteArray> chunks, std::optio
     if (!connection)
         co_return false;
     for (const QByteArray &chunk : std::as_const(chunks)) {
-        if (!co_await connection->write(chunk))
+        const bool written = co_await connection->write(chunk);
+        if (!written)
             co_return false;
         if (delayMs && *delayMs > 0)
             co_await clockDelay(*delayMs);

@@ -333,7 +333,10 @@ QCoro::Task<> MoreFunctionWidget::guarded(QString functionCode, HomeController::
 {
     QPointer<HomeController> owner = m_controller;
     QPointer<MoreFunctionWidget> self = this;
-    if (!owner || !co_await owner->checkPermission(functionCode))
+    if (!owner)
+        co_return;
+    const bool permitted = co_await owner->checkPermission(functionCode);
+    if (!permitted)
         co_return;
     if (self)
         DialogHandle::of(self).close();

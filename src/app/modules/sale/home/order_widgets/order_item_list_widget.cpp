@@ -766,8 +766,11 @@ void OrderItemListWidget::tapped(const QPoint &point)
 QCoro::Task<> OrderItemListWidget::guardedEdit(int row, QString functionCode, int action)
 {
     QPointer<OrderItemListWidget> self = this;
-    const bool granted = m_handlers.checkPermission ? co_await m_handlers.checkPermission(functionCode)
-                                                    : infraOptions().authSettings.inPermission(functionCode);
+    bool granted = false;
+    if (m_handlers.checkPermission)
+        granted = co_await m_handlers.checkPermission(functionCode);
+    else
+        granted = infraOptions().authSettings.inPermission(functionCode);
     if (!self || !granted)
         co_return;
     select(row);
@@ -780,8 +783,11 @@ QCoro::Task<> OrderItemListWidget::guardedDelete(int row)
     Q_UNUSED(row);
     QPointer<OrderItemListWidget> self = this;
     const QString code = QStringLiteral("Pos_VoidItem");
-    const bool granted = m_handlers.checkPermission ? co_await m_handlers.checkPermission(code)
-                                                    : infraOptions().authSettings.inPermission(code);
+    bool granted = false;
+    if (m_handlers.checkPermission)
+        granted = co_await m_handlers.checkPermission(code);
+    else
+        granted = infraOptions().authSettings.inPermission(code);
     if (self && granted && m_handlers.onItemDel)
         m_handlers.onItemDel();
 }
