@@ -360,7 +360,8 @@ QCoro::Task<ApiResponse<bool>> AttendanceAppService::verifyAttendanceCode(QStrin
         PinAttemptLimiter &limiter = PinAttemptLimiter::instance();
         const QString key = PinAttemptLimiter::personKey(personCode);
         // During a wait nothing is checked and nothing counted.
-        if (const std::optional<QString> wait = co_await limiter.refusal(key))
+        const std::optional<QString> wait = co_await limiter.refusal(key);
+        if (wait)
             co_return Answer::failure(*wait);
 
         const ApiResponse<PersonBrief> person = co_await m_persons.getByIdAsync(personCode);

@@ -100,7 +100,8 @@ QCoro::Task<ApiResponse<LoginResp>> AuthAppService::_doLogin(LoginReq request, b
             PinAttemptLimiter &limiter = PinAttemptLimiter::instance();
             const QString key = PinAttemptLimiter::userKey(request.userCode.value_or(QString()));
             // While the wait runs nothing is checked and nothing counted.
-            if (const std::optional<QString> wait = co_await limiter.refusal(key))
+            const std::optional<QString> wait = co_await limiter.refusal(key);
+            if (wait)
                 co_return ApiResponse<LoginResp>::failure(*wait);
             auto check = _buildLocalLoginResp(request);
             ApiResponse<LoginResp> answer = co_await check;

@@ -31,7 +31,8 @@ QStringList HomeController::splitByString(const QString &text, const QString &se
 QCoro::Task<> HomeController::initMemberCodeRule()
 {
     const QString key = QStringLiteral("memberCodeRule");
-    if (const std::optional<QString> stored = co_await Storage::instance().getString(key)) {
+    const std::optional<QString> stored = co_await Storage::instance().getString(key);
+    if (stored) {
         if (const std::optional<Json> json = PosJson::tryParse(stored->toUtf8()); json && json->is_object())
             memberCodeRule = MemberCodeRuleDTO::fromJson(*json);
         else

@@ -379,7 +379,8 @@ QCoro::Task<> DataBaseInitService::_ensureSyncStatusIndex(TableDefine define)
                                                  "pragma_index_info(l.name) AS i "
                                                  "WHERE i.seqno = 0 AND i.name = ? COLLATE NOCASE"),
                                   {Json(define.tableName), Json(TableUpgrade::s_syncStatusColumn)});
-        if (!(co_await find).isEmpty())
+        const auto indexes = co_await find;
+        if (!indexes.isEmpty())
             co_return;
         auto create =
             m_db.executeSql(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_%2 ON %1 (%2)")
