@@ -480,21 +480,76 @@ TEST_F(CashDialogsTest, FailedLoadsAndRefusedSavesKeepTheDialogAndTheCount)
     EXPECT_FALSE(leaving.value());
     configXService().machineID = QStringLiteral("M1");
 
-    // A closing whose row went away: not finished, the result stays open.
-    storeDeclaration("close-1", false, 100.0, "2024-03-05T10:00:00.000", 3);
-    dialogs->clearAsks();
-    TaskProbe<bool> unfinished(home->closingCashDeclaration());
-    ASSERT_TRUE(resultShowing("totalAmount", QStringLiteral("$100.00")));
-    awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM gy_cashdeclaration")));
-    dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("cash_in_now_tips"));
-    dialogs->expect(QStringLiteral("message"), {}, QStringLiteral("save_fail"));
-    press(shown<CashDeclarationClosingMain>(), "exit_session");
-    ASSERT_TRUE(waitUntil([&] { return dialogs->scriptDone(); }));
-    FakeClock::drainEvents();
-    EXPECT_TRUE(shown<CashDeclarationClosingMain>());
-    EXPECT_FALSE(unfinished.done());
-    press(shown<CashDeclarationClosingMain>(), "exit_temp");
-    ASSERT_TRUE(waitUntil([&] { return unfinished.done(); }));
+    // A close that changes no row: not finished, the result stays open, and
+    // a row still there stays counted.
+    struct Case {
+        const char *name;
+        const char *change;
+        bool rowStays;
+    };
+    for (const Case &c :
+         {Case{"the row went away", "DELETE FROM gy_cashdeclaration", false},
+          Case{"the update was skipped",
+               "CREATE TRIGGER keep_counted BEFORE UPDATE ON gy_cashdeclaration BEGIN SELECT RAISE(IGNORE); END", true}}) {
+        SCOPED_TRACE(c.name);
+        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM gy_cashdeclaration")));
+        storeDeclaration("close-1", false, 100.0, "2024-03-05T10:00:00.000", 3);
+        dialogs->clearAsks();
+        TaskProbe<bool> unfinished(home->closingCashDeclaration());
+        ASSERT_TRUE(resultShowing("totalAmount", QStringLiteral("$100.00")));
+        awaitTask(dbDataProvider().executeSql(QString::fromLatin1(c.change)));
+        dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("cash_in_now_tips"));
+        dialogs->expect(QStringLiteral("message"), {}, QStringLiteral("save_fail"));
+        press(shown<CashDeclarationClosingMain>(), "exit_session");
+        ASSERT_TRUE(waitUntil([&] { return dialogs->scriptDone(); }));
+        FakeClock::drainEvents();
+        EXPECT_TRUE(shown<CashDeclarationClosingMain>());
+        EXPECT_FALSE(unfinished.done());
+        const Json rows = sqliteCli(dbFile(), QStringLiteral("SELECT syncStatus, closingCashIn FROM gy_cashdeclaration"));
+        EXPECT_EQ(rows.size(), c.rowStays ? 1u : 0u) << rows.dump();
+        if (c.rowStays) {
+            EXPECT_EQ(rows.at(0).at("syncStatus"), 3);
+        }
+        press(shown<CashDeclarationClosingMain>(), "exit_temp");
+        ASSERT_TRUE(waitUntil([&] { return unfinished.done(); }));
+        EXPECT_TRUE(noController());
+    }
+    awaitTask(dbDataProvider().executeSql(QStringLiteral("DROP TRIGGER keep_counted")));
+}
+
+QCoro::Task<std::optional<int>> cashInAnswer(Decimal start)
+{
+    const QString title = QStringLiteral("Cash in");
+    const QString amountLabel = QStringLiteral("In Amount");
+    const QString requestID = QStringLiteral("close-1");
+    const std::optional<int> answer = co_await CashInDialog::show(start, title, amountLabel, requestID);
+    co_return answer;
+}
+
+TEST_F(CashDialogsTest, TheCashInDialogAnswersTwoForNoCashInAndNothingWhenItsCountIsConfirmed)
+{
+    struct Case {
+        const char *button;
+        std::optional<int> answer;
+        const char *total;
+    };
+    for (const Case &c : {Case{"closing_no_cash_in", 2, "0.00"}, Case{"confirm", std::nullopt, "70.00"}}) {
+        SCOPED_TRACE(c.button);
+        TaskProbe<std::optional<int>> asked(cashInAnswer(Decimal(200, 0)));
+        ASSERT_TRUE(waitUntil([&] { return shown<CashInDialog>() != nullptr; }));
+        std::shared_ptr<CashDeclarationController> controller = ServiceLocator::find<CashDeclarationController>();
+        ASSERT_TRUE(controller);
+        EXPECT_EQ(controller->requestID, QStringLiteral("close-1"));
+        EXPECT_EQ(amountText(), QStringLiteral("200.0"));
+        typeInto(count("fiftyDollar"), QStringLiteral("1"));
+        typeInto(count("twentyDollar"), QStringLiteral("1"));
+        press(shown<CashInDialog>(), c.button);
+        ASSERT_TRUE(waitUntil([&] { return asked.done(); }));
+        EXPECT_EQ(asked.value(), c.answer);
+        EXPECT_EQ(controller->state.cashTotal.value().toFixedString(2), QString::fromLatin1(c.total));
+        controller.reset();
+        EXPECT_TRUE(noController());
+    }
 }
 
 TEST_F(CashDialogsTest, TimersKeepRunningWhileEachDialogIsOpen)
