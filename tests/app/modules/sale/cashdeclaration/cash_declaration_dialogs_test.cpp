@@ -435,14 +435,24 @@ TEST_F(CashDialogsTest, TheCountFormCountsWholePiecesAndATypedAmountReplacesThem
 
 TEST_F(CashDialogsTest, TheCurrencySignFollowsTheAccount)
 {
-    for (const auto &[currency, sign] : {std::pair{1, "\uFFE5"}, std::pair{5, "\u09F3"}, std::pair{0, "$"},
-                                         std::pair{2, "$"}})
-        EXPECT_EQ(CashCountForm::currencySign(currency), QString::fromUtf8(sign)) << currency;
-    TaskProbe<bool> asked(openingDeclaration(home));
-    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
-    EXPECT_EQ(label(form(), "currencySign"), QStringLiteral("$"));
-    press(shown<CashDeclarationOpeningDialog>(), "cancel");
-    ASSERT_TRUE(waitUntil([&] { return asked.done(); }));
+    const auto account = options().parameterSettings.accInformation;
+    for (const auto &[currency, sign] : {std::pair{std::optional<qint64>(1), "\uFFE5"},
+                                         std::pair{std::optional<qint64>(5), "\u09F3"},
+                                         std::pair{std::optional<qint64>(2), "$"},
+                                         std::pair{std::optional<qint64>(), "$"}}) {
+        SCOPED_TRACE(currency.value_or(-1));
+        options().parameterSettings.accInformation = [currency] {
+            AccInformationSetting account;
+            account.currency = currency;
+            return std::optional<AccInformationSetting>(account);
+        };
+        TaskProbe<bool> asked(openingDeclaration(home));
+        ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
+        EXPECT_EQ(label(form(), "currencySign"), QString::fromUtf8(sign));
+        press(shown<CashDeclarationOpeningDialog>(), "cancel");
+        ASSERT_TRUE(waitUntil([&] { return asked.done(); }));
+    }
+    options().parameterSettings.accInformation = account;
 }
 
 TEST_F(CashDialogsTest, FailedLoadsAndRefusedSavesKeepTheDialogAndTheCount)
