@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -518,6 +519,33 @@ TEST_F(CashFloatHistoryTest, AFailedQueryShowsItsMessageAndKeepsTheRows)
     EXPECT_EQ(form->controller().state.cashFloatList.value().size(), 1);
     tap(find(list, "ok"));
     EXPECT_TRUE(settled([&] { return window->findChild<CashFloatHistoryWidget *>() == nullptr; }));
+}
+
+TEST_F(CashFloatHistoryTest, TimersKeepRunningWhileTheFormItsCalculatorAndItsDayListAreOpen)
+{
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+    const auto keepsTicking = [&] {
+        const int before = ticks;
+        return settled([&] { return ticks >= before + 2; });
+    };
+    CashFloatForm *form = open();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(keepsTicking());
+    tap(find(form, "calculator"));
+    auto *calculator = window->findChild<CashInputForm *>(QStringLiteral("CashInputForm"));
+    ASSERT_NE(calculator, nullptr);
+    EXPECT_TRUE(keepsTicking());
+    tap(find(calculator, "cancel"));
+    CashFloatHistoryWidget *list = openList(form);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(keepsTicking());
+    tap(find(list, "ok"));
+    tap(find(form, "cancel"));
+    ASSERT_TRUE(settled([&] { return closed(0); }));
 }
 
 } // namespace cash_float_form_test
