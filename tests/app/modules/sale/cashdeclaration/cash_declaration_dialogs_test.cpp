@@ -4,6 +4,7 @@
 #include "app/modules/sale/sales_window_fixture.h"
 #include "support/sqlite_cli.h"
 #include "support/task_probe.h"
+#include "app/modules/sale/ticking_timer.h"
 
 #include "data/business/cash_float_req.h"
 #include "dataservices/cash_declaration_data_service.h"
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -564,15 +564,8 @@ TEST_F(CashDialogsTest, TheCashInDialogAnswersTwoForNoCashInAndNothingWhenItsCou
 
 TEST_F(CashDialogsTest, TimersKeepRunningWhileEachDialogIsOpen)
 {
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(100);
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    timer.start();
-    const auto keepsTicking = [&] {
-        const int before = ticks;
-        return waitUntil([&] { return ticks >= before + 2; });
-    };
+    const TickingTimer timer;
+    const auto keepsTicking = [&] { return timer.keepsTicking(&SalesWindowFixture::waitUntil); };
     TaskProbe<bool> openingShown(openingDeclaration(home));
     ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
     EXPECT_TRUE(keepsTicking());

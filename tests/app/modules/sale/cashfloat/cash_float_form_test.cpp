@@ -1,6 +1,7 @@
 #include "app/modules/sale/cashfloat/cash_float_ticket_fixture.h"
 #include "app/modules/sale/sales_window_fixture.h"
 #include "support/task_probe.h"
+#include "app/modules/sale/ticking_timer.h"
 
 #include "core/user_notice.h"
 #include "global_widgets/buttons/app_button.h"
@@ -20,7 +21,6 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -523,15 +523,8 @@ TEST_F(CashFloatHistoryTest, AFailedQueryShowsItsMessageAndKeepsTheRows)
 
 TEST_F(CashFloatHistoryTest, TimersKeepRunningWhileTheFormItsCalculatorAndItsDayListAreOpen)
 {
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(100);
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    timer.start();
-    const auto keepsTicking = [&] {
-        const int before = ticks;
-        return settled([&] { return ticks >= before + 2; });
-    };
+    const TickingTimer timer;
+    const auto keepsTicking = [&] { return timer.keepsTicking(&SalesWindowFixture::waitUntil); };
     CashFloatForm *form = open();
     ASSERT_TRUE(form);
     EXPECT_TRUE(keepsTicking());
