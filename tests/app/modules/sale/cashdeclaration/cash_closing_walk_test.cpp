@@ -149,6 +149,10 @@ TEST_F(CashClosingWalkTest, TheClosingExpectsTheOpeningTheCashSaleAndTheFloatsAn
     for (const char *row : {"Expected:$244.30", "Openning:$200.00", "Diff.:$0.00", "Total:$244.30"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(row))) << row << "\n" << text.toStdString();
     EXPECT_TRUE(noController());
+
+    // The next day opens with the 200.00 left in the drawer.
+    later();
+    expectNextOpeningWith(QStringLiteral("$200.00"));
 }
 
 } // namespace cash_closing_walk_test

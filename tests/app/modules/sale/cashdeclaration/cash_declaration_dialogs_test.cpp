@@ -246,13 +246,7 @@ TEST_F(CashDialogsTest, AClosingIsComparedWithTheExpectedCashAndFinishedWithItsC
     EXPECT_TRUE(noController());
 
     // The next opening starts from the cash left in the drawer.
-    TaskProbe<bool> next(openingDeclaration(home));
-    ASSERT_TRUE(waitUntil([&] {
-        auto *dialog = shown<CashDeclarationOpeningDialog>();
-        return dialog && label(dialog, "cashInAmount") == QStringLiteral("$200.00");
-    }));
-    press(shown<CashDeclarationOpeningDialog>(), "cancel");
-    ASSERT_TRUE(waitUntil([&] { return next.done(); }));
+    expectNextOpeningWith(QStringLiteral("$200.00"));
 }
 
 TEST_F(CashDialogsTest, AShortfallShowsInDangerAndAClosingLeftUnfinishedComesBackWithoutACount)

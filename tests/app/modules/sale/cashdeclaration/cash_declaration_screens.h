@@ -7,11 +7,13 @@
 #include "modules/sale/cashdeclaration/cash_declaration_controller.h"
 #include "modules/sale/cashdeclaration/widgets/cash_count_form.h"
 #include "modules/sale/cashdeclaration/widgets/cash_declaration_closing_main.h"
+#include "modules/sale/cashdeclaration/widgets/cash_declaration_opening_dialog.h"
 #include "modules/sale/cashdeclaration/widgets/cash_in_dialog.h"
 #include "modules/sale/home/home_controller.h"
 #include "services/print/model/print_commands.h"
 #include "support/await_task.h"
 #include "support/fake_clock.h"
+#include "support/task_probe.h"
 
 #include <QLabel>
 #include <QTest>
@@ -115,6 +117,17 @@ protected:
         EXPECT_EQ(amountText(), startAmount);
         this->dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("need_declaration_print_tips"));
         press(shown<CashInDialog>(), "confirm");
+    }
+    // The next opening dialog offers the cash left in the drawer; cancelled.
+    void expectNextOpeningWith(const QString &cashLeft)
+    {
+        TaskProbe<bool> next(openingDeclaration(this->home));
+        ASSERT_TRUE(this->waitUntil([&] {
+            auto *dialog = shown<CashDeclarationOpeningDialog>();
+            return dialog && label(dialog, "cashInAmount") == cashLeft;
+        }));
+        press(shown<CashDeclarationOpeningDialog>(), "cancel");
+        ASSERT_TRUE(this->waitUntil([&] { return next.done(); }));
     }
     static bool noController() { return !ServiceLocator::find<CashDeclarationController>(); }
 };
