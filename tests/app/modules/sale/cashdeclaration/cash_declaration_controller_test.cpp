@@ -8,6 +8,7 @@
 #include "data/business/cash_float_req.h"
 #include "dataservices/cash_declaration_data_service.h"
 #include "modules/sale/cashdeclaration/cash_declaration_controller.h"
+#include "modules/sale/cashdeclaration/cash_declaration_process.h"
 #include "modules/sale/cashfloat/cashfloat_controller.h"
 #include "support/sqlite_cli.h"
 
@@ -120,6 +121,23 @@ TEST_F(CashDeclarationControllerTest, ATicketAskedForWithoutAPrinterKeepsTheStor
     dialogs->expect(QStringLiteral("message"), {}, QStringLiteral("should_config_printer"));
     EXPECT_EQ(awaitTask(closing->saveCashDeclarationPartFiled()), std::nullopt);
     EXPECT_EQ(stored(QStringLiteral("close-1"))->syncStatus, 1);
+}
+
+TEST_F(CashDeclarationControllerTest, ABrokenTicketTemplateIsAToastAndTheOpeningStillCloses)
+{
+    storeRows<TextTemplateBrief>(Json::array({{{"templateCode", "T-CASH"},
+                                               {"identityCode", CashDeclarationProcess::templateCode},
+                                               {"templateText", "[]"},
+                                               {"templateType", CashDeclarationProcess::templateType}}}));
+    controller->updateDenomination(9, QStringLiteral("1"));
+    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("need_declaration_print_tips"));
+    EXPECT_TRUE(isInt(saveOpening(), 1));
+    EXPECT_TRUE(dialogs->scriptDone());
+    ASSERT_EQ(dialogs->toasts().size(), 1);
+    EXPECT_TRUE(dialogs->toasts().first().contains(QString::fromLatin1(CashDeclarationProcess::templateCode)))
+        << dialogs->toasts().first().toStdString();
+    ASSERT_TRUE(stored(controller->requestID));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("jobs/job-1.json"))));
 }
 
 TEST_F(CashDeclarationControllerTest, ARepeatedRequestIdIsRefusedAndTheFirstRowStays)
