@@ -30,21 +30,9 @@ int currentCurrencyFormat()
     return hook.getCurrencyFormat ? hook.getCurrencyFormat() : 0;
 }
 
-QString currencySymbol(int currency)
-{
-    switch (currency) {
-    case 1:
-        return QStringLiteral("\uFFE5");
-    case 5:
-        return QStringLiteral("\u09F3");
-    default:
-        return QStringLiteral("$");
-    }
-}
-
 QString withCurrency(const QString &amount)
 {
-    const QString symbol = currencySymbol(currentCurrency());
+    const QString symbol = NumberDisplay::currencySymbol(currentCurrency());
     switch (currentCurrencyFormat()) {
     case 0:
         return symbol + amount;
@@ -339,6 +327,18 @@ double toGST(double amount, double rate)
 } // namespace BrannixNum
 
 namespace NumberDisplay {
+
+QString currencySymbol(int currency)
+{
+    switch (currency) {
+    case 1:
+        return QStringLiteral("\uFFE5");
+    case 5:
+        return QStringLiteral("\u09F3");
+    default:
+        return QStringLiteral("$");
+    }
+}
 
 QString toPrecisionString(double value)
 {

@@ -68,6 +68,8 @@ QString toPrecisionString(double value);
 // zero decimals and a bare point. A negative zero loses its "-".
 QString toDecimal(std::optional<double> value, int count, bool dynamic = false);
 QString toMoneyString(std::optional<double> value);
+// The account currency's sign: 1 "\uFFE5", 5 "\u09F3", any other "$".
+QString currencySymbol(int currency);
 QString toQuantityString(std::optional<double> value);
 QString toPercentString(std::optional<double> value);
 // As toPercentString, but "--%" when absent.

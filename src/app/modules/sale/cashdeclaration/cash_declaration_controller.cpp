@@ -242,7 +242,10 @@ QCoro::Task<std::optional<bool>> CashDeclarationController::saveCashDeclarationP
         QString reason = closed.isSuccess() ? QString() : closed.message;
         if (closed.data && closed.data->message && !closed.data->message->isEmpty())
             reason = *closed.data->message;
-        co_await dialogs().message(SalesText(reason.isEmpty() ? QStringLiteral("save_fail") : reason));
+        if (reason.isEmpty())
+            reason = QStringLiteral("save_fail");
+        const SalesText told(reason);
+        co_await dialogs().message(told);
         co_return false;
     }
     const bool ticketDone = co_await offerTicket();
@@ -293,8 +296,8 @@ QCoro::Task<> CashDeclarationController::openDrawer()
 QCoro::Task<ApiResponse<CashDeclarationInfoDTO>> CashDeclarationController::loadOpeningSummaryData()
 {
     CashDeclarationAppService declarations;
-    ApiResponse<CashDeclarationInfoDTO> summary =
-        co_await declarations.queryCurrentOpenningDeclarationSummaryAsync(tillQuery());
+    const CashDeclarationOpeningQC query = tillQuery();
+    ApiResponse<CashDeclarationInfoDTO> summary = co_await declarations.queryCurrentOpenningDeclarationSummaryAsync(query);
     co_return summary;
 }
 
@@ -337,7 +340,8 @@ QCoro::Task<> CashDeclarationController::loadLastClosingRelateInfo()
 {
     const std::shared_ptr<CashDeclarationController> keep = shared_from_this();
     CashDeclarationDataService declarations;
-    const ApiResponse<CashDeclarationReq> latest = co_await declarations.queryLatestCashDeclaration(tillQuery(), false);
+    const CashDeclarationOpeningQC query = tillQuery();
+    const ApiResponse<CashDeclarationReq> latest = co_await declarations.queryLatestCashDeclaration(query, false);
     if (!latest.isSuccess()) {
         co_await dialogs().message(SalesText(latest.message));
         co_return;

@@ -1,22 +1,18 @@
 #include "cash_declaration_process.h"
 
-#include "common/clock.h"
 #include "common/pos_error.h"
 #include "config/config_x_service.h"
 #include "config/infrastructure_options.h"
 #include "data/common/json_number.h"
 #include "dataservices/application/cash_declaration_app_service.h"
-#include "dataservices/model/supplier_unique_query.h"
-#include "dataservices/supplier_data_service.h"
 #include "modules/sale/cashfloat/cash_denominations.h"
+#include "modules/sale/cashfloat/cash_ticket.h"
 #include "services/print/escpos/esc_pos_generator.h"
 #include "services/print/template_builders/esc_printer_template_builder.h"
 #include "services/template/text_template_builder.h"
 #include "startup/infra_global.h"
 #include "utils/number_extensions.h"
-#include "utils/time/brannix_date_time.h"
 #include "utils/time/date_time.h"
-#include "utils/string_util.h"
 
 namespace {
 namespace cash_declaration_process {
@@ -24,19 +20,6 @@ namespace cash_declaration_process {
 QString money(const Decimal &value)
 {
     return NumberDisplay::toMoneyString(value.toDouble());
-}
-
-QString printDateNow()
-{
-    return BrannixDateTime::getSecondDetailString(Clock::instance().nowLocal());
-}
-
-EscTextStyle style(EscAlign align, bool bold = false)
-{
-    EscTextStyle result;
-    result.align = align;
-    result.bold = bold;
-    return result;
 }
 
 } // namespace cash_declaration_process
@@ -66,18 +49,10 @@ QCoro::Task<std::optional<CashDeclarationPrintModel>> CashDeclarationProcess::bu
     model.pageTitle = summary.closed ? QStringLiteral("Cash Closing Declaration")
                                      : QStringLiteral("Cash Openning Declaration");
     const ConfigXService &config = configXService();
-    SupplierUniqueQuery query;
-    query.linkAsDeptCode = config.deptCode;
-    SupplierDataService suppliers;
-    const ApiResponse<SupplierBrief> supplier = co_await suppliers.queryUniqueSupplier(query);
-    if (supplier.isSuccess() && supplier.data) {
-        const SupplierBrief &shop = *supplier.data;
-        model.supplierName = shop.supplierName;
-        model.supplierAbn = shop.abn;
-        model.supplierAddress = StringUtil::noneWhenEmpty(shop.getDetailAddress());
-        model.supplierTelephone = shop.telephone;
-        model.supplierFax = shop.fax;
-        model.supplierEmail = shop.email;
+    const std::optional<SupplierBrief> shop = co_await CashTicket::shopSupplier();
+    if (shop) {
+        CashTicket::fillSupplier(model, *shop);
+        model.supplierEmail = shop->email;
     }
     model.startTime = dateTimeString(summary.startDateTime);
     model.endTime = dateTimeString(summary.endDateTime);
@@ -113,7 +88,7 @@ QCoro::Task<PrintCommands> CashDeclarationProcess::buildTemplateTicketContent(QS
     const bool ready = co_await ensureModel(std::move(requestID));
     if (!ready)
         co_return PrintCommands();
-    m_model->formatedPrintDate = printDateNow();
+    m_model->formatedPrintDate = CashTicket::printDateNow();
     const ApiResponse<QString> text =
         co_await TextTemplateBuilder::getJsonTemplateText(QString::fromLatin1(templateCode), templateType);
     if (!text.isSuccess() || !text.data || text.data->trimmed().isEmpty())
@@ -130,11 +105,12 @@ QCoro::Task<QByteArray> CashDeclarationProcess::buildTicketContent(QString reque
     const bool ready = co_await ensureModel(std::move(requestID));
     if (!ready)
         co_return QByteArray();
-    co_return fixedLayout(*m_model, printDateNow());
+    co_return fixedLayout(*m_model, CashTicket::printDateNow());
 }
 
 QByteArray CashDeclarationProcess::fixedLayout(const CashDeclarationPrintModel &model, const QString &printDate)
 {
+    using CashTicket::style;
     const EscPosGenerator g(6);
     const auto v = [](const std::optional<QString> &text) { return text.value_or(QString()); };
     const EscTextStyle centred = style(EscAlign::center);

@@ -5,7 +5,6 @@
 #include "dataservices/cash_float_data_service.h"
 #include "modules/sale/cashfloat/cash_ticket.h"
 #include "utils/number_extensions.h"
-#include "utils/string_util.h"
 #include "utils/time/brannix_date_time.h"
 #include "utils/time/time_text.h"
 
@@ -44,13 +43,8 @@ QCoro::Task<std::optional<CashFloatPrintModel>> CashFloatProcess::buildPrintData
     const double cashOut = JsonNumbers::orZero(entry.cashOut);
     model.pageTitle = consideredAsZero(cashOut) ? QStringLiteral("Cash In") : QStringLiteral("Cash Out");
     const std::optional<SupplierBrief> shop = co_await CashTicket::shopSupplier();
-    if (shop) {
-        model.supplierAbn = shop->abn;
-        model.supplierName = shop->supplierName;
-        model.supplierAddress = StringUtil::noneWhenEmpty(shop->getDetailAddress());
-        model.supplierTelephone = shop->telephone;
-        model.supplierFax = shop->fax;
-    }
+    if (shop)
+        CashTicket::fillSupplier(model, *shop);
     model.staffName = entry.opUser;
     model.opDate = entry.opDate;
     model.note = entry.remark;

@@ -4,6 +4,7 @@
 #include "data/basic/supplier_brief.h"
 #include "services/print/escpos/esc_pos_generator.h"
 #include "services/print/model/print_commands.h"
+#include "utils/string_util.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,6 +19,16 @@ namespace CashTicket {
 
 // The supplier record linked to the terminal's department; none when there is none.
 QCoro::Task<std::optional<SupplierBrief>> shopSupplier();
+
+// The shop's heading fields of a cash ticket's print model.
+template<typename Model> void fillSupplier(Model &model, const SupplierBrief &shop)
+{
+    model.supplierName = shop.supplierName;
+    model.supplierAbn = shop.abn;
+    model.supplierAddress = StringUtil::noneWhenEmpty(shop.getDetailAddress());
+    model.supplierTelephone = shop.telephone;
+    model.supplierFax = shop.fax;
+}
 
 // Now, local, as d/m/yyyy HH:mm:ss.
 QString printDateNow();

@@ -307,14 +307,7 @@ void SecondscreenController::changeProfile(const SecondProfileData &profile)
 
 QString SecondscreenController::getCurrencySymbol() const
 {
-    switch (state.accSetting.value().currency.value_or(0)) {
-    case 1:
-        return QStringLiteral("\uFFE5");
-    case 5:
-        return QStringLiteral("\u09F3");
-    default:
-        return QStringLiteral("$");
-    }
+    return NumberDisplay::currencySymbol(int(state.accSetting.value().currency.value_or(0)));
 }
 
 QString SecondscreenController::formatMoneyWithCurrency(std::optional<double> amount) const

@@ -5,8 +5,12 @@
 #include "data/application/data_sync/data_base_sync_x_service.h"
 #include "data/application/data_sync/data_sync_monitor_x_service.h"
 
+#include "data/business/cash_float_req.h"
 #include "dataservices/cash_declaration_data_service.h"
 #include "modules/sale/cashdeclaration/cash_declaration_controller.h"
+#include "modules/sale/cashdeclaration/cash_declaration_process.h"
+#include "modules/sale/cashfloat/cashfloat_controller.h"
+#include "support/sqlite_cli.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +123,23 @@ TEST_F(CashDeclarationControllerTest, ATicketAskedForWithoutAPrinterKeepsTheStor
     EXPECT_EQ(stored(QStringLiteral("close-1"))->syncStatus, 1);
 }
 
+TEST_F(CashDeclarationControllerTest, ABrokenTicketTemplateIsAToastAndTheOpeningStillCloses)
+{
+    storeRows<TextTemplateBrief>(Json::array({{{"templateCode", "T-CASH"},
+                                               {"identityCode", CashDeclarationProcess::templateCode},
+                                               {"templateText", "[]"},
+                                               {"templateType", CashDeclarationProcess::templateType}}}));
+    controller->updateDenomination(9, QStringLiteral("1"));
+    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("need_declaration_print_tips"));
+    EXPECT_TRUE(isInt(saveOpening(), 1));
+    EXPECT_TRUE(dialogs->scriptDone());
+    ASSERT_EQ(dialogs->toasts().size(), 1);
+    EXPECT_TRUE(dialogs->toasts().first().contains(QString::fromLatin1(CashDeclarationProcess::templateCode)))
+        << dialogs->toasts().first().toStdString();
+    ASSERT_TRUE(stored(controller->requestID));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("jobs/job-1.json"))));
+}
+
 TEST_F(CashDeclarationControllerTest, ARepeatedRequestIdIsRefusedAndTheFirstRowStays)
 {
     controller->requestID = QStringLiteral("open-1");
@@ -194,6 +215,7 @@ protected:
     {
         moreTableDefines = SalesDatabase::saleTableDefines();
         moreTableDefines.push_back(CashDeclarationReq::tableDefine());
+        moreTableDefines.push_back(CashFloatReq::tableDefine());
         DataServiceFixture::SetUp();
         SalesDatabase::openForFixture(dbFile(), clock.clock(), moreTableDefines, dataServiceManager());
         if (HasFatalFailure())
@@ -220,16 +242,31 @@ protected:
     int push()
     {
         DataBaseSyncXService sync;
-        const ApiResponse<int> pushed = awaitTask(sync.pushCustomData({CashDeclarationReq::tableName()}));
+        const ApiResponse<int> pushed =
+            awaitTask(sync.pushCustomData({CashDeclarationReq::tableName(), CashFloatReq::tableName()}));
         EXPECT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
         return pushed.data.value_or(-1);
+    }
+
+    // A cash float from its own form's controller, its ticket declined.
+    QString storeCashFloat(const char *amount, bool out)
+    {
+        CashfloatController controller(dialogs);
+        dialogs->expect(QStringLiteral("confirm"), false);
+        EXPECT_TRUE(awaitTask(controller.submit(QString::fromLatin1(amount), out, QString())));
+        return controller.requestID();
+    }
+    Json syncStatusOf(const QString &table, const QString &id) const
+    {
+        const Json rows = sqliteCli(dbFile(), QStringLiteral("SELECT syncStatus FROM %1 WHERE requestID = '%2'").arg(table, id));
+        return rows.size() == 1 ? rows.at(0).at("syncStatus") : Json();
     }
 
     ScopedFakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(11, 0), Qt::UTC)};
     std::shared_ptr<ScriptedSalesDialogs> dialogs = std::make_shared<ScriptedSalesDialogs>();
 };
 
-TEST_F(CashDeclarationUploadTest, TheOpeningAndTheFinishedClosingGoUpOnceAndTheCountedOneWaits)
+TEST_F(CashDeclarationUploadTest, TheOpeningTheFloatsAndTheFinishedClosingGoUpOnceAndTheCountedOneWaits)
 {
     const ApiResponse<LoginResp> signedIn = SalesDatabase::signIn(QStringLiteral("manager"));
     ASSERT_TRUE(signedIn.isSuccess()) << signedIn.message.toStdString();
@@ -241,6 +278,11 @@ TEST_F(CashDeclarationUploadTest, TheOpeningAndTheFinishedClosingGoUpOnceAndTheC
     record.isOpening = true;
     awaitTask(opening->saveOpeningCashDeclaration(record, [](std::any) {}));
     const QString openingID = opening->requestID;
+    clock->advance(60'000);
+    const QString cashInID = storeCashFloat("50", false);
+    const QString cashOutID = storeCashFloat("20", true);
+    for (const QString &id : {cashInID, cashOutID})
+        EXPECT_EQ(syncStatusOf(CashFloatReq::tableName(), id), 1) << id.toStdString();
 
     clock->advance(3'600'000);
     auto closing = std::make_shared<CashDeclarationController>(dialogs);
@@ -252,10 +294,15 @@ TEST_F(CashDeclarationUploadTest, TheOpeningAndTheFinishedClosingGoUpOnceAndTheC
     EXPECT_EQ(closing->requestID, *closingID);
     EXPECT_TRUE(dialogs->scriptDone());
 
-    EXPECT_EQ(push(), 1);
+    EXPECT_EQ(syncStatusOf(CashDeclarationReq::tableName(), *closingID), 3);
+    EXPECT_EQ(push(), 3);
     EXPECT_GT(sentNaming(openingID), 0);
     EXPECT_EQ(sentNaming(*closingID), 0);
     const int openingSent = sentNaming(openingID);
+    const int cashInSent = sentNaming(cashInID);
+    const int cashOutSent = sentNaming(cashOutID);
+    EXPECT_GT(cashInSent, 0);
+    EXPECT_GT(cashOutSent, 0);
 
     dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("need_declaration_print_tips"));
     EXPECT_EQ(awaitTask(closing->saveCashDeclarationPartFiled()), std::optional<bool>(true))
@@ -266,6 +313,8 @@ TEST_F(CashDeclarationUploadTest, TheOpeningAndTheFinishedClosingGoUpOnceAndTheC
     EXPECT_EQ(push(), 0);
     EXPECT_EQ(sentNaming(openingID), openingSent);
     EXPECT_EQ(sentNaming(*closingID), closingSent);
+    EXPECT_EQ(sentNaming(cashInID), cashInSent);
+    EXPECT_EQ(sentNaming(cashOutID), cashOutSent);
 }
 
 } // namespace cash_declaration_controller_test

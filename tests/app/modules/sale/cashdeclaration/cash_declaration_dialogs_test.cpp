@@ -1,8 +1,10 @@
 #include "app/modules/sale/cashdeclaration/cash_declaration_rows.h"
+#include "app/modules/sale/cashdeclaration/cash_declaration_screens.h"
 #include "app/modules/sale/holdorder/hold_print_fixture.h"
 #include "app/modules/sale/sales_window_fixture.h"
 #include "support/sqlite_cli.h"
 #include "support/task_probe.h"
+#include "app/modules/sale/ticking_timer.h"
 
 #include "data/business/cash_float_req.h"
 #include "dataservices/cash_declaration_data_service.h"
@@ -24,18 +26,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 namespace cash_declaration_dialogs_test {
-
-QCoro::Task<bool> opening(std::shared_ptr<HomeController> home)
-{
-    co_await home->openingCashDeclaration();
-    co_return true;
-}
 
 QCoro::Task<bool> cashFloat(std::shared_ptr<HomeController> home)
 {
@@ -52,7 +47,7 @@ QCoro::Task<bool> giftCardSale()
 // The sales screen's cash dialogs, drawn, on till M1 of the shop, printing
 // on the printer simulator. The questions and messages are scripted; the
 // declaration dialogs are the real ones.
-class CashDialogsTest : public SalesWindowFixture {
+class CashDialogsTest : public CashDeclarationScreens<SalesWindowFixture> {
 protected:
     void SetUp() override
     {
@@ -73,18 +68,6 @@ protected:
         printer.reset();
     }
 
-    QList<CashDeclarationReq> declarations()
-    {
-        CashDeclarationDataService service;
-        return awaitTask(service.queryListAsync()).data.value_or(QList<CashDeclarationReq>());
-    }
-    std::optional<CashDeclarationReq> declaration(const QString &requestID)
-    {
-        for (const CashDeclarationReq &row : declarations())
-            if (row.requestID == requestID)
-                return row;
-        return std::nullopt;
-    }
     void storeDeclaration(const char *id, bool isOpening, double total, const char *end, qint64 syncStatus)
     {
         CashDeclarationRow{id, isOpening, total, "", end, syncStatus, 0, 0, qint64(total / 100)}.store();
@@ -102,57 +85,6 @@ protected:
                                               {"syncStatus", 1}}}));
     }
 
-    // Runs the loop until done holds, moving the fake clock over the
-    // printer's pauses between chunks.
-    bool waitDriven(const std::function<bool()> &done)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                FakeClock::drainEvents();
-                if (!done() && clock.clock().pendingTimers() > 0)
-                    clock.clock().advance(PrintCommands::defaultDelayMs);
-                return done();
-            },
-            30000);
-    }
-
-    template<typename T> T *shown() const { return window->findChild<T *>(); }
-    CashCountForm *form() const
-    {
-        const QList<CashCountForm *> forms = window->findChildren<CashCountForm *>();
-        // The newest dialog's count: the cash-in dialog lies over the closing.
-        for (CashCountForm *each : forms)
-            if (each->window() == window.get() && each->parentWidget()
-                && each->parentWidget()->objectName() == QStringLiteral("CashInDialog"))
-                return each;
-        return forms.isEmpty() ? nullptr : forms.first();
-    }
-    AppInputField *count(const char *key) const
-    {
-        return form()->findChild<AppInputField *>(QStringLiteral("count_") + QString::fromLatin1(key));
-    }
-    void typeInto(AppInputField *field, const QString &text)
-    {
-        ASSERT_TRUE(field);
-        field->edit()->setFocus();
-        field->edit()->selectAll();
-        // A key replaces the selection; only an empty text needs the erase.
-        if (text.isEmpty())
-            QTest::keyClick(field->edit(), Qt::Key_Backspace);
-        QTest::keyClicks(field->edit(), text);
-        FakeClock::drainEvents();
-    }
-    QString amountText() const { return form()->amountField()->text(); }
-    QString label(QWidget *root, const char *name) const
-    {
-        auto *found = root->findChild<QLabel *>(QString::fromLatin1(name));
-        return found ? found->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
-    }
-    void press(QWidget *root, const char *button)
-    {
-        ASSERT_TRUE(root);
-        tap(root->findChild<AppButton *>(QString::fromLatin1(button)));
-    }
     // The lines of a printed ticket, once its cut has come.
     QStringList ticket(int job)
     {
@@ -175,7 +107,6 @@ protected:
         return found;
     }
     bool jobPrinted(int job) const { return QFileInfo::exists(path(QStringLiteral("jobs/job-%1.json").arg(job))); }
-    static bool noController() { return !ServiceLocator::find<CashDeclarationController>(); }
 
     PrinterAccess access;
     std::unique_ptr<PrinterSimProcess> printer;
@@ -183,7 +114,7 @@ protected:
 
 TEST_F(CashDialogsTest, TheOpeningCountIsStoredPrintedAndNotAskedAgain)
 {
-    TaskProbe<bool> first(opening(home));
+    TaskProbe<bool> first(openingDeclaration(home));
     ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
     auto *dialog = shown<CashDeclarationOpeningDialog>();
     EXPECT_EQ(label(dialog, "title"), QStringLiteral("Opening Cash Declaration"));
@@ -222,7 +153,7 @@ TEST_F(CashDialogsTest, TheOpeningCountIsStoredPrintedAndNotAskedAgain)
     EXPECT_TRUE(noController());
 
     // The till is open now: the next start asks nothing.
-    TaskProbe<bool> second(opening(home));
+    TaskProbe<bool> second(openingDeclaration(home));
     ASSERT_TRUE(waitUntil([&] { return second.done(); }));
     EXPECT_FALSE(shown<CashDeclarationOpeningDialog>());
 }
@@ -231,7 +162,7 @@ TEST_F(CashDialogsTest, CancelStoresNoOpeningAndATapBesideItDoesNotClose)
 {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        TaskProbe<bool> asked(opening(home));
+        TaskProbe<bool> asked(openingDeclaration(home));
         ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(3, 3));
         FakeClock::drainEvents();
@@ -277,11 +208,8 @@ TEST_F(CashDialogsTest, AClosingIsComparedWithTheExpectedCashAndFinishedWithItsC
     typeInto(count("tenDollar"), QStringLiteral("1"));
     EXPECT_EQ(amountText(), QStringLiteral("230.00"));
     press(shown<CashDeclarationClosingDialog>(), "submit");
-    ASSERT_TRUE(waitUntil([&] {
-        auto *result = shown<CashDeclarationClosingMain>();
-        return result && label(result, "totalAmount") == QStringLiteral("$230.00");
-    }));
-    auto *result = shown<CashDeclarationClosingMain>();
+    auto *result = resultShowing("totalAmount", QStringLiteral("$230.00"));
+    ASSERT_TRUE(result);
     const QList<CashDeclarationReq> stored = declarations();
     ASSERT_EQ(stored.size(), 2);
     const QString closingID = result->controller().requestID;
@@ -298,12 +226,7 @@ TEST_F(CashDialogsTest, AClosingIsComparedWithTheExpectedCashAndFinishedWithItsC
     EXPECT_EQ(result->value("cashDifference")->palette().color(QPalette::WindowText), AppColorStyle::accentWarning());
 
     typeInto(result->findChild<AppInputField *>(QStringLiteral("notes")), QStringLiteral("till balanced"));
-    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("cash_in_now_tips"));
-    press(result, "exit_session");
-    ASSERT_TRUE(waitUntil([&] { return shown<CashInDialog>() != nullptr; }));
-    EXPECT_EQ(amountText(), QStringLiteral("200.0"));
-    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("need_declaration_print_tips"));
-    press(shown<CashInDialog>(), "confirm");
+    finishWithCashIn(result, QStringLiteral("200.0"));
     ASSERT_TRUE(waitDriven([&] { return leaving.done(); }));
     EXPECT_TRUE(leaving.value());
     EXPECT_TRUE(dialogs->scriptDone());
@@ -323,13 +246,7 @@ TEST_F(CashDialogsTest, AClosingIsComparedWithTheExpectedCashAndFinishedWithItsC
     EXPECT_TRUE(noController());
 
     // The next opening starts from the cash left in the drawer.
-    TaskProbe<bool> next(opening(home));
-    ASSERT_TRUE(waitUntil([&] {
-        auto *dialog = shown<CashDeclarationOpeningDialog>();
-        return dialog && label(dialog, "cashInAmount") == QStringLiteral("$200.00");
-    }));
-    press(shown<CashDeclarationOpeningDialog>(), "cancel");
-    ASSERT_TRUE(waitUntil([&] { return next.done(); }));
+    expectNextOpeningWith(QStringLiteral("$200.00"));
 }
 
 TEST_F(CashDialogsTest, AShortfallShowsInDangerAndAClosingLeftUnfinishedComesBackWithoutACount)
@@ -341,11 +258,8 @@ TEST_F(CashDialogsTest, AShortfallShowsInDangerAndAClosingLeftUnfinishedComesBac
     ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationClosingDialog>() != nullptr; }));
     typeInto(form()->amountField(), QStringLiteral("225"));
     press(shown<CashDeclarationClosingDialog>(), "submit");
-    ASSERT_TRUE(waitUntil([&] {
-        auto *result = shown<CashDeclarationClosingMain>();
-        return result && label(result, "cashDifference") == QStringLiteral("$-5.00");
-    }));
-    auto *result = shown<CashDeclarationClosingMain>();
+    auto *result = resultShowing("cashDifference", QStringLiteral("$-5.00"));
+    ASSERT_TRUE(result);
     EXPECT_EQ(result->value("cashDifference")->palette().color(QPalette::WindowText), AppColorStyle::accentDanger());
     press(result, "exit_temp");
     ASSERT_TRUE(waitUntil([&] { return leaving.done(); }));
@@ -354,14 +268,11 @@ TEST_F(CashDialogsTest, AShortfallShowsInDangerAndAClosingLeftUnfinishedComesBac
     ASSERT_EQ(declarations().size(), 2);
 
     // Still counted, not finished: no opening; leaving shows the same result.
-    TaskProbe<bool> noOpening(opening(home));
+    TaskProbe<bool> noOpening(openingDeclaration(home));
     ASSERT_TRUE(waitUntil([&] { return noOpening.done(); }));
     EXPECT_FALSE(shown<CashDeclarationOpeningDialog>());
     TaskProbe<bool> again(home->closingCashDeclaration());
-    ASSERT_TRUE(waitUntil([&] {
-        auto *shownAgain = shown<CashDeclarationClosingMain>();
-        return shownAgain && label(shownAgain, "cashDifference") == QStringLiteral("$-5.00");
-    }));
+    ASSERT_TRUE(resultShowing("cashDifference", QStringLiteral("$-5.00")));
     EXPECT_FALSE(shown<CashDeclarationClosingDialog>());
     EXPECT_EQ(label(shown<CashDeclarationClosingMain>(), "expectedAmount"), QStringLiteral("$230.00"));
     press(shown<CashDeclarationClosingMain>(), "exit_temp");
@@ -387,10 +298,7 @@ TEST_F(CashDialogsTest, DecliningTheCashInOrNoCashInFinishesWithNone)
         configXService().closingCashInEnable = c.enabled;
         configXService().closingCashInDefaultAmount = 200.0;
         TaskProbe<bool> leaving(home->closingCashDeclaration());
-        ASSERT_TRUE(waitUntil([&] {
-            auto *result = shown<CashDeclarationClosingMain>();
-            return result && label(result, "totalAmount") == QStringLiteral("$100.00");
-        }));
+        ASSERT_TRUE(resultShowing("totalAmount", QStringLiteral("$100.00")));
         dialogs->expect(QStringLiteral("confirm"), c.cashInNow, QStringLiteral("cash_in_now_tips"));
         press(shown<CashDeclarationClosingMain>(), "exit_session");
         if (c.cashInNow) {
@@ -418,7 +326,7 @@ TEST_F(CashDialogsTest, DecliningTheCashInOrNoCashInFinishesWithNone)
 TEST_F(CashDialogsTest, TwoClicksInOneTurnStoreAndFinishOnce)
 {
     // Opening "submit".
-    TaskProbe<bool> first(opening(home));
+    TaskProbe<bool> first(openingDeclaration(home));
     ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
     typeInto(count("fiftyDollar"), QStringLiteral("2"));
     dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("need_declaration_print_tips"));
@@ -439,10 +347,7 @@ TEST_F(CashDialogsTest, TwoClicksInOneTurnStoreAndFinishOnce)
     submit = shown<CashDeclarationClosingDialog>()->findChild<AppButton *>(QStringLiteral("submit"));
     QTest::mouseClick(submit, Qt::LeftButton);
     QTest::mouseClick(submit, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] {
-        auto *result = shown<CashDeclarationClosingMain>();
-        return result && label(result, "totalAmount") == QStringLiteral("$100.00");
-    }));
+    ASSERT_TRUE(resultShowing("totalAmount", QStringLiteral("$100.00")));
     EXPECT_EQ(declarations().size(), 2);
     EXPECT_EQ(window->findChildren<CashDeclarationClosingMain *>().size(), 1);
     dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("cash_in_now_tips"));
@@ -462,7 +367,7 @@ TEST_F(CashDialogsTest, TwoClicksInOneTurnStoreAndFinishOnce)
 
 TEST_F(CashDialogsTest, TheCountFormCountsWholePiecesAndATypedAmountReplacesThem)
 {
-    TaskProbe<bool> asked(opening(home));
+    TaskProbe<bool> asked(openingDeclaration(home));
     ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
     CashDeclarationController &controller = shown<CashDeclarationOpeningDialog>()->controller();
     const auto total = [&] { return controller.state.cashTotal.value().toFixedString(2); };
@@ -524,14 +429,24 @@ TEST_F(CashDialogsTest, TheCountFormCountsWholePiecesAndATypedAmountReplacesThem
 
 TEST_F(CashDialogsTest, TheCurrencySignFollowsTheAccount)
 {
-    for (const auto &[currency, sign] : {std::pair{1, "\uFFE5"}, std::pair{5, "\u09F3"}, std::pair{0, "$"},
-                                         std::pair{2, "$"}})
-        EXPECT_EQ(CashCountForm::currencySign(currency), QString::fromUtf8(sign)) << currency;
-    TaskProbe<bool> asked(opening(home));
-    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
-    EXPECT_EQ(label(form(), "currencySign"), QStringLiteral("$"));
-    press(shown<CashDeclarationOpeningDialog>(), "cancel");
-    ASSERT_TRUE(waitUntil([&] { return asked.done(); }));
+    const auto account = options().parameterSettings.accInformation;
+    for (const auto &[currency, sign] : {std::pair{std::optional<qint64>(1), "\uFFE5"},
+                                         std::pair{std::optional<qint64>(5), "\u09F3"},
+                                         std::pair{std::optional<qint64>(2), "$"},
+                                         std::pair{std::optional<qint64>(), "$"}}) {
+        SCOPED_TRACE(currency.value_or(-1));
+        options().parameterSettings.accInformation = [currency] {
+            AccInformationSetting account;
+            account.currency = currency;
+            return std::optional<AccInformationSetting>(account);
+        };
+        TaskProbe<bool> asked(openingDeclaration(home));
+        ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
+        EXPECT_EQ(label(form(), "currencySign"), QString::fromUtf8(sign));
+        press(shown<CashDeclarationOpeningDialog>(), "cancel");
+        ASSERT_TRUE(waitUntil([&] { return asked.done(); }));
+    }
+    options().parameterSettings.accInformation = account;
 }
 
 TEST_F(CashDialogsTest, FailedLoadsAndRefusedSavesKeepTheDialogAndTheCount)
@@ -539,7 +454,7 @@ TEST_F(CashDialogsTest, FailedLoadsAndRefusedSavesKeepTheDialogAndTheCount)
     // An add refused by the database: its message, the count kept.
     awaitTask(dbDataProvider().executeSql(QStringLiteral(
         "CREATE TRIGGER refuse_cash BEFORE INSERT ON gy_cashdeclaration BEGIN SELECT RAISE(ABORT, 'till locked'); END")));
-    TaskProbe<bool> asked(opening(home));
+    TaskProbe<bool> asked(openingDeclaration(home));
     ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
     typeInto(count("twentyDollar"), QStringLiteral("4"));
     dialogs->expect(QStringLiteral("message"));
@@ -569,38 +484,83 @@ TEST_F(CashDialogsTest, FailedLoadsAndRefusedSavesKeepTheDialogAndTheCount)
     EXPECT_FALSE(leaving.value());
     configXService().machineID = QStringLiteral("M1");
 
-    // A closing whose row went away: not finished, the result stays open.
-    storeDeclaration("close-1", false, 100.0, "2024-03-05T10:00:00.000", 3);
-    dialogs->clearAsks();
-    TaskProbe<bool> unfinished(home->closingCashDeclaration());
-    ASSERT_TRUE(waitUntil([&] {
-        auto *result = shown<CashDeclarationClosingMain>();
-        return result && label(result, "totalAmount") == QStringLiteral("$100.00");
-    }));
-    awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM gy_cashdeclaration")));
-    dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("cash_in_now_tips"));
-    dialogs->expect(QStringLiteral("message"), {}, QStringLiteral("save_fail"));
-    press(shown<CashDeclarationClosingMain>(), "exit_session");
-    ASSERT_TRUE(waitUntil([&] { return dialogs->scriptDone(); }));
-    FakeClock::drainEvents();
-    EXPECT_TRUE(shown<CashDeclarationClosingMain>());
-    EXPECT_FALSE(unfinished.done());
-    press(shown<CashDeclarationClosingMain>(), "exit_temp");
-    ASSERT_TRUE(waitUntil([&] { return unfinished.done(); }));
+    // A close that changes no row: not finished, the result stays open, and
+    // a row still there stays counted.
+    struct Case {
+        const char *name;
+        const char *change;
+        bool rowStays;
+    };
+    for (const Case &c :
+         {Case{"the row went away", "DELETE FROM gy_cashdeclaration", false},
+          Case{"the update was skipped",
+               "CREATE TRIGGER keep_counted BEFORE UPDATE ON gy_cashdeclaration BEGIN SELECT RAISE(IGNORE); END", true}}) {
+        SCOPED_TRACE(c.name);
+        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM gy_cashdeclaration")));
+        storeDeclaration("close-1", false, 100.0, "2024-03-05T10:00:00.000", 3);
+        dialogs->clearAsks();
+        TaskProbe<bool> unfinished(home->closingCashDeclaration());
+        ASSERT_TRUE(resultShowing("totalAmount", QStringLiteral("$100.00")));
+        awaitTask(dbDataProvider().executeSql(QString::fromLatin1(c.change)));
+        dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("cash_in_now_tips"));
+        dialogs->expect(QStringLiteral("message"), {}, QStringLiteral("save_fail"));
+        press(shown<CashDeclarationClosingMain>(), "exit_session");
+        ASSERT_TRUE(waitUntil([&] { return dialogs->scriptDone(); }));
+        FakeClock::drainEvents();
+        EXPECT_TRUE(shown<CashDeclarationClosingMain>());
+        EXPECT_FALSE(unfinished.done());
+        const Json rows = sqliteCli(dbFile(), QStringLiteral("SELECT syncStatus, closingCashIn FROM gy_cashdeclaration"));
+        EXPECT_EQ(rows.size(), c.rowStays ? 1u : 0u) << rows.dump();
+        if (c.rowStays) {
+            EXPECT_EQ(rows.at(0).at("syncStatus"), 3);
+        }
+        press(shown<CashDeclarationClosingMain>(), "exit_temp");
+        ASSERT_TRUE(waitUntil([&] { return unfinished.done(); }));
+        EXPECT_TRUE(noController());
+    }
+    awaitTask(dbDataProvider().executeSql(QStringLiteral("DROP TRIGGER keep_counted")));
+}
+
+QCoro::Task<std::optional<int>> cashInAnswer(Decimal start)
+{
+    const QString title = QStringLiteral("Cash in");
+    const QString amountLabel = QStringLiteral("In Amount");
+    const QString requestID = QStringLiteral("close-1");
+    const std::optional<int> answer = co_await CashInDialog::show(start, title, amountLabel, requestID);
+    co_return answer;
+}
+
+TEST_F(CashDialogsTest, TheCashInDialogAnswersTwoForNoCashInAndNothingWhenItsCountIsConfirmed)
+{
+    struct Case {
+        const char *button;
+        std::optional<int> answer;
+        const char *total;
+    };
+    for (const Case &c : {Case{"closing_no_cash_in", 2, "0.00"}, Case{"confirm", std::nullopt, "70.00"}}) {
+        SCOPED_TRACE(c.button);
+        TaskProbe<std::optional<int>> asked(cashInAnswer(Decimal(200, 0)));
+        ASSERT_TRUE(waitUntil([&] { return shown<CashInDialog>() != nullptr; }));
+        std::shared_ptr<CashDeclarationController> controller = ServiceLocator::find<CashDeclarationController>();
+        ASSERT_TRUE(controller);
+        EXPECT_EQ(controller->requestID, QStringLiteral("close-1"));
+        EXPECT_EQ(amountText(), QStringLiteral("200.0"));
+        typeInto(count("fiftyDollar"), QStringLiteral("1"));
+        typeInto(count("twentyDollar"), QStringLiteral("1"));
+        press(shown<CashInDialog>(), c.button);
+        ASSERT_TRUE(waitUntil([&] { return asked.done(); }));
+        EXPECT_EQ(asked.value(), c.answer);
+        EXPECT_EQ(controller->state.cashTotal.value().toFixedString(2), QString::fromLatin1(c.total));
+        controller.reset();
+        EXPECT_TRUE(noController());
+    }
 }
 
 TEST_F(CashDialogsTest, TimersKeepRunningWhileEachDialogIsOpen)
 {
-    int ticks = 0;
-    QTimer timer;
-    timer.setInterval(100);
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    timer.start();
-    const auto keepsTicking = [&] {
-        const int before = ticks;
-        return waitUntil([&] { return ticks >= before + 2; });
-    };
-    TaskProbe<bool> openingShown(opening(home));
+    const TickingTimer timer;
+    const auto keepsTicking = [&] { return timer.keepsTicking(&SalesWindowFixture::waitUntil); };
+    TaskProbe<bool> openingShown(openingDeclaration(home));
     ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
     EXPECT_TRUE(keepsTicking());
     press(shown<CashDeclarationOpeningDialog>(), "cancel");

@@ -159,6 +159,29 @@ TEST_F(CashDeclarationTicketTest, AStoredTemplatePrintsTheCountsHundredFirst)
     EXPECT_FALSE(none.contains(QStringLiteral("COUNTED"))) << none.join(u'\n').toStdString();
 }
 
+TEST_F(CashDeclarationTicketTest, AStoredTemplateThatIsNoJsonObjectFailsThePrintWithItsReason)
+{
+    declaration("open-1", true, 200.0, "", "2024-03-01T08:30:00.000", 1);
+    for (const char *text : {"[]", "{\"commands\": ["}) {
+        SCOPED_TRACE(text);
+        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM ") + TextTemplateBrief::tableName()));
+        storeRows<TextTemplateBrief>(Json::array({{{"templateCode", "T-CASH"},
+                                                   {"identityCode", CashDeclarationProcess::templateCode},
+                                                   {"templateText", text},
+                                                   {"templateType", CashDeclarationProcess::templateType}}}));
+        CashDeclarationProcess process;
+        const PrintCommandsBuilder commands = [&process] {
+            return process.buildTemplateTicketContent(QStringLiteral("open-1"));
+        };
+        std::optional<PrintResult> result;
+        print(printInto(*configXService().defaultPrinter, commands, &result));
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->success);
+        EXPECT_FALSE(result->message.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("jobs/job-1.json")))) << "nothing printed";
+}
+
 TEST_F(CashDeclarationTicketTest, ASecondPrintReusesTheModelAndAnUnknownIdPrintsNothing)
 {
     declaration("open-1", true, 200.0, "", "2024-03-01T08:30:00.000", 1);

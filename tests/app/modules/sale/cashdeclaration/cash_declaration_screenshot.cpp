@@ -1,6 +1,6 @@
 #include "app/modules/sale/cashdeclaration/cash_declaration_rows.h"
 #include "app/modules/sale/holdorder/hold_print_fixture.h"
-#include "support/screenshot/screenshot_tool.h"
+#include "support/screenshot/screenshot_matrix.h"
 #include "support/task_probe.h"
 
 #include "core/main_window.h"
@@ -162,8 +162,12 @@ protected:
             settleDatabase();
             break;
         case Screen::cashIn:
-            probe = std::make_unique<TaskProbe<bool>>(done(CashInDialog::show(
-                Decimal(200, 0), text("cash_in_title"), text("cash_in"), QStringLiteral("close-1"))));
+            probe = std::make_unique<TaskProbe<bool>>(done([]() -> QCoro::Task<> {
+                const QString title = text("cash_in_title");
+                const QString amountLabel = text("cash_in");
+                const QString requestID = QStringLiteral("close-1");
+                (void)co_await CashInDialog::show(Decimal(200, 0), title, amountLabel, requestID);
+            }()));
             settleDatabase();
             break;
         }
@@ -204,17 +208,13 @@ std::vector<CashShot> shots()
         const char *suffix;
         const char *theme;
         const char *language;
+        qreal ratio = 1;
     } sizes[] = {{{1194, 834}, "1194x834", "blue", "en"},
                  {{1920, 1080}, "1920x1080", "blue", "en"},
+                 {{1194, 834}, "1194x834_dark", "dark", "en"},
                  {{1920, 1080}, "1920x1080_dark", "dark", "en"},
                  {{1194, 834}, "1194x834_zh", "blue", "zh"}};
-    std::vector<CashShot> all;
-    for (const auto &screen : screens)
-        for (const auto &size : sizes)
-            all.push_back({{QStringLiteral("cash/%1_%2").arg(QLatin1String(screen.name), QLatin1String(size.suffix)),
-                            size.size, QString::fromLatin1(size.theme), QString::fromLatin1(size.language)},
-                           screen.screen});
-    return all;
+    return screenshotMatrix<CashShot>(QStringLiteral("cash"), screens, sizes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cash, CashDeclarationScreenshot, ::testing::ValuesIn(shots()),

@@ -1,6 +1,7 @@
 #include "app/modules/sale/cashfloat/cash_float_ticket_fixture.h"
 #include "app/modules/sale/sales_window_fixture.h"
 #include "support/task_probe.h"
+#include "app/modules/sale/ticking_timer.h"
 
 #include "core/user_notice.h"
 #include "global_widgets/buttons/app_button.h"
@@ -518,6 +519,26 @@ TEST_F(CashFloatHistoryTest, AFailedQueryShowsItsMessageAndKeepsTheRows)
     EXPECT_EQ(form->controller().state.cashFloatList.value().size(), 1);
     tap(find(list, "ok"));
     EXPECT_TRUE(settled([&] { return window->findChild<CashFloatHistoryWidget *>() == nullptr; }));
+}
+
+TEST_F(CashFloatHistoryTest, TimersKeepRunningWhileTheFormItsCalculatorAndItsDayListAreOpen)
+{
+    const TickingTimer timer;
+    const auto keepsTicking = [&] { return timer.keepsTicking(&SalesWindowFixture::waitUntil); };
+    CashFloatForm *form = open();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(keepsTicking());
+    tap(find(form, "calculator"));
+    auto *calculator = window->findChild<CashInputForm *>(QStringLiteral("CashInputForm"));
+    ASSERT_NE(calculator, nullptr);
+    EXPECT_TRUE(keepsTicking());
+    tap(find(calculator, "cancel"));
+    CashFloatHistoryWidget *list = openList(form);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(keepsTicking());
+    tap(find(list, "ok"));
+    tap(find(form, "cancel"));
+    ASSERT_TRUE(settled([&] { return closed(0); }));
 }
 
 } // namespace cash_float_form_test

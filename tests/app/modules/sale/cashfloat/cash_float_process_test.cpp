@@ -115,6 +115,24 @@ TEST_F(CashFloatTicketTest, AStoredTemplatePrintsTheModelsPlaceholders)
     EXPECT_TRUE(data.at("printTime").is_null());
 }
 
+TEST_F(CashFloatTicketTest, AStoredTemplateThatCannotBeReadFallsBackToTheFixedLayout)
+{
+    storeEntry(QStringLiteral("out-1"), -12.5, QString(), QStringLiteral("2024-03-05T09:07:03.000"));
+    int job = 0;
+    for (const char *text : {"[]", "{\"commands\": [", "  "}) {
+        SCOPED_TRACE(text);
+        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM ") + TextTemplateBrief::tableName()));
+        storeRows<TextTemplateBrief>(Json::array({{{"templateCode", "T-FLOAT"},
+                                                   {"identityCode", CashFloatProcess::templateCode},
+                                                   {"templateText", text},
+                                                   {"templateType", CashFloatProcess::templateType}}}));
+        CashFloatProcess process;
+        const QStringList lines = printed(process, QStringLiteral("out-1"), ++job);
+        for (const char *line : {"Cash Out", "Total:$12.50", "Operator:U1"})
+            EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << lines.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(CashFloatTicketTest, ASecondPrintReadsTheEntryOnceAndAnUnknownIdPrintsNothing)
 {
     storeEntry(QStringLiteral("in-1"), 50.0, QStringLiteral("Till top-up"), QStringLiteral("2024-03-05T12:00:00.000"));

@@ -39,18 +39,6 @@ QPropertyNotifier follow(QProperty<QString> &property, AppInputField *field)
 
 using namespace cash_count_form;
 
-QString CashCountForm::currencySign(int currency)
-{
-    switch (currency) {
-    case 1:
-        return QStringLiteral("\uFFE5");
-    case 5:
-        return QStringLiteral("\u09F3");
-    default:
-        return QStringLiteral("$");
-    }
-}
-
 CashCountForm::CashCountForm(Decimal initialAmount, const QString &title, const QString &amountLabel,
                              QWidget *parent)
     : QWidget(parent)
@@ -90,7 +78,7 @@ CashCountForm::CashCountForm(Decimal initialAmount, const QString &title, const 
     m_amount->edit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}(\\.[0-9]{0,2})?")), this));
     amountRow->addWidget(m_amount, 1);
-    auto *sign = new QLabel(currencySign(infraOptions().parameterSettings.getCurrency()), this);
+    auto *sign = new QLabel(NumberDisplay::currencySymbol(infraOptions().parameterSettings.getCurrency()), this);
     sign->setObjectName(QStringLiteral("currencySign"));
     AppTextStyle::normalSemibold().applyTo(sign);
     amountRow->addWidget(sign);

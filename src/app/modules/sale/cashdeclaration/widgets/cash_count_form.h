@@ -20,9 +20,6 @@ public:
     CashCountForm(Decimal initialAmount, const QString &title, const QString &amountLabel,
                   QWidget *parent = nullptr);
 
-    // The account's currency sign after the amount field.
-    static QString currencySign(int currency);
-
     CashDeclarationController &controller() const { return *m_binding; }
     AppInputField *amountField() const { return m_amount; }
     // In the order of CashDenominations::all().

@@ -166,7 +166,10 @@ QCoro::Task<> CashDeclarationClosingMain::exitSession()
         const Decimal initial = config.closingCashInEnable
             ? Decimal::fromDouble(config.closingCashInDefaultAmount.value_or(0.0))
             : Decimal(0, 1);
-        co_await CashInDialog::show(initial, text("cash_in_title"), text("cash_in"), m_requestID);
+        // Either answer finishes with the dialog's cash total.
+        const QString title = text("cash_in_title");
+        const QString amountLabel = text("cash_in");
+        (void)co_await CashInDialog::show(initial, title, amountLabel, m_requestID);
     }
     const std::optional<bool> finished = co_await controller->saveCashDeclarationPartFiled();
     if (finished == true && self)

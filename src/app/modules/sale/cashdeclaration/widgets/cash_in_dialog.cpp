@@ -48,7 +48,10 @@ void CashInDialog::showEvent(QShowEvent *event)
         m_binding->requestID = m_requestID;
 }
 
-QCoro::Task<> CashInDialog::show(Decimal initialAmount, QString title, QString amountLabel, QString requestID)
+QCoro::Task<std::optional<int>> CashInDialog::show(Decimal initialAmount, QString title, QString amountLabel,
+                                                   QString requestID)
 {
-    co_await AppDialog::show(new CashInDialog(initialAmount, title, amountLabel, std::move(requestID)));
+    auto *dialog = new CashInDialog(initialAmount, title, amountLabel, std::move(requestID));
+    const std::optional<int> answer = co_await AppDialog::showFor<int>(dialog);
+    co_return answer;
 }

@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 class CashCountForm;
 
 // The cash left in the drawer for the next opening, counted at the end of a
@@ -17,7 +19,9 @@ public:
     CashInDialog(Decimal initialAmount, const QString &title, const QString &amountLabel, QString requestID,
                  QWidget *parent = nullptr);
 
-    static QCoro::Task<> show(Decimal initialAmount, QString title, QString amountLabel, QString requestID);
+    // 2 after "closing_no_cash_in"; none after "confirm".
+    static QCoro::Task<std::optional<int>> show(Decimal initialAmount, QString title, QString amountLabel,
+                                                QString requestID);
 
     CashCountForm *countForm() const { return m_form; }
 
