@@ -79,20 +79,20 @@ TEST_F(CloudSimFilesTest, ADemoProductPictureIsAPngOfItsOwnAndTheSamplesHaveNone
     for (const Json &row : sim().admin("GET", QStringLiteral("rows/material-infos")))
         products[PosJson::toQString(row.at("materialCode"))] = row.value("imagePathUrl", Json());
     // The samples a cashier rings up first stay without a picture.
-    EXPECT_TRUE(products.at(QStringLiteral("P000007")).is_null());
+    EXPECT_TRUE(products.at(QStringLiteral("P000012")).is_null());
     EXPECT_TRUE(products.at(QStringLiteral("P000002")).is_null());
-    ASSERT_EQ(products.at(QStringLiteral("P000001")), fileUrl(QStringLiteral("products/P000001.png")).toStdString());
-    ASSERT_EQ(products.at(QStringLiteral("P000004")), fileUrl(QStringLiteral("products/P000004.png")).toStdString());
+    ASSERT_EQ(products.at(QStringLiteral("P000003")), fileUrl(QStringLiteral("products/P000003.png")).toStdString());
+    ASSERT_EQ(products.at(QStringLiteral("P000006")), fileUrl(QStringLiteral("products/P000006.png")).toStdString());
 
-    const Fetched first = fetch(fileUrl(QStringLiteral("products/P000001.png")));
+    const Fetched first = fetch(fileUrl(QStringLiteral("products/P000003.png")));
     EXPECT_EQ(first.status, 200);
     EXPECT_EQ(first.contentType, "image/png");
     EXPECT_EQ(QImage::fromData(first.body).size(), QSize(320, 320));
-    EXPECT_EQ(fetch(fileUrl(QStringLiteral("products/P000001.png"))).body, first.body);
-    EXPECT_NE(fetch(fileUrl(QStringLiteral("products/P000004.png"))).body, first.body);
-    EXPECT_EQ(fetch(fileUrl(QStringLiteral("products/x/P000001.png"))).status, 404);
+    EXPECT_EQ(fetch(fileUrl(QStringLiteral("products/P000003.png"))).body, first.body);
+    EXPECT_NE(fetch(fileUrl(QStringLiteral("products/P000006.png"))).body, first.body);
+    EXPECT_EQ(fetch(fileUrl(QStringLiteral("products/x/P000003.png"))).status, 404);
     EXPECT_EQ(fetch(fileUrl(QStringLiteral("products/.png"))).status, 404);
-    EXPECT_EQ(fetch(fileUrl(QStringLiteral("products/P000001.gif"))).status, 404);
+    EXPECT_EQ(fetch(fileUrl(QStringLiteral("products/P000003.gif"))).status, 404);
 }
 
 TEST_F(CloudSimFilesTest, ACutConnectionEndsTheReplyMidBodyInsideAndOutsideTheApi)
