@@ -578,8 +578,8 @@ void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Cat
         product["firstPinYinName"] = nullptr;
         product["fullPinYinName"] = nullptr;
         product["barCode"] = barcode;
-        // A third of the others show a picture; the samples stay without.
-        const bool pictured = !uniform && !sampleKind(i) && i % 3 == 1 && filesBase.startsWith(QLatin1String("http"));
+        // The cartons other than the samples show a picture.
+        const bool pictured = !uniform && !sampleKind(i) && i % 3 == 0 && filesBase.startsWith(QLatin1String("http"));
         product["imagePathUrl"] =
             pictured ? Json(filesBase + SimFiles::productPicturePrefix + materialCode + QStringLiteral(".png")) : Json();
         product["consultPurchasePrice"] = cost;
