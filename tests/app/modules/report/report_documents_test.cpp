@@ -3,6 +3,10 @@
 #include "data/business/cash_float_req.h"
 #include "dataservices/cash_float_data_service.h"
 #include "dataservices/sales_order_data_service.h"
+#include "modules/report/report_page.h"
+#include "modules/report/widgets/summary_card.h"
+#include "routes/app_routes.h"
+#include "utils/number_extensions.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +166,8 @@ protected:
 TEST_F(ReportDocumentsTest, TheFiguresAreTheSumsOfTheDocumentsTheTerminalPushed)
 {
     seedDay();
+    // The categories' tree, for the top-level mode.
+    ASSERT_TRUE(awaitTask(m_sync->pullOnlyBasicProductData()).isSuccess());
     struct Filter {
         const char *name;
         QString machine;
@@ -201,6 +207,21 @@ TEST_F(ReportDocumentsTest, TheFiguresAreTheSumsOfTheDocumentsTheTerminalPushed)
                                         .arg(today)))
             expectedCategories[PosJson::toQString(row.at("code"))] = row.at("amount").get<qint64>();
         EXPECT_EQ(categories, expectedCategories);
+        // By top-level category: the demo's tree has two levels.
+        std::map<QString, qint64> roots;
+        for (const MaterialSorts &sort : summary.rootMaterialSorts.value_or(QList<MaterialSorts>()))
+            roots[sort.materialSortCode.value_or(QString())] = cents(sort.amount);
+        std::map<QString, qint64> expectedRoots;
+        for (const Json &row : rows(QStringLiteral("SELECT COALESCE(NULLIF(s.parentCode, ''), s.materialSortCode) AS code, "
+                                                   "SUM(CAST(ROUND(json_extract(i.value, '$.fAmount') * 100) AS INTEGER)) AS amount "
+                                                   "FROM xs_order, json_each(jsonContent, '$.items') i JOIN gy_materialsort s "
+                                                   "ON s.materialSortCode = json_extract(i.value, '$.materialSortCode') "
+                                                   "WHERE %1 GROUP BY code")
+                                        .arg(today)))
+            expectedRoots[PosJson::toQString(row.at("code"))] = row.at("amount").get<qint64>();
+        EXPECT_EQ(roots, expectedRoots);
+        if (filter.machine.isEmpty() && filter.user.isEmpty())
+            EXPECT_EQ(roots.size(), 2u);
 
         std::map<QString, qint64> payments;
         for (const Payments &payment : summary.payments.value_or(QList<Payments>()))
@@ -235,6 +256,27 @@ TEST_F(ReportDocumentsTest, TheFiguresAreTheSumsOfTheDocumentsTheTerminalPushed)
         ASSERT_TRUE(summary.periodTotalSalesPercent.has_value());
         EXPECT_NEAR(summary.periodTotalSalesPercent->toDouble(), qRound64((sales - before) * 10000.0 / before) / 100.0, 0.005);
     }
+}
+
+// The page the side menu opens shows the same day on its cards.
+TEST_F(ReportDocumentsTest, TheReportPageCardsShowTheDaysSums)
+{
+    seedDay();
+    m_window->show();
+    TaskProbe<std::optional<NoResult>> opened(navigator()->push(AppRoutes::report));
+    ASSERT_TRUE(spinUntil([this] {
+        auto *page = qobject_cast<ReportPage *>(navigator()->currentPage());
+        return page && !page->cards().isEmpty() && !page->cards().first()->valueLabel()->text().isEmpty() &&
+               ServiceLocator::find<ReportController>()->state.dailySummary.value().totalSales.has_value();
+    }));
+    auto *page = qobject_cast<ReportPage *>(navigator()->currentPage());
+    const QString amount = QStringLiteral("CAST(ROUND(json_extract(jsonContent, '$.totalFAmount') * 100) AS INTEGER)");
+    const QString today = orderFilter(QStringLiteral("2026-12-20"), {}, {});
+    const qint64 sales = sqlCents(QStringLiteral("SELECT SUM(%1) FROM xs_order WHERE %2 AND %1 >= 0").arg(amount, today));
+    const qint64 count = sqlCents(QStringLiteral("SELECT COUNT(*) FROM xs_order WHERE %1 AND %2 >= 0").arg(today, amount));
+    EXPECT_EQ(page->cards().at(0)->valueLabel()->text(), NumberDisplay::toMoneyString(sales / 100.0));
+    EXPECT_EQ(page->cards().at(2)->valueLabel()->text(),
+              NumberDisplay::toMoneyString(qRound64(double(sales) / double(count)) / 100.0));
 }
 
 } // namespace report_documents_test
