@@ -220,8 +220,9 @@ TEST_F(ReportDocumentsTest, TheFiguresAreTheSumsOfTheDocumentsTheTerminalPushed)
                                         .arg(today)))
             expectedRoots[PosJson::toQString(row.at("code"))] = row.at("amount").get<qint64>();
         EXPECT_EQ(roots, expectedRoots);
-        if (filter.machine.isEmpty() && filter.user.isEmpty())
+        if (filter.machine.isEmpty() && filter.user.isEmpty()) {
             EXPECT_EQ(roots.size(), 2u);
+        }
 
         std::map<QString, qint64> payments;
         for (const Payments &payment : summary.payments.value_or(QList<Payments>()))
