@@ -3,6 +3,7 @@
 #include "data/business/cash_float_req.h"
 #include "dataservices/cash_float_data_service.h"
 #include "dataservices/sales_order_data_service.h"
+#include "modules/product/productinfo/productinfo_controller.h"
 #include "modules/report/report_page.h"
 #include "modules/report/widgets/summary_card.h"
 #include "routes/app_routes.h"
@@ -44,7 +45,8 @@ protected:
     {
         const std::map<std::string, const char *> products{
             {"S0101", "P000001"}, {"S0102", "P000002"}, {"S0201", "P000005"}};
-        return Json{{"materialCode", products.at(sort)}, {"materialSortCode", sort}, {"materialSortName", sort},
+        return Json{{"materialCode", products.at(sort)}, {"matInCode", products.at(sort)},
+                    {"materialSortCode", sort}, {"materialSortName", sort},
                     {"quantity", quantity},      {"billPrice", price},       {"fAmount", quantity * price},
                     {"voidFlag", isVoid}};
     }
@@ -278,6 +280,33 @@ TEST_F(ReportDocumentsTest, TheReportPageCardsShowTheDaysSums)
     EXPECT_EQ(page->cards().at(0)->valueLabel()->text(), NumberDisplay::toMoneyString(sales / 100.0));
     EXPECT_EQ(page->cards().at(2)->valueLabel()->text(),
               NumberDisplay::toMoneyString(qRound64(double(sales) / double(count)) / 100.0));
+}
+
+// Once pushed, the invoices of the day's sales are the product's history,
+// page by page, newest first.
+TEST_F(ReportDocumentsTest, TheProductHistoryListsTheInvoiceLinesOfThePushedSales)
+{
+    seedDay();
+    const Json lines = rows(QStringLiteral("SELECT needBillCode, json_extract(i.value, '$.quantity') AS quantity "
+                                           "FROM ar_needbill, json_each(jsonContent, '$.items') i WHERE needType = 1 "
+                                           "AND json_extract(i.value, '$.matInCode') = 'P000001' ORDER BY billDate DESC"));
+    ASSERT_GT(lines.size(), 1u);
+    ProductInfoController products;
+    products.setArguments(ProductInfoArgs{QStringLiteral("P000001"), QStringLiteral("P000001")});
+    while (!products.pages().ended())
+        EXPECT_TRUE(run(products.loadMore()).isEmpty());
+    const QList<SalesProductHistoryItemDTO> history = products.state.salesHistoryList.value();
+    ASSERT_EQ(history.size(), qsizetype(lines.size()));
+    QStringList codes;
+    QStringList expected;
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        codes << history[i].orderCode.value_or(QString());
+        expected << PosJson::toQString(lines[size_t(i)].at("needBillCode"));
+        EXPECT_EQ(history[i].quantity ? history[i].quantity->toDouble() : -1, lines[size_t(i)].at("quantity").get<double>());
+    }
+    codes.sort();
+    expected.sort();
+    EXPECT_EQ(codes, expected);
 }
 
 } // namespace report_documents_test
