@@ -429,5 +429,34 @@ TEST_F(ProductInfoPageTest, TheHistoryPagesOnceEachAndEndsAtAShortPageAndPulling
     EXPECT_EQ(requests(pager), 4);
 }
 
+TEST_F(ProductInfoPageTest, AnEmptyPageEndsTheHistoryAndAnAnswerWithoutRecordsShowsItsMessage)
+{
+    Json bills = Json::array();
+    for (int i = 1; i <= 20; ++i)
+        bills.push_back(Json{{"clientArNeedMainID", QStringLiteral("E%1").arg(i).toStdString()},
+                             {"needBillCode", QStringLiteral("INV%1").arg(i).toStdString()},
+                             {"deptCode", "D001"},
+                             {"needType", 1},
+                             {"billDate", "2026-01-05T10:00:00"},
+                             {"items", Json::array({Json{{"matInCode", s_product.toStdString()}, {"quantity", 1}}})}});
+    sim().admin("POST", QStringLiteral("rows/ar-needs"), bills);
+    ProductInfoPage *page = open();
+    ASSERT_TRUE(page);
+    const auto products = controller();
+    EXPECT_EQ(products->state.salesHistoryList.value().size(), 20);
+    TaskProbe<bool> more(products->loadMore().then([] { return true; }));
+    EXPECT_TRUE(answerDialogs(more).isEmpty());
+    EXPECT_TRUE(products->pages().ended());
+    EXPECT_EQ(products->state.pageIndex.value(), 3);
+    EXPECT_EQ(products->state.salesHistoryList.value().size(), 20);
+
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"method", "POST"}, {"path", "data/material/sales-invoices/query-pager"}, {"effect", "withoutData"}});
+    TaskProbe<bool> refreshed(products->refresh().then([] { return true; }));
+    EXPECT_EQ(answerDialogs(refreshed).size(), 1);
+    EXPECT_FALSE(products->pages().loading());
+    EXPECT_EQ(products->state.pageIndex.value(), 1);
+}
+
 } // namespace productinfo_page_test
 } // namespace
