@@ -188,18 +188,20 @@ MaterialPriceChangeRequest ProductInfoController::priceChange() const
 
 QCoro::Task<> ProductInfoController::savePriceCommit()
 {
-    SaveGuard guard(m_saving);
+    // The flag outlives a page closed while the save runs.
+    const std::shared_ptr<bool> saving = m_saving;
+    SaveGuard guard(*saving);
     if (!guard)
         co_return;
+    QPointer<ProductInfoController> self(this);
     // The buttons hide without the right; the save itself asks again.
     const bool allowed = co_await configXService().checkPermission(QString::fromLatin1(changePricePermission));
-    if (!allowed)
+    if (!allowed || !self)
         co_return;
     if (state.unitPriceList.value().isEmpty()) {
         co_await AppDialog::showMessageDialog(QStringLiteral("No data to save"));
         co_return;
     }
-    QPointer<ProductInfoController> self(this);
     AppLoading::show();
     QString message;
     bool failed = false;

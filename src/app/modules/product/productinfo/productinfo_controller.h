@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 struct ProductInfoArgs;
@@ -54,7 +55,7 @@ public:
     // so nothing rebuilds while the user types. Answers whether it was taken.
     bool setPrice(int row, PriceField field, const QString &text);
     QCoro::Task<> savePriceCommit();
-    bool saving() const { return m_saving; }
+    bool saving() const { return *m_saving; }
 
     QString getIncludeGstTitle() const;
 
@@ -67,5 +68,5 @@ private:
     QCoro::Task<> fetchProductSalesList(PagedList::Request request);
 
     PagedList m_pages;
-    bool m_saving = false;
+    std::shared_ptr<bool> m_saving = std::make_shared<bool>(false);
 };
