@@ -6,6 +6,8 @@
 #include "modules/product/productinfo/productinfo_controller.h"
 #include "modules/report/report_page.h"
 #include "modules/report/widgets/summary_card.h"
+#include "modules/report/widgets/summary_field_list.h"
+#include "utils/text_tables.h"
 #include "routes/app_routes.h"
 #include "utils/number_extensions.h"
 
@@ -261,8 +263,8 @@ TEST_F(ReportDocumentsTest, TheFiguresAreTheSumsOfTheDocumentsTheTerminalPushed)
     }
 }
 
-// The page the side menu opens shows the same day on its cards.
-TEST_F(ReportDocumentsTest, TheReportPageCardsShowTheDaysSums)
+// The page the side menu opens shows the same day on its cards and rows.
+TEST_F(ReportDocumentsTest, TheReportPageShowsTheDaysSumsOnItsCardsAndSummaryRows)
 {
     seedDay();
     m_window->show();
@@ -280,6 +282,22 @@ TEST_F(ReportDocumentsTest, TheReportPageCardsShowTheDaysSums)
     EXPECT_EQ(page->cards().at(0)->valueLabel()->text(), NumberDisplay::toMoneyString(sales / 100.0));
     EXPECT_EQ(page->cards().at(2)->valueLabel()->text(),
               NumberDisplay::toMoneyString(qRound64(double(sales) / double(count)) / 100.0));
+
+    // The summary panel's rows of the same sums.
+    const QList<std::pair<QString, QString>> shown = page->summary()->shownTexts();
+    const auto row = [&shown](const char *key) {
+        for (const auto &[label, value] : shown)
+            if (label == Texts::lookup(key))
+                return value;
+        return QStringLiteral("<none>");
+    };
+    const qint64 refunds = sqlCents(QStringLiteral("SELECT SUM(%1) FROM xs_order WHERE %2 AND %1 < 0").arg(amount, today));
+    const QString floats = QStringLiteral("SELECT SUM(CAST(ROUND(%1 * 100) AS INTEGER)) FROM gy_cashfloat WHERE "
+                                          "substr(opDate, 1, 10) = '2026-12-20'");
+    EXPECT_EQ(row("total_sales"), NumberDisplay::toMoneyString(sales / 100.0));
+    EXPECT_EQ(row("sales_refund"), NumberDisplay::toMoneyString(refunds / 100.0));
+    EXPECT_EQ(row("cash_float_in_report"), NumberDisplay::toMoneyString(sqlCents(floats.arg("cashIn")) / 100.0));
+    EXPECT_EQ(row("cash_float_out_report"), NumberDisplay::toMoneyString(sqlCents(floats.arg("cashOut")) / 100.0));
 }
 
 // Once pushed, the invoices of the day's sales are the product's history,
