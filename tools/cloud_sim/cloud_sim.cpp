@@ -234,6 +234,8 @@ CloudSim::CloudSim(SimOptions options)
         m_options.secretsPath = m_options.dbPath + QStringLiteral(".secrets.json");
     m_secrets = SimSecrets::loadOrCreate(m_options.secretsPath);
     m_store = std::make_unique<SimStore>(m_options.dbPath);
+    if (m_options.port != 0)
+        m_publicBase = QStringLiteral("http://%1:%2").arg(m_options.listen).arg(m_options.port);
     if (m_options.demo || m_options.products) {
         const qint64 products = m_options.products.value_or(DemoCatalogue::defaultProducts);
         const QString wanted = QStringLiteral("%1/%2").arg(m_options.seed).arg(products);
@@ -271,6 +273,7 @@ quint16 CloudSim::start()
                            .arg(m_options.port)
                            .arg(tcp->errorString()));
     const quint16 port = tcp->serverPort();
+    m_publicBase = QStringLiteral("http://%1:%2").arg(m_options.listen).arg(port);
     server->bind(tcp.release());
     m_server = std::move(server);
     return port;
@@ -283,7 +286,8 @@ void CloudSim::reset(std::optional<qint64> products, quint64 seed, bool uniformP
     if (!products)
         return;
     Json credentials = DemoCatalogue::seed(*m_store, m_clock.nowMs(), seed, *products,
-                                           m_secrets.passwordSalt, uniformProducts);
+                                           m_secrets.passwordSalt, uniformProducts,
+                                           m_publicBase + QStringLiteral("/files/"));
     const Json samples = credentials.value("demoProducts", Json::array());
     credentials.erase("demoProducts");
     credentials["loyalty"] = SimLoyalty::seedDemo(*m_store, m_options.merchant, m_clock.nowMs());
@@ -706,10 +710,61 @@ void CloudSim::addDocumentRoutes(HttpRouter &api)
                      co_return success(SimPayments::activitiesOf(m_store->query(query), bodyOf(r)));
                  });
     api.addRoute("POST", QStringLiteral("/pub/material-price-change"),
-                 [](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
-                     bodyOf(r);
-                     co_return booleanResult();
+                 [this](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+                     co_return priceChangeReply(r);
                  });
+}
+
+// Each item replaces the prices of its unit's department row (of the
+// variant, or of the product as a whole), a new row when there is none; the
+// product's new stamp then brings them to every terminal's next pull.
+ServerReply CloudSim::priceChangeReply(const ServerRequest &request)
+{
+    const Json body = bodyOf(request);
+    const QString materialCode = text(body, "materialCode");
+    QString dept = text(body, "deptCode");
+    if (dept.isEmpty())
+        dept = callerOf(request).dept;
+    const auto items = body.find("items");
+    if (materialCode.isEmpty() || items == body.end() || !items->is_array())
+        return refusal(QStringLiteral("The price change needs \"materialCode\" and \"items\"."));
+    const std::optional<StoredRow> product = m_store->get(QStringLiteral("material-infos"), materialCode);
+    if (!product)
+        return refusal(QStringLiteral("No product %1.").arg(materialCode));
+    const Collection &prices = *ResourceTable::collection(QStringLiteral("material-unit-prices"));
+    RowQuery query;
+    query.collection = prices.name;
+    query.relations = QStringList{materialCode};
+    std::vector<Json> rows = SimHttp::parsedRows(m_store->query(query));
+    for (const Json &item : *items) {
+        if (!item.is_object())
+            return refusal(QStringLiteral("A price change item is not an object."));
+        const QString unitCode = text(item, "unitCode");
+        const QString variant = text(item, "matInCode");
+        const bool ofVariant = !variant.isEmpty() && variant != materialCode;
+        Json *found = nullptr;
+        for (Json &row : rows)
+            if (text(row, "unitCode") == unitCode && text(row, "deptCode") == dept &&
+                text(row, "matInCode") == (ofVariant ? variant : QString()))
+                found = &row;
+        Json row = found ? *found : Json::object();
+        if (!found) {
+            row["pid"] = nextNumber(QStringLiteral("material-unit-price-pid"), 1000000);
+            row["materialCode"] = materialCode;
+            row["matInCode"] = ofVariant ? Json(variant) : Json();
+            row["unitCode"] = unitCode;
+            row["deptCode"] = dept;
+        }
+        for (const char *key : {"consultSalePrice", "wholeSalePrice"})
+            row[key] = item.value(key, Json());
+        const Json stored = putRow(prices, std::move(row), dept);
+        if (found)
+            *found = stored;
+        else
+            rows.push_back(stored);
+    }
+    putRow(*ResourceTable::collection(QStringLiteral("material-infos")), PosJson::parse(product->json));
+    return booleanResult();
 }
 
 ServerReply CloudSim::localDataReply(const ServerRequest &request)

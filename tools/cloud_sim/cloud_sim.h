@@ -110,6 +110,7 @@ private:
     ServerReply getAllReply(const Resource &resource, const ServerRequest &request) const;
     ServerReply uploadReply(const Resource &resource, const ServerRequest &request);
     ServerReply localDataReply(const ServerRequest &request);
+    ServerReply priceChangeReply(const ServerRequest &request);
     ServerReply dataExploreReply(const ServerRequest &request) const;
 
     ServerReply loginReply(const ServerRequest &request, bool verifyOnly);
@@ -126,6 +127,8 @@ private:
     qint64 nextNumber(const QString &name, qint64 first);
 
     SimOptions m_options;
+    // The address terminals reach the simulator at; empty until it is known.
+    QString m_publicBase;
     SimSecrets m_secrets;
     std::unique_ptr<SimStore> m_store;
     std::shared_ptr<SimPrintJobs::Queue> m_printJobs = std::make_shared<SimPrintJobs::Queue>();

@@ -147,7 +147,7 @@ void CloudSim::addPubRoutes(HttpRouter &api)
                      };
                      SimDailySummary::Documents documents{rowsIn("sales-orders"), rowsIn("local-payments"),
                                                           rowsIn("cash-floats"), rowsIn("materialsorts"),
-                                                          rowsIn("settlements")};
+                                                          rowsIn("settlements"), rowsIn("material-infos")};
                      QString failure;
                      try {
                          Json summary = SimDailySummary::compute(documents, body);

@@ -1,8 +1,10 @@
 #include "demo_catalogue.h"
+
 #include "demo_hold_ticket.h"
 
 #include "resource_table.h"
 #include "sim_auth.h"
+#include "sim_files.h"
 #include "sim_numbering.h"
 #include "sim_pub_data.h"
 
@@ -524,7 +526,7 @@ const char *sampleKind(qint64 number)
 }
 
 void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Category> &leaves,
-                  qint64 products, bool uniform, Json &samples)
+                  qint64 products, bool uniform, Json &samples, const QString &filesBase)
 {
     qint64 unitPricePid = 1;
     qint64 relationPid = 1;
@@ -576,7 +578,10 @@ void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Cat
         product["firstPinYinName"] = nullptr;
         product["fullPinYinName"] = nullptr;
         product["barCode"] = barcode;
-        product["imagePathUrl"] = nullptr;
+        // The cartons other than the samples show a picture.
+        const bool pictured = !uniform && !sampleKind(i) && i % 3 == 0 && filesBase.startsWith(QLatin1String("http"));
+        product["imagePathUrl"] =
+            pictured ? Json(filesBase + SimFiles::productPicturePrefix + materialCode + QStringLiteral(".png")) : Json();
         product["consultPurchasePrice"] = cost;
         product["consultSalePrice"] = price;
         product["wholeSalePrice"] = money(price * 0.85);
@@ -957,7 +962,7 @@ void seedCustomMenu(Seeder &seeder, const Json &samples, qint64 products)
 }
 
 Json seed(SimStore &store, qint64 nowMs, quint64 seed, qint64 products, const QString &passwordSalt,
-          bool uniformProducts)
+          bool uniformProducts, const QString &filesBase)
 {
     std::mt19937_64 random(seed);
     Seeder seeder(store, nowMs);
@@ -971,7 +976,7 @@ Json seed(SimStore &store, qint64 nowMs, quint64 seed, qint64 products, const QS
     seedCustomers(seeder, random);
     const std::vector<Category> leaves = seedCategories(seeder);
     Json samples = Json::array();
-    seedProducts(seeder, random, leaves, products, uniformProducts, samples);
+    seedProducts(seeder, random, leaves, products, uniformProducts, samples, filesBase);
     seedPromotions(seeder, products);
     seedCustomMenu(seeder, samples, products);
     Json holdTicket = Json::object();

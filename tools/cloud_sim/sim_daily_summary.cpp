@@ -135,6 +135,10 @@ public:
             const Json settlement = PosJson::parse(row);
             m_settlements.insert(text(settlement, "ssCode"), settlement);
         }
+        for (const QByteArray &row : documents.products) {
+            const Json product = PosJson::parse(row);
+            m_productSorts.insert(text(product, "materialCode"), text(product, "materialSortCode"));
+        }
     }
 
     PeriodFigures period(const Filter &filter) const
@@ -186,10 +190,15 @@ public:
                     voidQty += quantity.sign() < 0 ? -quantity : quantity;
                     voidAmount += amount.sign() < 0 ? -amount : amount;
                 }
-                const QString code = text(line, "materialSortCode");
-                fine.add(code, text(line, "materialSortName"), quantity, amount);
+                QString code = text(line, "materialSortCode");
+                if (code.isEmpty())
+                    code = m_productSorts.value(text(line, "materialCode"));
+                QString name = text(line, "materialSortName");
+                if (name.isEmpty())
+                    name = m_sortNames.value(code);
+                fine.add(code, name, quantity, amount);
                 const QString root = rootOf(code);
-                roots.add(root, m_sortNames.value(root, text(line, "materialSortName")), quantity, amount);
+                roots.add(root, m_sortNames.value(root, name), quantity, amount);
             }
         }
         const Decimal subtotal = totalSales + salesRefund;
@@ -315,6 +324,7 @@ private:
     QHash<QString, QString> m_parents;
     QHash<QString, QString> m_sortNames;
     QHash<QString, Json> m_settlements;
+    QHash<QString, QString> m_productSorts;
 };
 
 // (current − previous) ÷ |previous| × 100 at two places; absent after a

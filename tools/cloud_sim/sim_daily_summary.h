@@ -17,6 +17,8 @@ struct Documents {
     std::vector<QByteArray> cashFloats;
     std::vector<QByteArray> materialSorts;
     std::vector<QByteArray> settlements;
+    // The uploaded lines carry no category: a line's is its product's.
+    std::vector<QByteArray> products;
 };
 
 // The query's "deptCode", "machineID", "operator", "startReportDate" and

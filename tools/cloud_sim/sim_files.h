@@ -13,6 +13,11 @@
 // is answered 404.
 class SimFiles {
 public:
+    // The demo's product pictures: "products/<code>.png", drawn when first
+    // asked unless a test set that name.
+    static inline const QString productPicturePrefix = QStringLiteral("products/");
+    static QByteArray productPicture(const QString &code);
+
     // GET "/files/<name>" on the root router; on the admin router PUT
     // "/files/<name>" (the body is the file, its Content-Type the file's) and
     // DELETE "/files/<name>". A name may hold "/".

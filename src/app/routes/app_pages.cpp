@@ -37,6 +37,9 @@
 #include "modules/framework/tabs/tabs_page.h"
 #include "modules/framework/weblink/weblink_controller.h"
 #include "modules/framework/weblink/weblink_page.h"
+#include "modules/product/productinfo/productinfo_binding.h"
+#include "modules/product/productinfo/productinfo_controller.h"
+#include "modules/product/productinfo/productinfo_page.h"
 #include "modules/product/productsku/productsku_binding.h"
 #include "modules/product/productsku/productsku_controller.h"
 #include "modules/product/productsku/productsku_page.h"
@@ -241,6 +244,18 @@ RouteEntry productskuEntry()
         {&ProductSkuBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry productinfoEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::productinfo,
+        [](const ProductInfoArgs &args) -> QWidget * {
+            std::shared_ptr<ProductInfoController> controller = ServiceLocator::find<ProductInfoController>();
+            controller->setArguments(args);
+            return new ProductInfoPage(controller);
+        },
+        {&ProductInfoBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry salesOrderEntry()
 {
     return makeRouteEntry(
@@ -419,7 +434,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(aroutstandingEntry());
     rows.push_back(reportEntry());
     rows.push_back(productskuEntry());
-    rows.push_back(standIn(productinfo, guarded(), T::fromRight));
+    rows.push_back(productinfoEntry());
     rows.push_back(standIn(downpaymentorder, guarded()));
     rows.push_back(arneedEntry());
     rows.push_back(salesOrderEntry());

@@ -19,7 +19,7 @@ inline constexpr Route<FromLockArgs> tabs{"/tabs"};
 inline constexpr Route<ArOutstandingArgs, QList<ArCloseItemDTO>> aroutstanding{"/aroutstanding"};
 inline constexpr Route<> report{"/report"};
 inline constexpr Route<> productsku{"/productsku"};
-inline constexpr Route<> productinfo{"/productinfo"};
+inline constexpr Route<ProductInfoArgs> productinfo{"/productinfo"};
 inline constexpr Route<> downpaymentorder{"/downpaymentorder"};
 inline constexpr Route<ArNeedListArgs> arneed{"/arneed"};
 inline constexpr Route<SalesOrderListArgs, std::shared_ptr<OrderViewModel>> sales{"/sales"};

@@ -88,6 +88,23 @@ TEST_F(CloudSimDailySummaryTest, TheFiguresAreTheSumsOfTheDaysDocuments)
                                    R"(["ACCT","ACCOUNT",12.1,1],["GIFT","Gift",20.0,1]])"));
 }
 
+// The terminal uploads its lines without their category: such a line goes
+// by its product's, named as the category rows name it.
+TEST_F(CloudSimDailySummaryTest, ALineWithoutCategoryIsFiledUnderItsProducts)
+{
+    sim().admin("POST", QStringLiteral("rows/material-infos"),
+                Json{{"materialCode", "PT1"}, {"materialName", "Green tea"}, {"materialSortCode", "TEA"}});
+    sim().admin("POST", QStringLiteral("rows/sales-orders"),
+                DailySalesDocuments::order("U1", "2026-12-20T15:00:00.000", 4.0,
+                                           Json::array({Json{{"materialCode", "PT1"}, {"quantity", 2}, {"fAmount", 4.0}}})));
+    const ApiResponse<Json> answer = querySummary(dayQuery("2026-12-20"));
+    ASSERT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+    EXPECT_EQ(sortsOf(answer.data->at("materialSorts")),
+              Json::parse(R"([["MILK","牛奶",0.0,0.0],["TEA","Tea",2.0,4.0],["TOOL","Tools",3.0,137.1]])"));
+    EXPECT_EQ(sortsOf(answer.data->at("rootMaterialSorts")),
+              Json::parse(R"([["FOOD","Food",2.0,4.0],["TOOL","Tools",3.0,137.1]])"));
+}
+
 TEST_F(CloudSimDailySummaryTest, TheMachineAndTheOperatorNarrowEveryDocument)
 {
     const ApiResponse<Json> machine = querySummary(dayQuery("2026-12-20", "T2"));

@@ -1,10 +1,13 @@
 #include "cloud_sim_test_support.h"
 
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 #include <qcoro/qcorosignal.h>
+
+#include <map>
 
 namespace {
 
@@ -67,6 +70,29 @@ TEST_F(CloudSimFilesTest, AFileIsServedWithItsBytesAndTypeUntilRemovedOrReset)
     EXPECT_EQ(fetch(fileUrl(QStringLiteral("note.txt"))).status, 404);
     sim().resetEmpty();
     EXPECT_EQ(fetch(fileUrl(QStringLiteral("dept/D001/logo.gif"))).status, 404);
+}
+
+TEST_F(CloudSimFilesTest, ADemoProductPictureIsAPngOfItsOwnAndTheSamplesHaveNone)
+{
+    sim().resetDemo();
+    std::map<QString, Json> products;
+    for (const Json &row : sim().admin("GET", QStringLiteral("rows/material-infos")))
+        products[PosJson::toQString(row.at("materialCode"))] = row.value("imagePathUrl", Json());
+    // The samples a cashier rings up first stay without a picture.
+    EXPECT_TRUE(products.at(QStringLiteral("P000012")).is_null());
+    EXPECT_TRUE(products.at(QStringLiteral("P000002")).is_null());
+    ASSERT_EQ(products.at(QStringLiteral("P000003")), fileUrl(QStringLiteral("products/P000003.png")).toStdString());
+    ASSERT_EQ(products.at(QStringLiteral("P000006")), fileUrl(QStringLiteral("products/P000006.png")).toStdString());
+
+    const Fetched first = fetch(fileUrl(QStringLiteral("products/P000003.png")));
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.contentType, "image/png");
+    EXPECT_EQ(QImage::fromData(first.body).size(), QSize(320, 320));
+    EXPECT_EQ(fetch(fileUrl(QStringLiteral("products/P000003.png"))).body, first.body);
+    EXPECT_NE(fetch(fileUrl(QStringLiteral("products/P000006.png"))).body, first.body);
+    EXPECT_EQ(fetch(fileUrl(QStringLiteral("products/x/P000003.png"))).status, 404);
+    EXPECT_EQ(fetch(fileUrl(QStringLiteral("products/.png"))).status, 404);
+    EXPECT_EQ(fetch(fileUrl(QStringLiteral("products/P000003.gif"))).status, 404);
 }
 
 TEST_F(CloudSimFilesTest, ACutConnectionEndsTheReplyMidBodyInsideAndOutsideTheApi)

@@ -117,6 +117,12 @@ TEST_F(ProductSkuPageTest, FiguresShowTwoDecimalsAndUnsetOnesAnEmptyCell)
                      {"deptCode", "D001"},
                      {"onHandQuantity", 3},
                      {"availableQuantity", 2.5}});
+    // The product's purchase price unset.
+    for (Json product : sim().admin("GET", QStringLiteral("rows/material-infos")))
+        if (product.at("materialCode") == first.materialCode.value_or(QString()).toStdString()) {
+            product["consultPurchasePrice"] = nullptr;
+            sim().admin("POST", QStringLiteral("rows/material-infos"), product);
+        }
     TaskProbe<bool> refreshed([](PullToRefresh *pull) -> QCoro::Task<bool> {
         co_await pull->refresh();
         co_return true;
@@ -126,6 +132,7 @@ TEST_F(ProductSkuPageTest, FiguresShowTwoDecimalsAndUnsetOnesAnEmptyCell)
     EXPECT_EQ(cell(page, 0, 11), "2.50");
     EXPECT_EQ(cell(page, 0, 9), "");
     EXPECT_EQ(cell(page, 0, 10), "");
+    EXPECT_EQ(cell(page, 0, 4), "");
     const MaterialSkuInfoDTO sku = ServiceLocator::find<ProductSkuController>()->state.skuInfoList.value().first();
     ASSERT_TRUE(sku.consultSalePrice.has_value());
     EXPECT_EQ(cell(page, 0, 5), NumberDisplay::toMoneyString(*sku.consultSalePrice));

@@ -4,6 +4,7 @@
 #include "core/guarded_zone.h"
 #include "dataservices/application/product_app_service.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "modules/product/product_table.h"
 
 #include <QPointer>
 
@@ -43,13 +44,6 @@ QCoro::Task<> ProductSkuController::fetchProductSkuList(PagedList::Request reque
     const ApiResponse<PagerRecord<MaterialSkuInfoDTO>> answer = co_await products.cloudListMaterialSkuInfos(query);
     if (!self || !m_pages.isCurrent(request))
         co_return;
-    if (!answer.hasSuccessData() || !answer.data->recordList) {
-        m_pages.fail(request);
+    if (!ProductTable::takePage(m_pages, request, answer, state.skuInfoList, state.pageIndex))
         co_await AppDialog::showMessageDialog(answer.message);
-        co_return;
-    }
-    const QList<MaterialSkuInfoDTO> &rows = *answer.data->recordList;
-    state.skuInfoList = state.skuInfoList.value() + rows;
-    m_pages.finish(request, rows.size());
-    state.pageIndex = m_pages.pageIndex();
 }

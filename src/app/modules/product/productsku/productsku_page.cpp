@@ -1,21 +1,14 @@
 #include "productsku_page.h"
 
 #include "core/leave_page.h"
-#include "core/paged_list.h"
-#include "core/guarded_zone.h"
 #include "core/theme/app_styles.h"
-#include "global_widgets/buttons/qiv_scaffold.h"
-#include "global_widgets/pull_to_refresh/pull_to_refresh.h"
-#include "modules/framework/login/login_icons.h"
+#include "modules/product/product_table.h"
 #include "modules/product/productsku/productsku_controller.h"
+#include "modules/sale/finalisetakings/takings_page_frame.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QPointer>
-#include <QScroller>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -38,22 +31,12 @@ constexpr int widths[] = {100, 180, 120, 100, 100, 100, 100, 100, 100, 100, 100,
 } // namespace
 
 ProductSkuModel::ProductSkuModel(std::shared_ptr<ProductSkuController> controller, QObject *parent)
-    : QAbstractTableModel(parent)
+    : PagedRowsModel(parent)
     , m_controller(std::move(controller))
 {
-    m_count = int(m_controller->state.skuInfoList.value().size());
-    m_rows = m_controller->state.skuInfoList.addNotifier([this] {
-        const int count = int(m_controller->state.skuInfoList.value().size());
-        if (count > m_count) {
-            beginInsertRows({}, m_count, count - 1);
-            m_count = count;
-            endInsertRows();
-        } else {
-            beginResetModel();
-            m_count = count;
-            endResetModel();
-        }
-    });
+    const auto show = [this] { showRows(int(m_controller->state.skuInfoList.value().size())); };
+    show();
+    m_rows = m_controller->state.skuInfoList.addNotifier(show);
 }
 
 QStringList ProductSkuModel::titles()
@@ -62,11 +45,6 @@ QStringList ProductSkuModel::titles()
             QStringLiteral("Moren单位"), QStringLiteral("建议采购价"), QStringLiteral("建议销售价"),
             QStringLiteral("批发价"),   QStringLiteral("成本价"),   QStringLiteral("现存量"),
             QStringLiteral("在途"),     QStringLiteral("承诺"),     QStringLiteral("可用库存")};
-}
-
-int ProductSkuModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_count;
 }
 
 int ProductSkuModel::columnCount(const QModelIndex &parent) const
@@ -118,66 +96,26 @@ ProductSkuPage::ProductSkuPage(std::shared_ptr<ProductSkuController> controller,
 {
     setObjectName(QStringLiteral("productSkuPage"));
     QPointer<ProductSkuPage> self(this);
-    auto *bar = new QWidget;
-    bar->setObjectName(QStringLiteral("productSkuBar"));
-    bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, AppColorStyle::primary());
-    bar->setPalette(palette);
-    bar->setMinimumHeight(52);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 4, 16, 4);
-    auto *back = new LoginIconButton(LoginIcon::back, 22, AppColorStyle::onPrimary(), bar);
-    back->setObjectName(QStringLiteral("back"));
-    connect(back, &QAbstractButton::clicked, this, [self] {
+    // A fixed text, not a key of the tables.
+    QWidget *bar = TakingsPageFrame::appBar(QStringLiteral("product_sku"), [self] {
         if (self)
             leavePage(self);
     });
-    row->addWidget(back);
-    // A fixed text, not a key of the tables.
-    auto *title = new QLabel(QStringLiteral("product_sku"), bar);
-    title->setObjectName(QStringLiteral("title"));
-    title->setAlignment(Qt::AlignCenter);
-    AppTextStyle::largeSemibold().withColor(AppColorStyle::onPrimary()).applyTo(title);
-    row->addWidget(title, 1);
-    row->addSpacing(44);
 
     m_model = new ProductSkuModel(m_controller, this);
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("skuTable"));
     m_table->setModel(m_model);
-    m_table->setShowGrid(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(48);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_table->setTextElideMode(Qt::ElideRight);
-    m_table->setWordWrap(true);
-    m_table->horizontalHeader()->setMinimumHeight(48);
-    m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    ProductTable::style(m_table, 48);
     for (int column = 0; column < 12; ++column)
         m_table->setColumnWidth(column, productsku_page::widths[column]);
-    m_table->setStyleSheet(QStringLiteral("QTableView { background: %3; border: none; }"
-                                          "QHeaderView::section { color: %1; font-weight: 600; background: %3;"
-                                          " border: none; border-bottom: 1px solid %2; }")
-                               .arg(AppColorStyle::highlight().name(), AppColorStyle::line().name(),
-                                    AppColorStyle::backgroundNormal().name()));
-    QScroller::grabGesture(m_table->viewport(), QScroller::LeftMouseButtonGesture);
     ProductSkuController *skus = m_controller.get();
-    PagedList::onScrollEnd(m_table, this, [skus] { GuardedZone::start(skus->loadMore()); });
-    m_pull = new PullToRefresh(m_table, [skus] { return skus->refresh(); });
-    m_pull->setParent(this);
+    m_pull = ProductTable::pageBy(
+        m_table, this, [skus] { return skus->loadMore(); }, [skus] { return skus->refresh(); });
 
-    QivScaffoldSettings frame;
-    frame.appBar = bar;
-    frame.backgroundColor = AppColorStyle::backgroundNormal();
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(8, 8, 8, 8);
     column->addWidget(m_table);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new QivScaffold(body, frame, this));
+    TakingsPageFrame::install(this, bar, body);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "core/paged_rows_model.h"
+
 #include <QPropertyNotifier>
 #include <QWidget>
 
@@ -11,7 +12,7 @@ class PullToRefresh;
 class QTableView;
 
 // The SKU rows: twelve columns of codes, names, prices and stock.
-class ProductSkuModel : public QAbstractTableModel {
+class ProductSkuModel : public PagedRowsModel {
     Q_OBJECT
 public:
     explicit ProductSkuModel(std::shared_ptr<ProductSkuController> controller, QObject *parent = nullptr);
@@ -19,7 +20,6 @@ public:
     // The fixed column titles, shown as written in every language.
     static QStringList titles();
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -27,7 +27,6 @@ public:
 private:
     std::shared_ptr<ProductSkuController> m_controller;
     QPropertyNotifier m_rows;
-    int m_count = 0;
 };
 
 // "/productsku": the table under the fixed title "product_sku".

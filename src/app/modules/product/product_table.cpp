@@ -1,0 +1,41 @@
+#include "product_table.h"
+
+#include "core/guarded_zone.h"
+#include "core/paged_list.h"
+#include "core/theme/app_styles.h"
+#include "global_widgets/pull_to_refresh/pull_to_refresh.h"
+
+#include <QHeaderView>
+#include <QScroller>
+#include <QTableView>
+
+void ProductTable::style(QTableView *table, int headerHeight)
+{
+    table->setShowGrid(false);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(48);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->setTextElideMode(Qt::ElideRight);
+    table->setWordWrap(true);
+    table->horizontalHeader()->setMinimumHeight(headerHeight);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    table->setStyleSheet(QStringLiteral("QTableView { background: %3; border: none; }"
+                                        "QHeaderView { background: %3; }"
+                                        "QHeaderView::section { color: %1; font-weight: 600; background: %3;"
+                                        " border: none; border-bottom: 1px solid %2; padding-bottom: 6px; }")
+                             .arg(AppColorStyle::highlight().name(), AppColorStyle::line().name(),
+                                  AppColorStyle::backgroundNormal().name()));
+    QScroller::grabGesture(table->viewport(), QScroller::LeftMouseButtonGesture);
+}
+
+PullToRefresh *ProductTable::pageBy(QTableView *table, QWidget *owner, std::function<QCoro::Task<>()> loadMore,
+                                    std::function<QCoro::Task<>()> refresh)
+{
+    PagedList::onScrollEnd(table, owner, [loadMore = std::move(loadMore)] { GuardedZone::start(loadMore()); });
+    auto *pull = new PullToRefresh(table, std::move(refresh));
+    pull->setParent(owner);
+    return pull;
+}
