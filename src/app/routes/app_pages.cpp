@@ -20,6 +20,8 @@
 #include "modules/framework/custom_table/custom_table_binding.h"
 #include "modules/framework/custom_table/custom_table_controller.h"
 #include "modules/framework/custom_table/custom_table_page.h"
+#include "modules/framework/dataexplore/data_explore_controller.h"
+#include "modules/framework/dataexplore/data_explore_page.h"
 #include "modules/framework/initial/initial_binding.h"
 #include "modules/framework/initial/initial_controller.h"
 #include "modules/framework/initial/initial_page.h"
@@ -330,6 +332,16 @@ RouteEntry printEntry()
         {&PrintBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry dataexploreEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::dataexplore,
+        [](const NoArguments &) -> QWidget * {
+            return new DataExplorePage(ServiceLocator::find<DataExploreController>());
+        },
+        {&DataExploreBinding::dependencies}, guarded(), RouteTransition::fade);
+}
+
 RouteEntry loyaltyEntry()
 {
     return makeRouteEntry(
@@ -440,7 +452,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(couponPaymentEntry());
     rows.push_back(secondScreenEntry(secondscreen, T::fromTop));
     rows.back().middlewares = guarded();
-    rows.push_back(standIn(dataexplore, guarded()));
+    rows.push_back(dataexploreEntry());
     // A PIN is asked for each clock-in action.
     rows.push_back(attendanceEntry());
     rows.push_back(finaliseTakingsEntry());
