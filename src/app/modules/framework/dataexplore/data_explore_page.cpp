@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,14 +73,46 @@ QLabel *cell(const QString &text, Qt::Alignment alignment, const TextStyle &styl
     return label;
 }
 
-// At most two lines, the rest cut short with trailing dots.
-QString twoLines(const QString &text, const QLabel *label, int width)
+// A scaled size that a narrow window does not shrink below its design value.
+qreal scaledAtLeast(qreal design)
 {
-    const QFontMetrics metrics(label->font());
-    if (width <= 0 || metrics.horizontalAdvance(text) <= width * 2)
-        return text;
-    return metrics.elidedText(text, Qt::ElideRight, width * 2 - metrics.averageCharWidth() * 2);
+    return qMax(design, ScreenUnits::w(design));
 }
+
+// At most two lines at the label's width, the rest cut short with trailing dots.
+class TwoLineLabel : public QLabel {
+public:
+    explicit TwoLineLabel(QString text)
+        : m_full(std::move(text))
+    {
+        setToolTip(m_full);
+    }
+    const QString &fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        const int width = contentsRect().width();
+        const QFontMetrics metrics(font());
+        if (width <= 0 || metrics.horizontalAdvance(m_full) <= width) {
+            setText(m_full);
+            return;
+        }
+        QTextLayout layout(m_full, font());
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(width);
+        layout.endLayout();
+        const int cut = first.textLength();
+        setText(m_full.left(cut).trimmed() + QLatin1Char('\n') +
+                metrics.elidedText(m_full.mid(cut).trimmed(), Qt::ElideRight, width));
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    QString m_full;
+};
 
 QString localTime(const std::optional<QDateTime> &time)
 {
@@ -135,7 +168,7 @@ QWidget *DataExploreScreenWidget::_getTaskManagerView()
 
     auto *disc = new WaitingRowsDisc;
     disc->setObjectName(QStringLiteral("explorerDisc"));
-    const int across = qRound(mobile ? 120 : ScreenUnits::w(140));
+    const int across = qRound(mobile ? 120 : scaledAtLeast(140));
     disc->setFixedSize(across, across);
     auto *discColumn = new QVBoxLayout(disc);
     discColumn->addStretch(1);
@@ -165,8 +198,8 @@ QWidget *DataExploreScreenWidget::_getTaskManagerView()
         settings.onPressed = std::move(pressed);
         settings.text = Texts::lookup(key);
         settings.radius = 40;
-        settings.width = mobile ? 180 : ScreenUnits::w(180);
-        settings.height = mobile ? 40 : ScreenUnits::w(48);
+        settings.width = mobile ? 180 : scaledAtLeast(180);
+        settings.height = mobile ? 40 : scaledAtLeast(48);
         settings.backgroundColor = background;
         auto *button = new AppButton(kind, settings);
         button->setObjectName(QString::fromLatin1(key));
@@ -313,7 +346,7 @@ QWidget *DataExploreScreenWidget::_getVersionHeader()
     const int w = qRound(ScreenUnits::w(16));
     const int h = qRound(ScreenUnits::h(16));
     row->setContentsMargins(w, h, w, h);
-    row->addSpacing(qRound(ScreenUnits::w(30)));
+    row->addSpacing(qRound(scaledAtLeast(30)));
     const TextStyle style = AppTextStyle::normalSemibold().withColor(QColor(0x61, 0x61, 0x61));
     for (const VersionColumn &column : s_columns)
         row->addWidget(cell(Texts::lookup(column.heading), column.alignment, style, "explorerHeading"),
@@ -371,8 +404,8 @@ QWidget *DataExploreScreenWidget::_getVersionItem(int index)
     auto *icon = new QLabel;
     icon->setObjectName(QStringLiteral("explorerStatus"));
     icon->setProperty("failed", failed);
-    icon->setFixedWidth(qRound(ScreenUnits::w(30)));
-    const int iconSize = qRound(ScreenUnits::w(16));
+    icon->setFixedWidth(qRound(scaledAtLeast(30)));
+    const int iconSize = qRound(scaledAtLeast(16));
     icon->setPixmap(SyncIcons::icon(failed ? SyncIcons::Kind::errorOutline : SyncIcons::Kind::checkCircle,
                                     iconSize, failed ? AppColorStyle::accentDanger() : AppColorStyle::accentSuccess())
                         .pixmap(iconSize, iconSize));
@@ -387,15 +420,14 @@ QWidget *DataExploreScreenWidget::_getVersionItem(int index)
     row->addWidget(cell(version.getLastEditAt(), Qt::AlignCenter, timeStyle, "explorerEdit"), s_columns[1].share);
     row->addWidget(cell(version.getLastPullAt(), Qt::AlignCenter, timeStyle, "explorerPull"), s_columns[2].share);
     row->addWidget(cell(version.getLastPushAt(), Qt::AlignCenter, timeStyle, "explorerPush"), s_columns[3].share);
-    QLabel *why = cell(reason, Qt::AlignCenter,
-                       AppTextStyle::smallRegular().withColor(failed ? QColor(0xE5, 0x39, 0x35) : QColor(0x75, 0x75, 0x75)),
-                       "explorerReason");
-    why->setToolTip(reason);
+    auto *why = new TwoLineLabel(reason);
+    why->setObjectName(QStringLiteral("explorerReason"));
+    why->setAlignment(Qt::AlignCenter);
+    AppTextStyle::smallRegular()
+        .withColor(failed ? QColor(0xE5, 0x39, 0x35) : QColor(0x75, 0x75, 0x75))
+        .applyTo(why);
+    why->setText(reason);
     row->addWidget(why, s_columns[4].share);
-    // The column's share of the row, for the two-line cut.
-    const int rowWidth = m_list->viewport()->width() - 2 * w - qRound(ScreenUnits::w(30));
-    why->setText(twoLines(reason, why, rowWidth * s_columns[4].share / 12));
-    why->setMaximumHeight(why->fontMetrics().lineSpacing() * 2 + 2);
     return item;
 }
 
