@@ -15,6 +15,8 @@
 #include "modules/ar/arneed/arneed_list_binding.h"
 #include "modules/ar/arneed/arneed_list_controller.h"
 #include "modules/ar/arneed/arneed_list_page.h"
+#include "modules/framework/about/about_controller.h"
+#include "modules/framework/about/about_page.h"
 #include "modules/framework/attendance/attendance_binding.h"
 #include "modules/framework/attendance/attendance_page.h"
 #include "modules/framework/custom_table/custom_table_binding.h"
@@ -39,6 +41,8 @@
 #include "modules/framework/tabs/tabs_page.h"
 #include "modules/framework/weblink/weblink_controller.h"
 #include "modules/framework/weblink/weblink_page.h"
+#include "modules/framework/whatsnew/whatsnew_controller.h"
+#include "modules/framework/whatsnew/whatsnew_page.h"
 #include "modules/product/productsku/productsku_binding.h"
 #include "modules/product/productsku/productsku_controller.h"
 #include "modules/product/productsku/productsku_page.h"
@@ -342,6 +346,24 @@ RouteEntry dataexploreEntry()
         {&DataExploreBinding::dependencies}, guarded(), RouteTransition::fade);
 }
 
+RouteEntry aboutEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::about,
+        [](const NoArguments &) -> QWidget * { return new AboutPage(ServiceLocator::find<AboutController>()); },
+        {&AboutBinding::dependencies}, guarded(), RouteTransition::fade);
+}
+
+RouteEntry whatsnewEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::whatsnew,
+        [](const NoArguments &) -> QWidget * {
+            return new WhatsnewPage(ServiceLocator::find<WhatsnewController>());
+        },
+        {&WhatsnewBinding::dependencies}, guarded(), RouteTransition::fade);
+}
+
 RouteEntry loyaltyEntry()
 {
     return makeRouteEntry(
@@ -442,8 +464,8 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(weblinkEntry());
     rows.push_back(paymentEntry());
     rows.push_back(printEntry());
-    rows.push_back(standIn(about, guarded()));
-    rows.push_back(standIn(whatsnew, guarded()));
+    rows.push_back(aboutEntry());
+    rows.push_back(whatsnewEntry());
     rows.push_back(printerEntry());
     rows.push_back(switchuserEntry());
     rows.push_back(loyaltyEntry());

@@ -147,7 +147,8 @@ QCoro::Task<> DataExploreController::pullBasicProductDataTask()
         if (alive.expired() || failure.isNull())
             co_return;
         // The tables already pulled are kept: the next pull takes the rest.
-        const std::optional<bool> again = co_await AppDialog::showConfirmDialog(failure, retryTexts);
+        const std::optional<bool> again =
+            co_await AppDialog::showConfirmDialog(failure, retryTexts);
         if (alive.expired() || again != true)
             co_return;
         m_state.process = 0;

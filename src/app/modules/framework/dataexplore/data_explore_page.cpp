@@ -56,10 +56,8 @@ struct VersionColumn {
 
 // After the status icon's fixed column.
 const VersionColumn s_columns[] = {
-    {"data", 3, Qt::AlignLeft | Qt::AlignVCenter},
-    {"data_version", 2, Qt::AlignCenter},
-    {"last_refresh_cache", 2, Qt::AlignCenter},
-    {"last_submit", 2, Qt::AlignCenter},
+    {"data", 3, Qt::AlignLeft | Qt::AlignVCenter}, {"data_version", 2, Qt::AlignCenter},
+    {"last_refresh_cache", 2, Qt::AlignCenter},    {"last_submit", 2, Qt::AlignCenter},
     {"fail_reason", 3, Qt::AlignCenter},
 };
 
@@ -137,12 +135,15 @@ DataExploreScreenWidget::DataExploreScreenWidget(std::shared_ptr<DataExploreCont
     column->addWidget(_getTaskManagerView());
     column->addWidget(_getDataVersionSection(), 1);
 
-    m_notifiers.push_back(m_controller->state().versionList.addNotifier([this] { _getVersionItems(); }));
+    m_notifiers.push_back(
+        m_controller->state().versionList.addNotifier([this] { _getVersionItems(); }));
     if (m_monitor) {
         m_notifiers.push_back(m_monitor->bindableToPushDataRows().addNotifier(
             [this] { m_counter->setValue(m_monitor->toPushDataRows()); }));
-        m_notifiers.push_back(m_monitor->bindableIsPulling().addNotifier([this] { showRunLines(); }));
-        m_notifiers.push_back(m_monitor->bindableIsPushing().addNotifier([this] { showRunLines(); }));
+        m_notifiers.push_back(
+            m_monitor->bindableIsPulling().addNotifier([this] { showRunLines(); }));
+        m_notifiers.push_back(
+            m_monitor->bindableIsPushing().addNotifier([this] { showRunLines(); }));
         m_notifiers.push_back(m_monitor->bindableIsPaused().addNotifier([this] { showPause(); }));
     }
     showRunLines();
@@ -218,7 +219,8 @@ QWidget *DataExploreScreenWidget::_getTaskManagerView()
     };
     const auto gapRow = [&] { partsColumn->addSpacing(qRound(ScreenUnits::h(16))); };
     const std::shared_ptr<DataExploreController> controller = m_controller;
-    addButton("refresh_cache", Buttons::secondary, {}, [controller] { controller->refreshCache(); });
+    addButton("refresh_cache", Buttons::secondary, {},
+              [controller] { controller->refreshCache(); });
     addLine(m_pullLine, "explorerPullLine");
     gapRow();
     addButton("submit_now", Buttons::primary, {}, [controller] { controller->submitNow(); });
@@ -253,8 +255,8 @@ QWidget *DataExploreScreenWidget::syncJobPanel()
     column->setContentsMargins(0, 0, qRound(ScreenUnits::w(64)), 0);
     // One button per state, so each keeps its own icon and colour.
     const int iconSize = qRound(ScreenUnits::w(18));
-    const auto addSwitch = [&](AppButton *&button, const char *key, SyncIcons::Kind icon, QColor background,
-                               const char *name) {
+    const auto addSwitch = [&](AppButton *&button, const char *key, SyncIcons::Kind icon,
+                               QColor background, const char *name) {
         AppButtonSettings settings;
         settings.radius = 40;
         settings.text = Texts::lookup(key);
@@ -270,7 +272,8 @@ QWidget *DataExploreScreenWidget::syncJobPanel()
         column->addWidget(button, 0, Qt::AlignHCenter);
     };
     addSwitch(m_pause, "pause", SyncIcons::Kind::pause, AppColorStyle::error(), "explorerPause");
-    addSwitch(m_restart, "restart", SyncIcons::Kind::play, AppColorStyle::accentSuccess(), "explorerRestart");
+    addSwitch(m_restart, "restart", SyncIcons::Kind::play, AppColorStyle::accentSuccess(),
+              "explorerRestart");
     m_pauseText = new QLabel;
     m_pauseText->setObjectName(QStringLiteral("explorerPauseText"));
     m_pauseText->setAlignment(Qt::AlignCenter);
@@ -283,10 +286,10 @@ void DataExploreScreenWidget::showRunLines()
 {
     const bool pulling = m_monitor && m_monitor->isPulling();
     const bool pushing = m_monitor && m_monitor->isPushing();
-    m_pullLine->setText(runLine("pull_is_running", pulling,
-                                m_monitor ? m_monitor->pullStartTime() : std::nullopt));
-    m_pushLine->setText(runLine("push_is_running", pushing,
-                                m_monitor ? m_monitor->pushStartTime() : std::nullopt));
+    m_pullLine->setText(
+        runLine("pull_is_running", pulling, m_monitor ? m_monitor->pullStartTime() : std::nullopt));
+    m_pushLine->setText(
+        runLine("push_is_running", pushing, m_monitor ? m_monitor->pushStartTime() : std::nullopt));
 }
 
 void DataExploreScreenWidget::showPause()
@@ -305,7 +308,8 @@ QWidget *DataExploreScreenWidget::_getDataVersionSection()
     card->setObjectName(QStringLiteral("explorerCard"));
     card->setAttribute(Qt::WA_StyledBackground);
     const int radius = qRound(ScreenUnits::w(12));
-    card->setStyleSheet(QStringLiteral("#explorerCard { background: white; border-radius: %1px; }").arg(radius));
+    card->setStyleSheet(
+        QStringLiteral("#explorerCard { background: white; border-radius: %1px; }").arg(radius));
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setColor(QColor(128, 128, 128, 26));
     shadow->setOffset(0, 2);
@@ -320,7 +324,8 @@ QWidget *DataExploreScreenWidget::_getDataVersionSection()
     m_list->setObjectName(QStringLiteral("explorerList"));
     m_list->setWidgetResizable(true);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QScrollArea, #explorerRows { background: transparent; }"));
+    m_list->setStyleSheet(
+        QStringLiteral("QScrollArea, #explorerRows { background: transparent; }"));
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("explorerRows"));
     m_rows = new QVBoxLayout(content);
@@ -329,7 +334,8 @@ QWidget *DataExploreScreenWidget::_getDataVersionSection()
     m_list->setWidget(content);
     column->addWidget(m_list, 1);
     const std::shared_ptr<DataExploreController> controller = m_controller;
-    m_pull = new PullToRefresh(m_list, [controller] { return controller->fetchVersionInfo(); }, 2.5);
+    m_pull = new PullToRefresh(
+        m_list, [controller] { return controller->fetchVersionInfo(); }, 2.5);
     return card;
 }
 
@@ -339,9 +345,10 @@ QWidget *DataExploreScreenWidget::_getVersionHeader()
     header->setObjectName(QStringLiteral("explorerHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
     const int radius = qRound(ScreenUnits::w(12));
-    header->setStyleSheet(QStringLiteral("#explorerHeader { background: #F5F5F5; border-top-left-radius: %1px; "
-                                         "border-top-right-radius: %1px; }")
-                              .arg(radius));
+    header->setStyleSheet(
+        QStringLiteral("#explorerHeader { background: #F5F5F5; border-top-left-radius: %1px; "
+                       "border-top-right-radius: %1px; }")
+            .arg(radius));
     auto *row = new QHBoxLayout(header);
     const int w = qRound(ScreenUnits::w(16));
     const int h = qRound(ScreenUnits::h(16));
@@ -349,8 +356,9 @@ QWidget *DataExploreScreenWidget::_getVersionHeader()
     row->addSpacing(qRound(scaledAtLeast(30)));
     const TextStyle style = AppTextStyle::normalSemibold().withColor(QColor(0x61, 0x61, 0x61));
     for (const VersionColumn &column : s_columns)
-        row->addWidget(cell(Texts::lookup(column.heading), column.alignment, style, "explorerHeading"),
-                       column.share);
+        row->addWidget(
+            cell(Texts::lookup(column.heading), column.alignment, style, "explorerHeading"),
+            column.share);
     return header;
 }
 
@@ -365,7 +373,8 @@ void DataExploreScreenWidget::_getVersionItems()
     if (rows.isEmpty()) {
         // "no_data" has no row in the tables: the key shows.
         QLabel *none = cell(Texts::lookup("no_data"), Qt::AlignCenter,
-                            AppTextStyle::normalRegular().withColor(QColor(0x9E, 0x9E, 0x9E)), "explorerNoData");
+                            AppTextStyle::normalRegular().withColor(QColor(0x9E, 0x9E, 0x9E)),
+                            "explorerNoData");
         const int gap = qRound(ScreenUnits::w(40));
         none->setContentsMargins(gap, gap, gap, gap);
         m_rows->addWidget(none);
@@ -392,8 +401,9 @@ QWidget *DataExploreScreenWidget::_getVersionItem(int index)
     item->setObjectName(QStringLiteral("explorerRow"));
     item->setProperty("rowIndex", index);
     item->setAttribute(Qt::WA_StyledBackground);
-    item->setStyleSheet(QStringLiteral("#explorerRow { background: %1; }")
-                            .arg(index % 2 == 1 ? QStringLiteral("#F8F9FA") : QStringLiteral("white")));
+    item->setStyleSheet(
+        QStringLiteral("#explorerRow { background: %1; }")
+            .arg(index % 2 == 1 ? QStringLiteral("#F8F9FA") : QStringLiteral("white")));
     auto *row = new QHBoxLayout(item);
     const int w = qRound(ScreenUnits::w(16));
     const int h = qRound(ScreenUnits::h(12));
@@ -406,20 +416,25 @@ QWidget *DataExploreScreenWidget::_getVersionItem(int index)
     icon->setProperty("failed", failed);
     icon->setFixedWidth(qRound(scaledAtLeast(30)));
     const int iconSize = qRound(scaledAtLeast(16));
-    icon->setPixmap(SyncIcons::icon(failed ? SyncIcons::Kind::errorOutline : SyncIcons::Kind::checkCircle,
-                                    iconSize, failed ? AppColorStyle::accentDanger() : AppColorStyle::accentSuccess())
-                        .pixmap(iconSize, iconSize));
+    icon->setPixmap(
+        SyncIcons::icon(failed ? SyncIcons::Kind::errorOutline : SyncIcons::Kind::checkCircle,
+                        iconSize,
+                        failed ? AppColorStyle::accentDanger() : AppColorStyle::accentSuccess())
+            .pixmap(iconSize, iconSize));
     row->addWidget(icon);
 
     TextStyle tableStyle = AppTextStyle::normalRegular().withColor(QColor(0x42, 0x42, 0x42));
     tableStyle.weight = AppFontWeight::medium;
     const TextStyle timeStyle = AppTextStyle::smallRegular().withColor(QColor(0x75, 0x75, 0x75));
-    row->addWidget(cell(Texts::lookup(version.id.value_or(QString())), s_columns[0].alignment, tableStyle,
-                        "explorerTable"),
+    row->addWidget(cell(Texts::lookup(version.id.value_or(QString())), s_columns[0].alignment,
+                        tableStyle, "explorerTable"),
                    s_columns[0].share);
-    row->addWidget(cell(version.getLastEditAt(), Qt::AlignCenter, timeStyle, "explorerEdit"), s_columns[1].share);
-    row->addWidget(cell(version.getLastPullAt(), Qt::AlignCenter, timeStyle, "explorerPull"), s_columns[2].share);
-    row->addWidget(cell(version.getLastPushAt(), Qt::AlignCenter, timeStyle, "explorerPush"), s_columns[3].share);
+    row->addWidget(cell(version.getLastEditAt(), Qt::AlignCenter, timeStyle, "explorerEdit"),
+                   s_columns[1].share);
+    row->addWidget(cell(version.getLastPullAt(), Qt::AlignCenter, timeStyle, "explorerPull"),
+                   s_columns[2].share);
+    row->addWidget(cell(version.getLastPushAt(), Qt::AlignCenter, timeStyle, "explorerPush"),
+                   s_columns[3].share);
     auto *why = new TwoLineLabel(reason);
     why->setObjectName(QStringLiteral("explorerReason"));
     why->setAlignment(Qt::AlignCenter);
@@ -437,12 +452,6 @@ DataExplorePage::DataExplorePage(std::shared_ptr<DataExploreController> controll
     setObjectName(QStringLiteral("DataExplorePage"));
     m_body = new DataExploreScreenWidget(controller, controller->monitor());
     QivScaffoldSettings frame;
-    frame.appBar = loginTitleBar(Texts::lookup("data_explore"), [this] {
-        if (MainWindow *main = MainWindow::primary())
-            main->navigator()->removePage(this, {});
-    });
     frame.backgroundColor = AppTheme::current().scaffoldBackground;
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new QivScaffold(m_body, frame, this));
+    frameTitledPage(this, Texts::lookup("data_explore"), m_body, frame);
 }

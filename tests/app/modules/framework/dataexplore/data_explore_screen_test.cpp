@@ -1,3 +1,4 @@
+#include "app/modules/framework/dialog_probe.h"
 #include "app/modules/framework/login_area_fixture.h"
 
 #include "core/overlay_layer.h"
@@ -6,10 +7,10 @@
 #include "data/log/print_log_brief.h"
 #include "global_widgets/loading/app_loading.h"
 #include "global_widgets/loading/loading_dialogs.h"
+#include "global_widgets/pull_to_refresh/pull_to_refresh.h"
 #include "modules/framework/dataexplore/data_explore_controller.h"
 #include "modules/framework/dataexplore/data_explore_page.h"
 #include "modules/framework/dataexplore/widgets/animated_counter.h"
-#include "global_widgets/pull_to_refresh/pull_to_refresh.h"
 #include "routes/app_routes.h"
 #include "utils/text_tables.h"
 
@@ -35,7 +36,8 @@ protected:
         navigator()->pushPage(QStringLiteral("/under"), new QWidget);
         FakeClock::drainEvents();
         // Only the rows a case writes carry synchronisation marks.
-        script(QStringLiteral("UPDATE gy_dbversion SET lastPullAt = NULL, lastPushAt = NULL, reason = NULL;"));
+        script(QStringLiteral(
+            "UPDATE gy_dbversion SET lastPullAt = NULL, lastPushAt = NULL, reason = NULL;"));
     }
     void TearDown() override
     {
@@ -60,10 +62,22 @@ protected:
         ASSERT_NE(page(), nullptr);
     }
     DataExplorePage *page() { return qobject_cast<DataExplorePage *>(navigator()->currentPage()); }
-    DataExploreController &controller() const { return *ServiceLocator::find<DataExploreController>(); }
-    DataSyncMonitorXService &monitor() const { return *ServiceLocator::find<DataSyncMonitorXService>(); }
-    template<typename W = QWidget> W *find(const QString &name) { return page()->findChild<W *>(name); }
-    QString text(const QString &name) { return find<QLabel>(name) ? find<QLabel>(name)->text() : QString(); }
+    DataExploreController &controller() const
+    {
+        return *ServiceLocator::find<DataExploreController>();
+    }
+    DataSyncMonitorXService &monitor() const
+    {
+        return *ServiceLocator::find<DataSyncMonitorXService>();
+    }
+    template<typename W = QWidget> W *find(const QString &name)
+    {
+        return page()->findChild<W *>(name);
+    }
+    QString text(const QString &name)
+    {
+        return find<QLabel>(name) ? find<QLabel>(name)->text() : QString();
+    }
     void tap(const QString &name)
     {
         QWidget *widget = find(name);
@@ -90,9 +104,11 @@ protected:
     }
     qint64 waitingInFile() const
     {
-        const Json counted = rows(QStringLiteral(
-            "SELECT (SELECT count(*) FROM gy_printlog WHERE syncStatus = 1) + (SELECT count(*) FROM "
-            "gy_loginlog WHERE syncStatus = 1) + (SELECT count(*) FROM gy_cashfloat WHERE syncStatus = 1) AS n"));
+        const Json counted =
+            rows(QStringLiteral("SELECT (SELECT count(*) FROM gy_printlog WHERE syncStatus = 1) + "
+                                "(SELECT count(*) FROM "
+                                "gy_loginlog WHERE syncStatus = 1) + (SELECT count(*) FROM "
+                                "gy_cashfloat WHERE syncStatus = 1) AS n"));
         return counted[0].at("n").get<qint64>();
     }
     qint64 requestCount(const QString &path)
@@ -104,21 +120,16 @@ protected:
         return found;
     }
     OverlayEntry *topmost() const { return m_window->overlays()->topmost(); }
-    // The topmost dialog once it is the named one.
     OverlayEntry *awaitDialog(const QString &name)
     {
-        spinUntil([&] { return topmost() && !topmost()->isFinished() && topmost()->objectName() == name; });
-        OverlayEntry *top = topmost();
-        return top && top->objectName() == name ? top : nullptr;
+        return DialogProbe::awaitDialog(m_window->overlays(), name);
     }
-    QString messageOf(OverlayEntry *dialog) const
-    {
-        auto *label = dialog ? dialog->findChild<QLabel *>(QStringLiteral("message")) : nullptr;
-        return label ? label->text() : QString();
-    }
+    static QString messageOf(const OverlayEntry *dialog) { return DialogProbe::messageOf(dialog); }
     qint64 productRows() const
     {
-        return rows(QStringLiteral("SELECT count(*) AS n FROM gy_materialinfo"))[0].at("n").get<qint64>();
+        return rows(QStringLiteral("SELECT count(*) AS n FROM gy_materialinfo"))[0]
+            .at("n")
+            .get<qint64>();
     }
 };
 
@@ -137,27 +148,33 @@ TEST_F(DataExploreScreenTest, TheDiscShowsTheFilesCountAndSubmitNowSendsEachRowO
                                {"cashIn", 50 + n},
                                {"syncStatus", 1}});
     // The third table has rows, none waiting.
-    script(QStringLiteral("INSERT INTO gy_loginlog (clientCusID, userCode, syncStatus) VALUES ('LL1', 'u1', 2);"));
+    script(QStringLiteral(
+        "INSERT INTO gy_loginlog (clientCusID, userCode, syncStatus) VALUES ('LL1', 'u1', 2);"));
     ASSERT_EQ(waitingInFile(), 8);
     ASSERT_EQ(monitor().toPushDataRows(), 0);
 
     open();
     ASSERT_TRUE(spinUntil([&] { return monitor().toPushDataRows() == 8; }));
     EXPECT_EQ(text(QStringLiteral("explorerCounter")), QStringLiteral("8"));
-    EXPECT_EQ(text(QStringLiteral("explorerPushLine")), Texts::lookup("last_execution") + QStringLiteral(":/"));
+    EXPECT_EQ(text(QStringLiteral("explorerPushLine")),
+              Texts::lookup("last_execution") + QStringLiteral(":/"));
 
     // The first cash float's reply is held while "submit_now" is pressed twice.
-    sim().admin("POST", QStringLiteral("faults"), Json{{"path", "cashfloat"}, {"effect", "hold"}, {"commit", true}});
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"path", "cashfloat"}, {"effect", "hold"}, {"commit", true}});
     tap(QStringLiteral("submit_now"));
     ASSERT_TRUE(spinUntil([&] { return !sim().admin("GET", QStringLiteral("held")).empty(); }));
     EXPECT_TRUE(monitor().isPushing());
     const QString running = text(QStringLiteral("explorerPushLine"));
-    EXPECT_TRUE(running.contains(QLatin1Char(',') + Texts::lookup("push_is_running") + QLatin1Char(':')))
+    EXPECT_TRUE(
+        running.contains(QLatin1Char(',') + Texts::lookup("push_is_running") + QLatin1Char(':')))
         << running.toStdString();
     tap(QStringLiteral("submit_now"));
     FakeClock::drainEvents();
     sim().admin("POST", QStringLiteral("held/release"), Json::object());
-    ASSERT_TRUE(spinUntil([&] { return waitingInFile() == 0 && monitor().toPushDataRows() == 0 && !monitor().isPushing(); }));
+    ASSERT_TRUE(spinUntil([&] {
+        return waitingInFile() == 0 && monitor().toPushDataRows() == 0 && !monitor().isPushing();
+    }));
     // The second run found nothing left to send.
     spinUntil([] { return false; }, 300);
     EXPECT_EQ(text(QStringLiteral("explorerCounter")), QStringLiteral("0"));
@@ -169,16 +186,19 @@ TEST_F(DataExploreScreenTest, TheDiscShowsTheFilesCountAndSubmitNowSendsEachRowO
 TEST_F(DataExploreScreenTest, TheListShowsThePulledAndPushedTablesWithTheirFailures)
 {
     open();
-    ASSERT_TRUE(spinUntil([&] { return find<QLabel>(QStringLiteral("explorerNoData")) != nullptr; }));
+    ASSERT_TRUE(
+        spinUntil([&] { return find<QLabel>(QStringLiteral("explorerNoData")) != nullptr; }));
     EXPECT_EQ(text(QStringLiteral("explorerNoData")), QStringLiteral("no_data"));
     EXPECT_TRUE(shownRows().isEmpty());
 
-    script(QStringLiteral(
-        "UPDATE gy_dbversion SET lastEditAt = '2026-12-20T08:00:00.000Z', lastPullAt = '2026-12-21T08:00:00.000Z', "
-        "lastPushAt = NULL WHERE id = 'gy_materialinfo';"
-        "UPDATE gy_dbversion SET lastPullAt = '2026-12-21T07:00:00.000Z', lastPushAt = '2026-12-21T07:30:05.000Z', "
-        "reason = 'HTTP 500 from datasync/bill' WHERE id = 'gy_bill';"
-        "UPDATE gy_dbversion SET lastPushAt = '2026-12-21T06:00:00.000Z' WHERE id = 'ar_takingsbill';"));
+    script(QStringLiteral("UPDATE gy_dbversion SET lastEditAt = '2026-12-20T08:00:00.000Z', "
+                          "lastPullAt = '2026-12-21T08:00:00.000Z', "
+                          "lastPushAt = NULL WHERE id = 'gy_materialinfo';"
+                          "UPDATE gy_dbversion SET lastPullAt = '2026-12-21T07:00:00.000Z', "
+                          "lastPushAt = '2026-12-21T07:30:05.000Z', "
+                          "reason = 'HTTP 500 from datasync/bill' WHERE id = 'gy_bill';"
+                          "UPDATE gy_dbversion SET lastPushAt = '2026-12-21T06:00:00.000Z' WHERE "
+                          "id = 'ar_takingsbill';"));
     // The pull-down loads the marks again.
     awaitTask(page()->body()->pullToRefresh()->refresh());
     FakeClock::drainEvents();
@@ -189,12 +209,19 @@ TEST_F(DataExploreScreenTest, TheListShowsThePulledAndPushedTablesWithTheirFailu
     EXPECT_EQ(cellOf(rows[0], "explorerEdit"), QStringLiteral("20/12/2026 09:00:00"));
     EXPECT_EQ(cellOf(rows[0], "explorerPull"), QStringLiteral("21/12/2026 09:00:00"));
     EXPECT_EQ(cellOf(rows[0], "explorerPush"), QStringLiteral("/"));
-    EXPECT_FALSE(rows[0]->findChild<QLabel *>(QStringLiteral("explorerStatus"))->property("failed").toBool());
+    EXPECT_FALSE(rows[0]
+                     ->findChild<QLabel *>(QStringLiteral("explorerStatus"))
+                     ->property("failed")
+                     .toBool());
     EXPECT_EQ(cellOf(rows[1], "explorerTable"), QStringLiteral("Bill Types"));
     EXPECT_EQ(cellOf(rows[1], "explorerPush"), QStringLiteral("21/12/2026 08:30:05"));
     EXPECT_EQ(cellOf(rows[1], "explorerReason"), QStringLiteral("HTTP 500 from datasync/bill"));
-    EXPECT_TRUE(rows[1]->findChild<QLabel *>(QStringLiteral("explorerStatus"))->property("failed").toBool());
-    const QPalette reason = rows[1]->findChild<QLabel *>(QStringLiteral("explorerReason"))->palette();
+    EXPECT_TRUE(rows[1]
+                    ->findChild<QLabel *>(QStringLiteral("explorerStatus"))
+                    ->property("failed")
+                    .toBool());
+    const QPalette reason =
+        rows[1]->findChild<QLabel *>(QStringLiteral("explorerReason"))->palette();
     EXPECT_EQ(reason.color(QPalette::WindowText), QColor(0xE5, 0x39, 0x35));
     EXPECT_EQ(cellOf(rows[2], "explorerTable"), Texts::lookup("ar_takingsbill"));
     EXPECT_NE(cellOf(rows[2], "explorerTable"), QStringLiteral("ar_takingsbill"));
@@ -225,7 +252,8 @@ TEST_F(DataExploreScreenTest, ThePausePanelShowsOnlyOnATestTerminalAndTurnsThePa
     EXPECT_EQ(text(QStringLiteral("explorerPauseText")), Texts::lookup("sync_job_is_paused"));
 
     // Paused, "submit_now" still pushes.
-    put<CashFloatReq>(Json{{"requestID", "CF9"}, {"deptCode", "D001"}, {"cashIn", 5}, {"syncStatus", 1}});
+    put<CashFloatReq>(
+        Json{{"requestID", "CF9"}, {"deptCode", "D001"}, {"cashIn", 5}, {"syncStatus", 1}});
     tap(QStringLiteral("submit_now"));
     ASSERT_TRUE(spinUntil([&] { return waitingInFile() == 0 && !monitor().isPushing(); }));
     EXPECT_EQ(requestCount(QStringLiteral("/cashfloat")), 1);
@@ -313,16 +341,21 @@ TEST_F(DataExploreReloadTest, TheRingFollowsThePullAndClosesWithTheToast)
 TEST_F(DataExploreReloadTest, AFailedTablePullOffersARetryThatPullsTheRestWithoutClearing)
 {
     open();
-    const qint64 sorts = rows(QStringLiteral("SELECT count(*) AS n FROM gy_materialsort"))[0].at("n").get<qint64>();
+    const qint64 sorts =
+        rows(QStringLiteral("SELECT count(*) AS n FROM gy_materialsort"))[0].at("n").get<qint64>();
     sim().admin("POST", QStringLiteral("faults"),
-                Json{{"path", "datasync/material-infos*"}, {"effect", "status"}, {"status", 500}, {"message", "products are down"}});
+                Json{{"path", "datasync/material-infos*"},
+                     {"effect", "status"},
+                     {"status", 500},
+                     {"message", "products are down"}});
     QCoro::Task<> reload = startConfirmed();
     OverlayEntry *failed = awaitDialog(QStringLiteral("confirmDialog"));
     ASSERT_NE(failed, nullptr) << (topmost() ? topmost()->objectName().toStdString() : "none")
                                << (ring() ? ring()->percentText().toStdString() : "");
     EXPECT_EQ(ring(), nullptr);
     EXPECT_TRUE(messageOf(failed).startsWith(
-        Texts::lookup(QStringLiteral("reload_basic_product_data_failed"), {{QStringLiteral("message"), QString()}})))
+        Texts::lookup(QStringLiteral("reload_basic_product_data_failed"),
+                      {{QStringLiteral("message"), QString()}})))
         << messageOf(failed).toStdString();
     const qint64 sortRequests = requestCount(QStringLiteral("datasync/materialsorts"));
     EXPECT_EQ(sortRequests, 1);
@@ -337,7 +370,9 @@ TEST_F(DataExploreReloadTest, AFailedTablePullOffersARetryThatPullsTheRestWithou
     }));
     // The categories pulled before the failure were kept, not fetched again.
     EXPECT_EQ(requestCount(QStringLiteral("datasync/materialsorts")), 1);
-    EXPECT_GE(rows(QStringLiteral("SELECT count(*) AS n FROM gy_materialsort"))[0].at("n").get<qint64>(), sorts);
+    EXPECT_GE(
+        rows(QStringLiteral("SELECT count(*) AS n FROM gy_materialsort"))[0].at("n").get<qint64>(),
+        sorts);
 }
 
 TEST_F(DataExploreReloadTest, ACloudThatDoesNotAnswerLeavesTheProductsAsTheyWere)
@@ -364,11 +399,15 @@ TEST_F(DataExploreReloadTest, ACloudThatDoesNotAnswerLeavesTheProductsAsTheyWere
         m_config->cloudServerAddress = c.address;
         if (c.fault)
             sim().admin("POST", QStringLiteral("faults"),
-                        Json{{"path", "/Status/Version"}, {"effect", "status"}, {"status", 503}, {"count", 1}});
+                        Json{{"path", "/Status/Version"},
+                             {"effect", "status"},
+                             {"status", 503},
+                             {"count", 1}});
         QCoro::Task<> reload = startConfirmed();
         OverlayEntry *refused = awaitDialog(QStringLiteral("messageDialog"));
         ASSERT_NE(refused, nullptr) << c.name;
-        EXPECT_EQ(messageOf(refused), Texts::lookup("reload_basic_product_data_unreachable")) << c.name;
+        EXPECT_EQ(messageOf(refused), Texts::lookup("reload_basic_product_data_unreachable"))
+            << c.name;
         refused->finish();
         ASSERT_TRUE(spinUntil([&] { return reload.isReady(); })) << c.name;
         EXPECT_EQ(productRows(), products) << c.name;
@@ -378,7 +417,12 @@ TEST_F(DataExploreReloadTest, ACloudThatDoesNotAnswerLeavesTheProductsAsTheyWere
 TEST(AnimatedCounterTest, GroupsThousandsWithCommas)
 {
     const std::pair<qint64, const char *> cases[] = {
-        {0, "0"}, {8, "8"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-45210, "-45,210"},
+        {0, "0"},
+        {8, "8"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1234567, "1,234,567"},
+        {-45210, "-45,210"},
     };
     for (const auto &[value, shown] : cases)
         EXPECT_EQ(AnimatedCounter::grouped(value), QString::fromLatin1(shown)) << value;

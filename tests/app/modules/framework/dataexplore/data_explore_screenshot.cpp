@@ -32,7 +32,8 @@ struct ExplorerShot {
 
 class DataExploreScreenshot : public ::testing::TestWithParam<ExplorerShot> {};
 
-DbVersion mark(const char *table, const char *edit, const char *pull, const char *push, const char *reason = nullptr)
+DbVersion mark(const char *table, const char *edit, const char *pull, const char *push,
+               const char *reason = nullptr)
 {
     DbVersion version;
     version.id = QString::fromLatin1(table);
@@ -60,8 +61,8 @@ TEST_P(DataExploreScreenshot, TheExplorerFitsTheWindow)
     monitor->startPushToCloud(true);
     AnimatedCounter::setRollMs(0);
     MainWindow window;
-    const ScreenshotShot base{QStringLiteral("dataexplore/") + shot.name, shot.size, QStringLiteral("blue"),
-                              shot.language};
+    const ScreenshotShot base{QStringLiteral("dataexplore/") + shot.name, shot.size,
+                              QStringLiteral("blue"), shot.language};
     ScreenshotTool::prepare(&window, base);
     window.show();
     window.navigator()->setTransitionDuration(0);
@@ -79,7 +80,8 @@ TEST_P(DataExploreScreenshot, TheExplorerFitsTheWindow)
     };
     FakeClock::drainEvents();
     if (shot.ring)
-        AppDialog::show(new AppCircularProgressDialog(0.5714, Texts::lookup("reload_basic_product_data_complete")));
+        AppDialog::show(new AppCircularProgressDialog(
+            0.5714, Texts::lookup("reload_basic_product_data_complete")));
     FakeClock::drainEvents();
     spinUntil([] { return false; }, 300);
     QDir().mkpath(ScreenshotTool::folder() + QStringLiteral("/dataexplore"));
@@ -96,13 +98,16 @@ TEST_P(DataExploreScreenshot, TheExplorerFitsTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     DataExplore, DataExploreScreenshot,
-    ::testing::Values(ExplorerShot{QStringLiteral("explorer_1194x834"), QSize(1194, 834), false, true},
+    ::testing::Values(ExplorerShot{QStringLiteral("explorer_1194x834"), QSize(1194, 834), false,
+                                   true},
                       ExplorerShot{QStringLiteral("explorer_720x1280"), QSize(720, 1280)},
                       ExplorerShot{QStringLiteral("ring_1194x834"), QSize(1194, 834), true},
                       ExplorerShot{QStringLiteral("ring_720x1280"), QSize(720, 1280), true},
-                      ExplorerShot{QStringLiteral("explorer_zh_1194x834"), QSize(1194, 834), false, true,
-                                   QStringLiteral("zh")}),
-    [](const ::testing::TestParamInfo<ExplorerShot> &info) { return info.param.name.toStdString(); });
+                      ExplorerShot{QStringLiteral("explorer_zh_1194x834"), QSize(1194, 834), false,
+                                   true, QStringLiteral("zh")}),
+    [](const ::testing::TestParamInfo<ExplorerShot> &info) {
+        return info.param.name.toStdString();
+    });
 
 } // namespace data_explore_screenshot
 } // namespace
