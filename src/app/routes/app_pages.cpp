@@ -78,6 +78,8 @@
 #include "modules/sale/payment/payment_widget.h"
 #include "modules/sale/secondscreen/second_screen_page.h"
 #include "modules/sale/secondscreen/secondscreen_binding.h"
+#include "modules/setting/setting_controller.h"
+#include "modules/setting/setting_page.h"
 #include "routes/app_routes.h"
 #include "global_widgets/not_built/not_built_page.h"
 #include "routes/router_auth.h"
@@ -364,6 +366,14 @@ RouteEntry whatsnewEntry()
         {&WhatsnewBinding::dependencies}, guarded(), RouteTransition::fade);
 }
 
+RouteEntry settingEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::setting,
+        [](const NoArguments &) -> QWidget * { return new SettingPage(ServiceLocator::find<SettingController>()); },
+        {&SettingBinding::dependencies}, guarded(), RouteTransition::fade);
+}
+
 RouteEntry loyaltyEntry()
 {
     return makeRouteEntry(
@@ -448,7 +458,7 @@ std::vector<RouteEntry> buildRoutes()
             return new HomePage(ServiceLocator::find<HomeController>());
         },
         {&homeBinding}, guarded(), T::fade));
-    rows.push_back(standIn(setting, guarded()));
+    rows.push_back(settingEntry());
     rows.push_back(tabsEntry());
     rows.push_back(aroutstandingEntry());
     rows.push_back(reportEntry());
