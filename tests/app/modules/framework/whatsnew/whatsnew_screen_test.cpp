@@ -264,6 +264,12 @@ TEST_F(WhatsnewScreenTest, APinChangeVerifiesTheSameUserFirstAndLogsNoSecret)
     EXPECT_EQ(storedPassword(), DeptUserDataService::encodePassword(QStringLiteral("cashier1"),
                                                                     QStringLiteral("4826")));
 
+    // A developer test against a server that is not there.
+    deploy(true, QStringLiteral("http://127.0.0.1:1"));
+    WhatsnewController developer;
+    const ApiResponse<QString> tested = awaitTask(developer.testData());
+    EXPECT_FALSE(tested.isSuccess());
+
     const std::string logged = log.text();
     for (const QString &secret : {QStringLiteral("4826"), password(QStringLiteral("cashier1")),
                                   password(QStringLiteral("manager")),
