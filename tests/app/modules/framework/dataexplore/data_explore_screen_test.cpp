@@ -13,6 +13,7 @@
 #include "modules/framework/dataexplore/widgets/animated_counter.h"
 #include "routes/app_routes.h"
 #include "utils/text_tables.h"
+#include "utils/time/brannix_date_time.h"
 
 #include <QLabel>
 #include <QTcpServer>
@@ -257,6 +258,13 @@ TEST_F(DataExploreScreenTest, ThePausePanelShowsOnlyOnATestTerminalAndTurnsThePa
     tap(QStringLiteral("submit_now"));
     ASSERT_TRUE(spinUntil([&] { return waitingInFile() == 0 && !monitor().isPushing(); }));
     EXPECT_EQ(requestCount(QStringLiteral("/cashfloat")), 1);
+    // And "refresh_cache" still pulls, its start shown under the button.
+    ASSERT_FALSE(monitor().pullStartTime().has_value());
+    tap(QStringLiteral("refresh_cache"));
+    ASSERT_TRUE(spinUntil([&] { return monitor().pullStartTime().has_value() && !monitor().isPulling(); }));
+    EXPECT_EQ(text(QStringLiteral("explorerPullLine")),
+              Texts::lookup("last_execution") + QLatin1Char(':') +
+                  BrannixDateTime::getSecondDetailString(monitor().pullStartTime()->toLocalTime()));
     tap(QStringLiteral("explorerRestart"));
     EXPECT_FALSE(monitor().isPaused());
 }
