@@ -243,6 +243,35 @@ def check_mark(name, chosen):
     canvas.save(name)
 
 
+def dish(name, broth, topping, greens):
+    """A bowl of the settings demo seen from above: plate, bowl, broth, toppings."""
+    size = 200
+    canvas = Canvas(size, size)
+    canvas.fill(circle(100, 100, 96), (0, 0, size, size), (0xEE, 0xEF, 0xF3, 255))
+    canvas.fill(circle(100, 100, 80), (16, 16, 184, 184), WHITE + (255,))
+    canvas.fill(circle(100, 100, 66), (30, 30, 170, 170), broth + (255,))
+    for i in range(5):
+        angle = i * 2 * math.pi / 5
+        cx, cy = 100 + 34 * math.cos(angle), 100 + 34 * math.sin(angle)
+        canvas.fill(circle(cx, cy, 14), (cx - 15, cy - 15, cx + 15, cy + 15), topping + (255,))
+    for i in range(7):
+        angle = i * 2 * math.pi / 7 + 0.4
+        x0, y0 = 100 + 12 * math.cos(angle), 100 + 12 * math.sin(angle)
+        x1, y1 = 100 + 54 * math.cos(angle + 0.5), 100 + 54 * math.sin(angle + 0.5)
+        canvas.fill(segment(x0, y0, x1, y1, 2.5), (34, 34, 166, 166), greens + (255,))
+    canvas.fill(circle(100, 100, 12), (86, 86, 114, 114), ORANGE + (255,))
+    canvas.save(name)
+
+
+DISHES = [
+    ("images/Qiv/food.png", (0xE0, 0x5A, 0x2B), (0xF6, 0xD6, 0x9A), (0x4C, 0xAF, 0x50)),
+    ("images/Qiv/food_2.png", (0xF3, 0xE5, 0xC0), (0x8D, 0x6E, 0x63), (0x2E, 0x7D, 0x32)),
+    ("images/Qiv/food_3.png", (0xC6, 0x28, 0x28), (0xFF, 0xF1, 0x76), (0x66, 0xBB, 0x6A)),
+    ("images/Qiv/food_4.png", (0x8D, 0x6E, 0x63), (0xFF, 0xCC, 0x80), (0x9C, 0xCC, 0x65)),
+    ("images/Qiv/food_5.png", (0xFF, 0xB7, 0x4D), (0xEF, 0x53, 0x50), (0x43, 0xA0, 0x47)),
+]
+
+
 def warning_sound(name):
     """Three short falling beeps, mono, 22.05 kHz, encoded to MP3."""
     rate = 22050
@@ -288,4 +317,6 @@ if __name__ == "__main__":
     coupon_background("images/Qiv/customer_coupon_bg.png")
     check_mark("images/Qiv/btn_check_sel.png", True)
     check_mark("images/Qiv/btn_check_unsel.png", False)
+    for dish_name, broth, topping, greens in DISHES:
+        dish(dish_name, broth, topping, greens)
     warning_sound("sounds/warning_sound.mp3")

@@ -73,7 +73,8 @@ QCoro::Task<> ConfigXService::initLoad()
     attendanceEnabled = co_await LocalStorageService::getAttendanceEnabled();
     customKeyboardEnabled = co_await LocalStorageService::getCustomKeyboardEnabled();
 
-    isTestEnvironment = false;
+    const DeploymentConfig deployment = DeploymentConfig::read();
+    isTestEnvironment = deployment.testEnvironment;
 
     // A record that cannot be read no longer ends the start: the built-in
     // one is used and start-up shows localSettingFailure.
@@ -88,7 +89,6 @@ QCoro::Task<> ConfigXService::initLoad()
 
     co_await setByLocalSetting(std::move(load.setting), true);
 
-    const DeploymentConfig deployment = DeploymentConfig::read();
     bucketUrl = deployment.bucketUrl.value_or(QString());
     infraOptions().gantroServerAddress = deployment.loyaltyServerAddress.value_or(QString());
 }

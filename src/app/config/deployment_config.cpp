@@ -31,6 +31,9 @@ const RecordSchema<DeploymentConfig> &DeploymentConfig::schema()
             F::text("updateFolder", &D::updateFolder),
             F::text("updatePublicKey", &D::updatePublicKey),
             F::textList("weblinkAllowedOrigins", &D::weblinkAllowedOrigins),
+            F::flag("testEnvironment", &D::testEnvironment, FlagRead::trueOrOne, FlagWrite::trueFalse),
+            F::text("releaseNotesUrl", &D::releaseNotesUrl),
+            F::text("developerTestAddress", &D::developerTestAddress),
         }};
     return s;
 }

@@ -41,6 +41,14 @@ public:
     std::optional<QString> updatePublicKey;
     // Origins the web-link page may show beside the cloud's own.
     std::optional<QStringList> weblinkAllowedOrigins;
+    // A terminal of the test environment: the sync switch and the developer
+    // test show; false when absent.
+    bool testEnvironment = false;
+    // The maker's release notes on the what's-new screen; a blank page when absent.
+    std::optional<QString> releaseNotesUrl;
+    // The server node the what's-new screen's developer test asks; its port
+    // is 19527 unless the address names one. No test without it.
+    std::optional<QString> developerTestAddress;
 
     QString defaultCloudAddress() const { return defaultCloudServerAddress.value_or(QString()); }
     QString demoMerchantID() const { return defaultMerchantID.value_or(QString()); }

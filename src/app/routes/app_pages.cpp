@@ -15,11 +15,15 @@
 #include "modules/ar/arneed/arneed_list_binding.h"
 #include "modules/ar/arneed/arneed_list_controller.h"
 #include "modules/ar/arneed/arneed_list_page.h"
+#include "modules/framework/about/about_controller.h"
+#include "modules/framework/about/about_page.h"
 #include "modules/framework/attendance/attendance_binding.h"
 #include "modules/framework/attendance/attendance_page.h"
 #include "modules/framework/custom_table/custom_table_binding.h"
 #include "modules/framework/custom_table/custom_table_controller.h"
 #include "modules/framework/custom_table/custom_table_page.h"
+#include "modules/framework/dataexplore/data_explore_controller.h"
+#include "modules/framework/dataexplore/data_explore_page.h"
 #include "modules/framework/initial/initial_binding.h"
 #include "modules/framework/initial/initial_controller.h"
 #include "modules/framework/initial/initial_page.h"
@@ -40,6 +44,8 @@
 #include "modules/product/productinfo/productinfo_binding.h"
 #include "modules/product/productinfo/productinfo_controller.h"
 #include "modules/product/productinfo/productinfo_page.h"
+#include "modules/framework/whatsnew/whatsnew_controller.h"
+#include "modules/framework/whatsnew/whatsnew_page.h"
 #include "modules/product/productsku/productsku_binding.h"
 #include "modules/product/productsku/productsku_controller.h"
 #include "modules/product/productsku/productsku_page.h"
@@ -75,6 +81,8 @@
 #include "modules/sale/payment/payment_widget.h"
 #include "modules/sale/secondscreen/second_screen_page.h"
 #include "modules/sale/secondscreen/secondscreen_binding.h"
+#include "modules/setting/setting_controller.h"
+#include "modules/setting/setting_page.h"
 #include "routes/app_routes.h"
 #include "global_widgets/not_built/not_built_page.h"
 #include "routes/router_auth.h"
@@ -345,6 +353,42 @@ RouteEntry printEntry()
         {&PrintBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry dataexploreEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::dataexplore,
+        [](const NoArguments &) -> QWidget * {
+            return new DataExplorePage(ServiceLocator::find<DataExploreController>());
+        },
+        {&DataExploreBinding::dependencies}, guarded(), RouteTransition::fade);
+}
+
+RouteEntry aboutEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::about,
+        [](const NoArguments &) -> QWidget * { return new AboutPage(ServiceLocator::find<AboutController>()); },
+        {&AboutBinding::dependencies}, guarded(), RouteTransition::fade);
+}
+
+RouteEntry whatsnewEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::whatsnew,
+        [](const NoArguments &) -> QWidget * {
+            return new WhatsnewPage(ServiceLocator::find<WhatsnewController>());
+        },
+        {&WhatsnewBinding::dependencies}, guarded(), RouteTransition::fade);
+}
+
+RouteEntry settingEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::setting,
+        [](const NoArguments &) -> QWidget * { return new SettingPage(ServiceLocator::find<SettingController>()); },
+        {&SettingBinding::dependencies}, guarded(), RouteTransition::fade);
+}
+
 RouteEntry loyaltyEntry()
 {
     return makeRouteEntry(
@@ -429,7 +473,7 @@ std::vector<RouteEntry> buildRoutes()
             return new HomePage(ServiceLocator::find<HomeController>());
         },
         {&homeBinding}, guarded(), T::fade));
-    rows.push_back(standIn(setting, guarded()));
+    rows.push_back(settingEntry());
     rows.push_back(tabsEntry());
     rows.push_back(aroutstandingEntry());
     rows.push_back(reportEntry());
@@ -445,8 +489,8 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(weblinkEntry());
     rows.push_back(paymentEntry());
     rows.push_back(printEntry());
-    rows.push_back(standIn(about, guarded()));
-    rows.push_back(standIn(whatsnew, guarded()));
+    rows.push_back(aboutEntry());
+    rows.push_back(whatsnewEntry());
     rows.push_back(printerEntry());
     rows.push_back(switchuserEntry());
     rows.push_back(loyaltyEntry());
@@ -455,7 +499,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(couponPaymentEntry());
     rows.push_back(secondScreenEntry(secondscreen, T::fromTop));
     rows.back().middlewares = guarded();
-    rows.push_back(standIn(dataexplore, guarded()));
+    rows.push_back(dataexploreEntry());
     // A PIN is asked for each clock-in action.
     rows.push_back(attendanceEntry());
     rows.push_back(finaliseTakingsEntry());

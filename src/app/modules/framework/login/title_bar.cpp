@@ -1,10 +1,14 @@
 #include "title_bar.h"
 
 #include "core/theme/app_styles.h"
+#include "core/main_window.h"
+#include "core/navigator.h"
 #include "modules/framework/login/login_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
 
 QWidget *loginTitleBar(const QString &title, std::function<void()> onBack)
 {
@@ -28,4 +32,18 @@ QWidget *loginTitleBar(const QString &title, std::function<void()> onBack)
     AppTextStyle::largeSemibold().withColor(AppColorStyle::onPrimary()).applyTo(label);
     row->addWidget(label, 1);
     return bar;
+}
+
+QivScaffold *frameTitledPage(QWidget *page, const QString &title, QWidget *body, QivScaffoldSettings frame)
+{
+    const QPointer<QWidget> leaving(page);
+    frame.appBar = loginTitleBar(title, [leaving] {
+        if (MainWindow *main = MainWindow::primary(); main && leaving)
+            main->navigator()->removePage(leaving, {});
+    });
+    auto *scaffold = new QivScaffold(body, frame, page);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(scaffold);
+    return scaffold;
 }

@@ -28,7 +28,9 @@ QCoro::Task<bool> PrinterAccess::openNetwork(QString address, quint16 port)
 
 QCoro::Task<bool> PrinterAccess::openUsb(QString deviceName, QString vendorId, QString productId)
 {
-    std::unique_ptr<PrinterConnection> connection = UsbPrinterConnection::open(deviceName, vendorId, productId);
+    std::unique_ptr<PrinterConnection> connection = m_usbOpener
+                                                        ? m_usbOpener(deviceName, vendorId, productId)
+                                                        : UsbPrinterConnection::open(deviceName, vendorId, productId);
     const bool opened = connection != nullptr;
     setConnection(ExtraPrinterType::usb, std::move(connection));
     co_return opened;

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,11 @@ public:
     // By vendor and product id when given, else by the "manufacturer product" name.
     [[nodiscard]] QCoro::Task<bool> openUsb(QString deviceName, QString vendorId, QString productId);
     void setConnection(ExtraPrinterType kind, std::unique_ptr<PrinterConnection> connection);
+    // What openUsb opens with; tests put a fake USB transport in place (an
+    // empty one restores the device's).
+    using UsbOpener = std::function<std::unique_ptr<PrinterConnection>(
+        const QString &deviceName, const QString &vendorId, const QString &productId)>;
+    void setUsbOpener(UsbOpener opener) { m_usbOpener = std::move(opener); }
 
     // A network connection is closed after the write.
     [[nodiscard]] QCoro::Task<bool> send(QByteArray bytes, ExtraPrinterType kind);
@@ -55,4 +61,5 @@ public:
 private:
     std::array<std::unique_ptr<PrinterConnection>, 4> m_connections;
     std::array<AsyncMutex, 4> m_locks;
+    UsbOpener m_usbOpener;
 };

@@ -14,6 +14,24 @@
 namespace {
 namespace joblistprinter_screen_test {
 
+// A USB printer that keeps what it is sent.
+class RecordingUsbConnection : public PrinterConnection {
+public:
+    explicit RecordingUsbConnection(QByteArray &written)
+        : m_written(written)
+    {
+    }
+    QCoro::Task<bool> write(QByteArray bytes) override
+    {
+        m_written += bytes;
+        co_return true;
+    }
+    void close() override {}
+
+private:
+    QByteArray &m_written;
+};
+
 class JoblistprinterScreenTest : public PrinterScreensFixture {
 protected:
     void SetUp() override
@@ -201,6 +219,19 @@ TEST_F(JoblistprinterScreenTest, TestTicketsGoToTheNetworkPrinterAndUsbDevicesKe
     EXPECT_EQ(controller().state().currentPrinter.value()->vendorId, QStringLiteral("04b8"));
     EXPECT_EQ(controller().state().currentPrinter.value()->productId, QStringLiteral("0202"));
     EXPECT_EQ(controller().settingsText(), QStringLiteral("Acme T88"));
+    // Its test print opens the device by those ids.
+    QStringList opened;
+    QByteArray written;
+    m_access.setUsbOpener([&](const QString &name, const QString &vendor, const QString &product) {
+        opened << name + QLatin1Char('|') + vendor + QLatin1Char('|') + product;
+        return std::make_unique<RecordingUsbConnection>(written);
+    });
+    const PrintResult tested = awaitWithClock(controller().onTestPressed());
+    m_access.setUsbOpener({});
+    EXPECT_TRUE(tested.success) << tested.message.toStdString();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Acme T88|04b8|0202")});
+    EXPECT_TRUE(written.contains("Test Print"));
+    EXPECT_EQ(takeSnack().section(QLatin1Char(':'), 0, 0), Texts::lookup(QStringLiteral("success")));
     controller().setNameText(QStringLiteral("Label"));
     awaitTask(controller().onSavePressed());
     const Json stored = rows(QStringLiteral("SELECT port, settings, vendorId, productId FROM gy_printer_device "

@@ -10,6 +10,7 @@
 #include "core/navigator.h"
 #include "core/save_guard.h"
 #include "core/screen_units.h"
+#include "data/enums/app_enums.h"
 #include "dataservices/application/loyalty_data_service.h"
 #include "dataservices/customer_data_service.h"
 #include "global_widgets/dialog/app_dialog.h"
