@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
