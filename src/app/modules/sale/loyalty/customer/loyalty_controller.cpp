@@ -2,6 +2,7 @@
 
 #include "common/logging/log_util.h"
 #include "config/config_x_service.h"
+#include "data/enums/app_enums.h"
 #include "core/guarded_zone.h"
 #include "modules/sale/loyalty/held_task.h"
 #include "modules/sale/loyalty/loading_scope.h"
