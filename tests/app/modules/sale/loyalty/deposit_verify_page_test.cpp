@@ -1,4 +1,3 @@
-#include "plugin_infrastructure/dataservices/application/loyalty_service_fixture.h"
 
 #include "config/config_x_service.h"
 #include "core/main_window.h"
@@ -11,6 +10,7 @@
 #include "global_widgets/pin_field/pin_field.h"
 #include "modules/sale/loyalty/depositverify/deposit_verify_page.h"
 #include "modules/sale/payment/payment_controller.h"
+#include "app/modules/sale/loyalty/loyalty_dialog_fixture.h"
 
 #include "common/service_locator.h"
 #include "support/event_loop_wait.h"
@@ -24,69 +24,35 @@
 namespace {
 namespace deposit_verify_page_test {
 
-class DepositVerifyTest : public LoyaltyServiceFixture {
+class DepositVerifyTest : public LoyaltyDialogFixture {
 protected:
     void SetUp() override
     {
-        LoyaltyServiceFixture::SetUp();
-        AppDialog::setSheetAnimationMs(0);
-        window.resize(1280, 800);
-        ScreenUnits::instance()->attach(&window);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        ServiceLocator::put<ConfigXService>(std::make_shared<ConfigXService>());
+        LoyaltyDialogFixture::SetUp();
         payment = ServiceLocator::put<PaymentViewModel>(std::make_shared<PaymentViewModel>());
         ServiceLocator::put<OrderViewModel>(std::make_shared<OrderViewModel>());
     }
     void TearDown() override
     {
-        window.overlays()->closeAll();
-        QCoreApplication::processEvents();
-        ScreenUnits::instance()->attach(nullptr);
         ServiceLocator::remove<PaymentViewModel>();
         ServiceLocator::remove<OrderViewModel>();
-        ServiceLocator::remove<ConfigXService>();
-        AppDialog::setSheetAnimationMs(250);
-        LoyaltyServiceFixture::TearDown();
+        LoyaltyDialogFixture::TearDown();
     }
-    // The one shown: a closed one may wait for its deletion.
-    DepositVerifyPage *page() const
-    {
-        for (DepositVerifyPage *each : window.findChildren<DepositVerifyPage *>())
-            if (each->isVisible())
-                return each;
-        return nullptr;
-    }
+    DepositVerifyPage *page() const { return shown<DepositVerifyPage>(); }
     // Typed key by key, as the cashier or the scanner does.
     void type(const char *password) { QTest::keyClicks(page()->passwordField()->edit(), QString::fromLatin1(password)); }
-    OverlayEntry *message() const
-    {
-        OverlayEntry *top = window.overlays()->topmost();
-        return top && top->objectName() == QStringLiteral("messageDialog") && !top->isFinished() ? top : nullptr;
-    }
+    OverlayEntry *message() const { return MessageDialogProbe{window}.shown(); }
     // The message shown, once read and closed with its button.
     QString dismissMessage()
     {
-        if (!spinUntil([this] { return message() != nullptr; }))
-            return {};
-        const auto *label = message()->findChild<QLabel *>(QStringLiteral("message"));
-        const QString text = label ? label->text() : QString();
-        QTest::mouseClick(message()->findChild<AppButton *>(QStringLiteral("confirm")), Qt::LeftButton);
-        spinUntil([this] { return message() == nullptr && page() && !page()->verifying(); });
+        const QString text = MessageDialogProbe{window}.dismiss();
+        spinUntil([this] { return page() && !page()->verifying(); });
         return text;
     }
-    QList<Json> verifyBodies() const
-    {
-        QList<Json> bodies;
-        for (const Served &served : loyaltyRequests())
-            if (served.sentPath.contains(QStringLiteral("payment-verify-ino")) && served.body)
-                bodies << *served.body;
-        return bodies;
-    }
+    static QList<Json> verifyBodies() { return bodiesTo("payment-verify-ino"); }
     void openDialog(const char *member = "VIP00001", qint64 cents = 500)
     {
-        shown.emplace(DepositVerifyPage::show(QString::fromLatin1(member), cents));
+        opened.emplace(DepositVerifyPage::show(QString::fromLatin1(member), cents));
         ASSERT_TRUE(spinUntil([this] { return page() != nullptr; }));
     }
 
@@ -108,9 +74,8 @@ protected:
         return made.done() ? made.value() : PaymentTender();
     }
 
-    std::optional<TaskProbe<std::optional<bool>>> shown;
+    std::optional<TaskProbe<std::optional<bool>>> opened;
     std::shared_ptr<PaymentController> controller;
-    MainWindow window;
     std::shared_ptr<PaymentViewModel> payment;
 };
 
@@ -171,7 +136,7 @@ TEST_F(DepositVerifyTest, ABalanceTooLowIsRefusedAndTheDialogStays)
     type("135790");
     EXPECT_FALSE(dismissMessage().isEmpty());
     EXPECT_TRUE(page());
-    EXPECT_FALSE(shown->done());
+    EXPECT_FALSE(opened->done());
 }
 
 TEST_F(DepositVerifyTest, TheSixthCharacterSendsTheMemberTheDigestAndTheAmount)
@@ -211,7 +176,7 @@ TEST_F(DepositVerifyTest, WhatIsNotAPasswordSendsNothing)
         EXPECT_EQ(dismissMessage(), QString::fromLatin1(c.message)) << c.member;
         EXPECT_TRUE(page()->passwordField()->text().isEmpty());
         QTest::mouseClick(page()->findChild<QToolButton *>(QStringLiteral("depositClose")), Qt::LeftButton);
-        ASSERT_TRUE(spinUntil([this] { return shown->done() && page() == nullptr; }));
+        ASSERT_TRUE(spinUntil([this] { return opened->done() && page() == nullptr; }));
     }
     EXPECT_TRUE(verifyBodies().isEmpty());
 }
@@ -224,8 +189,8 @@ TEST_F(DepositVerifyTest, OnlyAScanOfSixCharactersReplacesTheField)
     EXPECT_EQ(page()->passwordField()->text(), QStringLiteral("12"));
     EXPECT_FALSE(message());
     page()->takeScan(QStringLiteral("135790"));
-    ASSERT_TRUE(spinUntil([this] { return shown->done(); }));
-    EXPECT_EQ(shown->value(), std::optional<bool>(true));
+    ASSERT_TRUE(spinUntil([this] { return opened->done(); }));
+    EXPECT_EQ(opened->value(), std::optional<bool>(true));
     EXPECT_EQ(verifyBodies().size(), 1);
 }
 
@@ -262,8 +227,8 @@ TEST_F(DepositVerifyTest, CancellingLeavesTheTenderPending)
 {
     openDialog();
     QTest::mouseClick(page()->findChild<QToolButton *>(QStringLiteral("depositClose")), Qt::LeftButton);
-    ASSERT_TRUE(spinUntil([this] { return shown->done(); }));
-    EXPECT_EQ(shown->value(), std::optional<bool>(false));
+    ASSERT_TRUE(spinUntil([this] { return opened->done(); }));
+    EXPECT_EQ(opened->value(), std::optional<bool>(false));
     EXPECT_EQ(PaymentController::centsOf(19.99), 1999);
     EXPECT_EQ(PaymentController::centsOf(0.29), 29);
     EXPECT_EQ(PaymentController::centsOf(1234.56), 123456);
