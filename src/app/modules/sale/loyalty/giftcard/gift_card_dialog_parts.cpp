@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace GiftCardDialogParts {
 namespace {
 
@@ -35,6 +37,14 @@ QVBoxLayout *titledColumn(QWidget *dialog)
     column->addWidget(title);
     column->addWidget(divider());
     return column;
+}
+
+int fitWidth(int width)
+{
+    if (!ScreenUnits::instance()->isMobile())
+        return width;
+    // The dialog layer keeps a margin round its content.
+    return std::min(width, int(ScreenUnits::instance()->windowSize().width()) - 80);
 }
 
 Buttons buttonRow(QVBoxLayout *column, const QString &prefix, const QString &confirmKey, int confirmWidth,

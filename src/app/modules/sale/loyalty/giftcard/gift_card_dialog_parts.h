@@ -13,6 +13,8 @@ class QWidget;
 namespace GiftCardDialogParts {
 
 QVBoxLayout *titledColumn(QWidget *dialog);
+// The width given, narrowed on a phone to what the dialog layer leaves.
+int fitWidth(int width);
 
 struct Buttons {
     AppButton *cancel = nullptr;

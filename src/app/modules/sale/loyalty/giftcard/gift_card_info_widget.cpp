@@ -5,6 +5,7 @@
 #include "gift_card_dialog_parts.h"
 
 #include "core/guarded_zone.h"
+#include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/pull_to_refresh/pull_to_refresh.h"
@@ -62,16 +63,20 @@ GiftCardInfoWidget::GiftCardInfoWidget(GiftCardController *controller, QWidget *
     setObjectName(QStringLiteral("GiftCardInfoWidget"));
     setMaximumSize(800, 500);
     auto *column = GiftCardDialogParts::titledColumn(this);
-    auto *sides = new QHBoxLayout;
-    sides->setSpacing(0);
+    // Side by side; stacked on a phone, which has not the room for both.
+    const bool mobile = ScreenUnits::instance()->isMobile();
+    const int sideWidth = mobile ? GiftCardDialogParts::fitWidth(800) - 40 : 300;
+    auto *sides = new QBoxLayout(mobile ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    sides->setSpacing(mobile ? 8 : 0);
 
     auto *data = new QWidget;
     data->setObjectName(QStringLiteral("giftCardData"));
-    data->setFixedWidth(300);
+    data->setFixedWidth(sideWidth);
     data->setAttribute(Qt::WA_StyledBackground);
-    data->setStyleSheet(QStringLiteral("#giftCardData { border-right: 1px solid %1; }").arg(AppColorStyle::line().name()));
+    data->setStyleSheet(QStringLiteral("#giftCardData { border-%1: 1px solid %2; }")
+                            .arg(mobile ? QStringLiteral("bottom") : QStringLiteral("right"), AppColorStyle::line().name()));
     auto *rows = new QVBoxLayout(data);
-    rows->setContentsMargins(0, 0, 12, 0);
+    rows->setContentsMargins(0, 0, mobile ? 0 : 12, mobile ? 8 : 0);
     for (const auto &[label, value] : cardRows()) {
         auto *line = new QHBoxLayout;
         line->addWidget(cell(label, AppTextStyle::normalRegular(), Qt::AlignLeft), 1);
@@ -84,9 +89,11 @@ GiftCardInfoWidget::GiftCardInfoWidget(GiftCardController *controller, QWidget *
     sides->addWidget(data);
 
     auto *movements = new QWidget;
-    movements->setFixedWidth(300);
+    movements->setFixedWidth(sideWidth);
+    if (mobile)
+        movements->setMinimumHeight(160);
     auto *right = new QVBoxLayout(movements);
-    right->setContentsMargins(12, 0, 0, 0);
+    right->setContentsMargins(mobile ? 0 : 12, 0, 0, 0);
     right->addWidget(threeColumns({Texts::lookup(QStringLiteral("time")), Texts::lookup(QStringLiteral("event")),
                                    Texts::lookup(QStringLiteral("amount"))},
                                   AppTextStyle::normalSemibold()));
@@ -116,6 +123,7 @@ GiftCardInfoWidget::GiftCardInfoWidget(GiftCardController *controller, QWidget *
     m_activate->setVisible(inactive);
 
     m_activities = controller->state.activityList.addNotifier([this] { showMovements(); });
+    showMovements();
     new PullToRefresh(area, [controller = m_controller]() -> QCoro::Task<> {
         if (controller)
             co_await controller->fetchGiftCardTransactionList();

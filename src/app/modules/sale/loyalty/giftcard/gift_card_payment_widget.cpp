@@ -15,6 +15,7 @@
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,15 +27,13 @@ GiftCardPaymentWidget::GiftCardPaymentWidget(GiftCardController *controller, QWi
 {
     setObjectName(QStringLiteral("GiftCardPaymentWidget"));
     const bool mobile = ScreenUnits::instance()->isMobile();
-    const int width = mobile ? int(ScreenUnits::instance()->windowSize().width()) - 20 : 480;
-    setFixedWidth(std::min(width, 480));
-    setMaximumHeight(mobile ? 450 : 560);
+    setFixedWidth(GiftCardDialogParts::fitWidth(480));
     const std::optional<GiftCardInfoDTO> card = controller->state.cardInfo.value();
     const QString code = card ? card->cardCode.value_or(QString()) : QString();
     auto *column = GiftCardDialogParts::titledColumn(this);
 
     auto *cardRow = new QHBoxLayout;
-    const int iconSize = mobile ? 20 : int(AppTextStyle::normalRegular().font().pointSizeF() * 1.4);
+    const int iconSize = mobile ? 20 : QFontMetrics(AppTextStyle::normalRegular().font()).height();
     auto *icon = new QLabel;
     icon->setPixmap(loyaltyIcon(LoyaltyIcon::creditCard, iconSize, AppColorStyle::highlight()).pixmap(iconSize));
     cardRow->addWidget(icon);
@@ -71,13 +70,11 @@ GiftCardPaymentWidget::GiftCardPaymentWidget(GiftCardController *controller, QWi
     };
     fieldLabel("amount");
     m_amount = new AppInputField(InputFields::customNumber);
-    m_amount->setFixedHeight(58);
     m_amount->setObjectName(QStringLiteral("giftCardAmount"));
     m_amount->edit()->setValidator(new AmountInputValidator(controller->maxPayAmount(), m_amount->edit()));
     column->addWidget(m_amount);
     fieldLabel("password");
     m_password = new AppInputField(InputFields::password);
-    m_password->setFixedHeight(58);
     m_password->setObjectName(QStringLiteral("giftCardPassword"));
     column->addWidget(m_password);
 

@@ -28,8 +28,7 @@ GiftCardSearchWidget::GiftCardSearchWidget(bool forPayment, std::optional<double
 {
     setObjectName(QStringLiteral("GiftCardSearchWidget"));
     const bool mobile = ScreenUnits::instance()->isMobile();
-    const int width = mobile ? int(ScreenUnits::instance()->windowSize().width()) - 20 : 480;
-    setFixedWidth(std::min(width, 480));
+    setFixedWidth(GiftCardDialogParts::fitWidth(480));
     setMaximumHeight(mobile ? 200 : 260);
     auto *column = GiftCardDialogParts::titledColumn(this);
     GenericTextfieldSettings card;
