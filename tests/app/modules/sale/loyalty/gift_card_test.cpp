@@ -181,6 +181,19 @@ TEST_F(GiftCardTest, APassedCheckHandsTheAmountAndCardToThePaymentAndARefusalKee
     EXPECT_TRUE(spinUntil([this] { return !shown<GiftCardPaymentWidget>(); }));
 }
 
+TEST_F(GiftCardTest, APricedCardWithoutTheGiftCardProductIsRefusedBeforeAnyPayment)
+{
+    m_options->authSettings.userFunctions = QStringList{QStringLiteral("Pos_Customer"), QStringLiteral("Pos_CheckOut")};
+    GuardedZone::start(GiftCardSearchWidget::showForSale());
+    ASSERT_TRUE(spinUntil([this] { return shown<GiftCardSearchWidget>(); }));
+    lookUp(QStringLiteral("GC-1003"));
+    ASSERT_TRUE(spinUntil([this] { return shown<GiftCardInfoWidget>(); }));
+    QTest::mouseClick(shown<GiftCardInfoWidget>()->activateButton(), Qt::LeftButton);
+    EXPECT_EQ(message(), QStringLiteral("No gift-card product is set up."));
+    EXPECT_TRUE(shown<GiftCardInfoWidget>());
+    EXPECT_TRUE(bodiesTo("gift-card/activation").isEmpty());
+}
+
 TEST_F(GiftCardTest, ACardWithoutAPriceActivatesAtOnceOnlyWithTheCustomerRight)
 {
     patchRow("loyalty-gift-cards", QStringLiteral("GC-1003"), Json{{"salePrice", 0}});

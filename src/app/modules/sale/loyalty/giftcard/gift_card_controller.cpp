@@ -12,6 +12,7 @@
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "dataservices/application/loyalty_data_service.h"
+#include "dataservices/material_info_data_service.h"
 #include "dataservices/model/loyalty/gift_card_requests.h"
 #include "startup/infra_global.h"
 #include "utils/number_extensions.h"
@@ -180,7 +181,14 @@ QCoro::Task<> GiftCardController::onGiftCardSale(QPointer<QWidget> infoDialog)
         co_return;
     const double price = JsonNumbers::orZero(card->salePrice);
     if (price > 0) {
-        // A priced card is paid first; selling it here is still to come.
+        // Without the product and its unit the sale's bill cannot be made:
+        // refused before any money is taken.
+        co_await getGiftCardMaterial();
+        if (!giftCardProduct || giftCardProduct->hsUnitCode.value_or(QString()).isEmpty()) {
+            co_await showMessage(Texts::lookup(QStringLiteral("select_giftcard_product")));
+            co_return;
+        }
+        // Paying for the card is still to come.
         co_await showMessage(Texts::lookup(QStringLiteral("gift_card_sales")));
         co_return;
     }
@@ -192,6 +200,19 @@ QCoro::Task<> GiftCardController::onGiftCardSale(QPointer<QWidget> infoDialog)
     if (!allowed)
         co_return;
     co_await giftCardActivate(std::move(infoDialog));
+}
+
+QCoro::Task<> GiftCardController::getGiftCardMaterial()
+{
+    std::optional<MaterialInfoBrief> found;
+    try {
+        MaterialInfoDataService products;
+        const ApiResponse<MaterialInfoBrief> answer = co_await products.queryUniqueMaterialInfo(QStringLiteral("giftcard"));
+        found = answer.isSuccess() ? answer.data : std::nullopt;
+    } catch (const std::exception &) {
+        // A product that cannot be read counts as none set up.
+    }
+    giftCardProduct = found;
 }
 
 QCoro::Task<> GiftCardController::giftCardPayDialog()

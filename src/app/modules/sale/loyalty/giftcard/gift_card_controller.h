@@ -3,6 +3,7 @@
 #include "gift_card_state.h"
 
 #include "core/screen_controller_base.h"
+#include "data/products/material_info_brief.h"
 #include "dataservices/model/loyalty/gift_card_pay_result.h"
 
 #include <QPointer>
@@ -26,6 +27,8 @@ public:
 
     GiftCardState state;
     PayAction onPay;
+    // The product a card sale is billed as; empty when none is set up.
+    std::optional<MaterialInfoBrief> giftCardProduct;
     // The message dialog, waited for; tests keep the texts instead.
     std::function<QCoro::Task<>(QString)> showMessage;
 
@@ -50,6 +53,7 @@ public:
     bool busy() const { return m_busy; }
 
 private:
+    QCoro::Task<> getGiftCardMaterial();
     QCoro::Task<> giftCardPayDialog();
     QCoro::Task<> showGiftCardInfoDialog();
 
