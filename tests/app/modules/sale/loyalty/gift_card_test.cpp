@@ -17,6 +17,8 @@
 
 #include <QLineEdit>
 
+#include <tuple>
+
 namespace {
 namespace gift_card_test {
 
@@ -56,6 +58,13 @@ protected:
 
 TEST_F(GiftCardTest, FromTheMenuACardShowsItsSevenRowsItsMovementsAndActivateOnlyWhenInactive)
 {
+    const std::string merchant = sim().merchant().toStdString();
+    for (const auto &[id, card, name, amount] : {std::tuple{1, "GC-1001", "Sale", 50.0}, std::tuple{2, "GC-1001", "Payment", -12.5},
+                                                 std::tuple{3, "GC-1003", "Issue", 0.0}})
+        putRow("loyalty-gift-card-movements",
+               Json{{"movementId", id}, {"merchantId", merchant}, {"branchId", "B01"}, {"cardCode", card},
+                    {"activityType", 1}, {"activityTypeName", name}, {"buzTime", "2026-12-01T10:15:00Z"},
+                    {"amount", amount}});
     TaskProbe<bool> opened([]() -> QCoro::Task<bool> {
         co_await GiftCardSearchWidget::showForSale();
         co_return true;
@@ -77,7 +86,8 @@ TEST_F(GiftCardTest, FromTheMenuACardShowsItsSevenRowsItsMovementsAndActivateOnl
     EXPECT_EQ(rows[6].second, QStringLiteral("$50.00"));
     EXPECT_FALSE(info->activateButton()->isVisibleTo(info));
     EXPECT_EQ(controller()->state.currentCardCode.value(), QStringLiteral("GC-1001"));
-    ASSERT_TRUE(spinUntil([&] { return info->movementRows() == int(controller()->state.activityList.value().size()); }));
+    ASSERT_TRUE(spinUntil([&] { return info->movementRows() == 2; }));
+    EXPECT_EQ(controller()->state.activityList.value().at(1).activityTypeName, QStringLiteral("Payment"));
 
     // A card not yet active offers Activate; only its own movements show.
     QTest::mouseClick(info->findChild<AppButton *>(QStringLiteral("giftCardInfoCancel")), Qt::LeftButton);
@@ -90,8 +100,8 @@ TEST_F(GiftCardTest, FromTheMenuACardShowsItsSevenRowsItsMovementsAndActivateOnl
     lookUp(QStringLiteral("GC-1003"));
     ASSERT_TRUE(spinUntil([this] { return shown<GiftCardInfoWidget>(); }));
     EXPECT_TRUE(shown<GiftCardInfoWidget>()->activateButton()->isVisibleTo(shown<GiftCardInfoWidget>()));
-    for (const GiftCardActivityDTO &movement : controller()->state.activityList.value())
-        EXPECT_EQ(movement.cardCode.value_or(QString()), QStringLiteral("GC-1003"));
+    ASSERT_TRUE(spinUntil([this] { return shown<GiftCardInfoWidget>()->movementRows() == 1; }));
+    EXPECT_EQ(controller()->state.activityList.value().at(0).cardCode, QStringLiteral("GC-1003"));
 }
 
 TEST_F(GiftCardTest, ForPaymentOnlyAnActiveCardOfThisBranchOpensThePaymentDialog)
