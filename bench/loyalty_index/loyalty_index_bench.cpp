@@ -156,10 +156,11 @@ void searchKeystroke(benchmark::State &state)
     for (auto _ : state) {
         const QString &text = keystrokes().at(turn++ % keystrokes().size());
         const auto start = SteadyClock::now();
-        QList<CustomerItem> kept;
-        for (const int at : index.matches(text))
-            kept.append(items.at(at));
-        benchmark::DoNotOptimize(kept);
+        // As the screen's state takes it: the rows kept over the shared list.
+        const QList<int> rows = index.matches(text);
+        QList<CustomerItem> shown = items;
+        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(shown);
         record(state, s_keystroke, SteadyClock::now() - start);
     }
 }

@@ -17,6 +17,7 @@
 #include "global_widgets/keyboard/qiv_number_keyboard.h"
 #include "global_widgets/loading/app_loading.h"
 #include "global_widgets/pin/app_pin.h"
+#include "global_widgets/pin_field/pin_field.h"
 
 #include "support/fake_clock.h"
 
@@ -44,7 +45,7 @@ namespace widgets_screenshot {
 
 using namespace std::chrono_literals;
 
-enum class Family { buttons, keyboardNumbers, keyboardLetters, keyboardNumeric, input, pin, loading, indexList };
+enum class Family { buttons, keyboardNumbers, keyboardLetters, keyboardNumeric, input, pin, loading, indexList, pinField };
 
 struct GalleryShot {
     Family family;
@@ -74,6 +75,8 @@ QString familyName(const GalleryShot &shot)
         return QStringLiteral("loading_") + shot.variant;
     case Family::indexList:
         return QStringLiteral("index_list");
+    case Family::pinField:
+        return QStringLiteral("pin_field");
     }
     return {};
 }
@@ -331,6 +334,19 @@ TEST_P(WidgetsScreenshot, Renders)
     case Family::indexList:
         window.pages()->addWidget(new QivScaffold(indexListPage(&window), themed()));
         break;
+    case Family::pinField: {
+        // Three of six typed: stars, then the box the next one goes into.
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->setContentsMargins(32, 32, 32, 32);
+        auto *field = new PinField(6);
+        field->setText(QStringLiteral("135"));
+        column->addWidget(field, 0, Qt::AlignHCenter);
+        column->addStretch(1);
+        focused = field->edit();
+        window.pages()->addWidget(new QivScaffold(body, themed()));
+        break;
+    }
     }
 
     window.resize(gallery.size);
@@ -429,6 +445,7 @@ std::vector<GalleryShot> shots()
         {Family::loading, QStringLiteral("toast")},
         {Family::loading, QStringLiteral("blocking")},
         {Family::indexList, {}},
+        {Family::pinField, {}},
     };
     for (const QString theme : {"blue", "green", "mandyred", "dark"})
         for (const auto &[family, variant] : families)

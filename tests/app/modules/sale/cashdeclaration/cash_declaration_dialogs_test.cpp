@@ -585,7 +585,7 @@ TEST_F(CashDialogsTest, TimersKeepRunningWhileEachDialogIsOpen)
     ASSERT_TRUE(waitUntil([&] { return result.done(); }));
 }
 
-TEST_F(CashDialogsTest, CashFloatOpensItsFormUnawaitedAndGiftCardSalesSayItIsNotBuiltYet)
+TEST_F(CashDialogsTest, CashFloatOpensItsFormUnawaitedAndGiftCardSalesOpenTheCardSearch)
 {
     TaskProbe<bool> asked(cashFloat(home));
     settle();
@@ -599,12 +599,12 @@ TEST_F(CashDialogsTest, CashFloatOpensItsFormUnawaitedAndGiftCardSalesSayItIsNot
     ServiceLocator::remove<GiftCardController>();
     TaskProbe<bool> sale(giftCardSale());
     settle();
-    auto *notice = find(QStringLiteral("notBuiltDialog"));
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(find<QLabel>(QStringLiteral("title"), notice)->text(), QStringLiteral("Gift Card Sales"));
+    auto *search = find(QStringLiteral("GiftCardSearchWidget"));
+    ASSERT_TRUE(search);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("giftCardTitle"), search)->text(), QStringLiteral("Gift Cards"));
     EXPECT_TRUE(ServiceLocator::find<GiftCardController>());
-    tap(find(QStringLiteral("close"), notice));
-    EXPECT_TRUE(sale.done());
+    tap(find(QStringLiteral("giftCardSearchCancel"), search));
+    EXPECT_TRUE(waitUntil([&] { return sale.done(); }));
 }
 
 } // namespace cash_declaration_dialogs_test

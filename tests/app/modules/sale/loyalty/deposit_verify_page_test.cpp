@@ -1,4 +1,3 @@
-#include "plugin_infrastructure/dataservices/application/loyalty_service_fixture.h"
 
 #include "config/config_x_service.h"
 #include "core/main_window.h"
@@ -8,95 +7,191 @@
 #include "data/model/sales/payment_view_model.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
-#include "global_widgets/input/app_input_field.h"
+#include "global_widgets/pin_field/pin_field.h"
 #include "modules/sale/loyalty/depositverify/deposit_verify_page.h"
 #include "modules/sale/payment/payment_controller.h"
+#include "app/modules/sale/loyalty/loyalty_dialog_fixture.h"
 
 #include "common/service_locator.h"
 #include "support/event_loop_wait.h"
 #include "support/task_probe.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
 namespace deposit_verify_page_test {
 
-class DepositVerifyTest : public LoyaltyServiceFixture {
+class DepositVerifyTest : public LoyaltyDialogFixture {
 protected:
     void SetUp() override
     {
-        LoyaltyServiceFixture::SetUp();
-        AppDialog::setSheetAnimationMs(0);
-        window.resize(1280, 800);
-        ScreenUnits::instance()->attach(&window);
-        window.show();
-        ServiceLocator::put<ConfigXService>(std::make_shared<ConfigXService>());
+        LoyaltyDialogFixture::SetUp();
         payment = ServiceLocator::put<PaymentViewModel>(std::make_shared<PaymentViewModel>());
         ServiceLocator::put<OrderViewModel>(std::make_shared<OrderViewModel>());
     }
     void TearDown() override
     {
-        window.overlays()->closeAll();
-        QCoreApplication::processEvents();
-        ScreenUnits::instance()->attach(nullptr);
         ServiceLocator::remove<PaymentViewModel>();
         ServiceLocator::remove<OrderViewModel>();
-        ServiceLocator::remove<ConfigXService>();
-        AppDialog::setSheetAnimationMs(250);
-        LoyaltyServiceFixture::TearDown();
+        LoyaltyDialogFixture::TearDown();
     }
-    DepositVerifyPage *page() const { return window.findChild<DepositVerifyPage *>(); }
-    void confirmWith(const char *password)
+    DepositVerifyPage *page() const { return shown<DepositVerifyPage>(); }
+    // Typed key by key, as the cashier or the scanner does.
+    void type(const char *password) { QTest::keyClicks(page()->passwordField()->edit(), QString::fromLatin1(password)); }
+    OverlayEntry *message() const { return MessageDialogProbe{window}.shown(); }
+    // The message shown, once read and closed with its button.
+    QString dismissMessage()
     {
-        page()->passwordField()->edit()->setText(QString::fromLatin1(password));
-        QTest::mouseClick(page()->findChild<AppButton *>(QStringLiteral("depositConfirm")), Qt::LeftButton);
+        const QString text = MessageDialogProbe{window}.dismiss();
+        spinUntil([this] { return page() && !page()->verifying(); });
+        return text;
+    }
+    static QList<Json> verifyBodies() { return bodiesTo("payment-verify-ino"); }
+    void openDialog(const char *member = "VIP00001", qint64 cents = 500)
+    {
+        opened.emplace(DepositVerifyPage::show(QString::fromLatin1(member), cents));
+        ASSERT_TRUE(spinUntil([this] { return page() != nullptr; }));
     }
 
-    MainWindow window;
+    // A sale of the amount for member VIP00001 with its deposit tender added.
+    PaymentTender addDepositTender(double amount)
+    {
+        SettlementBrief deposit;
+        deposit.ssCode = QStringLiteral("DEP");
+        deposit.ssName = QStringLiteral("Deposit");
+        deposit.kind = 0;
+        deposit.linkToDevice = 7;
+        payment->settlementList = {deposit};
+        payment->memberCode = QStringLiteral("VIP00001");
+        payment->salesAmount = amount;
+        payment->refreshBalance();
+        controller = std::make_shared<PaymentController>();
+        controller->onInit();
+        TaskProbe<PaymentTender> made(controller->newPayment(deposit, amount));
+        return made.done() ? made.value() : PaymentTender();
+    }
+
+    std::optional<TaskProbe<std::optional<bool>>> opened;
+    std::shared_ptr<PaymentController> controller;
     std::shared_ptr<PaymentViewModel> payment;
 };
 
 TEST_F(DepositVerifyTest, TheDepositTenderAsksWholeCentsAndCompletesOnTheRightPassword)
 {
-    SettlementBrief deposit;
-    deposit.ssCode = QStringLiteral("DEP");
-    deposit.ssName = QStringLiteral("Deposit");
-    deposit.kind = 0;
-    deposit.linkToDevice = 7;
-    payment->settlementList = {deposit};
-    payment->memberCode = QStringLiteral("VIP00001");
-    payment->salesAmount = 19.99;
-    payment->refreshBalance();
-    auto controller = std::make_shared<PaymentController>();
-    controller->onInit();
-
-    TaskProbe<PaymentTender> made(controller->newPayment(deposit, 19.99));
-    ASSERT_TRUE(made.done());
-    const PaymentTender tender = made.value();
-    ASSERT_TRUE(tender->isPending.value_or(false));
+    const PaymentTender tender = addDepositTender(19.99);
+    ASSERT_TRUE(tender && tender->isPending.value_or(false));
     TaskProbe<bool> sent(controller->sendPaymentActivity(&window, tender));
     ASSERT_TRUE(spinUntil([this] { return page() != nullptr; }));
     // 19.99 × 100 as a double is 1998.99…; the cents come from the decimal text.
     EXPECT_EQ(page()->amountInCents(), 1999);
 
-    confirmWith("135791");
-    ASSERT_TRUE(spinUntil([this] { return page() && !page()->verifying() && !page()->errorText().isEmpty(); }));
+    type("135791");
+    EXPECT_FALSE(dismissMessage().isEmpty()) << "the refusal is shown";
+    ASSERT_TRUE(page());
     EXPECT_TRUE(page()->passwordField()->text().isEmpty()) << "typed again";
     EXPECT_TRUE(tender->isPending.value_or(false));
 
-    confirmWith("135790");
+    type("135790");
     ASSERT_TRUE(spinUntil([&sent] { return sent.done(); }));
     EXPECT_FALSE(sent.value()) << "the deposit step itself reports no send";
     EXPECT_FALSE(tender->isPending.value_or(true));
     EXPECT_TRUE(payment->getFullPaymentComplete());
     EXPECT_FALSE(page());
 
-    QList<qint64> amounts;
-    for (const Served &served : loyaltyRequests())
-        if (served.sentPath.contains(QStringLiteral("payment-verify-ino")) && served.body)
-            amounts << served.body->at("amount").get<qint64>();
-    EXPECT_EQ(amounts, (QList<qint64>{1999, 1999}));
+    const QList<Json> bodies = verifyBodies();
+    ASSERT_EQ(bodies.size(), 2);
+    EXPECT_EQ(bodies[1].at("amount").get<qint64>(), 1999);
+    EXPECT_EQ(bodies[1].at("memberCode").get<std::string>(), "VIP00001");
+}
+
+TEST_F(DepositVerifyTest, ARefusalWithCodeOfSuccessKeepsTheTenderPendingAndTheDialogOpen)
+{
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"method", "POST"},
+                     {"path", "vs/auth/" + sim().merchant().toStdString() + "/payment-verify-ino"},
+                     {"effect", "falseResult"}});
+    const PaymentTender tender = addDepositTender(5);
+    ASSERT_TRUE(tender);
+    TaskProbe<bool> sent(controller->sendPaymentActivity(&window, tender));
+    ASSERT_TRUE(spinUntil([this] { return page() != nullptr; }));
+    // The right password, refused by the fault.
+    type("135790");
+    EXPECT_EQ(dismissMessage(), QStringLiteral("Process fail"));
+    ASSERT_TRUE(page());
+    EXPECT_FALSE(sent.done());
+    EXPECT_TRUE(tender->isPending.value_or(false));
+    EXPECT_TRUE(page()->passwordField()->text().isEmpty());
+
+    type("135790");
+    ASSERT_TRUE(spinUntil([&sent] { return sent.done(); }));
+    EXPECT_FALSE(tender->isPending.value_or(true));
+}
+
+TEST_F(DepositVerifyTest, ABalanceTooLowIsRefusedAndTheDialogStays)
+{
+    openDialog("VIP00001", 5001);
+    type("135790");
+    EXPECT_FALSE(dismissMessage().isEmpty());
+    EXPECT_TRUE(page());
+    EXPECT_FALSE(opened->done());
+}
+
+TEST_F(DepositVerifyTest, TheSixthCharacterSendsTheMemberTheDigestAndTheAmount)
+{
+    openDialog("VIP00001", 1234);
+    EXPECT_TRUE(spinUntil([this] { return page()->passwordField()->edit()->hasFocus(); }));
+    type("12345");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(verifyBodies().isEmpty()) << "five characters send nothing";
+    type("6");
+    EXPECT_FALSE(dismissMessage().isEmpty());
+    const QList<Json> bodies = verifyBodies();
+    ASSERT_EQ(bodies.size(), 1);
+    // The digest never reaches a log in clear.
+    EXPECT_EQ(bodies[0], (Json{{"memberCode", "VIP00001"}, {"paymentKey", "***"}, {"amount", 1234}}));
+    EXPECT_EQ(PaymentVerifyReq::create(QStringLiteral("VIP00001"), QStringLiteral(" 123456 "), 1234).paymentKey,
+              QStringLiteral("e10adc3949ba59abbe56e057f20f883e"));
+    // The field keeps six characters however many come.
+    type("1234567");
+    EXPECT_FALSE(dismissMessage().isEmpty());
+    EXPECT_EQ(verifyBodies().size(), 2);
+}
+
+TEST_F(DepositVerifyTest, WhatIsNotAPasswordSendsNothing)
+{
+    const struct {
+        const char *member;
+        const char *typed;
+        const char *message;
+    } cases[] = {
+        {"VIP00001", "      ", "Please enter the payment code."},
+        {"", "135790", "Membership is invalid."},
+    };
+    for (const auto &c : cases) {
+        openDialog(c.member);
+        type(c.typed);
+        EXPECT_EQ(dismissMessage(), QString::fromLatin1(c.message)) << c.member;
+        EXPECT_TRUE(page()->passwordField()->text().isEmpty());
+        QTest::mouseClick(page()->findChild<QToolButton *>(QStringLiteral("depositClose")), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([this] { return opened->done() && page() == nullptr; }));
+    }
+    EXPECT_TRUE(verifyBodies().isEmpty());
+}
+
+TEST_F(DepositVerifyTest, OnlyAScanOfSixCharactersReplacesTheField)
+{
+    openDialog();
+    page()->passwordField()->setText(QStringLiteral("12"));
+    page()->takeScan(QStringLiteral("1234567"));
+    EXPECT_EQ(page()->passwordField()->text(), QStringLiteral("12"));
+    EXPECT_FALSE(message());
+    page()->takeScan(QStringLiteral("135790"));
+    ASSERT_TRUE(spinUntil([this] { return opened->done(); }));
+    EXPECT_EQ(opened->value(), std::optional<bool>(true));
+    EXPECT_EQ(verifyBodies().size(), 1);
 }
 
 TEST(BooleanReplyTest, OnlyACodeOfSuccessWithAResultNotFalseConfirms)
@@ -130,11 +225,10 @@ TEST(BooleanReplyTest, OnlyACodeOfSuccessWithAResultNotFalseConfirms)
 
 TEST_F(DepositVerifyTest, CancellingLeavesTheTenderPending)
 {
-    TaskProbe<std::optional<bool>> shown(DepositVerifyPage::show(QStringLiteral("VIP00001"), 500));
-    ASSERT_TRUE(spinUntil([this] { return page() != nullptr; }));
-    QTest::mouseClick(page()->findChild<AppButton *>(QStringLiteral("depositCancel")), Qt::LeftButton);
-    ASSERT_TRUE(spinUntil([&shown] { return shown.done(); }));
-    EXPECT_FALSE(shown.value().has_value());
+    openDialog();
+    QTest::mouseClick(page()->findChild<QToolButton *>(QStringLiteral("depositClose")), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return opened->done(); }));
+    EXPECT_EQ(opened->value(), std::optional<bool>(false));
     EXPECT_EQ(PaymentController::centsOf(19.99), 1999);
     EXPECT_EQ(PaymentController::centsOf(0.29), 29);
     EXPECT_EQ(PaymentController::centsOf(1234.56), 123456);

@@ -15,7 +15,7 @@ protected:
         loyalty->tabIndex = tab;
         awaitTask(loyalty->fetchRefresh(true));
     }
-    QStringList shown() const { return namesOf(loyalty->state.customerList.value()); }
+    QStringList shown() const { return namesOf(loyalty->state.shownItems()); }
 };
 
 TEST_F(LoyaltyControllerTest, TheCustomersTabListsTheWalkInFirstAndNoStoppedCustomer)
@@ -38,7 +38,7 @@ TEST_F(LoyaltyControllerTest, TheMembersTabListsALocalMemberOnceWithItsCard)
     load(LoyaltyController::membersTab);
     EXPECT_EQ(shown(), (QStringList{"O Olivia local"}));
     EXPECT_EQ(loyalty->state.listTitle.value(), QStringLiteral("Members"));
-    const CustomerItem olivia = loyalty->state.customerList.value().constFirst();
+    const CustomerItem olivia = loyalty->state.shownItems().constFirst();
     EXPECT_EQ(olivia.customerCode, QStringLiteral("L1"));
     EXPECT_EQ(olivia.hardwareCode, QStringLiteral("HW-0001"));
     // The local entries share the card code.
@@ -50,7 +50,7 @@ TEST_F(LoyaltyControllerTest, ACloudOnlyMemberIsListedByItsAliasAndCustomerId)
     makeController();
     load(LoyaltyController::membersTab);
     ASSERT_EQ(shown(), (QStringList{"N Noah Brown", "O Olivia local"}));
-    const CustomerItem noah = loyalty->state.customerList.value().constFirst();
+    const CustomerItem noah = loyalty->state.shownItems().constFirst();
     EXPECT_EQ(noah.customerCode, QStringLiteral("C2"));
     EXPECT_EQ(noah.memberCode, QStringLiteral("VIP00002"));
     EXPECT_EQ(noah.fullMobile, QStringLiteral("+61-0412000002"));
@@ -119,7 +119,7 @@ TEST_F(LoyaltyControllerTest, ALocalMemberShownStandsAsItsLocalCustomerAndOpensO
     mobile = true;
     makeController();
     load(LoyaltyController::membersTab);
-    const CustomerItem olivia = loyalty->state.customerList.value().at(1);
+    const CustomerItem olivia = loyalty->state.shownItems().at(1);
     awaitTask(loyalty->onItemDetail(olivia));
     ASSERT_TRUE(loyalty->state.memberInfo.value().has_value());
     EXPECT_EQ(loyalty->state.currentItem.value()->customerCode, QStringLiteral("L1"));
@@ -137,7 +137,7 @@ TEST_F(LoyaltyControllerTest, APickedCloudOnlyMemberIsSavedOnceAndHandedBack)
     QList<CustomerItem> picked;
     loyalty->leave = [&picked](CustomerItem item) { picked.append(item); };
     load(LoyaltyController::membersTab);
-    const CustomerItem noah = loyalty->state.customerList.value().constFirst();
+    const CustomerItem noah = loyalty->state.shownItems().constFirst();
     // A second tap while the first one saves does nothing.
     TaskProbe<bool> first([](std::shared_ptr<LoyaltyController> c, CustomerItem item) -> QCoro::Task<bool> {
         co_await c->onItemSelected(std::move(item));
@@ -157,7 +157,7 @@ TEST_F(LoyaltyControllerTest, APickedCloudOnlyMemberIsSavedOnceAndHandedBack)
 
     // A member already stored locally goes back at once, without a save.
     awaitTask(loyalty->fetchRefresh(true));
-    const CustomerItem olivia = loyalty->state.customerList.value().at(1);
+    const CustomerItem olivia = loyalty->state.shownItems().at(1);
     awaitTask(loyalty->onItemSelected(olivia));
     ASSERT_EQ(picked.size(), 2);
     EXPECT_EQ(picked.at(1).clientCusId, QStringLiteral("c-1"));

@@ -13,6 +13,13 @@
 #include "modules/sale/loyalty/customer/loyalty_page.h"
 #include "modules/sale/loyalty/customer/loyalty_screen_widget.h"
 #include "modules/sale/loyalty/customer/panel_customer_widget.h"
+#include "modules/sale/loyalty/depositverify/deposit_verify_page.h"
+#include "modules/sale/loyalty/giftcard/gift_card_info_widget.h"
+#include "modules/sale/loyalty/giftcard/gift_card_payment_widget.h"
+#include "modules/sale/loyalty/giftcard/gift_card_search_widget.h"
+#include "core/guarded_zone.h"
+#include "global_widgets/input/app_input_field.h"
+#include "global_widgets/pin_field/pin_field.h"
 
 #include <QDir>
 
@@ -24,7 +31,7 @@
 namespace {
 namespace loyalty_screenshot {
 
-enum class Scene { customers, members, memberDetail, phoneDetail };
+enum class Scene { customers, members, memberDetail, phoneDetail, giftCardSearch, giftCardInfo, giftCardPay, depositPin };
 
 struct LoyaltyShot {
     QString name;
@@ -103,6 +110,38 @@ MemberDetailDTO account()
     return member;
 }
 
+// An inactive card with three movements, shown without asking the backend.
+std::shared_ptr<GiftCardController> giftCards()
+{
+    auto controller = ServiceLocator::put<GiftCardController>(std::make_shared<GiftCardController>());
+    controller->showMessage = [](QString) -> QCoro::Task<> { co_return; };
+    GiftCardInfoDTO card;
+    card.cardCode = QStringLiteral("GC-1003");
+    card.cardValue = JsonNumber(50);
+    card.cardBalance = JsonNumber(30);
+    card.salePrice = JsonNumber(49.9);
+    card.expireDate = QDateTime(QDate(2027, 12, 29), QTime(0, 0));
+    card.validityTerm = 12;
+    card.validityTermType = 2;
+    card.state = 0;
+    controller->state.cardInfo = card;
+    controller->state.currentCardCode = QStringLiteral("GC-1003");
+    controller->state.amountToPay = 45;
+    QList<GiftCardActivityDTO> movements;
+    for (const auto &[time, name, amount] : {std::tuple{"2026-12-01 10:15", "Sale", 49.9},
+                                             std::tuple{"2026-12-02 12:40", "Payment", -12.5},
+                                             std::tuple{"2026-12-20 09:05", "Payment", -7.5}}) {
+        GiftCardActivityDTO movement;
+        movement.cardCode = QStringLiteral("GC-1003");
+        movement.buzTime = QString::fromLatin1(time);
+        movement.activityTypeName = QString::fromLatin1(name);
+        movement.amount = JsonNumber(amount);
+        movements.append(movement);
+    }
+    controller->state.activityList = movements;
+    return controller;
+}
+
 class LoyaltyScreenshot : public ::testing::TestWithParam<LoyaltyShot> {};
 
 TEST_P(LoyaltyScreenshot, ThePageShowsWholeTextsOnScreen)
@@ -179,6 +218,27 @@ TEST_P(LoyaltyScreenshot, ThePageShowsWholeTextsOnScreen)
         EXPECT_TRUE(index->hint()->isVisible());
     }
 
+    std::shared_ptr<GiftCardController> cards;
+    if (shot.scene == Scene::giftCardSearch || shot.scene == Scene::giftCardInfo || shot.scene == Scene::giftCardPay) {
+        cards = giftCards();
+        if (shot.scene == Scene::giftCardSearch)
+            GuardedZone::start(GiftCardSearchWidget::showForSale());
+        else if (shot.scene == Scene::giftCardInfo)
+            GuardedZone::start(AppDialog::show(new GiftCardInfoWidget(cards.get())));
+        else
+            GuardedZone::start(AppDialog::show(new GiftCardPaymentWidget(cards.get())));
+        FakeClock::drainEvents();
+        if (auto *pay = window.findChild<GiftCardPaymentWidget *>())
+            QTest::keyClicks(pay->amountField()->edit(), QStringLiteral("45"));
+    }
+    if (shot.scene == Scene::depositPin) {
+        GuardedZone::start(DepositVerifyPage::show(QStringLiteral("VIP00001"), 1999));
+        FakeClock::drainEvents();
+        window.findChild<PinField *>()->setText(QStringLiteral("1357"));
+    }
+    if (cards)
+        FakeClock::drainEvents();
+
     QDir().mkpath(ScreenshotTool::folder() + QStringLiteral("/loyalty"));
     const QString path = ScreenshotTool::capture(&window, base);
     ASSERT_FALSE(path.isEmpty());
@@ -188,6 +248,7 @@ TEST_P(LoyaltyScreenshot, ThePageShowsWholeTextsOnScreen)
     window.navigator()->removePage(page);
     FakeClock::drainEvents();
     controller->onClose();
+    ServiceLocator::remove<GiftCardController>();
     ServiceLocator::remove<InfrastructureOptions>();
     ServiceLocator::remove<ConfigXService>();
     AppDialog::setSheetAnimationMs(250);
@@ -206,7 +267,19 @@ INSTANTIATE_TEST_SUITE_P(
         LoyaltyShot{QStringLiteral("loyalty/customers_720x1280"), QSize(720, 1280), Scene::customers},
         LoyaltyShot{QStringLiteral("loyalty/member_detail_720x1280"), QSize(720, 1280), Scene::memberDetail},
         LoyaltyShot{QStringLiteral("loyalty/customers_390x844"), QSize(390, 844), Scene::customers},
-        LoyaltyShot{QStringLiteral("loyalty/member_detail_390x844"), QSize(390, 844), Scene::phoneDetail}),
+        LoyaltyShot{QStringLiteral("loyalty/member_detail_390x844"), QSize(390, 844), Scene::phoneDetail},
+        LoyaltyShot{QStringLiteral("loyalty/giftcard_search"), QSize(1194, 834), Scene::giftCardSearch},
+        LoyaltyShot{QStringLiteral("loyalty/giftcard_info"), QSize(1194, 834), Scene::giftCardInfo},
+        LoyaltyShot{QStringLiteral("loyalty/giftcard_info_dark"), QSize(1194, 834), Scene::giftCardInfo,
+                    QStringLiteral("dark")},
+        LoyaltyShot{QStringLiteral("loyalty/giftcard_pay"), QSize(1194, 834), Scene::giftCardPay},
+        LoyaltyShot{QStringLiteral("loyalty/deposit_pin"), QSize(1194, 834), Scene::depositPin},
+        LoyaltyShot{QStringLiteral("loyalty/giftcard_search_720x1280"), QSize(720, 1280), Scene::giftCardSearch},
+        LoyaltyShot{QStringLiteral("loyalty/giftcard_info_720x1280"), QSize(720, 1280), Scene::giftCardInfo},
+        LoyaltyShot{QStringLiteral("loyalty/giftcard_pay_720x1280"), QSize(720, 1280), Scene::giftCardPay},
+        LoyaltyShot{QStringLiteral("loyalty/deposit_pin_720x1280"), QSize(720, 1280), Scene::depositPin},
+        LoyaltyShot{QStringLiteral("loyalty/giftcard_info_390x844"), QSize(390, 844), Scene::giftCardInfo},
+        LoyaltyShot{QStringLiteral("loyalty/giftcard_pay_390x844"), QSize(390, 844), Scene::giftCardPay}),
     [](const ::testing::TestParamInfo<LoyaltyShot> &info) {
         QString name = info.param.name;
         return name.replace(QLatin1Char('/'), QLatin1Char('_')).toStdString();

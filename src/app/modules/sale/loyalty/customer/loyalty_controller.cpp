@@ -2,6 +2,7 @@
 
 #include "common/logging/log_util.h"
 #include "config/config_x_service.h"
+#include "data/enums/app_enums.h"
 #include "core/guarded_zone.h"
 #include "modules/sale/loyalty/held_task.h"
 #include "modules/sale/loyalty/loading_scope.h"
@@ -109,6 +110,7 @@ QCoro::Task<> LoyaltyController::fetchRefresh(bool reload, bool showCustomerCont
     if (!reload)
         co_return;
     const LoadGeneration::Ticket ticket = m_loads.next();
+    state.shownRows = std::nullopt;
     state.customerList = QList<CustomerItem>();
     if (!(showCustomerContent && isMobile()))
         state.currentItem = std::nullopt;
@@ -186,6 +188,7 @@ void LoyaltyController::showEntries(QList<CustomerItem> entries)
 {
     currentItems = std::move(entries);
     m_search = LoyaltyIndex::SearchIndex(currentItems);
+    state.shownRows = std::nullopt;
     state.itemCount = int(currentItems.size());
     state.customerList = currentItems;
 }
@@ -193,6 +196,7 @@ void LoyaltyController::showEntries(QList<CustomerItem> entries)
 void LoyaltyController::fail(const QString &message)
 {
     logE(QStringLiteral("loyalty list load failed: ") + message);
+    state.shownRows = std::nullopt;
     state.customerList = QList<CustomerItem>();
     state.itemCount = 0;
     if (showMessage)
@@ -202,17 +206,18 @@ void LoyaltyController::fail(const QString &message)
 void LoyaltyController::onSearchChanged(const QString &text)
 {
     if (text.isEmpty()) {
+        state.shownRows = std::nullopt;
         state.itemCount = int(currentItems.size());
         state.customerList = currentItems;
         return;
     }
-    QList<CustomerItem> kept;
-    for (const int at : m_search.matches(text))
-        kept.append(currentItems.at(at));
-    state.itemCount = int(kept.size());
-    state.customerList = kept;
-    if (kept.size() == 1)
-        LoyaltyTasks::startHeld(weak_from_this().lock(), onItemDetail(kept.constFirst()));
+    const QList<int> hits = m_search.matches(text);
+    // The entries stay shared with the tab's list: only their rows are kept.
+    state.shownRows = hits;
+    state.customerList = currentItems;
+    state.itemCount = int(hits.size());
+    if (hits.size() == 1)
+        LoyaltyTasks::startHeld(weak_from_this().lock(), onItemDetail(currentItems.at(hits.constFirst())));
     else
         state.currentItem = std::nullopt;
 }
@@ -415,7 +420,7 @@ QCoro::Task<> LoyaltyController::refreshAndFetchCustomerDetail(CustomerBrief sav
 {
     co_await fetchRefresh(true, true);
     const QString code = LoyaltyText::orEmpty(saved.cusCode);
-    for (const CustomerItem &item : state.customerList.value()) {
+    for (const CustomerItem &item : state.shownItems()) {
         if (LoyaltyText::orEmpty(item.customerCode) == code) {
             co_await onItemDetail(item);
             co_return;

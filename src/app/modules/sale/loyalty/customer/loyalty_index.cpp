@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringMatcher>
 
 #include <algorithm>
 
@@ -148,27 +149,34 @@ QList<CustomerItem> LoyaltyIndex::buildFromMembers(const QList<MemberBrief> &mem
 
 LoyaltyIndex::SearchIndex::SearchIndex(const QList<CustomerItem> &items)
 {
+    static const QChar separator(0x1f);
     m_keys.reserve(items.size());
-    for (const CustomerItem &item : items)
-        m_keys.append({loyalty_index::lowered(item.memberCode), loyalty_index::lowered(item.mobile),
-                       loyalty_index::lowered(item.email), loyalty_index::lowered(item.customerName),
-                       loyalty_index::lowered(item.hardwareCode)});
+    for (const CustomerItem &item : items) {
+        const QString mobile = loyalty_index::lowered(item.mobile);
+        m_keys.append({loyalty_index::lowered(item.memberCode) + separator + mobile + separator +
+                           loyalty_index::lowered(item.email) + separator + loyalty_index::lowered(item.customerName) +
+                           separator + loyalty_index::lowered(item.hardwareCode),
+                       mobile});
+    }
 }
 
 QList<int> LoyaltyIndex::SearchIndex::matches(const QString &text) const
 {
     QList<int> hits;
     const QString needle = text.toLower();
+    if (needle.contains(QChar(0x1f)))
+        return hits;
     QString stripped = needle;
     static const QRegularExpression leadingZeros(QStringLiteral("^0+"));
     stripped.remove(leadingZeros);
+    // Only a text with leading zeros asks the mobile a second time.
+    const bool zeros = stripped != needle;
+    const QStringMatcher whole(needle);
+    const QStringMatcher withoutZeros(stripped);
     for (qsizetype i = 0; i < m_keys.size(); ++i) {
         const Keys &keys = m_keys.at(i);
         // An all-zero text strips to nothing, which every mobile holds.
-        const bool mobile = !keys.mobile.isEmpty()
-                            && (keys.mobile.contains(stripped) || keys.mobile.contains(needle));
-        if (mobile || keys.memberCode.contains(needle) || keys.email.contains(needle)
-            || keys.name.contains(needle) || keys.cardCode.contains(needle))
+        if (whole.indexIn(keys.joined) >= 0 || (zeros && !keys.mobile.isEmpty() && withoutZeros.indexIn(keys.mobile) >= 0))
             hits.append(int(i));
     }
     return hits;

@@ -59,11 +59,10 @@ public:
 
 private:
     struct Keys {
-        QString memberCode;
+        // Member code, mobile, e-mail, name and card code lower-cased, joined
+        // by a separator no typed text holds: one scan per entry.
+        QString joined;
         QString mobile;
-        QString email;
-        QString name;
-        QString cardCode;
     };
     QList<Keys> m_keys;
 };

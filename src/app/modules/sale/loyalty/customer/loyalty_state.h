@@ -16,6 +16,9 @@ class LoyaltyState : public QObject {
     Q_OBJECT
 public:
     QProperty<QList<CustomerItem>> customerList;
+    // The rows of customerList a search kept, in order; nothing: every row.
+    // A keystroke sets these positions, never copies the entries.
+    QProperty<std::optional<QList<int>>> shownRows;
     QProperty<std::optional<CustomerItem>> currentItem;
     // The translated name of the current tab.
     QProperty<QString> listTitle;
@@ -27,4 +30,17 @@ public:
     QProperty<int> itemCount{0};
     // Phone layout: the detail panel stands in place of the list.
     QProperty<bool> showCustomerContent{false};
+
+    // The entries shown, in order.
+    QList<CustomerItem> shownItems() const
+    {
+        const std::optional<QList<int>> rows = shownRows.value();
+        if (!rows)
+            return customerList.value();
+        QList<CustomerItem> items;
+        items.reserve(rows->size());
+        for (const int row : *rows)
+            items.append(customerList.value().at(row));
+        return items;
+    }
 };

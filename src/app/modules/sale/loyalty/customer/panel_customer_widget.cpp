@@ -13,16 +13,22 @@
 #include <QPointer>
 #include <QStackedLayout>
 
-void CustomerListModel::setItems(QList<CustomerItem> items, int count)
+void CustomerListModel::setItems(QList<CustomerItem> items, std::optional<QList<int>> rows, int count)
 {
     beginResetModel();
     m_items = std::move(items);
+    m_rows = std::move(rows);
     m_count = qMax(0, count);
     endResetModel();
 }
 
 const CustomerItem *CustomerListModel::itemAt(int row) const
 {
+    if (m_rows) {
+        if (row < 0 || row >= m_rows->size())
+            return nullptr;
+        row = m_rows->at(row);
+    }
     return row >= 0 && row < m_items.size() ? &m_items.at(row) : nullptr;
 }
 
@@ -141,13 +147,14 @@ PanelCustomerWidget::PanelCustomerWidget(std::shared_ptr<LoyaltyController> cont
     m_stack->addWidget(m_index);
     m_listChanged = m_controller->state.customerList.addNotifier([this] { redraw(); });
     m_countChanged = m_controller->state.itemCount.addNotifier([this] { redraw(); });
+    m_rowsChanged = m_controller->state.shownRows.addNotifier([this] { redraw(); });
     redraw();
 }
 
 void PanelCustomerWidget::redraw()
 {
     const int count = m_controller->state.itemCount.value();
-    m_model->setItems(m_controller->state.customerList.value(), count);
+    m_model->setItems(m_controller->state.customerList.value(), m_controller->state.shownRows.value(), count);
     m_stack->setCurrentIndex(count > 0 ? 1 : 0);
 }
 

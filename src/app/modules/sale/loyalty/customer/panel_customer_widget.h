@@ -17,13 +17,15 @@ class CustomerListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setItems(QList<CustomerItem> items, int count);
+    // The rows of items shown; nothing: all of them.
+    void setItems(QList<CustomerItem> items, std::optional<QList<int>> rows, int count);
     const CustomerItem *itemAt(int row) const;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
     QList<CustomerItem> m_items;
+    std::optional<QList<int>> m_rows;
     int m_count = 0;
 };
 
@@ -73,4 +75,5 @@ private:
     QPoint m_pressedAt;
     QPropertyNotifier m_listChanged;
     QPropertyNotifier m_countChanged;
+    QPropertyNotifier m_rowsChanged;
 };

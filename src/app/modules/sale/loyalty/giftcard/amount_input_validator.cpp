@@ -58,17 +58,23 @@ void AmountInputValidator::fixup(QString &input) const
         return;
     const Decimal max = Decimal::fromDouble(m_max);
     if (*amount > max) {
-        input = max.toString();
-        if (input.contains(QLatin1Char('.'))) {
-            while (input.endsWith(QLatin1Char('0')))
-                input.chop(1);
-            if (input.endsWith(QLatin1Char('.')))
-                input.chop(1);
-        }
+        input = plainText(m_max);
         return;
     }
     const qsizetype point = input.indexOf(QLatin1Char('.'));
     // More than two decimals are cut, not rounded.
     if (point >= 0 && input.size() - point - 1 > 2)
         input.truncate(point + 3);
+}
+
+QString AmountInputValidator::plainText(double value)
+{
+    QString text = Decimal::fromDouble(value).toString();
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
 }

@@ -13,6 +13,8 @@ public:
     double maxAmount() const { return m_max; }
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
+    // The number as plainly as it reads: "30" for 30.0, "12.5" for 12.50.
+    static QString plainText(double value);
 
 private:
     double m_max;

@@ -1,70 +1,45 @@
 #pragma once
 
-#include "dataservices/model/loyalty/gift_card_pay_result.h"
+#include "gift_card_controller.h"
 
-#include <QObject>
-#include <QString>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
 #include <memory>
+#include <optional>
 
 class AppButton;
 class AppInputField;
-class QLabel;
 
-// The state of one gift-card dialog; the payment screen puts a new one into
-// the service locator before it opens the dialog.
-class GiftCardController : public QObject {
-    Q_OBJECT
-public:
-    QString cardCode;
-    double balance = 0;
-    bool cardFound = false;
-};
-
-// The gift-card dialog in payment mode: the card id, then its password; the
-// payment of the amount is verified with the loyalty backend before the pay
-// action gets the card.
+// The card code to look up. For a payment, a card that may pay opens the
+// payment dialog; from the menu, any card opens its information dialog.
 class GiftCardSearchWidget : public QWidget {
     Q_OBJECT
 public:
-    using PayAction = std::function<QCoro::Task<>(GiftCardPayResult)>;
-    // False stops the search (a card already used, say).
-    using CardCheck = std::function<QCoro::Task<bool>(QString cardCode)>;
+    using PayAction = GiftCardController::PayAction;
+    using CardCheck = GiftCardController::CardCheck;
 
-    GiftCardSearchWidget(double amount, PayAction onPay, CardCheck check, QWidget *parent = nullptr);
-    ~GiftCardSearchWidget() override;
+    GiftCardSearchWidget(bool forPayment, std::optional<double> amountToPay, PayAction onPay,
+                         CardCheck onVerifyCard, QWidget *parent = nullptr);
 
-    // Opens the dialog; a tap outside does not close it.
-    static QCoro::Task<> show(double amount, PayAction onPay, CardCheck check);
-    // The dialog in sale mode (its payment flag false), with a controller of
-    // its own: selling cards is not built yet, it says so.
+    // For the payment screen's gift-card tender; a tap outside does not close it.
+    static QCoro::Task<> show(double amountToPay, PayAction onPay, CardCheck onVerifyCard);
+    // From the sales screen's menu: look a card up, see it, activate it.
     static QCoro::Task<> showForSale();
 
     AppInputField *cardField() const { return m_card; }
-    AppInputField *passwordField() const { return m_password; }
-    QString errorText() const;
-    bool busy() const { return m_busy; }
-    // The next step: look the card up, or verify the payment.
-    QCoro::Task<> proceed();
+    AppButton *okButton() const { return m_ok; }
 
 private:
+    static QCoro::Task<> open(GiftCardSearchWidget *widget);
     QCoro::Task<> lookUp();
-    QCoro::Task<> verify();
-    void fail(const QString &message);
 
-    double m_amount;
+    bool m_forPayment;
+    std::optional<double> m_amountToPay;
     PayAction m_onPay;
-    CardCheck m_check;
+    CardCheck m_onVerifyCard;
     std::shared_ptr<GiftCardController> m_controller;
     AppInputField *m_card = nullptr;
-    AppInputField *m_password = nullptr;
-    QLabel *m_balance = nullptr;
-    QLabel *m_error = nullptr;
-    AppButton *m_next = nullptr;
-    bool m_busy = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    AppButton *m_ok = nullptr;
 };

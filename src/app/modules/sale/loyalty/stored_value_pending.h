@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+// Stored value that was paid but has not reached the loyalty backend yet: a
+// top-up whose fund activity did not go through, or a sold card whose
+// activation failed. Written before the backend is asked, removed once it
+// answered yes, so that a retry credits what was paid without a second
+// payment.
+struct PendingCredit {
+    enum class Kind { topUp, giftCard };
+
+    Kind kind = Kind::topUp;
+    // The top-up's bill number, or the card's code.
+    QString reference;
+    QString customerId;
+    QString memberCode;
+    qint64 cents = 0;
+    // Milliseconds since the epoch, on the terminal's clock.
+    qint64 at = 0;
+
+    bool operator==(const PendingCredit &) const = default;
+};
+
+// The entries, kept in the terminal's settings store over restarts.
+namespace StoredValuePending {
+
+QCoro::Task<QList<PendingCredit>> all();
+// Replaces an entry of the same kind and reference.
+QCoro::Task<> put(PendingCredit entry);
+QCoro::Task<> remove(PendingCredit::Kind kind, QString reference);
+// The oldest top-up of the customer that is still pending.
+QCoro::Task<std::optional<PendingCredit>> topUpOf(QString customerId);
+QCoro::Task<std::optional<PendingCredit>> cardOf(QString cardCode);
+
+// The settings key; the application's keys carry the prefix.
+inline constexpr const char *storageKey = "brannix_stored_value_pending";
+
+} // namespace StoredValuePending
