@@ -38,6 +38,61 @@ ArNeedBillDTO billOf(const ArNeedBillLocal &row)
     return row.toDTO().value();
 }
 
+// The conditions of a receivable query that the table's columns answer.
+SqlStatement billConditions(const ArNeedQC &query)
+{
+    QStringList conditions;
+    SqlArgs args;
+    const auto add = [&](const QString &condition, const std::optional<QString> &value) {
+        if (!StringUtil::isNotEmptyString(value))
+            return;
+        conditions.append(condition);
+        args.append(Json(*value));
+    };
+    add(QStringLiteral("deptCode = ?"), query.deptCode);
+    const bool byLocalTime = query.byLocalTime.value_or(false);
+    const QString timeColumn =
+        byLocalTime ? QStringLiteral("localBillTime") : QStringLiteral("billDate");
+    add(timeColumn + QStringLiteral(" >= ?"), query.billDateStart);
+    add(timeColumn + QStringLiteral(" < ?"), query.billDateEnd);
+    if (StringUtil::isNotEmptyString(query.needBillCode))
+        add(QStringLiteral("UPPER(needBillCode) = ?"), query.needBillCode->toUpper());
+    add(QStringLiteral("machineID = ?"), query.machineID);
+    add(QStringLiteral("referBillCode = ?"), query.referBillCode);
+    add(QStringLiteral("referMainCode = ?"), query.referMainCode);
+    if (StringUtil::isNotEmptyString(query.settlementCode)) {
+        const SqlStatement match = SqlStatementBuilder::delimitedCodeMatch(
+            QStringLiteral("paymentMethods"), *query.settlementCode);
+        conditions.append(match.sql);
+        args.append(match.args);
+    }
+    return {conditions.isEmpty() ? QStringLiteral("1 = 1") : conditions.join(QStringLiteral(" AND ")),
+            std::move(args)};
+}
+
+// The bills with their stored payments merged in: one read per department
+// rather than one per bill. A failed read throws.
+QCoro::Task<QList<ArNeedBillDTO>> withPaymentsOf(QList<ArNeedBillDTO> bills)
+{
+    QMap<QString, QStringList> codesByDept;
+    for (const ArNeedBillDTO &bill : bills)
+        codesByDept[bill.deptCode.value_or(QString())].append(bill.needBillCode.value_or(QString()));
+    ArPayActivityService payments;
+    QHash<QString, QHash<QString, QList<ArPayActivityBrief>>> found;
+    for (auto dept = codesByDept.begin(); dept != codesByDept.end(); ++dept) {
+        auto ask = payments.queryPaymentActivitiesOfBills(dept.key(), dept.value());
+        QHash<QString, QList<ArPayActivityBrief>> ofDept = co_await ask;
+        found.insert(dept.key(), std::move(ofDept));
+    }
+    for (ArNeedBillDTO &bill : bills) {
+        const QList<ArPayActivityBrief> activities =
+            found.value(bill.deptCode.value_or(QString())).value(bill.needBillCode.value_or(QString()));
+        if (!activities.isEmpty())
+            bill.payActivities = ArPayActivityMerger::merge(bill.payActivities, activities);
+    }
+    co_return bills;
+}
+
 QList<Json> attributesOf(const std::optional<QString> &jsonContent)
 {
     QList<Json> attributes;
@@ -220,34 +275,9 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeeds(A
             co_return co_await task;
         }
 
-        QStringList conditions;
-        SqlArgs args;
-        const auto add = [&](const QString &condition, const std::optional<QString> &value) {
-            if (!StringUtil::isNotEmptyString(value))
-                return;
-            conditions.append(condition);
-            args.append(Json(*value));
-        };
-        add(QStringLiteral("deptCode = ?"), query.deptCode);
-        const bool byLocalTime = query.byLocalTime.value_or(false);
-        const QString timeColumn =
-            byLocalTime ? QStringLiteral("localBillTime") : QStringLiteral("billDate");
-        add(timeColumn + QStringLiteral(" >= ?"), query.billDateStart);
-        add(timeColumn + QStringLiteral(" < ?"), query.billDateEnd);
-        if (StringUtil::isNotEmptyString(query.needBillCode))
-            add(QStringLiteral("UPPER(needBillCode) = ?"), query.needBillCode->toUpper());
-        add(QStringLiteral("machineID = ?"), query.machineID);
-        add(QStringLiteral("referBillCode = ?"), query.referBillCode);
-        add(QStringLiteral("referMainCode = ?"), query.referMainCode);
-        if (StringUtil::isNotEmptyString(query.settlementCode)) {
-            const SqlStatement match = SqlStatementBuilder::delimitedCodeMatch(
-                QStringLiteral("paymentMethods"), *query.settlementCode);
-            conditions.append(match.sql);
-            args.append(match.args);
-        }
-        const QString where = (conditions.isEmpty() ? QStringLiteral("1 = 1")
-                                                    : conditions.join(QStringLiteral(" AND "))) +
-                              s_queryOrder;
+        SqlStatement conditions = billConditions(query);
+        const QString where = conditions.sql + s_queryOrder;
+        SqlArgs args = std::move(conditions.args);
         auto read = queryListAsync({.whereArgs = std::move(args), .whereSql = where});
         const ApiResponse<QList<ArNeedBillLocal>> rows = co_await read;
         if (!rows.isSuccess())
@@ -314,23 +344,60 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeeds(A
         }
 
         if (query.withPayments) {
-            // One read per department rather than one per bill.
-            QMap<QString, QStringList> codesByDept;
-            for (const ArNeedBillDTO &bill : kept)
-                codesByDept[bill.deptCode.value_or(QString())].append(bill.needBillCode.value_or(QString()));
-            ArPayActivityService payments;
-            QHash<QString, QHash<QString, QList<ArPayActivityBrief>>> found;
-            for (auto dept = codesByDept.begin(); dept != codesByDept.end(); ++dept) {
-                auto ask = payments.queryPaymentActivitiesOfBills(dept.key(), dept.value());
-                QHash<QString, QList<ArPayActivityBrief>> ofDept = co_await ask;
-                found.insert(dept.key(), std::move(ofDept));
-            }
-            for (ArNeedBillDTO &bill : kept) {
-                const QList<ArPayActivityBrief> activities =
-                    found.value(bill.deptCode.value_or(QString())).value(bill.needBillCode.value_or(QString()));
-                if (!activities.isEmpty())
-                    bill.payActivities = ArPayActivityMerger::merge(bill.payActivities, activities);
-            }
+            auto paid = withPaymentsOf(std::move(kept));
+            kept = co_await paid;
+        }
+        co_return Answer::success(std::move(kept));
+    } catch (const std::exception &e) {
+        co_return Answer::failure(e);
+    }
+}
+
+QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeedTotals(ArNeedQC query)
+{
+    using Answer = ApiResponse<QList<ArNeedBillDTO>>;
+    // Filters that look into a bill's lines or its customer take the full read.
+    if (StringUtil::isNotEmptyString(query.cusName) || StringUtil::isNotEmptyString(query.itemCode) ||
+        StringUtil::isNotEmptyString(query.serialNo) ||
+        StringUtil::isNotEmptyString(query.clientCusID) || query.priceMin || query.priceMax) {
+        auto full = queryArNeeds(std::move(query));
+        co_return co_await full;
+    }
+    try {
+        SqlStatement conditions = billConditions(query);
+        const QString sql =
+            QStringLiteral("SELECT clientNeedBillID, needBillID, needBillCode, deptCode, machineID, "
+                           "cusCode, billCode, billDate, localBillTime, needType, referBillCode, "
+                           "referMainCode, json_extract(jsonContent, '$.billAmount', "
+                           "'$.totalDeductAmount', '$.totalGSTAmount', '$.payActivities') AS "
+                           "totals FROM %1 "
+                           "WHERE %2")
+                .arg(ArNeedBillLocal::tableName(), conditions.sql + s_queryOrder);
+        auto read = rawQueryMapListAsync(sql, std::move(conditions.args));
+        const ApiResponse<QList<Json>> rows = co_await read;
+        if (!rows.isSuccess())
+            co_return rows.withoutData<QList<ArNeedBillDTO>>();
+        QList<ArNeedBillDTO> kept;
+        // SQLite gives the four values as the text of an array.
+        constexpr const char *totalKeys[] = {"billAmount", "totalDeductAmount", "totalGSTAmount",
+                                             "payActivities"};
+        for (Json row : rows.data.value_or(QList<Json>())) {
+            const Json text = row.value("totals", Json());
+            const Json totals =
+                text.is_string()
+                    ? PosJson::tryParse(QByteArray::fromStdString(text.get<std::string>())).value_or(Json())
+                    : Json();
+            row.erase("totals");
+            for (std::size_t i = 0; i < std::size(totalKeys); ++i)
+                row[totalKeys[i]] = totals.is_array() && i < totals.size() ? totals[i] : Json();
+            // Only bills with an amount are listed, as by the full read.
+            if (row.at("billAmount").is_null())
+                continue;
+            kept.append(ArNeedBillDTO::fromJson(row));
+        }
+        if (query.withPayments) {
+            auto paid = withPaymentsOf(std::move(kept));
+            kept = co_await paid;
         }
         co_return Answer::success(std::move(kept));
     } catch (const std::exception &e) {

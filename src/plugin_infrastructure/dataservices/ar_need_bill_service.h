@@ -42,6 +42,11 @@ public:
     // Newest first by local bill time.
     [[nodiscard]] QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>>
     queryArNeeds(ArNeedQC query, bool isFromCloud = false);
+    // The bills of queryArNeeds (stored ones), each with its header columns,
+    // billAmount, totalDeductAmount, totalGSTAmount and activities only:
+    // SQLite takes them out of the stored documents, so a day of bills is not
+    // parsed whole.
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> queryArNeedTotals(ArNeedQC query);
     // The customer's unpaid bills, latest made first; amounts turned round
     // unless only credit notes are asked for.
     [[nodiscard]] QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>>

@@ -12,6 +12,11 @@ namespace {
 
 constexpr qint64 creditSaleBuzType = 3;
 constexpr qint64 roundingFlag = 2;
+// What an activity takes from its payment item.
+constexpr const char *s_activityFields[] = {
+    "payActivityID", "ssCode",     "ssName",        "payAmount",  "surcharge",
+    "specialCharge", "curTotalPoints", "usePoints", "tips",       "cashOut",
+    "handNumber",    "paymentFlag", "refundAmount", "referPayActivityID", "buzTrxID"};
 
 } // namespace
 
@@ -95,33 +100,101 @@ ArPayActivityService::queryPaymentActivitiesOfBills(QString deptCode, QStringLis
     if (deptCode.isEmpty() || needBillCodes.isEmpty())
         co_return byBill;
     // Bound lists of codes: one statement for a day's bills, and still within
-    // the bound-parameter limit of every SQLite the terminals run.
+    // the bound-parameter limit of every SQLite the terminals run. SQLite
+    // reads each stored document once and hands back only the items' fields,
+    // so a day's payments are not parsed whole here.
     constexpr qsizetype kCodesPerRead = 5000;
-    QList<SalesPaymentLocal> rows;
+    QList<SalesPaymentLocal> stored;
+    if (getProviderType(std::nullopt) != ProviderTypes::local) {
+        // A server node refuses the table functions of the lean read: the
+        // rows whole, each document parsed here.
+        for (qsizetype at = 0; at < needBillCodes.size(); at += kCodesPerRead) {
+            const QStringList codes = needBillCodes.mid(at, kCodesPerRead);
+            QStringList marks;
+            marks.fill(QStringLiteral("?"), codes.size());
+            SqlArgs args{Json(deptCode)};
+            for (const QString &code : codes)
+                args.append(Json(code));
+            auto read = queryListAsync(
+                {.whereArgs = std::move(args),
+                 .whereSql =
+                     QStringLiteral("deptCode = ? AND needBillCode IN (%1)").arg(marks.join(u',')),
+                 .orderBy = QStringLiteral("operateAt DESC")});
+            const ApiResponse<QList<SalesPaymentLocal>> part = co_await read;
+            if (!part.isSuccess())
+                throw PosError(part.message);
+            stored.append(part.data.value_or(QList<SalesPaymentLocal>()));
+        }
+        for (const SalesPaymentLocal &row : stored) {
+            if (row.buzType == creditSaleBuzType)
+                continue;
+            const SalesPaymentBillReq bill = row.toRequest().value();
+            if (bill.paymentReq && bill.paymentReq->paymentItems)
+                byBill[row.needBillCode.value_or(QString())].append(
+                    _buildPaymentActivityList(*bill.paymentReq));
+        }
+        co_return byBill;
+    }
+    QStringList paths;
+    for (const char *field : s_activityFields)
+        paths.append(QStringLiteral("'$.%1'").arg(QLatin1String(field)));
+    QList<Json> rows;
     for (qsizetype at = 0; at < needBillCodes.size(); at += kCodesPerRead) {
         const QStringList codes = needBillCodes.mid(at, kCodesPerRead);
         QStringList marks;
         marks.fill(QStringLiteral("?"), codes.size());
-        SqlArgs args{Json(deptCode)};
+        SqlArgs args{Json(deptCode), Json(creditSaleBuzType)};
         for (const QString &code : codes)
             args.append(Json(code));
-        auto read = queryListAsync(
-            {.whereArgs = std::move(args),
-             .whereSql =
-                 QStringLiteral("deptCode = ? AND needBillCode IN (%1)").arg(marks.join(u',')),
-             .orderBy = QStringLiteral("operateAt DESC")});
-        const ApiResponse<QList<SalesPaymentLocal>> part = co_await read;
+        auto read = rawQueryMapListAsync(
+            QStringLiteral(
+                "WITH pays AS MATERIALIZED (SELECT rowid AS paymentRow, needBillCode, operateAt, "
+                "json_extract(jsonContent, '$.paymentReq.billDate', '$.paymentReq.localBillTime', "
+                "'$.paymentReq.requestID') AS head, json_extract(jsonContent, "
+                "'$.paymentReq.paymentItems') AS items FROM %1 WHERE deptCode = ? AND "
+                "IFNULL(buzType, 0) <> ? AND needBillCode IN (%2)) "
+                "SELECT paymentRow, needBillCode, head, json_extract(i.value, %3) AS item "
+                "FROM pays, json_each(pays.items) i ORDER BY operateAt DESC, paymentRow, i.id")
+                .arg(SalesPaymentLocal::tableName(), marks.join(u','), paths.join(u',')),
+            std::move(args));
+        const ApiResponse<QList<Json>> part = co_await read;
         if (!part.isSuccess())
             throw PosError(part.message);
-        rows.append(part.data.value_or(QList<SalesPaymentLocal>()));
+        rows.append(part.data.value_or(QList<Json>()));
     }
-    for (const SalesPaymentLocal &row : rows) {
-        if (row.buzType == creditSaleBuzType)
-            continue;
-        const SalesPaymentBillReq bill = row.toRequest().value();
-        if (bill.paymentReq && bill.paymentReq->paymentItems)
-            byBill[row.needBillCode.value_or(QString())].append(
-                _buildPaymentActivityList(*bill.paymentReq));
+    // SQLite gives several paths' values as the text of an array.
+    const auto valuesOf = [](const Json &row, const char *column) {
+        const Json text = row.value(column, Json());
+        const std::optional<Json> values =
+            text.is_string() ? PosJson::tryParse(QByteArray::fromStdString(text.get<std::string>()))
+                             : std::nullopt;
+        return values && values->is_array() ? *values : Json::array();
+    };
+    const auto valueAt = [](const Json &values, std::size_t index) {
+        return index < values.size() ? values[index] : Json();
+    };
+    // One payment bill per stored row, its items in their order.
+    for (qsizetype row = 0; row < rows.size();) {
+        const Json &first = rows.at(row);
+        const Json head = valuesOf(first, "head");
+        PaymentBillReq payment = PaymentBillReq::fromJson({{"billDate", valueAt(head, 0)},
+                                                           {"localBillTime", valueAt(head, 1)},
+                                                           {"requestID", valueAt(head, 2)}});
+        QList<PaymentActivityDTO> items;
+        qsizetype next = row;
+        for (; next < rows.size() &&
+               rows.at(next).value("paymentRow", Json()) == first.value("paymentRow", Json());
+             ++next) {
+            const Json values = valuesOf(rows.at(next), "item");
+            Json item = Json::object();
+            for (std::size_t i = 0; i < std::size(s_activityFields); ++i)
+                item[s_activityFields[i]] = valueAt(values, i);
+            items.append(PaymentActivityDTO::fromJson(item));
+        }
+        payment.paymentItems = std::move(items);
+        byBill[PosJson::toQString(first.value("needBillCode", Json()))].append(
+            _buildPaymentActivityList(payment));
+        row = next;
     }
     co_return byBill;
 }

@@ -103,6 +103,8 @@ FinaliseTakingDataService::_fillNames(QList<FinaliseTakingBillBrief> records, QS
             personNames.insert(userCode, person.personName.value_or(QString()));
     }
     DeptUserDataService users;
+    // Each creator's user row is read once, however many records they made.
+    QHash<QString, std::optional<QString>> userNames;
     for (FinaliseTakingBillBrief &record : records) {
         const QString creator = record.createBy.value_or(QString());
         const QString name = personNames.value(creator);
@@ -112,10 +114,17 @@ FinaliseTakingDataService::_fillNames(QList<FinaliseTakingBillBrief> records, QS
         }
         if (deptCode.isEmpty())
             throw PosError(InfraErrorCodes::parameterValidateError(QStringLiteral("deptCode")));
-        auto readUser = users.getByIdAsync(creator, deptCode);
-        const ApiResponse<DeptUserBrief> user = co_await readUser;
-        if (user.hasSuccessData())
-            record.createByName = user.data->userName.value_or(QString());
+        if (!userNames.contains(creator)) {
+            auto readUser = users.getByIdAsync(creator, deptCode);
+            const ApiResponse<DeptUserBrief> user = co_await readUser;
+            std::optional<QString> userName;
+            if (user.hasSuccessData())
+                userName = user.data->userName.value_or(QString());
+            userNames.insert(creator, userName);
+        }
+        const std::optional<QString> userName = userNames.value(creator);
+        if (userName)
+            record.createByName = *userName;
     }
     co_return records;
 }

@@ -167,6 +167,14 @@ protected:
         set(q);
         return awaitTask(m_bills.queryArNeeds(q));
     }
+    // The same query through the read of the bills' totals.
+    ApiResponse<QList<ArNeedBillDTO>> totals(const std::function<void(ArNeedQC &)> &set)
+    {
+        ArNeedQC q;
+        q.deptCode = QStringLiteral("D1");
+        set(q);
+        return awaitTask(m_bills.queryArNeedTotals(q));
+    }
 
     ArNeedBillService m_bills;
     LoopbackNode m_node;
@@ -362,8 +370,10 @@ TEST_P(ArNeedBillReadsTest, TheReceivableQueryKeepsWhatEveryGivenFilterMatches)
         {"machine", [](ArNeedQC &q) { q.machineID = QStringLiteral("T2"); }, {}},
         {"refer main code", [](ArNeedQC &q) { q.referMainCode = QStringLiteral("SO-X"); }, {}},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_THAT(codesOf(query(c.set)), ElementsAreArray(c.codes)) << c.name;
+        EXPECT_THAT(codesOf(totals(c.set)), ElementsAreArray(c.codes)) << "totals, " << c.name;
+    }
 
     EXPECT_THAT(codesOf(query([](ArNeedQC &q) { q.deptCode = QStringLiteral("D2"); })),
                 ElementsAre());
@@ -372,6 +382,8 @@ TEST_P(ArNeedBillReadsTest, TheReceivableQueryKeepsWhatEveryGivenFilterMatches)
 TEST_P(ArNeedBillReadsTest, PaymentsAreAddedToTheListedBillsWhenAskedFor)
 {
     ArNeedBillDTO bill = billOf({"c-1", "INV-1"});
+    bill.totalGSTAmount = 1.5;
+    bill.totalDeductAmount = 0.25;
     ArPayActivityBrief own;
     own.payActivityID = 1;
     own.requestID = QStringLiteral("P0");
@@ -382,6 +394,7 @@ TEST_P(ArNeedBillReadsTest, PaymentsAreAddedToTheListedBillsWhenAskedFor)
     PaymentActivityDTO item;
     item.ssCode = QStringLiteral("CARD");
     item.payAmount = 10.0;
+    item.paymentFlag = 4;
     PaymentBillReq payment;
     payment.requestID = QStringLiteral("P1");
     payment.needBillCode = QStringLiteral("INV-1");
@@ -401,6 +414,27 @@ TEST_P(ArNeedBillReadsTest, PaymentsAreAddedToTheListedBillsWhenAskedFor)
     for (const ArPayActivityBrief &a : *withPayments.data->at(0).payActivities)
         codes.append(a.ssCode.value_or(QString()));
     EXPECT_THAT(codes, ElementsAre("OWN", "CARD"));
+
+    // The totals read: the same activities, and the bill's amounts as stored.
+    const auto lean = totals([](ArNeedQC &q) { q.withPayments = true; });
+    ASSERT_TRUE(lean.hasSuccessData()) << lean.message.toStdString();
+    ASSERT_EQ(lean.data->size(), 1);
+    const ArNeedBillDTO &full = withPayments.data->at(0);
+    const ArNeedBillDTO &read = lean.data->at(0);
+    EXPECT_EQ(read.needBillCode, full.needBillCode);
+    EXPECT_EQ(read.needType, full.needType);
+    EXPECT_EQ(read.billAmount, full.billAmount);
+    EXPECT_EQ(read.totalDeductAmount, full.totalDeductAmount);
+    EXPECT_EQ(read.totalGSTAmount, full.totalGSTAmount);
+    ASSERT_TRUE(read.payActivities);
+    QStringList leanActivities;
+    for (const ArPayActivityBrief &a : *read.payActivities)
+        leanActivities.append(QStringLiteral("%1 %2 %3 %4")
+                                  .arg(a.ssCode.value_or(QString()), a.requestID.value_or(QString()))
+                                  .arg(JsonNumbers::orZero(a.payAmount))
+                                  .arg(JsonNumbers::orZero(a.paymentFlag)));
+    EXPECT_THAT(leanActivities, ElementsAre("OWN P0 0 0", "CARD P1 10 4"));
+    EXPECT_EQ(read.totalGSTAmount, JsonNumber(1.5));
 }
 
 TEST_P(ArNeedBillReadsTest, OutstandingBillsAreTheUnpaidOnesTurnedRoundUnlessCreditNotesAlone)

@@ -29,7 +29,10 @@ const RecordSchema<ArNeedBillLocal> &ArNeedBillLocal::schema()
                 "CREATE INDEX IF NOT EXISTS ix_needbilllocal_syncStatus ON %1 "
                 "(syncStatus);"
                 "CREATE INDEX IF NOT EXISTS ix_needbilllocal_referMainCode ON %1 "
-                "(referMainCode);"))
+                "(referMainCode);"
+                // A terminal's bills of a period, as its takings read them.
+                "CREATE INDEX IF NOT EXISTS ix_needbilllocal_machineTime ON %1 "
+                "(deptCode, machineID, localBillTime);"))
             .columnsInOrder({"clientNeedBillID", "needBillID", "needBillCode", "deptCode",
                              "machineID", "cusCode", "payConCode", "dueDate", "billCode",
                              "billDate", "needType", "referBillCode", "referMainCode",

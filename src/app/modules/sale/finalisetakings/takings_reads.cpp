@@ -22,7 +22,7 @@ QCoro::Task<ApiResponse<FinaliseTakingBillBrief>> lastRecord(TakingRecordQuery q
 QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> bills(ArNeedQC query)
 {
     ArNeedBillService service;
-    co_return co_await service.queryArNeeds(std::move(query));
+    co_return co_await service.queryArNeedTotals(std::move(query));
 }
 
 QCoro::Task<ApiResponse<QList<FinaliseTakingBillBrief>>> records(TakingRecordQuery query)

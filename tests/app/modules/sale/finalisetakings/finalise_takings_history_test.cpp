@@ -1,13 +1,17 @@
 #include "app/modules/sale/finalisetakings/takings_fixture.h"
 
 #include "core/guarded_zone.h"
+#include "global_widgets/buttons/app_button.h"
+#include "global_widgets/date_field/date_field.h"
 #include "modules/sale/finalisetakings/history/finalise_takings_history_controller.h"
 #include "modules/sale/finalisetakings/history/finalise_takings_history_page.h"
 #include "modules/sale/finalisetakings/history/widgets/history_screen_widget.h"
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QTableView>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -292,6 +296,81 @@ TEST_F(TakingsHistoryViewTest, TheSummaryRowSelectsTheSummaryWithoutTheRecordsOw
         })) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Cash | $15.00 | $16.00 | $1.00")))
         << lines.join(u'\n').toStdString();
+}
+
+TEST_F(TakingsHistoryViewTest, TheFilterBarsChoicesAndDatesRefetchTheRecords)
+{
+    record("A", "09:00:00.000", "U1", "T1", 1, 10.0);
+    record("B", "11:00:00.000", "U2", "T2", 1, 20.0);
+    record("C", "10:00:00.000", "U1", "T1", 1, 5.0, Json::array(), "2024-03-04");
+    HistoryScreenWidget *screen = open();
+    ASSERT_TRUE(screen);
+    const auto controller = ServiceLocator::find<FinaliseTakingsHistoryController>();
+    const auto listed = [&] { return idsOf(controller->state.records.value()); };
+    const auto shownTimes = [&] {
+        QStringList times;
+        for (TakingsHistoryRow *row : screen->rows())
+            times.append(row->texts().value(0));
+        return times;
+    };
+    auto *operators = screen->findChild<QComboBox *>(QStringLiteral("operatorChoice"));
+    auto *machines = screen->findChild<QComboBox *>(QStringLiteral("machineChoice"));
+    ASSERT_TRUE(operators && machines);
+    const auto labels = [](QComboBox *box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts.append(box->itemText(i));
+        return texts;
+    };
+    EXPECT_EQ(labels(operators), (QStringList{"All", "Ann", "Bob"}));
+    EXPECT_EQ(labels(machines), (QStringList{"All", "T1", "T2"}));
+    const auto key = [&](QWidget *box, Qt::Key pressed) {
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, pressed);
+        FakeClock::drainEvents();
+    };
+
+    // An operator keeps only that person's records, every operator still offered.
+    key(operators, Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return listed() == QStringList{"A"}; })) << listed().join(u',').toStdString();
+    EXPECT_EQ(shownTimes(), QStringList{"2024-03-05 09:00"});
+    EXPECT_EQ(operators->currentText(), QStringLiteral("Ann"));
+    EXPECT_EQ(labels(operators), (QStringList{"All", "Ann", "Bob"}));
+    key(operators, Qt::Key_Up);
+    ASSERT_TRUE(waitUntil([&] { return listed() == QStringList({"A", "B"}); }));
+
+    // A machine, then every machine again.
+    key(machines, Qt::Key_Down);
+    key(machines, Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return listed() == QStringList{"B"}; })) << listed().join(u',').toStdString();
+    EXPECT_EQ(machines->currentText(), QStringLiteral("T2"));
+    key(machines, Qt::Key_Home);
+    ASSERT_TRUE(waitUntil([&] { return listed() == QStringList({"A", "B"}); }));
+
+    // The dates through their pickers: from the day before takes in its record,
+    // then a to-date of that day leaves it alone.
+    const auto pickDay = [&](const char *field, const QDate &day) {
+        auto *date = screen->findChild<AppDateField *>(QString::fromLatin1(field));
+        ASSERT_TRUE(date);
+        tap(date);
+        QCalendarWidget *calendar = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (calendar = window->findChild<QCalendarWidget *>()) != nullptr; }));
+        auto *days = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_TRUE(days);
+        days->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(days, Qt::Key_Left);
+        EXPECT_EQ(calendar->selectedDate(), day);
+        QWidget *frame = calendar->parentWidget();
+        tap(frame->findChild<AppButton *>(QStringLiteral("ok")));
+    };
+    pickDay("fromDate", QDate(2024, 3, 4));
+    ASSERT_TRUE(waitUntil([&] { return listed() == QStringList({"C", "A", "B"}); }))
+        << listed().join(u',').toStdString();
+    EXPECT_EQ(shownTimes(), (QStringList{"2024-03-04 10:00", "2024-03-05 09:00", "2024-03-05 11:00"}));
+    EXPECT_EQ(screen->findChild<AppDateField *>(QStringLiteral("fromDate"))->text(), QStringLiteral("4/3/2024"));
+    pickDay("toDate", QDate(2024, 3, 4));
+    ASSERT_TRUE(waitUntil([&] { return listed() == QStringList{"C"}; })) << listed().join(u',').toStdString();
+    EXPECT_EQ(shownTimes(), QStringList{"2024-03-04 10:00"});
 }
 
 TEST_F(TakingsHistoryViewTest, ThePanelListsEveryItemButBreaksDownOnlyThoseWithPaymentsOrRefunds)

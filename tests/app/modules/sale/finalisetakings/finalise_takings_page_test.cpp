@@ -1,8 +1,12 @@
 #include "app/modules/sale/finalisetakings/takings_fixture.h"
+#include "app/modules/sale/holdorder/hold_print_fixture.h"
+
+#include "core/user_notice.h"
 
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
 #include "global_widgets/input/app_input_field.h"
+#include "modules/sale/cashfloat/cash_drawer.h"
 #include "modules/sale/cashfloat/widgets/cash_input_form.h"
 #include "modules/sale/finalisetakings/finalise_takings_page.h"
 #include "modules/sale/finalisetakings/history/finalise_takings_history_controller.h"
@@ -173,6 +177,83 @@ TEST_F(TakingsPageTest, WithTheRightASaveShowsTheNewRecordThenGathersTheNextPeri
         waitUntil([&] { return takings->state.takingBill.value().localStartTime == savedEnd; }));
     EXPECT_EQ(JsonNumbers::orZero(takings->state.takingBill.value().totalRecordedAmount), 0.0);
     EXPECT_TRUE(screen->countedField(QStringLiteral("CARD")));
+}
+
+// The same screen with the printer simulator as the default printer and
+// drawer, the services' notices collected.
+class TakingsDrawerTest : public TakingsPageTest {
+protected:
+    void SetUp() override
+    {
+        TakingsPageTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        printer = std::make_unique<PrinterSimProcess>(path(QStringLiteral("jobs")));
+        ASSERT_TRUE(printer->start());
+        printOnSimulator(*printer, access);
+        UserNotice::bind([this](QString message) -> QCoro::Task<> {
+            notices << message;
+            co_return;
+        });
+    }
+
+    void TearDown() override
+    {
+        UserNotice::bind({});
+        TakingsPageTest::TearDown();
+        ServiceLocator::remove<PrintXService>();
+        printer.reset();
+    }
+
+    QString job(int number) const
+    {
+        return QDir(path(QStringLiteral("jobs"))).filePath(QStringLiteral("job-%1.json").arg(number));
+    }
+
+    int kicksOf(int number) const
+    {
+        int found = 0;
+        for (const Json &event : printer->awaitJob(number).value("events", Json::array()))
+            found += event.value("kind", std::string()) == "drawer" ? 1 : 0;
+        return found;
+    }
+
+    std::unique_ptr<PrinterSimProcess> printer;
+    PrinterAccess access;
+    QStringList notices;
+};
+
+TEST_F(TakingsDrawerTest, TheButtonKicksOnceWithTheRightAndNotAtAllWithout)
+{
+    options().authSettings.userFunctions = QStringList{QString::fromLatin1(CashDrawer::kRight)};
+    TakingsScreenWidget *screen = open();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->drawerButton()->settings().operateDisabled);
+    tap(screen->drawerButton());
+    // The print's pauses run on the clock.
+    for (int turn = 0; turn < 100 && !QFileInfo::exists(job(1)); ++turn) {
+        clock->advance(100);
+        spinUntil([&] { return QFileInfo::exists(job(1)); }, 30);
+    }
+    EXPECT_EQ(kicksOf(1), 1);
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(u',').toStdString();
+    EXPECT_TRUE(dialogs->asks().isEmpty()) << dialogs->asks().join(u',').toStdString();
+    nav()->back();
+    ASSERT_TRUE(waitUntil([this] { return opened->done(); }));
+
+    // Without the right the button is greyed, and a press says why.
+    options().authSettings.userFunctions = QStringList();
+    screen = open();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->drawerButton()->settings().operateDisabled);
+    tap(screen->drawerButton());
+    ASSERT_TRUE(waitUntil([&] { return !notices.isEmpty(); }));
+    EXPECT_EQ(notices, QStringList{Texts::lookup(QStringLiteral("no_permission"))});
+    for (int turn = 0; turn < 10; ++turn) {
+        clock->advance(100);
+        spinUntil([&] { return QFileInfo::exists(job(2)); }, 30);
+    }
+    EXPECT_FALSE(QFileInfo::exists(job(2)));
 }
 
 } // namespace finalise_takings_page_test

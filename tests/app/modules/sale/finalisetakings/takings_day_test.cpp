@@ -1,5 +1,7 @@
 #include "app/modules/sale/payment/payment_cash_sale_fixture.h"
 
+#include "data/application/data_sync/data_base_sync_x_service.h"
+#include "data/application/data_sync/data_sync_monitor_x_service.h"
 #include "data/basic/dept_user_brief.h"
 #include "data/basic/person_brief.h"
 #include "data/business/finalise_taking_bill_brief.h"
@@ -80,6 +82,34 @@ TEST_F(TakingsDayTest, ACashSaleWithChangeIsTheCashLinesNetTakingsAndOneSale)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.at(0).at("syncStatus"), 1);
     EXPECT_EQ(Json::parse(rows.at(0).at("jsonDetail").get<std::string>()).size(), 1u);
+
+    // The upload sends it once, with its line; a second push sends nothing.
+    const QString saved = QString::fromStdString(rows.at(0).at("clientID").get<std::string>());
+    const auto uploads = [this, &saved] {
+        QList<Json> sent;
+        for (const RecordedRequest &request : m_cloud.requests())
+            if (request.path.contains(QStringLiteral("artakings/finalise-takings")) &&
+                request.body.contains(saved.toUtf8()))
+                sent.append(PosJson::parse(request.body));
+        return sent;
+    };
+    ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
+    DataBaseSyncXService sync;
+    const QStringList takingsTable{FinaliseTakingBillBrief::tableName()};
+    const ApiResponse<int> pushed = awaitTask(sync.pushCustomData(takingsTable));
+    ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+    const QList<Json> sent = uploads();
+    ASSERT_EQ(sent.size(), 1);
+    const std::string body = sent.at(0).dump();
+    EXPECT_NE(body.find("\"items\""), std::string::npos) << body;
+    EXPECT_NE(body.find("\"CASH\""), std::string::npos) << body;
+    EXPECT_EQ(body.find("jsonDetail\":\""), std::string::npos) << body;
+    EXPECT_EQ(sqliteCli(dbFile(), QStringLiteral("SELECT syncStatus FROM ar_takingsbill"))
+                  .at(0)
+                  .at("syncStatus"),
+              2);
+    ASSERT_TRUE(awaitTask(sync.pushCustomData(takingsTable)).isSuccess());
+    EXPECT_EQ(uploads().size(), 1);
 
     // The next period holds nothing of that sale.
     awaitTask(takings->fetchTakingItems());
