@@ -277,6 +277,8 @@ void seedMasterData(Seeder &seeder)
         {"CHANGE", "Change", 1, 0, false, false, false, 0},
         {"ROUNDING", "Rounding", 2, 0, false, false, false, 0},
         {"CREDIT", "Credit note offset", 8, 0, false, false, false, 0},
+        // The member's coupons taken at the payment's coupon step; no button.
+        {"COUPON", "Coupon", 0, 8, false, false, false, 0},
     };
     for (const Method &m : methods) {
         Json row = Json::object();
@@ -543,21 +545,24 @@ void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Cat
                              category.name + QStringLiteral(" %1").arg(i);
         const QString barcode = DemoCatalogue::ean13(930000000000LL + i);
         const QString baseUnit = weighed ? QStringLiteral("KG") : QStringLiteral("EA");
+        // The last product takes a lay-by's deposit at the price the cashier
+        // types; the receivable conversion knows it by its identity code.
+        const bool deposit = !uniform && products > 1 && i == products && !weighed && !colour;
 
         Json product = Json::object();
         product["materialCode"] = materialCode;
         product["deptCode"] = nullptr;
         product["uniqueMatInCode"] = colour ? Json() : Json(materialCode);
-        product["identityCode"] = materialCode;
-        product["materialName"] = name;
+        product["identityCode"] = deposit ? QStringLiteral("downpayment") : materialCode;
+        product["materialName"] = deposit ? QStringLiteral("Down payment") : name;
         product["materialName2"] = nullptr;
         product["materialName3"] = nullptr;
         product["materialName4"] = nullptr;
         product["isColor"] = colour;
         product["isShelfLife"] = false;
         product["trackingType"] = nullptr;
-        product["openPrice"] = false;
-        product["allowDiscount"] = true;
+        product["openPrice"] = deposit;
+        product["allowDiscount"] = !deposit;
         product["itemDiscountRate"] = nullptr;
         product["gstRate"] = 10;
         product["includeGST"] = true;
@@ -573,7 +578,7 @@ void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Cat
         product["minUnitName"] = weighed ? "Kilogram" : "Each";
         product["hsUnitCode"] = baseUnit;
         product["hsUnitRatio"] = 1;
-        product["helpName"] = name.left(20);
+        product["helpName"] = deposit ? QStringLiteral("Down payment") : name.left(20);
         product["firstPinYinChar"] = nullptr;
         product["firstPinYinName"] = nullptr;
         product["fullPinYinName"] = nullptr;

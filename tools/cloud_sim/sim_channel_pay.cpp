@@ -159,9 +159,26 @@ Json refundGroupsOf(const std::vector<QByteArray> &activityRows,
         group.realAmount += SimHttp::decimal(activity, "realAmount");
     }
 
+    // The uploaded refunds that succeeded against each paid transaction.
+    std::map<QString, Decimal> refunded;
+    for (const Json &activity : all)
+        if (SimHttp::text(activity, "channel") == channel && succeeded(activity, "status") &&
+            SimHttp::decimal(activity, "amount").sign() < 0 &&
+            !SimHttp::text(activity, "originalChannelTrxId").isEmpty())
+            refunded[SimHttp::text(activity, "originalChannelTrxId")] -= SimHttp::decimal(activity, "amount");
+
     const std::vector<Json> transactions = SimHttp::parsedRows(transactionRows);
     Json list = Json::array();
-    for (const Group &group : groups) {
+    for (Group &group : groups) {
+        const auto back = refunded.find(SimHttp::text(group.first, "channelTrxId"));
+        if (back != refunded.end()) {
+            const Decimal paidBack = group.amount > group.realAmount ? group.amount : group.realAmount;
+            Decimal left = paidBack - back->second;
+            if (left.sign() < 0)
+                left = Decimal();
+            group.amount = left;
+            group.realAmount = left;
+        }
         const QString channelTrxId = SimHttp::text(group.first, "channelTrxId");
         Json resultText;
         for (const Json &transaction : transactions)
@@ -188,6 +205,38 @@ Json refundGroupsOf(const std::vector<QByteArray> &activityRows,
         list.push_back(std::move(dto));
     }
     return list;
+}
+
+std::optional<QString> refundRefusal(const std::vector<QByteArray> &activityRows,
+                                     const std::vector<QByteArray> &transactionRows, const Json &command)
+{
+    const QString original = SimHttp::text(command, "originalBuzTrxID");
+    const Decimal asked = SimHttp::decimal(command, "payAmount");
+    if (original.isEmpty() || asked.sign() >= 0)
+        return std::nullopt;
+    Json query = Json::object();
+    query["orderNo"] = original;
+    query["channel"] = command.value("channel", Json());
+    const Json groups = refundGroupsOf(activityRows, transactionRows, query);
+    if (groups.empty())
+        return std::nullopt;
+    // The named transaction, else the one with the most left.
+    const QString named = SimHttp::text(command, "originalChannelTrxId");
+    std::optional<Decimal> left;
+    for (const Json &group : groups) {
+        const Decimal amount = SimHttp::decimal(group, "amount");
+        const Decimal real = SimHttp::decimal(group, "realAmount");
+        const Decimal most = amount > real ? amount : real;
+        if (!named.isEmpty() && SimHttp::text(group, "channelTrxId") == named) {
+            left = most;
+            break;
+        }
+        if (named.isEmpty() && (!left || most > *left))
+            left = most;
+    }
+    if (!left || -asked <= *left)
+        return std::nullopt;
+    return QStringLiteral("Refund balance insufficient,balance:%1").arg(left->toDouble(), 0, 'f', 2);
 }
 
 Json orderTransactionsOf(const std::vector<QByteArray> &transactionRows, const Json &query)
@@ -224,7 +273,7 @@ void CloudSim::addChannelPayRoutes(HttpRouter &api)
     // One attempt per business transaction id; a repeat answers the kept one.
     api.addRoute(
         "POST", QStringLiteral("/payment/channel-pay"),
-        [this, deptOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
+        [this, deptOf, rowsOf](ServerRequest r, QStringList) -> QCoro::Task<ServerReply> {
             const Json command = bodyOf(r);
             const QString id = SimHttp::text(command, "buzTrxID");
             if (id.trimmed().isEmpty())
@@ -242,6 +291,10 @@ void CloudSim::addChannelPayRoutes(HttpRouter &api)
                         QStringLiteral("The reference %1 is used by another payment.").arg(id));
                 co_return success(SimChannelPay::respOf(attempt, false));
             }
+            const QString dept = deptOf(command, r);
+            if (const std::optional<QString> refused = SimChannelPay::refundRefusal(
+                    rowsOf(SimChannelPay::activities, dept), rowsOf(SimChannelPay::transactions, dept), command))
+                co_return buildApiErrorResponse(*refused);
             const Json attempt = putRow(*ResourceTable::collection(SimChannelPay::attempts),
                                         SimChannelPay::attemptOf(command), deptOf(command, r));
             co_return success(SimChannelPay::respOf(attempt, true));

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The cloud's side of card-terminal and QR payments: the payment attempts it
@@ -40,9 +41,16 @@ Json statusesOf(const std::vector<QByteArray> &attempts, const std::vector<QByte
 // currency and channel) of the succeeded activities of the channel whose
 // order holds the succeeded activity named by the query's "orderNo"; each
 // group's "resultText" is that of the first succeeded transaction of its
-// channel transaction. Empty when that activity is unknown.
+// channel transaction. Each is net of the uploaded succeeded refunds whose
+// "originalChannelTrxId" is its channel transaction. Empty when that
+// activity is unknown.
 Json refundGroupsOf(const std::vector<QByteArray> &activities,
                     const std::vector<QByteArray> &transactions, const Json &query);
+// Why a refund command may not start: it asks more than its paid
+// transaction (the named one, else the one with the most left) has left.
+// Nothing for a payment or a refund of an unknown payment.
+std::optional<QString> refundRefusal(const std::vector<QByteArray> &activities,
+                                     const std::vector<QByteArray> &transactions, const Json &command);
 // The transactions whose "transactionId" is the query's "buzTrxID", of its
 // "machineID" when given, in upload order; none for an empty id.
 Json orderTransactionsOf(const std::vector<QByteArray> &transactions, const Json &query);

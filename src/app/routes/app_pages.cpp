@@ -74,6 +74,9 @@
 #include "modules/sale/loyalty/customer/loyalty_controller.h"
 #include "modules/sale/loyalty/customer/loyalty_page.h"
 #include "modules/sale/payment/coupon/coupon_payment_page.h"
+#include "modules/sale/laybyorder/unpaid_sale_order_binding.h"
+#include "modules/sale/laybyorder/unpaid_sale_order_controller.h"
+#include "modules/sale/laybyorder/unpaid_sale_order_page.h"
 #include "modules/sale/salesorder/sales_order_binding.h"
 #include "modules/sale/salesorder/sales_order_controller.h"
 #include "modules/sale/salesorder/sales_order_page.h"
@@ -274,6 +277,16 @@ RouteEntry salesOrderEntry()
             return new SalesOrderPage(controller);
         },
         {&SalesOrderBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
+RouteEntry downPaymentOrderEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::downpaymentorder,
+        [](const NoArguments &) -> QWidget * {
+            return new UnPaidSaleOrderPage(ServiceLocator::find<UnPaidSaleOrderController>());
+        },
+        {&UnPaidSaleOrderBinding::dependencies}, guarded());
 }
 
 // The phone's order page shows the selection of "/sales".
@@ -479,7 +492,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(reportEntry());
     rows.push_back(productskuEntry());
     rows.push_back(productinfoEntry());
-    rows.push_back(standIn(downpaymentorder, guarded()));
+    rows.push_back(downPaymentOrderEntry());
     rows.push_back(arneedEntry());
     rows.push_back(salesOrderEntry());
     rows.push_back(orderDetailEntry());

@@ -8,10 +8,14 @@
 #include "provider/restful_data_provider.h"
 #include "schedule_task/document_locks.h"
 #include "startup/infra_global.h"
+#include "utils/decimal.h"
 #include "utils/text_tables.h"
 #include "utils/time/time_text.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <stdexcept>
 
 const QString ChannelPaymentActivityDataService::startChannelPayActivityAction =
     QStringLiteral("startChannelPayActivity");
@@ -166,7 +170,18 @@ ChannelPaymentActivityDataService::_serverNodeStartChannelPayActivity(ChannelPay
         if (key.isEmpty())
             co_return Answer::failure(
                 InfraErrorCodes::parameterValidateError(QStringLiteral("buzTrxID")));
-        const ChannelPaymentActivity fresh = newActivity(command);
+        ChannelPaymentActivity fresh = newActivity(command);
+        // A refund's paid transaction is found first, so that its row names it
+        // and later look-ups net this refund from it.
+        std::optional<ChannelToRefundDTO> group;
+        const QString refunded = command.originalBuzTrxID.value_or(QString());
+        if (!refunded.isEmpty()) {
+            auto finding = _getToRefundDTO(command.deptCode.value_or(QString()),
+                                           command.channel.value_or(QString()), refunded);
+            group = co_await finding;
+            if (group)
+                fresh.originalChannelTrxId = group->channelTrxId;
+        }
 
         // Two tills starting one reference through the node, or a start
         // racing a retry, take their turns from the read to the write.
@@ -187,20 +202,14 @@ ChannelPaymentActivityDataService::_serverNodeStartChannelPayActivity(ChannelPay
         }
 
         PurchaseDto purchase = PurchaseDto::valueOf(decision.activity);
-        const QString refunded = command.originalBuzTrxID.value_or(QString());
-        if (!refunded.isEmpty()) {
-            auto finding = _getToRefundDTO(command.deptCode.value_or(QString()),
-                                           command.channel.value_or(QString()), refunded);
-            std::optional<ChannelToRefundDTO> group = co_await finding;
-            if (group) {
-                const QString resultText = group->resultText.value_or(QString());
-                // Adyen refunds against its own reference; without one the
-                // channel's id still lets the refund start.
-                purchase.originalChannelTrxId = command.channel == s_adyen && !resultText.isEmpty()
-                                                    ? group->resultText
-                                                    : group->channelTrxId;
-                purchase.originalChannelBalance = JsonNumber(group->getCanRefundAmount());
-            }
+        if (group) {
+            const QString resultText = group->resultText.value_or(QString());
+            // Adyen refunds against its own reference; without one the
+            // channel's id still lets the refund start.
+            purchase.originalChannelTrxId = command.channel == s_adyen && !resultText.isEmpty()
+                                                ? group->resultText
+                                                : group->channelTrxId;
+            purchase.originalChannelBalance = JsonNumber(group->getCanRefundAmount());
         }
         purchase.isNewRequest = !decision.reused;
         co_return Answer::success(std::move(purchase));
@@ -239,6 +248,8 @@ ChannelPaymentActivityDataService::_getToRefundDTO(QString deptCode, QString cha
             QList<ChannelToRefundDTO> list;
             for (const Json &row : groups.data.value_or(QList<Json>()))
                 list.append(ChannelToRefundDTO::fromJson(row));
+            auto netting = _netOfRefunds(std::move(list), deptCode, channel, orderNo);
+            list = co_await netting;
             found = mostRefundable(std::move(list));
             foundLocally = found.has_value();
         }
@@ -272,6 +283,52 @@ ChannelPaymentActivityDataService::_getToRefundDTO(QString deptCode, QString cha
             found->resultText = transaction.data->resultText;
     }
     co_return found;
+}
+
+QCoro::Task<QList<ChannelToRefundDTO>>
+ChannelPaymentActivityDataService::_netOfRefunds(QList<ChannelToRefundDTO> groups, QString deptCode,
+                                                 QString channel, Json orderNo)
+{
+    const CallOptions local{.providerType = ProviderTypes::local};
+    // The succeeded refunds of the order's tenders on this channel: by the
+    // transaction each names, or, for a row stored before refunds named
+    // one, by the order alone.
+    auto reading = rawQueryMapListAsync(
+        QStringLiteral("SELECT IFNULL(originalChannelTrxId, '') AS original, SUM(ABS(amount)) AS refunded "
+                       "FROM %1 WHERE deptCode = ? AND channel = ? AND status = 2 AND amount < 0 AND "
+                       "(originalChannelTrxId IN (SELECT channelTrxId FROM %1 WHERE deptCode = ? AND "
+                       "orderNo = ? AND channel = ? AND status = 2) OR (originalChannelTrxId IS NULL AND "
+                       "originalOrderNo = ?)) GROUP BY IFNULL(originalChannelTrxId, '')")
+            .arg(ChannelPaymentActivity::tableName()),
+        {Json(deptCode), Json(channel), Json(deptCode), orderNo, Json(channel), orderNo}, local);
+    const ApiResponse<QList<Json>> refunds = co_await reading;
+    if (!refunds.isSuccess())
+        throw std::runtime_error(refunds.message.toStdString());
+    QHash<QString, Decimal> refundedBy;
+    for (const Json &row : refunds.data.value_or(QList<Json>())) {
+        const Json original = row.value("original", Json(""));
+        const Json amount = row.value("refunded", Json(0));
+        refundedBy[QString::fromStdString(original.is_string() ? original.get<std::string>() : std::string())] +=
+            Decimal::fromDouble(amount.is_number() ? amount.get<double>() : 0.0);
+    }
+    // An unnamed refund can only be told apart when the order paid once on the channel.
+    const Decimal unnamed = refundedBy.value(QString());
+    if (!unnamed.isZero() && groups.size() != 1)
+        logE(QStringLiteral("Refunds of %1 that name no transaction are not netted")
+                 .arg(QString::fromStdString(orderNo.is_string() ? orderNo.get<std::string>() : std::string())),
+             QString());
+    for (ChannelToRefundDTO &group : groups) {
+        Decimal refunded = refundedBy.value(group.channelTrxId.value_or(QString()));
+        if (groups.size() == 1)
+            refunded += unnamed;
+        if (refunded.isZero())
+            continue;
+        const Decimal left = Decimal::fromDouble(group.getCanRefundAmount()) - refunded;
+        const double remaining = left.sign() < 0 ? 0.0 : left.toDouble();
+        group.amount = JsonNumber(remaining);
+        group.realAmount = JsonNumber(remaining);
+    }
+    co_return groups;
 }
 
 QCoro::Task<std::optional<ChannelPaymentActivity>>

@@ -39,10 +39,13 @@ public:
     _serverNodeStartChannelPayActivity(ChannelPayCommand command);
     // The paid transaction a refund of `buzTrxID` goes back to: the local
     // groups of its order first, else the cloud's; the one with the most
-    // left to refund.
+    // left to refund, net of the succeeded refunds against it.
     [[nodiscard]] QCoro::Task<std::optional<ChannelToRefundDTO>>
     _getToRefundDTO(QString deptCode, QString channel, QString buzTrxID);
 
 private:
     [[nodiscard]] QCoro::Task<ApiResponse<ActionData>> _startAction(ChannelPayCommand command);
+    // The groups less the succeeded refunds against each.
+    [[nodiscard]] QCoro::Task<QList<ChannelToRefundDTO>>
+    _netOfRefunds(QList<ChannelToRefundDTO> groups, QString deptCode, QString channel, Json orderNo);
 };

@@ -289,6 +289,68 @@ TEST_P(ChannelActivityTest, AnOrdersAnsweredPaymentIsReadWhereTheTableIs)
     EXPECT_THAT(unread.text(), Not(HasSubstr(route)));
 }
 
+TEST_P(ChannelActivityTest, ARefundIsNettedFromTheTransactionItWentBackTo)
+{
+    struct Refund {
+        const char *key;
+        const char *original; // nullptr: a row stored before refunds named their transaction
+        double amount;
+        qint64 status;
+    };
+    struct Case {
+        const char *name;
+        // The order's paid transactions: TX-B alone, or TX-A and TX-B.
+        bool twoTransactions;
+        std::vector<Refund> earlier;
+        const char *channelTrxId;
+        double balance;
+    };
+    const Case all[] = {
+        // TX-B paid 9 (real 11), TX-A 10.
+        {"NoneYet", true, {}, "TX-B", 11},
+        {"OnlySucceededOnesCount", true, {{"R-1", "TX-B", -6, 2}, {"R-2", "TX-B", -3, 3}}, "TX-A", 10},
+        {"EachAgainstItsOwn", true, {{"R-1", "TX-B", -2, 2}, {"R-3", "TX-A", -4, 2}}, "TX-B", 9},
+        {"AllGivenBack", false, {{"R-1", "TX-B", -11, 2}}, "TX-B", 0},
+        {"UnnamedWithOneTransaction", false, {{"R-1", nullptr, -7.5, 2}}, "TX-B", 3.5},
+        // Which of two it went back to is unknown: neither is lowered by it.
+        {"UnnamedWithTwoTransactions", true, {{"R-1", nullptr, -7.5, 2}}, "TX-B", 11},
+    };
+    for (const Case &c : all) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("DELETE FROM eft_channel_payment_activity"));
+        const auto put = [this](const char *key, const char *order, Json extra) {
+            Json row{{"buzTrxID", key}, {"deptCode", "D1"}, {"orderNo", order},
+                     {"channel", "Tyro"}, {"currency", "AUD"}};
+            for (auto it = extra.begin(); it != extra.end(); ++it)
+                row[it.key()] = it.value();
+            putActivity(row);
+        };
+        put("B-P2", "SO-1", {{"channelTrxId", "TX-B"}, {"amount", 5}, {"realAmount", 7}, {"status", 2}});
+        put("B-P3", "SO-1", {{"channelTrxId", "TX-B"}, {"amount", 4}, {"realAmount", 4}, {"status", 2}});
+        if (c.twoTransactions)
+            put("B-P1", "SO-1", {{"channelTrxId", "TX-A"}, {"amount", 10}, {"realAmount", 10}, {"status", 2}});
+        for (const Refund &r : c.earlier) {
+            Json refund{{"channelTrxId", std::string("TX-") + r.key}, {"amount", r.amount},
+                        {"status", r.status}, {"originalOrderNo", "SO-1"}};
+            if (r.original)
+                refund["originalChannelTrxId"] = r.original;
+            put(r.key, "SO-R", refund);
+        }
+        ChannelPayCommand refund = channelCommand(QStringLiteral("B-R-") + QLatin1String(c.name), -1);
+        refund.originalBuzTrxID = QStringLiteral("B-P2");
+        const auto started = start(refund);
+        ASSERT_TRUE(started.hasSuccessData()) << started.message.toStdString();
+        EXPECT_EQ(started.data->originalChannelTrxId, QString::fromLatin1(c.channelTrxId));
+        EXPECT_EQ(started.data->originalChannelBalance, JsonNumber(c.balance));
+        // The new refund's row names its transaction for the next look-up.
+        const Json stored = sqliteCli(dbFile(), QStringLiteral("SELECT originalChannelTrxId FROM "
+                                                               "eft_channel_payment_activity WHERE buzTrxID = 'B-R-%1'")
+                                                    .arg(QLatin1String(c.name)));
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored.at(0)["originalChannelTrxId"], Json(c.channelTrxId));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, ChannelActivityTest, ::testing::Values(false, true),
                          channel_payment_fixture::terminalName);
 

@@ -22,7 +22,7 @@
 // confirm callback, then runs the after-payment callback and pops;
 // "/couponpayment" replaces itself with "/payment"; "/holdorder" and
 // "/sales" close with the next scripted result (nothing when none is left);
-// "/productinfo" closes at once.
+// "/productinfo" and "/downpaymentorder" close at once.
 // Each page acts once the event loop runs after it was opened.
 class SalesRoutes {
 public:
@@ -57,6 +57,16 @@ public:
             }
             later([this, result, page = QPointer<QWidget>(page)] {
                 close(page, result ? std::optional<std::shared_ptr<OrderViewModel>>(result) : std::nullopt);
+            });
+            return page;
+        }));
+        // The lay-by list closes at once.
+        routes.push_back(makeRouteEntry(AppRoutes::downpaymentorder, [this](const NoArguments &) {
+            opened.append(QStringLiteral("/downpaymentorder"));
+            auto *page = new QLabel(QStringLiteral("/downpaymentorder"));
+            later([this, page = QPointer<QWidget>(page)] {
+                if (page)
+                    m_navigator->removePage(page);
             });
             return page;
         }));

@@ -3,6 +3,7 @@
 #include "data/business/channel_payment_activity.h"
 #include "data/business/channel_payment_transaction.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -424,6 +425,56 @@ TEST_F(CloudSimChannelPayTest, RefundGroupsSumTheSucceededActivitiesOfThePaidOrd
                                     query("D001", "Tyro", paidId))
                       .code,
                   QStringLiteral("1001"));
+    }
+}
+
+TEST_F(CloudSimChannelPayTest, RefundsAreNettedFromTheirTransactionAndNoRefundGoesBeyondIt)
+{
+    upload("payment/add-activity", activity("P-1", "O-1", "supay", 2, Json{{"channelTrxId", "CT-1"}}));
+    upload("payment/add-activity", activity("P-2", "O-1", "supay", 2, Json{{"channelTrxId", "CT-2"}}));
+    const auto refund = [](const char *id, double amount, int status, const char *original) {
+        return activity(id, "RO-1", "supay", status,
+                        Json{{"amount", amount}, {"realAmount", amount}, {"originalChannelTrxId", original},
+                             {"originalOrderNo", "O-1"}});
+    };
+    upload("payment/add-activity", refund("RF-1", -4.0, 2, "CT-1"));
+    upload("payment/add-activity", refund("RF-2", -5.0, 3, "CT-1"));
+    upload("payment/add-activity", refund("RF-3", -1.5, 2, "CT-2"));
+    const auto groups = listThroughClient(
+        QStringLiteral("payment/to-refund-activity"),
+        Json{{"deptCode", "D001"}, {"channel", "supay"}, {"orderNo", "P-1"}, {"originalBuzTrxID", nullptr}});
+    ASSERT_TRUE(groups.data);
+    ASSERT_EQ(groups.data->size(), 2);
+    EXPECT_EQ(groups.data->at(0).at("channelTrxId"), Json("CT-1"));
+    EXPECT_EQ(groups.data->at(0).at("amount"), Json(6.0)) << "the failed refund does not count";
+    EXPECT_EQ(groups.data->at(0).at("realAmount"), Json(6.0));
+    EXPECT_EQ(groups.data->at(1).at("amount"), Json(8.5));
+
+    struct Case {
+        const char *name;
+        double payAmount;
+        const char *named;
+        QString code;
+    };
+    const Case cases[] = {
+        {"above the most any transaction has left", -8.51, "", QStringLiteral("1001")},
+        {"all the most refundable has left", -8.5, "", QStringLiteral("1000")},
+        {"above what the named one has left", -6.01, "CT-1", QStringLiteral("1001")},
+        {"exactly what the named one has left", -6.0, "CT-1", QStringLiteral("1000")},
+        {"a payment is not a refund", 50.0, "", QStringLiteral("1000")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = "B-R" + std::to_string(++n);
+        Json body = command(key.c_str(), c.payAmount);
+        body["originalBuzTrxID"] = "P-1";
+        body["originalChannelTrxId"] = c.named;
+        const auto reply = postThroughClient(QStringLiteral("payment/channel-pay"), body);
+        EXPECT_EQ(reply.code, c.code) << reply.message.toStdString();
+        if (c.code != QStringLiteral("1000")) {
+            EXPECT_THAT(reply.message.toStdString(), ::testing::HasSubstr("balance:"));
+        }
     }
 }
 

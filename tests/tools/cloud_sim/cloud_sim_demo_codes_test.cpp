@@ -28,6 +28,8 @@
 #include <QMap>
 #include <QSet>
 
+#include "dataservices/domanservice/sales_order_to_ar_need_converter.h"
+
 #include <gtest/gtest.h>
 
 // Every code the demo seed writes, read back from a seeded simulator with the
@@ -89,6 +91,8 @@ TEST_F(CloudSimDemoCodesTest, EveryPaymentMethodHasTheKindAndLinkThePaymentScree
         {"CHANGE", SettlementKind::change, SettlementLink::none, false, false, false},
         {"ROUNDING", SettlementKind::rounding, SettlementLink::none, false, false, false},
         {"CREDIT", SettlementKind::receivableOffset, SettlementLink::none, false, false, false},
+        // What the coupon step pays with.
+        {"COUPON", SettlementKind::ordinary, SettlementLink::coupon, false, false, false},
     };
     QMap<QString, SettlementBrief> seeded;
     for (const SettlementBrief &method : records<SettlementBrief>("settlements"))
@@ -261,8 +265,14 @@ TEST_F(CloudSimDemoCodesTest, UnitsWarehousesChannelsAndTheCardTerminalLinkToWha
     QMap<QString, QMap<QString, MaterialUnitBrief>> units;
     for (const MaterialUnitBrief &unit : records<MaterialUnitBrief>("material-units"))
         units[unit.materialCode.value_or(QString())].insert(unit.unitCode.value_or(QString()), unit);
+    // One product takes lay-by deposits, known by its identity at any price typed.
+    int deposits = 0;
     for (const MaterialInfoBrief &product : records<MaterialInfoBrief>("material-infos")) {
         SCOPED_TRACE(product.materialCode.value_or(QString()).toStdString());
+        if (product.identityCode == SalesOrderToArNeedConverter::downPaymentIdentityCode) {
+            ++deposits;
+            EXPECT_TRUE(product.openPrice);
+        }
         const auto &own = units[product.materialCode.value_or(QString())];
         const QString hs = product.hsUnitCode.value_or(QString());
         const QString least = product.minUnitCode.value_or(QString());
@@ -272,6 +282,7 @@ TEST_F(CloudSimDemoCodesTest, UnitsWarehousesChannelsAndTheCardTerminalLinkToWha
         EXPECT_EQ(own[hs].unitRatio, product.hsUnitRatio);
         EXPECT_EQ(own[least].isMinUnit, true);
     }
+    EXPECT_EQ(deposits, 1);
     for (const char *collection : {"material-unit-prices", "relation-codes"}) {
         for (const Json &row : rows(collection)) {
             const QString product = PosJson::toQString(row.at("materialCode"));

@@ -39,7 +39,8 @@ const RecordSchema<ChannelPaymentActivity> &ChannelPaymentActivity::schema()
                              "amount",       "realAmount",   "surcharge",       "specialCharge",
                              "tips",         "cashOut",      "channel",         "enableTip",
                              "currency",     "channelTrxId", "originalOrderNo", "paymentTime",
-                             "successTime",  "linkToDevice", "status",          "syncStatus"}),
+                             "successTime",  "linkToDevice", "status",          "syncStatus",
+                             "originalChannelTrxId"}),
         {
             F::text("buzTrxID", &R::buzTrxID).column("nvarchar(50)").primaryKey(),
             // The column is a text one, so a stored id comes back as its decimal text.
@@ -61,7 +62,9 @@ const RecordSchema<ChannelPaymentActivity> &ChannelPaymentActivity::schema()
             F::text("currency", &R::currency).column("nvarchar(50)"),
             F::text("channelTrxId", &R::channelTrxId).column("nvarchar(50)", 1.4),
             F::text("originalOrderNo", &R::originalOrderNo).column("nvarchar(50)", 1.4),
-            F::text("originalChannelTrxId", &R::originalChannelTrxId).notColumn(),
+            // A refund's paid transaction: the refunds against it are netted
+            // from what it still has to give back.
+            F::text("originalChannelTrxId", &R::originalChannelTrxId).column("nvarchar(50)", 1.5),
             F::number("originalChannelBalance", &R::originalChannelBalance).notColumn(),
             F::text("paymentTime", &R::paymentTime).column("nvarchar(50)"),
             F::text("successTime", &R::successTime).column("nvarchar(50)", 1.4),

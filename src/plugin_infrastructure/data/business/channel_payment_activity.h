@@ -26,8 +26,9 @@ public:
     bool enableTip = false;
     std::optional<QString> channelTrxId;
     std::optional<QString> originalOrderNo;
-    // JSON only: no column keeps them.
+    // A refund's original transaction (its channelTrxId).
     std::optional<QString> originalChannelTrxId;
+    // JSON only: no column keeps it.
     std::optional<JsonNumber> originalChannelBalance;
     std::optional<QString> currency;
     // UTC, ISO 8601 with "Z".

@@ -178,7 +178,7 @@ TEST(BusinessRecordsTest, DefinitionsCreateTheDocumentTables)
          "channel nvarchar(50), enableTip TINYINT, currency nvarchar(50), "
          "channelTrxId nvarchar(50)@1.4, originalOrderNo nvarchar(50)@1.4, "
          "paymentTime nvarchar(50), successTime nvarchar(50)@1.4, linkToDevice INT, status INT, "
-         "syncStatus TINYINT",
+         "syncStatus TINYINT, originalChannelTrxId nvarchar(50)@1.5",
          0},
         {ChannelPaymentTransaction::tableDefine(), 1.3,
          "requestID nvarchar(50)*, buzId nvarchar(50), eFTPOSType INT, payStatus INT, "

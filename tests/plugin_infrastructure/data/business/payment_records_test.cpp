@@ -231,7 +231,8 @@ TEST(PaymentRecordsTest, TerminalRecordsStoreAndReadBack)
     file.create(ChannelPaymentActivity::tableDefine());
     file.create(ChannelPaymentTransaction::tableDefine());
 
-    // A cloud activity: its id and the refund's original fields, which have no column.
+    // A cloud activity: its id and the refund's original transaction; the
+    // balance has no column.
     const ChannelPaymentActivity activity = ChannelPaymentActivity::fromJson(
         PosJson::parse(businessFixture("channel_payment_activity.json")));
     file.insert(activity);
@@ -240,10 +241,9 @@ TEST(PaymentRecordsTest, TerminalRecordsStoreAndReadBack)
     EXPECT_EQ(activityRows.at(0)["buzId"], Json("1700000000000123457"));
     const ChannelPaymentActivity activityBack = file.readBack<ChannelPaymentActivity>();
     EXPECT_EQ(activityBack.buzId, 1700000000000123457LL);
-    EXPECT_FALSE(activityBack.originalChannelTrxId.has_value());
+    EXPECT_EQ(activityBack.originalChannelTrxId, activity.originalChannelTrxId);
     EXPECT_FALSE(activityBack.originalChannelBalance.has_value());
     Json expected = activity.toJson();
-    expected["originalChannelTrxId"] = nullptr;
     expected["originalChannelBalance"] = nullptr;
     for (const char *amount : {"amount", "tips", "cashOut"})
         expected[amount] = expected[amount].get<double>();

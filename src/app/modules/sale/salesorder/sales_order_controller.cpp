@@ -9,6 +9,8 @@
 #include "dataservices/sales_order_data_service.h"
 #include "dataservices/settlement_data_service.h"
 #include "modules/sale/home/sales_dialogs.h"
+#include "modules/sale/salesorder/open_order_payment.h"
+#include "modules/sale/salesorder/order_listing.h"
 #include "startup/infra_global.h"
 
 #include <QPointer>
@@ -109,13 +111,7 @@ QCoro::Task<> SalesOrderController::fetchData()
     const LoadGeneration::Ticket ticket = m_listings.next();
     QPointer<SalesOrderController> self(this);
     const SalesOrderQC query = salesOrderQuery(queryInputs());
-    ApiResponse<QList<SalesOrderMainDTO>> answer;
-    try {
-        SalesOrderDataService service;
-        answer = co_await service.querySalesOrdersAsync(query);
-    } catch (const std::exception &error) {
-        answer = ApiResponse<QList<SalesOrderMainDTO>>::failure(QString::fromUtf8(error.what()));
-    }
+    const ApiResponse<QList<SalesOrderMainDTO>> answer = co_await OrderListing::query(query);
     if (!self || !m_listings.isCurrent(ticket))
         co_return;
     if (answer.isSuccess() && answer.data) {
@@ -127,15 +123,7 @@ QCoro::Task<> SalesOrderController::fetchData()
         state.orderCount = 0;
     }
     // The row follows the selected order, wherever this listing put it.
-    int index = SalesOrderState::noSelection;
-    const QString selected = state.selectedOrderId.value();
-    const QList<SalesOrderMainDTO> listed = state.orders.value();
-    for (int i = 0; !selected.isEmpty() && i < listed.size(); ++i)
-        if (listed.at(i).clientOrderMainID.value_or(QString()) == selected) {
-            index = i;
-            break;
-        }
-    state.selectedIndex = index;
+    state.selectedIndex = OrderListing::indexOf(state.orders.value(), state.selectedOrderId.value());
     // Read silently: the right is asked for, with its message, on the press.
     state.refundAllowed = permitted(kRefundRight);
     state.checkOutAllowed = permitted(kCheckOutRight);

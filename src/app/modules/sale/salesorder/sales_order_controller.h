@@ -66,6 +66,7 @@ public:
     // unless a test gives its own.
     void setDialogs(std::shared_ptr<SalesDialogs> dialogs) { m_dialogs = std::move(dialogs); }
     SalesDialogs &dialogs();
+    std::shared_ptr<SalesDialogs> dialogsHandle();
 
     // Taken from the route's arguments before the first listing.
     void setOnlyUnpaid(bool only) { state.onlyUnpaidOrders = only; }
@@ -128,10 +129,6 @@ public:
     // "payment": the selected order, when it may be paid, in the payment
     // screen; false when it may not. Lists again when the payment is over.
     QCoro::Task<bool> showPayment();
-    // The shared models as the payment of `listed`; false without its full order.
-    QCoro::Task<bool> initPaymentModel(SalesOrderMainDTO listed, double salesAmount, double paidAmount);
-    QCoro::Task<> fetchCustomer();
-    QCoro::Task<> fetchValidCouponInfo(QString customerId, SalesOrderMainDTO order, double paidAmount);
     QCoro::Task<ApiResponse<CommonActionResult>> doPaymentOrder(SalesPaymentBillReq request);
     // The paid row shows its payment until the list is read again.
     QCoro::Task<> afterPayment();
@@ -141,10 +138,12 @@ public:
     // Closes "/sales" with the refund order; the page sets it.
     std::function<void(std::shared_ptr<OrderViewModel>)> closeWithRefund;
 
+    // Where the payment screen opens.
+    Navigator *paymentNavigator() const { return navigator(); }
+
 private:
     Navigator *navigator() const;
     QCoro::Task<bool> billsMatch(SalesOrderMainDTO listed);
-    QCoro::Task<std::optional<QString>> referencedOrderId(QString orderCode);
     // The listed order of the selection, found by its id.
     std::optional<SalesOrderMainDTO> listedSelection() const;
     QCoro::Task<> loadSelection(SalesOrderMainDTO order, LoadGeneration::Ticket ticket);

@@ -181,6 +181,29 @@ TEST_F(HomePageActionsTest, OrdersHoldsTheOrderListsTheUnpaidOnesAndTakesWhatThe
     }
 }
 
+TEST_F(HomePageActionsTest, SaleOrdersIsOfferedWithTheCheckOutRightAndOpensTheLayByList)
+{
+    show(QSize(1280, 800));
+    infraOptions().authSettings.userFunctions = QStringList{};
+    EXPECT_EQ(MoreFunctionWidget(home.get(), 180, 64).button(QStringLiteral("sale_orders")), nullptr);
+    infraOptions().authSettings.userFunctions = QStringList{QStringLiteral("Pos_CheckOut")};
+    scan(QStringLiteral("9300000000011"));
+    settle();
+    MoreFunctionWidget sheet(home.get(), 180, 64);
+    AppButton *entry = sheet.button(QStringLiteral("sale_orders"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->text(), Texts::lookup(QStringLiteral("sale_orders")));
+    QTest::mouseClick(entry, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        FakeClock::drainEvents();
+        return routes.settled() && !routes.opened.isEmpty();
+    }));
+    settle();
+    EXPECT_EQ(routes.opened, QStringList{QStringLiteral("/downpaymentorder")});
+    EXPECT_TRUE(liveCodes().isEmpty()) << "the open order was held first";
+    EXPECT_EQ(autoHeld().size(), 1);
+}
+
 TEST_F(HomePageActionsTest, ALongPressOnAProductOpensItsInformationAfterTheVariantChoice)
 {
     show(QSize(1280, 800));

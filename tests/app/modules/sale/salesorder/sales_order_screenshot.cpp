@@ -3,6 +3,8 @@
 
 #include "core/main_window.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "modules/sale/laybyorder/unpaid_sale_order_controller.h"
+#include "modules/sale/laybyorder/unpaid_sale_order_page.h"
 #include "modules/sale/salesorder/sales_order_page.h"
 #include "modules/sale/salesorder/widgets/orders_widget.h"
 #include "modules/sale/salesorder/widgets/screen_widget.h"
@@ -16,7 +18,7 @@
 namespace {
 namespace sales_order_screenshot {
 
-enum class View { list, filter, sale, refundOrder, refund, phoneList, phoneOrder };
+enum class View { list, filter, sale, refundOrder, refund, phoneList, phoneOrder, layBy };
 
 struct Shot {
     const char *name;
@@ -46,12 +48,14 @@ protected:
             orderRow("C-A", "SO-D1-000301", "2024-03-05T10:00:00.000",
                      {{"totalBillAmount", 83.77}, {"totalFAmount", 77.77}, {"totalDeductAmount", 6.0},
                       {"ePayAmount", 77.77}, {"initPaidAmount", 77.77}, {"remark", "Gift wrap, please"},
+                      {"expireDate", "2024-06-30T00:00:00.000"},
                       {"items", Json::array({discounted, returned, weighed})}}),
             orderRow("C-B", "SO-D1-000302", "2024-03-05T10:30:00.000",
                      {{"cusName", "Walk-in customer"}, {"ePayAmount", 20.0}, {"initPaidAmount", 20.0}}),
             orderRow("C-R", "SO-D1-000303", "2024-03-05T11:00:00.000",
                      {{"orderType", 5}, {"totalBillAmount", -20.0}, {"totalFAmount", -20.0}, {"totalGSTAmount", -1.82},
-                      {"ePayAmount", -20.0}, {"initPaidAmount", 0.0}, {"referMainCode", "SO-D1-000301"},
+                      {"ePayAmount", -20.0}, {"initPaidAmount", 0.0}, {"eAccountedAmount", -20.0},
+                      {"referMainCode", "SO-D1-000301"},
                       {"items", Json::array({lineRow(1, "Green tea bags", -2, 10, {{"fAmount", -20.0}})})}}),
         }));
         storeCustomer("C1", "Bea Brown", {{"memberCode", "M-7"}});
@@ -86,7 +90,13 @@ TEST_P(SalesOrderScreenshot, ThePageReadsAsACashierSeesIt)
     const bool phone = param.view == View::phoneList || param.view == View::phoneOrder;
     const int row = param.view == View::refundOrder ? 0 : 2;
     SalesOrderPage *page = nullptr;
-    if (param.view == View::phoneOrder) {
+    std::shared_ptr<UnPaidSaleOrderController> layBy;
+    if (param.view == View::layBy) {
+        layBy = std::make_shared<UnPaidSaleOrderController>();
+        awaitTask(layBy->fetchData());
+        layBy->selectOrder(0);
+        window.pages()->addWidget(new UnPaidSaleOrderPage(layBy));
+    } else if (param.view == View::phoneOrder) {
         awaitTask(controller->selectOrder(row));
         window.pages()->addWidget(new SalesOrderDetailPage(controller));
     } else {
@@ -146,6 +156,9 @@ std::vector<Shot> shots()
         {"refund_panel_1194x834_zh", View::refund, {1194, 834}, "blue", "zh"},
         {"phone_list_720x1280_2x", View::phoneList, {360, 640}, "blue", "en", 2},
         {"phone_order_720x1280_2x", View::phoneOrder, {360, 640}, "blue", "en", 2},
+        {"layby_list_1194x834", View::layBy, {1194, 834}},
+        {"layby_list_1920x1080_dark", View::layBy, {1920, 1080}, "dark"},
+        {"layby_list_1194x834_zh", View::layBy, {1194, 834}, "blue", "zh"},
     };
     return list;
 }

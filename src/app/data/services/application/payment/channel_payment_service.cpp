@@ -14,6 +14,7 @@
 #include "startup/infra_global.h"
 #include "utils/decimal.h"
 #include "utils/logger.h"
+#include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 
 #include <QSet>
@@ -329,6 +330,13 @@ QCoro::Task<> ChannelPaymentService::_doRefund(ChannelPayCommand command,
         request.amount =
             channelMoney(Decimal::fromDouble(std::fabs(requiredChannelNumber(command.payAmount, "payAmount"))));
         request.currency = currency;
+        // Never more than the paid transaction has left; the terminal is not asked.
+        if (originalBalance && qRound64(request.amount * 100) > qRound64(*originalBalance * 100)) {
+            failure = Texts::lookupPositional(QStringLiteral("refund_balance_insufficient_message"),
+                                              {NumberDisplay::toMoneyString(*originalBalance)});
+            fail(callback, failure);
+            co_return;
+        }
 
         const std::shared_ptr<BaseProvider> provider = _getProvider(command.linkToDevice);
         const QPointer<QWidget> context = outlets().context();

@@ -10,6 +10,7 @@
 #include "modules/sale/home/order_widgets/promotion_reward_view.h"
 #include "modules/sale/home/widgets/home_keypad_sheet.h"
 #include "core/guarded_zone.h"
+#include "routes/app_routes.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"
 
@@ -302,6 +303,13 @@ MoreFunctionWidget::MoreFunctionWidget(HomeController *controller, qreal buttonW
                  GuardedZone::start(self->guarded(QStringLiteral("Pos_CancelOrder"), Action::cancelSales));
          }},
         {"gift_card_sales", true, false, closeThen([] { GuardedZone::start(GiftCardSearchWidget::showForSale()); })},
+        {"sale_orders", !lacks("Pos_CheckOut"), false,
+         closeThen([owner] {
+             GuardedZone::start([](QPointer<HomeController> home) -> QCoro::Task<> {
+                 if (home)
+                     (void)co_await home->holdAndToNamed(AppRoutes::downpaymentorder);
+             }(owner));
+         })},
         {"cash_float", true, false,
          [self] {
              if (self)

@@ -10,6 +10,7 @@
 #include "core/main_window.h"
 #include "core/navigator.h"
 #include "core/save_guard.h"
+#include "data/enums/app_enums.h"
 #include "core/screen_units.h"
 #include "data/enums/app_enums.h"
 #include "dataservices/application/loyalty_data_service.h"

@@ -7,6 +7,7 @@
 #include "global_widgets/date_field/date_field.h"
 #include "global_widgets/input/app_input_field.h"
 #include "global_widgets/popup/popup_window.h"
+#include "modules/sale/salesorder/order_listing.h"
 #include "modules/sale/salesorder/sales_order_controller.h"
 #include "modules/sale/salesorder/widgets/state_badge.h"
 #include "utils/number_extensions.h"
@@ -51,9 +52,11 @@ QString money(const std::optional<JsonNumber> &value)
 
 } // namespace
 
-SalesOrderListModel::SalesOrderListModel(SalesOrderController *controller, QObject *parent)
+SalesOrderListModel::SalesOrderListModel(const QProperty<QList<SalesOrderMainDTO>> &orders,
+                                         const QProperty<int> &count, QObject *parent)
     : QAbstractListModel(parent)
-    , m_controller(controller)
+    , m_orders(orders)
+    , m_count(count)
 {
 }
 
@@ -66,7 +69,7 @@ QVariant SalesOrderListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    const QList<SalesOrderMainDTO> orders = m_controller->state.orders.value();
+    const QList<SalesOrderMainDTO> &orders = m_orders.value();
     if (index.row() >= orders.size())
         return {};
     return orders.at(index.row()).orderCode.value_or(QString());
@@ -75,7 +78,7 @@ QVariant SalesOrderListModel::data(const QModelIndex &index, int role) const
 void SalesOrderListModel::reload()
 {
     beginResetModel();
-    m_rows = qMin(m_controller->state.orderCount.value(), int(m_controller->state.orders.value().size()));
+    m_rows = qMin(m_count.value(), int(m_orders.value().size()));
     endResetModel();
 }
 
@@ -107,14 +110,8 @@ void SalesOrderRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const SalesOrderMainDTO &order = orders.at(index.row());
     painter->save();
     const QRect row = option.rect;
-    if (index.row() == m_controller->state.selectedIndex.value())
-        painter->fillRect(row, AppColorStyle::backgroundHighlight());
-    painter->setPen(AppColorStyle::line());
-    painter->drawLine(row.bottomLeft(), row.bottomRight());
-    QFont font = option.font;
-    font.setPixelSize(14);
-    painter->setFont(font);
-    painter->setPen(AppColorStyle::onBackground());
+    OrderListing::paintRowFrame(*painter, option, index.row() == m_controller->state.selectedIndex.value());
+    const QFont font = painter->font();
     const QString customer = order.cusName.value_or(QString());
     const QString code = order.orderCode.value_or(QString());
     const QString date = order.billDate.value_or(QString()).left(10);
@@ -260,7 +257,7 @@ OrdersWidget::OrdersWidget(std::shared_ptr<SalesOrderController> controller, QWi
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorStyle::line().name()));
     column->addWidget(divider);
 
-    m_model = new SalesOrderListModel(c, this);
+    m_model = new SalesOrderListModel(c->state.orders, c->state.orderCount, this);
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("ordersList"));
     m_list->setModel(m_model);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/business/sales_order_dto.h"
+
 #include <QAbstractListModel>
+#include <QProperty>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -12,11 +15,13 @@ class AppInputField;
 class QListView;
 class SalesOrderController;
 
-// The listed orders as rows of a list view; the rows are painted on demand.
+// Listed orders as rows of a list view, as many as the count says; the
+// rows are painted on demand by the list's delegate.
 class SalesOrderListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit SalesOrderListModel(SalesOrderController *controller, QObject *parent = nullptr);
+    SalesOrderListModel(const QProperty<QList<SalesOrderMainDTO>> &orders, const QProperty<int> &count,
+                        QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -24,7 +29,8 @@ public:
     void selectionMoved();
 
 private:
-    SalesOrderController *m_controller;
+    const QProperty<QList<SalesOrderMainDTO>> &m_orders;
+    const QProperty<int> &m_count;
     int m_rows = 0;
 };
 

@@ -23,6 +23,8 @@
 #include "support/scripted_payment_provider.h"
 #include "utils/logger.h"
 #include "utils/logger_file_output.h"
+#include "utils/number_extensions.h"
+#include "utils/text_tables.h"
 
 #include <QFile>
 
@@ -592,6 +594,32 @@ TEST_F(ChannelPaymentTest, ARefundGoesBackToTheOriginalPaymentsReference)
     third.originalOrderNo = QStringLiteral("SO-1");
     pay(third);
     EXPECT_EQ(m_card->calls().last().originalTxnId, "");
+}
+
+TEST_F(ChannelPaymentTest, ARefundAboveWhatThePaymentHasLeftNeverReachesTheTerminal)
+{
+    pay(tender(QStringLiteral("B-1"), 30));
+    const auto refundOf = [](const char *key, double amount) {
+        ChannelPayCommand refund = tender(QString::fromLatin1(key), amount);
+        refund.orderNo = QStringLiteral("RF-1");
+        refund.originalOrderNo = QStringLiteral("SO-1");
+        refund.originalBuzTrxID = QStringLiteral("B-1");
+        return refund;
+    };
+    ASSERT_EQ(pay(refundOf("R-1", -20)).result, true);
+    const qsizetype calls = m_card->calls().size();
+
+    m_messages.clear();
+    EXPECT_EQ(pay(refundOf("R-2", -12.5)).result, false);
+    EXPECT_EQ(m_card->calls().size(), calls) << "the terminal was asked";
+    EXPECT_EQ(m_messages, QStringList{Texts::lookupPositional(QStringLiteral("refund_balance_insufficient_message"),
+                                                              {NumberDisplay::toMoneyString(10)})});
+
+    // Exactly what is left goes through, and then nothing is left.
+    EXPECT_EQ(pay(refundOf("R-3", -10)).result, true);
+    EXPECT_EQ(m_card->calls().last().amount, 10);
+    EXPECT_EQ(pay(refundOf("R-4", -0.01)).result, false);
+    EXPECT_EQ(m_card->calls().size(), calls + 1);
 }
 
 class FilterBuzTrxIdTest : public ChannelPaymentTest {
