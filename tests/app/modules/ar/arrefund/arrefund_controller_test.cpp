@@ -6,6 +6,8 @@
 #include "services/sequence/service/sequence_service.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "core/overlay_layer.h"
+#include "global_widgets/dialog/app_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +198,8 @@ TEST_F(ArRefundControllerTest, RefundPaysOutOnThePaymentScreenAndStoresOneCredit
     method = QStringLiteral("refund");
     EXPECT_EQ(payAndLeave([](ArRefundController &r) -> QCoro::Task<> { (void)co_await r.showPayment(); }(refund)),
               QStringLiteral("/payment"))
-        << messages.join(QLatin1Char('|')).toStdString();
+        << messages.join(QLatin1Char('|')).toStdString() << " overlays " << AppDialog::layer()->count() << " "
+        << (AppDialog::layer()->topmost() ? AppDialog::layer()->topmost()->metaObject()->className() : "");
     EXPECT_FALSE(creditOffered);
     const std::shared_ptr<PaymentViewModel> payment = refund.paymentViewModel;
     EXPECT_TRUE(payment->isRefund);

@@ -1,5 +1,6 @@
 #include "arrefund_screen_widget.h"
 
+#include "common/service_locator.h"
 #include "config/config_x_service.h"
 #include "config/infrastructure_options.h"
 #include "core/guarded_zone.h"
@@ -10,7 +11,6 @@
 #include "modules/ar/ar_icons.h"
 #include "modules/ar/arrefund/arrefund_controller.h"
 #include "modules/ar/arrefund/arrefund_rules.h"
-#include "startup/infra_global.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 
@@ -28,6 +28,13 @@ namespace arrefund_screen {
 QString tr_(const char *key)
 {
     return Texts::lookup(QString::fromLatin1(key));
+}
+
+// Rows are buttons, whose palette would draw plain text in the button's
+// own colour: each text names its colour.
+TextStyle plain()
+{
+    return AppTextStyle::normalRegular().withColor(AppColorStyle::onBackground());
 }
 
 QLabel *label(const QString &text, const TextStyle &style, QWidget *parent)
@@ -49,7 +56,7 @@ QWidget *valueRow(const QString &name, const QString &value, bool emphasised, QW
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(ScreenUnits::w(8), ScreenUnits::h(4), ScreenUnits::w(8), ScreenUnits::h(4));
     const TextStyle style = emphasised ? AppTextStyle::largeSemibold().withColor(AppColorStyle::highlight())
-                                       : AppTextStyle::normalRegular();
+                                       : plain();
     layout->addWidget(label(name, style, row), 1);
     QLabel *shown = label(value, style, row);
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -119,7 +126,7 @@ ArRefundScreenWidget::ArRefundScreenWidget(std::shared_ptr<ArRefundController> c
 {
     setObjectName(QStringLiteral("arRefundScreen"));
     QPointer<ArRefundScreenWidget> self(this);
-    const bool mobile = Responsive::isMobile(this);
+    const bool mobile = ScreenUnits::instance()->isMobile();
     QBoxLayout *layout = mobile ? static_cast<QBoxLayout *>(new QVBoxLayout(this)) : new QHBoxLayout(this);
     layout->setContentsMargins(ScreenUnits::w(12), ScreenUnits::h(8), ScreenUnits::w(12), ScreenUnits::h(8));
 
@@ -172,7 +179,8 @@ ArRefundScreenWidget::ArRefundScreenWidget(std::shared_ptr<ArRefundController> c
     confirm.text = tr_("confirm");
     confirm.width = 200;
     confirm.height = 48;
-    confirm.operateDisabled = infraOptions().authSettings.notInPermission(QStringLiteral("Pos_Refund"));
+    const std::shared_ptr<InfrastructureOptions> options = ServiceLocator::find<InfrastructureOptions>();
+    confirm.operateDisabled = !options || options->authSettings.notInPermission(QStringLiteral("Pos_Refund"));
     confirm.onPressed = [self] {
         if (self)
             GuardedZone::start(self->m_controller->pressConfirm());
@@ -223,7 +231,7 @@ void ArRefundScreenWidget::fillSource()
                                                                  .arg(AppColorStyle::highlight().name(),
                                                                       line.getDisplayQuantity().toHtmlEscaped(),
                                                                       line.unitName.value_or(QString()).toHtmlEscaped()),
-                              AppTextStyle::normalRegular(), row);
+                              plain(), row);
         title->setTextFormat(Qt::RichText);
         title->setWordWrap(true);
         texts->addWidget(title);
@@ -239,7 +247,7 @@ void ArRefundScreenWidget::fillSource()
             texts->addWidget(refund);
         }
         rowLayout->addLayout(texts, 1);
-        QLabel *amount = label(moneyOrEmpty(line.fAmount), AppTextStyle::normalRegular(), row);
+        QLabel *amount = label(moneyOrEmpty(line.fAmount), plain(), row);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         rowLayout->addWidget(amount);
         connect(row, &QAbstractButton::clicked, this, [self, index] {
@@ -282,10 +290,10 @@ void ArRefundScreenWidget::fillTarget()
         row->setObjectName(QStringLiteral("targetLine%1").arg(index));
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(ScreenUnits::w(8), ScreenUnits::h(6), ScreenUnits::w(8), ScreenUnits::h(6));
-        QLabel *title = label(lineTitle(line), AppTextStyle::normalRegular(), row);
+        QLabel *title = label(lineTitle(line), plain(), row);
         title->setWordWrap(true);
         rowLayout->addWidget(title, 1);
-        QLabel *amount = label(moneyOrEmpty(line.fAmount), AppTextStyle::normalRegular(), row);
+        QLabel *amount = label(moneyOrEmpty(line.fAmount), plain(), row);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         rowLayout->addWidget(amount);
         connect(row, &QAbstractButton::clicked, this, [self, index] {
