@@ -39,6 +39,11 @@ Json storedInvoice()
                                             {"fAmount", 40}}})}});
 }
 
+QCoro::Task<> showPaymentOf(ArRefundController *refund)
+{
+    (void)co_await refund->showPayment();
+}
+
 class ArRefundControllerTest : public ArCloudFixture {
 public:
     void SetUp() override
@@ -196,9 +201,10 @@ TEST_F(ArRefundControllerTest, RefundPaysOutOnThePaymentScreenAndStoresOneCredit
     entry = ArRefundController::Entry{2, 15};
     awaitTask(refund.selectItem(0));
     method = QStringLiteral("refund");
-    EXPECT_EQ(payAndLeave([](ArRefundController &r) -> QCoro::Task<> { (void)co_await r.showPayment(); }(refund)),
+    EXPECT_EQ(payAndLeave(std::function<QCoro::Task<>()>([&refund] { return showPaymentOf(&refund); })),
               QStringLiteral("/payment"))
-        << messages.join(QLatin1Char('|')).toStdString() << " overlays " << AppDialog::layer()->count() << " "
+        << messages.join(QLatin1Char('|')).toStdString() << " loading " << AppLoading::isShowing() << " overlays "
+        << AppDialog::layer()->count() << " "
         << (AppDialog::layer()->topmost() ? AppDialog::layer()->topmost()->metaObject()->className() : "");
     EXPECT_FALSE(creditOffered);
     const std::shared_ptr<PaymentViewModel> payment = refund.paymentViewModel;
