@@ -6,6 +6,7 @@
 #include "services/sequence/service/sequence_service.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "support/sqlite_cli.h"
 #include "core/overlay_layer.h"
 #include "global_widgets/dialog/app_dialog.h"
 
@@ -268,6 +269,45 @@ TEST_F(ArRefundControllerTest, CreditKeepsTheNoteAndOffersTheCustomersOpenInvoic
     ASSERT_EQ(offsetRows.size(), 1);
     EXPECT_EQ(offsetRows.at(0).needBillCode, std::optional<QString>(QStringLiteral("INV-802")));
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(ArRefundControllerTest, FromTheCloudTheCloudMakesTheNoteAndTheLocalCopyStaysBack)
+{
+    options().authSettings.userFunctions->append(QStringLiteral("Pos_CreditNote"));
+    Json cloudInvoice = storedInvoice();
+    cloudInvoice["clientNeedBillID"] = "L821";
+    cloudInvoice["needBillID"] = 821;
+    cloudInvoice["needBillCode"] = "INV-821";
+    putCloudBills(Json::array({cloudInvoice}));
+    controller = std::make_shared<ArRefundController>();
+    controller->showMessage = [this](QString text) -> QCoro::Task<> {
+        messages.append(text);
+        co_return;
+    };
+    controller->showToast = controller->showMessage;
+    controller->chooseMethod = [](bool) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("credit"); };
+    controller->showOffset = [](ArRefundController &) -> QCoro::Task<> { co_return; };
+    ArRefundArgs arguments;
+    arguments.needBillID = 821;
+    arguments.clientNeedBillID = QStringLiteral("L821");
+    arguments.forceFromCloud = true;
+    controller->start(arguments);
+    awaitTask(controller->fetchOneArNeed());
+    ASSERT_EQ(controller->state.invoiceCode.value(), QStringLiteral("INV-821")) << messages.join(QLatin1Char('|')).toStdString();
+    awaitTask(controller->selectAllItems());
+    (void)awaitTask(controller->showPayment());
+    ASSERT_TRUE(controller->creditNote) << messages.join(QLatin1Char('|')).toStdString();
+    const QString requestID = controller->creditNote->clientNeedBillID.value_or(QString());
+    const Json made = cloudBill(requestID.toUtf8().constData());
+    ASSERT_TRUE(made.is_object());
+    EXPECT_EQ(made.value("needType", Json()), Json(3));
+    // The copy here has the cloud's number and is held back from upload.
+    const Json rows = sqliteCli(dbFile(), QStringLiteral("SELECT needBillCode, syncStatus FROM ar_needbill WHERE "
+                                                         "clientNeedBillID = '%1'")
+                                              .arg(requestID));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.at(0).at("needBillCode"), made.at("needBillCode"));
+    EXPECT_NE(rows.at(0).at("syncStatus"), Json(1));
 }
 
 } // namespace arrefund_controller_test
