@@ -6,7 +6,9 @@
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
 #include "common/logging/log_util.h"
+#include "dataservices/application/loyalty_data_service.h"
 #include "dataservices/customer_data_service.h"
+#include "global_widgets/loading/app_loading.h"
 #include "dataservices/pay_con_data_service.h"
 #include "dataservices/settlement_data_service.h"
 #include "utils/text_tables.h"
@@ -117,6 +119,29 @@ QCoro::Task<std::optional<CustomerBrief>> findCustomer(std::optional<QString> cu
         logE(QStringLiteral("the customer of a receivable unreadable"), error);
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<QString> fetchValidCoupons(std::shared_ptr<PaymentViewModel> payment, QString customerId,
+                                       CouponValidReq request, bool couponStep)
+{
+    QString failure;
+    AppLoading::show();
+    try {
+        LoyaltyDataService loyalty;
+        const ApiResponse<ValidCouponDTO> answer =
+            co_await loyalty.getValidPreferential(LoyaltyPaths::validPreferential(customerId), request);
+        if (answer.hasSuccessData()) {
+            payment->validCoupon = answer.data;
+            if (couponStep && answer.data->couponList && !answer.data->couponList->isEmpty())
+                payment->paymentStep = PaymentStepEnum::coupon;
+        } else {
+            failure = answer.message;
+        }
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    AppLoading::dismiss();
+    co_return failure;
 }
 
 QCoro::Task<bool> open(Navigator *navigator, PaymentViewModel &payment, QString documentKey,

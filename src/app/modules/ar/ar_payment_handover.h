@@ -6,6 +6,7 @@
 #include "data/basic/settlement_brief.h"
 #include "data/business/sales_payment_bill_req.h"
 #include "dataservices/model/common_action_result.h"
+#include "dataservices/model/loyalty/coupon_valid_req.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -51,6 +52,12 @@ QCoro::Task<std::optional<QList<PayConBrief>>> fetchPayConditions(ShowMessage sh
 // found or it cannot be read (logged): the payment goes on without it.
 QCoro::Task<std::optional<CustomerBrief>> findCustomer(std::optional<QString> cusCode,
                                                        std::optional<QString> clientCusID);
+
+// The customer's valid coupons for the request, kept on the payment; with
+// couponStep and any coupon the payment starts at its coupon step. Empty
+// on success, else the failure's text (not shown here).
+QCoro::Task<QString> fetchValidCoupons(std::shared_ptr<PaymentViewModel> payment, QString customerId,
+                                       CouponValidReq request, bool couponStep);
 
 using Confirm = std::function<QCoro::Task<ApiResponse<CommonActionResult>>(SalesPaymentBillReq)>;
 using After = std::function<QCoro::Task<>()>;

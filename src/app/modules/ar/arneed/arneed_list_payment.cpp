@@ -184,23 +184,7 @@ QCoro::Task<> ArNeedListController::fetchValidCouponInfo(QString customerId, ArN
         lines.append(item);
     }
     request.orderMenuList = lines;
-    QString failure;
-    AppLoading::show();
-    try {
-        LoyaltyDataService loyalty;
-        const ApiResponse<ValidCouponDTO> answer =
-            co_await loyalty.getValidPreferential(LoyaltyPaths::validPreferential(customerId), request);
-        if (answer.hasSuccessData()) {
-            payment->validCoupon = answer.data;
-            if (answer.data->couponList && !answer.data->couponList->isEmpty())
-                payment->paymentStep = PaymentStepEnum::coupon;
-        } else {
-            failure = answer.message;
-        }
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    AppLoading::dismiss();
+    const QString failure = co_await ArPaymentHandover::fetchValidCoupons(payment, customerId, request, true);
     if (self && !failure.isEmpty())
         co_await showMessage(failure);
 }

@@ -6,7 +6,6 @@
 #include "core/guarded_zone.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
-#include "dataservices/application/loyalty_data_service.h"
 #include "dataservices/ar_need_bill_service.h"
 #include "dataservices/ar_pay_activity_service.h"
 #include "dataservices/domanservice/ar_pay_activity_merger.h"
@@ -246,20 +245,8 @@ QCoro::Task<> ArRefundController::fetchValidCouponInfo(QString customerId, ArNee
     request.totalAmount = 0.0;
     request.prePayTime = Clock::instance().nowLocal();
     request.orderMenuList = QList<CouponValidMenuItemReq>();
-    QString failure;
-    AppLoading::show();
-    try {
-        LoyaltyDataService loyalty;
-        const ApiResponse<ValidCouponDTO> answer =
-            co_await loyalty.getValidPreferential(LoyaltyPaths::validPreferential(customerId), request);
-        if (answer.hasSuccessData())
-            payment->validCoupon = answer.data;
-        else
-            failure = answer.message;
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    AppLoading::dismiss();
+    // The refund pays out in money: the coupons only give the points rule.
+    const QString failure = co_await ArPaymentHandover::fetchValidCoupons(payment, customerId, request, false);
     if (self && !failure.isEmpty())
         co_await showMessage(failure);
 }
