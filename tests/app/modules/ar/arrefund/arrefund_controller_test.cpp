@@ -187,6 +187,29 @@ TEST_F(ArRefundControllerTest, TheCouponIsDeductedOnlyWhileTheRefundCoversIt)
     EXPECT_DOUBLE_EQ(total(), 0);
 }
 
+TEST_F(ArRefundControllerTest, ARefundWithTheCouponDeductedPaysOutTheRest)
+{
+    ArRefundController &refund = open();
+    ArPayActivityBrief coupon;
+    coupon.ssCode = QStringLiteral("CPN");
+    coupon.ssName = QStringLiteral("Coupon");
+    coupon.payAmount = JsonNumber(10.0);
+    coupon.payActivityID = 91;
+    coupon.handNumber = QStringLiteral("H-1");
+    refund.couponActivity = coupon;
+    entry = ArRefundController::Entry{1.5, 20};
+    awaitTask(refund.selectItem(0));
+    method = QStringLiteral("refund");
+    EXPECT_EQ(payAndLeave(std::function<QCoro::Task<>()>([&refund] { return showPaymentOf(&refund); })),
+              QStringLiteral("/payment"));
+    EXPECT_DOUBLE_EQ(refund.paymentViewModel->salesAmount.value(), 20);
+    EXPECT_TRUE(refund.paymentViewModel->isRefund);
+    const PaymentActivityDTO returned = refund.buildCouponActivity(coupon);
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(returned.payAmount), -10);
+    EXPECT_EQ(returned.linkDeviceFlag, std::optional<qint64>(8));
+    EXPECT_EQ(returned.referPayActivityID, std::optional<qint64>(91));
+}
+
 TEST_F(ArRefundControllerTest, ConfirmationRefusesWhatCannotBeRefunded)
 {
     ArRefundController &refund = open();
