@@ -17,6 +17,9 @@
 #include "modules/ar/arneed/arneed_list_page.h"
 #include "modules/framework/about/about_controller.h"
 #include "modules/framework/about/about_page.h"
+#include "modules/ar/arrefund/arrefund_binding.h"
+#include "modules/ar/arrefund/arrefund_controller.h"
+#include "modules/ar/arrefund/arrefund_page.h"
 #include "modules/framework/attendance/attendance_binding.h"
 #include "modules/framework/attendance/attendance_page.h"
 #include "modules/framework/custom_table/custom_table_binding.h"
@@ -427,6 +430,18 @@ RouteEntry arneedEntry()
         {&ArNeedListBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry arrefundEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::arrefund,
+        [](const ArRefundArgs &args) -> QWidget * {
+            std::shared_ptr<ArRefundController> controller = ServiceLocator::find<ArRefundController>();
+            controller->start(args);
+            return new ArRefundPage(controller);
+        },
+        {&ArRefundBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry arcloseEntry()
 {
     return makeRouteEntry(
@@ -496,7 +511,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(arneedEntry());
     rows.push_back(salesOrderEntry());
     rows.push_back(orderDetailEntry());
-    rows.push_back(standIn(arrefund, guarded()));
+    rows.push_back(arrefundEntry());
     rows.push_back(arcloseEntry());
     rows.push_back(holdorderEntry());
     rows.push_back(weblinkEntry());

@@ -58,4 +58,20 @@ QIcon refresh(int size, const QColor &colour)
     return QIcon(pixmap);
 }
 
+QIcon arrowCircle(int size, const QColor &colour, bool down)
+{
+    QPixmap pixmap = ar_icons::canvas(size);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(ar_icons::stroke(colour, size));
+    painter.translate(size / 2.0, size / 2.0);
+    if (down)
+        painter.rotate(90);
+    painter.drawEllipse(QPointF(0, 0), size * 0.4, size * 0.4);
+    painter.drawLine(QPointF(-size * 0.2, 0), QPointF(size * 0.18, 0));
+    painter.drawLine(QPointF(size * 0.04, -size * 0.14), QPointF(size * 0.18, 0));
+    painter.drawLine(QPointF(size * 0.04, size * 0.14), QPointF(size * 0.18, 0));
+    return QIcon(pixmap);
+}
+
 } // namespace ArIcons

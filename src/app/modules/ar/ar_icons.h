@@ -7,4 +7,6 @@
 namespace ArIcons {
 QIcon search(int size, const QColor &colour);
 QIcon refresh(int size, const QColor &colour);
+// A circled arrow pointing right, or down.
+QIcon arrowCircle(int size, const QColor &colour, bool down);
 } // namespace ArIcons

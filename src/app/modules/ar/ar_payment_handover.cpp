@@ -5,7 +5,13 @@
 #include "core/navigator.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
+#include "common/logging/log_util.h"
+#include "dataservices/application/loyalty_data_service.h"
+#include "dataservices/customer_data_service.h"
+#include "global_widgets/loading/app_loading.h"
+#include "dataservices/pay_con_data_service.h"
 #include "dataservices/settlement_data_service.h"
+#include "utils/text_tables.h"
 #include "routes/app_routes.h"
 
 #include <exception>
@@ -80,6 +86,62 @@ QCoro::Task<std::optional<QList<SettlementBrief>>> fetchPaymentMethods(bool with
         offered.append(method);
     }
     co_return offered;
+}
+
+QCoro::Task<std::optional<QList<PayConBrief>>> fetchPayConditions(ShowMessage showMessage)
+{
+    ApiResponse<QList<PayConBrief>> listed;
+    try {
+        PayConDataService conditions;
+        listed = co_await conditions.queryListAsync();
+    } catch (const std::exception &error) {
+        listed = ApiResponse<QList<PayConBrief>>::failure(error);
+    }
+    if (!listed.hasSuccessData()) {
+        co_await showMessage(Texts::lookup(QStringLiteral("data_not_exist")) + QLatin1Char('.') + listed.message);
+        co_return std::nullopt;
+    }
+    co_return *listed.data;
+}
+
+QCoro::Task<std::optional<CustomerBrief>> findCustomer(std::optional<QString> cusCode,
+                                                       std::optional<QString> clientCusID)
+{
+    try {
+        CustomerUniqueQuery query;
+        query.cusCode = cusCode;
+        query.clientCusID = clientCusID;
+        CustomerDataService customers;
+        const ApiResponse<CustomerBrief> found = co_await customers.queryUniqueCustomer(query);
+        if (found.hasSuccessData())
+            co_return *found.data;
+    } catch (const std::exception &error) {
+        logE(QStringLiteral("the customer of a receivable unreadable"), error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QString> fetchValidCoupons(std::shared_ptr<PaymentViewModel> payment, QString customerId,
+                                       CouponValidReq request, bool couponStep)
+{
+    QString failure;
+    AppLoading::show();
+    try {
+        LoyaltyDataService loyalty;
+        const ApiResponse<ValidCouponDTO> answer =
+            co_await loyalty.getValidPreferential(LoyaltyPaths::validPreferential(customerId), request);
+        if (answer.hasSuccessData()) {
+            payment->validCoupon = answer.data;
+            if (couponStep && answer.data->couponList && !answer.data->couponList->isEmpty())
+                payment->paymentStep = PaymentStepEnum::coupon;
+        } else {
+            failure = answer.message;
+        }
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    AppLoading::dismiss();
+    co_return failure;
 }
 
 QCoro::Task<bool> open(Navigator *navigator, PaymentViewModel &payment, QString documentKey,

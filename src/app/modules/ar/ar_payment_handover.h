@@ -1,9 +1,12 @@
 #pragma once
 
 #include "common/api_response.h"
+#include "data/basic/customer_brief.h"
+#include "data/basic/pay_con_brief.h"
 #include "data/basic/settlement_brief.h"
 #include "data/business/sales_payment_bill_req.h"
 #include "dataservices/model/common_action_result.h"
+#include "dataservices/model/loyalty/coupon_valid_req.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -41,6 +44,20 @@ using ShowMessage = std::function<QCoro::Task<>(QString)>;
 // and nothing.
 QCoro::Task<std::optional<QList<SettlementBrief>>> fetchPaymentMethods(bool withoutCreditNotes,
                                                                        ShowMessage showMessage);
+
+// The pay conditions; unreadable: "data_not_exist", "." and the answer's
+// text shown, and nothing.
+QCoro::Task<std::optional<QList<PayConBrief>>> fetchPayConditions(ShowMessage showMessage);
+// The customer of that code (else that client id); nothing when none is
+// found or it cannot be read (logged): the payment goes on without it.
+QCoro::Task<std::optional<CustomerBrief>> findCustomer(std::optional<QString> cusCode,
+                                                       std::optional<QString> clientCusID);
+
+// The customer's valid coupons for the request, kept on the payment; with
+// couponStep and any coupon the payment starts at its coupon step. Empty
+// on success, else the failure's text (not shown here).
+QCoro::Task<QString> fetchValidCoupons(std::shared_ptr<PaymentViewModel> payment, QString customerId,
+                                       CouponValidReq request, bool couponStep);
 
 using Confirm = std::function<QCoro::Task<ApiResponse<CommonActionResult>>(SalesPaymentBillReq)>;
 using After = std::function<QCoro::Task<>()>;

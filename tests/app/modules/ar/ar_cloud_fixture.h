@@ -140,6 +140,19 @@ public:
     {
         opened.clear();
         TaskProbe<bool> paying(finished(std::move(handOver)));
+        return leaveOpened(paying);
+    }
+    // The same for a hand-over started only here: a task runs at once, and
+    // when every read it awaits has answered already it reaches the payment
+    // screen before payAndLeave could forget what was opened before.
+    QString payAndLeave(const std::function<QCoro::Task<>()> &start)
+    {
+        opened.clear();
+        TaskProbe<bool> paying(finished(start()));
+        return leaveOpened(paying);
+    }
+    QString leaveOpened(TaskProbe<bool> &paying)
+    {
         EXPECT_TRUE(waitUntil([this] { return !opened.isEmpty(); }));
         goBack();
         EXPECT_TRUE(waitUntil([&paying] { return paying.done(); }));

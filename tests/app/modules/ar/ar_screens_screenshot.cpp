@@ -3,6 +3,7 @@
 
 #include "common/service_locator.h"
 #include "config/config_x_service.h"
+#include "config/infrastructure_options.h"
 #include "core/main_window.h"
 #include "core/navigator.h"
 #include "core/overlay_layer.h"
@@ -19,6 +20,11 @@
 #include "modules/ar/arneed/arneed_list_controller.h"
 #include "modules/ar/arneed/arneed_list_page.h"
 #include "modules/ar/arneed/widgets/arneed_list_screen_widget.h"
+#include "modules/ar/arrefund/arrefund_controller.h"
+#include "modules/ar/arrefund/arrefund_page.h"
+#include "modules/ar/arrefund/arrefund_rules.h"
+#include "modules/ar/arrefund/widgets/arrefund_edit_widget.h"
+#include "modules/sale/home/more/ar_refund_after_credit_widget.h"
 
 #include <QDir>
 
@@ -27,7 +33,7 @@
 namespace {
 namespace ar_screens_screenshot {
 
-enum class Scene { list, filter, close, history, outstanding };
+enum class Scene { list, filter, close, history, outstanding, refund, refundResult };
 
 struct ArShot {
     QString name;
@@ -144,6 +150,41 @@ void fillOutstanding(ArOutstandingController &matching)
     matching.onItemToggle(1);
 }
 
+void fillRefund(ArRefundController &refund)
+{
+    refund.sourceNeedBill = ArNeedBillDTO::fromJson(
+        bill("L1", "INV-DEMO-0002", 1, 92.5, 92.5,
+             {{"eSurcharge", 1.2}, {"orderDiscount", 0},
+              {"items", Json::array({{{"needBillSubID", 1}, {"materialCode", "P000002"}, {"materialName", "Cordless drill 18V"},
+                                      {"quantity", 2}, {"eRefundQuantity", 0}, {"price", 45}, {"fAmount", 90}, {"gstRate", 10}},
+                                     {{"needBillSubID", 2}, {"materialCode", "P000009"}, {"materialName", "Timber offcuts"},
+                                      {"scalable", true}, {"quantity", 1.25}, {"eRefundQuantity", 0.25}, {"price", 2},
+                                      {"fAmount", 2.5}}})}}));
+    refund.state.invoiceCode = QStringLiteral("INV-DEMO-0002");
+    ArNeedBillItemDTO &drill = (*refund.sourceNeedBill.items)[0];
+    drill.refundQuantity = JsonNumber(1.0);
+    refund.targetNeedBill.items = QList<ArNeedBillItemDTO>{ArRefundRules::creditLine(drill, 1, 45)};
+    refund.calcTotalAmount();
+    refund.state.selectedIndex = 0;
+    emit refund.linesChanged();
+}
+
+// The credit note made from the refund, with two open invoices of the
+// customer, the first ticked.
+ArNeedBillDTO fillRefundResult(ArRefundController &refund)
+{
+    ArNeedBillDTO note = ArNeedBillDTO::fromJson(bill("N1", "CN-DEMO-0004", 3, -45, 0,
+                                                      {{"makeTime", "2024-03-05 10:30:00"}, {"totalGSTAmount", -4.09}}));
+    const auto row = [](const char *sale, const char *code, double balance) {
+        return ArCloseItemDTO::fromJson({{"needBillCode", code}, {"coreMainCode", sale}, {"needBalance", balance},
+                                         {"payAmount", 0}, {"closeBalance", balance}});
+    };
+    refund.creditNoteOffset.debitItems = QList<ArCloseItemDTO>{row("SO-240301-004", "INV-DEMO-0001", 25),
+                                                               row("SO-240302-011", "INV-DEMO-0003", 40)};
+    refund.creditNoteOffset.onItemToggle(0, note);
+    return note;
+}
+
 class ArScreensScreenshot : public ::testing::TestWithParam<ArShot> {};
 
 TEST_P(ArScreensScreenshot, ThePageShowsWholeTextsOnScreen)
@@ -156,6 +197,9 @@ TEST_P(ArScreensScreenshot, ThePageShowsWholeTextsOnScreen)
     configXService().deptCode = QStringLiteral("D001");
     ServiceLocator::put<PaymentViewModel>(std::make_shared<PaymentViewModel>());
     ServiceLocator::put<OrderViewModel>(std::make_shared<OrderViewModel>());
+    auto options = std::make_shared<InfrastructureOptions>();
+    options->authSettings.userFunctions = QStringList{QStringLiteral("Pos_Refund")};
+    ServiceLocator::put<InfrastructureOptions>(options);
 
     MainWindow window;
     const ScreenshotShot base{shot.name, shot.size, QStringLiteral("blue"), QStringLiteral("en"), shot.ratio};
@@ -169,6 +213,7 @@ TEST_P(ArScreensScreenshot, ThePageShowsWholeTextsOnScreen)
     matching->start(ArOutstandingArgs{100, QStringLiteral("C0005"), QStringLiteral("Harbour Trading Pty Ltd"), true});
     close->state.cusCode = QStringLiteral("C0005");
     close->state.cusName = QStringLiteral("Harbour Trading Pty Ltd");
+    auto refund = std::make_shared<ArRefundController>();
     std::vector<RouteEntry> routes;
     routes.push_back(makeRouteEntry(Route<>{"/shot"}, [&](const NoArguments &) -> QWidget * {
         switch (shot.scene) {
@@ -178,6 +223,9 @@ TEST_P(ArScreensScreenshot, ThePageShowsWholeTextsOnScreen)
             return new ArCloseHistoryPage(history);
         case Scene::outstanding:
             return new ArOutstandingPage(matching);
+        case Scene::refund:
+        case Scene::refundResult:
+            return new ArRefundPage(refund);
         default:
             return new ArNeedListPage(list);
         }
@@ -193,6 +241,19 @@ TEST_P(ArScreensScreenshot, ThePageShowsWholeTextsOnScreen)
         fillHistory(*history);
     if (shot.scene == Scene::outstanding)
         fillOutstanding(*matching);
+    if (shot.scene == Scene::refund || shot.scene == Scene::refundResult)
+        fillRefund(*refund);
+    FakeClock::drainEvents();
+    std::optional<QCoro::Task<std::any>> dialog;
+    if (shot.scene == Scene::refund)
+        dialog.emplace(AppDialog::show(new ArRefundEditWidget(0.25, 2, true, 2.02)));
+    std::optional<CreditNoteOffsetSource> source;
+    ArNeedBillDTO note;
+    if (shot.scene == Scene::refundResult) {
+        note = fillRefundResult(*refund);
+        source.emplace(refund->creditNoteOffset, note, refund->creditNoteSale(), true);
+        dialog.emplace(AppDialog::show(new ArRefundAfterCreditWidget(*source, note, QStringLiteral("ap@harbour.test"), {})));
+    }
     FakeClock::drainEvents();
     if (shot.scene == Scene::filter) {
         list->settlementItems = {{QString(), QString()}, {QStringLiteral("CASH"), QStringLiteral("Cash")},
@@ -221,7 +282,8 @@ std::vector<ArShot> shots()
         const char *name;
         Scene scene;
     } scenes[] = {{"arneed", Scene::list}, {"arneed_filter", Scene::filter}, {"arclose", Scene::close},
-                  {"arclosehistory", Scene::history}, {"aroutstanding", Scene::outstanding}};
+                  {"arclosehistory", Scene::history}, {"aroutstanding", Scene::outstanding},
+                  {"arrefund", Scene::refund}, {"arrefund_result", Scene::refundResult}};
     for (const auto &scene : scenes) {
         all.push_back({QStringLiteral("ar/%1_1194x834").arg(QLatin1String(scene.name)), {1194, 834}, scene.scene});
         all.push_back({QStringLiteral("ar/%1_720x1280_2x").arg(QLatin1String(scene.name)), {360, 640}, scene.scene, 2});

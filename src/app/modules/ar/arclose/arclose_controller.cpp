@@ -355,18 +355,10 @@ QCoro::Task<ApiResponse<CommonActionResult>> ArCloseController::deductOperation(
 QCoro::Task<> ArCloseController::onPayment(double amount)
 {
     QPointer<ArCloseController> self(this);
-    QString email;
-    try {
-        CustomerUniqueQuery query;
-        query.cusCode = state.cusCode.value();
-        query.clientCusID = state.clientCusID.value();
-        CustomerDataService customers;
-        const ApiResponse<CustomerBrief> found = co_await customers.queryUniqueCustomer(query);
-        if (found.hasSuccessData())
-            email = found.data->email.value_or(QString());
-    } catch (const std::exception &error) {
-        logE(QStringLiteral("the customer of the close unreadable; paid without e-mail"), error);
-    }
+    const std::optional<QString> wantedCode = state.cusCode.value();
+    const std::optional<QString> wantedClient = state.clientCusID.value();
+    const std::optional<CustomerBrief> customer = co_await ArPaymentHandover::findCustomer(wantedCode, wantedClient);
+    const QString email = customer ? customer->email.value_or(QString()) : QString();
     if (!self)
         co_return;
     const QString cusCode = state.cusCode.value();
@@ -397,17 +389,7 @@ QCoro::Task<> ArCloseController::initPaymentModel(QString cusCode, QString cusNa
     const std::optional<QList<SettlementBrief>> methods = co_await fetchPaymentMethod();
     if (!self)
         co_return;
-    std::optional<QList<PayConBrief>> conditions;
-    try {
-        PayConDataService payCons;
-        const ApiResponse<QList<PayConBrief>> listed = co_await payCons.queryListAsync();
-        if (listed.hasSuccessData())
-            conditions = listed.data;
-        else if (self)
-            co_await showMessage(Texts::lookup(QStringLiteral("data_not_exist")) + QLatin1Char('.') + listed.message);
-    } catch (const std::exception &error) {
-        logE(QStringLiteral("pay conditions unreadable"), error);
-    }
+    const std::optional<QList<PayConBrief>> conditions = co_await ArPaymentHandover::fetchPayConditions(showMessage);
     if (!self)
         co_return;
     // The close pays no coupons: a coupon step left by another payment goes.

@@ -112,18 +112,9 @@ QCoro::Task<bool> ArNeedListController::initPaymentModel(QString clientNeedBillI
     // A coupon step left by an earlier hand-over must not reach this one.
     payment->validCoupon.reset();
     payment->paymentStep = PaymentStepEnum::confirm;
-    std::optional<CustomerBrief> customer;
-    try {
-        CustomerUniqueQuery query;
-        query.cusCode = bill.cusCode;
-        query.clientCusID = bill.clientCusID;
-        CustomerDataService customers;
-        const ApiResponse<CustomerBrief> found = co_await customers.queryUniqueCustomer(query);
-        if (found.hasSuccessData())
-            customer = found.data;
-    } catch (const std::exception &error) {
-        logE(QStringLiteral("the bill's customer unreadable; paid without e-mail or coupons"), error);
-    }
+    const std::optional<QString> wantedCode = bill.cusCode;
+    const std::optional<QString> wantedClient = bill.clientCusID;
+    const std::optional<CustomerBrief> customer = co_await ArPaymentHandover::findCustomer(wantedCode, wantedClient);
     if (!self)
         co_return false;
     if (customer && !customer->memberCode.value_or(QString()).isEmpty()
@@ -163,22 +154,7 @@ ArNeedListController::fetchPaymentMethod(ArNeedBillDTO bill)
 
 QCoro::Task<std::optional<QList<PayConBrief>>> ArNeedListController::fetchPayCons()
 {
-    QPointer<ArNeedListController> self(this);
-    ApiResponse<QList<PayConBrief>> listed;
-    try {
-        PayConDataService conditions;
-        listed = co_await conditions.queryListAsync();
-    } catch (const std::exception &error) {
-        listed = ApiResponse<QList<PayConBrief>>::failure(error);
-    }
-    if (!self)
-        co_return std::nullopt;
-    if (!listed.hasSuccessData()) {
-        co_await showMessage(Texts::lookup(QStringLiteral("data_not_exist")) + QLatin1Char('.')
-                             + listed.message);
-        co_return std::nullopt;
-    }
-    co_return *listed.data;
+    co_return co_await ArPaymentHandover::fetchPayConditions(showMessage);
 }
 
 QCoro::Task<> ArNeedListController::fetchValidCouponInfo(QString customerId, ArNeedBillDTO bill)
@@ -208,23 +184,7 @@ QCoro::Task<> ArNeedListController::fetchValidCouponInfo(QString customerId, ArN
         lines.append(item);
     }
     request.orderMenuList = lines;
-    QString failure;
-    AppLoading::show();
-    try {
-        LoyaltyDataService loyalty;
-        const ApiResponse<ValidCouponDTO> answer =
-            co_await loyalty.getValidPreferential(LoyaltyPaths::validPreferential(customerId), request);
-        if (answer.hasSuccessData()) {
-            payment->validCoupon = answer.data;
-            if (answer.data->couponList && !answer.data->couponList->isEmpty())
-                payment->paymentStep = PaymentStepEnum::coupon;
-        } else {
-            failure = answer.message;
-        }
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    AppLoading::dismiss();
+    const QString failure = co_await ArPaymentHandover::fetchValidCoupons(payment, customerId, request, true);
     if (self && !failure.isEmpty())
         co_await showMessage(failure);
 }

@@ -356,7 +356,7 @@ QWidget *ArRefundAfterCreditWidget::buildFooter()
     });
     m_close = button(Buttons::secondary, "close", "offsetClose", [self] {
         if (self)
-            DialogHandle::of(self).close();
+            GuardedZone::start(self->closeDialog());
     });
     if (!m_mobile) {
         for (AppButton *each : {a4, receipt, m_ok, m_close})
@@ -406,6 +406,17 @@ QCoro::Task<> ArRefundAfterCreditWidget::reload()
     co_await m_source.reload();
     if (self)
         self->refresh();
+}
+
+QCoro::Task<> ArRefundAfterCreditWidget::closeDialog()
+{
+    QPointer<ArRefundAfterCreditWidget> self(this);
+    if (m_source.asksBeforeClose()) {
+        const std::optional<bool> yes = co_await AppDialog::showConfirmDialog(tr_("determine_to_close_credit_note"));
+        if (!self || !yes || !*yes)
+            co_return;
+    }
+    DialogHandle::of(self).close();
 }
 
 QCoro::Task<> ArRefundAfterCreditWidget::confirmOffset()

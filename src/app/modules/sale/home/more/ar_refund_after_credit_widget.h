@@ -76,6 +76,8 @@ public:
     void refresh();
     // "ok": nothing without a ticked row, else the question and the offset.
     QCoro::Task<> confirmOffset();
+    // "close": asks first when the source wants it.
+    QCoro::Task<> closeDialog();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -113,6 +113,7 @@ QCoro::Task<> CreditNoteOffset::fetchDebitsData(ArNeedBillDTO creditNote, Sale s
     debitItems = QList<ArCloseItemDTO>();
     selectedDebitIndexes = QList<int>();
     creditAmountLeft = JsonNumbers::orZero(creditNote.ePayAmount);
+    m_paidAtLoad = creditAmountLeft.value();
     for (const ArNeedBillDTO &bill : std::as_const(ofSale)) {
         if (bill.needType != invoiceNeedType || bill.isPaid())
             continue;
@@ -149,7 +150,7 @@ void CreditNoteOffset::onItemToggle(int index, const ArNeedBillDTO &creditNote)
         ticked.removeAll(index);
     } else {
         if (owed > 0) {
-            const double free = money(JsonNumbers::orZero(creditNote.balance) - creditAmountLeft.value());
+            const double free = freeCredit(creditNote);
             const double taken = free + owed > 0 ? -free : owed;
             creditAmountLeft = money(creditAmountLeft.value() - taken);
             row.payAmount = JsonNumber(money(taken));
@@ -159,6 +160,14 @@ void CreditNoteOffset::onItemToggle(int index, const ArNeedBillDTO &creditNote)
     }
     debitItems = rows;
     selectedDebitIndexes = ticked;
+}
+
+// The note's balance already nets what it had paid when loaded (a coupon
+// returned, say); only the ticks since and the offsets not yet read back
+// change it.
+double CreditNoteOffset::freeCredit(const ArNeedBillDTO &creditNote) const
+{
+    return money(JsonNumbers::orZero(creditNote.balance) + m_applied - (creditAmountLeft.value() - m_paidAtLoad));
 }
 
 QCoro::Task<ApiResponse<bool>> CreditNoteOffset::autoWriteOff(ArNeedBillDTO creditNote, QList<ArCloseItemDTO> rows,

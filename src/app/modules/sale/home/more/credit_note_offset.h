@@ -35,6 +35,9 @@ public:
     // success, else the failure's text.
     virtual QCoro::Task<QString> offset() = 0;
     virtual bool hasTickedRows() const { return !tickedRows().isEmpty(); }
+    // Whether "close" asks first (while credit and open invoices remain);
+    // by default the dialog closes at once.
+    virtual bool asksBeforeClose() const { return false; }
 };
 
 // Spends a credit note on the customer's open invoices: the rows, their
@@ -55,6 +58,10 @@ public:
     QProperty<int> debitItemCount{0};
     // Starts at the credit note's ePayAmount and takes each ticked row.
     QProperty<double> creditAmountLeft{0.0};
+
+    // The credit note was read again from the store: its balance now holds
+    // what earlier offsets applied.
+    void noteReloaded() { m_applied = 0; }
 
     // The sold order's unpaid invoices first, ticked, then the customer's
     // other open invoices, unticked. A failed read leaves what it could not
@@ -79,7 +86,12 @@ public:
     const std::optional<QString> &walkId() const { return m_walkId; }
 
 private:
+    // The credit that neither the store's balance nor the ticks hold yet.
+    double freeCredit(const ArNeedBillDTO &creditNote) const;
+
     double m_applied = 0;
+    // The credit note's ePayAmount when the lists were loaded.
+    double m_paidAtLoad = 0;
     std::optional<QString> m_walkId;
 };
 
@@ -87,10 +99,12 @@ private:
 // credit note of the current sale.
 class CreditNoteOffsetSource : public ArRefundAfterCreditSource {
 public:
-    CreditNoteOffsetSource(CreditNoteOffset &offset, ArNeedBillDTO &creditNote, CreditNoteOffset::Sale sale)
+    CreditNoteOffsetSource(CreditNoteOffset &offset, ArNeedBillDTO &creditNote, CreditNoteOffset::Sale sale,
+                           bool askBeforeClose = false)
         : m_offset(offset)
         , m_creditNote(creditNote)
         , m_sale(std::move(sale))
+        , m_askBeforeClose(askBeforeClose)
     {
     }
     QList<ArCloseItemDTO> debitRows() const override { return m_offset.debitItems.value(); }
@@ -99,9 +113,14 @@ public:
     void toggle(int row) override { m_offset.onItemToggle(row, m_creditNote); }
     QCoro::Task<> reload() override { return m_offset.fetchDebitsData(m_creditNote, m_sale); }
     QCoro::Task<QString> offset() override { return m_offset.offset(m_creditNote, m_sale); }
+    bool asksBeforeClose() const override
+    {
+        return m_askBeforeClose && !m_creditNote.isPaid() && !m_offset.debitItems.value().isEmpty();
+    }
 
 private:
     CreditNoteOffset &m_offset;
     ArNeedBillDTO &m_creditNote;
     CreditNoteOffset::Sale m_sale;
+    bool m_askBeforeClose = false;
 };

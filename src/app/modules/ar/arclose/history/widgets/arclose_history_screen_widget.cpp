@@ -30,7 +30,6 @@ namespace arclose_history_screen {
 
 constexpr const char *s_columns[] = {"time", "operator", "machine_id", "total_pay_amount", "deduction_amount",
                                      "closed_balance"};
-constexpr int s_columnWeights[] = {50, 42, 33, 40, 40, 33};
 constexpr const char *s_itemColumns[] = {"date", "detail_activity", "due_date", "amount", "paid", "closed_balance"};
 
 QString money(const std::optional<JsonNumber> &value)
@@ -177,8 +176,13 @@ ArCloseHistoryScreenWidget::ArCloseHistoryScreenWidget(std::shared_ptr<ArCloseHi
     m_table->verticalHeader()->setDefaultSectionSize(44);
     QHeaderView *header = m_table->horizontalHeader();
     if (mobile) {
-        for (int column = 0; column < int(std::size(s_columnWeights)); ++column)
-            header->resizeSection(column, s_columnWeights[column] * 3);
+        // The phone's width holds four columns: the machine and the
+        // deduction are in the detail below.
+        m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_table->setColumnHidden(2, true);
+        m_table->setColumnHidden(4, true);
+        header->setSectionResizeMode(QHeaderView::Stretch);
+        header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     } else {
         // Whole headers and times; the last column takes what is left.
         header->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -199,6 +203,7 @@ ArCloseHistoryScreenWidget::ArCloseHistoryScreenWidget(std::shared_ptr<ArCloseHi
     m_detail->setObjectName(QStringLiteral("closingDetail"));
     m_detail->setWidgetResizable(true);
     m_detail->setFrameShape(QFrame::NoFrame);
+    m_detail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_detail->setStyleSheet(QStringLiteral("#closingDetail { border-left: 1px solid %1; }").arg(cssColour(AppColorStyle::line())));
     panes->addWidget(m_detail, 3);
     column->addLayout(panes, 1);
@@ -301,22 +306,34 @@ void ArCloseHistoryScreenWidget::rebuildDetail()
     line(Texts::lookup(QStringLiteral("general.operator")), record.personName.value_or(QString()), small);
     line(Texts::lookup(QStringLiteral("customer")), record.cusName.value_or(QString()), small);
     column->addWidget(rule(content));
-    auto *items = new QGridLayout;
-    items->setHorizontalSpacing(8);
-    for (int c = 0; c < int(std::size(s_itemColumns)); ++c)
-        items->addWidget(cell(Texts::lookup(QString::fromLatin1(s_itemColumns[c])), AppTextStyle::smallSemibold(), content,
-                              c >= 3 ? Qt::AlignRight : Qt::AlignLeft),
-                         0, c);
     const QString pattern = ArCloseHistoryController::itemDatePattern();
-    int row = 1;
-    for (const ArCloseItemDTO &item : record.items.value_or(QList<ArCloseItemDTO>())) {
-        const QStringList texts = ArCloseHistoryRules::itemTexts(item, pattern);
-        for (int c = 0; c < texts.size(); ++c)
-            items->addWidget(cell(texts.at(c), small, content, c >= 3 ? Qt::AlignRight : Qt::AlignLeft), row, c);
-        ++row;
+    if (ScreenUnits::instance()->isMobile()) {
+        // Too narrow for six columns: each item as its date and activity
+        // over its amounts.
+        for (const ArCloseItemDTO &item : record.items.value_or(QList<ArCloseItemDTO>())) {
+            const QStringList texts = ArCloseHistoryRules::itemTexts(item, pattern);
+            line(texts.value(0), texts.value(1), AppTextStyle::smallSemibold());
+            for (int c = 2; c < texts.size(); ++c)
+                line(Texts::lookup(QString::fromLatin1(s_itemColumns[c])), texts.at(c), small);
+            column->addWidget(rule(content));
+        }
+    } else {
+        auto *items = new QGridLayout;
+        items->setHorizontalSpacing(8);
+        for (int c = 0; c < int(std::size(s_itemColumns)); ++c)
+            items->addWidget(cell(Texts::lookup(QString::fromLatin1(s_itemColumns[c])), AppTextStyle::smallSemibold(), content,
+                                  c >= 3 ? Qt::AlignRight : Qt::AlignLeft),
+                             0, c);
+        int row = 1;
+        for (const ArCloseItemDTO &item : record.items.value_or(QList<ArCloseItemDTO>())) {
+            const QStringList texts = ArCloseHistoryRules::itemTexts(item, pattern);
+            for (int c = 0; c < texts.size(); ++c)
+                items->addWidget(cell(texts.at(c), small, content, c >= 3 ? Qt::AlignRight : Qt::AlignLeft), row, c);
+            ++row;
+        }
+        column->addLayout(items);
+        column->addWidget(rule(content));
     }
-    column->addLayout(items);
-    column->addWidget(rule(content));
     bool first = true;
     for (const ArHistoryLine &total : ArCloseHistoryRules::totals(record)) {
         line(total.title, total.value, first ? AppTextStyle::normalSemibold() : AppTextStyle::normalRegular());

@@ -1,0 +1,112 @@
+#include "app/modules/ar/ar_cloud_fixture.h"
+
+#include "core/guarded_zone.h"
+#include "core/overlay_layer.h"
+#include "global_widgets/buttons/app_button.h"
+#include "global_widgets/dialog/app_dialog.h"
+#include "modules/sale/home/more/ar_refund_after_credit_widget.h"
+#include "modules/sale/home/more/credit_note_offset.h"
+#include "utils/number_extensions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace arrefund_offset_test {
+
+using namespace ar_test;
+
+// A credit note of -30 whose coupon of -10 went back with it (so -10 is
+// paid and -20 left), and two open invoices of the customer on the shop's
+// file.
+class ArRefundOffsetTest : public ArCloudFixture {
+public:
+    void SetUp() override
+    {
+        ArCloudFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        note = ArNeedBillDTO::fromJson(invoice("N901", "CN-901", -30, -10,
+                                               {{"needType", 3}, {"billCode", "0220"}, {"referMainCode", ""},
+                                                {"makeTime", "2024-03-05 11:00:00"}}));
+        for (const Json &bill : {note.toJson(), invoice("L902", "INV-902", 50, 0, {{"makeTime", "2024-03-05 10:00:00"}}),
+                                 invoice("L903", "INV-903", 5, 0, {{"makeTime", "2024-03-04 10:00:00"}})})
+            ASSERT_EQ(awaitTask(dbDataProvider().add<ArNeedBillLocal>(ArNeedBillLocal::fromDTO(ArNeedBillDTO::fromJson(bill)))),
+                      1);
+        sale.cusCode = QStringLiteral("C0005");
+        awaitTask(offset.fetchDebitsData(note, sale));
+        ASSERT_EQ(offset.debitItems.value().size(), 2);
+    }
+
+    double taken(int row) const { return JsonNumbers::orZero(offset.debitItems.value().at(row).payAmount); }
+
+    ArNeedBillDTO note;
+    CreditNoteOffset::Sale sale;
+    CreditNoteOffset offset;
+};
+
+TEST_F(ArRefundOffsetTest, ACreditNoteThatPaidPartOffersOnlyWhatIsLeft)
+{
+    // The coupon return already took 10 of the 30: 20 is free.
+    offset.onItemToggle(0, note);
+    EXPECT_DOUBLE_EQ(taken(0), 20);
+    EXPECT_DOUBLE_EQ(offset.creditAmountLeft.value(), -30);
+    offset.onItemToggle(1, note);
+    EXPECT_DOUBLE_EQ(taken(1), 0);
+    // Untick and tick again in the other order.
+    offset.onItemToggle(0, note);
+    EXPECT_DOUBLE_EQ(offset.creditAmountLeft.value(), -10);
+    offset.onItemToggle(0, note);
+    EXPECT_DOUBLE_EQ(taken(0), 20);
+}
+
+TEST_F(ArRefundOffsetTest, ASecondOffsetSpendsOnlyTheCreditLeft)
+{
+    offset.onItemToggle(1, note);
+    EXPECT_DOUBLE_EQ(taken(1), 5);
+    ASSERT_EQ(awaitTask(offset.offset(note, sale)), QString());
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(note.ePayAmount), -15);
+    // The note in memory keeps its loaded balance; the ticks see 15 free.
+    ASSERT_EQ(offset.debitItems.value().size(), 1);
+    offset.onItemToggle(0, note);
+    EXPECT_DOUBLE_EQ(taken(0), 15);
+    ASSERT_EQ(awaitTask(offset.offset(note, sale)), QString());
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(note.ePayAmount), -30);
+    ArNeedIdSet ids;
+    ids.clientNeedBillID = QStringLiteral("L902");
+    ArNeedBillService bills;
+    const ApiResponse<ArNeedBillDTO> invoice902 = awaitTask(bills.getOneByID(ids));
+    ASSERT_TRUE(invoice902.hasSuccessData());
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(invoice902.data->balance), 35);
+}
+
+TEST_F(ArRefundOffsetTest, CloseAsksFirstOnlyWhereTheSourceWantsIt)
+{
+    for (const bool asks : {true, false}) {
+        CreditNoteOffsetSource source(offset, note, sale, asks);
+        auto *panel = new ArRefundAfterCreditWidget(source, note, QString(), {});
+        const QPointer<ArRefundAfterCreditWidget> shown(panel);
+        TaskProbe<bool> closed([](QCoro::Task<std::any> dialog) -> QCoro::Task<bool> {
+            (void)co_await std::move(dialog);
+            co_return true;
+        }(AppDialog::show(panel)));
+        FakeClock::drainEvents();
+        tap(panel->closeButton());
+        FakeClock::drainEvents();
+        if (!asks) {
+            EXPECT_TRUE(waitUntil([&closed] { return closed.done(); }));
+            continue;
+        }
+        // The question is up over the panel; "no" keeps the panel.
+        ASSERT_EQ(AppDialog::layer()->count(), 2);
+        EXPECT_FALSE(closed.done());
+        window->navigator()->back();
+        FakeClock::drainEvents();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(closed.done());
+        DialogHandle::of(panel).close();
+        EXPECT_TRUE(waitUntil([&closed] { return closed.done(); }));
+    }
+}
+
+} // namespace arrefund_offset_test
+} // namespace
