@@ -17,6 +17,9 @@
 #include "modules/ar/arneed/arneed_list_page.h"
 #include "modules/framework/attendance/attendance_binding.h"
 #include "modules/framework/attendance/attendance_page.h"
+#include "modules/framework/configuration/configuration_binding.h"
+#include "modules/framework/configuration/configuration_controller.h"
+#include "modules/framework/configuration/configuration_page.h"
 #include "modules/framework/custom_table/custom_table_binding.h"
 #include "modules/framework/custom_table/custom_table_controller.h"
 #include "modules/framework/custom_table/custom_table_page.h"
@@ -215,6 +218,18 @@ RouteEntry holdorderEntry()
         {&HoldorderBinding::dependencies}, guarded(), RouteTransition::fromRight);
 }
 
+RouteEntry configurationEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::configuration,
+        [](const ConfigurationArgs &args) -> QWidget * {
+            auto controller = ServiceLocator::find<ConfigurationController>();
+            controller->setFromLogin(args.fromLogin);
+            return new ConfigurationPage(controller);
+        },
+        {&ConfigurationBinding::dependencies}, configurationGuard(), RouteTransition::fromRight);
+}
+
 RouteEntry customTableEntry()
 {
     return makeRouteEntry(
@@ -406,7 +421,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(loginEntry());
     rows.push_back(initialEntry());
     rows.push_back(lockEntry());
-    rows.push_back(standIn(configuration, configurationGuard(), T::fromRight));
+    rows.push_back(configurationEntry());
     rows.push_back(makeRouteEntry(
         home,
         [](const NoArguments &) -> QWidget * {

@@ -1,0 +1,29 @@
+#include "configuration_dialogs.h"
+
+#include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/loading/app_loading.h"
+
+namespace {
+
+class ScreenConfigurationDialogs : public ConfigurationDialogs {
+public:
+    QCoro::Task<> message(QString text, QString title) override
+    {
+        co_await AppDialog::showMessageDialog(std::move(text), std::move(title));
+    }
+    void toast(QString text) override { AppLoading::showToast(text); }
+    void setLoading(bool shown) override
+    {
+        if (shown)
+            AppLoading::show();
+        else
+            AppLoading::dismiss();
+    }
+};
+
+} // namespace
+
+std::shared_ptr<ConfigurationDialogs> ConfigurationDialogs::onScreen()
+{
+    return std::make_shared<ScreenConfigurationDialogs>();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+// The configuration screen's messages, awaited by its controller; the
+// screen shows them, tests write them down. Texts are already translated.
+class ConfigurationDialogs {
+public:
+    virtual ~ConfigurationDialogs() = default;
+
+    // Completes when the message is closed.
+    virtual QCoro::Task<> message(QString text, QString title) = 0;
+    virtual void toast(QString text) = 0;
+    virtual void setLoading(bool shown) = 0;
+
+    // The application's dialogs and loading overlay.
+    static std::shared_ptr<ConfigurationDialogs> onScreen();
+};

@@ -1,0 +1,139 @@
+#include "app/modules/framework/configuration/recording_configuration_dialogs.h"
+#include "support/fake_clock.h"
+#include "support/screenshot/screenshot_matrix.h"
+
+#include "common/service_locator.h"
+#include "config/config_x_service.h"
+#include "core/guarded_zone.h"
+#include "core/main_window.h"
+#include "core/navigator.h"
+#include "core/overlay_layer.h"
+#include "global_widgets/dialog/app_dialog.h"
+#include "modules/framework/configuration/configuration_controller.h"
+#include "modules/framework/configuration/configuration_page.h"
+#include "modules/framework/configuration/picker_color_widget.h"
+#include "routes/app_routes.h"
+#include "utils/text_tables.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+namespace configuration_screenshot {
+
+enum class Scene { fromLogin, sideMenu, options, colour };
+
+struct ConfigurationShot {
+    ScreenshotShot shot;
+    Scene scene;
+};
+
+void PrintTo(const ConfigurationShot &shot, std::ostream *out)
+{
+    *out << shot.shot.name.toStdString();
+}
+
+// What a loaded screen holds, without its loads.
+void fill(ConfigurationController &c, Scene scene)
+{
+    ConfigurationState &s = c.state;
+    s.fromLogin = scene == Scene::fromLogin;
+    s.ready = true;
+    s.deptName = QStringLiteral("Main street shop");
+    s.machineId = QStringLiteral("T01");
+    s.bindChannelNames = QStringLiteral("Counter,Delivery");
+    s.themeName = Texts::lookup("blue");
+    s.printMode = PrintTicketMode::graphic;
+    s.autoPrintTicket = true;
+    c.texts.serverAddress = QStringLiteral("https://cloud.example.com");
+    c.texts.merchant = QStringLiteral("M10086");
+    c.texts.ticketPrinterName = QStringLiteral("Network 192.168.1.50");
+    c.initFontSize();
+    s.desktopItems = {{QString(), QString()}, {QStringLiteral("g1"), QStringLiteral("Drinks")}};
+    if (scene == Scene::options || scene == Scene::colour) {
+        s.asServerNode = true;
+        s.machineIP = QStringLiteral("192.168.1.20");
+        s.lockPrintTimeEnable = true;
+        s.closingCashInEnable = true;
+        s.customMenuEnable = true;
+        s.customMenuDesktopId = QStringLiteral("g1");
+        s.homeProductBackground = QColor::fromRgba(0xFFE8F0FE);
+        s.hasNewVersion = true;
+    }
+}
+
+class ConfigurationScreenshot : public ::testing::TestWithParam<ConfigurationShot> {};
+
+TEST_P(ConfigurationScreenshot, TheScreenShowsWholeTextsOnScreen)
+{
+    const ConfigurationShot &param = GetParam();
+    ScopedFakeClock clock;
+    AppDialog::setSheetAnimationMs(0);
+    ServiceLocator::put<ConfigXService>(std::make_shared<ConfigXService>());
+    MainWindow window;
+    ScreenshotTool::prepare(&window, param.shot);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.navigator()->setTransitionDuration(0);
+    auto controller = std::make_shared<ConfigurationController>(std::make_shared<RecordingConfigurationDialogs>());
+    fill(*controller, param.scene);
+    std::vector<RouteEntry> routes;
+    routes.push_back(makeRouteEntry(AppRoutes::configuration, [controller](const ConfigurationArgs &) -> QWidget * {
+        return new ConfigurationPage(controller);
+    }));
+    window.navigator()->setRoutes(std::move(routes));
+    window.navigator()->pushNamed({QString::fromLatin1(AppRoutes::configuration.name), ConfigurationArgs{}});
+    FakeClock::drainEvents();
+    ASSERT_NE(qobject_cast<ConfigurationPage *>(window.navigator()->currentPage()), nullptr);
+    if (param.scene == Scene::colour)
+        GuardedZone::start(PickerColorWidget::showPicker(controller->state.homeProductBackground));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    QDir().mkpath(ScreenshotTool::folder() + QStringLiteral("/configuration"));
+    const QString path = ScreenshotTool::capture(&window, param.shot);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QImage(path).size(), ScreenshotTool::pictureSize(&window, param.shot));
+    ScreenshotTool::expectReadable(&window, true);
+
+    window.overlays()->closeAll();
+    FakeClock::drainEvents();
+    ServiceLocator::remove<ConfigXService>();
+    AppDialog::setSheetAnimationMs(250);
+}
+
+std::vector<ConfigurationShot> shots()
+{
+    const struct {
+        Scene screen;
+        const char *name;
+    } scenes[] = {{Scene::fromLogin, "from_login"},
+                  {Scene::sideMenu, "side_menu"},
+                  {Scene::options, "options"},
+                  {Scene::colour, "colour"}};
+    const struct {
+        QSize size;
+        const char *suffix;
+        const char *theme;
+        const char *language;
+        qreal ratio = 1;
+    } sizes[] = {{{1194, 834}, "1194x834", "blue", "en"},
+                 {{720, 1280}, "720x1280", "blue", "en"},
+                 // A phone of 720 x 1280 pixels at a ratio of 2: the phone layout.
+                 {{360, 640}, "720x1280_2x", "blue", "en", 2},
+                 {{1194, 834}, "1194x834_dark", "dark", "en"},
+                 {{1194, 834}, "1194x834_zh", "blue", "zh"}};
+    return screenshotMatrix<ConfigurationShot>(QStringLiteral("configuration"), scenes, sizes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configuration, ConfigurationScreenshot, ::testing::ValuesIn(shots()),
+                         [](const ::testing::TestParamInfo<ConfigurationShot> &info) {
+                             QString name = info.param.shot.name;
+                             return name.remove(QStringLiteral("configuration/")).toStdString();
+                         });
+
+} // namespace configuration_screenshot
+} // namespace
