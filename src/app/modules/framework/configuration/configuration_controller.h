@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/screen_controller_base.h"
+#include "data/basic/dept_brief.h"
 #include "data/model/local_setting.h"
+#include "dataservices/model/gy/machine_brief.h"
 #include "modules/framework/configuration/configuration_dialogs.h"
 #include "modules/framework/configuration/configuration_state.h"
 #include "modules/framework/configuration/configuration_validator.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -49,6 +52,22 @@ public:
     QCoro::Task<> verifyRemoteConnect();
     void useDefaultServerAddress();
 
+    // Registration and the node role.
+    QCoro::Task<> showRegisterPage();
+    QCoro::Task<bool> refreshDeptInfo();
+    QCoro::Task<bool> refreshMachine();
+    QCoro::Task<bool> refreshSalesChannel();
+    QCoro::Task<bool> refreshServerNode();
+    QCoro::Task<> chooseDepartment(QString deptCode);
+    // The dialog's "ok": true when the dialog may close.
+    QCoro::Task<bool> registerDevice();
+    void fillMachineInfo(const MachineBrief &machine);
+    // The two roles exclude each other.
+    void setAsServerNode(bool on);
+    void setConnectToServerNode(bool on);
+    // Overridable for tests: the time written into a bound machine.
+    std::function<QDateTime()> now;
+
     // Options and look.
     void initFontSize();
     QCoro::Task<> initProductButtons();
@@ -84,8 +103,13 @@ private:
     // Shows the first refused entry and focuses it; true when one was refused.
     QCoro::Task<bool> reportRefusal();
     QCoro::Task<> restoreStored();
+    // A list refresh's end: its failure shown and false, else true.
+    QCoro::Task<bool> endRefresh(QString failure, std::shared_ptr<bool> alive);
     static QString themeKeyName(const QString &key);
 
+    QList<DeptBrief> m_depts;
+    QList<MachineBrief> m_machines;
+    QList<MachineBrief> m_serverNodes;
     std::shared_ptr<ConfigurationDialogs> m_dialogs;
     LocalSetting m_stored;
     bool m_loaded = false;

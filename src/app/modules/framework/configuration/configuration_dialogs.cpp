@@ -2,6 +2,8 @@
 
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/loading/app_loading.h"
+#include "modules/framework/configuration/widgets/device_bind_widget.h"
+#include "modules/framework/verify/verify_page.h"
 
 namespace {
 
@@ -12,6 +14,15 @@ public:
         co_await AppDialog::showMessageDialog(std::move(text), std::move(title));
     }
     void toast(QString text) override { AppLoading::showToast(text); }
+    QCoro::Task<std::optional<LoginResp>> verifyUser() override
+    {
+        const std::optional<LoginResp> user = co_await VerifyPage::show();
+        co_return user;
+    }
+    QCoro::Task<> registration(ConfigurationController *controller) override
+    {
+        co_await AppDialog::show(new DeviceBindWidget(controller));
+    }
     void setLoading(bool shown) override
     {
         if (shown)

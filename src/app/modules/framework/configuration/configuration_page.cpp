@@ -11,6 +11,7 @@
 #include "global_widgets/input/app_input_field.h"
 #include "modules/framework/configuration/configuration_controller.h"
 #include "modules/framework/configuration/picker_color_widget.h"
+#include "modules/framework/configuration/widgets/configuration_parts.h"
 #include "modules/sale/finalisetakings/takings_page_frame.h"
 #include "utils/text_tables.h"
 
@@ -50,22 +51,6 @@ QFrame *group(const char *titleKey, QVBoxLayout *&content, QWidget *parent)
     return box;
 }
 
-QLabel *subTitle(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    AppTextStyle::smallSemibold().applyTo(label);
-    label->setStyleSheet(QStringLiteral("border: none;"));
-    return label;
-}
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorStyle::line().name()));
-    return line;
-}
-
 AppInputField *field(const char *name, InputFields kind, const QString &text, std::function<void(const QString &)> changed,
                      QWidget *parent, const QString &hint = {}, const QString &suffix = {})
 {
@@ -102,20 +87,6 @@ AppButton *button(Buttons kind, const QString &text, const char *name, std::func
     auto *b = new AppButton(kind, settings, parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
-}
-
-QComboBox *choices(const char *name, const QList<ConfigurationChoice> &items, const QString &current,
-                   std::function<void(const QString &)> chosen, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    for (const ConfigurationChoice &item : items)
-        box->addItem(item.label, item.value);
-    box->setCurrentIndex(qMax(0, box->findData(current)));
-    box->setMinimumHeight(36);
-    QObject::connect(box, &QComboBox::activated, box,
-                     [box, chosen = std::move(chosen)](int index) { chosen(box->itemData(index).toString()); });
-    return box;
 }
 
 // A label's translation with ":", then the value.
@@ -288,12 +259,12 @@ QWidget *ConfigurationPage::buildBody()
         serverLayout->addWidget(change);
         if (mobile)
             serverLayout->addStretch(1);
-        terminal->addWidget(subTitle(Texts::lookup("server_ip_label"), input));
+        terminal->addWidget(ConfigurationParts::subTitle(Texts::lookup("server_ip_label"), input));
         if (mobile)
             terminal->addWidget(address);
         terminal->addWidget(serverRow);
-        terminal->addWidget(divider(input));
-        terminal->addWidget(subTitle(Texts::lookup("merchant_label"), input));
+        terminal->addWidget(ConfigurationParts::divider(input));
+        terminal->addWidget(ConfigurationParts::subTitle(Texts::lookup("merchant_label"), input));
         terminal->addWidget(field(ConfigurationFields::merchant, InputFields::text, c->texts.merchant,
                                   [c](const QString &text) { c->texts.merchant = text; }, input));
     }
@@ -306,11 +277,23 @@ QWidget *ConfigurationPage::buildBody()
             "server_node", QStringLiteral("http://%1:%2").arg(s.machineIP).arg(s.machinePort), input));
     if (s.connectToServerNode)
         terminal->addWidget(infoRow("connect_to", s.serverNodeAddress, input));
+    if (s.fromLogin) {
+        auto *registerRow = new QHBoxLayout;
+        registerRow->addWidget(button(Buttons::primary, Texts::lookup("register_device"), "registerDevice", [held] {
+            auto run = [](std::shared_ptr<ConfigurationController> c) -> QCoro::Task<> {
+                co_await c->setSettingValue();
+                co_await c->showRegisterPage();
+            };
+            GuardedZone::start(run(held));
+        }, input));
+        registerRow->addStretch(1);
+        terminal->addLayout(registerRow);
+    }
 
     QVBoxLayout *connectors = nullptr;
     inputColumn->addWidget(group("connectors", connectors, input));
     if (!mobile) {
-        connectors->addWidget(subTitle(Texts::lookup("joblist_printer_label"), input));
+        connectors->addWidget(ConfigurationParts::subTitle(Texts::lookup("joblist_printer_label"), input));
         auto *jobRow = new QWidget(input);
         auto *jobLayout = new QHBoxLayout(jobRow);
         jobLayout->setContentsMargins(0, 0, 0, 0);
@@ -321,7 +304,7 @@ QWidget *ConfigurationPage::buildBody()
         jobLayout->addStretch(1);
         connectors->addWidget(jobRow);
     }
-    connectors->addWidget(subTitle(Texts::lookup("ticket_printer_label"), input));
+    connectors->addWidget(ConfigurationParts::subTitle(Texts::lookup("ticket_printer_label"), input));
     auto *printerRow = new QWidget(input);
     auto *printerLayout = new QHBoxLayout(printerRow);
     printerLayout->setContentsMargins(0, 0, 0, 0);
@@ -412,9 +395,9 @@ QWidget *ConfigurationPage::buildBody()
         if (s.customMenuEnable) {
             options->addWidget(button(Buttons::primary, Texts::lookup("desktop.edit_menu"), "editMenu",
                                       [held] { GuardedZone::start(held->toCustomMenuEditPage()); }, optionsBox));
-            options->addWidget(subTitle(Texts::lookup("desktop.desktop_selection"), optionsBox));
+            options->addWidget(ConfigurationParts::subTitle(Texts::lookup("desktop.desktop_selection"), optionsBox));
             const QString shown = s.desktopItems.size() <= 1 ? QString() : s.customMenuDesktopId;
-            options->addWidget(choices("customMenuDesktop", s.desktopItems, shown,
+            options->addWidget(ConfigurationParts::choiceBox("customMenuDesktop", s.desktopItems, shown,
                                        [c](const QString &id) { c->state.customMenuDesktopId = id; }, optionsBox));
         }
     }
@@ -424,19 +407,19 @@ QWidget *ConfigurationPage::buildBody()
     if (!mobile && !s.fromLogin) {
         QVBoxLayout *product = nullptr;
         productBox = group("product_button_settings", product, body);
-        product->addWidget(subTitle(Texts::lookup("font_size"), productBox));
-        product->addWidget(choices("fontSize", s.fontSizeOptions, s.homeProductFontSize,
+        product->addWidget(ConfigurationParts::subTitle(Texts::lookup("font_size"), productBox));
+        product->addWidget(ConfigurationParts::choiceBox("fontSize", s.fontSizeOptions, s.homeProductFontSize,
                                    [c](const QString &key) { c->setHomeProductFontSize(key); }, productBox));
-        product->addWidget(subTitle(Texts::lookup("font_weight"), productBox));
-        product->addWidget(choices("fontWeight", s.fontWeightOptions, s.homeProductFontWeight,
+        product->addWidget(ConfigurationParts::subTitle(Texts::lookup("font_weight"), productBox));
+        product->addWidget(ConfigurationParts::choiceBox("fontWeight", s.fontWeightOptions, s.homeProductFontWeight,
                                    [c](const QString &key) { c->setHomeProductFontWeight(key); }, productBox));
-        product->addWidget(subTitle(Texts::lookup("quality_of_items_display_in_each_row"), productBox));
+        product->addWidget(ConfigurationParts::subTitle(Texts::lookup("quality_of_items_display_in_each_row"), productBox));
         QList<ConfigurationChoice> perRow;
         for (const char *n : {"5", "6", "7", "8"})
             perRow.push_back({QString::fromLatin1(n), QString::fromLatin1(n)});
-        product->addWidget(choices("productNumber", perRow, QString::number(s.homeProductNumber),
+        product->addWidget(ConfigurationParts::choiceBox("productNumber", perRow, QString::number(s.homeProductNumber),
                                    [c](const QString &n) { c->setHomeProductNumber(n.toLongLong()); }, productBox));
-        product->addWidget(subTitle(Texts::lookup("desktop.background_color"), productBox));
+        product->addWidget(ConfigurationParts::subTitle(Texts::lookup("desktop.background_color"), productBox));
         auto *swatch = new QPushButton(productBox);
         swatch->setObjectName(QStringLiteral("productBackground"));
         swatch->setFixedHeight(36);
@@ -459,7 +442,7 @@ QWidget *ConfigurationPage::buildBody()
     // Others: theme, cache, version.
     QVBoxLayout *others = nullptr;
     QFrame *othersBox = group("others", others, body);
-    others->addWidget(subTitle(Texts::lookup("theme"), othersBox));
+    others->addWidget(ConfigurationParts::subTitle(Texts::lookup("theme"), othersBox));
     auto *themes = new QWidget(othersBox);
     auto *themeLayout = new QGridLayout(themes);
     themeLayout->setContentsMargins(0, 0, 0, 0);
@@ -475,7 +458,7 @@ QWidget *ConfigurationPage::buildBody()
     }
     others->addWidget(themes);
     if (s.fromLogin && s.allowLocalCache) {
-        others->addWidget(subTitle(Texts::lookup("cache"), othersBox));
+        others->addWidget(ConfigurationParts::subTitle(Texts::lookup("cache"), othersBox));
         others->addWidget(toggle("clear_local_cache", s.clearLocalCache, [c](bool on) { c->state.clearLocalCache = on; },
                                  othersBox));
     }

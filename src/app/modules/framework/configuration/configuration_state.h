@@ -29,6 +29,19 @@ struct ConfigurationState {
     bool connectToServerNode = false;
     QString serverNodeAddress;
     QString bindChannelNames;
+
+    // Registration: the department, machine, channels and node chosen.
+    bool verified = false;
+    bool systemUser = false;
+    QString selectedDeptCode;
+    QList<ConfigurationChoice> deptItems;
+    QList<ConfigurationChoice> machineItems;
+    // "id" as value, "label" as label.
+    QList<ConfigurationChoice> salesChannels;
+    QList<ConfigurationChoice> selectedChannels;
+    int salesChannelVersion = 0;
+    QList<ConfigurationChoice> serverNodeItems;
+    QString serverNodeDeviceId;
     bool allowLocalCache = true;
     bool clearLocalCache = false;
     bool hasEftPosSettlement = false;

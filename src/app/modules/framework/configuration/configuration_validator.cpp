@@ -84,6 +84,12 @@ std::optional<ConfigurationFailure> validateConfiguration(const ConfigurationEnt
         return failure(F::lockPrintTime, "lock_time_invalid");
     if (!isAmount(e.closingCashInAmount))
         return failure(F::closingCashInAmount, "closing_cash_in_invalid");
+    return validateNodeRole(e);
+}
+
+std::optional<ConfigurationFailure> validateNodeRole(const ConfigurationEntries &e)
+{
+    namespace F = ConfigurationFields;
     if (e.asServerNode) {
         if (!ConfigurationValues::port(e.machinePort))
             return failure(F::machinePort, "machine_port_invalid");

@@ -41,6 +41,8 @@ inline constexpr const char *serverNode = "serverNode";
 // The first failure in screen order, nothing when every entry may be saved.
 // Empty number fields take their defaults and pass.
 std::optional<ConfigurationFailure> validateConfiguration(const ConfigurationEntries &entries);
+// The node role's part alone, as the registration checks it.
+std::optional<ConfigurationFailure> validateNodeRole(const ConfigurationEntries &entries);
 
 namespace ConfigurationValues {
 inline constexpr qint64 defaultPort = 19527;

@@ -17,6 +17,7 @@
 #include "utils/text_tables.h"
 
 #include <QFile>
+#include <QTimeZone>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -510,6 +511,76 @@ TEST_F(ConfigurationControllerTest, DesktopChoicesFollowTheDepartmentsGroups)
     // An id no longer offered is dropped on the screen and in the running configuration.
     EXPECT_EQ(screen.state.customMenuDesktopId, QString());
     EXPECT_EQ(m_running->customMenuDesktopId, QString());
+}
+
+TEST_F(ConfigurationControllerTest, RegistrationBindsAFreeMachineAndSavesTheScreen)
+{
+    Json free = Json{{"machineID", "T09"}, {"deviceID", nullptr}, {"deptCode", "D001"}, {"asServerNode", false},
+                     {"isActive", true}, {"stopFlag", false}, {"connectToServerNode", false}, {"simpleFlag", "C"}};
+    sim().admin("POST", QStringLiteral("rows/machines"), Json::array({free}));
+    Json record = baseRecord();
+    record.erase("machineID");
+    store(record);
+    m_running->deviceId = QStringLiteral("DEV-NEW");
+    ConfigurationController &screen = loaded(true);
+    screen.now = [] { return QDateTime(QDate(2026, 12, 29), QTime(8, 0), QTimeZone(3600)); };
+    LoginResp user;
+    user.userCode = QStringLiteral("cashier1");
+    user.merchantID = sim().merchant();
+    dialogs->user = user;
+    QStringList offered;
+    QStringList nodes;
+    dialogs->onRegistration = [&](ConfigurationController *c) -> QCoro::Task<> {
+        for (const ConfigurationChoice &m : c->state.machineItems)
+            offered << m.value;
+        for (const ConfigurationChoice &n : c->state.serverNodeItems)
+            nodes << n.label;
+        c->state.machineId = QStringLiteral("T09");
+        c->setAsServerNode(true);
+        c->setConnectToServerNode(true);
+        EXPECT_FALSE(c->state.asServerNode);
+        c->setConnectToServerNode(false);
+        const bool closed = co_await c->registerDevice();
+        EXPECT_TRUE(closed);
+    };
+
+    awaitTask(screen.showRegisterPage());
+    EXPECT_TRUE(screen.state.verified);
+    EXPECT_EQ(screen.state.selectedDeptCode, QStringLiteral("D001"));
+    // Bound elsewhere: not offered; the placeholder first.
+    EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("POS-02"), QStringLiteral("T09")}));
+    EXPECT_EQ(nodes, (QStringList{text("please_select_item"), QStringLiteral("POS-01(192.168.1.10:19527)")}));
+    EXPECT_TRUE(dialogs->messages().contains(QStringLiteral("message |") + text("processed_success")))
+        << dialogs->shown.join(QLatin1Char('\n')).toStdString();
+
+    Json bound;
+    for (const Json &row : sim().admin("GET", QStringLiteral("rows/machines")))
+        if (row.value("machineID", Json()) == Json("T09"))
+            bound = row;
+    ASSERT_TRUE(bound.is_object());
+    EXPECT_EQ(bound.at("deviceID"), Json("DEV-NEW"));
+    // The record as sent: every field in the cloud's order, the time in UTC.
+    Json sent;
+    for (const Json &entry : sim().admin("GET", QStringLiteral("requests")))
+        if (PosJson::toQString(entry.at("path")).endsWith(QStringLiteral("machine/bind")))
+            sent = Json::parse(entry.at("body").get<std::string>());
+    ASSERT_TRUE(sent.is_object());
+    QStringList keys;
+    for (auto it = sent.begin(); it != sent.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    EXPECT_EQ(keys.join(QLatin1Char(',')),
+              QStringLiteral("machineID,deviceID,deptCode,asServerNode,machineIP,machinePort,deviceType,isActive,"
+                             "stopFlag,connectToServerNode,serverNodeDeviceID,serverNodeMachineID,serverNodeIP,"
+                             "serverNodePort,simpleFlag,updateAt,bindChannels"));
+    EXPECT_EQ(sent.at("updateAt"), Json("2026-12-29T07:00:00.000Z"));
+    EXPECT_EQ(sent.at("machinePort"), Json(19527));
+    EXPECT_EQ(sent.at("serverNodePort"), Json(19527));
+    EXPECT_TRUE(sent.at("serverNodeIP").is_null());
+    EXPECT_TRUE(sent.at("deviceType").is_null());
+    const Json stored = storedRecord();
+    EXPECT_EQ(stored.at("machineID"), Json("T09"));
+    EXPECT_EQ(stored.at("deptCode"), Json("D001"));
+    EXPECT_EQ(m_running->machineID, QStringLiteral("T09"));
 }
 
 } // namespace configuration_controller_test

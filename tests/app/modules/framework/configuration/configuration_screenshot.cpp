@@ -12,6 +12,7 @@
 #include "modules/framework/configuration/configuration_controller.h"
 #include "modules/framework/configuration/configuration_page.h"
 #include "modules/framework/configuration/picker_color_widget.h"
+#include "modules/framework/configuration/widgets/device_bind_widget.h"
 #include "routes/app_routes.h"
 #include "utils/text_tables.h"
 
@@ -25,7 +26,7 @@
 namespace {
 namespace configuration_screenshot {
 
-enum class Scene { fromLogin, sideMenu, options, colour };
+enum class Scene { fromLogin, sideMenu, options, colour, registerNode, registerClient };
 
 struct ConfigurationShot {
     ScreenshotShot shot;
@@ -41,7 +42,8 @@ void PrintTo(const ConfigurationShot &shot, std::ostream *out)
 void fill(ConfigurationController &c, Scene scene)
 {
     ConfigurationState &s = c.state;
-    s.fromLogin = scene == Scene::fromLogin;
+    const bool registering = scene == Scene::registerNode || scene == Scene::registerClient;
+    s.fromLogin = scene == Scene::fromLogin || registering;
     s.ready = true;
     s.deptName = QStringLiteral("Main street shop");
     s.machineId = QStringLiteral("T01");
@@ -54,6 +56,22 @@ void fill(ConfigurationController &c, Scene scene)
     c.texts.ticketPrinterName = QStringLiteral("Network 192.168.1.50");
     c.initFontSize();
     s.desktopItems = {{QString(), QString()}, {QStringLiteral("g1"), QStringLiteral("Drinks")}};
+    if (registering) {
+        s.deptItems = {{QString(), QString()}, {QStringLiteral("D001"), QStringLiteral("Main street shop")},
+                       {QStringLiteral("D002"), QStringLiteral("Harbour market")}};
+        s.selectedDeptCode = QStringLiteral("D001");
+        s.machineItems = {{QString(), Texts::lookup("please_select_item")}, {QStringLiteral("T09"), QStringLiteral("T09")}};
+        s.machineId = QStringLiteral("T09");
+        s.salesChannels = {{QStringLiteral("C1"), QStringLiteral("Counter")}, {QStringLiteral("C2"), QStringLiteral("Delivery")},
+                           {QStringLiteral("C3"), QStringLiteral("Online orders")}};
+        s.selectedChannels = {s.salesChannels[0]};
+        s.serverNodeItems = {{QString(), Texts::lookup("please_select_item")},
+                             {QStringLiteral("DEV-1"), QStringLiteral("POS-01(192.168.1.10:19527)")}};
+        s.serverNodeDeviceId = QStringLiteral("DEV-1");
+        s.asServerNode = scene == Scene::registerNode;
+        s.connectToServerNode = scene == Scene::registerClient;
+        c.texts.machineIP = QStringLiteral("192.168.1.20");
+    }
     if (scene == Scene::options || scene == Scene::colour) {
         s.asServerNode = true;
         s.machineIP = QStringLiteral("192.168.1.20");
@@ -91,6 +109,8 @@ TEST_P(ConfigurationScreenshot, TheScreenShowsWholeTextsOnScreen)
     ASSERT_NE(qobject_cast<ConfigurationPage *>(window.navigator()->currentPage()), nullptr);
     if (param.scene == Scene::colour)
         GuardedZone::start(PickerColorWidget::showPicker(controller->state.homeProductBackground));
+    if (param.scene == Scene::registerNode || param.scene == Scene::registerClient)
+        GuardedZone::start(AppDialog::show(new DeviceBindWidget(controller.get())));
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     QDir().mkpath(ScreenshotTool::folder() + QStringLiteral("/configuration"));
@@ -113,7 +133,9 @@ std::vector<ConfigurationShot> shots()
     } scenes[] = {{Scene::fromLogin, "from_login"},
                   {Scene::sideMenu, "side_menu"},
                   {Scene::options, "options"},
-                  {Scene::colour, "colour"}};
+                  {Scene::colour, "colour"},
+                  {Scene::registerNode, "register_node"},
+                  {Scene::registerClient, "register_client"}};
     const struct {
         QSize size;
         const char *suffix;

@@ -4,8 +4,11 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Writes down the configuration screen's messages: "message <title>|<text>",
-// "toast <text>"; the loading overlay as "loading on" / "loading off".
+// "toast <text>"; the loading overlay as "loading on" / "loading off";
+// "verify" and "registration" for the two dialogs.
 class RecordingConfigurationDialogs : public ConfigurationDialogs {
 public:
     QStringList shown;
@@ -17,6 +20,23 @@ public:
     }
     void toast(QString text) override { shown << QStringLiteral("toast ") + text; }
     void setLoading(bool on) override { shown << (on ? QStringLiteral("loading on") : QStringLiteral("loading off")); }
+
+    // The user the verification accepts; nothing closes it unanswered.
+    std::optional<LoginResp> user;
+    // What the registration dialog does while open.
+    std::function<QCoro::Task<>(ConfigurationController *)> onRegistration;
+
+    QCoro::Task<std::optional<LoginResp>> verifyUser() override
+    {
+        shown << QStringLiteral("verify");
+        co_return user;
+    }
+    QCoro::Task<> registration(ConfigurationController *controller) override
+    {
+        shown << QStringLiteral("registration");
+        if (onRegistration)
+            co_await onRegistration(controller);
+    }
 
     QStringList messages() const { return shown.filter(QRegularExpression(QStringLiteral("^(message|toast) "))); }
 };
