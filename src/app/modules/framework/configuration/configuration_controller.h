@@ -68,6 +68,11 @@ public:
     // Overridable for tests: the time written into a bound machine.
     std::function<QDateTime()> now;
 
+    // CCTV: the dialog's values into the working record.
+    QCoro::Task<> cctvSettings();
+    // The channel shown on the screen, counted from 1.
+    QString cctvIdShown() const;
+
     // Options and look.
     void initFontSize();
     QCoro::Task<> initProductButtons();

@@ -271,3 +271,35 @@ void ConfigurationController::setTicketPrinter(const QString &printerJson, const
     texts.ticketPrinterName = name;
     refresh();
 }
+
+// CCTV.
+
+QString ConfigurationController::cctvIdShown() const
+{
+    bool ok = false;
+    const int channel = localSetting.cctvID.value_or(QString()).toInt(&ok);
+    return ok ? QString::number(channel + 1) : QString();
+}
+
+QCoro::Task<> ConfigurationController::cctvSettings()
+{
+    std::shared_ptr<bool> alive = m_alive;
+    CctvEntries start;
+    start.clientPath = localSetting.cctvClientPath.value_or(QString());
+    start.ip = localSetting.cctvIP.value_or(QString());
+    start.user = localSetting.cctvUser.value_or(QString());
+    start.channel = cctvIdShown();
+    // The stored password is never shown: an empty field keeps it.
+    const bool stored = !localSetting.cctvPassword.value_or(QString()).isEmpty();
+    const std::optional<CctvEntries> entered = co_await m_dialogs->cctvForm(start, stored);
+    if (!*alive || !entered)
+        co_return;
+    localSetting.cctvClientPath = entered->clientPath.trimmed();
+    localSetting.cctvIP = entered->ip.trimmed();
+    localSetting.cctvUser = entered->user.trimmed();
+    if (!entered->password.isEmpty())
+        localSetting.cctvPassword = entered->password;
+    const int channel = entered->channel.isEmpty() ? 1 : entered->channel.toInt();
+    localSetting.cctvID = QString::number(channel - 1);
+    refresh();
+}

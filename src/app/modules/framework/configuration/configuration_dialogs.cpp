@@ -2,6 +2,7 @@
 
 #include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/loading/app_loading.h"
+#include "modules/framework/configuration/widgets/cctv_dialog.h"
 #include "modules/framework/configuration/widgets/device_bind_widget.h"
 #include "modules/framework/verify/verify_page.h"
 
@@ -22,6 +23,11 @@ public:
     QCoro::Task<> registration(ConfigurationController *controller) override
     {
         co_await AppDialog::show(new DeviceBindWidget(controller));
+    }
+    QCoro::Task<std::optional<CctvEntries>> cctvForm(CctvEntries start, bool passwordStored) override
+    {
+        const std::optional<CctvEntries> entered = co_await CctvDialog::show(std::move(start), passwordStored);
+        co_return entered;
     }
     void setLoading(bool shown) override
     {

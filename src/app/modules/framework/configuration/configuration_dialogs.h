@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataservices/model/framework/login_resp.h"
+#include "modules/framework/configuration/configuration_validator.h"
 
 #include <QString>
 
@@ -24,6 +25,9 @@ public:
     virtual QCoro::Task<std::optional<LoginResp>> verifyUser() = 0;
     // The registration dialog over the controller; completes when it closes.
     virtual QCoro::Task<> registration(ConfigurationController *controller) = 0;
+    // The CCTV dialog, started with the values (never a password); its
+    // checked values on "save", nothing on "cancel".
+    virtual QCoro::Task<std::optional<CctvEntries>> cctvForm(CctvEntries start, bool passwordStored) = 0;
 
     // The application's dialogs and loading overlay.
     static std::shared_ptr<ConfigurationDialogs> onScreen();

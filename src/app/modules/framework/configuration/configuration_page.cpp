@@ -349,6 +349,20 @@ QWidget *ConfigurationPage::buildBody()
     }
     modeLayout->addStretch(1);
     connectors->addWidget(modes);
+    const std::optional<AccInformationSetting> &account = configXService().accSettings;
+    if (!s.fromLogin && account && account->cctvEnabled.value_or(false)) {
+        connectors->addWidget(ConfigurationParts::subTitle(Texts::lookup("cctv_id"), input));
+        auto *cctvRow = new QHBoxLayout;
+        auto *shown = new QLabel(c->cctvIdShown(), input);
+        shown->setObjectName(QStringLiteral("cctvIdShown"));
+        shown->setMinimumHeight(40);
+        shown->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 6px; padding: 0 10px; }")
+                                 .arg(AppColorStyle::line().name()));
+        cctvRow->addWidget(shown, 1);
+        cctvRow->addWidget(button(Buttons::primary, Texts::lookup("cctv_settings"), "cctvSettings",
+                                  [held] { GuardedZone::start(held->cctvSettings()); }, input));
+        connectors->addLayout(cctvRow);
+    }
     inputColumn->addStretch(1);
 
     // Function options.

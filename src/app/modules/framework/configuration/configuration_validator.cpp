@@ -100,3 +100,16 @@ std::optional<ConfigurationFailure> validateNodeRole(const ConfigurationEntries 
         return failure(F::serverNode, "server_node_not_chosen");
     return std::nullopt;
 }
+
+std::optional<ConfigurationFailure> validateCctv(const CctvEntries &e, bool passwordStored)
+{
+    if (e.clientPath.trimmed().isEmpty())
+        return failure("path", "input_cctv_path");
+    if (!isIpv4Address(e.ip.trimmed()))
+        return failure("ip", "input_ip_valid");
+    if (e.user.trimmed().isEmpty())
+        return failure("user", "input_cctv_user");
+    if (e.password.isEmpty() && !passwordStored)
+        return failure("password", "input_cctv_password");
+    return std::nullopt;
+}

@@ -44,6 +44,21 @@ std::optional<ConfigurationFailure> validateConfiguration(const ConfigurationEnt
 // The node role's part alone, as the registration checks it.
 std::optional<ConfigurationFailure> validateNodeRole(const ConfigurationEntries &entries);
 
+// The CCTV dialog's fields as typed; the channel counted from 1, empty
+// standing for the shown 1.
+struct CctvEntries {
+    QString clientPath;
+    QString ip;
+    QString channel;
+    QString user;
+    // Empty keeps a stored password.
+    QString password;
+    bool operator==(const CctvEntries &) const = default;
+};
+
+// The first refused CCTV field: "path", "ip", "user" or "password".
+std::optional<ConfigurationFailure> validateCctv(const CctvEntries &entries, bool passwordStored);
+
 namespace ConfigurationValues {
 inline constexpr qint64 defaultPort = 19527;
 // An https address, or http to this machine only.

@@ -155,6 +155,39 @@ TEST(ConfigurationValidatorTest, AnswersTheFirstRefusedEntryInScreenOrder)
     }
 }
 
+TEST(ConfigurationValidatorTest, TheCctvFormRefusesEachFieldWithItsMessage)
+{
+    const CctvEntries ok{QStringLiteral("/opt/cctv/client"), QStringLiteral("10.0.0.8"), QString(),
+                         QStringLiteral("admin"), QStringLiteral("pw")};
+    struct Case {
+        const char *name;
+        std::function<void(CctvEntries &)> change;
+        bool stored;
+        const char *field;
+        const char *key;
+    };
+    const Case cases[] = {
+        {"valid", [](CctvEntries &) {}, false, nullptr, nullptr},
+        {"path", [](CctvEntries &e) { e.clientPath = QStringLiteral(" "); }, false, "path", "input_cctv_path"},
+        {"part above 255", [](CctvEntries &e) { e.ip = QStringLiteral("10.0.0.256"); }, false, "ip", "input_ip_valid"},
+        {"three parts", [](CctvEntries &e) { e.ip = QStringLiteral("10.0.0"); }, false, "ip", "input_ip_valid"},
+        {"user", [](CctvEntries &e) { e.user.clear(); }, false, "user", "input_cctv_user"},
+        {"no password, none stored", [](CctvEntries &e) { e.password.clear(); }, false, "password",
+         "input_cctv_password"},
+        {"no password, one stored", [](CctvEntries &e) { e.password.clear(); }, true, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        CctvEntries e = ok;
+        c.change(e);
+        const std::optional<ConfigurationFailure> refused = validateCctv(e, c.stored);
+        if (!c.field) {
+            EXPECT_EQ(refused, std::nullopt) << c.name;
+            continue;
+        }
+        EXPECT_EQ(refused, (ConfigurationFailure{QString::fromLatin1(c.field), QString::fromLatin1(c.key)})) << c.name;
+    }
+}
+
 // A server that answers every request with one reply and keeps what it got.
 class OneReplyServer {
 public:
@@ -581,6 +614,40 @@ TEST_F(ConfigurationControllerTest, RegistrationBindsAFreeMachineAndSavesTheScre
     EXPECT_EQ(stored.at("machineID"), Json("T09"));
     EXPECT_EQ(stored.at("deptCode"), Json("D001"));
     EXPECT_EQ(m_running->machineID, QStringLiteral("T09"));
+}
+
+TEST_F(ConfigurationControllerTest, TheCctvPasswordIsKeptSecretAndNeverShownAgain)
+{
+    store(baseRecord());
+    ConfigurationController &screen = loaded();
+    const QString password = QStringLiteral("cam-Secret-77");
+    dialogs->cctvAnswer = CctvEntries{QStringLiteral("/opt/cctv/client"), QStringLiteral("10.0.0.8"), QString(),
+                                      QStringLiteral("admin"), password};
+    awaitTask(screen.cctvSettings());
+    // The channel left at the shown 1 is channel 0.
+    EXPECT_EQ(screen.localSetting.cctvID, QStringLiteral("0"));
+    EXPECT_EQ(screen.cctvIdShown(), QStringLiteral("1"));
+    ASSERT_TRUE(awaitTask(screen.save()));
+    EXPECT_EQ(SecretStore::instance().read(LocalStorageService::cctvPasswordSecretKey), std::optional<QString>(password));
+    EXPECT_FALSE(settingsFile().contains(password.toUtf8()));
+
+    // Reopened: the password stays out of the form; empty keeps it; channel 16 is "15".
+    ConfigurationController &again = loaded();
+    dialogs->cctvAnswer = CctvEntries{QStringLiteral("/opt/cctv/client"), QStringLiteral("10.0.0.9"),
+                                      QStringLiteral("16"), QStringLiteral("admin"), QString()};
+    awaitTask(again.cctvSettings());
+    EXPECT_EQ(dialogs->cctvStart.password, QString());
+    EXPECT_TRUE(dialogs->cctvPasswordStored);
+    EXPECT_EQ(dialogs->cctvStart.ip, QStringLiteral("10.0.0.8"));
+    EXPECT_EQ(again.localSetting.cctvID, QStringLiteral("15"));
+    EXPECT_EQ(again.cctvIdShown(), QStringLiteral("16"));
+    EXPECT_EQ(again.localSetting.cctvPassword, password);
+
+    // Cancelled: nothing changes.
+    dialogs->cctvAnswer.reset();
+    const Json before = again.localSetting.toJson();
+    awaitTask(again.cctvSettings());
+    EXPECT_EQ(again.localSetting.toJson(), before);
 }
 
 } // namespace configuration_controller_test

@@ -12,6 +12,7 @@
 #include "modules/framework/configuration/configuration_controller.h"
 #include "modules/framework/configuration/configuration_page.h"
 #include "modules/framework/configuration/picker_color_widget.h"
+#include "modules/framework/configuration/widgets/cctv_dialog.h"
 #include "modules/framework/configuration/widgets/device_bind_widget.h"
 #include "routes/app_routes.h"
 #include "utils/text_tables.h"
@@ -26,7 +27,7 @@
 namespace {
 namespace configuration_screenshot {
 
-enum class Scene { fromLogin, sideMenu, options, colour, registerNode, registerClient };
+enum class Scene { fromLogin, sideMenu, options, colour, registerNode, registerClient, cctv };
 
 struct ConfigurationShot {
     ScreenshotShot shot;
@@ -109,6 +110,10 @@ TEST_P(ConfigurationScreenshot, TheScreenShowsWholeTextsOnScreen)
     ASSERT_NE(qobject_cast<ConfigurationPage *>(window.navigator()->currentPage()), nullptr);
     if (param.scene == Scene::colour)
         GuardedZone::start(PickerColorWidget::showPicker(controller->state.homeProductBackground));
+    if (param.scene == Scene::cctv)
+        GuardedZone::start(CctvDialog::show({QStringLiteral("C:/Program Files/CCTV/client.exe"), QStringLiteral("10.0.0.8"),
+                                             QStringLiteral("3"), QStringLiteral("admin"), QString()},
+                                            true));
     if (param.scene == Scene::registerNode || param.scene == Scene::registerClient)
         GuardedZone::start(AppDialog::show(new DeviceBindWidget(controller.get())));
     for (int i = 0; i < 10; ++i)
@@ -135,7 +140,8 @@ std::vector<ConfigurationShot> shots()
                   {Scene::options, "options"},
                   {Scene::colour, "colour"},
                   {Scene::registerNode, "register_node"},
-                  {Scene::registerClient, "register_client"}};
+                  {Scene::registerClient, "register_client"},
+                  {Scene::cctv, "cctv"}};
     const struct {
         QSize size;
         const char *suffix;

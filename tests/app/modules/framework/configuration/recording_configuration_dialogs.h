@@ -38,5 +38,17 @@ public:
             co_await onRegistration(controller);
     }
 
+    // The CCTV dialog's answer; what it was started with.
+    std::optional<CctvEntries> cctvAnswer;
+    CctvEntries cctvStart;
+    bool cctvPasswordStored = false;
+    QCoro::Task<std::optional<CctvEntries>> cctvForm(CctvEntries start, bool passwordStored) override
+    {
+        shown << QStringLiteral("cctv");
+        cctvStart = start;
+        cctvPasswordStored = passwordStored;
+        co_return cctvAnswer;
+    }
+
     QStringList messages() const { return shown.filter(QRegularExpression(QStringLiteral("^(message|toast) "))); }
 };
