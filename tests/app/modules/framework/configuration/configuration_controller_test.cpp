@@ -650,5 +650,50 @@ TEST_F(ConfigurationControllerTest, TheCctvPasswordIsKeptSecretAndNeverShownAgai
     EXPECT_EQ(again.localSetting.toJson(), before);
 }
 
+TEST_F(ConfigurationControllerTest, TheRegistrationListsFollowTheCloudsMachines)
+{
+    store(baseRecord());
+    m_running->deviceId = QStringLiteral("DEV-OURS");
+    // D001: a node without an address, and one without a port.
+    sim().admin("POST", QStringLiteral("rows/machines"),
+                Json::array({Json{{"machineID", "POS-07"}, {"deptCode", "D001"}, {"deviceID", "DEV-7"},
+                                  {"asServerNode", true}, {"machineIP", nullptr}},
+                             Json{{"machineID", "POS-08"}, {"deptCode", "D001"}, {"deviceID", "DEV-8"},
+                                  {"asServerNode", true}, {"machineIP", "192.168.1.18"}, {"machinePort", nullptr}}}));
+    ConfigurationController &screen = loaded(true);
+    LoginResp user;
+    user.userCode = QStringLiteral("system");
+    dialogs->user = user;
+    dialogs->onRegistration = [](ConfigurationController *) -> QCoro::Task<> { co_return; };
+    awaitTask(screen.showRegisterPage());
+    ASSERT_TRUE(screen.state.systemUser);
+    QStringList nodes;
+    for (const ConfigurationChoice &n : screen.state.serverNodeItems)
+        nodes << n.label;
+    EXPECT_EQ(nodes, (QStringList{text("please_select_item"), QStringLiteral("POS-01(192.168.1.10:19527)"),
+                                  QStringLiteral("POS-08(192.168.1.18:19527)")}));
+
+    // D002's one free machine is another device's: offered after the placeholder, not chosen.
+    awaitTask(screen.chooseDepartment(QStringLiteral("D002")));
+    ASSERT_EQ(screen.state.machineItems.size(), 2);
+    EXPECT_EQ(screen.state.machineItems[0].label, text("please_select_item"));
+    EXPECT_EQ(screen.state.machineId, QString());
+    // Bound to this device: chosen at once, no placeholder.
+    sim().admin("POST", QStringLiteral("rows/machines"),
+                Json::array({Json{{"machineID", "POS-01"}, {"deptCode", "D002"}, {"deviceID", "DEV-OURS"}}}));
+    awaitTask(screen.chooseDepartment(QStringLiteral("D002")));
+    ASSERT_EQ(screen.state.machineItems.size(), 1);
+    EXPECT_EQ(screen.state.machineId, QStringLiteral("POS-01"));
+
+    // The system user with no machine registers the pseudo-machine without the cloud.
+    awaitTask(screen.chooseDepartment(QStringLiteral("D001")));
+    screen.state.machineId.clear();
+    ASSERT_TRUE(awaitTask(screen.registerDevice()));
+    EXPECT_EQ(screen.state.machineId, QStringLiteral("System"));
+    EXPECT_EQ(m_running->deviceId, std::optional<QString>(QStringLiteral("System")));
+    for (const Json &row : sim().admin("GET", QStringLiteral("rows/machines")))
+        EXPECT_NE(row.value("machineID", Json()), Json("System"));
+}
+
 } // namespace configuration_controller_test
 } // namespace
