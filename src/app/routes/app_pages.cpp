@@ -225,6 +225,7 @@ RouteEntry configurationEntry()
         [](const ConfigurationArgs &args) -> QWidget * {
             auto controller = ServiceLocator::find<ConfigurationController>();
             controller->setFromLogin(args.fromLogin);
+            controller->setVerifiedUser(args.verifiedUser);
             return new ConfigurationPage(controller);
         },
         {&ConfigurationBinding::dependencies}, configurationGuard(), RouteTransition::fromRight);

@@ -94,7 +94,7 @@ QCoro::Task<> ConfigurationController::loadSettings()
     texts.deptName = state.deptName;
     state.autoPrintTicket = r.autoPrintTicket.value_or(false);
     state.autoPrintJobList = r.autoPrintJobList.value_or(false);
-    texts.merchant = r.merchantID.value_or(QString());
+    texts.merchant = m_verifiedMerchant.value_or(r.merchantID.value_or(QString()));
     texts.serverAddress = r.cloudServerAddress.value_or(QString());
     state.machineId = r.machineID.value_or(QString());
     texts.ticketPrinterName = r.ticketPrinterName.value_or(QString());

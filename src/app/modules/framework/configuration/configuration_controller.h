@@ -3,6 +3,7 @@
 #include "core/screen_controller_base.h"
 #include "data/basic/dept_brief.h"
 #include "data/model/local_setting.h"
+#include "dataservices/model/framework/login_resp.h"
 #include "dataservices/model/gy/machine_brief.h"
 #include "modules/framework/configuration/configuration_dialogs.h"
 #include "modules/framework/configuration/configuration_state.h"
@@ -33,6 +34,9 @@ public:
 
     // The route's arguments come first.
     void setFromLogin(bool fromLogin) { state.fromLogin = fromLogin; }
+    // A user the verification dialog accepted before the screen opened: no
+    // second verification, and its merchant and role.
+    void setVerifiedUser(const std::optional<LoginResp> &user);
     void onReady() override;
     void onClose() override;
 
@@ -112,6 +116,7 @@ private:
     QCoro::Task<bool> endRefresh(QString failure, std::shared_ptr<bool> alive);
     static QString themeKeyName(const QString &key);
 
+    std::optional<QString> m_verifiedMerchant;
     QList<DeptBrief> m_depts;
     QList<MachineBrief> m_machines;
     QList<MachineBrief> m_serverNodes;

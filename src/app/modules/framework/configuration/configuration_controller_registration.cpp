@@ -55,6 +55,15 @@ void ConfigurationController::setConnectToServerNode(bool on)
     refresh();
 }
 
+void ConfigurationController::setVerifiedUser(const std::optional<LoginResp> &user)
+{
+    if (!user)
+        return;
+    state.verified = true;
+    m_verifiedMerchant = user->merchantID.value_or(QString());
+    state.systemUser = user->userCode.value_or(QString()) == QLatin1String("system");
+}
+
 QCoro::Task<> ConfigurationController::showRegisterPage()
 {
     std::shared_ptr<bool> alive = m_alive;

@@ -695,5 +695,23 @@ TEST_F(ConfigurationControllerTest, TheRegistrationListsFollowTheCloudsMachines)
         EXPECT_NE(row.value("machineID", Json()), Json("System"));
 }
 
+TEST_F(ConfigurationControllerTest, AUserVerifiedBeforeOpeningIsNotAskedAgain)
+{
+    store(baseRecord());
+    m_running->deviceId = QStringLiteral("DEV-OURS");
+    m_controller = std::make_unique<ConfigurationController>(dialogs);
+    LoginResp user;
+    user.userCode = QStringLiteral("system");
+    user.merchantID = QStringLiteral("M-VERIFIED");
+    m_controller->setFromLogin(true);
+    m_controller->setVerifiedUser(user);
+    awaitTask(m_controller->load());
+    EXPECT_EQ(m_controller->texts.merchant, QStringLiteral("M-VERIFIED"));
+    EXPECT_TRUE(m_controller->state.systemUser);
+    awaitTask(m_controller->showRegisterPage());
+    EXPECT_FALSE(dialogs->shown.contains(QStringLiteral("verify")));
+    EXPECT_TRUE(dialogs->shown.contains(QStringLiteral("registration")));
+}
+
 } // namespace configuration_controller_test
 } // namespace
