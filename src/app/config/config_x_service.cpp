@@ -240,8 +240,10 @@ QCoro::Task<DeptBriefDTO> ConfigXService::getDeptInfo()
 
 QCoro::Task<QString> ConfigXService::getDeviceId()
 {
-    if (deviceId)
-        co_return *deviceId;
+    if (deviceId) {
+        const QString known = *deviceId;
+        co_return known;
+    }
     const QString identity = co_await WindowsUniqueId::getUUid();
     deviceId = identity;
     co_return identity;

@@ -22,6 +22,9 @@
 #include "modules/ar/arrefund/arrefund_page.h"
 #include "modules/framework/attendance/attendance_binding.h"
 #include "modules/framework/attendance/attendance_page.h"
+#include "modules/framework/configuration/configuration_binding.h"
+#include "modules/framework/configuration/configuration_controller.h"
+#include "modules/framework/configuration/configuration_page.h"
 #include "modules/framework/custom_table/custom_table_binding.h"
 #include "modules/framework/custom_table/custom_table_controller.h"
 #include "modules/framework/custom_table/custom_table_page.h"
@@ -230,6 +233,19 @@ RouteEntry holdorderEntry()
         AppRoutes::holdorder,
         [](const NoArguments &) -> QWidget * { return new HoldorderPage(ServiceLocator::find<HoldorderController>()); },
         {&HoldorderBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
+RouteEntry configurationEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::configuration,
+        [](const ConfigurationArgs &args) -> QWidget * {
+            auto controller = ServiceLocator::find<ConfigurationController>();
+            controller->setFromLogin(args.fromLogin);
+            controller->setVerifiedUser(args.verifiedUser);
+            return new ConfigurationPage(controller);
+        },
+        {&ConfigurationBinding::dependencies}, configurationGuard(), RouteTransition::fromRight);
 }
 
 RouteEntry customTableEntry()
@@ -493,7 +509,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(loginEntry());
     rows.push_back(initialEntry());
     rows.push_back(lockEntry());
-    rows.push_back(standIn(configuration, configurationGuard(), T::fromRight));
+    rows.push_back(configurationEntry());
     rows.push_back(makeRouteEntry(
         home,
         [](const NoArguments &) -> QWidget * {

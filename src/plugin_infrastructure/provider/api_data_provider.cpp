@@ -79,6 +79,13 @@ QCoro::Task<RawHttpReply> ApiDataProvider::testConnect(const QString &url)
     return sendPrepared(*this, RestCall{"GET", url});
 }
 
+QCoro::Task<RawHttpReply> ApiDataProvider::testConnectWithoutCredentials(const QString &url)
+{
+    setBaseUrl(QString());
+    RequestHeaders plain{{QStringLiteral("Accept"), QStringLiteral("*/*")}};
+    return sendPrepared(*this, RestCall{"GET", url, std::move(plain)});
+}
+
 RestCall ApiDataProvider::postCall(QString path, Json body, std::optional<RequestHeaders> headers,
                                    const QString &loggedResource)
 {

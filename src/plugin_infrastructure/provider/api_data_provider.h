@@ -191,6 +191,9 @@ public:
     // reading an envelope. A connection failure answers a reply without
     // status code. The provider's base URL is emptied first.
     [[nodiscard]] QCoro::Task<RawHttpReply> testConnect(const QString &url);
+    // The same with plain headers only: no token or node credential goes to
+    // an address that was just typed.
+    [[nodiscard]] QCoro::Task<RawHttpReply> testConnectWithoutCredentials(const QString &url);
 
     // A name that already ends with the suffix (blanks aside) stays as it is,
     // blanks included; any other becomes the trimmed name, "/" and the suffix.

@@ -198,17 +198,33 @@ QCoro::Task<LocalSetting> LocalStorageService::getLocalSetting(bool isTestEnviro
     co_return setting;
 }
 
-void LocalStorageService::setLocalSetting(const LocalSetting &setting)
+namespace {
+
+void keepCctvPassword(const LocalSetting &setting)
 {
     try {
         if (setting.cctvPassword)
-            SecretStore::instance().write(cctvPasswordSecretKey, *setting.cctvPassword);
+            SecretStore::instance().write(LocalStorageService::cctvPasswordSecretKey, *setting.cctvPassword);
         else
-            SecretStore::instance().remove(cctvPasswordSecretKey);
+            SecretStore::instance().remove(LocalStorageService::cctvPasswordSecretKey);
     } catch (const std::exception &e) {
         logI(QStringLiteral("preferences: the CCTV password is not kept"), e);
     }
+}
+
+} // namespace
+
+void LocalStorageService::setLocalSetting(const LocalSetting &setting)
+{
+    keepCctvPassword(setting);
     storeSettingText(setting);
+}
+
+QCoro::Task<> LocalStorageService::storeLocalSetting(LocalSetting setting)
+{
+    keepCctvPassword(setting);
+    const QString text = QString::fromUtf8(PosJson::dumpUtf8(setting.toJson()));
+    co_await Storage::instance().setString(localSettingsKey, text);
 }
 
 QString LocalStorageService::badSettingsFilePath()

@@ -55,6 +55,8 @@ public:
     static QCoro::Task<LocalSetting> getLocalSetting(bool isTestEnvironment = false);
     // Keeps the CCTV password in the SecretStore, then the record.
     static void setLocalSetting(const LocalSetting &setting);
+    // The same in one awaited write: fails (PosError) when the file is not written.
+    static QCoro::Task<> storeLocalSetting(LocalSetting setting);
     // The record with every field unset but the deployment's cloud and
     // merchant, machine "Demo", flag "P", theme "blue", both off.
     static LocalSetting builtInLocalSetting();

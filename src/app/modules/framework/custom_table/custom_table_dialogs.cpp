@@ -4,7 +4,7 @@
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/dialog/app_dialog.h"
-#include "modules/framework/configuration/widgets/color_picker.h"
+#include "modules/framework/configuration/picker_color_widget.h"
 #include "modules/framework/custom_table/widgets/desktop_edit_form.h"
 #include "modules/framework/custom_table/widgets/product_list_view.h"
 #include "modules/framework/custom_table/widgets/text_input_widget.h"
@@ -46,24 +46,7 @@ public:
     }
     QCoro::Task<std::optional<QColor>> pickColor(QColor start) override
     {
-        auto *content = new QWidget;
-        content->setObjectName(QStringLiteral("colorDialog"));
-        auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(20, 16, 20, 16);
-        auto *title = new QLabel(QStringLiteral("Pick a color!"), content);
-        AppTextStyle::largeMedium().applyTo(title);
-        column->addWidget(title);
-        auto *picker = new ColorPicker(start, content);
-        column->addWidget(picker, 0, Qt::AlignHCenter);
-        AppButtonSettings ok;
-        ok.text = Texts::lookup(QStringLiteral("ok"));
-        ok.radius = 10;
-        ok.height = 44;
-        ok.onPressed = [content, picker] { DialogHandle::of(content).close(picker->color()); };
-        auto *okButton = new AppButton(Buttons::primary, ok, content);
-        okButton->setObjectName(QStringLiteral("ok"));
-        column->addWidget(okButton);
-        const std::optional<QColor> chosen = co_await AppDialog::showFor<QColor>(content);
+        const std::optional<QColor> chosen = co_await PickerColorWidget::showPicker(start);
         co_return chosen;
     }
 };

@@ -4,6 +4,7 @@
 #include "config/config_x_service.h"
 #include "data/enums/app_enums.h"
 #include "core/guarded_zone.h"
+#include "data/enums/app_enums.h"
 #include "modules/sale/loyalty/held_task.h"
 #include "modules/sale/loyalty/loading_scope.h"
 #include "modules/sale/loyalty/loyalty_text.h"
@@ -37,7 +38,7 @@ Navigator *navigator()
     return window ? window->navigator() : nullptr;
 }
 
-ArNeedListArgs receivablesOf(const std::optional<CustomerItem> &item, ArNeedListShowType showType)
+ArNeedListArgs receivablesOf(const std::optional<CustomerItem> &item, AppEnums::ArNeedListShowType showType)
 {
     ArNeedListArgs args;
     args.showType = showType;
@@ -394,14 +395,14 @@ QCoro::Task<> LoyaltyController::toInvoicesPage()
 {
     if (Navigator *routes = navigator())
         co_await routes->push(AppRoutes::arneed,
-                              receivablesOf(state.currentItem.value(), ArNeedListShowType::CustomerInvoices));
+                              receivablesOf(state.currentItem.value(), AppEnums::ArNeedListShowType::CustomerInvoices));
 }
 
 QCoro::Task<> LoyaltyController::toCreditNotesPage()
 {
     if (Navigator *routes = navigator())
         co_await routes->push(AppRoutes::arneed,
-                              receivablesOf(state.currentItem.value(), ArNeedListShowType::CustomerCreditNotes));
+                              receivablesOf(state.currentItem.value(), AppEnums::ArNeedListShowType::CustomerCreditNotes));
 }
 
 QCoro::Task<> LoyaltyController::toNeedClosePage()
@@ -409,7 +410,7 @@ QCoro::Task<> LoyaltyController::toNeedClosePage()
     Navigator *routes = navigator();
     if (!routes)
         co_return;
-    const ArNeedListArgs customer = receivablesOf(state.currentItem.value(), ArNeedListShowType::All);
+    const ArNeedListArgs customer = receivablesOf(state.currentItem.value(), AppEnums::ArNeedListShowType::All);
     ArCloseArgs args;
     args.cusCode = customer.cusCode;
     args.cusName = customer.cusName;

@@ -1,0 +1,38 @@
+#include "configuration_parts.h"
+
+#include "core/theme/app_styles.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+
+QComboBox *ConfigurationParts::choiceBox(const char *name, const QList<ConfigurationChoice> &items,
+                                         const QString &current, std::function<void(const QString &)> chosen,
+                                         QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    for (const ConfigurationChoice &item : items)
+        box->addItem(item.label, item.value);
+    box->setCurrentIndex(qMax(0, box->findData(current)));
+    box->setFixedHeight(44);
+    QObject::connect(box, &QComboBox::activated, box,
+                     [box, chosen = std::move(chosen)](int index) { chosen(box->itemData(index).toString()); });
+    return box;
+}
+
+QLabel *ConfigurationParts::subTitle(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    AppTextStyle::smallSemibold().applyTo(label);
+    label->setStyleSheet(QStringLiteral("border: none;"));
+    return label;
+}
+
+QFrame *ConfigurationParts::divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorStyle::line().name()));
+    return line;
+}

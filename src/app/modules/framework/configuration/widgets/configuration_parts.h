@@ -1,0 +1,26 @@
+#pragma once
+
+#include "modules/framework/configuration/configuration_state.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QWidget;
+
+// Pieces the configuration screen and its dialogs share.
+namespace ConfigurationParts {
+
+// The entries' labels, the entry of current chosen; a choice calls chosen with its value.
+QComboBox *choiceBox(const char *name, const QList<ConfigurationChoice> &items, const QString &current,
+                     std::function<void(const QString &)> chosen, QWidget *parent);
+// A heading inside a group, in the small semibold style.
+QLabel *subTitle(const QString &text, QWidget *parent);
+// A 1-high line in the theme's line colour.
+QFrame *divider(QWidget *parent);
+
+} // namespace ConfigurationParts

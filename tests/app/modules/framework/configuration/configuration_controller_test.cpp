@@ -1,0 +1,717 @@
+#include "app/modules/framework/configuration/recording_configuration_dialogs.h"
+#include "app/startup/app_infrastructure_fixture.h"
+
+#include "common/secret_store.h"
+#include "common/service_locator.h"
+#include "config/config_x_service.h"
+#include "config/storage.h"
+#include "core/theme/app_theme.h"
+#include "data/model/custom_menu_group.h"
+#include "data/services/custom_menu_group_service.h"
+#include "data/services/local_storage_service.h"
+#include "event_bus/event_bus_util.h"
+#include "event_bus/infrastructure_events.h"
+#include "modules/framework/configuration/configuration_controller.h"
+#include "modules/framework/configuration/configuration_validator.h"
+#include "support/event_loop_wait.h"
+#include "utils/text_tables.h"
+
+#include <QFile>
+#include <QTimeZone>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace configuration_controller_test {
+
+QString text(const char *key)
+{
+    return Texts::lookup(key);
+}
+
+QString message(const char *key)
+{
+    return QStringLiteral("message |") + text(key);
+}
+
+ConfigurationEntries valid()
+{
+    ConfigurationEntries e;
+    e.serverAddress = QStringLiteral("https://cloud.example.com");
+    e.merchant = QStringLiteral("M1");
+    e.lockScreenTime = QStringLiteral("5");
+    e.lockPrintTime = QStringLiteral("5");
+    e.closingCashInAmount = QStringLiteral("100");
+    e.machinePort = QStringLiteral("19527");
+    e.machineIP = QStringLiteral("192.168.1.20");
+    return e;
+}
+
+TEST(ConfigurationValidatorTest, AnswersTheFirstRefusedEntryInScreenOrder)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ConfigurationEntries &)> change;
+        std::optional<ConfigurationFailure> expected;
+    };
+    auto refused = [](const char *field, const char *key) {
+        return std::optional<ConfigurationFailure>(
+            ConfigurationFailure{QString::fromLatin1(field), QString::fromLatin1(key)});
+    };
+    const Case cases[] = {
+        {"valid", [](ConfigurationEntries &) {}, std::nullopt},
+        {"empty address", [](ConfigurationEntries &e) { e.serverAddress = QStringLiteral("  "); },
+         refused("serverAddress", "server_address_empty")},
+        {"plain http", [](ConfigurationEntries &e) { e.serverAddress = QStringLiteral("http://cloud.example.com"); },
+         refused("serverAddress", "server_address_invalid")},
+        {"no scheme", [](ConfigurationEntries &e) { e.serverAddress = QStringLiteral("cloud.example.com"); },
+         refused("serverAddress", "server_address_invalid")},
+        {"user in address",
+         [](ConfigurationEntries &e) { e.serverAddress = QStringLiteral("https://me:pw@cloud.example.com"); },
+         refused("serverAddress", "server_address_invalid")},
+        {"http to loopback", [](ConfigurationEntries &e) { e.serverAddress = QStringLiteral("http://127.0.0.1:8080"); },
+         std::nullopt},
+        {"http to localhost", [](ConfigurationEntries &e) { e.serverAddress = QStringLiteral("http://localhost:80"); },
+         std::nullopt},
+        {"address before merchant",
+         [](ConfigurationEntries &e) {
+             e.serverAddress.clear();
+             e.merchant.clear();
+         },
+         refused("serverAddress", "server_address_empty")},
+        {"empty merchant", [](ConfigurationEntries &e) { e.merchant.clear(); }, refused("merchant", "merchant_empty")},
+        {"minutes abc", [](ConfigurationEntries &e) { e.lockScreenTime = QStringLiteral("abc"); },
+         refused("lockScreenTime", "lock_time_invalid")},
+        {"minutes below 0", [](ConfigurationEntries &e) { e.lockScreenTime = QStringLiteral("-1"); },
+         refused("lockScreenTime", "lock_time_invalid")},
+        {"minutes 7.5", [](ConfigurationEntries &e) { e.lockScreenTime = QStringLiteral("7.5"); }, std::nullopt},
+        {"minutes empty", [](ConfigurationEntries &e) { e.lockScreenTime.clear(); }, std::nullopt},
+        {"seconds x", [](ConfigurationEntries &e) { e.lockPrintTime = QStringLiteral("x"); },
+         refused("lockPrintTime", "lock_time_invalid")},
+        {"cash-in abc", [](ConfigurationEntries &e) { e.closingCashInAmount = QStringLiteral("abc"); },
+         refused("closingCashInAmount", "closing_cash_in_invalid")},
+        {"cash-in below 0", [](ConfigurationEntries &e) { e.closingCashInAmount = QStringLiteral("-0.01"); },
+         refused("closingCashInAmount", "closing_cash_in_invalid")},
+        {"cash-in empty", [](ConfigurationEntries &e) { e.closingCashInAmount.clear(); }, std::nullopt},
+        {"port x, not a node", [](ConfigurationEntries &e) { e.machinePort = QStringLiteral("x"); }, std::nullopt},
+        {"node port x",
+         [](ConfigurationEntries &e) {
+             e.asServerNode = true;
+             e.machinePort = QStringLiteral("x");
+         },
+         refused("machinePort", "machine_port_invalid")},
+        {"node port 65536",
+         [](ConfigurationEntries &e) {
+             e.asServerNode = true;
+             e.machinePort = QStringLiteral("65536");
+         },
+         refused("machinePort", "machine_port_invalid")},
+        {"node port 0",
+         [](ConfigurationEntries &e) {
+             e.asServerNode = true;
+             e.machinePort = QStringLiteral("0");
+         },
+         refused("machinePort", "machine_port_invalid")},
+        {"node port empty",
+         [](ConfigurationEntries &e) {
+             e.asServerNode = true;
+             e.machinePort.clear();
+         },
+         std::nullopt},
+        {"node address 256",
+         [](ConfigurationEntries &e) {
+             e.asServerNode = true;
+             e.machineIP = QStringLiteral("192.168.1.256");
+         },
+         refused("machineIP", "input_ip_valid")},
+        {"node address of three parts",
+         [](ConfigurationEntries &e) {
+             e.asServerNode = true;
+             e.machineIP = QStringLiteral("192.168.1");
+         },
+         refused("machineIP", "input_ip_valid")},
+        {"detected address not checked",
+         [](ConfigurationEntries &e) {
+             e.asServerNode = true;
+             e.ipDetected = true;
+             e.machineIP.clear();
+         },
+         std::nullopt},
+        {"client without node", [](ConfigurationEntries &e) { e.connectToServerNode = true; },
+         refused("serverNode", "server_node_not_chosen")},
+        {"client with node",
+         [](ConfigurationEntries &e) {
+             e.connectToServerNode = true;
+             e.serverNodeAddress = QStringLiteral("http://192.168.1.2:19527");
+         },
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        ConfigurationEntries e = valid();
+        c.change(e);
+        EXPECT_EQ(validateConfiguration(e), c.expected) << c.name;
+    }
+}
+
+TEST(ConfigurationValidatorTest, TheCctvFormRefusesEachFieldWithItsMessage)
+{
+    const CctvEntries ok{QStringLiteral("/opt/cctv/client"), QStringLiteral("10.0.0.8"), QString(),
+                         QStringLiteral("admin"), QStringLiteral("pw")};
+    struct Case {
+        const char *name;
+        std::function<void(CctvEntries &)> change;
+        bool stored;
+        const char *field;
+        const char *key;
+    };
+    const Case cases[] = {
+        {"valid", [](CctvEntries &) {}, false, nullptr, nullptr},
+        {"path", [](CctvEntries &e) { e.clientPath = QStringLiteral(" "); }, false, "path", "input_cctv_path"},
+        {"part above 255", [](CctvEntries &e) { e.ip = QStringLiteral("10.0.0.256"); }, false, "ip", "input_ip_valid"},
+        {"three parts", [](CctvEntries &e) { e.ip = QStringLiteral("10.0.0"); }, false, "ip", "input_ip_valid"},
+        {"user", [](CctvEntries &e) { e.user.clear(); }, false, "user", "input_cctv_user"},
+        {"no password, none stored", [](CctvEntries &e) { e.password.clear(); }, false, "password",
+         "input_cctv_password"},
+        {"no password, one stored", [](CctvEntries &e) { e.password.clear(); }, true, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        CctvEntries e = ok;
+        c.change(e);
+        const std::optional<ConfigurationFailure> refused = validateCctv(e, c.stored);
+        if (!c.field) {
+            EXPECT_EQ(refused, std::nullopt) << c.name;
+            continue;
+        }
+        EXPECT_EQ(refused, (ConfigurationFailure{QString::fromLatin1(c.field), QString::fromLatin1(c.key)})) << c.name;
+    }
+}
+
+// A server that answers every request with one reply and keeps what it got.
+class OneReplyServer {
+public:
+    explicit OneReplyServer(QByteArray body)
+        : m_body(std::move(body))
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                request += socket->readAll();
+                if (!request.contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
+                              QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QByteArray request;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_body;
+};
+
+// The screen's controller on a terminal folder of its own: a real SQLite
+// file, the preferences file and the simulator.
+class ConfigurationControllerTest : public AppInfrastructureFixture {
+protected:
+    void SetUp() override
+    {
+        AppInfrastructureFixture::SetUp();
+        Storage::resetForTests();
+        SecretStore::setInstance(std::make_shared<FileSecretStore>(path("secrets.json")));
+        m_running = std::make_shared<ConfigXService>();
+        ServiceLocator::put<ConfigXService>(m_running);
+        m_running->deptCode = QStringLiteral("D001");
+        m_sync = EventBusUtil::listen<AccInformationSyncEvent>([this](const AccInformationSyncEvent &) { ++syncs; });
+    }
+    void TearDown() override
+    {
+        m_controller.reset();
+        ServiceLocator::remove<ConfigXService>();
+        m_running.reset();
+        SecretStore::setInstance(nullptr);
+        Storage::resetForTests();
+        AppInfrastructureFixture::TearDown();
+    }
+
+    // A stored record, as an earlier save left it, applied as start-up does.
+    void store(const Json &record)
+    {
+        awaitTask(LocalStorageService::storeLocalSetting(LocalSetting::fromJson(record)));
+        awaitTask(m_running->setByLocalSetting(LocalSetting::fromJson(record), false));
+    }
+
+    Json storedRecord()
+    {
+        Storage::resetForTests();
+        const std::optional<QString> textOf =
+            awaitTask(Storage::instance().getString(LocalStorageService::localSettingsKey));
+        return textOf ? Json::parse(textOf->toStdString()) : Json();
+    }
+
+    QByteArray settingsFile()
+    {
+        QFile file(Storage::storeFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    ConfigurationController &loaded(bool fromLogin = false)
+    {
+        m_controller = std::make_unique<ConfigurationController>(dialogs);
+        m_controller->setFromLogin(fromLogin);
+        QObject::connect(m_controller.get(), &ConfigurationController::focusField,
+                         [this](const QString &field) { focused << field; });
+        awaitTask(m_controller->load());
+        return *m_controller;
+    }
+
+    Json baseRecord() const
+    {
+        return Json{{"cloudServerAddress", sim().baseUrl().toStdString()},
+                    {"merchantID", sim().merchant().toStdString()},
+                    {"deptCode", "D001"},
+                    {"deptName", "Main street"},
+                    {"machineID", "T01"},
+                    {"machineSimpleFlag", "A"},
+                    {"theme", "blue"},
+                    {"lockScreenTime", 5},
+                    {"printMode", "command"},
+                    {"warningSoundsEnable", true}};
+    }
+    CloudSimProcess &sim() const { return CloudSimProcess::instance(); }
+
+    std::shared_ptr<RecordingConfigurationDialogs> dialogs = std::make_shared<RecordingConfigurationDialogs>();
+    std::shared_ptr<ConfigXService> m_running;
+    std::unique_ptr<ConfigurationController> m_controller;
+    QStringList focused;
+    int syncs = 0;
+    EventSubscription m_sync;
+};
+
+TEST_F(ConfigurationControllerTest, ARefusedSaveShowsItsMessageFocusesTheFieldAndChangesNothing)
+{
+    store(baseRecord());
+    struct Case {
+        const char *name;
+        std::function<void(ConfigurationController &)> change;
+        const char *field;
+        const char *key;
+    };
+    const Case cases[] = {
+        {"address", [](ConfigurationController &c) { c.texts.serverAddress.clear(); }, "serverAddress",
+         "server_address_empty"},
+        {"plain http", [](ConfigurationController &c) { c.texts.serverAddress = QStringLiteral("http://shop.example"); },
+         "serverAddress", "server_address_invalid"},
+        {"merchant", [](ConfigurationController &c) { c.texts.merchant.clear(); }, "merchant", "merchant_empty"},
+        {"minutes", [](ConfigurationController &c) { c.texts.lockScreenTime = QStringLiteral("abc"); },
+         "lockScreenTime", "lock_time_invalid"},
+        {"cash-in", [](ConfigurationController &c) { c.texts.closingCashInAmount = QStringLiteral("abc"); },
+         "closingCashInAmount", "closing_cash_in_invalid"},
+        {"port",
+         [](ConfigurationController &c) {
+             c.state.asServerNode = true;
+             c.texts.machinePort = QStringLiteral("x");
+         },
+         "machinePort", "machine_port_invalid"},
+    };
+    const QByteArray before = settingsFile();
+    ASSERT_FALSE(before.isEmpty());
+    for (const Case &c : cases) {
+        ConfigurationController &screen = loaded();
+        dialogs->shown.clear();
+        focused.clear();
+        // Typed, not saved: what the save must not leak to the running configuration.
+        screen.texts.merchant = QStringLiteral("TYPED");
+        c.change(screen);
+        EXPECT_FALSE(awaitTask(screen.save())) << c.name;
+        EXPECT_EQ(dialogs->messages(), QStringList{message(c.key)}) << c.name;
+        EXPECT_EQ(focused, QStringList{QString::fromLatin1(c.field)}) << c.name;
+        EXPECT_EQ(settingsFile(), before) << c.name;
+        EXPECT_EQ(m_running->merchantID, sim().merchant()) << c.name;
+        EXPECT_EQ(m_running->cloudServerAddress, sim().baseUrl()) << c.name;
+        EXPECT_EQ(m_running->lockScreenTime, 5) << c.name;
+    }
+}
+
+TEST_F(ConfigurationControllerTest, ASaveStoresTheWholeRecordAndAppliesIt)
+{
+    store(baseRecord());
+    ConfigurationController &screen = loaded();
+    int callbacks = 0;
+    m_running->onSettingChanged = [&callbacks]() -> QCoro::Task<> {
+        ++callbacks;
+        co_return;
+    };
+    screen.texts.lockScreenTime = QStringLiteral("7.5");
+    screen.texts.lockPrintTime.clear();
+    screen.state.lockPrintTimeEnable = true;
+    screen.state.landscapeInvoiceEnable = true;
+    screen.state.closingCashInEnable = true;
+    screen.setClosingCashInText(QStringLiteral("250.50"));
+    screen.state.printMode = PrintTicketMode::graphic;
+    screen.state.asServerNode = true;
+    screen.state.machineIP = QStringLiteral("192.168.1.20");
+    screen.texts.machineIP = QStringLiteral("192.168.1.20");
+    screen.texts.machinePort.clear();
+
+    ASSERT_TRUE(awaitTask(screen.save()));
+    EXPECT_EQ(dialogs->messages(), QStringList());
+    EXPECT_EQ(callbacks, 1);
+    const Json stored = storedRecord();
+    EXPECT_EQ(stored.at("lockScreenTime"), Json(7.5));
+    EXPECT_EQ(stored.at("lockPrintTime"), Json(5));
+    EXPECT_EQ(stored.at("lockPrintTimeEnable"), Json(true));
+    EXPECT_EQ(stored.at("landscapeInvoiceEnable"), Json(true));
+    EXPECT_EQ(stored.at("closingCashInEnable"), Json(true));
+    EXPECT_EQ(stored.at("closingCashInDefaultAmount"), Json(250.5));
+    EXPECT_EQ(stored.at("printMode"), Json("graphic"));
+    EXPECT_EQ(stored.at("machinePort"), Json(19527));
+    EXPECT_EQ(stored.at("merchantID"), Json(sim().merchant().toStdString()));
+    EXPECT_EQ(m_running->lockScreenTime, 7.5);
+    EXPECT_TRUE(m_running->landscapeInvoiceEnable);
+    EXPECT_EQ(m_running->closingCashInDefaultAmount, 250.5);
+    EXPECT_EQ(m_running->printMode, PrintTicketMode::graphic);
+    // A terminal with its own database asks for no account sync.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(syncs, 0);
+}
+
+TEST_F(ConfigurationControllerTest, AFailedApplyLeavesThePreviousRecordStoredAndApplied)
+{
+    store(baseRecord());
+    const Json before = storedRecord();
+    ConfigurationController &screen = loaded();
+    int callbacks = 0;
+    m_running->onSettingChanged = [&callbacks]() -> QCoro::Task<> {
+        ++callbacks;
+        throw PosError(QStringLiteral("tables not re-created"));
+        co_return;
+    };
+    screen.texts.merchant = QStringLiteral("M-NEW");
+    screen.texts.lockScreenTime = QStringLiteral("9");
+
+    EXPECT_FALSE(awaitTask(screen.save()));
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("message %1|tables not re-created").arg(text("error"))});
+    EXPECT_EQ(storedRecord(), before);
+    EXPECT_EQ(m_running->merchantID, sim().merchant());
+    EXPECT_EQ(m_running->lockScreenTime, 5);
+    EXPECT_EQ(dialogs->shown.filter(QStringLiteral("loading")).last(), QStringLiteral("loading off"));
+}
+
+TEST_F(ConfigurationControllerTest, LeavingWithoutASaveAppliesTheStoredRecordAgain)
+{
+    store(baseRecord());
+    ConfigurationController &screen = loaded();
+    int optionResets = 0;
+    EventSubscription resets = EventBusUtil::listen<InfraOptionRelateChangedEvent>(
+        [&optionResets](const InfraOptionRelateChangedEvent &) { ++optionResets; });
+    screen.texts.serverAddress = QStringLiteral("https://typed.example");
+    awaitTask(screen.setSettingValue());
+    ASSERT_EQ(m_running->cloudServerAddress, QStringLiteral("https://typed.example"));
+
+    // The idle lock replaces every route: the screen closes unsaved.
+    screen.onClose();
+    EXPECT_EQ(m_running->cloudServerAddress, sim().baseUrl());
+    EXPECT_TRUE(spinUntil([&optionResets] { return optionResets == 1; }));
+    EXPECT_EQ(storedRecord().at("cloudServerAddress"), Json(sim().baseUrl().toStdString()));
+}
+
+TEST_F(ConfigurationControllerTest, AFreshTerminalShowsAndKeepsTheRunningDefaults)
+{
+    // Start-up applies the built-in record when nothing is stored.
+    awaitTask(m_running->setByLocalSetting(LocalStorageService::builtInLocalSetting(), false));
+    ConfigurationController &screen = loaded(true);
+    // The built-in record has neither: the running values show.
+    EXPECT_TRUE(screen.state.warningSoundsEnable);
+    EXPECT_EQ(screen.state.printMode, PrintTicketMode::graphic);
+    EXPECT_TRUE(screen.state.ready);
+    EXPECT_EQ(screen.texts.machinePort, QStringLiteral("19527"));
+    EXPECT_EQ(screen.texts.lockScreenTime, QStringLiteral("5"));
+    screen.texts.serverAddress = sim().baseUrl();
+    screen.texts.merchant = sim().merchant();
+    ASSERT_TRUE(awaitTask(screen.save()));
+    const Json stored = storedRecord();
+    EXPECT_EQ(stored.at("printMode"), Json("graphic"));
+    EXPECT_EQ(stored.at("warningSoundsEnable"), Json(true));
+    EXPECT_TRUE(m_running->warningSoundsEnable);
+    EXPECT_EQ(m_running->printMode, PrintTicketMode::graphic);
+}
+
+TEST_F(ConfigurationControllerTest, AClientSaveAsksForTheAccountSettings)
+{
+    Json record = baseRecord();
+    record["connectToServerNode"] = true;
+    record["serverNodeAddress"] = "http://192.168.1.2:19527";
+    store(record);
+    ConfigurationController &screen = loaded();
+    ASSERT_TRUE(awaitTask(screen.save()));
+    EXPECT_TRUE(spinUntil([this] { return syncs == 1; }));
+}
+
+TEST_F(ConfigurationControllerTest, TheConnectionTestSendsNoCredentialAndRefusesANode)
+{
+    store(baseRecord());
+    ConfigurationController &screen = loaded(true);
+    m_options->authSettings.token = QStringLiteral("secret-token-123");
+
+    screen.texts.serverAddress = sim().baseUrl();
+    awaitTask(screen.setSettingValue());
+    awaitTask(screen.verifyRemoteConnect());
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("message |Cloud simulator 1.0")});
+
+    OneReplyServer node("App server 2.1");
+    dialogs->shown.clear();
+    screen.texts.serverAddress = node.address();
+    awaitTask(screen.setSettingValue());
+    awaitTask(screen.verifyRemoteConnect());
+    EXPECT_EQ(dialogs->messages(),
+              QStringList{QStringLiteral("message Error config|App server 2.1.\n\r\n\r[%1] is not the cloud server.")
+                              .arg(node.address())});
+    EXPECT_TRUE(node.request.startsWith("GET /Status/Version "));
+    EXPECT_FALSE(node.request.contains("secret-token-123"));
+    EXPECT_FALSE(node.request.toLower().contains("authorization"));
+
+    dialogs->shown.clear();
+    screen.texts.serverAddress = QStringLiteral("http://127.0.0.1:1");
+    awaitTask(screen.setSettingValue());
+    awaitTask(screen.verifyRemoteConnect());
+    ASSERT_EQ(dialogs->messages().size(), 1);
+    EXPECT_TRUE(dialogs->messages().first().startsWith(QStringLiteral("message |Fail:")));
+}
+
+TEST_F(ConfigurationControllerTest, ProductButtonChoicesAreStoredAtOnceAndTheThemeApplies)
+{
+    store(baseRecord());
+    ConfigurationController &screen = loaded();
+    EXPECT_EQ(screen.state.fontSizeOptions.size(), 3);
+    EXPECT_EQ(screen.state.homeProductFontSize, QStringLiteral("0"));
+    EXPECT_EQ(screen.state.homeProductNumber, 6);
+    screen.setHomeProductFontSize(QStringLiteral("2"));
+    screen.setHomeProductFontWeight(QStringLiteral("1"));
+    screen.setHomeProductNumber(8);
+    screen.setHomeProductBackground(QColor::fromRgba(0xFF112233));
+    // Left unsaved, as through the idle lock.
+    screen.onClose();
+    m_controller.reset();
+    Storage::resetForTests();
+    EXPECT_EQ(awaitTask(LocalStorageService::getHomeProductFontSize()), QStringLiteral("2"));
+    EXPECT_EQ(awaitTask(LocalStorageService::getHomeProductFontWeight()), QStringLiteral("1"));
+    EXPECT_EQ(awaitTask(LocalStorageService::getHomeProductNumber()), 8);
+    EXPECT_EQ(awaitTask(LocalStorageService::getHomeProductBackground()), qint64(0xFF112233));
+
+    ConfigurationController &again = loaded();
+    again.changeTheme(QStringLiteral("green"));
+    EXPECT_EQ(AppTheme::currentName(), QStringLiteral("green"));
+    EXPECT_EQ(again.state.themeName, text("green"));
+    again.changeTheme(QStringLiteral("blue"));
+}
+
+TEST_F(ConfigurationControllerTest, ANegativeCashInEmptiesTheFieldWithAToast)
+{
+    store(baseRecord());
+    ConfigurationController &screen = loaded();
+    screen.setClosingCashInText(QStringLiteral("-5"));
+    EXPECT_EQ(screen.texts.closingCashInAmount, QString());
+    EXPECT_TRUE(screen.state.closingCashInDefaultAmount.isZero());
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("toast ") + text("default_amount_cannot_less_than_zero")});
+}
+
+TEST_F(ConfigurationControllerTest, DesktopChoicesFollowTheDepartmentsGroups)
+{
+    CustomMenuGroupDTO group;
+    group.deptCode = QStringLiteral("D001");
+    group.groupName = QStringLiteral("Drinks");
+    group.row = 2;
+    group.column = 3;
+    group.pageCount = 1;
+    CustomMenuGroupService groups;
+    ASSERT_TRUE(awaitTask(groups.saveCustomMenuAsync(group)).isSuccess());
+    Json record = baseRecord();
+    record["customMenuDesktopId"] = "gone";
+    store(record);
+    m_running->customMenuDesktopId = QStringLiteral("gone");
+
+    ConfigurationController &screen = loaded();
+    ASSERT_EQ(screen.state.desktopItems.size(), 2);
+    EXPECT_EQ(screen.state.desktopItems[1].label, QStringLiteral("Drinks"));
+    EXPECT_EQ(screen.state.desktopItems[1].value, group.clientGroupID.value_or(QString()));
+    // An id no longer offered is dropped on the screen and in the running configuration.
+    EXPECT_EQ(screen.state.customMenuDesktopId, QString());
+    EXPECT_EQ(m_running->customMenuDesktopId, QString());
+}
+
+TEST_F(ConfigurationControllerTest, RegistrationBindsAFreeMachineAndSavesTheScreen)
+{
+    Json free = Json{{"machineID", "T09"}, {"deviceID", nullptr}, {"deptCode", "D001"}, {"asServerNode", false},
+                     {"isActive", true}, {"stopFlag", false}, {"connectToServerNode", false}, {"simpleFlag", "C"}};
+    sim().admin("POST", QStringLiteral("rows/machines"), Json::array({free}));
+    Json record = baseRecord();
+    record.erase("machineID");
+    store(record);
+    m_running->deviceId = QStringLiteral("DEV-NEW");
+    ConfigurationController &screen = loaded(true);
+    screen.now = [] { return QDateTime(QDate(2026, 12, 29), QTime(8, 0), QTimeZone(3600)); };
+    LoginResp user;
+    user.userCode = QStringLiteral("cashier1");
+    user.merchantID = sim().merchant();
+    dialogs->user = user;
+    QStringList offered;
+    QStringList nodes;
+    dialogs->onRegistration = [&](ConfigurationController *c) -> QCoro::Task<> {
+        for (const ConfigurationChoice &m : c->state.machineItems)
+            offered << m.value;
+        for (const ConfigurationChoice &n : c->state.serverNodeItems)
+            nodes << n.label;
+        c->state.machineId = QStringLiteral("T09");
+        c->setAsServerNode(true);
+        c->setConnectToServerNode(true);
+        EXPECT_FALSE(c->state.asServerNode);
+        c->setConnectToServerNode(false);
+        const bool closed = co_await c->registerDevice();
+        EXPECT_TRUE(closed);
+    };
+
+    awaitTask(screen.showRegisterPage());
+    EXPECT_TRUE(screen.state.verified);
+    EXPECT_EQ(screen.state.selectedDeptCode, QStringLiteral("D001"));
+    // Bound elsewhere: not offered; the placeholder first.
+    EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("POS-02"), QStringLiteral("T09")}));
+    EXPECT_EQ(nodes, (QStringList{text("please_select_item"), QStringLiteral("POS-01(192.168.1.10:19527)")}));
+    EXPECT_TRUE(dialogs->messages().contains(QStringLiteral("message |") + text("processed_success")))
+        << dialogs->shown.join(QLatin1Char('\n')).toStdString();
+
+    Json bound;
+    for (const Json &row : sim().admin("GET", QStringLiteral("rows/machines")))
+        if (row.value("machineID", Json()) == Json("T09"))
+            bound = row;
+    ASSERT_TRUE(bound.is_object());
+    EXPECT_EQ(bound.at("deviceID"), Json("DEV-NEW"));
+    // The record as sent: every field in the cloud's order, the time in UTC.
+    Json sent;
+    for (const Json &entry : sim().admin("GET", QStringLiteral("requests")))
+        if (PosJson::toQString(entry.at("path")).endsWith(QStringLiteral("machine/bind")))
+            sent = Json::parse(entry.at("body").get<std::string>());
+    ASSERT_TRUE(sent.is_object());
+    QStringList keys;
+    for (auto it = sent.begin(); it != sent.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    EXPECT_EQ(keys.join(QLatin1Char(',')),
+              QStringLiteral("machineID,deviceID,deptCode,asServerNode,machineIP,machinePort,deviceType,isActive,"
+                             "stopFlag,connectToServerNode,serverNodeDeviceID,serverNodeMachineID,serverNodeIP,"
+                             "serverNodePort,simpleFlag,updateAt,bindChannels"));
+    EXPECT_EQ(sent.at("updateAt"), Json("2026-12-29T07:00:00.000Z"));
+    EXPECT_EQ(sent.at("machinePort"), Json(19527));
+    EXPECT_EQ(sent.at("serverNodePort"), Json(19527));
+    EXPECT_TRUE(sent.at("serverNodeIP").is_null());
+    EXPECT_TRUE(sent.at("deviceType").is_null());
+    const Json stored = storedRecord();
+    EXPECT_EQ(stored.at("machineID"), Json("T09"));
+    EXPECT_EQ(stored.at("deptCode"), Json("D001"));
+    EXPECT_EQ(m_running->machineID, QStringLiteral("T09"));
+}
+
+TEST_F(ConfigurationControllerTest, TheCctvPasswordIsKeptSecretAndNeverShownAgain)
+{
+    store(baseRecord());
+    ConfigurationController &screen = loaded();
+    const QString password = QStringLiteral("cam-Secret-77");
+    dialogs->cctvAnswer = CctvEntries{QStringLiteral("/opt/cctv/client"), QStringLiteral("10.0.0.8"), QString(),
+                                      QStringLiteral("admin"), password};
+    awaitTask(screen.cctvSettings());
+    // The channel left at the shown 1 is channel 0.
+    EXPECT_EQ(screen.localSetting.cctvID, QStringLiteral("0"));
+    EXPECT_EQ(screen.cctvIdShown(), QStringLiteral("1"));
+    ASSERT_TRUE(awaitTask(screen.save()));
+    EXPECT_EQ(SecretStore::instance().read(LocalStorageService::cctvPasswordSecretKey), std::optional<QString>(password));
+    EXPECT_FALSE(settingsFile().contains(password.toUtf8()));
+
+    // Reopened: the password stays out of the form; empty keeps it; channel 16 is "15".
+    ConfigurationController &again = loaded();
+    dialogs->cctvAnswer = CctvEntries{QStringLiteral("/opt/cctv/client"), QStringLiteral("10.0.0.9"),
+                                      QStringLiteral("16"), QStringLiteral("admin"), QString()};
+    awaitTask(again.cctvSettings());
+    EXPECT_EQ(dialogs->cctvStart.password, QString());
+    EXPECT_TRUE(dialogs->cctvPasswordStored);
+    EXPECT_EQ(dialogs->cctvStart.ip, QStringLiteral("10.0.0.8"));
+    EXPECT_EQ(again.localSetting.cctvID, QStringLiteral("15"));
+    EXPECT_EQ(again.cctvIdShown(), QStringLiteral("16"));
+    EXPECT_EQ(again.localSetting.cctvPassword, password);
+
+    // Cancelled: nothing changes.
+    dialogs->cctvAnswer.reset();
+    const Json before = again.localSetting.toJson();
+    awaitTask(again.cctvSettings());
+    EXPECT_EQ(again.localSetting.toJson(), before);
+}
+
+TEST_F(ConfigurationControllerTest, TheRegistrationListsFollowTheCloudsMachines)
+{
+    store(baseRecord());
+    m_running->deviceId = QStringLiteral("DEV-OURS");
+    // D001: a node without an address, and one without a port.
+    sim().admin("POST", QStringLiteral("rows/machines"),
+                Json::array({Json{{"machineID", "POS-07"}, {"deptCode", "D001"}, {"deviceID", "DEV-7"},
+                                  {"asServerNode", true}, {"machineIP", nullptr}},
+                             Json{{"machineID", "POS-08"}, {"deptCode", "D001"}, {"deviceID", "DEV-8"},
+                                  {"asServerNode", true}, {"machineIP", "192.168.1.18"}, {"machinePort", nullptr}}}));
+    ConfigurationController &screen = loaded(true);
+    LoginResp user;
+    user.userCode = QStringLiteral("system");
+    dialogs->user = user;
+    dialogs->onRegistration = [](ConfigurationController *) -> QCoro::Task<> { co_return; };
+    awaitTask(screen.showRegisterPage());
+    ASSERT_TRUE(screen.state.systemUser);
+    QStringList nodes;
+    for (const ConfigurationChoice &n : screen.state.serverNodeItems)
+        nodes << n.label;
+    EXPECT_EQ(nodes, (QStringList{text("please_select_item"), QStringLiteral("POS-01(192.168.1.10:19527)"),
+                                  QStringLiteral("POS-08(192.168.1.18:19527)")}));
+
+    // D002's one free machine is another device's: offered after the placeholder, not chosen.
+    awaitTask(screen.chooseDepartment(QStringLiteral("D002")));
+    ASSERT_EQ(screen.state.machineItems.size(), 2);
+    EXPECT_EQ(screen.state.machineItems[0].label, text("please_select_item"));
+    EXPECT_EQ(screen.state.machineId, QString());
+    // Bound to this device: chosen at once, no placeholder.
+    sim().admin("POST", QStringLiteral("rows/machines"),
+                Json::array({Json{{"machineID", "POS-01"}, {"deptCode", "D002"}, {"deviceID", "DEV-OURS"}}}));
+    awaitTask(screen.chooseDepartment(QStringLiteral("D002")));
+    ASSERT_EQ(screen.state.machineItems.size(), 1);
+    EXPECT_EQ(screen.state.machineId, QStringLiteral("POS-01"));
+
+    // The system user with no machine registers the pseudo-machine without the cloud.
+    awaitTask(screen.chooseDepartment(QStringLiteral("D001")));
+    screen.state.machineId.clear();
+    ASSERT_TRUE(awaitTask(screen.registerDevice()));
+    EXPECT_EQ(screen.state.machineId, QStringLiteral("System"));
+    EXPECT_EQ(m_running->deviceId, std::optional<QString>(QStringLiteral("System")));
+    for (const Json &row : sim().admin("GET", QStringLiteral("rows/machines")))
+        EXPECT_NE(row.value("machineID", Json()), Json("System"));
+}
+
+TEST_F(ConfigurationControllerTest, AUserVerifiedBeforeOpeningIsNotAskedAgain)
+{
+    store(baseRecord());
+    m_running->deviceId = QStringLiteral("DEV-OURS");
+    m_controller = std::make_unique<ConfigurationController>(dialogs);
+    LoginResp user;
+    user.userCode = QStringLiteral("system");
+    user.merchantID = QStringLiteral("M-VERIFIED");
+    m_controller->setFromLogin(true);
+    m_controller->setVerifiedUser(user);
+    awaitTask(m_controller->load());
+    EXPECT_EQ(m_controller->texts.merchant, QStringLiteral("M-VERIFIED"));
+    EXPECT_TRUE(m_controller->state.systemUser);
+    awaitTask(m_controller->showRegisterPage());
+    EXPECT_FALSE(dialogs->shown.contains(QStringLiteral("verify")));
+    EXPECT_TRUE(dialogs->shown.contains(QStringLiteral("registration")));
+}
+
+} // namespace configuration_controller_test
+} // namespace
