@@ -28,7 +28,6 @@
 namespace {
 namespace arrefund {
 
-constexpr qint64 s_couponLink = 8;
 constexpr qint64 s_virtualCurrencyKind = 10;
 
 std::optional<ArPayActivityBrief> activityOf(const QList<ArPayActivityBrief> &activities, const QString &ssCode)
@@ -188,7 +187,7 @@ QCoro::Task<> ArRefundController::fetchOneArNeedActivities(ArNeedBillDTO invoice
         co_return;
     const QList<SettlementBrief> listed = *methods.data;
     const auto coupon = std::find_if(listed.cbegin(), listed.cend(), [](const SettlementBrief &method) {
-        return method.linkToDevice.value_or(0) == s_couponLink;
+        return method.linkToDevice.value_or(0) == SettlementLink::coupon;
     });
     if (coupon != listed.cend() && !coupon->ssCode.value_or(QString()).trimmed().isEmpty())
         couponActivity = activityOf(merged, coupon->ssCode.value_or(QString()));

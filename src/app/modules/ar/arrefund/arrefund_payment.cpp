@@ -34,7 +34,6 @@ namespace arrefund_payment {
 constexpr int s_refundPaymentType = 5;
 constexpr qint64 s_refundBuzType = 5;
 constexpr qint64 s_creditBuzType = 1;
-constexpr qint64 s_couponLink = 8;
 
 } // namespace arrefund_payment
 } // namespace
@@ -323,7 +322,7 @@ PaymentActivityDTO ArRefundController::buildCouponActivity(const ArPayActivityBr
     line.surcharge = JsonNumber(-JsonNumbers::orZero(activity.surcharge));
     line.referPayActivityID = activity.payActivityID;
     line.paymentFlag = 0;
-    line.linkDeviceFlag = s_couponLink;
+    line.linkDeviceFlag = SettlementLink::coupon;
     return line;
 }
 

@@ -8,6 +8,7 @@
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
+#include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/pull_to_refresh/pull_to_refresh.h"
 #include "modules/sale/loyalty/touch_scroll.h"
 
