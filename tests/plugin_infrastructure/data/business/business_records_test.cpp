@@ -163,7 +163,7 @@ TEST(BusinessRecordsTest, DefinitionsCreateTheDocumentTables)
          "billDate nvarchar(50), needType INT, referBillCode nvarchar(50), "
          "referMainCode nvarchar(50), paymentMethods nvarchar(255)@1.2, jsonContent TEXT, "
          "syncStatus INT@1.2, pendingSyncTime nvarchar(50)@1.2, localBillTime nvarchar(50)@1.2",
-         4},
+         5},
         {SalesPaymentLocal::tableDefine(), 1.1,
          "requestID nvarchar(50)*, clientOrderMainID nvarchar(50), deptCode nvarchar(50), "
          "machineID nvarchar(50), needBillCode nvarchar(50), operateAt nvarchar(50), "
