@@ -301,7 +301,14 @@ QWidget *ArRefundAfterCreditWidget::buildDebitPane()
     column->addWidget(textLabel(tr_("outstanding_debits"), AppTextStyle::largeMedium(), pane));
     m_list = new QScrollArea(pane);
     m_list->setObjectName(QStringLiteral("offsetDebits"));
-    m_list->setFixedHeight(300);
+    if (m_mobile) {
+        // A phone gives the list what the note's card and the stacked prints
+        // leave, but always more than one row, so that it shows it scrolls.
+        m_list->setMinimumHeight(96);
+        m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    } else {
+        m_list->setFixedHeight(300);
+    }
     m_list->setWidgetResizable(true);
     m_list->setFrameShape(QFrame::NoFrame);
     // The rows take the list's width; they never scroll sideways.
@@ -363,15 +370,16 @@ QWidget *ArRefundAfterCreditWidget::buildFooter()
             row->addWidget(each);
         return footer;
     }
-    // Two rows on a phone: the prints over ok and close.
+    // On a phone each print takes the whole width, since their texts do not
+    // fit side by side; ok and close share the last row.
     delete row;
     auto *grid = new QGridLayout(footer);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(8);
-    grid->addWidget(a4, 0, 0);
-    grid->addWidget(receipt, 0, 1);
-    grid->addWidget(m_ok, 1, 0);
-    grid->addWidget(m_close, 1, 1);
+    grid->addWidget(a4, 0, 0, 1, 2);
+    grid->addWidget(receipt, 1, 0, 1, 2);
+    grid->addWidget(m_ok, 2, 0);
+    grid->addWidget(m_close, 2, 1);
     return footer;
 }
 
