@@ -190,6 +190,38 @@ TEST_F(ProductInfoPageTest, TheCloudGivesDetailsStockAndPictureAndTheTerminalIts
     EXPECT_EQ(requests(picture), 1);
 }
 
+// A long name stops at three lines, cut short with dots; a colour shows as
+// its chip, and a short name stays whole.
+TEST_F(ProductInfoPageTest, TheNameTakesAtMostThreeLinesAndTheColourItsChip)
+{
+    m_window->show();
+    ProductInfoPage *page = open();
+    ASSERT_TRUE(page);
+    const ProductSimpleWidget *product = page->product();
+    MaterialSkuInfoDTO sku = controller()->state.materialSkuInfo.value();
+    const QString longName = QStringLiteral("Extra virgin olive oil, cold pressed, first harvest, "
+                                            "unfiltered, in the dark glass bottle of one litre");
+    sku.materialName = longName;
+    sku.colorName = QStringLiteral("Green");
+    controller()->state.materialSkuInfo = sku;
+    FakeClock::drainEvents();
+    const QStringList lines = text(product, "materialName").split(u'\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    const QFontMetrics metrics(child(product, "materialName")->font());
+    for (const QString &line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), 166) << line.toStdString();
+    EXPECT_EQ(text(product, "colour"), "Green");
+    EXPECT_TRUE(child(product, "colour")->isVisibleTo(page));
+
+    sku.materialName = QStringLiteral("Olive oil");
+    sku.colorName = QString();
+    controller()->state.materialSkuInfo = sku;
+    FakeClock::drainEvents();
+    EXPECT_EQ(text(product, "materialName"), "Olive oil");
+    EXPECT_FALSE(child(product, "colour")->isVisibleTo(page));
+}
+
 // The sales screen as the cashier sees it: holding a product's button opens
 // the real page for the variant on it, and going back returns to the sale.
 TEST_F(ProductInfoPageTest, HoldingAProductOnTheSalesScreenOpensItsInformation)
