@@ -8,6 +8,7 @@
 #include "modules/product/productinfo/productinfo_page.h"
 #include "modules/product/productinfo/widgets/product_sales_history_widget.h"
 #include "modules/product/productinfo/widgets/product_simple_widget.h"
+#include "modules/sale/home/product_widgets/product_item_card.h"
 #include "routes/app_routes.h"
 #include "services/network_image/network_image_ssl.h"
 #include "utils/number_extensions.h"
@@ -187,6 +188,79 @@ TEST_F(ProductInfoPageTest, TheCloudGivesDetailsStockAndPictureAndTheTerminalIts
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->product()->picture()->hasPicture());
     EXPECT_EQ(requests(picture), 1);
+}
+
+// A long name stops at three lines, cut short with dots; a colour shows as
+// its chip, and a short name stays whole.
+TEST_F(ProductInfoPageTest, TheNameTakesAtMostThreeLinesAndTheColourItsChip)
+{
+    m_window->show();
+    ProductInfoPage *page = open();
+    ASSERT_TRUE(page);
+    const ProductSimpleWidget *product = page->product();
+    MaterialSkuInfoDTO sku = controller()->state.materialSkuInfo.value();
+    const QString longName = QStringLiteral("Extra virgin olive oil, cold pressed, first harvest, "
+                                            "unfiltered, in the dark glass bottle of one litre");
+    sku.materialName = longName;
+    sku.colorName = QStringLiteral("Green");
+    controller()->state.materialSkuInfo = sku;
+    FakeClock::drainEvents();
+    const QStringList lines = text(product, "materialName").split(u'\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    const QFontMetrics metrics(child(product, "materialName")->font());
+    for (const QString &line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), 166) << line.toStdString();
+    EXPECT_EQ(text(product, "colour"), "Green");
+    EXPECT_TRUE(child(product, "colour")->isVisibleTo(page));
+
+    sku.materialName = QStringLiteral("Olive oil");
+    sku.colorName = QString();
+    controller()->state.materialSkuInfo = sku;
+    FakeClock::drainEvents();
+    EXPECT_EQ(text(product, "materialName"), "Olive oil");
+    EXPECT_FALSE(child(product, "colour")->isVisibleTo(page));
+}
+
+// The sales screen as the cashier sees it: holding a product's button opens
+// the real page for the variant on it, and going back returns to the sale.
+TEST_F(ProductInfoPageTest, HoldingAProductOnTheSalesScreenOpensItsInformation)
+{
+    m_window->show();
+    navigator()->offAll(AppRoutes::tabs);
+    ProductItemCard *card = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (ProductItemCard *each : m_window->findChildren<ProductItemCard *>())
+            if (each->isVisible() && each->product() && each->product()->materialCode) {
+                card = each;
+                return true;
+            }
+        return false;
+    }));
+    const MaterialInfoBrief product = *card->product();
+    // A new day asks for the opening cash first; that is not what is tried here.
+    ASSERT_TRUE(spinUntil([this] { return m_window->overlays()->topmost() != nullptr; }));
+    m_window->overlays()->closeAll();
+    FakeClock::drainEvents();
+
+    QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+    m_clock->advance(ProductItemCard::longPressMs);
+    QTest::mouseRelease(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_TRUE(spinUntil([this] {
+        auto *page = qobject_cast<ProductInfoPage *>(navigator()->currentPage());
+        const auto products = controller();
+        return page && products && products->state.materialSkuInfo.value().matInCode &&
+               !products->state.unitPriceList.value().isEmpty();
+    }));
+    EXPECT_EQ(controller()->state.materialSkuInfo.value().materialCode, product.materialCode);
+    auto *page = qobject_cast<ProductInfoPage *>(navigator()->currentPage());
+    EXPECT_EQ(text(page->product(), "identityCode"), product.identityCode.value_or(QString()));
+    for (const MaterialUnitPriceBrief &price : controller()->state.unitPriceList.value())
+        EXPECT_EQ(price.materialCode, product.materialCode);
+    EXPECT_EQ(navigator()->routeNames(), (QStringList{QStringLiteral("/tabs"), QStringLiteral("/productinfo")}));
+    navigator()->back();
+    FakeClock::drainEvents();
+    EXPECT_EQ(navigator()->routeNames(), QStringList{QStringLiteral("/tabs")});
 }
 
 TEST_F(ProductInfoPageTest, ThePictureCardShowsNoImageForAnEmptyABrokenOrANonWebAddress)

@@ -66,8 +66,15 @@ TEST_P(ProductInfoScreenshot, TheProductPanelBesideItsSales)
         return page && products && !products->state.unitPriceList.value().isEmpty() &&
                !products->state.salesHistoryList.value().isEmpty() && page->product()->picture()->hasPicture();
     }));
-    if (param.scene == Scene::editing)
-        ServiceLocator::find<ProductInfoController>()->startEditing();
+    if (param.scene == Scene::editing) {
+        // A long name and a colour, to see the name's three lines and the chip.
+        const auto products = ServiceLocator::find<ProductInfoController>();
+        MaterialSkuInfoDTO sku = products->state.materialSkuInfo.value();
+        sku.materialName = QStringLiteral("Extra virgin olive oil, cold pressed, first harvest, unfiltered, one litre");
+        sku.colorName = QStringLiteral("Green");
+        products->state.materialSkuInfo = sku;
+        products->startEditing();
+    }
     for (int i = 0; i < 10; ++i)
         FakeClock::drainEvents();
     QDir().mkpath(ScreenshotTool::folder() + QStringLiteral("/product"));

@@ -2,6 +2,7 @@
 
 #include "core/guarded_zone.h"
 #include "core/screen_units.h"
+#include "core/text_lines.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/input/app_input_field.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScroller>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -26,6 +28,40 @@ namespace {
 namespace product_simple_widget {
 
 constexpr int gap = 16;
+constexpr int nameWidth = 166;
+
+// Wraps its text into at most maxLines lines at the width it is given, the
+// last one cut short with dots.
+class LinesLabel : public QLabel {
+public:
+    explicit LinesLabel(int maxLines) : m_maxLines(maxLines) { setWordWrap(true); }
+
+    void setFullText(const QString &text)
+    {
+        m_full = text;
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const QString lines = TextLines::cut(m_full, font(), qMax(1, width()), m_maxLines).join(u'\n');
+        if (lines != text())
+            setText(lines);
+    }
+
+    int m_maxLines;
+    QString m_full;
+};
+// A chip is 32 high; this one is drawn at 60%.
+constexpr int chipHeight = 19;
 
 QString twoDecimals(const std::optional<double> &value)
 {
@@ -251,10 +287,9 @@ ProductSimpleWidget::ProductSimpleWidget(std::shared_ptr<ProductInfoController> 
     top->addSpacing(33);
     auto *names = new QVBoxLayout;
     names->setSpacing(4);
-    m_name = new QLabel;
+    m_name = new LinesLabel(3);
     m_name->setObjectName(QStringLiteral("materialName"));
-    m_name->setWordWrap(true);
-    m_name->setMaximumWidth(166);
+    m_name->setMaximumWidth(nameWidth);
     AppTextStyle::normalMedium().applyTo(m_name);
     names->addWidget(m_name);
     m_code = new QLabel;
@@ -264,8 +299,11 @@ ProductSimpleWidget::ProductSimpleWidget(std::shared_ptr<ProductInfoController> 
     m_colour = new QLabel;
     m_colour->setObjectName(QStringLiteral("colour"));
     AppTextStyle::miniRegular().withColor(AppColorStyle::highlight()).applyTo(m_colour);
-    m_colour->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 8px; padding: 1px 6px; }")
-                                .arg(AppColorStyle::highlight().name()));
+    m_colour->setFixedHeight(chipHeight);
+    m_colour->setStyleSheet(
+        QStringLiteral("QLabel { background: transparent; border: 1px solid %1; border-radius: %2px; padding: 0 6px; }")
+            .arg(AppColorStyle::highlight().name())
+            .arg(chipHeight / 2));
     names->addWidget(m_colour, 0, Qt::AlignLeft);
     m_unit = dotLine(names, AppColorStyle::accentPrimary());
     m_unit->setObjectName(QStringLiteral("defaultUnit"));
@@ -404,7 +442,8 @@ void ProductSimpleWidget::showDetails()
 {
     const MaterialSkuInfoDTO sku = m_controller->state.materialSkuInfo.value();
     m_picture->showAddress(sku.imagePathUrl.value_or(QString()));
-    m_name->setText(sku.materialName.value_or(QString()));
+    // At most three lines in its box, so a long name does not push the figures down.
+    static_cast<product_simple_widget::LinesLabel *>(m_name)->setFullText(sku.materialName.value_or(QString()));
     m_code->setText(sku.identityCode.value_or(QString()));
     const QString colour = sku.colorName.value_or(QString());
     m_colour->setText(colour);

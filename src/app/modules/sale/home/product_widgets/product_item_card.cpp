@@ -2,6 +2,7 @@
 
 #include "common/service_locator.h"
 #include "core/screen_units.h"
+#include "core/text_lines.h"
 #include "dataservices/application/image_data_service.h"
 #include "modules/framework/configuration/picker_color_widget.h"
 #include "core/guarded_zone.h"
@@ -10,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 namespace {
 namespace product_card {
@@ -28,18 +28,7 @@ void drawLines(QPainter &p, const QRectF &box, const QString &text, const QFont 
                Qt::Alignment align)
 {
     const QFontMetricsF metrics(font);
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(box.width());
-        if (int(lines.size()) == maxLines - 1) {
-            lines.append(metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, box.width()));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
+    const QStringList lines = TextLines::cut(text, font, box.width(), maxLines);
     const qreal height = metrics.lineSpacing() * lines.size();
     qreal y = box.top() + (box.height() - height) / 2;
     p.setFont(font);
