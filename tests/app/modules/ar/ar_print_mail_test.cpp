@@ -8,6 +8,9 @@
 #include "modules/ar/arclose/history/arclose_history_controller.h"
 #include "modules/ar/arclose/history/widgets/arclose_history_screen_widget.h"
 #include "modules/ar/arneed/arneed_list_controller.h"
+#include "modules/ar/arneed/arneed_list_page.h"
+#include "routes/app_routes.h"
+#include "utils/text_tables.h"
 #include "services/mail/mail_service.h"
 #include "support/printer_sim/printer_sim_tickets.h"
 #include "support/smtp_sink.h"
@@ -45,6 +48,7 @@ public:
 
     void TearDown() override
     {
+        pageRoute.reset();
         ServiceLocator::remove<MailService>();
         ServiceLocator::remove<PrintXService>();
         sink.reset();
@@ -97,6 +101,12 @@ public:
                 if (done())
                     return true;
                 if (OverlayEntry *entry = topEntry()) {
+                    if (entry->findChild<QWidget *>(QStringLiteral("choices"))) {
+                        for (AppButton *choice : entry->findChildren<AppButton *>(QStringLiteral("choice")))
+                            if (choice->settings().text == Texts::lookup(chosenEntry))
+                                QTest::mouseClick(choice, Qt::LeftButton);
+                        return false;
+                    }
                     if (auto *mail = entry->findChild<EmailDialogWidget *>()) {
                         presets.append(mail->field()->findChild<QLineEdit *>()->text());
                         QTest::mouseClick(mail->findChild<AppButton *>(QStringLiteral("ok")), Qt::LeftButton);
@@ -160,6 +170,9 @@ public:
     std::unique_ptr<SmtpSink> sink;
     QStringList presets;
     QStringList shown;
+    // The menu entry a choice dialog is answered with.
+    QString chosenEntry;
+    std::unique_ptr<TaskProbe<std::optional<NoResult>>> pageRoute;
 };
 
 TEST_F(ArPrintMailTest, AnOpenedInvoicesReceiptPrintsAndItsMailCarriesThePdfToTheCustomer)
@@ -167,28 +180,39 @@ TEST_F(ArPrintMailTest, AnOpenedInvoicesReceiptPrintsAndItsMailCarriesThePdfToTh
     putCloudBills(Json::array({invoice("X1", "INV-P1", 100, 30, {{"referBillCode", "0200"}})}));
     storeTemplate("app-receipt", 1,
                   QStringLiteral("<html><body><h1>{{ mainData.pageTitle }}</h1><p>{{ mainData.billNumber }}</p></body></html>"));
-    auto controller = std::make_shared<ArNeedListController>();
-    controller->navigator = window->navigator();
-    controller->showMessage = keepMessage();
+    useAppRoute(AppRoutes::arneed.name);
     ArNeedListArgs arguments;
     arguments.showType = ArNeedListShowType::CustomerInvoices;
     arguments.cusCode = QStringLiteral("C0005");
     arguments.cusName = QStringLiteral("Harbour Trading");
     arguments.clientCusID = QStringLiteral("CC5");
-    awaitTask(controller->start(arguments));
-    awaitTask(controller->fetchArNeedListData());
-    ASSERT_EQ(controller->state.needCount.value(), 1);
+    pageRoute = std::make_unique<TaskProbe<std::optional<NoResult>>>(window->navigator()->push(AppRoutes::arneed, arguments));
+    auto *page = qobject_cast<ArNeedListPage *>(window->navigator()->currentPage());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([] {
+        const auto found = ServiceLocator::find<ArNeedListController>();
+        return found && found->state.needCount.value() == 1 && !AppLoading::isShowing();
+    }));
+    const auto controller = ServiceLocator::get<ArNeedListController>();
+    controller->showMessage = keepMessage();
     awaitTask(controller->selectRow(0));
     ASSERT_TRUE(controller->state.isFromCloud.value());
+    FakeClock::drainEvents();
 
-    run(controller->doPrintAction(PrintContentTypes::printTicket));
+    // The page's menu: "Print Receipt", then "Email".
+    chosenEntry = QStringLiteral("print_invoice_receipt");
+    tap(page->menuButton());
+    const QString jobFile = folder.filePath(QStringLiteral("jobs/job-1.json"));
+    drive([&jobFile] { return QFile::exists(jobFile); });
     const QStringList lines = printedLines(1);
     for (const char *expected : {"Harbour Deli", "TAX INVOICE", "Invoice No.:INV-P1", "TOTAL:$100.00", "PAID:$30.00",
                                  "Due Amount:$70.00", "Customer: Harbour Trading"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << " in " << lines.join(u'|').toStdString();
     EXPECT_TRUE(printer->transcript(1).contains(QStringLiteral("[CUT")));
 
-    run(controller->sendEmailAction());
+    chosenEntry = QStringLiteral("email");
+    tap(page->menuButton());
+    drive([this] { return !sink->messages().isEmpty() && shown.contains(QStringLiteral("Email successfully sent.")); });
     expectMailedToTheCustomer("Your Invoice INV-P1");
 }
 
