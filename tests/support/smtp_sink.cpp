@@ -79,3 +79,24 @@ Json SmtpSink::parsed(int index) const
     const QString name = QStringLiteral("%1.json").arg(index + 1, 4, 10, QLatin1Char('0'));
     return PosJson::parse(QString::fromUtf8(readFile(QDir(m_mailFolder).filePath(name))));
 }
+
+SmtpTestRelay startSmtpTestRelay(const QString &folder)
+{
+    const QDir root(folder);
+    root.mkpath(QStringLiteral("ca"));
+    root.mkpath(QStringLiteral("sink"));
+    SmtpTestRelay relay;
+    relay.certificates = std::make_unique<TestCertificates>(root.filePath(QStringLiteral("ca")));
+    const QString caFile = root.filePath(QStringLiteral("ca-bundle.pem"));
+    writeFile(caFile, relay.certificates->caCertificate().toPem());
+    relay.settings.host = QStringLiteral("127.0.0.1");
+    relay.settings.user = QStringLiteral("till@shop.example");
+    relay.settings.password = QStringLiteral("relay-secret");
+    relay.settings.caFile = caFile;
+    relay.sink = std::make_unique<SmtpSink>(
+        root.filePath(QStringLiteral("sink")),
+        relay.certificates->issueServer(QStringLiteral("relay"), {QStringLiteral("IP:127.0.0.1")}),
+        relay.settings.user, relay.settings.password);
+    relay.settings.port = relay.sink->port();
+    return relay;
+}

@@ -3,11 +3,14 @@
 #include "test_certificates.h"
 
 #include "common/json.h"
+#include "services/mail/mail_relay_settings.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
 #include <QString>
+
+#include <memory>
 
 // The mail submission sink of smtp_sink.py, run as a child process on a free
 // loopback port: STARTTLS with the given identity, required before AUTH of
@@ -36,3 +39,13 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
 };
+
+// A sink for the account till@shop.example (password "relay-secret") behind
+// STARTTLS with a new test authority made in the folder, and the relay
+// settings that reach it.
+struct SmtpTestRelay {
+    std::unique_ptr<TestCertificates> certificates;
+    std::unique_ptr<SmtpSink> sink;
+    MailRelaySettings settings;
+};
+SmtpTestRelay startSmtpTestRelay(const QString &folder);

@@ -55,7 +55,7 @@ class ArCloudFixture : public SalesWindowFixture {
 public:
     void SetUp() override
     {
-        extraTableDefines = {CustomerBrief::tableDefine()};
+        extraTableDefines.push_back(CustomerBrief::tableDefine());
         SalesWindowFixture::SetUp();
         if (HasFatalFailure())
             return;

@@ -12,7 +12,7 @@
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/cloud_sim/pull_text_templates.h"
 #include "support/event_loop_wait.h"
-#include "support/printer_sim/printer_sim_process.h"
+#include "support/printer_sim/printer_sim_tickets.h"
 
 #include <QLabel>
 
@@ -45,15 +45,7 @@ protected:
         printer.reset();
         printer = std::make_unique<PrinterSimProcess>(path(QStringLiteral("jobs-") + mode), mode);
         ASSERT_TRUE(printer->start());
-        const auto print = ServiceLocator::put<PrintXService>(std::make_shared<PrintXService>());
-        print->setPrinterAccess(&access);
-        print->setTransportSettings({printer->port(), QString()});
-        TicketPrinter ticketPrinter;
-        ticketPrinter.address = QStringLiteral("127.0.0.1");
-        ticketPrinter.port = QString::number(printer->port());
-        ticketPrinter.typePrinter = ExtraPrinterType::network;
-        ticketPrinter.mode = PrinterModeTypes::ESC;
-        configXService().defaultPrinter = ticketPrinter;
+        printTicketsOn(*printer, access);
     }
 
     void storeCompany()

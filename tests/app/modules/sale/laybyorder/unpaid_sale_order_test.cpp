@@ -9,6 +9,8 @@
 #include "modules/sale/laybyorder/unpaid_sale_order_controller.h"
 #include "modules/sale/laybyorder/unpaid_sale_order_page.h"
 #include "modules/sale/laybyorder/widgets/unpaid_sale_order_screen_widget.h"
+#include "utils/number_extensions.h"
+#include "utils/text_tables.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -558,25 +558,10 @@ public:
     void SetUp() override
     {
         PaymentPrintProcessTest::SetUp();
-        QDir().mkpath(folder.filePath(QStringLiteral("ca")));
-        QDir().mkpath(folder.filePath(QStringLiteral("sink")));
-        certificates = std::make_unique<TestCertificates>(folder.filePath(QStringLiteral("ca")));
-        const QString caFile = folder.filePath(QStringLiteral("ca-bundle.pem"));
-        QFile ca(caFile);
-        ASSERT_TRUE(ca.open(QIODevice::WriteOnly));
-        ca.write(certificates->caCertificate().toPem());
-        ca.close();
-        sink = std::make_unique<SmtpSink>(
-            folder.filePath(QStringLiteral("sink")),
-            certificates->issueServer(QStringLiteral("relay"), {QStringLiteral("IP:127.0.0.1")}),
-            QStringLiteral("till@shop.example"), QStringLiteral("relay-secret"));
-        MailRelaySettings relay;
-        relay.host = QStringLiteral("127.0.0.1");
-        relay.port = sink->port();
-        relay.user = QStringLiteral("till@shop.example");
-        relay.password = QStringLiteral("relay-secret");
-        relay.caFile = caFile;
-        ServiceLocator::put<MailService>(std::make_shared<MailService>(relay));
+        SmtpTestRelay relay = startSmtpTestRelay(folder.path());
+        certificates = std::move(relay.certificates);
+        sink = std::move(relay.sink);
+        ServiceLocator::put<MailService>(std::make_shared<MailService>(relay.settings));
         ledger->share.senderName = QStringLiteral("Café Ünicorn");
         ledger->share.replyTo =
             QStringLiteral("sales@cafe.example, not an address,accounts@cafe.example");
