@@ -8,6 +8,7 @@
 #include "modules/sale/finalisetakings/finalise_takings_controller.h"
 #include "modules/sale/finalisetakings/takings_reads.h"
 #include "modules/sale/home/sales_dialogs.h"
+#include "support/scripted_payment_provider.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,15 @@ public:
         if (HasFatalFailure())
             return;
         TakingsReads::current() = TakingsReads::defaults();
-        storeRows<SettlementBrief>(
-            Json::array({{{"ssCode", "CARD"}, {"ssName", "Card"}, {"kind", 0}}}));
+        // The card goes through the terminal's plug-in, which approves.
+        storeRows<SettlementBrief>(Json::array({{{"ssCode", "CARD"},
+                                                 {"ssName", "Card"},
+                                                 {"kind", 0},
+                                                 {"linkToDevice", 1},
+                                                 {"showOnSelectPanel", true}}}));
+        ConfigXService &config = configXService();
+        config.eftPosType = 4;
+        config.eftPosProvider = terminal;
     }
 
     // Three milks and two teas, 14.30, paid with a 20 note.
@@ -48,11 +56,43 @@ public:
         clock->advance(10'000);
         ASSERT_TRUE(waitUntil([&] { return paying.done(); }));
     }
+
+    // Two teas paid in full on the card terminal.
+    void sellByCard()
+    {
+        for (const char *code : {"930000000035", "930000000035"})
+            ASSERT_TRUE(scan(QString::fromLatin1(code)));
+        settle();
+        TaskProbe<bool> paying(home->showPayment());
+        ASSERT_TRUE(
+            waitUntil([this] { return window->findChild<ScreenNewWidget *>() != nullptr; }));
+        ScreenNewWidget *screen = window->findChild<ScreenNewWidget *>();
+        QWidget *card = nullptr;
+        for (QWidget *cell : screen->findChildren<QWidget *>(QStringLiteral("paymentMethodCell")))
+            if (cell->property("ssCode").toString() == QStringLiteral("CARD"))
+                card = cell;
+        ASSERT_NE(card, nullptr);
+        tap(card);
+        ASSERT_TRUE(waitUntil([&] { return terminal->totalCharges() == 1 && screen->confirmButton(); }));
+        // Past the tap lock, and the approval's records written.
+        clock->advance(1'000);
+        flushDatabase();
+        tap(screen->confirmButton());
+        // The result page waits on the clock before the sale ends.
+        ASSERT_TRUE(waitUntil([&] {
+            clock->advance(1'000);
+            return paying.done();
+        }));
+    }
+
+    std::shared_ptr<ScriptedPaymentProvider> terminal = std::make_shared<ScriptedPaymentProvider>();
 };
 
-TEST_F(TakingsDayTest, ACashSaleWithChangeIsTheCashLinesNetTakingsAndOneSale)
+TEST_F(TakingsDayTest, ACashSaleWithChangeAndACardSaleAreEachTheirLinesTakings)
 {
     sellInCash();
+    clock->advance(60'000);
+    sellByCard();
     clock->advance(60'000);
     auto takings = std::make_shared<FinaliseTakingsController>();
     takings->setDialogs(dialogs);
@@ -65,14 +105,18 @@ TEST_F(TakingsDayTest, ACashSaleWithChangeIsTheCashLinesNetTakingsAndOneSale)
     EXPECT_EQ(cash.ssCode, QStringLiteral("CASH"));
     EXPECT_EQ(JsonNumbers::orZero(cash.recordedAmount), 14.3);
     EXPECT_EQ(JsonNumbers::orZero(cash.paymentCount), 1.0);
-    EXPECT_EQ(record.items->at(1).ssCode, QStringLiteral("CARD"));
-    EXPECT_EQ(record.numberOfSales, 1);
-    EXPECT_EQ(JsonNumbers::orZero(record.salesAmount), 14.3);
-    EXPECT_EQ(JsonNumbers::orZero(record.totalRecordedAmount), 14.3);
+    const FinaliseTakingBillSubBrief &card = record.items->at(1);
+    EXPECT_EQ(card.ssCode, QStringLiteral("CARD"));
+    EXPECT_EQ(JsonNumbers::orZero(card.recordedAmount), 4.4);
+    EXPECT_EQ(JsonNumbers::orZero(card.paymentCount), 1.0);
+    EXPECT_EQ(record.numberOfSales, 2);
+    EXPECT_EQ(JsonNumbers::orZero(record.salesAmount), 18.7);
+    EXPECT_EQ(JsonNumbers::orZero(record.totalRecordedAmount), 18.7);
     EXPECT_EQ(record.machineID, QStringLiteral("POS-1"));
 
-    // Counted as recorded, then saved: one row for upload with the cash line only.
+    // Counted as recorded, then saved: one row for upload with both lines.
     takings->setCounted(QStringLiteral("CASH"), Decimal(qint64(1430), 2));
+    takings->setCounted(QStringLiteral("CARD"), Decimal(qint64(440), 2));
     takings->recalculate();
     dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("taking.sure_finalised"))
         .expect(QStringLiteral("message"), {}, QStringLiteral("save_success"));
@@ -81,7 +125,7 @@ TEST_F(TakingsDayTest, ACashSaleWithChangeIsTheCashLinesNetTakingsAndOneSale)
     const Json rows = sqliteCli(dbFile(), QStringLiteral("SELECT * FROM ar_takingsbill"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.at(0).at("syncStatus"), 1);
-    EXPECT_EQ(Json::parse(rows.at(0).at("jsonDetail").get<std::string>()).size(), 1u);
+    EXPECT_EQ(Json::parse(rows.at(0).at("jsonDetail").get<std::string>()).size(), 2u);
 
     // The upload sends it once, with its line; a second push sends nothing.
     const QString saved = QString::fromStdString(rows.at(0).at("clientID").get<std::string>());
@@ -103,6 +147,7 @@ TEST_F(TakingsDayTest, ACashSaleWithChangeIsTheCashLinesNetTakingsAndOneSale)
     const std::string body = sent.at(0).dump();
     EXPECT_NE(body.find("\"items\""), std::string::npos) << body;
     EXPECT_NE(body.find("\"CASH\""), std::string::npos) << body;
+    EXPECT_NE(body.find("\"CARD\""), std::string::npos) << body;
     EXPECT_EQ(body.find("jsonDetail\":\""), std::string::npos) << body;
     EXPECT_EQ(sqliteCli(dbFile(), QStringLiteral("SELECT syncStatus FROM ar_takingsbill"))
                   .at(0)
