@@ -38,35 +38,37 @@ public:
         config.eftPosProvider = terminal;
     }
 
+    // The cart of these codes settled and its payment screen open (null when it did not open).
+    ScreenNewWidget *openPayment(std::initializer_list<const char *> codes)
+    {
+        for (const char *code : codes)
+            EXPECT_TRUE(scan(QString::fromLatin1(code)));
+        settle();
+        paying = std::make_unique<TaskProbe<bool>>(home->showPayment());
+        EXPECT_TRUE(
+            waitUntil([this] { return window->findChild<ScreenNewWidget *>() != nullptr; }));
+        return window->findChild<ScreenNewWidget *>();
+    }
+
     // Three milks and two teas, 14.30, paid with a 20 note.
     void sellInCash()
     {
-        for (const char *code :
-             {"9300000000011", "9300000000011", "9300000000011", "930000000035", "930000000035"})
-            ASSERT_TRUE(scan(QString::fromLatin1(code)));
-        settle();
-        TaskProbe<bool> paying(home->showPayment());
-        ASSERT_TRUE(
-            waitUntil([this] { return window->findChild<ScreenNewWidget *>() != nullptr; }));
-        ScreenNewWidget *screen = window->findChild<ScreenNewWidget *>();
+        ScreenNewWidget *screen = openPayment(
+            {"9300000000011", "9300000000011", "9300000000011", "930000000035", "930000000035"});
+        ASSERT_TRUE(screen);
         tap(paymentCashKey(screen, QStringLiteral("20")));
         ASSERT_TRUE(screen->confirmButton());
         tap(screen->confirmButton());
         ASSERT_TRUE(waitUntil([&] { return resultPage() != nullptr; }));
         clock->advance(10'000);
-        ASSERT_TRUE(waitUntil([&] { return paying.done(); }));
+        ASSERT_TRUE(waitUntil([&] { return paying->done(); }));
     }
 
-    // Two teas paid in full on the card terminal.
+    // Two teas, 4.40, paid in full on the card terminal.
     void sellByCard()
     {
-        for (const char *code : {"930000000035", "930000000035"})
-            ASSERT_TRUE(scan(QString::fromLatin1(code)));
-        settle();
-        TaskProbe<bool> paying(home->showPayment());
-        ASSERT_TRUE(
-            waitUntil([this] { return window->findChild<ScreenNewWidget *>() != nullptr; }));
-        ScreenNewWidget *screen = window->findChild<ScreenNewWidget *>();
+        ScreenNewWidget *screen = openPayment({"930000000035", "930000000035"});
+        ASSERT_TRUE(screen);
         QWidget *card = nullptr;
         for (QWidget *cell : screen->findChildren<QWidget *>(QStringLiteral("paymentMethodCell")))
             if (cell->property("ssCode").toString() == QStringLiteral("CARD"))
@@ -81,10 +83,11 @@ public:
         // The result page waits on the clock before the sale ends.
         ASSERT_TRUE(waitUntil([&] {
             clock->advance(1'000);
-            return paying.done();
+            return paying->done();
         }));
     }
 
+    std::unique_ptr<TaskProbe<bool>> paying;
     std::shared_ptr<ScriptedPaymentProvider> terminal = std::make_shared<ScriptedPaymentProvider>();
 };
 
