@@ -15,8 +15,8 @@
 namespace {
 namespace takings_day_test {
 
-// A cash sale with change made on the real payment screen, then the
-// terminal's takings gathered from what that sale stored.
+// A cash sale with change, a card sale and a cash refund made on the real
+// payment screen, then the terminal's takings gathered from what they stored.
 class TakingsDayTest : public PaymentCashSaleFixture {
 public:
     void SetUp() override
@@ -87,15 +87,36 @@ public:
         }));
     }
 
+    // One milk given back, its money paid out in cash.
+    void refundInCash()
+    {
+        infraOptions().authSettings.userFunctions =
+            QStringList{QStringLiteral("Pos_CheckOut"), QStringLiteral("Pos_Refund"),
+                        QStringLiteral("Pos_VoidItem")};
+        ASSERT_TRUE(scan(QStringLiteral("9300000000011")));
+        awaitTask(home->negativeQty());
+        ScreenNewWidget *screen = openPayment({});
+        ASSERT_TRUE(screen);
+        tap(paymentCashKey(screen, QStringLiteral("3.30")));
+        ASSERT_TRUE(screen->confirmButton());
+        tap(screen->confirmButton());
+        ASSERT_TRUE(waitUntil([&] {
+            clock->advance(1'000);
+            return paying->done();
+        }));
+    }
+
     std::unique_ptr<TaskProbe<bool>> paying;
     std::shared_ptr<ScriptedPaymentProvider> terminal = std::make_shared<ScriptedPaymentProvider>();
 };
 
-TEST_F(TakingsDayTest, ACashSaleWithChangeAndACardSaleAreEachTheirLinesTakings)
+TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTakings)
 {
     sellInCash();
     clock->advance(60'000);
     sellByCard();
+    clock->advance(60'000);
+    refundInCash();
     clock->advance(60'000);
     auto takings = std::make_shared<FinaliseTakingsController>();
     takings->setDialogs(dialogs);
@@ -106,19 +127,24 @@ TEST_F(TakingsDayTest, ACashSaleWithChangeAndACardSaleAreEachTheirLinesTakings)
     ASSERT_TRUE(record.items && record.items->size() == 2);
     const FinaliseTakingBillSubBrief &cash = record.items->at(0);
     EXPECT_EQ(cash.ssCode, QStringLiteral("CASH"));
-    EXPECT_EQ(JsonNumbers::orZero(cash.recordedAmount), 14.3);
+    // The sale's 14.30 less the 3.30 paid back.
+    EXPECT_EQ(JsonNumbers::orZero(cash.recordedAmount), 11.0);
     EXPECT_EQ(JsonNumbers::orZero(cash.paymentCount), 1.0);
+    EXPECT_EQ(JsonNumbers::orZero(cash.refundCount), 1.0);
+    EXPECT_EQ(JsonNumbers::orZero(cash.refundAmount), -3.3);
     const FinaliseTakingBillSubBrief &card = record.items->at(1);
     EXPECT_EQ(card.ssCode, QStringLiteral("CARD"));
     EXPECT_EQ(JsonNumbers::orZero(card.recordedAmount), 4.4);
     EXPECT_EQ(JsonNumbers::orZero(card.paymentCount), 1.0);
     EXPECT_EQ(record.numberOfSales, 2);
     EXPECT_EQ(JsonNumbers::orZero(record.salesAmount), 18.7);
-    EXPECT_EQ(JsonNumbers::orZero(record.totalRecordedAmount), 18.7);
+    EXPECT_EQ(JsonNumbers::orZero(record.totalRecordedAmount), 15.4);
+    EXPECT_EQ(record.refundNumber, 1);
+    EXPECT_EQ(JsonNumbers::orZero(record.refundAmount), -3.3);
     EXPECT_EQ(record.machineID, QStringLiteral("POS-1"));
 
     // Counted as recorded, then saved: one row for upload with both lines.
-    takings->setCounted(QStringLiteral("CASH"), Decimal(qint64(1430), 2));
+    takings->setCounted(QStringLiteral("CASH"), Decimal(qint64(1100), 2));
     takings->setCounted(QStringLiteral("CARD"), Decimal(qint64(440), 2));
     takings->recalculate();
     dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("taking.sure_finalised"))
