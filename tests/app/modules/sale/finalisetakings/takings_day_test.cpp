@@ -5,7 +5,10 @@
 #include "data/basic/dept_user_brief.h"
 #include "data/basic/person_brief.h"
 #include "data/business/finalise_taking_bill_brief.h"
+#include "common/service_locator.h"
+#include "modules/framework/tabs/slider_view.h"
 #include "modules/sale/finalisetakings/finalise_takings_controller.h"
+#include "modules/sale/finalisetakings/finalise_takings_page.h"
 #include "modules/sale/finalisetakings/takings_reads.h"
 #include "modules/sale/home/sales_dialogs.h"
 #include "support/scripted_payment_provider.h"
@@ -118,6 +121,27 @@ TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTak
     clock->advance(60'000);
     refundInCash();
     clock->advance(60'000);
+
+    // The manager opens the takings from the side menu: the page gathers the day.
+    infraOptions().authSettings.userFunctions = QStringList{QStringLiteral("POS_Takings_Edit")};
+    showRoutesOverSales({QStringLiteral("/finalisetakings")});
+    SliderMenuActions actions;
+    actions.hasUnPaidOrder = []() -> QCoro::Task<bool> { co_return false; };
+    actions.open = [this](QString route) -> QCoro::Task<> {
+        window->navigator()->pushNamed(RouteSettings{route, {}});
+        co_return;
+    };
+    SliderView menu(actions);
+    ASSERT_NE(menu.entry(QStringLiteral("finalise_takings")), nullptr);
+    menu.entry(QStringLiteral("finalise_takings"))->trigger();
+    ASSERT_TRUE(waitUntil([this] { return window->findChild<FinaliseTakingsPage *>() != nullptr; }));
+    const auto shown = ServiceLocator::find<FinaliseTakingsController>();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitUntil([&] {
+        const FinaliseTakingBillBrief gathered = shown->state.takingBill.value();
+        return gathered.items && !gathered.items->isEmpty();
+    }));
+    EXPECT_EQ(JsonNumbers::orZero(shown->state.takingBill.value().items->at(0).recordedAmount), 11.0);
     auto takings = std::make_shared<FinaliseTakingsController>();
     takings->setDialogs(dialogs);
     awaitTask(takings->fetchTakingItems());
