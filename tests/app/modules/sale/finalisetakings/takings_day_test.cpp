@@ -83,11 +83,11 @@ public:
         clock->advance(1'000);
         flushDatabase();
         tap(screen->confirmButton());
-        // The result page waits on the clock before the sale ends.
-        ASSERT_TRUE(waitUntil([&] {
-            clock->advance(1'000);
-            return paying->done();
-        }));
+        // The result page waits on the clock before the sale ends: moved on
+        // once it shows, never while the sale's own steps still run.
+        ASSERT_TRUE(waitUntil([&] { return resultPage() != nullptr; }));
+        clock->advance(10'000);
+        ASSERT_TRUE(waitUntil([&] { return paying->done(); }));
     }
 
     // One milk given back, its money paid out in cash.
