@@ -15,6 +15,7 @@
 namespace {
 namespace ar_need_bill_local_service_test {
 
+using ::testing::AnyOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -239,8 +240,9 @@ TEST_F(ArNeedBillLocalServiceTest, TwoCommitsOfOneBillAtOnceStoreItOnceUnderOneN
     EXPECT_EQ(numberOf(first), "INV-240518-M1001");
     EXPECT_EQ(numberOf(second), "INV-240518-M1001");
     ASSERT_EQ(bills().size(), 1u);
-    // Both drew a number before either wrote; the second stays unused.
-    EXPECT_THAT(counters(), ElementsAre("0210/3"));
+    // Whether the second drew its number before the first wrote depends on
+    // the scheduling; either way at most that one number stays unused.
+    EXPECT_THAT(counters(), ElementsAre(AnyOf("0210/2", "0210/3")));
     EXPECT_EQ(pushedRows(), QList<int>({1}));
 }
 

@@ -300,6 +300,10 @@ TEST_F(CashDialogsTest, DecliningTheCashInOrNoCashInFinishesWithNone)
         TaskProbe<bool> leaving(home->closingCashDeclaration());
         ASSERT_TRUE(resultShowing("totalAmount", QStringLiteral("$100.00")));
         dialogs->expect(QStringLiteral("confirm"), c.cashInNow, QStringLiteral("cash_in_now_tips"));
+        // Scripted before the press: a quick database may reach the print
+        // question while the press is still being handled.
+        if (!c.cashInNow)
+            dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("need_declaration_print_tips"));
         press(shown<CashDeclarationClosingMain>(), "exit_session");
         if (c.cashInNow) {
             ASSERT_TRUE(waitUntil([&] { return shown<CashInDialog>() != nullptr; }));
@@ -309,8 +313,6 @@ TEST_F(CashDialogsTest, DecliningTheCashInOrNoCashInFinishesWithNone)
             EXPECT_EQ(amountText(), QStringLiteral("200.00"));
             dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("need_declaration_print_tips"));
             press(shown<CashInDialog>(), "closing_no_cash_in");
-        } else {
-            dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("need_declaration_print_tips"));
         }
         ASSERT_TRUE(waitUntil([&] { return leaving.done(); }));
         EXPECT_TRUE(dialogs->scriptDone());
