@@ -61,6 +61,16 @@ QString ScreenshotTool::capture(QWidget *window, const ScreenshotShot &shot)
     return picture.save(path, "PNG") ? path : QString();
 }
 
+void ScreenshotTool::captureReadable(QWidget *window, const ScreenshotShot &shot, const QString &subfolder,
+                                     bool scrolls)
+{
+    QDir().mkpath(folder() + u'/' + subfolder);
+    const QString path = capture(window, shot);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QImage(path).size(), pictureSize(window, shot));
+    expectReadable(window, scrolls);
+}
+
 QSize ScreenshotTool::pictureSize(const QWidget *window, const ScreenshotShot &shot)
 {
     const qreal ratio = shot.devicePixelRatio != 1 ? shot.devicePixelRatio : window->devicePixelRatio();

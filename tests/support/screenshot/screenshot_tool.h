@@ -37,6 +37,10 @@ public:
     static QString capture(QWidget *window, const ScreenshotShot &shot);
     // The picture's size in pixels.
     static QSize pictureSize(const QWidget *window, const ScreenshotShot &shot);
+    // Captures into the named folder under folder() and checks the picture:
+    // saved, of the shot's size, and readable as expectReadable says.
+    static void captureReadable(QWidget *window, const ScreenshotShot &shot, const QString &subfolder,
+                                bool scrolls);
 
     // Whether the text, laid out in font, draws no missing-glyph box: every
     // glyph comes from a font (or a fallback) that has the character.

@@ -118,11 +118,7 @@ TEST_P(ConfigurationScreenshot, TheScreenShowsWholeTextsOnScreen)
         GuardedZone::start(AppDialog::show(new DeviceBindWidget(controller.get())));
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
-    QDir().mkpath(ScreenshotTool::folder() + QStringLiteral("/configuration"));
-    const QString path = ScreenshotTool::capture(&window, param.shot);
-    ASSERT_FALSE(path.isEmpty());
-    EXPECT_EQ(QImage(path).size(), ScreenshotTool::pictureSize(&window, param.shot));
-    ScreenshotTool::expectReadable(&window, true);
+    ScreenshotTool::captureReadable(&window, param.shot, QStringLiteral("configuration"), true);
 
     window.overlays()->closeAll();
     FakeClock::drainEvents();

@@ -141,11 +141,7 @@ TEST_P(CustomTableScreenshot, TheEditorShowsWholeTextsOnScreen)
     }
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
-    QDir().mkpath(ScreenshotTool::folder() + QStringLiteral("/custom_table"));
-    const QString path = ScreenshotTool::capture(&window, param.shot);
-    ASSERT_FALSE(path.isEmpty());
-    EXPECT_EQ(QImage(path).size(), ScreenshotTool::pictureSize(&window, param.shot));
-    ScreenshotTool::expectReadable(&window, param.scene == Scene::selection);
+    ScreenshotTool::captureReadable(&window, param.shot, QStringLiteral("custom_table"), param.scene == Scene::selection);
 
     window.overlays()->closeAll();
     FakeClock::drainEvents();

@@ -121,11 +121,7 @@ TEST_P(CashFloatScreenshot, TheDialogShowsWholeTextsOnScreen)
     }
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
-    QDir().mkpath(ScreenshotTool::folder() + QStringLiteral("/cash"));
-    const QString path = ScreenshotTool::capture(&window, param.shot);
-    ASSERT_FALSE(path.isEmpty());
-    EXPECT_EQ(QImage(path).size(), ScreenshotTool::pictureSize(&window, param.shot));
-    ScreenshotTool::expectReadable(&window, false);
+    ScreenshotTool::captureReadable(&window, param.shot, QStringLiteral("cash"), false);
 
     window.overlays()->closeAll();
     FakeClock::drainEvents();

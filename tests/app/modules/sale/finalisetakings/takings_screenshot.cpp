@@ -142,11 +142,7 @@ TEST_P(TakingsScreenshot, TheScreenShowsWholeTextsOnScreen)
     }
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
-    QDir().mkpath(ScreenshotTool::folder() + QStringLiteral("/takings"));
-    const QString path = ScreenshotTool::capture(&window, param.shot);
-    ASSERT_FALSE(path.isEmpty());
-    EXPECT_EQ(QImage(path).size(), ScreenshotTool::pictureSize(&window, param.shot));
-    ScreenshotTool::expectReadable(&window, true);
+    ScreenshotTool::captureReadable(&window, param.shot, QStringLiteral("takings"), true);
 
     window.overlays()->closeAll();
     FakeClock::drainEvents();
