@@ -84,15 +84,22 @@ const QString s_beforeDate = QStringLiteral("a.billDate < ?");
 const QString s_autoHeld = QStringLiteral("a.holdOrderFlag = 2");
 const QString s_anyHeld = QStringLiteral("a.holdOrderFlag IN (1, 2)");
 const QString s_notHeld = QStringLiteral("a.holdOrderFlag = 0");
-const QString s_accountingOpen =
-    QStringLiteral("((a.totalFAmount >= 0 AND a.totalFAmount > COALESCE(a.eAccountedAmount, 0)) OR "
-                   "(a.totalFAmount < 0 AND a.totalFAmount < COALESCE(a.eAccountedAmount, 0)))");
-const QString s_unpaid = QStringLiteral(
-    "((a.totalFAmount >= 0 AND a.totalFAmount > (CASE WHEN COALESCE(a.initPaidAmount,0) > "
-    "COALESCE(a.ePayAmount,0) THEN COALESCE(a.initPaidAmount,0) ELSE COALESCE(a.ePayAmount,0) "
-    "END)) OR (a.totalFAmount < 0 AND a.totalFAmount < (CASE WHEN COALESCE(a.initPaidAmount,0) < "
-    "COALESCE(a.ePayAmount,0) THEN COALESCE(a.initPaidAmount,0) ELSE COALESCE(a.ePayAmount,0) "
-    "END)))");
+// Whether an order's total is still ahead of what is done, on its own side of
+// zero: `forSale` is what counts for a total of 0 or more, `forRefund` for a
+// negative one. Both sides are rounded to 4 places, as amounts are compared
+// everywhere else: a paid sum stored as 65.36999999999999 settles 65.37.
+QString stillOpen(const QString &forSale, const QString &forRefund)
+{
+    return QStringLiteral("((ROUND(a.totalFAmount, 4) >= 0 AND ROUND(a.totalFAmount, 4) > ROUND(%1, 4)) OR "
+                          "(ROUND(a.totalFAmount, 4) < 0 AND ROUND(a.totalFAmount, 4) < ROUND(%2, 4)))")
+        .arg(forSale, forRefund);
+}
+const QString s_accounted = QStringLiteral("COALESCE(a.eAccountedAmount, 0)");
+const QString s_accountingOpen = stillOpen(s_accounted, s_accounted);
+// The larger of the two paid amounts, on the total's side.
+const QString s_unpaid =
+    stillOpen(QStringLiteral("MAX(COALESCE(a.initPaidAmount, 0), COALESCE(a.ePayAmount, 0))"),
+              QStringLiteral("MIN(COALESCE(a.initPaidAmount, 0), COALESCE(a.ePayAmount, 0))"));
 const QString s_byMachine = QStringLiteral("json_extract(a.jsonContent, '$.machineID') = ?");
 const QString s_codePrefix =
     QStringLiteral("a.orderCode LIKE ?%1").arg(SqlStatementBuilder::likeEscapeClause);

@@ -352,6 +352,38 @@ TEST_F(SalesOrderQueriesTest, EachFilterKeepsItsOrdersNewestFirstLocallyAndThrou
     }
 }
 
+// Payments summed in binary leave 65.36999999999999 beside a total of 65.37:
+// such an order is paid and invoiced, not listed as open.
+TEST_F(SalesOrderQueriesTest, AmountsEqualToTheFourthPlaceAreSettled)
+{
+    const struct {
+        const char *id;
+        double total;
+        double done;
+    } orders[] = {
+        {"settled", 65.37, 65.36999999999999},
+        {"open", 65.37, 65.36},
+        {"refund settled", -65.37, -65.36999999999999},
+        {"refund open", -6.16, -6.1},
+        {"a hundredth of a cent short", 10.0, 9.9999},
+    };
+    int minute = 1;
+    for (const auto &o : orders) {
+        Json order = extraOrder(o.id, o.id, "CU0", minute++);
+        order["totalFAmount"] = o.total;
+        order["eAccountedAmount"] = o.done;
+        order["initPaidAmount"] = o.done;
+        putOrder(order, 0);
+    }
+    for (const char *filter : {"onlyUnpaidOrders", "onlyAccountingEnabled"}) {
+        SCOPED_TRACE(filter);
+        const auto answer = list({{filter, true}});
+        ASSERT_TRUE(answer.isSuccess()) << answer.message.toStdString();
+        EXPECT_EQ(idsOf(answer),
+                  QStringList({"a hundredth of a cent short", "refund open", "open"}));
+    }
+}
+
 TEST_F(SalesOrderQueriesTest, TheSearchTextChoosesTheStrategyAndListsEachOrderOnce)
 {
     seedFixture();
