@@ -10,7 +10,8 @@ QByteArray receiptText(const QString &copy, const QString &ref, qint64 cents, bo
                    ref + QStringLiteral("\nTOTAL AUD ") + QString::number(cents / 100) +
                    QLatin1Char('.') +
                    QString::number(cents % 100).rightJustified(2, QLatin1Char('0')) +
-                   QStringLiteral("\nCARD 4111111111111111\n");
+                   // Printed as a real terminal does, the number masked but its last four.
+                   QStringLiteral("\nCARD ************1111\n");
     if (sign)
         text += QStringLiteral("SIGN: ____________\n");
     return linkly_wire::receiptTextBody(text);
