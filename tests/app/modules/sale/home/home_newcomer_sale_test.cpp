@@ -69,6 +69,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -153,13 +154,23 @@ protected:
 
     // As a cashier does, a press waits until the spinner is gone: the
     // loading overlay takes presses.
-    void tap(QWidget *widget)
+    // The widget is looked up once the spinner is gone: a screen may rebuild
+    // a button (the payment's confirm key after a tender) while it shows.
+    void tap(const std::function<QWidget *()> &find)
     {
         ASSERT_TRUE(waitUntil([] { return !AppLoading::isShowing(); }));
+        QWidget *widget = find();
         ASSERT_NE(widget, nullptr);
         ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
         FakeClock::drainEvents();
+    }
+
+    void tap(QWidget *widget)
+    {
+        const QPointer<QWidget> guard(widget);
+        ASSERT_NE(widget, nullptr);
+        tap([guard] { return guard.data(); });
     }
 
     OverlayEntry *topDialog() const { return window->overlays()->topmost(); }
@@ -533,8 +544,7 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
 
     // Paid in cash with a quick key: the change page, the drawer and the receipt.
     tap(cash);
-    ASSERT_TRUE(paymentScreen()->confirmButton());
-    tap(paymentScreen()->confirmButton());
+    tap([&]() -> QWidget * { return paymentScreen()->confirmButton(); });
     ASSERT_TRUE(waitUntil([&] { return resultPage() != nullptr; }));
     // The demo rounds cash to 5 cents: the change is the screen's.
     const std::shared_ptr<PaymentViewModel> payment = ServiceLocator::get<PaymentViewModel>();
@@ -607,13 +617,15 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
     typeAsScanner(plain);
     ASSERT_TRUE(waitUntil([&] { return liveLines() == 1; }));
     tap(screen()->panel()->actions()->button(QStringLiteral("continue_to_payment")));
-    QWidget *cardCell = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    // The cells may be laid out again once the methods are read: each look
+    // finds the one shown now.
+    const auto cardCell = [&]() -> QWidget * {
         for (QWidget *cell : window->findChildren<QWidget *>(QStringLiteral("paymentMethodCell")))
             if (cell->isVisible() && cell->property("ssCode") == QStringLiteral("CARD"))
-                cardCell = cell;
-        return cardCell != nullptr;
-    }));
+                return cell;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return cardCell() != nullptr; }));
     // Saved unpaid before the payment opened.
     const QString cardOrderId = order().clientOrderMainID.value_or(QString());
     ASSERT_FALSE(cardOrderId.isEmpty());
@@ -627,7 +639,7 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
         const bool approved = linkly.ledger().size() == 1 && !model->paymentActivityList.isEmpty()
                               && model->paymentActivityList.first()->isPending == false;
         if (approved && !confirmed && paymentScreen() && paymentScreen()->confirmButton()->isVisible()) {
-            tap(paymentScreen()->confirmButton());
+            tap([&]() -> QWidget * { return paymentScreen()->confirmButton(); });
             confirmed = true;
         }
         if (!resultPage())
