@@ -143,6 +143,20 @@ std::optional<QString> billDateOf(const Json &body)
                                                     : instant->date().toString(Qt::ISODate);
 }
 
+// The sum of the lines' gstAmount, in cents.
+double linesGst(const Json &order)
+{
+    qint64 cents = 0;
+    const auto items = order.find("items");
+    if (items != order.end() && items->is_array())
+        for (const Json &line : *items) {
+            const auto gst = line.find("gstAmount");
+            if (gst != line.end() && gst->is_number())
+                cents += qRound64(gst->get<double>() * 100);
+        }
+    return double(cents) / 100;
+}
+
 QString utcText(qint64 ms)
 {
     return TimeText::utcText(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
@@ -787,6 +801,9 @@ ServerReply CloudSim::localDataReply(const ServerRequest &request)
     switch (*type) {
     case 1:
         collectionName = QStringLiteral("sales-orders");
+        // The upload leaves the GST total out; the cloud sums the lines' own.
+        if (!row.contains("totalGSTAmount") || row["totalGSTAmount"].is_null())
+            row["totalGSTAmount"] = linesGst(row);
         break;
     case 4:
         collectionName = QStringLiteral("ar-needs");

@@ -99,6 +99,24 @@ TEST_F(CloudSimUploadTest, AnEnvelopePostedThriceKeepsOneDocumentWithThreeReceip
     EXPECT_EQ(orderIds(QStringLiteral("D001")), QStringList{"O-1"});
 }
 
+// The terminal's upload leaves the GST total out: the cloud's copy, which a
+// pull brings back, holds the sum of the lines' own.
+TEST_F(CloudSimUploadTest, AnOrderUploadedWithoutItsGstTotalIsStoredWithTheLinesSum)
+{
+    Json withLines = order("O-2", "D001");
+    withLines["items"] = Json::array({{{"gstAmount", 0.91}}, {{"gstAmount", 0.45}}, {{"gstAmount", 0.1}}});
+    Json withTotal = order("O-3", "D001");
+    withTotal["totalGSTAmount"] = 2.5;
+    ASSERT_EQ(uploadOrder(withLines, QStringLiteral("O-2")).code, QStringLiteral("1000"));
+    ASSERT_EQ(uploadOrder(withTotal, QStringLiteral("O-3")).code, QStringLiteral("1000"));
+
+    QHash<QString, Json> stored;
+    for (const Json &entry : receipts(QStringLiteral("datasync/local-datas")))
+        stored.insert(PosJson::toQString(entry.at("key")), entry.at("document"));
+    EXPECT_DOUBLE_EQ(stored.value(QStringLiteral("1|O-2")).at("totalGSTAmount").get<double>(), 1.46);
+    EXPECT_DOUBLE_EQ(stored.value(QStringLiteral("1|O-3")).at("totalGSTAmount").get<double>(), 2.5);
+}
+
 TEST_F(CloudSimUploadTest, AnOrderIsStoredUnderTheEnvelopesDepartment)
 {
     ASSERT_EQ(uploadOrder(order("O-7", "D002"), QStringLiteral("O-7")).code,
