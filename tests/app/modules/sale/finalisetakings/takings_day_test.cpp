@@ -252,6 +252,11 @@ TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTak
         return history->rows().size() == 1 && history->rows().at(0)->isSelected() &&
                history->detailPanel()->isVisible();
     }));
+    const QStringList panel = history->detailLines();
+    for (const char *line : {"Machine ID | POS-1", "Operator | Mia", "Cash | $11.00 | $11.00 | $0.00",
+                             "Card | $4.40 | $4.40 | $0.00"})
+        EXPECT_TRUE(panel.contains(QString::fromLatin1(line)))
+            << line << " in\n" << panel.join(u'\n').toStdString();
 
     // Its ticket twice, the same both times; the printer's pauses run on the clock.
     const auto printTicket = [&] {
