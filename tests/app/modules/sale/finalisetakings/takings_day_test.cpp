@@ -9,9 +9,20 @@
 #include "modules/framework/tabs/slider_view.h"
 #include "modules/sale/finalisetakings/finalise_takings_controller.h"
 #include "modules/sale/finalisetakings/finalise_takings_page.h"
+#include "modules/sale/finalisetakings/history/finalise_takings_history_page.h"
+#include "modules/sale/finalisetakings/history/widgets/history_screen_widget.h"
+#include "modules/sale/finalisetakings/widgets/screen_widget.h"
+#include "modules/sale/cashfloat/widgets/cash_input_form.h"
+#include "global_widgets/digit_keyboard/digit_keyboard.h"
+#include "global_widgets/input/app_input_field.h"
+#include "services/print/model/print_commands.h"
 #include "modules/sale/finalisetakings/takings_reads.h"
 #include "modules/sale/home/sales_dialogs.h"
+#include "modules/sale/payment/payment_controller.h"
+#include "support/golden_text.h"
 #include "support/scripted_payment_provider.h"
+
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -53,13 +64,12 @@ public:
         return window->findChild<ScreenNewWidget *>();
     }
 
-    // Three milks and two teas, 14.30, paid with a 20 note.
-    void sellInCash()
+    // The cart of these codes paid with the note of that quick key.
+    void sellInCash(std::initializer_list<const char *> codes, const char *note)
     {
-        ScreenNewWidget *screen = openPayment(
-            {"9300000000011", "9300000000011", "9300000000011", "930000000035", "930000000035"});
+        ScreenNewWidget *screen = openPayment(codes);
         ASSERT_TRUE(screen);
-        tap(paymentCashKey(screen, QStringLiteral("20")));
+        tap(paymentCashKey(screen, QString::fromLatin1(note)));
         ASSERT_TRUE(screen->confirmButton());
         tap(screen->confirmButton());
         ASSERT_TRUE(waitUntil([&] { return resultPage() != nullptr; }));
@@ -78,10 +88,18 @@ public:
                 card = cell;
         ASSERT_NE(card, nullptr);
         tap(card);
-        ASSERT_TRUE(waitUntil([&] { return terminal->totalCharges() == 1 && screen->confirmButton(); }));
-        // Past the tap lock, and the approval's records written.
+        ASSERT_TRUE(waitUntil([&] { return terminal->totalCharges() == 1; }));
+        // Past the tap lock, and the approval's records written; a confirm
+        // while the terminal's answer is still on its way starts a second charge.
         clock->advance(1'000);
         flushDatabase();
+        const auto payment = ServiceLocator::find<PaymentController>();
+        ASSERT_TRUE(payment);
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<PaymentTender> &tenders = payment->paymentViewModel->paymentActivityList;
+            return !tenders.isEmpty() && tenders.first()->isPending == false &&
+                   consideredAsZero(payment->paymentViewModel->dueAmount());
+        }));
         tap(screen->confirmButton());
         // The result page waits on the clock before the sale ends: moved on
         // once it shows, never while the sale's own steps still run.
@@ -115,16 +133,29 @@ public:
 
 TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTakings)
 {
-    sellInCash();
+    // Three milks and two teas, 14.30, paid with a 20 note.
+    sellInCash({"9300000000011", "9300000000011", "9300000000011", "930000000035", "930000000035"},
+               "20");
     clock->advance(60'000);
     sellByCard();
     clock->advance(60'000);
     refundInCash();
-    clock->advance(60'000);
+    // The refund moved the clock by its own polls: the takings start at a set time.
+    clock->advanceTo(QDateTime(QDate(2024, 3, 5), QTime(12, 0), Qt::UTC));
 
     // The manager opens the takings from the side menu: the page gathers the day.
-    infraOptions().authSettings.userFunctions = QStringList{QStringLiteral("POS_Takings_Edit")};
-    showRoutesOverSales({QStringLiteral("/finalisetakings")});
+    infraOptions().authSettings.userFunctions =
+        QStringList{QStringLiteral("Pos_CheckOut"), QStringLiteral("POS_Takings_Edit"),
+                    QStringLiteral("POS_TakingsHistory")};
+    ServiceLocator::put<SalesDialogs>(dialogs);
+    const QString manager = infraOptions().authSettings.userCode.value_or(QString());
+    storeRows<PersonBrief>(Json::array({{{"personCode", "P1"},
+                                         {"userCode", manager.toStdString()},
+                                         {"personName", "Mia"},
+                                         {"stopFlag", 0}}}));
+    showRoutesOverSales({QString::fromLatin1(AppRoutes::finalisetakings.name),
+                         QString::fromLatin1(AppRoutes::finalisehistory.name),
+                         QString::fromLatin1(AppRoutes::payment.name)});
     SliderMenuActions actions;
     actions.hasUnPaidOrder = []() -> QCoro::Task<bool> { co_return false; };
     actions.open = [this](QString route) -> QCoro::Task<> {
@@ -135,16 +166,13 @@ TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTak
     ASSERT_NE(menu.entry(QStringLiteral("finalise_takings")), nullptr);
     menu.entry(QStringLiteral("finalise_takings"))->trigger();
     ASSERT_TRUE(waitUntil([this] { return window->findChild<FinaliseTakingsPage *>() != nullptr; }));
-    const auto shown = ServiceLocator::find<FinaliseTakingsController>();
-    ASSERT_TRUE(shown);
+    FinaliseTakingsPage *page = window->findChild<FinaliseTakingsPage *>();
+    const auto takings = ServiceLocator::find<FinaliseTakingsController>();
+    ASSERT_TRUE(takings);
     ASSERT_TRUE(waitUntil([&] {
-        const FinaliseTakingBillBrief gathered = shown->state.takingBill.value();
+        const FinaliseTakingBillBrief gathered = takings->state.takingBill.value();
         return gathered.items && !gathered.items->isEmpty();
     }));
-    EXPECT_EQ(JsonNumbers::orZero(shown->state.takingBill.value().items->at(0).recordedAmount), 11.0);
-    auto takings = std::make_shared<FinaliseTakingsController>();
-    takings->setDialogs(dialogs);
-    awaitTask(takings->fetchTakingItems());
     ASSERT_TRUE(takings->state.gatherFailure.value().isEmpty())
         << takings->state.gatherFailure.value().toStdString();
     const FinaliseTakingBillBrief record = takings->state.takingBill.value();
@@ -167,21 +195,89 @@ TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTak
     EXPECT_EQ(JsonNumbers::orZero(record.refundAmount), -3.3);
     EXPECT_EQ(record.machineID, QStringLiteral("POS-1"));
 
-    // Counted as recorded, then saved: one row for upload with both lines.
-    takings->setCounted(QStringLiteral("CASH"), Decimal(qint64(1100), 2));
-    takings->setCounted(QStringLiteral("CARD"), Decimal(qint64(440), 2));
-    takings->recalculate();
-    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("taking.sure_finalised"))
-        .expect(QStringLiteral("message"), {}, QStringLiteral("save_success"));
-    EXPECT_EQ(awaitTask(takings->saveTakingRecord()),
-              FinaliseTakingsController::SaveOutcome::close);
+    // A milk sold while the takings are open belongs to the next period.
+    clock->advance(60'000);
+    sellInCash({"9300000000011"}, "5");
+    ASSERT_TRUE(waitUntil([&] { return window->navigator()->currentPage() == page; }));
+
+    // Counted on the page: the calculator for the cash, the keypad for the card.
+    TakingsScreenWidget *screen = page->screen();
+    tap(screen->calculatorButton(QStringLiteral("CASH")));
+    auto *form = window->findChild<CashInputForm *>(QStringLiteral("CashInputForm"));
+    ASSERT_TRUE(form);
+    for (const char *piece : {"count_tenDollar", "count_oneDollar"}) {
+        QLineEdit *edit = form->findChild<AppInputField *>(QString::fromLatin1(piece))->edit();
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(edit, QStringLiteral("1"));
+    }
+    tap(form->findChild<AppButton *>(QStringLiteral("ok")));
+    EXPECT_EQ(screen->cellText(QStringLiteral("diff_CASH")), QStringLiteral("$0.00"));
+    EXPECT_EQ(screen->cellText(QStringLiteral("totalCounted")), QStringLiteral("$11.00"));
+    tap(screen->countCell(QStringLiteral("CARD")));
+    auto *pad = window->findChild<DigitKeyboard *>();
+    ASSERT_TRUE(pad);
+    for (const QChar key : QStringLiteral("4.4"))
+        tap(pad->key(QString(key)));
+    tap(pad->key(Texts::lookup(QStringLiteral("ok"))));
+    ASSERT_TRUE(waitUntil([&] {
+        return screen->cellText(QStringLiteral("totalCounted")) == QStringLiteral("$15.40");
+    }));
+    EXPECT_EQ(screen->cellText(QStringLiteral("diff_CARD")), QStringLiteral("$0.00"));
+    EXPECT_EQ(screen->cellText(QStringLiteral("totalDiff")), QStringLiteral("$0.00"));
+
+    // Saved: one row for upload with both lines, and the history opens on it.
+    dialogs->expect(QStringLiteral("confirm"), true, QStringLiteral("taking.sure_finalised"));
+    tap(screen->saveButton());
+    ASSERT_TRUE(waitUntil(
+        [this] { return window->findChild<FinaliseTakingsHistoryPage *>() != nullptr; }));
     const Json rows = sqliteCli(dbFile(), QStringLiteral("SELECT * FROM ar_takingsbill"));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows.at(0).at("syncStatus"), 1);
-    EXPECT_EQ(Json::parse(rows.at(0).at("jsonDetail").get<std::string>()).size(), 2u);
+    const Json &row = rows.at(0);
+    EXPECT_EQ(row.at("syncStatus"), 1);
+    const QString saved = QString::fromStdString(row.at("clientID").get<std::string>());
+    EXPECT_FALSE(QUuid::fromString(saved).isNull()) << saved.toStdString();
+    EXPECT_TRUE(QString::fromStdString(row.at("createAt").get<std::string>()).endsWith(u'Z'));
+    EXPECT_EQ(row.at("localBillTime"), "2024-03-05T00:00:00.000");
+    const Json lines = Json::parse(row.at("jsonDetail").get<std::string>());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.at(0).at("countedAmount"), 11.0);
+    EXPECT_EQ(lines.at(1).at("countedAmount"), 4.4);
+    EXPECT_EQ(row.at("numberOfSales"), 2);
+    EXPECT_EQ(row.at("createBy"), manager.toStdString());
+    const QString savedEnd = QString::fromStdString(row.at("localEndTime").get<std::string>());
+
+    auto *historyPage = window->findChild<FinaliseTakingsHistoryPage *>();
+    HistoryScreenWidget *history = historyPage->screen();
+    ASSERT_TRUE(waitUntil([&] {
+        return history->rows().size() == 1 && history->rows().at(0)->isSelected() &&
+               history->detailPanel()->isVisible();
+    }));
+    const QStringList panel = history->detailLines();
+    for (const char *line : {"Machine ID | POS-1", "Operator | Mia", "Cash | $11.00 | $11.00 | $0.00",
+                             "Card | $4.40 | $4.40 | $0.00"})
+        EXPECT_TRUE(panel.contains(QString::fromLatin1(line)))
+            << line << " in\n" << panel.join(u'\n').toStdString();
+
+    // Its ticket twice, the same both times; the printer's pauses run on the clock.
+    const auto printTicket = [&] {
+        const qsizetype before = printer.jobs().size();
+        tap(history->printButton());
+        EXPECT_TRUE(waitUntil([&] {
+            clock->advance(PrintCommands::defaultDelayMs);
+            return printer.jobs().size() > before;
+        }));
+        QStringList lines = printer.jobs().size() > before
+                                ? printer.jobs().last().decoded.lines()
+                                : QStringList();
+        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+            lines.removeLast();
+        return lines;
+    };
+    const QStringList ticket = printTicket();
+    expectGoldenText(ticket, QStringLiteral("app/modules/sale/finalisetakings/golden"), "day.txt");
+    EXPECT_EQ(printTicket(), ticket);
 
     // The upload sends it once, with its line; a second push sends nothing.
-    const QString saved = QString::fromStdString(rows.at(0).at("clientID").get<std::string>());
     const auto uploads = [this, &saved] {
         QList<Json> sent;
         for (const RecordedRequest &request : m_cloud.requests())
@@ -209,9 +305,16 @@ TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTak
     ASSERT_TRUE(awaitTask(sync.pushCustomData(takingsTable)).isSuccess());
     EXPECT_EQ(uploads().size(), 1);
 
-    // The next period holds nothing of that sale.
-    awaitTask(takings->fetchTakingItems());
-    EXPECT_EQ(takings->state.takingBill.value().numberOfSales, 0);
+    // Back on the takings: the next period starts at the saved end and
+    // holds the milk sold meanwhile.
+    window->navigator()->back();
+    ASSERT_TRUE(waitUntil(
+        [&] { return takings->state.takingBill.value().localStartTime == savedEnd; }));
+    const FinaliseTakingBillBrief next = takings->state.takingBill.value();
+    EXPECT_EQ(next.numberOfSales, 1);
+    ASSERT_TRUE(next.items && !next.items->isEmpty());
+    EXPECT_EQ(JsonNumbers::orZero(next.items->at(0).recordedAmount), 3.3);
+    EXPECT_EQ(screen->cellText(QStringLiteral("recorded_CASH")), QStringLiteral("$3.30"));
 }
 
 } // namespace takings_day_test

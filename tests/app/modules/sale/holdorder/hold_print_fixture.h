@@ -17,6 +17,7 @@
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/cloud_sim/pull_text_templates.h"
 #include "support/event_loop_wait.h"
+#include "support/golden_text.h"
 #include "support/printer_sim/printer_sim_process.h"
 
 #include <QFile>
@@ -149,23 +150,13 @@ protected:
     {
         *result = co_await printXService().printTicketCommand(std::move(target), std::move(commands));
     }
-    // text against folder/name under the test sources; POS_WRITE_GOLDENS rewrites it.
     static void expectGolden(const QString &text, const QString &folder, const char *name)
     {
-        const QString goldenPath = QStringLiteral(POS_TEST_SOURCE_DIR "/") + folder + u'/' + QString::fromLatin1(name);
-        if (qEnvironmentVariableIsSet("POS_WRITE_GOLDENS")) {
-            QFile out(goldenPath);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << goldenPath.toStdString();
-            out.write(text.toUtf8());
-        }
-        QFile golden(goldenPath);
-        ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << goldenPath.toStdString();
-        EXPECT_EQ(text.toStdString(), QString::fromUtf8(golden.readAll()).toStdString());
+        expectGoldenText(text, folder, name);
     }
-    // The lines, one per line of the golden file.
     static void expectGolden(const QStringList &lines, const QString &folder, const char *name)
     {
-        expectGolden(lines.join(u'\n') + u'\n', folder, name);
+        expectGoldenText(lines, folder, name);
     }
 
     std::unique_ptr<PrinterSimProcess> printer;
