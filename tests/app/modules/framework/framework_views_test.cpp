@@ -20,12 +20,15 @@
 #include "modules/framework/tabs/drawer_host.h"
 #include "modules/framework/tabs/slider_view.h"
 #include "modules/framework/tabs/tabs_page.h"
+#include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/home_page.h"
+#include "modules/sale/salesorder/sales_order_controller.h"
 #include "modules/framework/verify/verify_controller.h"
 #include "modules/framework/verify/verify_page.h"
 #include "routes/app_routes.h"
 #include "utils/text_tables.h"
 
+#include "plugin_infrastructure/data/application/data_sync/local_documents.h"
 #include "support/log_capture.h"
 
 #include <QCheckBox>
@@ -491,6 +494,78 @@ TEST_F(FrameworkViewsTest, TheMenuOfTheMainFrameSignsOutThroughTheClosingDeclara
     QTest::mouseClick(later, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return navigator()->routeNames() == QStringList{QStringLiteral("/login")}; }));
     EXPECT_FALSE(infraOptions().authSettings.logined);
+}
+
+// The menu's "Orders" hands the refund built on the order list to the sales
+// screen, as the screen's own "Orders" button does.
+TEST_F(FrameworkViewsTest, TheMenusOrderListHandsItsRefundToTheSalesScreen)
+{
+    pullPeople();
+    signInCashier();
+    m_config->initialDataLoaded = true;
+    navigator()->offAll(AppRoutes::tabs, FromLockArgs{});
+    auto *sales = current<HomePage>();
+    ASSERT_NE(sales, nullptr);
+    sales->drawer()->openDrawer();
+    sales->slider()->entry(QStringLiteral("orders"))->trigger();
+    ASSERT_TRUE(spinUntil([&] { return navigator()->routeNames().endsWith(QStringLiteral("/sales")); }));
+    const auto list = ServiceLocator::find<SalesOrderController>();
+    ASSERT_TRUE(list && list->closeWithRefund);
+
+    auto refund = std::make_shared<OrderViewModel>();
+    SalesOrderItemDTO line;
+    line.matInCode = QStringLiteral("M1");
+    line.materialName = QStringLiteral("Milk");
+    line.quantity = -1.0;
+    line.price = 3.3;
+    line.referSubID = 1;
+    refund->orderItemList.append(std::make_shared<SalesOrderItemDTO>(line));
+    refund->referMainCode = QStringLiteral("SO-1");
+    list->closeWithRefund(refund);
+
+    const auto home = ServiceLocator::find<HomeController>();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(spinUntil([&] {
+        return navigator()->routeNames() == QStringList{QStringLiteral("/tabs")} &&
+               home->orderModel->orderItemList.size() == 1;
+    }));
+    EXPECT_EQ(home->orderModel->referMainCode, std::optional<QString>(QStringLiteral("SO-1")));
+    EXPECT_EQ(home->orderModel->orderItemList.first()->materialName, std::optional<QString>(QStringLiteral("Milk")));
+}
+
+// The menu's takings entry asks first when this till has an unpaid order today.
+TEST_F(FrameworkViewsTest, TheMenusTakingsAskAboutTheTillsUnpaidOrderOfToday)
+{
+    pullPeople();
+    signInCashier();
+    m_config->initialDataLoaded = true;
+    infraOptions().authSettings.userFunctions = QStringList{QStringLiteral("POS_Takings_Edit")};
+    const QString today = Clock::instance().nowLocal().date().toString(Qt::ISODate);
+    putOrder(Json{{"clientOrderMainID", "U1"},
+                  {"orderCode", "SO-U1"},
+                  {"billDate", today},
+                  {"localBillTime", today + QStringLiteral("T09:00:00.000")},
+                  {"deptCode", m_config->deptCode},
+                  {"machineID", m_config->machineID},
+                  {"cancelFlag", false},
+                  {"holdOrderFlag", 0},
+                  {"totalFAmount", 10.0},
+                  {"initPaidAmount", 4.0}},
+             0);
+    QStringList questions;
+    SalesStandInPage::setConfirm([&questions](QString question) -> QCoro::Task<bool> {
+        questions << question;
+        return []() -> QCoro::Task<bool> { co_return false; }();
+    });
+    navigator()->offAll(AppRoutes::tabs, FromLockArgs{});
+    auto *sales = current<HomePage>();
+    ASSERT_NE(sales, nullptr);
+    sales->drawer()->openDrawer();
+    sales->slider()->entry(QStringLiteral("finalise_takings"))->trigger();
+    ASSERT_TRUE(spinUntil([&] { return !questions.isEmpty(); }));
+    EXPECT_EQ(questions, QStringList{tr("taking.unpaid_orders.tips")});
+    FakeClock::drainEvents();
+    EXPECT_EQ(navigator()->routeNames(), QStringList{QStringLiteral("/tabs")}) << "answered no: nothing opens";
 }
 
 TEST_F(FrameworkViewsTest, VerificationCleanKeepsTheDialogOpenAndBackGivesNothing)

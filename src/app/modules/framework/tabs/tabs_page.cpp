@@ -66,9 +66,26 @@ QCoro::Task<> openOnly(QString route)
     co_await openRoute(std::move(route));
 }
 
-QCoro::Task<bool> noUnpaidOrder()
+// Without the sales screen there is no till whose orders could be open.
+QCoro::Task<bool> unpaidOrderToday()
 {
-    co_return false;
+    const auto home = ServiceLocator::find<HomeController>();
+    if (!home)
+        co_return false;
+    const bool unpaid = co_await home->hasUnPaidOrder();
+    co_return unpaid;
+}
+
+// The order list closes with the refund or exchange the cashier built, or
+// with nothing; the sales screen then takes the refund over, or recalls the
+// sale held on the way in, as after its own "Orders" button.
+void takeOverRefund(std::any order)
+{
+    const auto home = ServiceLocator::find<HomeController>();
+    if (!home)
+        return;
+    const auto *refund = std::any_cast<std::shared_ptr<OrderViewModel>>(&order);
+    GuardedZone::start(home->refundViewModel(refund ? *refund : nullptr));
 }
 
 QCoro::Task<bool> askTheCashier(QString question)
@@ -135,7 +152,13 @@ SliderMenuActions SalesStandInPage::menuActions(std::function<void()> closeDrawe
     SliderMenuActions actions;
     actions.closeDrawer = std::move(closeDrawer);
     actions.holdAndToNamed = [](QString route) { return holdAndToNamed(std::move(route)); };
-    actions.hasUnPaidOrder = [] { return noUnpaidOrder(); };
+    actions.hasUnPaidOrder = [] { return unpaidOrderToday(); };
+    actions.refundViewModel = [](std::any order) { takeOverRefund(std::move(order)); };
+    // Back from a page opened over a held sale, the sale comes back.
+    actions.recallAutoHoldOrder = [] {
+        if (const auto home = ServiceLocator::find<HomeController>())
+            GuardedZone::start(home->recallAutoHoldOrder());
+    };
     actions.confirm = [](QString question) {
         if (confirmSeam())
             return confirmSeam()(std::move(question));
