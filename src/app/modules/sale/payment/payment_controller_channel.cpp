@@ -427,11 +427,13 @@ void PaymentController::completeFromTerminal(QPointer<QWidget> context, const Ch
             payAmount = payAmount < 0 ? -taken : taken;
         }
     }
-    status.amount = signedMoney(sign, payAmount);
+    // Signed as the recorded activities are: the command's amounts already
+    // carry the refund's sign, the terminal's own figures do not.
+    status.amount = NumberRounding::toMoney(payAmount);
     status.surcharge = signedMoney(sign, terminal->surcharge);
     status.tips = signedMoney(sign, terminal->tip);
     status.cashOut = channelNumber(command.cashOut);
-    status.specialCharge = signedMoney(sign, channelNumber(command.specialCharge));
+    status.specialCharge = NumberRounding::toMoney(channelNumber(command.specialCharge));
     logI(QStringLiteral("======Channel Pay Result=======Terminal ") + statusJson(status));
     ChannelResultQuery query;
     query.channel = command.channel;

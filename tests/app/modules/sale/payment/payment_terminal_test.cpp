@@ -383,6 +383,22 @@ TEST_F(PaymentTerminalTest, AnApprovalCompletesTheTenderAndQuickPayConfirmsItOnc
     }
 }
 
+// A refund at the terminal: the tender is shown and counted positive, as a
+// cash refund's and a cloud terminal's are, so nothing is left due.
+TEST_F(PaymentTerminalTest, ATerminalRefundIsCountedPositiveAndLeavesNothingDue)
+{
+    quickPay(false);
+    m_payment->isRefund = true;
+    m_payment->salesAmount = 20;
+    m_payment->refreshBalance();
+    const PaymentTender card = newTender(kCard, 20);
+    send(card);
+    EXPECT_EQ(card->isPending, false);
+    EXPECT_DOUBLE_EQ(amountOf(card), 20);
+    EXPECT_DOUBLE_EQ(m_payment->changeOrBalanceValue.value(), 0);
+    EXPECT_TRUE(m_payment->getFullPaymentComplete());
+}
+
 // A terminal may approve part of what it was asked: the tender holds what it
 // took, the rest stays due, and nothing is confirmed by itself.
 TEST_F(PaymentTerminalTest, APartialApprovalRecordsWhatTheTerminalTookAndLeavesTheRestDue)
