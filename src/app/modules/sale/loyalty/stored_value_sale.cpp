@@ -1,6 +1,9 @@
 #include "stored_value_sale.h"
 
 #include "common/clock.h"
+#include "data/model/sales/payment_view_model.h"
+#include "modules/ar/ar_payment_handover.h"
+#include "utils/number_extensions.h"
 #include "config/config_x_service.h"
 #include "config/infrastructure_options.h"
 #include "dataservices/ar_need_bill_service.h"
@@ -9,6 +12,7 @@
 #include "dataservices/model/ar/ar_need_add_pay_req.h"
 #include "startup/infra_global.h"
 
+#include <cmath>
 #include <exception>
 
 namespace StoredValueSale {
@@ -74,6 +78,31 @@ ArNeedReq needRequest(const Product &product, const Bill &bill)
     line.remarkSub = bill.lineRemark;
     request.items = QList<ArNeedBillItemReq>{line};
     return request;
+}
+
+QCoro::Task<> preparePayment(PaymentViewModel &payment, Payment details,
+                             std::function<QCoro::Task<>(QString)> showMessage)
+{
+    const std::optional<QList<SettlementBrief>> methods =
+        co_await ArPaymentHandover::fetchPaymentMethods(false, showMessage);
+    std::optional<QList<PayConBrief>> conditions;
+    if (details.withConditions)
+        conditions = co_await ArPaymentHandover::fetchPayConditions(showMessage);
+    const QList<SettlementBrief> offered = methods.value_or(payment.settlementList);
+    const QList<PayConBrief> payCons = details.withConditions ? conditions.value_or(payment.payConList) : QList<PayConBrief>();
+    payment.paymentFrom = details.depositPage ? PaymentFromEnum::depositPage : PaymentFromEnum::giftCardPage;
+    const bool refund = NumberCompare::lessThan(details.amount, 0.0);
+    const double sales = std::abs(details.amount);
+    const std::optional<QString> documentId = payment.paymentRequestID;
+    const std::optional<QString> entityCode = details.customerCode + details.codeSuffix;
+    PaymentInfoOptions options;
+    // The amount already paid, none.
+    options.entityVersion = PaymentViewModel::versionText(0);
+    QCoro::Task<> initialising =
+        payment.initPaymentInfo(offered, payCons, refund, details.paymentType, details.clientCusID, 0, sales,
+                                documentId, details.customerCode, details.email, details.customerName, entityCode,
+                                options);
+    co_await std::move(initialising);
 }
 
 QCoro::Task<Stored> store(ArNeedReq need, SalesPaymentBillReq request, qint64 buzType)

@@ -12,7 +12,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
+
+class PaymentViewModel;
 
 // A sale of stored value (a gift card, a member's top-up): one receivable
 // bill "0210" of one line of its own product, stored with its payment
@@ -46,6 +49,27 @@ struct Stored {
     // What the payment screen is answered.
     ApiResponse<CommonActionResult> answer;
 };
+
+// What the payment screen is prepared with.
+struct Payment {
+    int paymentType = 0;
+    bool depositPage = false;
+    // Also asks for the pay conditions.
+    bool withConditions = false;
+    QString customerCode;
+    QString customerName;
+    QString email;
+    QString clientCusID;
+    double amount = 0;
+    // The document code is the customer code followed by it.
+    QString codeSuffix;
+};
+
+// Fills the shared payment for the payment screen under the request id it
+// holds. Methods (not stopped, no deposit, no account tender) or conditions
+// that cannot be read are shown and the ones held are kept.
+QCoro::Task<> preparePayment(PaymentViewModel &payment, Payment details,
+                             std::function<QCoro::Task<>(QString)> showMessage);
 
 // Stores the bill with the payment, the payment marked with buzType.
 QCoro::Task<Stored> store(ArNeedReq need, SalesPaymentBillReq request, qint64 buzType);

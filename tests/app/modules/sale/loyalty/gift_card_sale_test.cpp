@@ -4,6 +4,8 @@
 #include "modules/sale/loyalty/giftcard/gift_card_controller.h"
 #include "modules/sale/loyalty/giftcard/gift_card_info_widget.h"
 
+#include "utils/text_tables.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -13,7 +13,7 @@
 // A stored-value sale on the shop's database: the payment screen pays the
 // due in cash through the opener's confirmation, the bill is kept here and
 // the loyalty backend is the simulator with its demo members and cards
-// (this terminal at branch "B01"). "GIFT" is the gift-card product and
+// (this terminal at branch "B01"); "/recharge" is the app's own page. "GIFT" is the gift-card product and
 // "TOPUP" the top-up product, each sold by the piece.
 class StoredValueSaleFixture : public ar_test::ArCloudFixture {
 public:
@@ -40,6 +40,12 @@ public:
         tabs.name = QStringLiteral("/tabs");
         tabs.page = [](const std::any &) { return new QLabel(QStringLiteral("/tabs")); };
         routes.push_back(tabs);
+        // The app's own top-up page, without its log-in guard.
+        for (const RouteEntry &entry : AppPages::routes())
+            if (entry.name == QLatin1String(AppRoutes::recharge.name)) {
+                routes.push_back(entry);
+                routes.back().middlewares.clear();
+            }
         payments = std::make_unique<SalesRoutes>(window->navigator(), std::move(routes));
         window->navigator()->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
         FakeClock::drainEvents();

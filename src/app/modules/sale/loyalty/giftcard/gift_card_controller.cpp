@@ -278,24 +278,14 @@ QCoro::Task<> GiftCardController::sellCard(GiftCardInfoDTO card, QPointer<QWidge
 
 QCoro::Task<> GiftCardController::initPaymentModel(QString customerCode, QString customerName, double amount)
 {
-    const std::optional<QList<SettlementBrief>> methods =
-        co_await ArPaymentHandover::fetchPaymentMethods(false, showMessage);
-    PaymentViewModel &payment = *paymentViewModel;
-    if (methods)
-        payment.settlementList = *methods;
-    payment.paymentFrom = PaymentFromEnum::giftCardPage;
-    const QList<SettlementBrief> offered = payment.settlementList;
-    const QList<PayConBrief> conditions;
-    const bool refund = NumberCompare::lessThan(amount, 0.0);
-    const double sales = std::abs(amount);
-    const std::optional<QString> documentId = payment.paymentRequestID;
-    const std::optional<QString> entityCode = customerCode + QStringLiteral("-giftcard");
-    PaymentInfoOptions options;
-    options.entityVersion = PaymentViewModel::versionText(0);
-    QCoro::Task<> initialising = payment.initPaymentInfo(offered, conditions, refund, s_cardSaleType, QString(), 0,
-                                                         sales, documentId, customerCode, QString(), customerName,
-                                                         entityCode, options);
-    co_await std::move(initialising);
+    StoredValueSale::Payment details;
+    details.paymentType = s_cardSaleType;
+    details.customerCode = std::move(customerCode);
+    details.customerName = std::move(customerName);
+    details.amount = amount;
+    details.codeSuffix = QStringLiteral("-giftcard");
+    QCoro::Task<> preparing = StoredValueSale::preparePayment(*paymentViewModel, std::move(details), showMessage);
+    co_await std::move(preparing);
 }
 
 QCoro::Task<ApiResponse<CommonActionResult>> GiftCardController::doPaymentOrder(SalesPaymentBillReq request)
