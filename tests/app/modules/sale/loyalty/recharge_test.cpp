@@ -144,9 +144,10 @@ TEST_F(RechargeTest, APaidTopUpIsBilledWithItsPaymentAndCreditedOnceThenThePageC
     }(window->navigator(), member));
     ASSERT_TRUE(waitUntil([this] { return find<RechargePage>(QStringLiteral("rechargePage")); }));
     RechargeWidget *page = find<RechargePage>(QStringLiteral("rechargePage"))->content();
-    ASSERT_TRUE(waitUntil([&] { return page->strategyRows().size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return page->strategyRows().size() == 3; }));
     EXPECT_EQ(page->strategyRows(),
-              (QList<std::pair<QString, QString>>{{"100.0", "10.0"}, {"200.0", "30.0"}, {"300.0", "60.0"}, {"500.0", "100.0"}}));
+              (QList<std::pair<QString, QString>>{{"100.0", "10.0"}, {"200.0", "30.0"}, {"500.0", "100.0"}}))
+        << "sorted, the stopped offer left out";
     EXPECT_EQ(page->amountField()->text(), QStringLiteral("0.00"));
 
     // The amount is typed on the keypad; Exit keeps what was there.

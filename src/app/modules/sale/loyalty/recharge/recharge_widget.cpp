@@ -90,7 +90,8 @@ RechargeWidget::RechargeWidget(std::shared_ptr<RechargeController> controller, Q
     amountSettings.textAlign = Qt::AlignCenter;
     amountSettings.style = AppTextStyle::h1();
     m_amount = new AppInputField(InputFields::number, amountSettings);
-    m_amount->setObjectName(QStringLiteral("rechargeAmount"));
+    // The field's own name carries its look; the edit is named instead.
+    m_amount->edit()->setObjectName(QStringLiteral("rechargeAmount"));
     // Typed on the keypad only: a tap opens it.
     m_amount->edit()->setReadOnly(true);
     m_amount->edit()->setFocusPolicy(Qt::NoFocus);
@@ -171,6 +172,9 @@ void RechargeWidget::showStrategies()
         m_controller->state.strategyList.value().value_or(QList<RechargeStrategyDTO>());
     int at = 0;
     for (const RechargeStrategyDTO &strategy : strategies) {
+        // A stopped offer gives no bonus: listing it would promise one.
+        if (strategy.stopFlag.value_or(false))
+            continue;
         if (at > 0)
             m_rows->insertWidget(at++, TakingsPageFrame::rule(nullptr));
         QWidget *row = twoSided(label(RechargeController::plainNumber(strategy.rechargeAmount),
