@@ -1,5 +1,6 @@
 #include "support/fake_clock.h"
 #include "support/screenshot/screenshot_tool.h"
+#include "app/modules/sale/loyalty/recharge_offer.h"
 
 #include "common/service_locator.h"
 #include "config/config_x_service.h"
@@ -25,15 +26,6 @@ struct RechargeShot {
     bool keypad = false;
 };
 
-RechargeStrategyDTO offer(double amount, double gift, bool stopped = false)
-{
-    RechargeStrategyDTO strategy;
-    strategy.rechargeAmount = amount;
-    strategy.giftAmount = gift;
-    strategy.stopFlag = stopped;
-    return strategy;
-}
-
 class RechargeScreenshot : public ::testing::TestWithParam<RechargeShot> {};
 
 // The top-up of a member with the merchant's offers and 250 entered, shown
@@ -50,8 +42,8 @@ TEST_P(RechargeScreenshot, ThePageShowsWholeTextsOnScreen)
     ScreenshotTool::prepare(&window, param.shot);
     window.navigator()->setTransitionDuration(0);
     auto controller = std::make_shared<RechargeController>();
-    controller->state.strategyList = QList<RechargeStrategyDTO>{offer(100, 10), offer(200, 30), offer(300, 60, true),
-                                                                offer(500, 100), offer(1000, 250)};
+    controller->state.strategyList = QList<RechargeStrategyDTO>{rechargeOffer(100, 10), rechargeOffer(200, 30), rechargeOffer(300, 60, true),
+                                                                rechargeOffer(500, 100), rechargeOffer(1000, 250)};
     controller->rechargeAmountChanged(250);
     auto *page = new RechargePage(controller);
     window.navigator()->pushPage(QStringLiteral("/recharge"), page);

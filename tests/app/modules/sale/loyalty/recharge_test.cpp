@@ -1,5 +1,6 @@
 #include "app/modules/sale/loyalty/stored_value_sale_fixture.h"
 #include "app/modules/sale/loyalty/loyalty_dialog_fixture.h"
+#include "app/modules/sale/loyalty/recharge_offer.h"
 
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
 #include "global_widgets/input/app_input_field.h"
@@ -14,18 +15,9 @@
 namespace {
 namespace recharge_test {
 
-RechargeStrategyDTO offer(double amount, double gift, bool stopped = false)
-{
-    RechargeStrategyDTO strategy;
-    strategy.rechargeAmount = amount;
-    strategy.giftAmount = gift;
-    strategy.stopFlag = stopped;
-    return strategy;
-}
-
 TEST(RechargeBonusTest, TheLargestRunningOfferNotAboveTheAmountGivesItsBonus)
 {
-    const QList<RechargeStrategyDTO> offers{offer(100, 10), offer(200, 30), offer(300, 60, true), offer(500, 100)};
+    const QList<RechargeStrategyDTO> offers{rechargeOffer(100, 10), rechargeOffer(200, 30), rechargeOffer(300, 60, true), rechargeOffer(500, 100)};
     const struct {
         double amount;
         double gift;
