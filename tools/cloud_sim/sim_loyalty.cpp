@@ -36,6 +36,7 @@ const QString s_movements = QStringLiteral("loyalty-gift-card-movements");
 const QString s_fundActivities = QStringLiteral("loyalty-fund-activities");
 const QString s_codeRequests = QStringLiteral("loyalty-code-requests");
 const QString s_settings = QStringLiteral("loyalty-settings");
+const QString s_depositPayments = QStringLiteral("loyalty-deposit-payments");
 
 Collection loyaltyCollection(const QString &name, const char *key, const char *relation)
 {
@@ -586,6 +587,7 @@ std::vector<Collection> collections()
         loyaltyCollection(s_fundActivities, "relateBusinessId", "customerId"),
         loyaltyCollection(s_codeRequests, "requestNo", ""),
         loyaltyCollection(s_settings, "name", ""),
+        loyaltyCollection(s_depositPayments, "requestID", "customerId"),
     };
 }
 
@@ -601,6 +603,40 @@ void addRoutes(HttpRouter &api, Context context)
     PaymentVerifyReq::schema();
     api.addRoute(QByteArray(), QStringLiteral("/vs/<rest|.*>"),
                  [context](ServerRequest r, QStringList) { return serveLoyalty(context, r); });
+}
+
+void applyDepositPayment(SimStore &store, const QString &merchant, const Json &payment)
+{
+    constexpr qint64 depositLink = 7;
+    const Json bill = payment.value("paymentReq", Json());
+    if (!bill.is_object())
+        return;
+    const QString requestId = text(bill, "requestID").isEmpty() ? text(payment, "requestID") : text(bill, "requestID");
+    if (requestId.isEmpty() || rowOf(store, s_depositPayments, requestId))
+        return;
+    qint64 cents = 0;
+    const Json items = bill.value("paymentItems", Json::array());
+    for (const Json &item : items.is_array() ? items : Json::array())
+        if (item.is_object() && wholeOf(item, "linkDeviceFlag") == depositLink)
+            cents += qRound64(amountOf(item, "payAmount") * 100);
+    if (cents == 0)
+        return;
+    // The paying customer as the terminals uploaded it, then its member.
+    std::optional<Json> customer = rowOf(store, QStringLiteral("endpoint-customers"), text(bill, "clientCusID"));
+    if (!customer && !text(bill, "cusCode").isEmpty()) {
+        const std::vector<Json> byCode = rowsOf(store, QStringLiteral("endpoint-customers"), text(bill, "cusCode"));
+        if (!byCode.empty())
+            customer = byCode.front();
+    }
+    const QString memberCode = customer ? text(*customer, "memberCode") : QString();
+    std::optional<Json> member = memberByCode(store, merchant, memberCode);
+    if (!member || text(*member, "memberCode") != memberCode)
+        return;
+    (*member)["balance"] = wholeOf(*member, "balance") - cents;
+    storeLoyaltyRow(store, s_members, *member);
+    storeLoyaltyRow(store, s_depositPayments,
+                    Json{{"requestID", requestId.toStdString()}, {"customerId", member->value("customerId", Json())},
+                         {"cents", cents}});
 }
 
 Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
