@@ -639,6 +639,20 @@ void applyDepositPayment(SimStore &store, const QString &merchant, const Json &p
                          {"cents", cents}});
 }
 
+namespace {
+
+void patchDemoCard(SimStore &store, const char *code, const Json &change)
+{
+    std::optional<Json> card = rowOf(store, s_cards, QString::fromLatin1(code));
+    if (!card)
+        return;
+    for (const auto &[key, value] : change.items())
+        (*card)[key] = value;
+    storeLoyaltyRow(store, s_cards, *card);
+}
+
+} // namespace
+
 Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
 {
     const qint64 day = 24LL * 3600 * 1000;
@@ -727,6 +741,13 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
                          {"rechargeAmount", 5000},
                          {"giftAmount", 500},
                          {"stopFlag", false}});
+    // Stopped: it gives no bonus.
+    storeLoyaltyRow(store, s_strategies,
+                    Json{{"strategyId", "S300"},
+                         {"merchantId", merchant},
+                         {"rechargeAmount", 30000},
+                         {"giftAmount", 6000},
+                         {"stopFlag", true}});
     storeLoyaltyRow(store, s_strategies,
                     Json{{"strategyId", "S100"},
                          {"merchantId", merchant},
@@ -761,6 +782,13 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
          Json::array({Json{{"merchantId", merchant}, {"branchId", "B01"}},
                       Json{{"merchantId", merchant}, {"branchId", "B02"}}}));
     card("GC-1003", 49.9, 0, Json());
+    // One of each case the terminal treats apart: free to activate, expired,
+    // frozen, and valid at another branch only.
+    card("GC-1004", 20, 0, Json());
+    patchDemoCard(store, "GC-1004", Json{{"salePrice", 0}});
+    card("GC-1005", 30, 2, Json());
+    card("GC-1006", 30, 3, Json());
+    card("GC-1007", 40, 1, Json::array({Json{{"merchantId", merchant}, {"branchId", "B02"}}}));
     return secrets;
 }
 
