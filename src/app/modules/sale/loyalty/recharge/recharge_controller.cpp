@@ -192,8 +192,7 @@ QCoro::Task<> RechargeController::onRecharge()
     try {
         CustomerDataService customers;
         const ApiResponse<CustomerBrief> found = co_await customers.queryUniqueCustomer(query);
-        // A read that finds nothing may answer an empty record.
-        if (found.hasSuccessData() && !found.data->clientCusID.value_or(QString()).isEmpty())
+        if (found.hasSuccessData())
             local = found.data;
     } catch (const std::exception &) {
         // Not readable: stored again below, as one not found.
