@@ -35,18 +35,8 @@ public:
         options().authSettings.userFunctions = QStringList{QStringLiteral("Pos_CheckOut"), QStringLiteral("Pos_Customer")};
         storeProduct("GIFT", "giftcard", "Gift card");
         storeProduct("TOPUP", "recharge", "Top-up");
-        std::vector<RouteEntry> routes;
-        RouteEntry tabs;
-        tabs.name = QStringLiteral("/tabs");
-        tabs.page = [](const std::any &) { return new QLabel(QStringLiteral("/tabs")); };
-        routes.push_back(tabs);
-        // The app's own top-up page, without its log-in guard.
-        for (const RouteEntry &entry : AppPages::routes())
-            if (entry.name == QLatin1String(AppRoutes::recharge.name)) {
-                routes.push_back(entry);
-                routes.back().middlewares.clear();
-            }
-        payments = std::make_unique<SalesRoutes>(window->navigator(), std::move(routes));
+        payments = std::make_unique<SalesRoutes>(
+            window->navigator(), appRoutesOverSales({QString::fromLatin1(AppRoutes::recharge.name)}));
         window->navigator()->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
         FakeClock::drainEvents();
     }
