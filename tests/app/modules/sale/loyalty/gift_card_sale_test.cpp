@@ -151,6 +151,30 @@ TEST_F(GiftCardSaleTest, APaidCardWhoseActivationFailsIsActivatedLaterWithoutASe
     ASSERT_TRUE(waitUntil([&] { return shownInfo() && shownInfo() != info; }));
 }
 
+TEST_F(GiftCardSaleTest, AnActivationWhoseAnswerWasLostOwesNothingOnceTheCardShowsActive)
+{
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"method", "POST"}, {"path", "vs/merchant-card/gift-card/activation"}, {"effect", "status"},
+                     {"status", 500}, {"commit", true}});
+    GiftCardInfoWidget *info = lookUp(QStringLiteral("GC-1003"));
+    activate(info);
+    ASSERT_EQ(payments->confirmations.size(), 1);
+    EXPECT_EQ(card("GC-1003").value("state", -1), 1);
+    ASSERT_EQ(pending().size(), 1) << "not known to be active yet";
+
+    // Looked up again in place of the dialog shown.
+    awaitTask(controller->fetchGiftCardInfo(QStringLiteral("GC-1003"), info));
+    const auto activeShown = [this]() -> GiftCardInfoWidget * {
+        for (GiftCardInfoWidget *each : window->findChildren<GiftCardInfoWidget *>())
+            if (each->isVisible() && each->cardRows().value(3).second == QStringLiteral("Active"))
+                return each;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return activeShown() != nullptr; }));
+    EXPECT_FALSE(activeShown()->activateButton()->isVisibleTo(activeShown()));
+    EXPECT_TRUE(pending().isEmpty());
+}
+
 TEST_F(GiftCardSaleTest, WithoutTheRightToTakePaymentsOrTheProductNothingIsPaid)
 {
     GiftCardInfoWidget *info = lookUp(QStringLiteral("GC-1003"));

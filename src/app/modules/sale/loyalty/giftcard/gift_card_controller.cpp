@@ -116,6 +116,10 @@ QCoro::Task<> GiftCardController::fetchGiftCardInfo(QString cardCode, QPointer<Q
     }
     if (!found)
         co_return;
+    // A card that is active already owes nothing: its activation went
+    // through even when the answer was lost.
+    if (found->state.value_or(-1) != 0)
+        co_await StoredValuePending::remove(PendingCredit::Kind::giftCard, cardCode);
     state.cardInfo = found;
     if (!state.forPayment.value()) {
         // Only the dialog this lookup replaces closes, whatever is on top.
