@@ -827,6 +827,8 @@ ServerReply CloudSim::localDataReply(const ServerRequest &request)
     if (dept.isEmpty())
         dept = callerOf(request).dept;
     putRow(*collection, row, dept);
+    if (*type == 5)
+        SimLoyalty::applyDepositPayment(*m_store, m_options.merchant, row);
     m_store->addReceipt(QStringLiteral("datasync/local-datas"),
                         QStringLiteral("%1|%2").arg(*type).arg(requestId));
     Json result = Json::object();

@@ -36,6 +36,7 @@ const QString s_movements = QStringLiteral("loyalty-gift-card-movements");
 const QString s_fundActivities = QStringLiteral("loyalty-fund-activities");
 const QString s_codeRequests = QStringLiteral("loyalty-code-requests");
 const QString s_settings = QStringLiteral("loyalty-settings");
+const QString s_depositPayments = QStringLiteral("loyalty-deposit-payments");
 
 Collection loyaltyCollection(const QString &name, const char *key, const char *relation)
 {
@@ -586,6 +587,7 @@ std::vector<Collection> collections()
         loyaltyCollection(s_fundActivities, "relateBusinessId", "customerId"),
         loyaltyCollection(s_codeRequests, "requestNo", ""),
         loyaltyCollection(s_settings, "name", ""),
+        loyaltyCollection(s_depositPayments, "requestID", "customerId"),
     };
 }
 
@@ -602,6 +604,54 @@ void addRoutes(HttpRouter &api, Context context)
     api.addRoute(QByteArray(), QStringLiteral("/vs/<rest|.*>"),
                  [context](ServerRequest r, QStringList) { return serveLoyalty(context, r); });
 }
+
+void applyDepositPayment(SimStore &store, const QString &merchant, const Json &payment)
+{
+    constexpr qint64 depositLink = 7;
+    const Json bill = payment.value("paymentReq", Json());
+    if (!bill.is_object())
+        return;
+    const QString requestId = text(bill, "requestID").isEmpty() ? text(payment, "requestID") : text(bill, "requestID");
+    if (requestId.isEmpty() || rowOf(store, s_depositPayments, requestId))
+        return;
+    qint64 cents = 0;
+    const Json items = bill.value("paymentItems", Json::array());
+    for (const Json &item : items.is_array() ? items : Json::array())
+        if (item.is_object() && wholeOf(item, "linkDeviceFlag") == depositLink)
+            cents += qRound64(amountOf(item, "payAmount") * 100);
+    if (cents == 0)
+        return;
+    // The paying customer as the terminals uploaded it, then its member.
+    std::optional<Json> customer = rowOf(store, QStringLiteral("endpoint-customers"), text(bill, "clientCusID"));
+    if (!customer && !text(bill, "cusCode").isEmpty()) {
+        const std::vector<Json> byCode = rowsOf(store, QStringLiteral("endpoint-customers"), text(bill, "cusCode"));
+        if (!byCode.empty())
+            customer = byCode.front();
+    }
+    const QString memberCode = customer ? text(*customer, "memberCode") : QString();
+    std::optional<Json> member = memberByCode(store, merchant, memberCode);
+    if (!member || text(*member, "memberCode") != memberCode)
+        return;
+    (*member)["balance"] = wholeOf(*member, "balance") - cents;
+    storeLoyaltyRow(store, s_members, *member);
+    storeLoyaltyRow(store, s_depositPayments,
+                    Json{{"requestID", requestId.toStdString()}, {"customerId", member->value("customerId", Json())},
+                         {"cents", cents}});
+}
+
+namespace {
+
+void patchDemoCard(SimStore &store, const char *code, const Json &change)
+{
+    std::optional<Json> card = rowOf(store, s_cards, QString::fromLatin1(code));
+    if (!card)
+        return;
+    for (const auto &[key, value] : change.items())
+        (*card)[key] = value;
+    storeLoyaltyRow(store, s_cards, *card);
+}
+
+} // namespace
 
 Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
 {
@@ -691,6 +741,13 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
                          {"rechargeAmount", 5000},
                          {"giftAmount", 500},
                          {"stopFlag", false}});
+    // Stopped: it gives no bonus.
+    storeLoyaltyRow(store, s_strategies,
+                    Json{{"strategyId", "S300"},
+                         {"merchantId", merchant},
+                         {"rechargeAmount", 30000},
+                         {"giftAmount", 6000},
+                         {"stopFlag", true}});
     storeLoyaltyRow(store, s_strategies,
                     Json{{"strategyId", "S100"},
                          {"merchantId", merchant},
@@ -725,6 +782,13 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
          Json::array({Json{{"merchantId", merchant}, {"branchId", "B01"}},
                       Json{{"merchantId", merchant}, {"branchId", "B02"}}}));
     card("GC-1003", 49.9, 0, Json());
+    // One of each case the terminal treats apart: free to activate, expired,
+    // frozen, and valid at another branch only.
+    card("GC-1004", 20, 0, Json());
+    patchDemoCard(store, "GC-1004", Json{{"salePrice", 0}});
+    card("GC-1005", 30, 2, Json());
+    card("GC-1006", 30, 3, Json());
+    card("GC-1007", 40, 1, Json::array({Json{{"merchantId", merchant}, {"branchId", "B02"}}}));
     return secrets;
 }
 

@@ -31,8 +31,13 @@ struct Context {
 std::vector<Collection> collections();
 bool isLoyaltyPath(const QString &path);
 void addRoutes(HttpRouter &api, Context context);
-// Two members, a code rule, three coupons, two top-up strategies and three
-// gift cards of the merchant; answers their payment passwords, drawn afresh.
+// The deposit lines (linked to device 7) of a payment a terminal uploaded
+// move the paying member's balance once per payment: a payment lowers it, a
+// refund raises it. The member is found by the member code of the customer
+// the payment names, as the terminals uploaded that customer.
+void applyDepositPayment(SimStore &store, const QString &merchant, const Json &payment);
+// Two members, a code rule, three coupons, three top-up strategies (one
+// stopped) and seven gift cards of the merchant; answers their payment passwords, drawn afresh.
 Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs);
 
 } // namespace SimLoyalty

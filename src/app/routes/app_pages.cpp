@@ -79,6 +79,10 @@
 #include "modules/sale/loyalty/customer/loyalty_binding.h"
 #include "modules/sale/loyalty/customer/loyalty_controller.h"
 #include "modules/sale/loyalty/customer/loyalty_page.h"
+#include "modules/sale/loyalty/held_task.h"
+#include "modules/sale/loyalty/recharge/recharge_binding.h"
+#include "modules/sale/loyalty/recharge/recharge_controller.h"
+#include "modules/sale/loyalty/recharge/recharge_page.h"
 #include "modules/sale/payment/coupon/coupon_payment_page.h"
 #include "modules/sale/laybyorder/unpaid_sale_order_binding.h"
 #include "modules/sale/laybyorder/unpaid_sale_order_controller.h"
@@ -421,6 +425,21 @@ RouteEntry settingEntry()
         {&SettingBinding::dependencies}, guarded(), RouteTransition::fade);
 }
 
+// The member is taken before the page first shows; a paid top-up still
+// pending is offered again once the offers have loaded.
+RouteEntry rechargeEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::recharge,
+        [](const RechargeArgs &args) -> QWidget * {
+            std::shared_ptr<RechargeController> controller = ServiceLocator::find<RechargeController>();
+            const CustomerItem member = args.customer ? *args.customer : CustomerItem();
+            LoyaltyTasks::startHeld(controller, controller->start(member));
+            return new RechargePage(controller);
+        },
+        {&RechargeBinding::dependencies}, guarded(), RouteTransition::fromRight);
+}
+
 RouteEntry loyaltyEntry()
 {
     return makeRouteEntry(
@@ -539,7 +558,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(switchuserEntry());
     rows.push_back(loyaltyEntry());
     rows.push_back(standIn(customereidt, guarded(QStringLiteral("Pos_Customer"))));
-    rows.push_back(standIn(recharge, guarded()));
+    rows.push_back(rechargeEntry());
     rows.push_back(couponPaymentEntry());
     rows.push_back(secondScreenEntry(secondscreen, T::fromTop));
     rows.back().middlewares = guarded();

@@ -42,19 +42,23 @@ protected:
     static ApiResponse<Json> uploadOrder(const Json &document, const QString &requestId,
                                          qint64 timeoutMs = 0)
     {
-        auto task = [](Json document, QString requestId,
+        return upload(LocalDataTemporaryReq::salesOrder, document, requestId, timeoutMs);
+    }
+    static ApiResponse<Json> upload(LocalDataTemporaryReq::BusinessType type, const Json &document,
+                                    const QString &requestId, qint64 timeoutMs = 0)
+    {
+        auto task = [](LocalDataTemporaryReq::BusinessType type, Json document, QString requestId,
                        qint64 timeoutMs) -> QCoro::Task<ApiResponse<Json>> {
             RestfulDataProvider provider(ProviderTypes::cloud);
             if (timeoutMs > 0)
                 provider.setTimeoutMs(timeoutMs);
-            const LocalDataTemporaryReq envelope(LocalDataTemporaryReq::salesOrder, requestId,
-                                                 QStringLiteral("D001"), document);
+            const LocalDataTemporaryReq envelope(type, requestId, QStringLiteral("D001"), document);
             auto inner =
                 provider.addOneAsync<Json>(QStringLiteral("datasync/local-datas"), envelope,
                                            [](const Json &data) { return data; });
             co_return co_await inner;
         };
-        return awaitTask(task(document, requestId, timeoutMs));
+        return awaitTask(task(type, document, requestId, timeoutMs));
     }
 
     Json receipts(const QString &upload)
@@ -115,6 +119,46 @@ TEST_F(CloudSimUploadTest, AnOrderUploadedWithoutItsGstTotalIsStoredWithTheLines
         stored.insert(PosJson::toQString(entry.at("key")), entry.at("document"));
     EXPECT_DOUBLE_EQ(stored.value(QStringLiteral("1|O-2")).at("totalGSTAmount").get<double>(), 1.46);
     EXPECT_DOUBLE_EQ(stored.value(QStringLiteral("1|O-3")).at("totalGSTAmount").get<double>(), 2.5);
+}
+
+TEST_F(CloudSimUploadTest, AnUploadedDepositPaymentMovesTheMembersBalanceOncePerPayment)
+{
+    const std::string merchant = sim().merchant().toStdString();
+    sim().admin("POST", QStringLiteral("rows/loyalty-members"),
+                Json{{"customerId", "C1"}, {"merchantId", merchant}, {"memberCode", "VIP00001"}, {"balance", 5000}});
+    sim().admin("POST", QStringLiteral("rows/endpoint-customers"),
+                Json{{"clientCusID", "CM1"}, {"cusCode", "M0001"}, {"memberCode", "VIP00001"}});
+    const auto payment = [](const char *id, const char *clientId, double deposit, double cash,
+                            const char *cusCode = "M0001") {
+        Json items = Json::array({Json{{"ssCode", "CASH"}, {"payAmount", cash}, {"linkDeviceFlag", 0}}});
+        if (deposit != 0)
+            items.push_back(Json{{"ssCode", "DEP"}, {"payAmount", deposit}, {"linkDeviceFlag", 7}});
+        return Json{{"paymentReq", Json{{"requestID", id}, {"cusCode", cusCode}, {"clientCusID", clientId},
+                                        {"deptCode", "D001"}, {"paymentItems", items}}}};
+    };
+    const struct {
+        const char *name;
+        Json document;
+        const char *requestId;
+        qint64 balance;
+    } steps[] = {
+        {"a sale paid partly by deposit", payment("P1", "CM1", 19.99, 5), "P1", 3001},
+        {"the same payment uploaded again", payment("P1", "CM1", 19.99, 5), "P1", 3001},
+        {"a payment without a deposit line", payment("P2", "CM1", 0, 12), "P2", 3001},
+        {"a refund to the deposit", payment("P3", "CM1", -10.5, 0), "P3", 4051},
+        {"by the customer code alone", payment("P4", "", 1.01, 0), "P4", 3950},
+        {"a customer not uploaded", payment("P5", "CX", 2, 0, "NOBODY"), "P5", 3950},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(upload(LocalDataTemporaryReq::payment, step.document, QString::fromLatin1(step.requestId)).code,
+                  QStringLiteral("1000"));
+        Json balance;
+        for (const Json &member : sim().admin("GET", QStringLiteral("rows/loyalty-members")))
+            if (member.value("customerId", Json()) == "C1")
+                balance = member.value("balance", Json());
+        EXPECT_EQ(balance, step.balance);
+    }
 }
 
 TEST_F(CloudSimUploadTest, AnOrderIsStoredUnderTheEnvelopesDepartment)

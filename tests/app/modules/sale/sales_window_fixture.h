@@ -96,8 +96,8 @@ public:
     }
 
     // The app's routes of these names, their log-in guards left out, over a
-    // stand-in "/tabs" page that the window then shows.
-    void showRoutesOverSales(const QStringList &names)
+    // stand-in "/tabs" page.
+    static std::vector<RouteEntry> appRoutesOverSales(const QStringList &names)
     {
         std::vector<RouteEntry> routes;
         RouteEntry tabs;
@@ -109,7 +109,12 @@ public:
                 routes.push_back(entry);
                 routes.back().middlewares.clear();
             }
-        window->navigator()->setRoutes(std::move(routes));
+        return routes;
+    }
+    // Those routes, and the window shows "/tabs".
+    void showRoutesOverSales(const QStringList &names)
+    {
+        window->navigator()->setRoutes(appRoutesOverSales(names));
         window->navigator()->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
         FakeClock::drainEvents();
     }

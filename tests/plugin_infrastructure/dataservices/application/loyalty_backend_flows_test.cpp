@@ -121,7 +121,7 @@ TEST_F(LoyaltyFlowsTest, ATopUpIsCreditedOncePerBillWithTheGiftOfItsStrategy)
     const auto strategies =
         awaitTask(m_service.listRechargeStrategyQuery(LoyaltyPaths::rechargeStrategies()));
     ASSERT_TRUE(strategies.hasSuccessData());
-    ASSERT_EQ(strategies.data->recordList->size(), 2);
+    ASSERT_EQ(strategies.data->recordList->size(), 3) << "the stopped one listed too";
     EXPECT_EQ(strategies.data->recordList->at(0).rechargeAmount, 50.0);
     EXPECT_EQ(strategies.data->recordList->at(0).giftAmount, 5.0);
 

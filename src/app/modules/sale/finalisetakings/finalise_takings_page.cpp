@@ -6,7 +6,7 @@
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "global_widgets/dialog/app_dialog.h"
-#include "global_widgets/digit_keyboard/digit_keyboard.h"
+#include "global_widgets/digit_keyboard/amount_keypad.h"
 #include "modules/sale/cashfloat/widgets/cash_input_form.h"
 #include "modules/sale/finalisetakings/finalise_takings_controller.h"
 #include "modules/sale/finalisetakings/takings_page_frame.h"
@@ -39,33 +39,9 @@ Decimal typedAmount(const QString &text)
 // The keypad of one count, in a dialog of its own.
 QWidget *countPad(std::shared_ptr<FinaliseTakingsController> controller, QString ssCode)
 {
-    const bool mobile = ScreenUnits::instance()->isMobile();
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("takingsCountPad"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 16);
-    DigitKeyboardSettings settings;
-    settings.decimalPlaces = 2;
-    settings.navigateEnabled = false;
-    settings.extend2 = Texts::lookup(QStringLiteral("exit"));
-    settings.extend2Style = Buttons::secondary;
-    settings.extend3 = Texts::lookup(QStringLiteral("ok"));
-    const QString ok = settings.extend3;
-    QPointer<QWidget> self(content);
-    settings.onExtendClick = [self, ok, controller, ssCode](const QString &pressed,
-                                                            const QString &text) {
-        if (pressed == ok)
-            controller->setCounted(ssCode, typedAmount(text));
-        if (self)
-            DialogHandle::of(self).close();
-    };
-    const QSize window = ScreenUnits::instance()->windowSize();
-    const qreal keyW = qMin<qreal>(mobile ? 64 : ScreenUnits::w(100), (window.width() - 80) / 5.0);
-    const qreal keyH =
-        qBound<qreal>(44, mobile ? 52 : ScreenUnits::h(64), (window.height() - 200) / 4.0);
-    column->addWidget(
-        new DigitKeyboard(AppTextStyle::largeMedium(), keyH, keyW, settings, content));
-    return content;
+    return AmountKeypad::make(QStringLiteral("takingsCountPad"), [controller, ssCode](const QString &text) {
+        controller->setCounted(ssCode, typedAmount(text));
+    });
 }
 
 } // namespace finalise_takings_page
@@ -117,10 +93,7 @@ QCoro::Task<> FinaliseTakingsPage::countLine(QString ssCode)
 {
     const std::shared_ptr<FinaliseTakingsController> controller = m_controller;
     QWidget *pad = countPad(controller, ssCode);
-    if (ScreenUnits::instance()->isMobile())
-        co_await AppDialog::showSystemDialog(pad, AppColorStyle::backgroundNormal());
-    else
-        co_await AppDialog::show(pad);
+    co_await AmountKeypad::show(pad);
     controller->recalculate();
 }
 

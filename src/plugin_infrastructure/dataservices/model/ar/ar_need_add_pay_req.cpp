@@ -114,6 +114,7 @@ QCoro::Task<std::optional<ArNeedBillDTO>> ArNeedAddPayReq::toDTO() const
         item.referNeedBillSubID = line.referNeedBillSubID;
         item.referSubID = line.referSubID;
         item.coreSubID = line.coreSubID;
+        item.remarkSub = line.remarkSub;
         item.billPrice = line.price;
         item.price = line.price;
         item.quantity = line.quantity;

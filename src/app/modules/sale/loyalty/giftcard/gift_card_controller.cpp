@@ -5,16 +5,22 @@
 
 #include "config/config_x_service.h"
 #include "core/guarded_zone.h"
+#include "core/navigator.h"
 #include "core/save_guard.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "modules/ar/ar_payment_handover.h"
 #include "modules/sale/loyalty/loading_scope.h"
+#include "modules/sale/loyalty/stored_value_pending.h"
 
+#include "common/clock.h"
 #include "common/service_locator.h"
+#include "data/model/sales/payment_view_model.h"
 #include "config/infrastructure_options.h"
 #include "dataservices/application/loyalty_data_service.h"
 #include "dataservices/material_info_data_service.h"
 #include "dataservices/model/loyalty/gift_card_requests.h"
 #include "startup/infra_global.h"
+#include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 
@@ -30,6 +36,11 @@ QString configured(QString ConfigXService::*field)
     return config ? (*config).*field : QString();
 }
 
+// A card sale is paid as payment kind 7 and billed as need type 5.
+constexpr int s_cardSaleType = 7;
+constexpr qint64 s_cardNeedType = 5;
+constexpr qint64 s_cardBuzType = 7;
+
 void closeDialog(const QPointer<QWidget> &dialog)
 {
     if (dialog)
@@ -42,7 +53,8 @@ void closeDialog(const QPointer<QWidget> &dialog)
 using namespace gift_card_controller;
 
 GiftCardController::GiftCardController()
-    : showMessage([](QString message) { return AppDialog::showMessageDialog(std::move(message)); })
+    : paymentViewModel(ArPaymentHandover::sharedPaymentModel())
+    , showMessage([](QString message) { return AppDialog::showMessageDialog(std::move(message)); })
 {
 }
 
@@ -104,6 +116,10 @@ QCoro::Task<> GiftCardController::fetchGiftCardInfo(QString cardCode, QPointer<Q
     }
     if (!found)
         co_return;
+    // A card that is active already owes nothing: its activation went
+    // through even when the answer was lost.
+    if (found->state.value_or(-1) != 0)
+        co_await StoredValuePending::remove(PendingCredit::Kind::giftCard, cardCode);
     state.cardInfo = found;
     if (!state.forPayment.value()) {
         // Only the dialog this lookup replaces closes, whatever is on top.
@@ -145,28 +161,37 @@ QCoro::Task<> GiftCardController::showGiftCardInfoDialog()
     co_await AppDialog::show(new GiftCardInfoWidget(this));
 }
 
+QCoro::Task<bool> GiftCardController::activateCard(GiftCardInfoDTO card)
+{
+    GiftCardActivationReq request;
+    request.merchantId = configured(&ConfigXService::merchantID);
+    request.branchId = configured(&ConfigXService::branchID);
+    request.cardCode = card.cardCode.value_or(QString());
+    // Whole units, the fraction dropped, as the backend takes it.
+    request.saleAmount = double(Decimal::toWholeUnitsCutOff(JsonNumbers::orZero(card.salePrice)));
+    request.operatedBy = infraOptions().authSettings.userName.value_or(QString());
+    ApiResponse<BooleanResult> answer;
+    try {
+        LoadingScope loading;
+        LoyaltyDataService service;
+        answer = co_await service.giftCardActivation(request);
+    } catch (const std::exception &error) {
+        answer = ApiResponse<BooleanResult>::failure(error);
+    }
+    if (isConfirmed(answer))
+        co_return true;
+    co_await showMessage(refusalText(answer));
+    co_return false;
+}
+
 QCoro::Task<> GiftCardController::giftCardActivate(QPointer<QWidget> replacing)
 {
     const std::optional<GiftCardInfoDTO> card = state.cardInfo.value();
     if (!card)
         co_return;
-    GiftCardActivationReq request;
-    request.merchantId = configured(&ConfigXService::merchantID);
-    request.branchId = configured(&ConfigXService::branchID);
-    request.cardCode = card->cardCode.value_or(QString());
-    // Whole units, the fraction dropped, as the backend takes it.
-    request.saleAmount = std::trunc(JsonNumbers::orZero(card->salePrice));
-    request.operatedBy = infraOptions().authSettings.userName.value_or(QString());
-    ApiResponse<BooleanResult> answer;
-    {
-        LoadingScope loading;
-        LoyaltyDataService service;
-        answer = co_await service.giftCardActivation(request);
-    }
-    if (!isConfirmed(answer)) {
-        co_await showMessage(refusalText(answer));
+    const bool active = co_await activateCard(*card);
+    if (!active)
         co_return;
-    }
     state.forPayment = false;
     co_await fetchGiftCardInfo(card->cardCode.value_or(QString()), std::move(replacing));
 }
@@ -179,39 +204,130 @@ QCoro::Task<> GiftCardController::onGiftCardSale(QPointer<QWidget> infoDialog)
     const std::optional<GiftCardInfoDTO> card = state.cardInfo.value();
     if (!card)
         co_return;
-    const double price = JsonNumbers::orZero(card->salePrice);
-    if (price > 0) {
-        // Without the product and its unit the sale's bill cannot be made:
-        // refused before any money is taken.
-        co_await getGiftCardMaterial();
-        if (!giftCardProduct || giftCardProduct->hsUnitCode.value_or(QString()).isEmpty()) {
-            co_await showMessage(Texts::lookup(QStringLiteral("select_giftcard_product")));
-            co_return;
-        }
-        // Paying for the card is still to come.
-        co_await showMessage(Texts::lookup(QStringLiteral("gift_card_sales")));
-        co_return;
-    }
-    // No money taken: the right to handle customers' cards is asked.
     const auto config = ServiceLocator::find<ConfigXService>();
     if (!config)
         co_return;
+    const double price = JsonNumbers::orZero(card->salePrice);
+    if (price > 0) {
+        // Money is taken, or was: the right to take payments is asked.
+        const bool allowed = co_await config->checkPermission(QStringLiteral("Pos_CheckOut"));
+        if (!allowed)
+            co_return;
+        const std::optional<PendingCredit> paid = co_await StoredValuePending::cardOf(card->cardCode.value_or(QString()));
+        if (paid) {
+            co_await activatePaid(*card, std::move(infoDialog));
+            co_return;
+        }
+        co_await sellCard(*card, std::move(infoDialog));
+        co_return;
+    }
+    // No money taken: the right to handle customers' cards is asked.
     const bool allowed = co_await config->checkPermission(QStringLiteral("Pos_Customer"));
     if (!allowed)
         co_return;
     co_await giftCardActivate(std::move(infoDialog));
 }
 
+QCoro::Task<> GiftCardController::activatePaid(GiftCardInfoDTO card, QPointer<QWidget> infoDialog)
+{
+    const QString code = card.cardCode.value_or(QString());
+    const bool active = co_await activateCard(card);
+    if (!active)
+        co_return;
+    co_await StoredValuePending::remove(PendingCredit::Kind::giftCard, code);
+    state.forPayment = false;
+    co_await fetchGiftCardInfo(code, std::move(infoDialog));
+}
+
+QCoro::Task<> GiftCardController::sellCard(GiftCardInfoDTO card, QPointer<QWidget> infoDialog)
+{
+    // Without the product and its unit the sale's bill cannot be made:
+    // refused before any money is taken.
+    co_await getGiftCardMaterial();
+    if (!giftCardProduct) {
+        co_await showMessage(Texts::lookup(QStringLiteral("select_giftcard_product")));
+        co_return;
+    }
+    const QString code = card.cardCode.value_or(QString());
+    const ConfigXService &config = configXService();
+    const QString walkInCode = config.defaultCustomerCode;
+    const QString walkInName = config.defaultCustomerName;
+    const double price = JsonNumbers::orZero(card.salePrice);
+    // One request id per card sold, kept over retries of this card only.
+    paymentViewModel->ensureRequestId(QStringLiteral("giftcard/") + code);
+    co_await initPaymentModel(walkInCode, walkInName, price);
+    m_selling = card;
+    m_soldAndActive = false;
+    QPointer<GiftCardController> self(this);
+    ArPaymentHandover::Confirm confirm = [this](SalesPaymentBillReq request) {
+        return doPaymentOrder(std::move(request));
+    };
+    ArPaymentHandover::After after = []() -> QCoro::Task<> { co_return; };
+    Navigator *shownOn = ArPaymentHandover::navigatorOr(navigator.data());
+    const QPointer<QObject> owner(this);
+    const QString documentKey = QStringLiteral("giftcard/") + code;
+    QCoro::Task<bool> paying =
+        ArPaymentHandover::open(shownOn, *paymentViewModel, documentKey, owner, std::move(confirm), std::move(after));
+    (void)co_await std::move(paying);
+    if (!self)
+        co_return;
+    m_selling.reset();
+    // The refreshed card replaces the information dialog once the payment
+    // screen has closed, whatever else is on top.
+    if (m_soldAndActive) {
+        state.forPayment = false;
+        co_await fetchGiftCardInfo(code, std::move(infoDialog));
+    }
+}
+
+QCoro::Task<> GiftCardController::initPaymentModel(QString customerCode, QString customerName, double amount)
+{
+    StoredValueSale::Payment details;
+    details.paymentType = s_cardSaleType;
+    details.customerCode = std::move(customerCode);
+    details.customerName = std::move(customerName);
+    details.amount = amount;
+    details.codeSuffix = QStringLiteral("-giftcard");
+    QCoro::Task<> preparing = StoredValueSale::preparePayment(*paymentViewModel, std::move(details), showMessage);
+    co_await std::move(preparing);
+}
+
+QCoro::Task<ApiResponse<CommonActionResult>> GiftCardController::doPaymentOrder(SalesPaymentBillReq request)
+{
+    QPointer<GiftCardController> self(this);
+    if (!m_selling || !giftCardProduct)
+        co_return ApiResponse<CommonActionResult>::failure(QStringLiteral("No gift card is being sold."));
+    const GiftCardInfoDTO card = *m_selling;
+    StoredValueSale::Bill bill;
+    bill.amount = JsonNumbers::orZero(card.salePrice);
+    bill.needType = s_cardNeedType;
+    bill.cusCode = configXService().defaultCustomerCode;
+    bill.lineRemark = QStringLiteral("gift card sale");
+    bill.requestID = paymentViewModel->paymentRequestID;
+    ArNeedReq need = StoredValueSale::needRequest(*giftCardProduct, bill);
+    QCoro::Task<StoredValueSale::Stored> storing = StoredValueSale::store(std::move(need), std::move(request), s_cardBuzType);
+    const StoredValueSale::Stored stored = co_await std::move(storing);
+    if (!self || !stored.saved.hasSuccessData())
+        co_return stored.answer;
+    // Paid: kept until the card is active, so a failed activation is
+    // finished later without a second payment.
+    PendingCredit entry;
+    entry.kind = PendingCredit::Kind::giftCard;
+    entry.reference = card.cardCode.value_or(QString());
+    entry.cents = Decimal::fromDouble(bill.amount).toMinorUnits();
+    entry.at = Clock::instance().nowMsecsSinceEpoch();
+    co_await StoredValuePending::put(entry);
+    const bool active = co_await activateCard(card);
+    if (active)
+        co_await StoredValuePending::remove(PendingCredit::Kind::giftCard, entry.reference);
+    if (self)
+        m_soldAndActive = active;
+    co_return stored.answer;
+}
+
 QCoro::Task<> GiftCardController::getGiftCardMaterial()
 {
-    std::optional<MaterialInfoBrief> found;
-    try {
-        MaterialInfoDataService products;
-        const ApiResponse<MaterialInfoBrief> answer = co_await products.queryUniqueMaterialInfo(QStringLiteral("giftcard"));
-        found = answer.isSuccess() ? answer.data : std::nullopt;
-    } catch (const std::exception &) {
-        // A product that cannot be read counts as none set up.
-    }
+    const std::optional<StoredValueSale::Product> found = co_await StoredValueSale::findProduct(QStringLiteral("giftcard"));
     giftCardProduct = found;
 }
 

@@ -70,12 +70,12 @@ GiftCardPaymentWidget::GiftCardPaymentWidget(GiftCardController *controller, QWi
     };
     fieldLabel("amount");
     m_amount = new AppInputField(InputFields::customNumber);
-    m_amount->setObjectName(QStringLiteral("giftCardAmount"));
+    m_amount->edit()->setObjectName(QStringLiteral("giftCardAmount"));
     m_amount->edit()->setValidator(new AmountInputValidator(controller->maxPayAmount(), m_amount->edit()));
     column->addWidget(m_amount);
     fieldLabel("password");
     m_password = new AppInputField(InputFields::password);
-    m_password->setObjectName(QStringLiteral("giftCardPassword"));
+    m_password->edit()->setObjectName(QStringLiteral("giftCardPassword"));
     column->addWidget(m_password);
 
     const QPointer<QWidget> self(this);

@@ -35,7 +35,7 @@ GiftCardSearchWidget::GiftCardSearchWidget(bool forPayment, std::optional<double
     card.hintText = Texts::lookup(QStringLiteral("gift_card_id"));
     card.onSubmitted = [this](const QString &) { GuardedZone::start(lookUp()); };
     m_card = new AppInputField(InputFields::customAlpha, card);
-    m_card->setObjectName(QStringLiteral("giftCardCode"));
+    m_card->edit()->setObjectName(QStringLiteral("giftCardCode"));
     column->addWidget(m_card);
     column->addStretch(1);
     const GiftCardDialogParts::Buttons buttons = GiftCardDialogParts::buttonRow(

@@ -1,0 +1,343 @@
+#include "app/modules/sale/loyalty/stored_value_sale_fixture.h"
+#include "app/modules/sale/loyalty/loyalty_dialog_fixture.h"
+#include "app/modules/sale/loyalty/recharge_offer.h"
+
+#include "global_widgets/digit_keyboard/digit_keyboard.h"
+#include "global_widgets/input/app_input_field.h"
+#include "modules/sale/loyalty/recharge/recharge_controller.h"
+#include "modules/sale/loyalty/recharge/recharge_page.h"
+#include "modules/sale/loyalty/recharge/recharge_widget.h"
+
+#include "utils/text_tables.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace recharge_test {
+
+TEST(RechargeBonusTest, TheLargestRunningOfferNotAboveTheAmountGivesItsBonus)
+{
+    const QList<RechargeStrategyDTO> offers{rechargeOffer(100, 10), rechargeOffer(200, 30), rechargeOffer(300, 60, true), rechargeOffer(500, 100)};
+    const struct {
+        double amount;
+        double gift;
+    } cases[] = {{250, 30}, {99.99, 0}, {100, 10}, {1000, 100}, {300, 30}, {500, 100}, {0, 0}};
+    for (const auto &each : cases)
+        EXPECT_DOUBLE_EQ(RechargeController::giftFor(offers, each.amount), each.gift) << each.amount;
+    for (const auto &[value, text] : {std::pair{25.0, "25.0"}, std::pair{100.0, "100.0"}, std::pair{12.5, "12.5"},
+                                      std::pair{50.25, "50.25"}, std::pair{0.0, "0.0"}})
+        EXPECT_EQ(RechargeController::plainNumber(value), QString::fromLatin1(text));
+}
+
+// The loyalty fixtures' helpers of the simulator's loyalty peer.
+struct LoyaltyPeer : LoyaltyDialogFixture {
+    using LoyaltyDialogFixture::bodiesTo;
+    using LoyaltyServiceFixture::patchRow;
+    using LoyaltyServiceFixture::putRow;
+    using LoyaltyServiceFixture::storedRow;
+};
+
+// Member C1 (VIP00001, 50.00 on the card) topped up from the loyalty screen;
+// locally it is customer M0001. The merchant offers 100/10, 200/30, 500/100
+// and a stopped 300/60, listed out of order.
+class RechargeTest : public StoredValueSaleFixture {
+protected:
+    void SetUp() override
+    {
+        StoredValueSaleFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char *id : {"S50", "S100"})
+            sim().admin("DELETE", QStringLiteral("rows/loyalty-strategies/") + QString::fromLatin1(id));
+        const std::string merchant = sim().merchant().toStdString();
+        for (const auto &[id, amount, gift, stopped] :
+             {std::tuple{"T500", 50000, 10000, false}, std::tuple{"T100", 10000, 1000, false},
+              std::tuple{"T300", 30000, 6000, true}, std::tuple{"T200", 20000, 3000, false}})
+            LoyaltyPeer::putRow("loyalty-strategies", Json{{"strategyId", id}, {"merchantId", merchant},
+                                                           {"rechargeAmount", amount}, {"giftAmount", gift},
+                                                           {"stopFlag", stopped}});
+        member.customerId = QStringLiteral("C1");
+        member.memberCode = QStringLiteral("VIP00001");
+        member.customerCode = QStringLiteral("M0001");
+        member.clientCusId = QStringLiteral("CM1");
+        member.customerName = QStringLiteral("Vera Member");
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        StoredValueSaleFixture::TearDown();
+    }
+
+    // A controller of its own, its dialogs kept and answered here.
+    std::shared_ptr<RechargeController> makeController()
+    {
+        auto made = std::make_shared<RechargeController>();
+        made->navigator = window->navigator();
+        auto keep = [this](QString text) -> QCoro::Task<> {
+            messages.append(text);
+            co_return;
+        };
+        made->showMessage = keep;
+        made->showToast = keep;
+        made->confirm = [this](QString text) -> QCoro::Task<bool> {
+            questions.append(text);
+            co_return sendPending;
+        };
+        return made;
+    }
+    void open()
+    {
+        controller = makeController();
+        awaitTask(controller->start(member));
+    }
+    // A cash payment of the prepared top-up as the payment screen builds it,
+    // under the payment's request id.
+    SalesPaymentBillReq cashPayment() const
+    {
+        const PaymentViewModel &payment = *controller->paymentViewModel;
+        PaymentActivityDTO cash;
+        cash.ssCode = QStringLiteral("CASH");
+        cash.payAmount = payment.salesAmount.value();
+        cash.paymentFlag = 3;
+        PaymentBillReq bill;
+        bill.requestID = payment.paymentRequestID;
+        bill.deptCode = QStringLiteral("D1");
+        bill.paymentItems = QList<PaymentActivityDTO>{cash};
+        SalesPaymentBillReq request;
+        request.paymentReq = bill;
+        return request;
+    }
+    static qint64 balanceOf(const char *customerId)
+    {
+        return LoyaltyPeer::storedRow("loyalty-members", QString::fromLatin1(customerId), "customerId")
+            .value_or(Json::object())
+            .value("balance", qint64(-1));
+    }
+    static QList<Json> fundActivities() { return LoyaltyPeer::bodiesTo("fund-activities"); }
+    void failFundActivities(Json effect)
+    {
+        effect["method"] = "POST";
+        effect["path"] = (QStringLiteral("vs/merchant-card/") + sim().merchant() + QStringLiteral("/fund-activities/*")).toStdString();
+        sim().admin("POST", QStringLiteral("faults"), effect);
+    }
+
+    CustomerItem member;
+    std::shared_ptr<RechargeController> controller;
+    QStringList questions;
+    bool sendPending = true;
+};
+
+TEST_F(RechargeTest, APaidTopUpIsBilledWithItsPaymentAndCreditedOnceThenThePageCloses)
+{
+    TaskProbe<std::optional<bool>> shown([](Navigator *nav, CustomerItem customer) -> QCoro::Task<std::optional<bool>> {
+        RechargeArgs args;
+        args.customer = std::make_shared<const CustomerItem>(std::move(customer));
+        co_return co_await nav->push(AppRoutes::recharge, std::move(args));
+    }(window->navigator(), member));
+    ASSERT_TRUE(waitUntil([this] { return find<RechargePage>(QStringLiteral("rechargePage")); }));
+    RechargeWidget *page = find<RechargePage>(QStringLiteral("rechargePage"))->content();
+    ASSERT_TRUE(waitUntil([&] { return page->strategyRows().size() == 3; }));
+    EXPECT_EQ(page->strategyRows(),
+              (QList<std::pair<QString, QString>>{{"100.0", "10.0"}, {"200.0", "30.0"}, {"500.0", "100.0"}}))
+        << "sorted, the stopped offer left out";
+    EXPECT_EQ(page->amountField()->text(), QStringLiteral("0.00"));
+
+    // The amount is typed on the keypad; Exit keeps what was there.
+    const auto typeOnKeypad = [&](const QStringList &keys, const QString &close) {
+        tap(page->amountField()->edit());
+        ASSERT_TRUE(waitUntil([this] { return find<DigitKeyboard>(QString()) != nullptr && find<DigitKeyboard>(QString())->isVisible(); }));
+        auto *pad = window->findChild<DigitKeyboard *>();
+        for (const QString &key : keys)
+            tap(pad->key(key));
+        tap(pad->key(close));
+        ASSERT_TRUE(waitUntil([this] { return window->findChild<DigitKeyboard *>() == nullptr; }));
+    };
+    typeOnKeypad({"9", "9"}, Texts::lookup(QStringLiteral("exit")));
+    EXPECT_EQ(page->amountField()->text(), QStringLiteral("0.00"));
+    typeOnKeypad({"2", "5", "0"}, Texts::lookup(QStringLiteral("ok")));
+    EXPECT_EQ(page->amountField()->text(), QStringLiteral("250.0"));
+    EXPECT_EQ(page->giftText(), QStringLiteral("Gift Amount $30.00"));
+    typeOnKeypad({"C", "5", "0", ".", "2", "5"}, Texts::lookup(QStringLiteral("ok")));
+    EXPECT_EQ(page->amountField()->text(), QStringLiteral("50.25"));
+    EXPECT_EQ(page->giftText(), QStringLiteral("Gift Amount $0.00"));
+
+    tap(page->okButton());
+    ASSERT_TRUE(waitUntil([&] { return shown.done(); }));
+    EXPECT_EQ(shown.value(), std::optional<bool>(true)) << "closed by its own page, with true";
+    ASSERT_EQ(payments->confirmations.size(), 1);
+    EXPECT_TRUE(payments->confirmations[0].isSuccess()) << payments->confirmations[0].message.toStdString();
+    const PaymentViewModel &payment = *ServiceLocator::get<PaymentViewModel>();
+    EXPECT_EQ(payment.paymentFrom, PaymentFromEnum::depositPage);
+    EXPECT_EQ(payment.entityCode, QStringLiteral("M0001-recharge"));
+    for (const SettlementBrief &method : payment.settlementList)
+        EXPECT_NE(method.linkToDevice.value_or(0), 7) << "no deposit tender pays a deposit";
+
+    const QList<ArNeedBillDTO> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].billCode, QStringLiteral("0210"));
+    EXPECT_EQ(bills[0].needType, 4);
+    EXPECT_EQ(bills[0].cusCode, QStringLiteral("M0001"));
+    EXPECT_EQ(bills[0].clientCusID, QStringLiteral("CM1"));
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(bills[0].billAmount), 50.25);
+    ASSERT_TRUE(bills[0].items && bills[0].items->size() == 1);
+    EXPECT_EQ(bills[0].items->at(0).materialCode, QStringLiteral("TOPUP"));
+    EXPECT_EQ(bills[0].items->at(0).remarkSub, QStringLiteral("recharge"));
+    const QList<SalesPaymentLocal> paid = storedPayments();
+    ASSERT_EQ(paid.size(), 1);
+    EXPECT_EQ(paid[0].buzType, 2);
+
+    const QList<Json> credits = fundActivities();
+    ASSERT_EQ(credits.size(), 1);
+    EXPECT_EQ(credits[0].at("amount"), 5025);
+    EXPECT_EQ(credits[0].at("memberCode"), "VIP00001");
+    EXPECT_EQ(PosJson::toQString(credits[0].at("relateBusinessId")), bills[0].needBillCode.value_or(QString()));
+    EXPECT_EQ(balanceOf("C1"), 5000 + 5025);
+    EXPECT_TRUE(pending().isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(RechargeTest, AFailedCreditIsKeptAndSentAgainUnderTheSameBillCreditingOnce)
+{
+    const struct {
+        const char *name;
+        Json fault;
+        qint64 afterFirst;
+    } cases[] = {
+        {"refused", Json{{"effect", "refusal"}, {"message", "Deposit service down."}}, 5000},
+        {"credited, the reply lost", Json{{"effect", "status"}, {"status", 500}, {"commit", true}}, 10025},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        sim().admin("DELETE", QStringLiteral("faults"));
+        const qsizetype creditsBefore = fundActivities().size();
+        LoyaltyPeer::patchRow("loyalty-members", QStringLiteral("C1"), Json{{"balance", 5000}});
+        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM %1").arg(ArNeedBillLocal::tableName())));
+        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM %1").arg(SalesPaymentLocal::tableName())));
+        open();
+        controller->rechargeAmountChanged(50.25);
+        // The payment screen is prepared, then left: this test confirms.
+        payments->payOnPayment = false;
+        awaitTask(controller->onRecharge());
+        failFundActivities(each.fault);
+        const SalesPaymentBillReq request = cashPayment();
+        const ApiResponse<CommonActionResult> first = awaitTask(controller->doPaymentOrder(request));
+        EXPECT_EQ(first.code, QStringLiteral("1001"));
+        EXPECT_EQ(first.message, QStringLiteral("Charging failed, please try again"));
+        EXPECT_EQ(balanceOf("C1"), each.afterFirst);
+        ASSERT_EQ(pending().size(), 1);
+        const PendingCredit kept = pending().at(0);
+        EXPECT_EQ(kept.customerId, QStringLiteral("C1"));
+        EXPECT_EQ(kept.cents, 5025);
+
+        // Confirmed again: the stored bill answers, the same bill is credited.
+        const ApiResponse<CommonActionResult> again = awaitTask(controller->doPaymentOrder(request));
+        EXPECT_TRUE(again.isSuccess()) << again.message.toStdString();
+        EXPECT_EQ(storedBills().size(), 1);
+        EXPECT_EQ(storedPayments().size(), 1);
+        EXPECT_EQ(balanceOf("C1"), 10025) << "credited once";
+        const QList<Json> credits = fundActivities();
+        ASSERT_EQ(credits.size(), creditsBefore + 2);
+        EXPECT_EQ(credits.last().at("relateBusinessId"), credits.at(creditsBefore).at("relateBusinessId"));
+        EXPECT_TRUE(pending().isEmpty());
+    }
+}
+
+TEST_F(RechargeTest, APendingTopUpIsOfferedWhenThePageOpensAgainAndSentUnchanged)
+{
+    open();
+    controller->rechargeAmountChanged(50.25);
+    payments->payOnPayment = false;
+    awaitTask(controller->onRecharge());
+    failFundActivities(Json{{"effect", "refusal"}, {"message", "Deposit service down."}, {"count", 2}});
+    (void)awaitTask(controller->doPaymentOrder(cashPayment()));
+    ASSERT_EQ(pending().size(), 1);
+
+    // Declined, and then refused: kept both times.
+    sendPending = false;
+    open();
+    EXPECT_EQ(questions, (QStringList{"A paid top-up of $50.25 has not reached the member's card. Send it now?"}));
+    sendPending = true;
+    open();
+    EXPECT_EQ(messages.last(), QStringLiteral("Charging failed, please try again"));
+    ASSERT_EQ(pending().size(), 1);
+    // A new top-up waits until the paid one has gone: OK offers it again.
+    questions.clear();
+    sendPending = false;
+    controller->rechargeAmountChanged(20);
+    awaitTask(controller->onRecharge());
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(payments->opened, (QStringList{"/payment"}));
+    sendPending = true;
+
+    questions.clear();
+    open();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(pending().isEmpty());
+    EXPECT_EQ(balanceOf("C1"), 10025);
+    const QList<Json> credits = fundActivities();
+    EXPECT_EQ(credits.last().at("amount"), 5025);
+    EXPECT_EQ(storedBills().size(), 1) << "no second payment";
+}
+
+TEST_F(RechargeTest, OkIsRefusedBeforeAnyPaymentUntilAmountRightAndProductAreThere)
+{
+    open();
+    const struct {
+        const char *name;
+        QString text;
+        QStringList rights;
+        bool product;
+        QString shown;
+    } cases[] = {
+        {"no amount", QString(), {"Pos_CheckOut"}, true, "Please enter the recharge amount"},
+        {"the amount untouched", "0.00", {"Pos_CheckOut"}, true, "The recharge amount must be greater than 0"},
+        {"without the right", "50.0", {"Pos_Customer"}, true, Texts::lookup(QStringLiteral("no_permission"))},
+        {"without the product", "50.0", {"Pos_CheckOut"}, false, "Not configured to recharge products"},
+    };
+    const std::optional<StoredValueSale::Product> product = controller->rechargeProduct;
+    ASSERT_TRUE(product);
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        messages.clear();
+        controller->amountText = each.text;
+        options().authSettings.userFunctions = each.rights;
+        controller->rechargeProduct = each.product ? product : std::nullopt;
+        awaitTask(controller->onRecharge());
+        EXPECT_EQ(messages, QStringList{each.shown});
+    }
+    EXPECT_TRUE(payments->opened.isEmpty());
+}
+
+TEST_F(RechargeTest, AMemberKnownOnlyToTheBackendIsStoredAsACustomerBeforeThePayment)
+{
+    LoyaltyPeer::putRow("loyalty-members", Json{{"customerId", "C7"}, {"merchantId", sim().merchant().toStdString()},
+                                                {"memberCode", "VIP00007"}, {"customerName", "Ada Cloud"},
+                                                {"balance", 0}, {"giftBalance", 0}});
+    member.customerId = QStringLiteral("C7");
+    member.memberCode = QStringLiteral("VIP00007");
+    member.customerCode = QStringLiteral("C7");
+    member.clientCusId.reset();
+    member.customerName = QStringLiteral("Ada Cloud");
+    member.mobile = QStringLiteral("0412000007");
+    open();
+    controller->rechargeAmountChanged(100);
+    awaitTask(controller->onRecharge());
+    ASSERT_TRUE(waitUntil([this] { return payments->settled(); }));
+    ASSERT_EQ(payments->confirmations.size(), 1);
+    const QString clientId = controller->customer.clientCusId.value_or(QString());
+    ASSERT_FALSE(clientId.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(controller->paymentViewModel->entityCode, QStringLiteral("-recharge"));
+    const QList<CustomerBrief> stored = awaitTask(dbDataProvider().queryListAsync<CustomerBrief>());
+    const auto saved = std::find_if(stored.begin(), stored.end(), [&](const CustomerBrief &each) {
+        return each.clientCusID == clientId;
+    });
+    ASSERT_NE(saved, stored.end());
+    EXPECT_EQ(saved->customerType, QStringLiteral("03"));
+    EXPECT_EQ(saved->memberCode, QStringLiteral("VIP00007"));
+    EXPECT_EQ(saved->cellTel, QStringLiteral("0412000007"));
+    EXPECT_EQ(storedBills().value(0).clientCusID, clientId);
+    EXPECT_EQ(fundActivities().value(0).at("amount"), 10000);
+}
+
+} // namespace recharge_test
+} // namespace
