@@ -110,11 +110,21 @@ double refundableQuantity(const SalesOrderItemDTO &line)
 
 double refundAmountFor(const SalesOrderItemDTO &line, double quantity, double lineRefundableAmount)
 {
-    const double price = line.refundablePrice.value_or(0);
+    const double whole = orZero(line.quantity);
+    if (consideredAsZero(whole))
+        return 0;
+    const Decimal amount = BrannixNum::toDigitDecimal(NumberRounding::toMoney(lineRefundableAmount));
+    // The line's amount in cents for its first `units`: a refund gives the
+    // step from the units returned before to those after it, so refunds in
+    // any parts add up to the line's amount and never beyond it.
+    const auto upTo = [&](double units) {
+        if (consideredAsZero(whole - units))
+            return amount;
+        return BrannixNum::toDigitDecimal(NumberRounding::toMoney(
+            amount * BrannixNum::toDigitDecimal(units) / BrannixNum::toDigitDecimal(whole)));
+    };
     const double returned = orZero(line.eReturnStockQuantity);
-    if (!consideredAsZero(quantity) && consideredAsZero(refundableQuantity(line) - quantity))
-        return lineRefundableAmount - NumberRounding::toMoney(price * returned);
-    return price * quantity;
+    return (upTo(returned + quantity) - upTo(returned)).toDouble();
 }
 
 bool exceedsPaid(const SalesOrderMainDTO &order)

@@ -35,9 +35,10 @@ void calRefundableAmount(SalesOrderMainDTO &order, double couponPayAmount);
 // Quantity that may still be refunded on this line.
 double refundableQuantity(const SalesOrderItemDTO &line);
 
-// The amount of refunding `quantity` units at the line's refundable price.
-// Taking the line's last units gives what is left of its refundable amount,
-// so a line refunded in parts never gives back more than it was paid.
+// The amount, in cents, of refunding `quantity` units after the units the
+// line returned before: the step of the line's refundable amount shared by
+// units from before to after this refund. Refunds in any parts add up to at
+// most the line's amount; taking its last units gives what is left of it.
 double refundAmountFor(const SalesOrderItemDTO &line, double quantity, double lineRefundableAmount);
 
 // Whether refunding the entered quantities, with what the lines returned
