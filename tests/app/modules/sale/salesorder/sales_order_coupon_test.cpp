@@ -42,17 +42,9 @@ protected:
         }));
     }
 
-    static QDateTime day() { return QDateTime(QDate(2024, 3, 5), QTime(8, 0)); }
-
     template<typename Controller> std::shared_ptr<Controller> list()
     {
-        auto controller = std::make_shared<Controller>();
-        controller->setDialogs(dialogs);
-        controller->setNavigator(window->navigator());
-        controller->state.startDate = day();
-        controller->state.endDate = day();
-        awaitTask(controller->fetchData());
-        return controller;
+        return SalesOrderRows::listed<Controller>(dialogs, window->navigator());
     }
 
     template<typename Controller> static QCoro::Task<> pay(std::shared_ptr<Controller> controller)
@@ -90,11 +82,7 @@ protected:
             paymentArgs = args;
             return new QLabel(QStringLiteral("/payment"));
         }));
-        for (const RouteEntry &entry : AppPages::routes())
-            if (entry.name == QLatin1String(AppRoutes::couponpayment.name)) {
-                routes.push_back(entry);
-                routes.back().middlewares.clear();
-            }
+        routes.push_back(SalesOrderRows::appRoute(AppRoutes::couponpayment.name));
         window->navigator()->setRoutes(std::move(routes));
         window->navigator()->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
         FakeClock::drainEvents();
