@@ -622,6 +622,33 @@ TEST_F(ChannelPaymentTest, ARefundAboveWhatThePaymentHasLeftNeverReachesTheTermi
     EXPECT_EQ(m_card->calls().size(), calls + 1);
 }
 
+TEST_F(ChannelPaymentTest, ARefundWhoseReplyWasLostIsFoundOnceAndCountsOnceAgainstThePayment)
+{
+    pay(tender(QStringLiteral("B-1"), 30));
+    const auto refundOf = [](const char *key, double amount) {
+        ChannelPayCommand refund = tender(QString::fromLatin1(key), amount);
+        refund.orderNo = QStringLiteral("RF-1");
+        refund.originalOrderNo = QStringLiteral("SO-1");
+        refund.originalBuzTrxID = QStringLiteral("B-1");
+        return refund;
+    };
+    m_card->script({Step::chargeThenLoseReply});
+    EXPECT_EQ(pay(refundOf("R-1", -12.5)).result, false);
+    EXPECT_EQ(activity("R-1")["status"], 1) << "left pending, not failed";
+
+    m_clock->advance(10 * 60 * 1000);
+    EXPECT_EQ(pay(refundOf("R-1", -12.5)).result, true);
+    EXPECT_FALSE(m_card->calls().last().fresh) << "looked up under its key, not sent again";
+    EXPECT_EQ(m_card->chargesOf(QStringLiteral("R-1")), 1);
+    EXPECT_EQ(activity("R-1")["status"], 2);
+    EXPECT_EQ(activity("R-1")["realAmount"], -12.5);
+
+    // Counted once: exactly the 17.50 left passes, then nothing is left.
+    EXPECT_EQ(pay(refundOf("R-2", -17.5)).result, true);
+    EXPECT_EQ(pay(refundOf("R-3", -0.01)).result, false);
+    EXPECT_EQ(m_card->chargesOf(QStringLiteral("R-3")), 0);
+}
+
 class FilterBuzTrxIdTest : public ChannelPaymentTest {
 protected:
     void method(const char *ssCode, qint64 link)
