@@ -61,6 +61,16 @@ ChannelPayCommand tender(const QString &key, double payAmount = 10, qint64 link 
     return c;
 }
 
+// A refund of order RF-1 against the payment B-1 of SO-1.
+ChannelPayCommand refundOf(const char *key, double amount)
+{
+    ChannelPayCommand refund = tender(QString::fromLatin1(key), amount);
+    refund.orderNo = QStringLiteral("RF-1");
+    refund.originalOrderNo = QStringLiteral("SO-1");
+    refund.originalBuzTrxID = QStringLiteral("B-1");
+    return refund;
+}
+
 struct Callback {
     int calls = 0;
     std::optional<bool> result;
@@ -599,13 +609,6 @@ TEST_F(ChannelPaymentTest, ARefundGoesBackToTheOriginalPaymentsReference)
 TEST_F(ChannelPaymentTest, ARefundAboveWhatThePaymentHasLeftNeverReachesTheTerminal)
 {
     pay(tender(QStringLiteral("B-1"), 30));
-    const auto refundOf = [](const char *key, double amount) {
-        ChannelPayCommand refund = tender(QString::fromLatin1(key), amount);
-        refund.orderNo = QStringLiteral("RF-1");
-        refund.originalOrderNo = QStringLiteral("SO-1");
-        refund.originalBuzTrxID = QStringLiteral("B-1");
-        return refund;
-    };
     ASSERT_EQ(pay(refundOf("R-1", -20)).result, true);
     const qsizetype calls = m_card->calls().size();
 
@@ -625,13 +628,6 @@ TEST_F(ChannelPaymentTest, ARefundAboveWhatThePaymentHasLeftNeverReachesTheTermi
 TEST_F(ChannelPaymentTest, ARefundWhoseReplyWasLostIsFoundOnceAndCountsOnceAgainstThePayment)
 {
     pay(tender(QStringLiteral("B-1"), 30));
-    const auto refundOf = [](const char *key, double amount) {
-        ChannelPayCommand refund = tender(QString::fromLatin1(key), amount);
-        refund.orderNo = QStringLiteral("RF-1");
-        refund.originalOrderNo = QStringLiteral("SO-1");
-        refund.originalBuzTrxID = QStringLiteral("B-1");
-        return refund;
-    };
     m_card->script({Step::chargeThenLoseReply});
     EXPECT_EQ(pay(refundOf("R-1", -12.5)).result, false);
     EXPECT_EQ(activity("R-1")["status"], 1) << "left pending, not failed";
