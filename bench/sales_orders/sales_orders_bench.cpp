@@ -76,32 +76,40 @@ struct Filter {
 
 const QString s_orderBy = QStringLiteral(" ORDER BY a.localBillTime DESC, a.orderCode DESC, a.billDate DESC");
 
+// The ids picked by the keys, then their whole rows, as the list reads them.
+QString wholeRows(const QString &keys)
+{
+    return QStringLiteral("SELECT a.* FROM %1 a WHERE a.rowid IN (%2)").arg(SalesOrderLocal::tableName(), keys) +
+           s_orderBy;
+}
+
 SqlStatement rawStatement(const Filter &filter)
 {
     const QDate today = FixedClock::s_now.date();
-    SqlStatement statement;
-    QString sql = QStringLiteral("SELECT a.* FROM %1 a").arg(SalesOrderLocal::tableName());
     const QString conditions = QStringLiteral(" WHERE 1=1 AND a.deptCode = ? AND a.cancelFlag = ? AND a.billDate >= ? "
                                               "AND a.billDate < ? AND a.holdOrderFlag = 0");
     QList<Json> args{Json("D1"), Json("0"), Json(today.addDays(1 - filter.days).toString(Qt::ISODate).toStdString()),
-                 Json(today.addDays(1).toString(Qt::ISODate).toStdString())};
+                     Json(today.addDays(1).toString(Qt::ISODate).toStdString())};
+    const QString keys = QStringLiteral("SELECT a.rowid FROM %1 a").arg(SalesOrderLocal::tableName());
+    SqlStatement statement;
     if (!filter.searchText.isEmpty()) {
         // The text search's customer-name read, its widest.
-        sql = QStringLiteral("SELECT DISTINCT a.* FROM %1 a INNER JOIN %2 c ON c.cusCode = a.cusCode")
-                  .arg(SalesOrderLocal::tableName(), CustomerBrief::tableName());
-        statement.sql = sql + conditions + QStringLiteral(" AND c.cusName LIKE ?") + SqlStatementBuilder::likeEscapeClause + s_orderBy +
-                        QStringLiteral(" LIMIT 500");
+        statement.sql = wholeRows(QStringLiteral("SELECT a.rowid FROM %1 a INNER JOIN %2 c ON c.cusCode = a.cusCode")
+                                      .arg(SalesOrderLocal::tableName(), CustomerBrief::tableName()) +
+                                  conditions + QStringLiteral(" AND c.cusName LIKE ?") +
+                                  SqlStatementBuilder::likeEscapeClause + QStringLiteral(" GROUP BY a.rowid") +
+                                  s_orderBy + QStringLiteral(" LIMIT 500"));
         args.append(Json(("%" + filter.searchText + "%").toStdString()));
     } else if (filter.method) {
         const SqlStatement match = SqlStatementBuilder::delimitedCodeMatch(QStringLiteral("PA.paymentMethods"), *filter.method);
-        statement.sql = sql + conditions +
-                        QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 PA WHERE PA.referMainCode = a.orderCode AND "
-                                       "PA.referBillCode = '1220' AND %2)")
-                            .arg(ArNeedBillLocal::tableName(), match.sql) +
-                        s_orderBy + QStringLiteral(" LIMIT 2000");
+        statement.sql = wholeRows(keys + conditions +
+                                  QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 PA WHERE PA.referMainCode = a.orderCode "
+                                                 "AND PA.referBillCode = '1220' AND %2)")
+                                      .arg(ArNeedBillLocal::tableName(), match.sql) +
+                                  s_orderBy + QStringLiteral(" LIMIT 2000"));
         args.append(match.args);
     } else {
-        statement.sql = sql + conditions + s_orderBy + QStringLiteral(" LIMIT 2000");
+        statement.sql = wholeRows(keys + conditions + s_orderBy + QStringLiteral(" LIMIT 2000"));
     }
     statement.args = args;
     return statement;
