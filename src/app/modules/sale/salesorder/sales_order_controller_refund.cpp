@@ -186,7 +186,7 @@ QCoro::Task<std::shared_ptr<OrderViewModel>> SalesOrderController::buildRefundMo
         co_return std::shared_ptr<OrderViewModel>();
     // What this and earlier refunds give back stays within what was paid (a
     // deposit must not return the whole order).
-    if (RefundableAmounts::exceedsPaid(order)) {
+    if (RefundableAmounts::exceedsPaid(order, m_lineRefundable)) {
         co_await dialogs().message(SalesText("refund_cannot_be_larger_than_paid"));
         co_return std::shared_ptr<OrderViewModel>();
     }

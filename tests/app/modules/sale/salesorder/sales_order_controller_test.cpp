@@ -414,6 +414,7 @@ TEST_F(SalesOrderRefundTest, RandomPartialRefundsStayWithinEachLineAndWhatTheOrd
             awaitTask(controller->toRefundPage(true));
             const QList<int> positions = controller->refundLinePositions();
             bool any = false;
+            double asked = 0;
             for (int position = 0; position < positions.size(); ++position) {
                 const SalesOrderItemDTO shown = line(position);
                 const qint64 subId = shown.orderSubID.value_or(0);
@@ -428,11 +429,18 @@ TEST_F(SalesOrderRefundTest, RandomPartialRefundsStayWithinEachLineAndWhatTheOrd
                     quantity = left;
                 controller->selectRefundLine(position);
                 awaitTask(controller->confirmRefundQuantity(quantity));
-                any = any || line(position).refundQuantity.value_or(0) > 0;
+                if (line(position).refundQuantity.value_or(0) > 0) {
+                    any = true;
+                    asked += line(position).refundableAmount.value_or(0);
+                }
             }
             if (!any)
                 continue;
-            const bool over = RefundableAmounts::exceedsPaid(*controller->state.selectedOrder.value());
+            // Refused exactly when this refund and what was given before pass the payment.
+            double before = 0;
+            for (const auto &[subId, amount] : given)
+                before += amount;
+            const bool over = NumberRounding::toMoney(before + asked) > paid + 1e-9;
             if (over)
                 dialogs->expect(QStringLiteral("message"), {}, QStringLiteral("refund_cannot_be_larger_than_paid"));
             const std::shared_ptr<OrderViewModel> model = awaitTask(controller->buildRefundModel());
