@@ -39,9 +39,12 @@ const QString &orderTable()
     return s_table;
 }
 
+// The listed rows are picked by their keys first: sorting whole rows (each
+// holds its lines) costs several times more than sorting their ids and
+// reading the few kept.
 const QString &plainSelect()
 {
-    static const QString s_sql = QStringLiteral("SELECT a.* FROM %1 a").arg(orderTable());
+    static const QString s_sql = QStringLiteral("SELECT a.rowid FROM %1 a").arg(orderTable());
     return s_sql;
 }
 
@@ -55,14 +58,14 @@ const QString &customerJoin()
 const QString &customerNameSelect()
 {
     static const QString s_sql =
-        QStringLiteral("SELECT DISTINCT a.* FROM %1 a INNER JOIN %2 c ON c.cusCode = a.cusCode")
+        QStringLiteral("SELECT a.rowid FROM %1 a INNER JOIN %2 c ON c.cusCode = a.cusCode")
             .arg(orderTable(), CustomerBrief::tableName());
     return s_sql;
 }
 
 const QString &billCodeSelect()
 {
-    static const QString s_sql = QStringLiteral("SELECT DISTINCT a.* FROM %1 a INNER JOIN %2 b "
+    static const QString s_sql = QStringLiteral("SELECT a.rowid FROM %1 a INNER JOIN %2 b "
                                                 "ON b.referMainCode = a.orderCode")
                                      .arg(orderTable(), ArNeedBillLocal::tableName());
     return s_sql;
@@ -189,17 +192,27 @@ SqlStatement buildConditions(const SalesOrderQC &query)
     return SqlStatement{parts.join(QStringLiteral(" AND ")), std::move(args)};
 }
 
+// The whole rows of the ids a key statement picked, in the list's order.
+QString wholeRowsOf(const QString &keys)
+{
+    return QStringLiteral("SELECT a.* FROM %1 a WHERE a.rowid IN (%2)").arg(orderTable(), keys) + s_orderBy;
+}
+
 // The plain statement: the query's conditions and one more, if any.
 SqlStatement plainStatement(const SqlStatement &conditions, const QString &extra = QString(),
                             SqlArgs extraArgs = {}, bool withCustomerJoin = false)
 {
-    SqlStatement statement{plainSelect(), conditions.args};
+    QString keys = plainSelect();
     if (withCustomerJoin)
-        statement.sql += customerJoin();
-    statement.sql += QStringLiteral(" WHERE ") + conditions.sql;
+        keys += customerJoin();
+    keys += QStringLiteral(" WHERE ") + conditions.sql;
     if (!extra.isEmpty())
-        statement.sql += QStringLiteral(" AND ") + extra;
-    statement.sql += s_orderBy + s_plainLimit;
+        keys += QStringLiteral(" AND ") + extra;
+    // A join's rows of one order count once towards the limit.
+    if (withCustomerJoin)
+        keys += QStringLiteral(" GROUP BY a.rowid");
+    keys += s_orderBy + s_plainLimit;
+    SqlStatement statement{wholeRowsOf(keys), conditions.args};
     statement.args.append(std::move(extraArgs));
     return statement;
 }
@@ -207,9 +220,9 @@ SqlStatement plainStatement(const SqlStatement &conditions, const QString &extra
 SqlStatement joinedStatement(const QString &select, const SqlStatement &conditions,
                              const QString &extra, Json value)
 {
-    SqlStatement statement{select + QStringLiteral(" WHERE ") + conditions.sql +
-                               QStringLiteral(" AND ") + extra + s_orderBy + s_joinLimit,
-                           conditions.args};
+    const QString keys = select + QStringLiteral(" WHERE ") + conditions.sql + QStringLiteral(" AND ") + extra +
+                         QStringLiteral(" GROUP BY a.rowid") + s_orderBy + s_joinLimit;
+    SqlStatement statement{wholeRowsOf(keys), conditions.args};
     statement.args.append(std::move(value));
     return statement;
 }

@@ -39,6 +39,21 @@ QCoro::Task<std::optional<QString>> OpenOrderPayment::referencedOrderId(QString 
     co_return found.data->clientOrderMainID ? found.data->clientOrderMainID : found.data->orderCode;
 }
 
+QCoro::Task<> OpenOrderPayment::untilPaymentClosed(QPointer<Navigator> navigator)
+{
+    if (!navigator || navigator->currentRoute() != QLatin1String(AppRoutes::payment.name))
+        co_return;
+    const QPointer<QWidget> page = navigator->currentPage();
+    if (!page)
+        co_return;
+    // A closed route's page is deleted; the notifier resumes on a later turn,
+    // never inside the page's destructor.
+    RouteResult closed;
+    QObject::connect(page.data(), &QObject::destroyed, &closed, [&closed] { closed.finish({}); });
+    const QPointer<RouteResult> notifier(&closed);
+    (void)co_await awaitFinished(notifier);
+}
+
 QCoro::Task<bool> OpenOrderPayment::open(SalesOrderMainDTO listed, Options options, QPointer<Navigator> navigator,
                                          PaymentArgs arguments, std::function<QCoro::Task<>()> relist)
 {
@@ -56,10 +71,14 @@ QCoro::Task<bool> OpenOrderPayment::open(SalesOrderMainDTO listed, Options optio
     co_await fetchCustomer();
     if (!navigator)
         co_return false;
-    if (options.couponStep && m_payment->paymentStep == PaymentStepEnum::coupon)
+    if (options.couponStep && m_payment->paymentStep == PaymentStepEnum::coupon) {
         (void)co_await navigator->push(AppRoutes::couponpayment, std::move(arguments));
-    else
+        // The step ends by replacing itself with the payment screen: the
+        // order model and the list stay as they are until that closes too.
+        co_await untilPaymentClosed(navigator);
+    } else {
         (void)co_await navigator->push(AppRoutes::payment, std::move(arguments));
+    }
     if (relist)
         co_await relist();
     co_await m_order->newOrder();

@@ -93,6 +93,10 @@ public:
     static QCoro::Task<std::optional<QString>> referencedOrderId(QString orderCode);
 
 private:
+    // Until the payment screen now on top of `navigator` has closed; at once
+    // when it is not on top.
+    static QCoro::Task<> untilPaymentClosed(QPointer<Navigator> navigator);
+
     std::shared_ptr<SalesDialogs> m_dialogs;
     std::shared_ptr<PaymentViewModel> m_payment;
     std::shared_ptr<OrderViewModel> m_order;

@@ -1,5 +1,6 @@
 #include "order_listing.h"
 
+#include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "dataservices/sales_order_data_service.h"
 
@@ -26,6 +27,13 @@ int OrderListing::indexOf(const QList<SalesOrderMainDTO> &orders, const QString 
     return 9999;
 }
 
+qreal OrderListing::dateFieldWidth()
+{
+    if (ScreenUnits::instance()->isMobile())
+        return 96;
+    return qMax<qreal>(130, ScreenUnits::w(130));
+}
+
 void OrderListing::paintRowFrame(QPainter &painter, const QStyleOptionViewItem &option, bool selected)
 {
     const QRect row = option.rect;
@@ -34,7 +42,8 @@ void OrderListing::paintRowFrame(QPainter &painter, const QStyleOptionViewItem &
     painter.setPen(AppColorStyle::line());
     painter.drawLine(row.bottomLeft(), row.bottomRight());
     QFont font = option.font;
-    font.setPixelSize(14);
+    // Scaled like the column heads, so a wide window's rows stay as readable.
+    font.setPixelSize(qMax(14, qRound(ScreenUnits::sp(14))));
     painter.setFont(font);
     painter.setPen(AppColorStyle::onBackground());
 }

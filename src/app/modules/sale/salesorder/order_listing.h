@@ -23,4 +23,7 @@ int indexOf(const QList<SalesOrderMainDTO> &orders, const QString &id);
 // Paints the selection's background and the bottom line of `option`'s row
 // and sets the rows' text font and colour; the caller saved the painter.
 void paintRowFrame(QPainter &painter, const QStyleOptionViewItem &option, bool selected);
+// A list's date field: scaled, so that the date still fits at the larger
+// text of a wide window; narrow on a phone, where the row is shared.
+qreal dateFieldWidth();
 } // namespace OrderListing

@@ -186,7 +186,7 @@ QCoro::Task<std::shared_ptr<OrderViewModel>> SalesOrderController::buildRefundMo
         co_return std::shared_ptr<OrderViewModel>();
     // What this and earlier refunds give back stays within what was paid (a
     // deposit must not return the whole order).
-    if (RefundableAmounts::exceedsPaid(order)) {
+    if (RefundableAmounts::exceedsPaid(order, m_lineRefundable)) {
         co_await dialogs().message(SalesText("refund_cannot_be_larger_than_paid"));
         co_return std::shared_ptr<OrderViewModel>();
     }
@@ -237,11 +237,10 @@ QCoro::Task<std::shared_ptr<OrderViewModel>> SalesOrderController::buildRefundMo
         line.sharedDiscountAmt = 0;
         line.deductRate = 0;
         OrderViewModel::calcPriceAndAmount(line, ChangeOrderTypeEnum::quantity);
-        // The line's last units give back what is left of its amount, not
-        // the rounded unit price times the units.
+        // The refund gives its share of the line's amount, not the rounded
+        // unit price times the units.
         const double amount = NumberRounding::toMoney(source.refundableAmount.value_or(0));
-        if (!consideredAsZero(JsonNumbers::orZero(line.billAmount) + amount)
-            && consideredAsZero(RefundableAmounts::refundableQuantity(source) - quantity)) {
+        if (!consideredAsZero(JsonNumbers::orZero(line.billAmount) + amount)) {
             line.billAmount = -amount;
             OrderViewModel::calcPriceAndAmount(line, ChangeOrderTypeEnum::pricing);
         }

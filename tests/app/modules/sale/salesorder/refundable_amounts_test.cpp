@@ -180,6 +180,35 @@ TEST(RefundableAmountsTest, RefundsStayWithinTheLineAndTheOrdersPayment)
     EXPECT_TRUE(RefundableAmounts::exceedsPaid(order));
 }
 
+TEST(RefundableAmountsTest, RefundsInAnyPartsAddUpToTheLinesAmountInCents)
+{
+    // A unit price that does not divide the amount in cents rounds up in
+    // some parts; the parts still add up to the amount, never beyond it.
+    struct Case {
+        double quantity;
+        double amount;
+        QList<double> parts;
+    };
+    const Case cases[] = {
+        {3, 10.01, {1, 1, 1}}, {3, 10.01, {2, 1}}, {3, 10.01, {1, 2}},
+        {7, 1.00, {1, 1, 1, 1, 1, 1, 1}}, {1.234, 7.77, {0.5, 0.5, 0.234}}, {2, 26.67, {2}},
+    };
+    for (const Case &c : cases) {
+        SalesOrderItemDTO line;
+        line.quantity = c.quantity;
+        line.refundablePrice = NumberRounding::toPrice(c.amount / c.quantity);
+        line.eReturnStockQuantity = 0.0;
+        double given = 0;
+        for (double part : c.parts) {
+            const double amount = RefundableAmounts::refundAmountFor(line, part, c.amount);
+            EXPECT_DOUBLE_EQ(amount, NumberRounding::toMoney(amount)) << "in cents";
+            given += amount;
+            line.eReturnStockQuantity = JsonNumbers::orZero(line.eReturnStockQuantity) + part;
+        }
+        EXPECT_NEAR(given, c.amount, 1e-9) << c.quantity << " of " << c.amount << " in " << c.parts.size();
+    }
+}
+
 TEST(OrderFiguresTest, SignsAndTheBadgeFollowTheOrderKind)
 {
     SalesOrderMainDTO sale;

@@ -1,11 +1,16 @@
 #include "app/modules/sale/salesorder/sales_order_fixture.h"
+#include "support/sales/paid_order_builder.h"
 
 #include "data/infrastructure/cctv_launcher.h"
+#include "modules/sale/salesorder/widgets/refundable_amounts.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
 #include "utils/number_extensions.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <random>
 
 namespace {
 namespace sales_order_controller_test {
@@ -351,6 +356,118 @@ TEST_F(SalesOrderRefundTest, LeavingAndEnteringAgainStartsFromTheStoredOrder)
     EXPECT_FALSE(line(1).refundQuantity.has_value());
     EXPECT_DOUBLE_EQ(line(1).refundablePrice.value_or(0), 10.0);
     EXPECT_FALSE(awaitTask(controller->buildRefundModel())) << "no line to refund: nothing happens";
+}
+
+// Random paid orders (coupons, discounts, void and scale lines, lay-bys),
+// each refunded in random parts until nothing is left or four refunds were
+// made; what each refund order gives back is summed per line.
+TEST_F(SalesOrderRefundTest, RandomPartialRefundsStayWithinEachLineAndWhatTheOrderWasPaid)
+{
+    storeRows<SettlementBrief>(Json::array({PaidOrderBuilder::couponMethod()}));
+    storeCustomer("C1", "Bea Brown");
+    storeReasons();
+    std::mt19937 random(20240305);
+    const auto uniform = [&random](double low, double high) { return std::uniform_real_distribution<>(low, high)(random); };
+    const auto chance = [&random](double p) { return std::bernoulli_distribution(p)(random); };
+    int refunds = 0;
+    int refused = 0;
+    for (int round = 0; round < 40; ++round) {
+        const QString code = QStringLiteral("SO-%1").arg(round + 1, 6, 10, QLatin1Char('0'));
+        PaidOrderBuilder built(QStringLiteral("C-%1").arg(round + 1), code);
+        const int lines = 1 + int(random() % 5);
+        // Up to half a line's amount off, in cents.
+        const auto discountOf = [&](double quantity, double price) {
+            return chance(0.4) ? std::floor(uniform(0, quantity * price / 2) * 100) / 100 : 0.0;
+        };
+        for (int i = 0; i < lines; ++i) {
+            const double price = std::round(uniform(0.5, 40) * 100) / 100;
+            const int kind = int(random() % 3);
+            if (kind == 2 && i < lines - 1) {
+                built.voidLine(1 + int(random() % 3), price);
+            } else if (kind == 1) {
+                const double weight = NumberRounding::toPrecision(uniform(0.05, 2.5), 3);
+                built.scaleLine(weight, price, discountOf(weight, price));
+            } else {
+                const int quantity = 1 + int(random() % 4);
+                built.line(quantity, price, discountOf(quantity, price));
+            }
+        }
+        const double total = built.total();
+        // A coupon of at most half the order: shared by billed amounts, a
+        // larger one can leave a discounted line less than nothing.
+        if (chance(0.5))
+            built.coupon(std::floor(uniform(0, std::min(total / 2, 10.0)) * 100) / 100);
+        if (chance(0.3))
+            built.paid(std::max(built.couponAmount(), std::round(uniform(0, total) * 100) / 100));
+        const double paid = built.paidAmount();
+
+        std::map<qint64, double> cap, given, returned;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM ") + SalesOrderLocal::tableName()));
+            awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM ") + ArNeedBillLocal::tableName()));
+            for (const auto &[subId, quantity] : returned)
+                built.returned(subId, quantity);
+            built.store();
+            awaitTask(controller->fetchData());
+            ASSERT_EQ(listedCodes(), QStringList{code});
+            awaitTask(controller->selectOrder(0));
+            awaitTask(controller->toRefundPage(true));
+            const QList<int> positions = controller->refundLinePositions();
+            bool any = false;
+            double asked = 0;
+            for (int position = 0; position < positions.size(); ++position) {
+                const SalesOrderItemDTO shown = line(position);
+                const qint64 subId = shown.orderSubID.value_or(0);
+                if (attempt == 0)
+                    cap[subId] = shown.refundableAmount.value_or(0);
+                const double left = RefundableAmounts::refundableQuantity(shown);
+                if (consideredAsZero(left) || chance(0.4))
+                    continue;
+                double quantity = shown.scalable ? std::round(uniform(0.001, left) * 1000) / 1000
+                                                 : double(1 + int(random() % int(std::round(left))));
+                if (chance(0.3))
+                    quantity = left;
+                controller->selectRefundLine(position);
+                awaitTask(controller->confirmRefundQuantity(quantity));
+                if (line(position).refundQuantity.value_or(0) > 0) {
+                    any = true;
+                    asked += line(position).refundableAmount.value_or(0);
+                }
+            }
+            if (!any)
+                continue;
+            // Refused exactly when this refund and what was given before pass the payment.
+            double before = 0;
+            for (const auto &[subId, amount] : given)
+                before += amount;
+            const bool over = NumberRounding::toMoney(before + asked) > paid + 1e-9;
+            if (over)
+                dialogs->expect(QStringLiteral("message"), {}, QStringLiteral("refund_cannot_be_larger_than_paid"));
+            const std::shared_ptr<OrderViewModel> model = awaitTask(controller->buildRefundModel());
+            ASSERT_EQ(bool(model), !over);
+            if (!model) {
+                ++refused;
+                continue;
+            }
+            ++refunds;
+            for (const OrderLine &refund : model->orderItemList) {
+                const qint64 subId = refund->referSubID.value_or(0);
+                given[subId] += -JsonNumbers::orZero(refund->billAmount);
+                returned[subId] += -JsonNumbers::orZero(refund->quantity);
+            }
+        }
+        double all = 0;
+        for (const auto &[subId, amount] : given) {
+            EXPECT_LE(NumberRounding::toMoney(amount), NumberRounding::toMoney(cap[subId]) + 1e-9)
+                << code.toStdString() << " line " << subId;
+            all += amount;
+        }
+        EXPECT_LE(NumberRounding::toMoney(all), paid + 1e-9) << code.toStdString();
+        EXPECT_TRUE(dialogs->scriptDone());
+    }
+    // The seed makes both kinds of outcome.
+    EXPECT_GT(refunds, 10);
+    EXPECT_GT(refused, 0);
 }
 
 } // namespace sales_order_controller_test

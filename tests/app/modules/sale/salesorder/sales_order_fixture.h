@@ -8,6 +8,7 @@
 #include "data/business/ar_need_bill_local.h"
 #include "data/business/sales_order_local.h"
 #include "modules/sale/salesorder/sales_order_controller.h"
+#include "routes/app_pages.h"
 #include "startup/infra_global.h"
 
 // Stored orders of department D1, their bills and customers, as the
@@ -84,6 +85,33 @@ struct SalesOrderRows {
         for (auto it = extra.begin(); it != extra.end(); ++it)
             row[it.key()] = it.value();
         SalesHomeFixture::storeRows<CustomerBrief>(Json::array({row}));
+    }
+
+    // The app's own row of a route, without its log-in guard.
+    static RouteEntry appRoute(const char *name)
+    {
+        for (const RouteEntry &entry : AppPages::routes())
+            if (entry.name == QLatin1String(name)) {
+                RouteEntry found = entry;
+                found.middlewares.clear();
+                return found;
+            }
+        ADD_FAILURE() << "no route " << name;
+        return {};
+    }
+
+    // A list of `Controller` on `navigator`, read for 5 March 2024.
+    template<typename Controller>
+    static std::shared_ptr<Controller> listed(std::shared_ptr<ScriptedSalesDialogs> dialogs, Navigator *navigator)
+    {
+        const QDateTime day(QDate(2024, 3, 5), QTime(8, 0));
+        auto controller = std::make_shared<Controller>();
+        controller->setDialogs(std::move(dialogs));
+        controller->setNavigator(navigator);
+        controller->state.startDate = day;
+        controller->state.endDate = day;
+        awaitTask(controller->fetchData());
+        return controller;
     }
 
     static void storeReasons()

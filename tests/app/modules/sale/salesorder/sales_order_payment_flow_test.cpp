@@ -1,8 +1,14 @@
 #include "app/modules/sale/salesorder/sales_order_fixture.h"
 #include "support/sales/sales_routes.h"
 
+#include "api_server/data_service_api_handler.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
+
+#include "services/print_job/print_api_handler.h"
+#include "services/sequence/service/sequence_api_handler.h"
+#include "support/loopback_node.h"
+#include "support/sqlite_cli.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +118,65 @@ TEST_F(SalesOrderPaymentFlowTest, AnAbandonedPaymentsIdStaysWithItsOrderOnly)
     selectCode(QStringLiteral("SO-000002"));
     ASSERT_TRUE(pay());
     EXPECT_NE(controller->paymentViewModel->paymentRequestID, first);
+}
+
+// A client terminal: every read and write of the list, the payment and the
+// refund goes to the shop's server node, here on loopback serving this
+// process's database.
+class SalesOrderNodeClientTest : public SalesOrderPaymentFlowTest {
+protected:
+    void SetUp() override
+    {
+        SalesOrderPaymentFlowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        node.emplace();
+        node->start({std::make_shared<PrintApiHandler>(), std::make_shared<SequenceApiHandler>(),
+                     std::make_shared<DataServiceApiHandler>()});
+        node->useAsRemote(infraOptions());
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        FakeClock::drainEvents();
+        node.reset();
+        SalesOrderPaymentFlowTest::TearDown();
+    }
+
+    std::optional<LoopbackNode> node;
+};
+
+TEST_F(SalesOrderNodeClientTest, AClientListsPaysThePartlyPaidRestAndRefundsThroughTheNode)
+{
+    // 70 with 30 paid on one bill, which only the node holds for the client.
+    storeOrders(Json::array({unpaid("C-T", "SO-000001", "2024-03-05T10:00:00.000",
+                                    {{"eAccountedCount", 1}, {"eAccountedAmount", 30.0}, {"ePayAmount", 30.0},
+                                     {"initPaidAmount", 30.0}})}));
+    storeBill("INV-1", "SO-000001", {{"billAmount", 30.0}, {"ePayAmount", 30.0}});
+    storeReasons();
+    ASSERT_EQ(infraOptions().providerType, ProviderTypes::remote);
+    selectCode(QStringLiteral("SO-000001"));
+    ASSERT_TRUE(pay()) << "the bill count is read through the node";
+    ASSERT_TRUE(waitUntil([this] { return routes->settled(); }));
+    ASSERT_EQ(routes->confirmations.size(), 1);
+    EXPECT_TRUE(routes->confirmations.first().isSuccess()) << routes->confirmations.first().message.toStdString();
+    EXPECT_DOUBLE_EQ(routes->paidAmounts.first(), 40.0);
+    EXPECT_EQ(sqliteCount(dbFile(), ArNeedBillLocal::tableName()), 2) << "the node booked the rest once";
+
+    selectCode(QStringLiteral("SO-000001"));
+    ASSERT_TRUE(controller->state.selectedOrder.value());
+    EXPECT_TRUE(controller->state.orders.value().first().isPaid());
+    EXPECT_EQ(controller->state.needBills.value().size(), 2);
+    awaitTask(controller->toRefundPage(true));
+    controller->selectRefundLine(1);
+    awaitTask(controller->confirmRefundQuantity(1.0));
+    const std::shared_ptr<OrderViewModel> refund = awaitTask(controller->buildRefundModel());
+    ASSERT_TRUE(refund);
+    EXPECT_EQ(refund->referMainCode, QStringLiteral("SO-000001"));
+    EXPECT_FALSE(refund->originalEntityCode.value_or(QString()).isEmpty()) << "its bill found through the node";
+    ASSERT_EQ(refund->orderItemList.size(), 1);
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(refund->orderItemList.first()->billAmount), -10.0);
+    EXPECT_TRUE(dialogs->scriptDone());
 }
 
 TEST(PaymentVersionTest, TheVersionKeepsEveryDigitOfTheAmount)

@@ -7,6 +7,7 @@
 #include "modules/sale/laybyorder/unpaid_sale_order_page.h"
 #include "modules/sale/salesorder/sales_order_page.h"
 #include "modules/sale/salesorder/widgets/orders_widget.h"
+#include "modules/sale/salesorder/widgets/refund_widget.h"
 #include "modules/sale/salesorder/widgets/screen_widget.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@
 namespace {
 namespace sales_order_screenshot {
 
-enum class View { list, filter, sale, refundOrder, refund, phoneList, phoneOrder, layBy };
+enum class View { list, filter, sale, refundOrder, refund, reasonSheet, phoneList, phoneOrder, layBy };
 
 struct Shot {
     const char *name;
@@ -107,7 +108,7 @@ TEST_P(SalesOrderScreenshot, ThePageReadsAsACashierSeesIt)
         if (param.view == View::list)
             awaitTask(controller->selectOrder(row));
     }
-    if (param.view == View::refund) {
+    if (param.view == View::refund || param.view == View::reasonSheet) {
         awaitTask(controller->toRefundPage(true));
         controller->selectRefundLine(0);
         awaitTask(controller->confirmRefundQuantity(2.0));
@@ -117,6 +118,10 @@ TEST_P(SalesOrderScreenshot, ThePageReadsAsACashierSeesIt)
     }
     window.show();
     FakeClock::drainEvents();
+    // The sheet stays open until the overlays close at the end.
+    std::optional<QCoro::Task<std::optional<QString>>> sheet;
+    if (param.view == View::reasonSheet)
+        sheet.emplace(RefundWidget::refundReasonSelect(controller->returnReasonTexts, QStringLiteral("R1")));
     std::unique_ptr<QWidget> popup;
     if (param.view == View::filter) {
         popup.reset(page->screen()->orders()->buildFilterPopup(&window));
@@ -154,6 +159,8 @@ std::vector<Shot> shots()
         {"refund_order_1194x834", View::refundOrder, {1194, 834}},
         {"refund_panel_1194x834", View::refund, {1194, 834}},
         {"refund_panel_1194x834_zh", View::refund, {1194, 834}, "blue", "zh"},
+        {"reason_sheet_1194x834", View::reasonSheet, {1194, 834}},
+        {"reason_sheet_1920x1080_dark", View::reasonSheet, {1920, 1080}, "dark"},
         {"phone_list_720x1280_2x", View::phoneList, {360, 640}, "blue", "en", 2},
         {"phone_order_720x1280_2x", View::phoneOrder, {360, 640}, "blue", "en", 2},
         {"layby_list_1194x834", View::layBy, {1194, 834}},

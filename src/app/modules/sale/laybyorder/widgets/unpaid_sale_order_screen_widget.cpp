@@ -135,8 +135,7 @@ UnPaidSaleOrderScreenWidget::UnPaidSaleOrderScreenWidget(std::shared_ptr<UnPaidS
     const auto dateField = [](QProperty<QDateTime> &date, const char *name) {
         AppDateFieldSettings settings;
         settings.value = date.value();
-        // Scaled, so that the date still fits at the larger text of a wide window.
-        settings.width = qMax<qreal>(130, ScreenUnits::w(130));
+        settings.width = OrderListing::dateFieldWidth();
         // A picked date is used by the next listing; it does not list by itself.
         settings.onChanged = [&date](const QDateTime &picked) { date = picked; };
         auto *field = new AppDateField(settings);

@@ -166,8 +166,7 @@ OrdersWidget::OrdersWidget(std::shared_ptr<SalesOrderController> controller, QWi
     const auto dateField = [c](bool start) {
         AppDateFieldSettings settings;
         settings.value = start ? c->state.startDate.value() : c->state.endDate.value();
-        // Two dates, the button and the filter share a phone's row.
-        settings.width = ScreenUnits::instance()->isMobile() ? 96 : 130;
+        settings.width = OrderListing::dateFieldWidth();
         settings.onChanged = [c, start](const QDateTime &picked) {
             QProperty<QDateTime> &date = start ? c->state.startDate : c->state.endDate;
             date = picked;

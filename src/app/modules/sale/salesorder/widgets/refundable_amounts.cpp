@@ -108,25 +108,45 @@ double refundableQuantity(const SalesOrderItemDTO &line)
     return orZero(line.quantity) - orZero(line.eReturnStockQuantity);
 }
 
-double refundAmountFor(const SalesOrderItemDTO &line, double quantity, double lineRefundableAmount)
+double amountUpTo(const SalesOrderItemDTO &line, double units, double lineRefundableAmount)
 {
-    const double price = line.refundablePrice.value_or(0);
-    const double returned = orZero(line.eReturnStockQuantity);
-    if (!consideredAsZero(quantity) && consideredAsZero(refundableQuantity(line) - quantity))
-        return lineRefundableAmount - NumberRounding::toMoney(price * returned);
-    return price * quantity;
+    const double whole = orZero(line.quantity);
+    const Decimal amount = BrannixNum::toDigitDecimal(NumberRounding::toMoney(lineRefundableAmount));
+    if (consideredAsZero(whole - units))
+        return amount.toDouble();
+    if (consideredAsZero(whole))
+        return 0;
+    return NumberRounding::toMoney(amount * BrannixNum::toDigitDecimal(units) / BrannixNum::toDigitDecimal(whole));
 }
 
-bool exceedsPaid(const SalesOrderMainDTO &order)
+double refundAmountFor(const SalesOrderItemDTO &line, double quantity, double lineRefundableAmount)
+{
+    if (consideredAsZero(orZero(line.quantity)))
+        return 0;
+    // A refund gives the step from the units returned before to those after
+    // it, so refunds in any parts add up to the line's amount and never
+    // beyond it.
+    const double returned = orZero(line.eReturnStockQuantity);
+    return (BrannixNum::toDigitDecimal(amountUpTo(line, returned + quantity, lineRefundableAmount)) -
+            BrannixNum::toDigitDecimal(amountUpTo(line, returned, lineRefundableAmount)))
+        .toDouble();
+}
+
+bool exceedsPaid(const SalesOrderMainDTO &order, const QHash<qint64, double> &wholeAmounts)
 {
     Decimal refunded;
     for (const SalesOrderItemDTO &line : order.items.value_or(QList<SalesOrderItemDTO>())) {
         if (line.voidFlag)
             continue;
-        const double price = line.refundablePrice.value_or(0);
         if (line.refundQuantity.value_or(0) > 0)
             refunded += BrannixNum::toDigitDecimal(NumberRounding::toMoney(line.refundableAmount.value_or(0)));
-        refunded += BrannixNum::toDigitDecimal(NumberRounding::toMoney(price * orZero(line.eReturnStockQuantity)));
+        const double returned = orZero(line.eReturnStockQuantity);
+        const auto whole = wholeAmounts.find(line.orderSubID.value_or(0));
+        // What the earlier refunds gave, as refundAmountFor gave it.
+        const double before = whole != wholeAmounts.end()
+                                  ? amountUpTo(line, returned, *whole)
+                                  : NumberRounding::toMoney(line.refundablePrice.value_or(0) * returned);
+        refunded += BrannixNum::toDigitDecimal(before);
     }
     return NumberCompare::greaterThan(refunded.toDouble(), order.realPayAmount().toDouble());
 }

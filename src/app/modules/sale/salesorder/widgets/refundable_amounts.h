@@ -35,13 +35,20 @@ void calRefundableAmount(SalesOrderMainDTO &order, double couponPayAmount);
 // Quantity that may still be refunded on this line.
 double refundableQuantity(const SalesOrderItemDTO &line);
 
-// The amount of refunding `quantity` units at the line's refundable price.
-// Taking the line's last units gives what is left of its refundable amount,
-// so a line refunded in parts never gives back more than it was paid.
+// The line's refundable amount, in cents, shared by its first `units` (all
+// of it for every unit).
+double amountUpTo(const SalesOrderItemDTO &line, double units, double lineRefundableAmount);
+
+// The amount, in cents, of refunding `quantity` units after the units the
+// line returned before: the step of amountUpTo from before to after this
+// refund. Refunds in any parts add up to at most the line's amount; taking
+// its last units gives what is left of it.
 double refundAmountFor(const SalesOrderItemDTO &line, double quantity, double lineRefundableAmount);
 
 // Whether refunding the entered quantities, with what the lines returned
-// before at their refundable prices, gives back more than the order was paid.
-bool exceedsPaid(const SalesOrderMainDTO &order);
+// before, gives back more than the order was paid. `wholeAmounts` (orderSubID
+// -> the line's whole refundable amount) prices the earlier returns as they
+// were given; a line without one takes its refundable price.
+bool exceedsPaid(const SalesOrderMainDTO &order, const QHash<qint64, double> &wholeAmounts = {});
 
 } // namespace RefundableAmounts

@@ -61,6 +61,16 @@ ChannelPayCommand tender(const QString &key, double payAmount = 10, qint64 link 
     return c;
 }
 
+// A refund of order RF-1 against the payment B-1 of SO-1.
+ChannelPayCommand refundOf(const char *key, double amount)
+{
+    ChannelPayCommand refund = tender(QString::fromLatin1(key), amount);
+    refund.orderNo = QStringLiteral("RF-1");
+    refund.originalOrderNo = QStringLiteral("SO-1");
+    refund.originalBuzTrxID = QStringLiteral("B-1");
+    return refund;
+}
+
 struct Callback {
     int calls = 0;
     std::optional<bool> result;
@@ -599,13 +609,6 @@ TEST_F(ChannelPaymentTest, ARefundGoesBackToTheOriginalPaymentsReference)
 TEST_F(ChannelPaymentTest, ARefundAboveWhatThePaymentHasLeftNeverReachesTheTerminal)
 {
     pay(tender(QStringLiteral("B-1"), 30));
-    const auto refundOf = [](const char *key, double amount) {
-        ChannelPayCommand refund = tender(QString::fromLatin1(key), amount);
-        refund.orderNo = QStringLiteral("RF-1");
-        refund.originalOrderNo = QStringLiteral("SO-1");
-        refund.originalBuzTrxID = QStringLiteral("B-1");
-        return refund;
-    };
     ASSERT_EQ(pay(refundOf("R-1", -20)).result, true);
     const qsizetype calls = m_card->calls().size();
 
@@ -620,6 +623,26 @@ TEST_F(ChannelPaymentTest, ARefundAboveWhatThePaymentHasLeftNeverReachesTheTermi
     EXPECT_EQ(m_card->calls().last().amount, 10);
     EXPECT_EQ(pay(refundOf("R-4", -0.01)).result, false);
     EXPECT_EQ(m_card->calls().size(), calls + 1);
+}
+
+TEST_F(ChannelPaymentTest, ARefundWhoseReplyWasLostIsFoundOnceAndCountsOnceAgainstThePayment)
+{
+    pay(tender(QStringLiteral("B-1"), 30));
+    m_card->script({Step::chargeThenLoseReply});
+    EXPECT_EQ(pay(refundOf("R-1", -12.5)).result, false);
+    EXPECT_EQ(activity("R-1")["status"], 1) << "left pending, not failed";
+
+    m_clock->advance(10 * 60 * 1000);
+    EXPECT_EQ(pay(refundOf("R-1", -12.5)).result, true);
+    EXPECT_FALSE(m_card->calls().last().fresh) << "looked up under its key, not sent again";
+    EXPECT_EQ(m_card->chargesOf(QStringLiteral("R-1")), 1);
+    EXPECT_EQ(activity("R-1")["status"], 2);
+    EXPECT_EQ(activity("R-1")["realAmount"], -12.5);
+
+    // Counted once: exactly the 17.50 left passes, then nothing is left.
+    EXPECT_EQ(pay(refundOf("R-2", -17.5)).result, true);
+    EXPECT_EQ(pay(refundOf("R-3", -0.01)).result, false);
+    EXPECT_EQ(m_card->chargesOf(QStringLiteral("R-3")), 0);
 }
 
 class FilterBuzTrxIdTest : public ChannelPaymentTest {
