@@ -38,15 +38,8 @@ protected:
         const std::shared_ptr<PaymentViewModel> payment = ServiceLocator::get<PaymentViewModel>();
         EXPECT_DOUBLE_EQ(payment->salesAmount.value(), 100.0);
         EXPECT_DOUBLE_EQ(payment->paidAmount.value(), 40.0);
-        AppButton *key = nullptr;
         QStringList keys;
-        for (AppButton *each : screen->findChildren<AppButton *>(QStringLiteral("cashKey"))) {
-            keys << each->text();
-            bool number = false;
-            const double value = each->text().toDouble(&number);
-            if (!key && number && value >= 60)
-                key = each;
-        }
+        AppButton *key = cashKeyCovering(*screen, 60, keys);
         ASSERT_TRUE(key) << keys.join(u',').toStdString();
         const double tendered = key->text().toDouble();
         tap(key);
