@@ -7,11 +7,14 @@
 #include "data/application/data_sync/data_sync_monitor_x_service.h"
 #include "data/business/ar_need_bill_local.h"
 #include "data/business/sales_payment_bill_local.h"
+#include "dataservices/ar_need_bill_service.h"
 #include "dataservices/settlement_data_service.h"
 #include "modules/ar/ar_payment_handover.h"
 #include "modules/ar/arclose/arclose_controller.h"
 #include "modules/ar/arneed/arneed_list_controller.h"
 #include "modules/ar/aroutstanding/aroutstanding_controller.h"
+#include "modules/ar/arrefund/arrefund_controller.h"
+#include "services/sequence/service/sequence_service.h"
 #include "utils/number_extensions.h"
 
 #include <QAbstractButton>
@@ -24,6 +27,33 @@ namespace {
 namespace ar_payment_screen_test {
 
 using namespace ar_test;
+
+// An invoice of 100.00 of two lines, paid 90.00 in cash and 10.00 with a
+// member's coupon.
+Json couponPaidInvoice(const char *id, const char *code)
+{
+    return invoice(id, code, 100, 100,
+                   {{"items", Json::array({{{"needBillSubID", 1}, {"materialCode", "SP1"}, {"materialName", "Espresso beans"},
+                                            {"quantity", 3}, {"price", 20}, {"fAmount", 60}, {"gstRate", 10}},
+                                           {{"needBillSubID", 2}, {"materialCode", "SP2"}, {"materialName", "Filter papers"},
+                                            {"quantity", 2}, {"price", 20}, {"fAmount", 40}}})}});
+}
+
+// The invoice's own payment as this terminal stored it.
+SalesPaymentLocal couponPaymentOf(const char *code)
+{
+    SalesPaymentBillReq request;
+    request.paymentReq = PaymentBillReq::fromJson(
+        {{"requestID", std::string("PAY-") + code},
+         {"needBillCode", code},
+         {"deptCode", "D1"},
+         {"cusCode", "C0005"},
+         {"buzType", 6},
+         {"paymentItems", Json::array({{{"ssCode", "CASH"}, {"ssName", "Cash"}, {"payAmount", 90}, {"paymentFlag", 3}},
+                                       {{"ssCode", "COUPON"}, {"ssName", "Coupon"}, {"payAmount", 10}, {"handNumber", "K-7"},
+                                        {"payActivityID", 71}, {"linkDeviceFlag", 8}}})}});
+    return SalesPaymentLocal::fromRequest(QStringLiteral("D1"), QString(), 2, request);
+}
 
 // The receivable screens' payments taken on the app's own payment screen,
 // against the simulator and the shop's database.
@@ -40,7 +70,9 @@ public:
     {
         list.reset();
         closing.reset();
+        refund.reset();
         ArCloudFixture::TearDown();
+        ServiceLocator::remove<SequenceService>();
         ServiceLocator::remove<DataSyncMonitorXService>();
     }
 
@@ -110,8 +142,74 @@ public:
         return text;
     }
 
+    // The refund of an invoice with its coupon payment: each write of the
+    // stored payments is counted with whether a credit note existed then.
+    ArRefundController &openRefund(const char *clientId, qint64 id, bool fromCloud)
+    {
+        ServiceLocator::put<SequenceService>(std::make_shared<SequenceService>());
+        storeRows<SettlementBrief>(Json::array({{{"ssCode", "COUPON"}, {"ssName", "Coupon"}, {"kind", 0}, {"linkToDevice", 8}}}));
+        for (const QString &sql :
+             {QStringLiteral("CREATE TABLE payment_writes (requestID TEXT, noteStored INTEGER)"),
+              QStringLiteral("CREATE TRIGGER count_payment_writes AFTER UPDATE ON %1 BEGIN INSERT INTO payment_writes "
+                             "VALUES (new.requestID, (SELECT count(*) FROM %2 WHERE billCode = '0220')); END")
+                  .arg(SalesPaymentLocal::tableName(), ArNeedBillLocal::tableName())})
+            awaitTask(dbDataProvider().executeSql(sql));
+        refund = std::make_shared<ArRefundController>();
+        refund->navigator = window->navigator();
+        refund->showMessage = [this](QString text) { return keepMessage(std::move(text)); };
+        refund->showToast = refund->showMessage;
+        refund->editLine = [](ArRefundController::EditRequest) -> QCoro::Task<std::optional<ArRefundController::Entry>> {
+            co_return ArRefundController::Entry{1.5, 20};
+        };
+        refund->chooseMethod = [](bool) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("refund"); };
+        ArRefundArgs arguments;
+        arguments.needBillID = id;
+        arguments.clientNeedBillID = QString::fromLatin1(clientId);
+        arguments.forceFromCloud = fromCloud;
+        refund->start(arguments);
+        awaitTask(refund->fetchOneArNeed());
+        return *refund;
+    }
+
+    // One line through the edit panel (1.5 of 20.00), the other by select
+    // all, the coupon's 10.00 deducted: 60.00 to pay out.
+    void chooseRefund(ArRefundController &note)
+    {
+        ASSERT_TRUE(note.couponActivity) << messages.join(u'|').toStdString();
+        EXPECT_EQ(note.couponActivity->handNumber, QStringLiteral("K-7"));
+        awaitTask(note.selectItem(0));
+        awaitTask(note.selectAllItems());
+        ASSERT_EQ(note.targetNeedBill.items->size(), 2);
+        EXPECT_TRUE(note.state.couponDeductChecked.value());
+        EXPECT_DOUBLE_EQ(note.state.totalAmount.value(), -60);
+    }
+
+    // The counted writes of the stored payments, as (request id, notes then).
+    QList<std::pair<QString, qint64>> paymentWrites() const
+    {
+        QList<std::pair<QString, qint64>> writes;
+        for (const Json &row : sqliteCli(dbFile(), QStringLiteral("SELECT requestID, noteStored FROM payment_writes")))
+            writes.append({PosJson::toQString(row.at("requestID")), row.at("noteStored").get<qint64>()});
+        return writes;
+    }
+
+    // The coupon line's refunded amount on the invoice's stored payment.
+    double couponRefunded(const char *code) const
+    {
+        const Json rows = sqliteCli(dbFile(), QStringLiteral("SELECT jsonContent FROM %1 WHERE requestID = 'PAY-%2'")
+                                                  .arg(SalesPaymentLocal::tableName(), QString::fromLatin1(code)));
+        if (rows.size() != 1)
+            return -1;
+        const Json bill = PosJson::parse(QByteArray::fromStdString(rows.at(0).at("jsonContent").get<std::string>()));
+        for (const Json &item : bill.at("paymentReq").at("paymentItems"))
+            if (item.value("ssCode", Json()) == "COUPON")
+                return item.value("refundAmount", 0.0);
+        return -1;
+    }
+
     std::shared_ptr<ArNeedListController> list;
     std::shared_ptr<ArCloseController> closing;
+    std::shared_ptr<ArRefundController> refund;
 };
 
 TEST_F(ArPaymentScreenTest, AnInvoicePaidInCashIsSettledInTheListAndAfterThePushLeavesTheClosing)
@@ -264,6 +362,103 @@ TEST_F(ArPaymentScreenTest, TheOutstandingTenderMatchesTicksOnTheMatchingPageAnd
         lines.append(line.ssCode.value_or(QString()) + QLatin1Char(' ') + line.referRefundNeedBillCode.value_or(QString())
                      + QLatin1Char(' ') + NumberRules::decimalTextRounding(JsonNumbers::orZero(line.payAmount), 2));
     EXPECT_EQ(lines, (QStringList{"ACCOUNT CN-30 30.00", "ACCOUNT CN-90 70.00"}));
+}
+
+QCoro::Task<> showPaymentOf(std::shared_ptr<ArRefundController> refund)
+{
+    (void)co_await refund->showPayment();
+}
+
+TEST_F(ArPaymentScreenTest, ARefundPaidOutInCashStoresOneCreditNoteAndMarksTheCouponOnceItExists)
+{
+    const Json bill = couponPaidInvoice("L801", "INV-801");
+    ASSERT_EQ(awaitTask(dbDataProvider().add<ArNeedBillLocal>(ArNeedBillLocal::fromDTO(ArNeedBillDTO::fromJson(bill)))), 1);
+    ASSERT_EQ(awaitTask(dbDataProvider().add<SalesPaymentLocal>(couponPaymentOf("INV-801"))), 1);
+    ArRefundController &note = openRefund("L801", 801, false);
+    chooseRefund(note);
+
+    TaskProbe<bool> paying(finished(showPaymentOf(refund)));
+    ASSERT_TRUE(waitUntil([this] { return paymentScreen() != nullptr; }));
+    const std::shared_ptr<PaymentViewModel> payment = ServiceLocator::get<PaymentViewModel>();
+    EXPECT_TRUE(payment->isRefund);
+    EXPECT_EQ(payment->paymentType, 5);
+    EXPECT_DOUBLE_EQ(payment->salesAmount.value(), 60);
+    ASSERT_TRUE(payment->paymentRequestID);
+    const QString requestId = *payment->paymentRequestID;
+    tenderCash(60);
+    ASSERT_TRUE(waitUntil([&paying] { return paying.done(); })) << messages.join(u'|').toStdString();
+
+    // One credit note under the payment's id, paid out in cash and the coupon.
+    const Json notes = sqliteCli(dbFile(), QStringLiteral("SELECT clientNeedBillID, needType, billCode FROM %1 WHERE billCode = '0220'")
+                                               .arg(ArNeedBillLocal::tableName()));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(PosJson::toQString(notes.at(0).at("clientNeedBillID")), requestId);
+    EXPECT_EQ(notes.at(0).at("needType"), 3);
+    QStringList paid;
+    for (const auto &[id, type, amount] : storedPayments())
+        if (id == requestId)
+            paid.append(QStringLiteral("%1 %2").arg(type).arg(amount));
+    EXPECT_EQ(paid, QStringList{QStringLiteral("5 -70")});
+    // The invoice's refunded quantities grew by what the note took.
+    ArNeedIdSet ids;
+    ids.clientNeedBillID = QStringLiteral("L801");
+    const ApiResponse<ArNeedBillDTO> refunded = awaitTask(ArNeedBillService().getOneByID(ids));
+    ASSERT_TRUE(refunded.hasSuccessData());
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(refunded.data->items->at(0).eRefundQuantity), 1.5);
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(refunded.data->items->at(1).eRefundQuantity), 2);
+    // The coupon's payment was written once, with the note already stored.
+    EXPECT_EQ(paymentWrites(), (QList<std::pair<QString, qint64>>{{QStringLiteral("PAY-INV-801"), 1}}));
+    EXPECT_DOUBLE_EQ(couponRefunded("INV-801"), 10);
+    EXPECT_FALSE(payment->paymentRequestID);
+}
+
+TEST_F(ArPaymentScreenTest, ACloudRefundRetriedAfterALostAnswerMakesOneNoteMarksOnceAndNeverUploadsTheCopy)
+{
+    Json bill = couponPaidInvoice("L821", "INV-821");
+    bill["needBillID"] = 821;
+    putCloudBills(Json::array({bill}));
+    // Taken here and uploaded: the cloud lists it among the invoice's payments.
+    const SalesPaymentLocal taken = couponPaymentOf("INV-821");
+    ASSERT_EQ(awaitTask(dbDataProvider().add<SalesPaymentLocal>(taken)), 1);
+    Json uploaded = taken.toRequest().value().toJson();
+    uploaded["requestID"] = "PAY-INV-821";
+    uploaded["$dept"] = "D1";
+    sim().admin("POST", QStringLiteral("rows/local-payments"), Json::array({uploaded}));
+    ArRefundController &note = openRefund("L821", 821, true);
+    ASSERT_EQ(note.state.invoiceCode.value(), QStringLiteral("INV-821")) << messages.join(u'|').toStdString();
+    chooseRefund(note);
+    // The cloud makes the note, but the terminal hears a failure.
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"path", "arneed/insert-and-pay"}, {"effect", "status"}, {"status", 502}, {"commit", true}});
+    TaskProbe<bool> paying(finished(showPaymentOf(refund)));
+    tenderCash(60);
+    EXPECT_FALSE(confirmMessageDialog().isEmpty());
+    EXPECT_TRUE(paymentWrites().isEmpty());
+    ASSERT_TRUE(paymentScreen() && paymentScreen()->confirmButton());
+    tap(paymentScreen()->confirmButton());
+    ASSERT_TRUE(waitUntil([&paying] { return paying.done(); })) << messages.join(u'|').toStdString();
+
+    const QList<Json> sent = sentBodies(QStringLiteral("/api/arneed/insert-and-pay"));
+    ASSERT_EQ(sent.size(), 2);
+    const std::string requestId = sent.at(0).at("paymentReq").at("requestID").get<std::string>();
+    EXPECT_EQ(sent.at(1).at("paymentReq").at("requestID"), requestId);
+    const Json made = cloudBill(requestId.c_str());
+    ASSERT_TRUE(made.is_object());
+    EXPECT_EQ(made.value("billCode", Json()), "0220");
+    EXPECT_EQ(paymentWrites(), (QList<std::pair<QString, qint64>>{{QStringLiteral("PAY-INV-821"), 1}}));
+
+    // The copy here carries the cloud's number and no push takes it up.
+    const Json copies = sqliteCli(dbFile(), QStringLiteral("SELECT needBillCode FROM %1 WHERE clientNeedBillID = '%2'")
+                                                .arg(ArNeedBillLocal::tableName(), QString::fromStdString(requestId)));
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies.at(0).at("needBillCode"), made.at("needBillCode"));
+    ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
+    DataBaseSyncXService sync;
+    const ApiResponse<int> pushed = awaitTask(sync.pushCustomData({ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName()}));
+    ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+    for (const Json &taken : sim().admin("GET", QStringLiteral("receipts/datasync/local-datas")))
+        EXPECT_FALSE(PosJson::toQString(taken.at("key")).endsWith(QString::fromStdString(requestId)))
+            << taken.at("key").dump();
 }
 
 } // namespace ar_payment_screen_test
