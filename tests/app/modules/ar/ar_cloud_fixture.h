@@ -5,6 +5,10 @@
 #include "support/cloud_sim/cloud_sim_fixture.h"
 
 #include "core/user_notice.h"
+#include "data/application/data_sync/data_base_sync_x_service.h"
+#include "data/application/data_sync/data_sync_monitor_x_service.h"
+#include "data/business/ar_need_bill_local.h"
+#include "data/business/sales_payment_bill_local.h"
 #include "data/basic/customer_brief.h"
 #include "data/infrastructure/cctv_launcher.h"
 #include "data/model/sales/order_view_model.h"
@@ -121,6 +125,7 @@ public:
         SalesWindowFixture::TearDown();
         ServiceLocator::remove<PaymentViewModel>();
         ServiceLocator::remove<OrderViewModel>();
+        ServiceLocator::remove<DataSyncMonitorXService>();
     }
 
     static CloudSimProcess &sim() { return CloudSimProcess::instance(); }
@@ -221,6 +226,27 @@ public:
         for (Json &bill : bills)
             bill["$dept"] = "D1";
         sim().admin("POST", QStringLiteral("rows/ar-needs"), bills);
+    }
+
+    // The terminal's upload of its receivable bills and their payments.
+    static ApiResponse<int> pushReceivables()
+    {
+        if (!ServiceLocator::find<DataSyncMonitorXService>())
+            ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
+        DataBaseSyncXService sync;
+        return awaitTask(sync.pushCustomData({ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName()}));
+    }
+
+    // How often the simulator took the local document of that kind (4 a
+    // bill, 5 a payment) and key.
+    static int received(const char *kind, const QString &key)
+    {
+        const QString wanted = QString::fromLatin1(kind) + QLatin1Char('|') + key;
+        int count = 0;
+        for (const Json &taken : sim().admin("GET", QStringLiteral("receipts/datasync/local-datas")))
+            if (PosJson::toQString(taken.at("key")) == wanted)
+                count += int(taken.at("receipts").get<qint64>());
+        return count;
     }
 
     static Json cloudBill(const char *clientId)

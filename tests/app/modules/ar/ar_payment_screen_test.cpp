@@ -3,10 +3,6 @@
 #include "support/task_probe.h"
 
 #include "core/overlay_layer.h"
-#include "data/application/data_sync/data_base_sync_x_service.h"
-#include "data/application/data_sync/data_sync_monitor_x_service.h"
-#include "data/business/ar_need_bill_local.h"
-#include "data/business/sales_payment_bill_local.h"
 #include "dataservices/ar_need_bill_service.h"
 #include "dataservices/settlement_data_service.h"
 #include "modules/ar/ar_payment_handover.h"
@@ -248,13 +244,11 @@ TEST_F(ArPaymentScreenTest, AnInvoicePaidInCashIsSettledInTheListAndAfterThePush
     }));
 
     // The push takes the payment up; the cloud's closing then has nothing of it.
-    ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
     for (int run = 0; run < 2; ++run) {
-        DataBaseSyncXService sync;
-        const ApiResponse<int> pushed =
-            awaitTask(sync.pushCustomData({ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName()}));
+        const ApiResponse<int> pushed = pushReceivables();
         ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
     }
+    EXPECT_EQ(received("5", requestId), 1);
     EXPECT_TRUE(closableInvoices().isEmpty());
     EXPECT_DOUBLE_EQ(cloudBill("L1").value("ePayAmount", 0.0), 100.0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
@@ -452,13 +446,10 @@ TEST_F(ArPaymentScreenTest, ACloudRefundRetriedAfterALostAnswerMakesOneNoteMarks
                                                 .arg(ArNeedBillLocal::tableName(), QString::fromStdString(requestId)));
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies.at(0).at("needBillCode"), made.at("needBillCode"));
-    ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
-    DataBaseSyncXService sync;
-    const ApiResponse<int> pushed = awaitTask(sync.pushCustomData({ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName()}));
+    const ApiResponse<int> pushed = pushReceivables();
     ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
-    for (const Json &taken : sim().admin("GET", QStringLiteral("receipts/datasync/local-datas")))
-        EXPECT_FALSE(PosJson::toQString(taken.at("key")).endsWith(QString::fromStdString(requestId)))
-            << taken.at("key").dump();
+    EXPECT_EQ(received("4", QString::fromStdString(requestId)), 0);
+    EXPECT_EQ(received("5", QString::fromStdString(requestId)), 0);
 }
 
 } // namespace ar_payment_screen_test
