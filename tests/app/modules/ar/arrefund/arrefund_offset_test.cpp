@@ -19,6 +19,13 @@ namespace arrefund_offset_test {
 
 using namespace ar_test;
 
+// True once the panel's dialog has closed.
+QCoro::Task<bool> closedOf(QCoro::Task<std::any> dialog)
+{
+    (void)co_await std::move(dialog);
+    co_return true;
+}
+
 // A credit note of -30 whose coupon of -10 went back with it (so -10 is
 // paid and -20 left), and two open invoices of the customer on the shop's
 // file.
@@ -89,10 +96,7 @@ TEST_F(ArRefundOffsetTest, CloseAsksFirstOnlyWhereTheSourceWantsIt)
         CreditNoteOffsetSource source(offset, note, sale, asks);
         auto *panel = new ArRefundAfterCreditWidget(source, note, QString(), {});
         const QPointer<ArRefundAfterCreditWidget> shown(panel);
-        TaskProbe<bool> closed([](QCoro::Task<std::any> dialog) -> QCoro::Task<bool> {
-            (void)co_await std::move(dialog);
-            co_return true;
-        }(AppDialog::show(panel)));
+        TaskProbe<bool> closed(closedOf(AppDialog::show(panel)));
         FakeClock::drainEvents();
         tap(panel->closeButton());
         FakeClock::drainEvents();
@@ -128,10 +132,7 @@ TEST_F(ArRefundOffsetTest, ABookingRefusedByTheDatabaseLeavesNothingBookedAndThe
 
     CreditNoteOffsetSource source(offset, note, sale, false);
     auto *panel = new ArRefundAfterCreditWidget(source, note, QString(), {});
-    TaskProbe<bool> closed([](QCoro::Task<std::any> dialog) -> QCoro::Task<bool> {
-        (void)co_await std::move(dialog);
-        co_return true;
-    }(AppDialog::show(panel)));
+    TaskProbe<bool> closed(closedOf(AppDialog::show(panel)));
     FakeClock::drainEvents();
     tap(panel->okButton());
     const auto topButton = [](const char *name) -> AppButton * {
