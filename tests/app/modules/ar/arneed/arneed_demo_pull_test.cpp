@@ -1,4 +1,4 @@
-#include "plugin_infrastructure/dataservices/data_service_fixture.h"
+#include "support/sales/demo_shop_fixture.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/sales/sales_database.h"
 
@@ -14,13 +14,11 @@ namespace arneed_demo_pull_test {
 
 // The demo shop D001 after the terminal's own pull of its receivable bills,
 // on the day the simulator made them.
-class ArNeedDemoPullTest : public DataServiceFixture {
+class ArNeedDemoPullTest : public DemoShopFixture {
 protected:
     void SetUp() override
     {
-        moreTableDefines = SalesDatabase::saleTableDefines();
-        DataServiceFixture::SetUp();
-        SalesDatabase::openForFixture(dbFile(), clock.clock(), moreTableDefines, dataServiceManager());
+        DemoShopFixture::SetUp();
         if (HasFatalFailure())
             return;
         const QDateTime seeded = TimeText::parse(
@@ -31,7 +29,7 @@ protected:
     {
         list.reset();
         FakeClock::drainEvents();
-        DataServiceFixture::TearDown();
+        DemoShopFixture::TearDown();
     }
 
     static ApiResponse<int> pullBills()
@@ -47,7 +45,6 @@ protected:
         return ApiResponse<int>::failure(QStringLiteral("no pull of the receivable bills"));
     }
 
-    ScopedFakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(11, 0), Qt::UTC)};
     std::shared_ptr<ArNeedListController> list;
     QStringList messages;
 };
