@@ -85,7 +85,6 @@ public:
         list->showMessage = [this](QString text) { return keepMessage(std::move(text)); };
         awaitTask(list->start(std::move(arguments)));
         awaitTask(list->fetchArNeedListData());
-        EXPECT_TRUE(waitUntil([this] { return list->state.currentNeed.value().needBillCode.has_value(); }));
         return *list;
     }
 
@@ -210,48 +209,74 @@ public:
 
 TEST_F(ArPaymentScreenTest, AnInvoicePaidInCashIsSettledInTheListAndAfterThePushLeavesTheClosing)
 {
-    // An invoice made here and uploaded before: 100.00 with 30.00 paid.
-    const Json bill = invoice("L1", "INV-L1", 100, 30);
-    putCloudBills(Json::array({bill}));
-    ArNeedBillLocal stored = ArNeedBillLocal::fromDTO(ArNeedBillDTO::fromJson(bill));
-    stored.syncStatus = 2;
-    ASSERT_EQ(awaitTask(dbDataProvider().add<ArNeedBillLocal>(stored)), 1);
-    ASSERT_EQ(closableInvoices(), QStringList{QStringLiteral("INV-L1")});
+    // Invoices of 100.00 made here: one uploaded before with 30.00 paid, one
+    // unpaid going up in the same push as its payment (a bill's upload
+    // carries no paid amount: the cloud counts the payments it is sent).
+    const struct {
+        const char *name;
+        const char *id;
+        const char *code;
+        bool uploadedBefore;
+        double paidBefore;
+    } cases[] = {{"uploaded before", "L1", "INV-L1", true, 30}, {"not uploaded yet", "L2", "INV-L2", false, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json bill = invoice(c.id, c.code, 100, c.paidBefore);
+        const double due = 100 - c.paidBefore;
+        ArNeedBillLocal stored = ArNeedBillLocal::fromDTO(ArNeedBillDTO::fromJson(bill));
+        stored.syncStatus = c.uploadedBefore ? 2 : 1;
+        if (c.uploadedBefore)
+            putCloudBills(Json::array({bill}));
+        ASSERT_EQ(awaitTask(dbDataProvider().add<ArNeedBillLocal>(stored)), 1);
+        EXPECT_EQ(closableInvoices().contains(QLatin1String(c.code)), c.uploadedBefore);
 
-    ArNeedListController &bills = openList(ArNeedListArgs{});
-    ASSERT_FALSE(bills.state.isFromCloud.value());
-    TaskProbe<bool> paying(finished(bills.pressPayment()));
-    ASSERT_TRUE(waitUntil([this] { return paymentScreen() != nullptr; }));
-    const std::shared_ptr<PaymentViewModel> payment = ServiceLocator::get<PaymentViewModel>();
-    EXPECT_DOUBLE_EQ(payment->salesAmount.value(), 100.0);
-    EXPECT_DOUBLE_EQ(payment->paidAmount.value(), 30.0);
-    ASSERT_TRUE(payment->paymentRequestID);
-    const QString requestId = *payment->paymentRequestID;
-    const double tendered = tenderCash(70);
-    ASSERT_TRUE(waitUntil([&paying] { return paying.done(); })) << messages.join(u'|').toStdString();
-    EXPECT_EQ(window->navigator()->currentRoute(), QStringLiteral("/tabs"));
+        ArNeedListController &bills = openList(ArNeedListArgs{});
+        ASSERT_FALSE(bills.state.isFromCloud.value());
+        const auto rowOf = [&bills](const char *code) {
+            const QList<ArNeedBillDTO> shown = bills.state.needList.value();
+            for (int row = 0; row < shown.size(); ++row)
+                if (shown.at(row).needBillCode == QLatin1String(code))
+                    return row;
+            return -1;
+        };
+        ASSERT_GE(rowOf(c.code), 0);
+        awaitTask(bills.selectRow(rowOf(c.code)));
+        TaskProbe<bool> paying(finished(bills.pressPayment()));
+        ASSERT_TRUE(waitUntil([this] { return paymentScreen() != nullptr; }));
+        const std::shared_ptr<PaymentViewModel> payment = ServiceLocator::get<PaymentViewModel>();
+        EXPECT_DOUBLE_EQ(payment->salesAmount.value(), 100.0);
+        EXPECT_DOUBLE_EQ(payment->paidAmount.value(), c.paidBefore);
+        ASSERT_TRUE(payment->paymentRequestID);
+        const QString requestId = *payment->paymentRequestID;
+        const double tendered = tenderCash(due);
+        ASSERT_TRUE(waitUntil([&paying] { return paying.done(); })) << messages.join(u'|').toStdString();
+        EXPECT_EQ(window->navigator()->currentRoute(), QStringLiteral("/tabs"));
 
-    // One booking of the bill's payment, the 70.00 due (and any change).
-    const auto booked = storedPayments();
-    ASSERT_EQ(booked.size(), 1);
-    EXPECT_EQ(std::get<0>(booked.first()), requestId);
-    EXPECT_EQ(std::get<1>(booked.first()), 6);
-    EXPECT_DOUBLE_EQ(std::get<2>(booked.first()), 70.0) << "tendered " << tendered;
-    EXPECT_FALSE(payment->paymentRequestID);
-    ASSERT_TRUE(waitUntil([&bills] {
-        const QList<ArNeedBillDTO> shown = bills.state.needList.value();
-        return shown.size() == 1 && shown.first().isPaid();
-    }));
+        // One booking of the bill's payment, what was due (and any change).
+        QList<std::tuple<QString, qint64, double>> booked;
+        for (const auto &row : storedPayments())
+            if (std::get<0>(row) == requestId)
+                booked.append(row);
+        ASSERT_EQ(booked.size(), 1);
+        EXPECT_EQ(std::get<1>(booked.first()), 6);
+        EXPECT_DOUBLE_EQ(std::get<2>(booked.first()), due) << "tendered " << tendered;
+        EXPECT_FALSE(payment->paymentRequestID);
+        ASSERT_TRUE(waitUntil([&] {
+            const int row = rowOf(c.code);
+            return row >= 0 && bills.state.needList.value().at(row).isPaid();
+        }));
 
-    // The push takes the payment up; the cloud's closing then has nothing of it.
-    for (int run = 0; run < 2; ++run) {
-        const ApiResponse<int> pushed = pushReceivables();
-        ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+        // The push takes the payment up, counted once on the bill; the
+        // cloud's closing then has nothing of it.
+        for (int run = 0; run < 2; ++run) {
+            const ApiResponse<int> pushed = pushReceivables();
+            ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+        }
+        EXPECT_EQ(received("5", requestId), 1);
+        EXPECT_FALSE(closableInvoices().contains(QLatin1String(c.code)));
+        EXPECT_DOUBLE_EQ(cloudBill(c.id).value("ePayAmount", 0.0), 100.0);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
     }
-    EXPECT_EQ(received("5", requestId), 1);
-    EXPECT_TRUE(closableInvoices().isEmpty());
-    EXPECT_DOUBLE_EQ(cloudBill("L1").value("ePayAmount", 0.0), 100.0);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
 TEST_F(ArPaymentScreenTest, AConfirmationWhoseAnswerIsLostIsBookedOnceWhenConfirmedAgain)
@@ -262,6 +287,8 @@ TEST_F(ArPaymentScreenTest, AConfirmationWhoseAnswerIsLostIsBookedOnceWhenConfir
     arguments.cusCode = QStringLiteral("C0005");
     arguments.clientCusID = QStringLiteral("CC5");
     ArNeedListController &bills = openList(arguments);
+    // The one bill found opens by itself.
+    ASSERT_TRUE(waitUntil([&bills] { return bills.state.currentNeed.value().needBillCode.has_value(); }));
     // The cloud books the first payment, but the terminal hears a failure.
     sim().admin("POST", QStringLiteral("faults"),
                 Json{{"path", "arneed/payment"}, {"effect", "status"}, {"status", 502}, {"commit", true}});
