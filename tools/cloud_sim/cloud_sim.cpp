@@ -7,6 +7,7 @@
 #include "common/logging/log_util.h"
 #include "common/pos_error.h"
 #include "demo_catalogue.h"
+#include "sim_ar_pay.h"
 #include "sim_http.h"
 #include "sim_loyalty.h"
 #include "sim_numbering.h"
@@ -826,9 +827,14 @@ ServerReply CloudSim::localDataReply(const ServerRequest &request)
     QString dept = text(body, "deptCode");
     if (dept.isEmpty())
         dept = callerOf(request).dept;
+    // A receivable payment settles its bill on its first upload only.
+    const bool firstUpload = !m_store->get(collection->name, requestId);
     putRow(*collection, row, dept);
     if (*type == 5)
         SimLoyalty::applyDepositPayment(*m_store, m_options.merchant, row);
+    if (*type == 5 && firstUpload)
+        if (std::optional<Json> paid = SimArPay::billPaidByUpload(*m_store, row, dept))
+            putRow(*ResourceTable::collection(SimArPay::needs), std::move(*paid), dept);
     m_store->addReceipt(QStringLiteral("datasync/local-datas"),
                         QStringLiteral("%1|%2").arg(*type).arg(requestId));
     Json result = Json::object();

@@ -106,6 +106,22 @@ std::optional<Json> findNeed(const SimStore &store, const QString &dept,
     return std::nullopt;
 }
 
+std::optional<Json> billPaidByUpload(const SimStore &store, const Json &document,
+                                     const QString &dept)
+{
+    constexpr qint64 billPayment = 6;
+    const Json payment = document.value("paymentReq", Json());
+    if (!payment.is_object() || payment.value("buzType", Json()) != Json(billPayment))
+        return std::nullopt;
+    const QString code = SimHttp::text(payment, "needBillCode");
+    if (code.trimmed().isEmpty())
+        return std::nullopt;
+    const std::optional<Json> bill = findNeed(store, dept, code);
+    if (!bill)
+        return std::nullopt;
+    return paidBill(*bill, payment);
+}
+
 } // namespace SimArPay
 
 void CloudSim::addArPayRoutes(HttpRouter &api)

@@ -25,5 +25,9 @@ Json paidBill(Json bill, const Json &payment);
 // The department's bill of that code, as stored.
 std::optional<Json> findNeed(const SimStore &store, const QString &dept,
                              const QString &needBillCode);
+// The department's bill after an uploaded payment document of a bill
+// (business type 6, naming its bill's code); nothing for other payments.
+std::optional<Json> billPaidByUpload(const SimStore &store, const Json &document,
+                                     const QString &dept);
 
 } // namespace SimArPay

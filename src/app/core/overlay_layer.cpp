@@ -112,7 +112,7 @@ void OverlayLayer::place(OverlayEntry *entry) const
     entry->adjustSize();
     const QSize size = entry->size().boundedTo(area.size());
     // Toasts and snack bars sit at the bottom centre.
-    entry->setGeometry(QRect(QPoint(area.center().x() - size.width() / 2,
+    entry->setGeometry(QRect(QPoint(area.x() + (area.width() - size.width()) / 2,
                                     area.bottom() - size.height() + 1),
                              size));
 }

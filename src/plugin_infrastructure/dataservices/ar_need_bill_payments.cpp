@@ -289,7 +289,12 @@ ArNeedBillService::_serverNodeCommitArNeed(ArNeedAddPayReq request)
                     QList<ArNeedBillItemDTO> &lines = *invoice.items;
                     const auto match =
                         std::find_if(lines.begin(), lines.end(), [&](const ArNeedBillItemDTO &l) {
-                            return l.referSubID == line.referSubID;
+                            // By the sales line; a line without one by the
+                            // invoice line it names, never two absent ids.
+                            if (line.referSubID)
+                                return l.referSubID == line.referSubID;
+                            return line.referNeedBillSubID.has_value() &&
+                                   l.needBillSubID == line.referNeedBillSubID;
                         });
                     if (match == lines.end())
                         co_return Answer::failure(

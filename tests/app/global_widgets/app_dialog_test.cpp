@@ -109,6 +109,31 @@ TEST_F(AppDialogTest, TheIndicatorAbsorbsPressesOnThePage)
     EXPECT_EQ(presses, 1);
 }
 
+TEST_F(AppDialogTest, AToastLeavesTheTapsToTheDialogUnderIt)
+{
+    TaskProbe<bool> dialog(messageThenDone(QStringLiteral("Printer offline"), {}));
+    FakeClock::drainEvents();
+    OverlayEntry *message = window.overlays()->topmost();
+    ASSERT_NE(message, nullptr);
+    AppLoading::showToast(QStringLiteral("Exceed the actual payment amount."));
+    FakeClock::drainEvents();
+    ASSERT_TRUE(AppLoading::isShowing());
+    // Tapped where the toast lies, and on the dialog's own button.
+    // It lies over the whole window, its text in the middle.
+    OverlayEntry *toast = AppLoading::current();
+    EXPECT_EQ(toast->geometry(), QRect(QPoint(0, 0), toast->parentWidget()->size()));
+    const QWidget *box = toast->findChild<QWidget *>(QStringLiteral("loadingBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_LE(std::abs(box->geometry().center().y() - toast->height() / 2), 1);
+    EXPECT_NE(window.childAt(toast->geometry().center()), toast);
+    auto *ok = message->findChild<AppButton *>(QStringLiteral("confirm"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    FakeClock::drainEvents();
+    EXPECT_TRUE(dialog.done());
+    EXPECT_TRUE(AppLoading::isShowing());
+}
+
 TEST_F(AppDialogTest, MessageDialogTakesTheLoadingOverlayDownFirst)
 {
     AppLoading::show();

@@ -361,6 +361,26 @@ TEST_P(ArNeedBillPaymentsTest, ACreditNoteBooksItsRefundOnTheInvoiceOnce)
     EXPECT_EQ(everything(), once);
 }
 
+TEST_P(ArNeedBillPaymentsTest, LinesWithoutASalesLineAreBookedOnTheInvoiceLineTheyName)
+{
+    const QString invoiceCode =
+        committed(request(QStringLiteral("INV1"), 1, {{"P1", 1, 10, 0}, {"P2", 2, 20, 0}}, QList<Pay>{{"CASH", 30}}));
+    const Json stored = bill(invoiceCode)["bill"]["items"];
+    ASSERT_EQ(stored.size(), 2u);
+    ArNeedAddPayReq note = request(QStringLiteral("CN1"), 3, {{"P1", -1, -10, 0}, {"P2", -2, -20, 0}}, std::nullopt, 1,
+                                   invoiceCode);
+    for (int line = 0; line < 2; ++line)
+        (*note.needReq->items)[line].referNeedBillSubID = stored[line].at("needBillSubID").get<qint64>();
+    ASSERT_TRUE(addAndPay(note).hasSuccessData());
+    const Json items = bill(invoiceCode)["bill"]["items"];
+    EXPECT_EQ(items[0]["eRefundQuantity"], 1.0);
+    EXPECT_EQ(items[1]["eRefundQuantity"], 2.0);
+
+    // A line naming neither matches none: two absent ids are no match.
+    const auto unnamed = addAndPay(request(QStringLiteral("CN2"), 3, {{"P1", -1, -10, 0}}, std::nullopt, 1, invoiceCode));
+    EXPECT_THAT(unnamed.message.toStdString(), HasSubstr("matches no line"));
+}
+
 TEST_P(ArNeedBillPaymentsTest, ACreditNoteThatCannotBeBookedOnItsInvoiceWritesNothing)
 {
     const QString invoiceCode = committed(invoice());

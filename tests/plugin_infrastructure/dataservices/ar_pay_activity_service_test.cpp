@@ -191,11 +191,14 @@ TEST(ArPayActivityMergerTest, SecondListAddsOnlyWhatTheFirstLacks)
     for (const ArPayActivityBrief &a : merged)
         shown.append(QString::number(a.payActivityID.value_or(-1)) + QLatin1Char('/') +
                      a.requestID.value_or(QString()));
-    EXPECT_THAT(shown, ElementsAre("1/R1", "2/", "8/R3", "-1/R2"));
+    // 8 and 9 are two tenders of one payment read: both stay.
+    EXPECT_THAT(shown, ElementsAre("1/R1", "2/", "8/R3", "9/R3", "-1/R2"));
 
     EXPECT_TRUE(
         ArPayActivityMerger::merge(QList{activity(std::nullopt, "R1")}, std::nullopt).isEmpty());
-    EXPECT_EQ(ArPayActivityMerger::merge(std::nullopt, second).size(), 5);
+    EXPECT_EQ(ArPayActivityMerger::merge(std::nullopt, second).size(), 6);
+    // The same activity read twice is taken once.
+    EXPECT_EQ(ArPayActivityMerger::merge(std::nullopt, QList{activity(8, "R3"), activity(8, "R3")}).size(), 1);
 }
 
 class ArPayActivityCloudTest : public CloudSimFixture {};

@@ -111,13 +111,17 @@ private:
     ClockTimer m_timer;
 };
 
-// The toast's own timer, which ends with the entry.
+// The toast's own timer, which ends with the entry. A toast only tells: it
+// lies over the whole window with its text in the middle, and the page or
+// dialog under it keeps taking the taps while it shows.
 class ToastEntry : public OverlayEntry {
 public:
     ToastEntry()
-        : OverlayEntry(true)
+        : OverlayEntry(false)
     {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    QSize sizeHint() const override { return parentWidget() ? parentWidget()->size() : OverlayEntry::sizeHint(); }
     ClockTimer timer;
 };
 

@@ -10,9 +10,10 @@
 class ArPayActivityMerger {
 public:
     // The first list's activities that have an id, then each of the second's
-    // unless one already taken has an id and shares its id or its request id
-    // (two empty request ids count as the same). Callers pass what the
-    // document carries first and what was read second.
+    // unless one of those shares its id or its request id (two empty request
+    // ids count as the same), or one taken before has its id. The tenders of
+    // one payment share its request id: all of them are kept. Callers pass
+    // what the document carries first and what was read second.
     static QList<ArPayActivityBrief> merge(const std::optional<QList<ArPayActivityBrief>> &first,
                                            const std::optional<QList<ArPayActivityBrief>> &second);
 };

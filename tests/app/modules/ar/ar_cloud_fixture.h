@@ -1,14 +1,21 @@
 #pragma once
 
+#include "app/modules/sale/payment/payment_test_support.h"
 #include "app/modules/sale/sales_window_fixture.h"
 #include "support/cloud_sim/cloud_sim_fixture.h"
 
 #include "core/user_notice.h"
+#include "data/application/data_sync/data_base_sync_x_service.h"
+#include "data/application/data_sync/data_sync_monitor_x_service.h"
+#include "data/business/ar_need_bill_local.h"
+#include "data/business/sales_payment_bill_local.h"
 #include "data/basic/customer_brief.h"
 #include "data/infrastructure/cctv_launcher.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
+#include "global_widgets/buttons/app_button.h"
 #include "global_widgets/loading/app_loading.h"
+#include "modules/sale/payment/screen_new_widget.h"
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
 #include "support/task_probe.h"
@@ -42,6 +49,12 @@ inline Json invoice(const char *id, const char *code, double amount, double paid
     return bill;
 }
 
+// A credit note of C0005, made by a refund.
+inline Json credit(const char *id, const char *code, double amount)
+{
+    return invoice(id, code, amount, 0, {{"needType", 3}, {"billCode", "0220"}});
+}
+
 inline QCoro::Task<bool> finished(QCoro::Task<> task)
 {
     co_await std::move(task);
@@ -70,7 +83,7 @@ public:
         storeRows<SettlementBrief>(Json::array({
             {{"ssCode", "CASH"}, {"ssName", "Cash"}, {"kind", 3}},
             {{"ssCode", "CHG"}, {"ssName", "Change"}, {"kind", 1}},
-            {{"ssCode", "ACCOUNT"}, {"ssName", "Account"}, {"kind", 6}},
+            {{"ssCode", "ACCOUNT"}, {"ssName", "Account"}, {"kind", 6}, {"showOnSelectPanel", true}},
             {{"ssCode", "CN"}, {"ssName", "Credit note"}, {"kind", 8}},
             {{"ssCode", "DEP"}, {"ssName", "Deposit"}, {"kind", 3}, {"linkToDevice", 7}},
             {{"ssCode", "OLD"}, {"ssName", "Old card"}, {"kind", 3}, {"stopFlag", 1}},
@@ -106,11 +119,13 @@ public:
 
     void TearDown() override
     {
+        PaymentConfirm::resetOutputs();
         UserNotice::bind({});
         CctvLauncher::setCurrent(nullptr);
         SalesWindowFixture::TearDown();
         ServiceLocator::remove<PaymentViewModel>();
         ServiceLocator::remove<OrderViewModel>();
+        ServiceLocator::remove<DataSyncMonitorXService>();
     }
 
     static CloudSimProcess &sim() { return CloudSimProcess::instance(); }
@@ -132,6 +147,44 @@ public:
         window->navigator()->setRoutes(std::move(routes));
         window->navigator()->offAllNamed(RouteSettings{QStringLiteral("/tabs"), {}});
         FakeClock::drainEvents();
+    }
+
+    // The app's payment screens, and its rows of these routes, in place of
+    // the stand-ins; a confirmed payment opens no drawer, prints nothing and
+    // shows no result page.
+    void useRealPaymentScreens(QStringList more = {})
+    {
+        quietPaymentOutputs();
+        more << QStringLiteral("/payment") << QStringLiteral("/couponpayment");
+        showRoutesOverSales(more);
+    }
+
+    ScreenNewWidget *paymentScreen() const { return window->findChild<ScreenNewWidget *>(); }
+
+    // On the shown payment screen: the first cash key that covers due, then
+    // confirm. The amount tendered; 0 when the screen or a key is missing.
+    double tenderCash(double due)
+    {
+        if (!waitUntil([this] { return paymentScreen() != nullptr && !AppLoading::isShowing(); })) {
+            ADD_FAILURE() << "no payment screen; " << messages.join(u'|').toStdString();
+            return 0;
+        }
+        ScreenNewWidget *screen = paymentScreen();
+        QStringList keys;
+        AppButton *key = cashKeyCovering(*screen, due, keys);
+        if (!key) {
+            ADD_FAILURE() << "no cash key for " << due << " among " << keys.join(u',').toStdString();
+            return 0;
+        }
+        const double tendered = key->text().toDouble();
+        tap(key);
+        AppButton *confirm = screen->confirmButton();
+        if (!confirm) {
+            ADD_FAILURE() << "no confirm button";
+            return 0;
+        }
+        tap(confirm);
+        return tendered;
     }
 
     // Runs a hand-over until the payment screen opens, leaves it unpaid and
@@ -173,6 +226,27 @@ public:
         for (Json &bill : bills)
             bill["$dept"] = "D1";
         sim().admin("POST", QStringLiteral("rows/ar-needs"), bills);
+    }
+
+    // The terminal's upload of its receivable bills and their payments.
+    static ApiResponse<int> pushReceivables()
+    {
+        if (!ServiceLocator::find<DataSyncMonitorXService>())
+            ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
+        DataBaseSyncXService sync;
+        return awaitTask(sync.pushCustomData({ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName()}));
+    }
+
+    // How often the simulator took the local document of that kind (4 a
+    // bill, 5 a payment) and key.
+    static int received(const char *kind, const QString &key)
+    {
+        const QString wanted = QString::fromLatin1(kind) + QLatin1Char('|') + key;
+        int count = 0;
+        for (const Json &taken : sim().admin("GET", QStringLiteral("receipts/datasync/local-datas")))
+            if (PosJson::toQString(taken.at("key")) == wanted)
+                count += int(taken.at("receipts").get<qint64>());
+        return count;
     }
 
     static Json cloudBill(const char *clientId)

@@ -5,6 +5,7 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/form/app_dialog_form.h"
 #include "global_widgets/input/app_input_field.h"
+#include "modules/ar/arclose/arclose_controller.h"
 #include "modules/ar/arclose/history/arclose_history_controller.h"
 #include "modules/ar/arclose/history/widgets/arclose_history_screen_widget.h"
 #include "modules/ar/arneed/arneed_list_controller.h"
@@ -273,6 +274,64 @@ TEST_F(ArPrintMailTest, AShownClosingPrintsItsPaymentTicketAndMailsTheA4)
 
     run(controller->sendEmailAction());
     expectMailedToTheCustomer("Harbour Deli Payment Receipt");
+}
+
+TEST_F(ArPrintMailTest, AClosingPaidOnThePaymentScreenIsListedWithItsNoteAndItsDetailPrintsTheTicket)
+{
+    putCloudBills(Json::array({invoice("X1", "INV-1", 100, 0), invoice("X2", "INV-2", 50, 0)}));
+    storeTemplate("pos-payment-receipt-v2", 4, QStringLiteral(R"({"commands": [
+        {"type": "text", "content": "{{pageTitle}}"},
+        {"type": "loop", "dataPath": "matchNeedList", "template": [
+            {"type": "text", "content": "{{item.needBillCode}} {{item.payAmount}}"}]},
+        {"type": "cutPaper"}]})"));
+    useRealPaymentScreens();
+    auto closing = std::make_shared<ArCloseController>();
+    closing->navigator = window->navigator();
+    closing->showMessage = keepMessage();
+    ArCloseArgs arguments;
+    arguments.cusCode = QStringLiteral("C0005");
+    arguments.cusName = QStringLiteral("Harbour Trading");
+    closing->start(arguments);
+    awaitTask(closing->fetchData());
+    ASSERT_EQ(closing->closeItems.size(), 2);
+    closing->onItemToggle(0);
+    closing->onItemToggle(1);
+    TaskProbe<bool> paying(finished(closing->onConfirm()));
+    ASSERT_TRUE(waitUntil([this] { return paymentScreen() != nullptr; }));
+    const std::shared_ptr<PaymentViewModel> payment = ServiceLocator::get<PaymentViewModel>();
+    EXPECT_DOUBLE_EQ(payment->salesAmount.value(), 150.0);
+    EXPECT_EQ(payment->paymentType, 4);
+    ASSERT_TRUE(payment->paymentRequestID);
+    const std::string requestId = payment->paymentRequestID->toStdString();
+    tenderCash(150);
+    ASSERT_TRUE(waitUntil([&paying] { return paying.done(); })) << messages.join(u'|').toStdString();
+
+    // The note first, then the close under the note's request id.
+    QStringList order;
+    for (const Json &entry : sim().admin("GET", QStringLiteral("requests"))) {
+        const QString path = PosJson::toQString(entry.at("path"));
+        if (path == QLatin1String("/api/arpaymentnote/batch-save") || path == QLatin1String("/api/arclose"))
+            order.append(path);
+    }
+    EXPECT_EQ(order, (QStringList{"/api/arpaymentnote/batch-save", "/api/arclose"}));
+    const QList<Json> notes = sentBodies(QStringLiteral("/api/arpaymentnote/batch-save"));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.first().at("buzType"), 4);
+    EXPECT_EQ(notes.first().at("requestID"), requestId);
+    EXPECT_EQ(sentBodies(QStringLiteral("/api/arclose")).first().at("requestID"), requestId);
+    EXPECT_TRUE(closing->closeItems.isEmpty());
+
+    auto history = std::make_shared<ArCloseHistoryController>();
+    history->showMessage = keepMessage();
+    history->start(ArCloseHistoryArgs{QStringLiteral("C0005")});
+    awaitTask(history->fetchRecordList());
+    ASSERT_EQ(history->state.recordList.size(), 1);
+    EXPECT_EQ(history->state.recordList.first().requestID, QString::fromStdString(requestId));
+    awaitTask(history->selectRow(0));
+    run(history->doPrintAction(PrintContentTypes::printTicket));
+    EXPECT_EQ(printedLines(1).join(u'|').toStdString(), "PAYMENT RECEIPT|INV-1 " + NumberDisplay::toMoneyString(100.0).toStdString()
+                                                           + "|INV-2 " + NumberDisplay::toMoneyString(50.0).toStdString());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
 } // namespace ar_print_mail_test

@@ -11,11 +11,6 @@ namespace arclose_controller_test {
 
 using namespace ar_test;
 
-Json credit(const char *id, const char *code, double amount)
-{
-    return invoice(id, code, amount, 0, {{"needType", 3}, {"billCode", "0220"}});
-}
-
 // The closing controller of customer C0005 over the simulator's bills.
 class ArCloseControllerTest : public ArCloudFixture {
 public:

@@ -188,5 +188,28 @@ TEST_F(ArNeedListPageTest, AChangedDateSearchesNothingUntilTheSearchButton)
     EXPECT_FALSE(page->listPane()->searchArea() == nullptr);
 }
 
+TEST_F(ArNeedListPageTest, WithoutTheRefundRightNoCreditNoteIsOfferedAndNoLoadAsksForIt)
+{
+    options().authSettings.userFunctions = QStringList{QStringLiteral("Pos_CheckOut")};
+    storeBills(Json::array({localBill("L1", "INV-1", 100, 40), localBill("L2", "INV-2", 30, 0)}));
+    ArNeedListPage *page = open();
+    ASSERT_TRUE(page);
+    tapRow(page, 0);
+    EXPECT_TRUE(page->paymentButton()->isVisible());
+    EXPECT_FALSE(page->creditNoteButton()->isVisible());
+    // A second load asks nothing either: no dialog, no message.
+    tap(page->listPane()->findChild<AppButton *>(QStringLiteral("search")));
+    flushDatabase();
+    EXPECT_FALSE(controller().state.canRefund.value());
+    EXPECT_FALSE(page->creditNoteButton()->isVisible());
+    EXPECT_EQ(window->overlays()->count(), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    // With the right the same bill offers it.
+    options().authSettings.userFunctions->append(QStringLiteral("Pos_Refund"));
+    tap(page->listPane()->findChild<AppButton *>(QStringLiteral("search")));
+    EXPECT_TRUE(waitUntil([page] { return page->creditNoteButton()->isVisible(); }));
+}
+
 } // namespace arneed_list_page_test
 } // namespace

@@ -14,11 +14,6 @@ namespace aroutstanding_test {
 
 using namespace ar_test;
 
-Json credit(const char *id, const char *code, double amount)
-{
-    return invoice(id, code, amount, 0, {{"needType", 3}, {"billCode", "0220"}});
-}
-
 // The matching of C0005's open lines against the simulator, opened as the
 // payment screen opens it.
 class ArOutstandingTest : public ArCloudFixture {

@@ -292,6 +292,20 @@ TEST_F(ArRefundControllerTest, CreditKeepsTheNoteAndOffersTheCustomersOpenInvoic
     ASSERT_EQ(offsetRows.size(), 1);
     EXPECT_EQ(offsetRows.at(0).needBillCode, std::optional<QString>(QStringLiteral("INV-802")));
     EXPECT_TRUE(opened.isEmpty());
+
+    // Closed, the note is released: the next push takes it up once, and the
+    // push after that sends it no more.
+    const QString key = refund.creditNote->clientNeedBillID.value_or(QString());
+    const QString syncOfNote = QStringLiteral("SELECT syncStatus FROM ar_needbill WHERE clientNeedBillID = '%1'").arg(key);
+    ASSERT_TRUE(waitUntil([&] {
+        const Json rows = sqliteCli(dbFile(), syncOfNote);
+        return rows.size() == 1 && rows.at(0).at("syncStatus") == 1;
+    }));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(pushReceivables().isSuccess());
+        EXPECT_EQ(received("4", key), 1);
+    }
 }
 
 TEST_F(ArRefundControllerTest, FromTheCloudTheCloudMakesTheNoteAndTheLocalCopyStaysBack)

@@ -6,7 +6,11 @@
 #include "global_widgets/dialog/app_dialog.h"
 #include "modules/sale/home/more/ar_refund_after_credit_widget.h"
 #include "modules/sale/home/more/credit_note_offset.h"
+#include "data/business/sales_payment_bill_local.h"
+#include "support/sqlite_cli.h"
 #include "utils/number_extensions.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,13 @@ namespace {
 namespace arrefund_offset_test {
 
 using namespace ar_test;
+
+// True once the panel's dialog has closed.
+QCoro::Task<bool> closedOf(QCoro::Task<std::any> dialog)
+{
+    (void)co_await std::move(dialog);
+    co_return true;
+}
 
 // A credit note of -30 whose coupon of -10 went back with it (so -10 is
 // paid and -20 left), and two open invoices of the customer on the shop's
@@ -85,10 +96,7 @@ TEST_F(ArRefundOffsetTest, CloseAsksFirstOnlyWhereTheSourceWantsIt)
         CreditNoteOffsetSource source(offset, note, sale, asks);
         auto *panel = new ArRefundAfterCreditWidget(source, note, QString(), {});
         const QPointer<ArRefundAfterCreditWidget> shown(panel);
-        TaskProbe<bool> closed([](QCoro::Task<std::any> dialog) -> QCoro::Task<bool> {
-            (void)co_await std::move(dialog);
-            co_return true;
-        }(AppDialog::show(panel)));
+        TaskProbe<bool> closed(closedOf(AppDialog::show(panel)));
         FakeClock::drainEvents();
         tap(panel->closeButton());
         FakeClock::drainEvents();
@@ -106,6 +114,50 @@ TEST_F(ArRefundOffsetTest, CloseAsksFirstOnlyWhereTheSourceWantsIt)
         DialogHandle::of(panel).close();
         EXPECT_TRUE(waitUntil([&closed] { return closed.done(); }));
     }
+}
+
+TEST_F(ArRefundOffsetTest, ABookingRefusedByTheDatabaseLeavesNothingBookedAndThePanelSaysWhy)
+{
+    // The database takes one invoice-side booking, then refuses the next.
+    awaitTask(dbDataProvider().executeSql(
+        QStringLiteral("CREATE TRIGGER refuse_second_booking BEFORE INSERT ON %1 WHEN (SELECT count(*) FROM %1 WHERE "
+                       "buzType = 6) >= 1 BEGIN SELECT RAISE(ABORT, 'The second booking is refused.'); END")
+            .arg(SalesPaymentLocal::tableName())));
+    offset.onItemToggle(1, note);
+    offset.onItemToggle(0, note);
+    ASSERT_DOUBLE_EQ(taken(1), 5);
+    ASSERT_DOUBLE_EQ(taken(0), 15);
+    const QString stored = QStringLiteral("SELECT clientNeedBillID, jsonContent FROM ar_needbill ORDER BY clientNeedBillID");
+    const Json billsBefore = sqliteCli(dbFile(), stored);
+
+    CreditNoteOffsetSource source(offset, note, sale, false);
+    auto *panel = new ArRefundAfterCreditWidget(source, note, QString(), {});
+    TaskProbe<bool> closed(closedOf(AppDialog::show(panel)));
+    FakeClock::drainEvents();
+    tap(panel->okButton());
+    const auto topButton = [](const char *name) -> AppButton * {
+        OverlayEntry *top = AppDialog::layer()->topmost();
+        return top && !top->isFinished() ? top->findChild<AppButton *>(QString::fromLatin1(name)) : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return topButton("confirm") != nullptr; }));
+    tap(topButton("confirm"));
+    ASSERT_TRUE(waitUntil([] {
+        OverlayEntry *top = AppDialog::layer()->topmost();
+        return top && !top->isFinished() && top->objectName() == QStringLiteral("messageDialog");
+    }));
+    const auto *shown = AppDialog::layer()->topmost()->findChild<QLabel *>(QStringLiteral("message"));
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->text().contains(QStringLiteral("The second booking is refused."))) << shown->text().toStdString();
+    tap(topButton("confirm"));
+
+    // Neither side of either pair was kept, and no bill changed.
+    EXPECT_EQ(sqliteCli(dbFile(), QStringLiteral("SELECT count(*) AS n FROM %1 WHERE buzType IN (4, 6)")
+                                      .arg(SalesPaymentLocal::tableName()))[0]["n"],
+              0);
+    EXPECT_EQ(sqliteCli(dbFile(), stored), billsBefore);
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(note.ePayAmount), -10);
+    DialogHandle::of(panel).close();
+    EXPECT_TRUE(waitUntil([&closed] { return closed.done(); }));
 }
 
 } // namespace arrefund_offset_test

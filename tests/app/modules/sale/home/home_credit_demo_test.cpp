@@ -1,4 +1,4 @@
-#include "plugin_infrastructure/dataservices/data_service_fixture.h"
+#include "support/sales/demo_shop_fixture.h"
 #include "support/event_loop_wait.h"
 #include "support/sales/sales_database.h"
 #include "support/sales/sales_routes.h"
@@ -28,13 +28,11 @@ namespace home_credit_demo_test {
 
 // Credit sales on the demo catalogue's D001, booked by the demo manager
 // signed in through the terminal's own log-in; uploads go to the simulator.
-class HomeCreditDemoTest : public DataServiceFixture {
+class HomeCreditDemoTest : public DemoShopFixture {
 protected:
     void SetUp() override
     {
-        moreTableDefines = SalesDatabase::saleTableDefines();
-        DataServiceFixture::SetUp();
-        SalesDatabase::openForFixture(dbFile(), clock.clock(), moreTableDefines, dataServiceManager());
+        DemoShopFixture::SetUp();
         if (HasFatalFailure())
             return;
         ServiceLocator::put<SequenceService>(std::make_shared<SequenceService>());
@@ -53,7 +51,7 @@ protected:
     {
         home.reset();
         FakeClock::drainEvents();
-        DataServiceFixture::TearDown();
+        DemoShopFixture::TearDown();
     }
 
     OrderViewModel &order() { return *home->orderModel; }
@@ -114,7 +112,6 @@ protected:
         co_return co_await sync.pushCustomData(tables);
     }
 
-    ScopedFakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(11, 0), Qt::UTC)};
     std::shared_ptr<ScriptedCreditPanels> panels = std::make_shared<ScriptedCreditPanels>();
     std::shared_ptr<ScriptedScale> scale = std::make_shared<ScriptedScale>(false);
     std::shared_ptr<HomeController> home;

@@ -1,4 +1,4 @@
-#include "plugin_infrastructure/dataservices/data_service_fixture.h"
+#include "support/sales/demo_shop_fixture.h"
 #include "support/product_catalogue.h"
 #include "support/sales/sales_database.h"
 #include "support/sales/scripted_sales_dialogs.h"
@@ -37,13 +37,11 @@ namespace home_demo_sale_test {
 
 // The sales controller on the demo catalogue's D001, as a cashier signed in
 // through the terminal's log-in finds it.
-class HomeDemoSaleTest : public DataServiceFixture {
+class HomeDemoSaleTest : public DemoShopFixture {
 protected:
     void SetUp() override
     {
-        moreTableDefines = SalesDatabase::saleTableDefines();
-        DataServiceFixture::SetUp();
-        SalesDatabase::openForFixture(dbFile(), clock.clock(), moreTableDefines, dataServiceManager());
+        DemoShopFixture::SetUp();
         if (HasFatalFailure())
             return;
         home = std::make_shared<HomeController>();
@@ -54,10 +52,9 @@ protected:
     {
         home.reset();
         FakeClock::drainEvents();
-        DataServiceFixture::TearDown();
+        DemoShopFixture::TearDown();
     }
 
-    ScopedFakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(11, 0), Qt::UTC)};
     std::shared_ptr<ScriptedSalesDialogs> dialogs = std::make_shared<ScriptedSalesDialogs>();
     std::shared_ptr<ScriptedScale> scale = std::make_shared<ScriptedScale>(false);
     std::shared_ptr<HomeController> home;

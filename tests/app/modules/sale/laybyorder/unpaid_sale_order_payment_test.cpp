@@ -44,15 +44,8 @@ protected:
         const std::shared_ptr<PaymentViewModel> payment = ServiceLocator::get<PaymentViewModel>();
         EXPECT_DOUBLE_EQ(payment->salesAmount.value(), sales);
         EXPECT_DOUBLE_EQ(payment->paidAmount.value(), paid);
-        AppButton *key = nullptr;
         QStringList keys;
-        for (AppButton *each : screen->findChildren<AppButton *>(QStringLiteral("cashKey"))) {
-            keys << each->text();
-            bool number = false;
-            const double value = each->text().toDouble(&number);
-            if (!key && number && value >= rest)
-                key = each;
-        }
+        AppButton *key = cashKeyCovering(*screen, rest, keys);
         ASSERT_TRUE(key) << keys.join(u',').toStdString();
         const double tendered = key->text().toDouble();
         tap(key);

@@ -22,6 +22,21 @@ inline SettlementBrief paymentTestMethod(const char *code, qint64 kind, qint64 l
     return m;
 }
 
+// The first of the screen's cash keys whose amount covers due, or null;
+// the keys' texts are added to keys.
+inline AppButton *cashKeyCovering(const QWidget &screen, double due, QStringList &keys)
+{
+    AppButton *key = nullptr;
+    for (AppButton *each : screen.findChildren<AppButton *>(QStringLiteral("cashKey"))) {
+        keys << each->text();
+        bool number = false;
+        const double value = each->text().toDouble(&number);
+        if (!key && number && value >= due)
+            key = each;
+    }
+    return key;
+}
+
 // After a save the drawer, the printing and the result page do nothing.
 inline void quietPaymentOutputs()
 {

@@ -5,6 +5,7 @@
 #include "modules/ar/arclose/history/widgets/arclose_history_screen_widget.h"
 #include "utils/number_extensions.h"
 
+#include <QHeaderView>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -126,6 +127,37 @@ TEST_F(ArCloseHistoryTest, TheListAsksTheWholeToDayAndATappedClosingShowsItsItem
     EXPECT_EQ(controller->state.recordDetail.items->first().needBillCode, QStringLiteral("INV-1"));
     EXPECT_TRUE(screen.detail()->isVisible());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+TEST_F(ArCloseHistoryTest, EveryHeadingFitsItsColumnAtBothSizes)
+{
+    for (const QSize size : {QSize(1194, 834), QSize(360, 640)}) {
+        SCOPED_TRACE(size.width());
+        resize(size);
+        auto controller = std::make_shared<ArCloseHistoryController>();
+        ArCloseHistoryScreenWidget screen(controller);
+        screen.setParent(window.get());
+        screen.resize(size.width(), size.height() - 100);
+        screen.show();
+        FakeClock::drainEvents();
+        const QHeaderView *header = screen.table()->horizontalHeader();
+        const QFontMetrics metrics = header->fontMetrics();
+        const int flags = int(header->defaultAlignment());
+        for (int column = 0; column < screen.model()->columnCount(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QString text = screen.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            SCOPED_TRACE(text.toStdString());
+            // The words of the heading, as the header lays them out, within
+            // its section less the style's margins.
+            const int room = header->sectionSize(column) - 8;
+            for (const QString &word : text.split(QLatin1Char(' ')))
+                EXPECT_LE(metrics.horizontalAdvance(word), room);
+            const QRect laidOut = metrics.boundingRect(QRect(0, 0, room, 1000), flags, text);
+            EXPECT_LE(laidOut.width(), room);
+            EXPECT_LE(laidOut.height(), header->height());
+        }
+    }
 }
 
 } // namespace arclose_history_test

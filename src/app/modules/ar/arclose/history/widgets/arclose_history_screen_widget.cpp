@@ -183,6 +183,9 @@ ArCloseHistoryScreenWidget::ArCloseHistoryScreenWidget(std::shared_ptr<ArCloseHi
         m_table->setColumnHidden(4, true);
         header->setSectionResizeMode(QHeaderView::Stretch);
         header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        // A long heading takes two lines rather than losing its ends.
+        header->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
+        header->setFixedHeight(2 * header->fontMetrics().lineSpacing() + 12);
     } else {
         // Whole headers and times; the last column takes what is left.
         header->setSectionResizeMode(QHeaderView::ResizeToContents);
