@@ -68,6 +68,7 @@ QCoro::Task<> ConfigurationController::load()
     texts.closingCashInAmount = state.closingCashInDefaultAmount.toString();
     state.closingCashInEnable = localSetting.closingCashInEnable.value_or(false);
     state.allowLocalCache = configXService().allowLocalCache();
+    state.qrPayType = configXService().qrPayType;
     const qint64 perRow = co_await LocalStorageService::getHomeProductNumber();
     if (!*alive)
         co_return;
@@ -124,6 +125,10 @@ QCoro::Task<> ConfigurationController::loadSettings()
     state.themeName = themeKeyName(themeKey);
 
     co_await refreshDesktops();
+    if (!*alive)
+        co_return;
+    co_await refreshDisplays();
+    co_await refreshEftPosTypes();
     refresh();
 }
 

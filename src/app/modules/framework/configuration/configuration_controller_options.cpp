@@ -198,13 +198,13 @@ void ConfigurationController::checkDesktopValue()
 
 // Printers and the screens opened from here.
 
-namespace {
-
-Navigator *appNavigator()
+Navigator *ConfigurationController::appNavigator()
 {
     MainWindow *window = MainWindow::primary();
     return window ? window->navigator() : nullptr;
 }
+
+namespace {
 
 std::optional<TicketPrinter> printerOf(const std::optional<QString> &text)
 {
