@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "data/basic/settlement_brief.h"
 #include "data/services/local_storage_service.h"
+#include "data/services/net_work_utils.h"
 #include "data/services/page_service.h"
 #include "dataservices/settlement_data_service.h"
 #include "event_bus/event_bus_util.h"
@@ -75,6 +76,7 @@ QCoro::Task<> ConfigurationController::load()
     state.homeProductNumber = perRow;
     state.ready = true;
     refresh();
+    co_await getNetwork();
     co_await checkVersion();
 }
 
@@ -167,6 +169,18 @@ QCoro::Task<> ConfigurationController::checkVersion()
         co_return;
     state.hasNewVersion = newer;
     refresh();
+}
+
+QCoro::Task<> ConfigurationController::getNetwork()
+{
+    const QString address = NetWorkUtils::wifiIp();
+    if (!address.isEmpty()) {
+        state.machineIP = address;
+        state.ipDetected = true;
+    }
+    texts.machineIP = state.machineIP;
+    refresh();
+    co_return;
 }
 
 void ConfigurationController::copyTypedValues()

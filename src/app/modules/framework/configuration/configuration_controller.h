@@ -49,6 +49,8 @@ public:
     QCoro::Task<> loadSettings();
     QCoro::Task<> judgeSettlements();
     QCoro::Task<> checkVersion();
+    // This machine's Wi-Fi address, when it has one, in place of the record's.
+    QCoro::Task<> getNetwork();
     QCoro::Task<> setSettingValue();
     // True when the record was stored and applied; a refused entry or a
     // failed apply shows its message and answers false.
@@ -94,6 +96,8 @@ public:
     void setHomeProductNumber(qint64 number);
     void setHomeProductBackground(const QColor &color);
     void setClosingCashInText(const QString &text);
+    // The account currency's sign, shown after the closing cash-in amount.
+    static QString closingCashInSymbol();
 
     // Printers and the screens opened from here.
     QCoro::Task<> selectPrinter();

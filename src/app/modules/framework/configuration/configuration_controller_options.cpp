@@ -15,7 +15,9 @@
 #include "data/services/net_work_utils.h"
 #include "dataservices/model/gy/custom_menu_query.h"
 #include "provider/restful_data_provider.h"
+#include "startup/infra_global.h"
 #include "utils/decimal.h"
+#include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 
 // Server address and connection test.
@@ -131,6 +133,11 @@ void ConfigurationController::setClosingCashInText(const QString &text)
     } catch (const std::exception &) {
         // Kept as typed: the save refuses it with its message.
     }
+}
+
+QString ConfigurationController::closingCashInSymbol()
+{
+    return NumberDisplay::currencySymbol(infraOptions().parameterSettings.getCurrency());
 }
 
 QStringList ConfigurationController::themeList()

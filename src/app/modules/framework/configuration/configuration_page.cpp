@@ -392,7 +392,8 @@ QWidget *ConfigurationPage::buildBody()
         options->addWidget(indented(field(ConfigurationFields::closingCashInAmount, InputFields::number,
                                           c->texts.closingCashInAmount,
                                           [c](const QString &text) { c->setClosingCashInText(text); }, optionsBox,
-                                          Texts::lookup("closing_cash_in_default_amount")),
+                                          Texts::lookup("closing_cash_in_default_amount"),
+                                          ConfigurationController::closingCashInSymbol()),
                                     optionsBox));
     options->addWidget(toggle("enable_warning_sounds", s.warningSoundsEnable,
                               [c](bool on) { c->state.warningSoundsEnable = on; }, optionsBox));

@@ -19,6 +19,7 @@
 #include "data/model/custom_menu_group.h"
 #include "data/services/custom_menu_group_service.h"
 #include "data/services/local_storage_service.h"
+#include "data/services/net_work_utils.h"
 #include "event_bus/event_bus_util.h"
 #include "event_bus/infrastructure_events.h"
 #include "modules/framework/configuration/configuration_controller.h"
@@ -243,11 +244,14 @@ protected:
         m_running = std::make_shared<ConfigXService>();
         ServiceLocator::put<ConfigXService>(m_running);
         m_running->deptCode = QStringLiteral("D001");
+        // The test machine's own Wi-Fi stays out of the screen.
+        NetWorkUtils::setWifiIp([] { return QString(); });
         m_sync = EventBusUtil::listen<AccInformationSyncEvent>([this](const AccInformationSyncEvent &) { ++syncs; });
     }
     void TearDown() override
     {
         m_controller.reset();
+        NetWorkUtils::setWifiIp({});
         ServiceLocator::remove<ConfigXService>();
         m_running.reset();
         SecretStore::setInstance(nullptr);
@@ -1040,6 +1044,26 @@ TEST_F(ConfigurationControllerTest, ClearingTheCacheNamesTheWaitingRowsWhichTheR
     awaitTask(UseInfrastructure::initDatabase(true));
     EXPECT_EQ(rows(QStringLiteral("SELECT clientCusID FROM gy_loginlog WHERE syncStatus = 1 ORDER BY clientCusID")),
               Json::parse(R"([{"clientCusID":"LL1"},{"clientCusID":"LL2"}])"));
+}
+
+TEST_F(ConfigurationControllerTest, AWifiAddressFoundOnTheMachineReplacesTheRecordsOne)
+{
+    Json record = baseRecord();
+    record["machineIP"] = "10.1.1.5";
+    store(record);
+    const struct {
+        const char *wifi;
+        const char *shown;
+        bool detected;
+    } cases[] = {{"192.168.7.33", "192.168.7.33", true}, {"", "10.1.1.5", false}};
+    for (const auto &c : cases) {
+        const QString wifi = QString::fromLatin1(c.wifi);
+        NetWorkUtils::setWifiIp([wifi] { return wifi; });
+        ConfigurationController &screen = loaded();
+        EXPECT_EQ(screen.state.machineIP, QString::fromLatin1(c.shown)) << c.wifi;
+        EXPECT_EQ(screen.texts.machineIP, QString::fromLatin1(c.shown)) << c.wifi;
+        EXPECT_EQ(screen.state.ipDetected, c.detected) << c.wifi;
+    }
 }
 
 TEST_F(ConfigurationControllerTest, TheRegistrationListsFollowTheCloudsMachines)

@@ -10,9 +10,12 @@
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
+#include "global_widgets/input/app_input_field.h"
+#include "startup/infra_global.h"
 #include "data/services/local_storage_service.h"
 #include "modules/framework/configuration/configuration_controller.h"
 #include "modules/framework/configuration/configuration_page.h"
+#include "modules/framework/configuration/widgets/cctv_dialog.h"
 #include "modules/framework/weblink/weblink_controller.h"
 #include "modules/framework/weblink/weblink_page.h"
 #include "routes/app_routes.h"
@@ -21,7 +24,10 @@
 #include "support/task_probe.h"
 #include "utils/text_tables.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QLabel>
 #include <QTest>
 #include <QUrlQuery>
 #include <QWebEnginePage>
@@ -151,6 +157,79 @@ TEST_F(ConfigurationPageTest, TheScaleAndRecognitionButtonsOpenThePluginsPanels)
     EXPECT_TRUE(spinUntil([this] { return window->findChild<QWidget *>(QStringLiteral("scaleSettingsFrame")); }));
     tap(shown("aiSettings"));
     EXPECT_TRUE(spinUntil([this] { return window->findChild<QWidget *>(QStringLiteral("recognitionSettingsPanel")); }));
+}
+
+TEST_F(ConfigurationPageTest, TheClosingCashInAmountEndsWithTheAccountsCurrencySign)
+{
+    controller->state.closingCashInEnable = true;
+    const std::pair<qint64, QString> signs[] = {
+        {1, QStringLiteral("\uFFE5")}, {5, QStringLiteral("\u09F3")}, {0, QStringLiteral("$")}, {7, QStringLiteral("$")}};
+    for (const auto &[currency, sign] : signs) {
+        const qint64 code = currency;
+        infraOptions().parameterSettings.accInformation = [code] {
+            AccInformationSetting account;
+            account.currency = code;
+            return std::optional<AccInformationSetting>(account);
+        };
+        emit controller->refreshed();
+        ASSERT_TRUE(spinUntil([this, sign] {
+            auto *amount = shown<AppInputField>("closingCashInAmount");
+            return amount && amount->suffixLabel() && amount->suffixLabel()->text() == sign;
+        })) << currency;
+    }
+    infraOptions().parameterSettings.accInformation = {};
+}
+
+// Every text a person can read in the window: labels, fields, buttons and
+// choice entries.
+QStringList windowTexts(QWidget *window)
+{
+    QStringList texts;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        texts << label->text();
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+        texts << edit->text() << edit->placeholderText();
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        texts << button->text();
+    for (QComboBox *box : window->findChildren<QComboBox *>())
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+    return texts;
+}
+
+TEST_F(ConfigurationPageTest, NoStoredSecretShowsOnTheScreenOrInItsCctvDialog)
+{
+    const QString password = QStringLiteral("Cam-Secret-3390");
+    const QString token = QStringLiteral("branch-Token-7781");
+    Json record = awaitTask(LocalStorageService::getLocalSetting(false)).toJson();
+    record["cctvPassword"] = password.toStdString();
+    record["cctvIP"] = "10.0.0.8";
+    record["cctvID"] = "2";
+    awaitTask(LocalStorageService::storeLocalSetting(LocalSetting::fromJson(record)));
+    AccInformationSetting account;
+    account.cctvEnabled = true;
+    m_running->accSettings = account;
+    DeptBriefDTO dept;
+    dept.qivBranchToken = token;
+    m_running->deptInfo = dept;
+    awaitTask(controller->load());
+    ASSERT_TRUE(spinUntil([this] { return shown("cctvSettings") != nullptr; }));
+
+    // The screen's own dialog, as the button opens it.
+    auto onScreen = std::make_shared<ConfigurationController>(ConfigurationDialogs::onScreen());
+    awaitTask(onScreen->loadSettings());
+    TaskProbe<bool> dialog([](std::shared_ptr<ConfigurationController> c) -> QCoro::Task<bool> {
+        co_await c->cctvSettings();
+        co_return true;
+    }(onScreen));
+    ASSERT_TRUE(spinUntil([this] { return window->findChild<CctvDialog *>() != nullptr; }));
+    const QStringList texts = windowTexts(window.get());
+    EXPECT_TRUE(texts.contains(QStringLiteral("10.0.0.8")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("3")));
+    for (const QString &secret : {password, token})
+        EXPECT_TRUE(texts.filter(secret).isEmpty()) << secret.toStdString();
+    window->overlays()->closeAll();
+    FakeClock::drainEvents();
 }
 
 } // namespace configuration_page_test
