@@ -15,7 +15,8 @@
 #include "data/services/net_work_utils.h"
 #include "dataservices/model/gy/custom_menu_query.h"
 #include "provider/restful_data_provider.h"
-#include "startup/infra_global.h"
+#include "common/service_locator.h"
+#include "config/infrastructure_options.h"
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
@@ -137,7 +138,9 @@ void ConfigurationController::setClosingCashInText(const QString &text)
 
 QString ConfigurationController::closingCashInSymbol()
 {
-    return NumberDisplay::currencySymbol(infraOptions().parameterSettings.getCurrency());
+    // Without the data layer no account settings are loaded: currency 0.
+    const std::shared_ptr<InfrastructureOptions> options = ServiceLocator::find<InfrastructureOptions>();
+    return NumberDisplay::currencySymbol(options ? options->parameterSettings.getCurrency() : 0);
 }
 
 QStringList ConfigurationController::themeList()

@@ -22,11 +22,11 @@ namespace {
 
 using Held = std::shared_ptr<ConfigurationController>;
 
-// A choice box with its button beside it, or the box alone.
-QWidget *choiceRow(QComboBox *box, QWidget *action, QWidget *parent)
+// A choice box with its button beside it, under it on a phone, or the box alone.
+QWidget *choiceRow(QComboBox *box, QWidget *action, bool stacked, QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
+    QBoxLayout *layout = stacked ? static_cast<QBoxLayout *>(new QVBoxLayout(row)) : new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box, 1);
     if (action)
@@ -36,7 +36,7 @@ QWidget *choiceRow(QComboBox *box, QWidget *action, QWidget *parent)
 
 } // namespace
 
-void DeviceSections::addPaymentRows(QBoxLayout *column, const Held &held, QWidget *parent)
+void DeviceSections::addPaymentRows(QBoxLayout *column, const Held &held, bool mobile, QWidget *parent)
 {
     ConfigurationController *c = held.get();
     const ConfigurationState &s = c->state;
@@ -47,7 +47,7 @@ void DeviceSections::addPaymentRows(QBoxLayout *column, const Held &held, QWidge
     if (s.hasEftPosSettlement)
         mainButton = button(Buttons::primary, Texts::lookup("eftpos_settings"), "eftPosSetting",
                             [held] { GuardedZone::start(held->eftPosSetting()); }, parent);
-    column->addWidget(choiceRow(main, mainButton, parent));
+    column->addWidget(choiceRow(main, mainButton, mobile, parent));
 
     column->addWidget(ConfigurationParts::subTitle(Texts::lookup("eftpos_backup_settings"), parent));
     auto *backup = ConfigurationParts::choiceBox("eftPosBackupType", s.eftPosBackupTypeItems,
@@ -57,7 +57,7 @@ void DeviceSections::addPaymentRows(QBoxLayout *column, const Held &held, QWidge
     if (s.hasEftPosSettlement)
         backupButton = button(Buttons::primary, Texts::lookup("eftpos_backup_settings"), "eftPosBackupSetting",
                               [held] { GuardedZone::start(held->eftPosBackUpSetting()); }, parent);
-    column->addWidget(choiceRow(backup, backupButton, parent));
+    column->addWidget(choiceRow(backup, backupButton, mobile, parent));
 
     if (!s.hasEftPosSettlement)
         return;
@@ -68,10 +68,10 @@ void DeviceSections::addPaymentRows(QBoxLayout *column, const Held &held, QWidge
                                              [c](const QString &value) { c->chooseQrPayType(value); }, parent);
     column->addWidget(choiceRow(qr, button(Buttons::primary, qrLabel, "qrPaySetting",
                                            [held] { GuardedZone::start(held->supaySetting()); }, parent),
-                                parent));
+                                mobile, parent));
 }
 
-void DeviceSections::addDisplayRow(QBoxLayout *column, const Held &held, QWidget *parent)
+void DeviceSections::addDisplayRow(QBoxLayout *column, const Held &held, bool mobile, QWidget *parent)
 {
     ConfigurationController *c = held.get();
     const ConfigurationState &s = c->state;
@@ -81,7 +81,7 @@ void DeviceSections::addDisplayRow(QBoxLayout *column, const Held &held, QWidget
     const bool hides = s.displayId == s.shownDisplayId || s.displayId.isEmpty();
     auto *toggle = button(Buttons::primary, Texts::lookup(hides ? "hide_second_screen" : "show_second_screen"),
                           "customerDisplayButton", [held] { GuardedZone::start(held->toggleDisplays()); }, parent);
-    column->addWidget(choiceRow(box, toggle, parent));
+    column->addWidget(choiceRow(box, toggle, mobile, parent));
 }
 
 void DeviceSections::addPluginRow(QBoxLayout *column, const Held &held, QWidget *parent)
@@ -110,7 +110,8 @@ void DeviceSections::addSupportRows(QBoxLayout *column, const Held &held, QWidge
         upload->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         upload->setAutoRaise(true);
         upload->setCursor(Qt::PointingHandCursor);
-        AppTextStyle::normalRegular().applyTo(upload);
+        // The application's button text colour is for filled buttons.
+        AppTextStyle::normalRegular().withColor(AppColorStyle::onBackground()).applyTo(upload);
         const bool db = database;
         QObject::connect(upload, &QToolButton::clicked, upload, [held, db] {
             GuardedZone::start(db ? held->pushDBToSupport() : held->pushLogToSupport());

@@ -10,11 +10,11 @@ class QWidget;
 // column; each row calls the controller and is built again with the page.
 namespace DeviceSections {
 
-// The EFTPOS, backup EFTPOS and QR-pay rows.
-void addPaymentRows(QBoxLayout *column, const std::shared_ptr<ConfigurationController> &controller,
+// The EFTPOS, backup EFTPOS and QR-pay rows; on a phone each button under its box.
+void addPaymentRows(QBoxLayout *column, const std::shared_ptr<ConfigurationController> &controller, bool mobile,
                     QWidget *parent);
 // The customer display's choice with its show/hide button.
-void addDisplayRow(QBoxLayout *column, const std::shared_ptr<ConfigurationController> &controller,
+void addDisplayRow(QBoxLayout *column, const std::shared_ptr<ConfigurationController> &controller, bool mobile,
                    QWidget *parent);
 // The scale and recognition plug-ins' buttons.
 void addPluginRow(QBoxLayout *column, const std::shared_ptr<ConfigurationController> &controller,
