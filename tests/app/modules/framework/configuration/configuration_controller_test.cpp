@@ -1040,10 +1040,17 @@ TEST_F(ConfigurationControllerTest, ClearingTheCacheNamesTheWaitingRowsWhichTheR
     awaitTask(screen.setClearLocalCache(true));
     ASSERT_TRUE(awaitTask(screen.save()));
     EXPECT_TRUE(m_running->needReinitDatabase);
-    // The rebuild the change callback runs carries the waiting rows over.
+    // The rebuild the change callback runs carries the waiting rows over; the
+    // pushed one goes with the cache.
     awaitTask(UseInfrastructure::initDatabase(true));
     EXPECT_EQ(rows(QStringLiteral("SELECT clientCusID FROM gy_loginlog WHERE syncStatus = 1 ORDER BY clientCusID")),
               Json::parse(R"([{"clientCusID":"LL1"},{"clientCusID":"LL2"}])"));
+    // And the next push sends them.
+    const ApiResponse<int> pushed =
+        awaitTask(ServiceLocator::get<DataBaseSyncXService>()->pushCustomData({QStringLiteral("gy_loginlog")}));
+    ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT clientCusID, syncStatus FROM gy_loginlog ORDER BY clientCusID")),
+              Json::parse(R"([{"clientCusID":"LL1","syncStatus":2},{"clientCusID":"LL2","syncStatus":2}])"));
 }
 
 TEST_F(ConfigurationControllerTest, AWifiAddressFoundOnTheMachineReplacesTheRecordsOne)

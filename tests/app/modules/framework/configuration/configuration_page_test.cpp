@@ -146,8 +146,11 @@ TEST_F(ConfigurationPageTest, TheWebSetUpPageOpensOnTheCloudWithItsValuesAndDone
                            QStringLiteral("branchId=D001"), QStringLiteral("userCode="),
                            QStringLiteral("eftPosType=1")}));
 
+    // The bridge is injected once the page has loaded.
+    ASSERT_TRUE(spinUntil(
+        [this] { return evaluate(QStringLiteral("typeof WebViewJavascriptBridge")) == QLatin1String("object"); }, 60000));
     evaluate(QStringLiteral("document.getElementById('done').click(); 1"));
-    ASSERT_TRUE(spinUntil([this] { return page() != nullptr; }, 20000));
+    ASSERT_TRUE(spinUntil([this] { return page() != nullptr; }, 60000));
     EXPECT_EQ(window->navigator()->currentRoute(), QString::fromLatin1(AppRoutes::configuration.name));
 }
 
