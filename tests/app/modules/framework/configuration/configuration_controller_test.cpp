@@ -638,6 +638,7 @@ TEST_F(ConfigurationControllerTest, RegistrationBindsAFreeMachineAndSavesTheScre
 
 TEST_F(ConfigurationControllerTest, TheCctvPasswordIsKeptSecretAndNeverShownAgain)
 {
+    LogCapture log;
     store(baseRecord());
     ConfigurationController &screen = loaded();
     const QString password = QStringLiteral("cam-Secret-77");
@@ -668,6 +669,7 @@ TEST_F(ConfigurationControllerTest, TheCctvPasswordIsKeptSecretAndNeverShownAgai
     const Json before = again.localSetting.toJson();
     awaitTask(again.cctvSettings());
     EXPECT_EQ(again.localSetting.toJson(), before);
+    EXPECT_FALSE(QString::fromStdString(log.text()).contains(password));
 }
 
 // A vendor whose settings dialog saves what it was given, writing down each
