@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QLabel>
 #include <QTest>
@@ -154,6 +155,31 @@ TEST_F(ConfigurationPageTest, TheWebSetUpPageOpensOnTheCloudWithItsValuesAndDone
     EXPECT_EQ(window->navigator()->currentRoute(), QString::fromLatin1(AppRoutes::configuration.name));
 }
 
+TEST_F(ConfigurationPageTest, ThePaymentRowsFollowTheCardTerminalFlagAndAreAbsentFromLogin)
+{
+    const struct {
+        bool fromLogin;
+        bool cardTerminal;
+        bool boxes, buttons, qr;
+    } cases[] = {{false, true, true, true, true}, {false, false, true, false, false}, {true, true, false, false, false}};
+    for (const auto &c : cases) {
+        controller->state.fromLogin = c.fromLogin;
+        controller->state.hasEftPosSettlement = c.cardTerminal;
+        // The page builds its body again; the old one goes.
+        QPointer<QWidget> before = shown("configurationBody");
+        ASSERT_TRUE(before);
+        emit controller->refreshed();
+        ASSERT_TRUE(spinUntil([this, before] { return !before && shown("configurationBody"); }))
+            << c.fromLogin << c.cardTerminal;
+        EXPECT_EQ(shown("eftPosType") != nullptr, c.boxes) << c.fromLogin << c.cardTerminal;
+        EXPECT_EQ(shown("eftPosBackupType") != nullptr, c.boxes) << c.fromLogin << c.cardTerminal;
+        EXPECT_EQ(shown("eftPosSetting") != nullptr, c.buttons) << c.fromLogin << c.cardTerminal;
+        EXPECT_EQ(shown("eftPosBackupSetting") != nullptr, c.buttons) << c.fromLogin << c.cardTerminal;
+        EXPECT_EQ(shown("qrPayType") != nullptr, c.qr) << c.fromLogin << c.cardTerminal;
+        EXPECT_EQ(shown("push_db_to_support") != nullptr, !c.fromLogin) << c.fromLogin;
+    }
+}
+
 TEST_F(ConfigurationPageTest, TheScaleAndRecognitionButtonsOpenThePluginsPanels)
 {
     tap(shown("scaleSettings"));
@@ -174,7 +200,9 @@ TEST_F(ConfigurationPageTest, TheClosingCashInAmountEndsWithTheAccountsCurrencyS
             account.currency = code;
             return std::optional<AccInformationSetting>(account);
         };
+        QPointer<QWidget> before = shown("configurationBody");
         emit controller->refreshed();
+        ASSERT_TRUE(spinUntil([this, before] { return !before && shown("configurationBody"); })) << currency;
         ASSERT_TRUE(spinUntil([this, sign] {
             auto *amount = shown<AppInputField>("closingCashInAmount");
             return amount && amount->suffixLabel() && amount->suffixLabel()->text() == sign;
