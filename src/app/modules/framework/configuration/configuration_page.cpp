@@ -281,7 +281,7 @@ QWidget *ConfigurationPage::buildBody()
         terminal->addLayout(registerRow);
     }
     if (!s.fromLogin)
-        DeviceSections::addPaymentRows(terminal, held, mobile, input);
+        DeviceSections::addPaymentRows(terminal, held, mobile || m_builtNarrow, input);
 
     QVBoxLayout *connectors = nullptr;
     inputColumn->addWidget(group("connectors", connectors, input));
@@ -342,7 +342,7 @@ QWidget *ConfigurationPage::buildBody()
     }
     modeLayout->addStretch(1);
     connectors->addWidget(modes);
-    DeviceSections::addDisplayRow(connectors, held, mobile, input);
+    DeviceSections::addDisplayRow(connectors, held, mobile || m_builtNarrow, input);
     DeviceSections::addPluginRow(connectors, held, input);
     const std::optional<AccInformationSetting> &account = configXService().accSettings;
     if (!s.fromLogin && account && account->cctvEnabled.value_or(false)) {

@@ -36,7 +36,7 @@ QWidget *choiceRow(QComboBox *box, QWidget *action, bool stacked, QWidget *paren
 
 } // namespace
 
-void DeviceSections::addPaymentRows(QBoxLayout *column, const Held &held, bool mobile, QWidget *parent)
+void DeviceSections::addPaymentRows(QBoxLayout *column, const Held &held, bool stacked, QWidget *parent)
 {
     ConfigurationController *c = held.get();
     const ConfigurationState &s = c->state;
@@ -47,7 +47,7 @@ void DeviceSections::addPaymentRows(QBoxLayout *column, const Held &held, bool m
     if (s.hasEftPosSettlement)
         mainButton = button(Buttons::primary, Texts::lookup("eftpos_settings"), "eftPosSetting",
                             [held] { GuardedZone::start(held->eftPosSetting()); }, parent);
-    column->addWidget(choiceRow(main, mainButton, mobile, parent));
+    column->addWidget(choiceRow(main, mainButton, stacked, parent));
 
     column->addWidget(ConfigurationParts::subTitle(Texts::lookup("eftpos_backup_settings"), parent));
     auto *backup = ConfigurationParts::choiceBox("eftPosBackupType", s.eftPosBackupTypeItems,
@@ -57,7 +57,7 @@ void DeviceSections::addPaymentRows(QBoxLayout *column, const Held &held, bool m
     if (s.hasEftPosSettlement)
         backupButton = button(Buttons::primary, Texts::lookup("eftpos_backup_settings"), "eftPosBackupSetting",
                               [held] { GuardedZone::start(held->eftPosBackUpSetting()); }, parent);
-    column->addWidget(choiceRow(backup, backupButton, mobile, parent));
+    column->addWidget(choiceRow(backup, backupButton, stacked, parent));
 
     if (!s.hasEftPosSettlement)
         return;
@@ -68,10 +68,10 @@ void DeviceSections::addPaymentRows(QBoxLayout *column, const Held &held, bool m
                                              [c](const QString &value) { c->chooseQrPayType(value); }, parent);
     column->addWidget(choiceRow(qr, button(Buttons::primary, qrLabel, "qrPaySetting",
                                            [held] { GuardedZone::start(held->supaySetting()); }, parent),
-                                mobile, parent));
+                                stacked, parent));
 }
 
-void DeviceSections::addDisplayRow(QBoxLayout *column, const Held &held, bool mobile, QWidget *parent)
+void DeviceSections::addDisplayRow(QBoxLayout *column, const Held &held, bool stacked, QWidget *parent)
 {
     ConfigurationController *c = held.get();
     const ConfigurationState &s = c->state;
@@ -81,7 +81,7 @@ void DeviceSections::addDisplayRow(QBoxLayout *column, const Held &held, bool mo
     const bool hides = s.displayId == s.shownDisplayId || s.displayId.isEmpty();
     auto *toggle = button(Buttons::primary, Texts::lookup(hides ? "hide_second_screen" : "show_second_screen"),
                           "customerDisplayButton", [held] { GuardedZone::start(held->toggleDisplays()); }, parent);
-    column->addWidget(choiceRow(box, toggle, mobile, parent));
+    column->addWidget(choiceRow(box, toggle, stacked, parent));
 }
 
 void DeviceSections::addPluginRow(QBoxLayout *column, const Held &held, QWidget *parent)

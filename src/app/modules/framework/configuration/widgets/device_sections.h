@@ -10,11 +10,11 @@ class QWidget;
 // column; each row calls the controller and is built again with the page.
 namespace DeviceSections {
 
-// The EFTPOS, backup EFTPOS and QR-pay rows; on a phone each button under its box.
-void addPaymentRows(QBoxLayout *column, const std::shared_ptr<ConfigurationController> &controller, bool mobile,
+// The EFTPOS, backup EFTPOS and QR-pay rows; stacked, each button under its box.
+void addPaymentRows(QBoxLayout *column, const std::shared_ptr<ConfigurationController> &controller, bool stacked,
                     QWidget *parent);
 // The customer display's choice with its show/hide button.
-void addDisplayRow(QBoxLayout *column, const std::shared_ptr<ConfigurationController> &controller, bool mobile,
+void addDisplayRow(QBoxLayout *column, const std::shared_ptr<ConfigurationController> &controller, bool stacked,
                    QWidget *parent);
 // The scale and recognition plug-ins' buttons.
 void addPluginRow(QBoxLayout *column, const std::shared_ptr<ConfigurationController> &controller,
