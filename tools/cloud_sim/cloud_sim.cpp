@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrlQuery>
 
 #include <cstdio>
 
@@ -540,6 +541,23 @@ void CloudSim::buildRoutes()
         "GET", QStringLiteral("/Status/Version"),
         [](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
             co_return ServerReply{200, {{"content-type", "text/plain"}}, "Cloud simulator 1.0"};
+        });
+    // The payment-terminal set-up page: it shows what it was asked for, and
+    // "Done" asks the terminal's web view to close it.
+    m_root->addRoute(
+        "GET", QStringLiteral("/eftui/configuration"),
+        [](ServerRequest request, QStringList) -> QCoro::Task<ServerReply> {
+            QString rows;
+            for (const auto &[key, value] : QUrlQuery(request.query).queryItems(QUrl::FullyDecoded))
+                rows += QStringLiteral("<li><span class=\"key\">%1</span>=<span class=\"value\">%2</span></li>")
+                            .arg(key.toHtmlEscaped(), value.toHtmlEscaped());
+            const QString page =
+                QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>EFTPOS set-up</title>"
+                               "</head><body><h1>EFTPOS set-up</h1><ul id=\"query\">%1</ul>"
+                               "<button id=\"done\" onclick=\"WebViewJavascriptBridge.postMessage("
+                               "{name: 'closePage', data: ''})\">Done</button></body></html>")
+                    .arg(rows);
+            co_return ServerReply{200, {{"content-type", "text/html; charset=utf-8"}}, page.toUtf8()};
         });
     for (const Resource &resource : ResourceTable::resources())
         addResourceRoute(resource);

@@ -251,12 +251,14 @@ void CustomMenuGroupService::saveOnConnection(SqliteConnection &connection,
                                  {QStringLiteral("clientGroupID = ?"), {Json(id)}});
     }
     DbOperations::deleteRows(connection, itemTable, QStringLiteral("clientGroupID = ?"), {Json(id)});
+    // The group's buttons are all gone, so their numbers cannot collide; one
+    // prepared statement serves every button.
+    DbOperations::BatchInserter buttons(connection, itemTable);
     qint64 number = 0;
     for (CustomMenuItemDTO button : group.items.value_or(QList<CustomMenuItemDTO>())) {
         button.groupSubID = ++number;
         button.clientGroupID = id;
-        DbOperations::insertRow(connection, itemTable, RecordRows::toRow(button),
-                                ConflictAlgorithm::abort);
+        buttons.insert(RecordRows::toRow(button));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "net_work_utils.h"
 
 #include <QNetworkInformation>
+#include <QNetworkInterface>
 
 namespace {
 NetWorkUtils::ConnectionKinds &connectionKindsSource()
@@ -8,7 +9,33 @@ NetWorkUtils::ConnectionKinds &connectionKindsSource()
     static NetWorkUtils::ConnectionKinds source;
     return source;
 }
+std::function<QString()> &wifiIpSource()
+{
+    static std::function<QString()> source;
+    return source;
+}
 } // namespace
+
+QString NetWorkUtils::wifiIp()
+{
+    if (wifiIpSource())
+        return wifiIpSource()();
+    for (const QNetworkInterface &nic : QNetworkInterface::allInterfaces()) {
+        const QNetworkInterface::InterfaceFlags flags = nic.flags();
+        if (nic.type() != QNetworkInterface::Wifi || !flags.testFlag(QNetworkInterface::IsUp) ||
+            !flags.testFlag(QNetworkInterface::IsRunning))
+            continue;
+        for (const QNetworkAddressEntry &entry : nic.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !entry.ip().isLoopback())
+                return entry.ip().toString();
+    }
+    return {};
+}
+
+void NetWorkUtils::setWifiIp(std::function<QString()> address)
+{
+    wifiIpSource() = std::move(address);
+}
 
 void NetWorkUtils::setConnectionKinds(ConnectionKinds kinds)
 {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QNetworkInformation>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
@@ -26,6 +27,11 @@ public:
     static std::optional<QList<ConnectionKind>> platformConnectionKinds();
     // The kinds tests report, else the platform's.
     static std::optional<QList<ConnectionKind>> connectionKinds();
+    // The IPv4 address of this machine's Wi-Fi interface, empty without one.
+    static QString wifiIp();
+    // Tests report an address here; an empty function restores the platform's.
+    static void setWifiIp(std::function<QString()> address);
+
     // What a monitor's answer means; features it lacks are passed as nothing.
     static std::optional<QList<ConnectionKind>>
     kindsOf(std::optional<QNetworkInformation::Reachability> reachability,

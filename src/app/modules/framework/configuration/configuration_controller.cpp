@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "data/basic/settlement_brief.h"
 #include "data/services/local_storage_service.h"
+#include "data/services/net_work_utils.h"
 #include "data/services/page_service.h"
 #include "dataservices/settlement_data_service.h"
 #include "event_bus/event_bus_util.h"
@@ -68,12 +69,14 @@ QCoro::Task<> ConfigurationController::load()
     texts.closingCashInAmount = state.closingCashInDefaultAmount.toString();
     state.closingCashInEnable = localSetting.closingCashInEnable.value_or(false);
     state.allowLocalCache = configXService().allowLocalCache();
+    state.qrPayType = configXService().qrPayType;
     const qint64 perRow = co_await LocalStorageService::getHomeProductNumber();
     if (!*alive)
         co_return;
     state.homeProductNumber = perRow;
     state.ready = true;
     refresh();
+    co_await getNetwork();
     co_await checkVersion();
 }
 
@@ -124,6 +127,10 @@ QCoro::Task<> ConfigurationController::loadSettings()
     state.themeName = themeKeyName(themeKey);
 
     co_await refreshDesktops();
+    if (!*alive)
+        co_return;
+    co_await refreshDisplays();
+    co_await refreshEftPosTypes();
     refresh();
 }
 
@@ -162,6 +169,18 @@ QCoro::Task<> ConfigurationController::checkVersion()
         co_return;
     state.hasNewVersion = newer;
     refresh();
+}
+
+QCoro::Task<> ConfigurationController::getNetwork()
+{
+    const QString address = NetWorkUtils::wifiIp();
+    if (!address.isEmpty()) {
+        state.machineIP = address;
+        state.ipDetected = true;
+    }
+    texts.machineIP = state.machineIP;
+    refresh();
+    co_return;
 }
 
 void ConfigurationController::copyTypedValues()

@@ -10,12 +10,17 @@
 #include "modules/framework/configuration/configuration_validator.h"
 
 #include <QDateTime>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
+
+class Navigator;
 
 // The configuration screen: one working record, edited by the sections,
 // validated and stored whole by the save. Typed addresses reach the running
@@ -44,6 +49,8 @@ public:
     QCoro::Task<> loadSettings();
     QCoro::Task<> judgeSettlements();
     QCoro::Task<> checkVersion();
+    // This machine's Wi-Fi address, when it has one, in place of the record's.
+    QCoro::Task<> getNetwork();
     QCoro::Task<> setSettingValue();
     // True when the record was stored and applied; a refused entry or a
     // failed apply shows its message and answers false.
@@ -89,12 +96,45 @@ public:
     void setHomeProductNumber(qint64 number);
     void setHomeProductBackground(const QColor &color);
     void setClosingCashInText(const QString &text);
+    // The account currency's sign, shown after the closing cash-in amount.
+    static QString closingCashInSymbol();
 
     // Printers and the screens opened from here.
     QCoro::Task<> selectPrinter();
     QCoro::Task<> jobListPrinterSetting();
     QCoro::Task<> toCustomMenuEditPage();
     void setTicketPrinter(const QString &printerJson, const QString &name);
+
+    // Payment devices. A chosen type applies at once; a row's button stores
+    // it and opens the device's set-up.
+    QCoro::Task<> refreshEftPosTypes();
+    void chooseEftPosType(const QString &value);
+    void chooseEftPosBackupType(const QString &value);
+    void chooseQrPayType(const QString &value);
+    QCoro::Task<> eftPosSetting();
+    QCoro::Task<> eftPosBackUpSetting();
+    QCoro::Task<> supaySetting();
+    // The cloud's set-up page for a terminal type, every value encoded.
+    QUrl eftPosSetupUrl(qint64 type) const;
+    // Where vendor dialogs and plug-in panels open.
+    void setScreenContext(QWidget *context) { m_context = context; }
+
+    // The customer display, moved at once; the scale and recognition panels.
+    QCoro::Task<> refreshDisplays();
+    void chooseDisplay(const QString &value);
+    // The display button: shows on the chosen screen, or hides.
+    QCoro::Task<> toggleDisplays();
+    QCoro::Task<> showDisplays();
+    QCoro::Task<> hideDisplays();
+    void scaleSettings();
+    void recognitionSettings();
+
+    // Support: the logs or a snapshot of the database, zipped and mailed to
+    // the installation's support address.
+    QCoro::Task<> pushLogToSupport();
+    QCoro::Task<> pushDBToSupport();
+    // The clear-cache switch; turning it on asks first.
+    QCoro::Task<> setClearLocalCache(bool on);
 
     // The record as last stored; what a screen left unsaved returns to.
     const LocalSetting &storedSetting() const { return m_stored; }
@@ -116,6 +156,15 @@ private:
     QCoro::Task<bool> endRefresh(QString failure, std::shared_ptr<bool> alive);
     static QString themeKeyName(const QString &key);
 
+    // The cashier window's navigator; none without a window.
+    static Navigator *appNavigator();
+    QCoro::Task<> terminalSetting(bool backup);
+    void chooseTerminalType(bool backup, const QString &value);
+    QCoro::Task<> uploadToSupport(bool database);
+
+    QList<ConfigurationChoice> m_eftPosTypeChoices;
+    QList<ConfigurationChoice> m_qrPayTypeChoices;
+    QPointer<QWidget> m_context;
     std::optional<QString> m_verifiedMerchant;
     QList<DeptBrief> m_depts;
     QList<MachineBrief> m_machines;

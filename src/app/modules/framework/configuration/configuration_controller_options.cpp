@@ -15,7 +15,10 @@
 #include "data/services/net_work_utils.h"
 #include "dataservices/model/gy/custom_menu_query.h"
 #include "provider/restful_data_provider.h"
+#include "common/service_locator.h"
+#include "config/infrastructure_options.h"
 #include "utils/decimal.h"
+#include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 
 // Server address and connection test.
@@ -133,6 +136,13 @@ void ConfigurationController::setClosingCashInText(const QString &text)
     }
 }
 
+QString ConfigurationController::closingCashInSymbol()
+{
+    // Without the data layer no account settings are loaded: currency 0.
+    const std::shared_ptr<InfrastructureOptions> options = ServiceLocator::find<InfrastructureOptions>();
+    return NumberDisplay::currencySymbol(options ? options->parameterSettings.getCurrency() : 0);
+}
+
 QStringList ConfigurationController::themeList()
 {
     return AppTheme::listThemes();
@@ -198,13 +208,13 @@ void ConfigurationController::checkDesktopValue()
 
 // Printers and the screens opened from here.
 
-namespace {
-
-Navigator *appNavigator()
+Navigator *ConfigurationController::appNavigator()
 {
     MainWindow *window = MainWindow::primary();
     return window ? window->navigator() : nullptr;
 }
+
+namespace {
 
 std::optional<TicketPrinter> printerOf(const std::optional<QString> &text)
 {

@@ -29,6 +29,11 @@ public:
         const std::optional<CctvEntries> entered = co_await CctvDialog::show(std::move(start), passwordStored);
         co_return entered;
     }
+    QCoro::Task<bool> confirm(QString text) override
+    {
+        const std::optional<bool> answer = co_await AppDialog::showConfirmDialog(std::move(text));
+        co_return answer.value_or(false);
+    }
     void setLoading(bool shown) override
     {
         if (shown)

@@ -29,6 +29,9 @@ public:
     // checked values on "save", nothing on "cancel".
     virtual QCoro::Task<std::optional<CctvEntries>> cctvForm(CctvEntries start, bool passwordStored) = 0;
 
+    // A yes/no question; true only when confirmed.
+    virtual QCoro::Task<bool> confirm(QString text) = 0;
+
     // The application's dialogs and loading overlay.
     static std::shared_ptr<ConfigurationDialogs> onScreen();
 };

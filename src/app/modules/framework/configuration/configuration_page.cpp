@@ -12,6 +12,7 @@
 #include "modules/framework/configuration/configuration_controller.h"
 #include "modules/framework/configuration/picker_color_widget.h"
 #include "modules/framework/configuration/widgets/configuration_parts.h"
+#include "modules/framework/configuration/widgets/device_sections.h"
 #include "modules/sale/finalisetakings/takings_page_frame.h"
 #include "utils/text_tables.h"
 
@@ -76,18 +77,7 @@ QCheckBox *toggle(const char *key, bool on, std::function<void(bool)> changed, Q
     return box;
 }
 
-AppButton *button(Buttons kind, const QString &text, const char *name, std::function<void()> pressed, QWidget *parent)
-{
-    AppButtonSettings settings;
-    settings.text = text;
-    settings.radius = 8;
-    settings.height = 40;
-    settings.padding = QMargins(16, 0, 16, 0);
-    settings.onPressed = std::move(pressed);
-    auto *b = new AppButton(kind, settings, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
+using ConfigurationParts::button;
 
 // A label's translation with ":", then the value.
 QWidget *infoRow(const char *key, const QString &value, QWidget *parent)
@@ -125,6 +115,7 @@ ConfigurationPage::ConfigurationPage(std::shared_ptr<ConfigurationController> co
     setObjectName(QStringLiteral("configurationPage"));
     // Touching this screen does not restart the idle lock.
     setProperty(PageService::updateTimerProperty, false);
+    m_controller->setScreenContext(this);
     QPointer<ConfigurationPage> self(this);
     QWidget *bar = TakingsPageFrame::appBar(Texts::lookup("configuration"), [self] {
         if (self)
@@ -289,6 +280,8 @@ QWidget *ConfigurationPage::buildBody()
         registerRow->addStretch(1);
         terminal->addLayout(registerRow);
     }
+    if (!s.fromLogin)
+        DeviceSections::addPaymentRows(terminal, held, mobile || m_builtNarrow, input);
 
     QVBoxLayout *connectors = nullptr;
     inputColumn->addWidget(group("connectors", connectors, input));
@@ -349,6 +342,8 @@ QWidget *ConfigurationPage::buildBody()
     }
     modeLayout->addStretch(1);
     connectors->addWidget(modes);
+    DeviceSections::addDisplayRow(connectors, held, mobile || m_builtNarrow, input);
+    DeviceSections::addPluginRow(connectors, held, input);
     const std::optional<AccInformationSetting> &account = configXService().accSettings;
     if (!s.fromLogin && account && account->cctvEnabled.value_or(false)) {
         connectors->addWidget(ConfigurationParts::subTitle(Texts::lookup("cctv_id"), input));
@@ -397,7 +392,8 @@ QWidget *ConfigurationPage::buildBody()
         options->addWidget(indented(field(ConfigurationFields::closingCashInAmount, InputFields::number,
                                           c->texts.closingCashInAmount,
                                           [c](const QString &text) { c->setClosingCashInText(text); }, optionsBox,
-                                          Texts::lookup("closing_cash_in_default_amount")),
+                                          Texts::lookup("closing_cash_in_default_amount"),
+                                          ConfigurationController::closingCashInSymbol()),
                                     optionsBox));
     options->addWidget(toggle("enable_warning_sounds", s.warningSoundsEnable,
                               [c](bool on) { c->state.warningSoundsEnable = on; }, optionsBox));
@@ -473,15 +469,12 @@ QWidget *ConfigurationPage::buildBody()
     others->addWidget(themes);
     if (s.fromLogin && s.allowLocalCache) {
         others->addWidget(ConfigurationParts::subTitle(Texts::lookup("cache"), othersBox));
-        others->addWidget(toggle("clear_local_cache", s.clearLocalCache, [c](bool on) { c->state.clearLocalCache = on; },
+        others->addWidget(toggle("clear_local_cache", s.clearLocalCache, [held](bool on) { GuardedZone::start(held->setClearLocalCache(on)); },
                                  othersBox));
     }
-    auto *versionRow = new QLabel(
-        Texts::lookup("version") + QStringLiteral(": ") + configXService().version + (s.hasNewVersion ? QStringLiteral("  ●") : QString()),
-        othersBox);
-    versionRow->setObjectName(QStringLiteral("versionRow"));
-    AppTextStyle::normalRegular().applyTo(versionRow);
-    others->addWidget(versionRow);
+    if (!s.fromLogin)
+        DeviceSections::addSupportRows(others, held, othersBox);
+    others->addWidget(DeviceSections::versionRow(s.hasNewVersion, othersBox));
 
     // The row: input area and, on a desktop, the right column.
     auto *row = new QHBoxLayout;

@@ -70,6 +70,14 @@ struct ConfigurationState {
     QList<ConfigurationChoice> fontSizeOptions;
     QList<ConfigurationChoice> fontWeightOptions;
 
+    // Payment devices: the chosen types and what each box offers.
+    qint64 eftPosType = 0;
+    qint64 eftPosBackupType = 0;
+    qint64 qrPayType = 0;
+    QList<ConfigurationChoice> eftPosTypeItems;
+    QList<ConfigurationChoice> eftPosBackupTypeItems;
+    QList<ConfigurationChoice> qrPayTypeItems;
+
     // The customer display: the choice and the screen its window is on.
     QList<ConfigurationChoice> displayItems;
     QString displayId;

@@ -142,6 +142,24 @@ QString PosSupportsSyncDataService::archiveName(const QString &requestTime,
 QCoro::Task<bool> PosSupportsSyncDataService::mail(QString recipient,
                                                    SupportArchive::Archive archive, QString subject)
 {
+    auto sending = send(std::move(recipient), std::move(archive), std::move(subject));
+    const PrintResult result = co_await sending;
+    co_return result.success;
+}
+
+QCoro::Task<PrintResult> PosSupportsSyncDataService::mailToSupport(SupportArchive::Archive archive,
+                                                                   QString subject)
+{
+    if (m_recipients.address.trimmed().isEmpty())
+        co_return PrintResult{false, QStringLiteral("no support address is configured")};
+    auto sending = send(m_recipients.address, std::move(archive), std::move(subject));
+    co_return co_await sending;
+}
+
+QCoro::Task<PrintResult> PosSupportsSyncDataService::send(QString recipient,
+                                                          SupportArchive::Archive archive,
+                                                          QString subject)
+{
     logI(QStringLiteral("Support upload %1 (%2) to %3")
              .arg(subject, archive.fileName, printable(recipient)));
     // The department name comes from the cloud; it must not end the header.
@@ -157,7 +175,7 @@ QCoro::Task<bool> PosSupportsSyncDataService::mail(QString recipient,
     if (!result.success)
         logI(QStringLiteral("Support upload %1 to %2 failed: %3")
                  .arg(subject, printable(recipient), result.message));
-    co_return result.success;
+    co_return result;
 }
 
 bool PosSupportsSyncDataService::refused(const QString &recipient) const

@@ -29,11 +29,19 @@ public:
     [[nodiscard]] QCoro::Task<ApiResponse<bool>> processPosPushLog(QString requestTime,
                                                                    QString recipient);
 
+    // An upload the operator started: mailed to the installation's support
+    // address (none configured: nothing is sent and the result says so).
+    [[nodiscard]] QCoro::Task<PrintResult> mailToSupport(SupportArchive::Archive archive,
+                                                         QString subject);
+    const SupportRecipients &recipients() const { return m_recipients; }
+
 private:
     // "<merchant>(<dept>)-(<machine>)-(<requestTime>)-<suffix>", cleaned.
     QString archiveName(const QString &requestTime, const QString &suffix) const;
     [[nodiscard]] QCoro::Task<bool> mail(QString recipient, SupportArchive::Archive archive,
                                          QString subject);
+    [[nodiscard]] QCoro::Task<PrintResult> send(QString recipient, SupportArchive::Archive archive,
+                                                QString subject);
     bool refused(const QString &recipient) const;
 
     DbDataProvider &m_db;

@@ -1,7 +1,17 @@
 #include "app/modules/framework/configuration/recording_configuration_dialogs.h"
 #include "app/startup/app_infrastructure_fixture.h"
 
+#include "common/logging/log_util.h"
+#include "common/logging/logger_manager.h"
 #include "common/secret_store.h"
+#include "config/infrastructure_options.h"
+#include "config/shell_settings.h"
+#include "data/application/service/support_recipients.h"
+#include "modules/sale/secondscreen/windows_cds_service.h"
+#include "plugin_payment.h"
+#include "services/mail/mail_service.h"
+#include "startup/infra_global.h"
+#include "utils/logger.h"
 #include "common/service_locator.h"
 #include "config/config_x_service.h"
 #include "config/storage.h"
@@ -9,14 +19,21 @@
 #include "data/model/custom_menu_group.h"
 #include "data/services/custom_menu_group_service.h"
 #include "data/services/local_storage_service.h"
+#include "data/services/net_work_utils.h"
 #include "event_bus/event_bus_util.h"
 #include "event_bus/infrastructure_events.h"
 #include "modules/framework/configuration/configuration_controller.h"
 #include "modules/framework/configuration/configuration_validator.h"
 #include "support/event_loop_wait.h"
+#include "support/log_capture.h"
+#include "support/smtp_sink.h"
+#include "support/sqlite_cli.h"
+#include "support/zip_entries.h"
 #include "utils/text_tables.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QUrlQuery>
 #include <QTimeZone>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -227,11 +244,14 @@ protected:
         m_running = std::make_shared<ConfigXService>();
         ServiceLocator::put<ConfigXService>(m_running);
         m_running->deptCode = QStringLiteral("D001");
+        // The test machine's own Wi-Fi stays out of the screen.
+        NetWorkUtils::setWifiIp([] { return QString(); });
         m_sync = EventBusUtil::listen<AccInformationSyncEvent>([this](const AccInformationSyncEvent &) { ++syncs; });
     }
     void TearDown() override
     {
         m_controller.reset();
+        NetWorkUtils::setWifiIp({});
         ServiceLocator::remove<ConfigXService>();
         m_running.reset();
         SecretStore::setInstance(nullptr);
@@ -618,6 +638,7 @@ TEST_F(ConfigurationControllerTest, RegistrationBindsAFreeMachineAndSavesTheScre
 
 TEST_F(ConfigurationControllerTest, TheCctvPasswordIsKeptSecretAndNeverShownAgain)
 {
+    LogCapture log;
     store(baseRecord());
     ConfigurationController &screen = loaded();
     const QString password = QStringLiteral("cam-Secret-77");
@@ -648,6 +669,410 @@ TEST_F(ConfigurationControllerTest, TheCctvPasswordIsKeptSecretAndNeverShownAgai
     const Json before = again.localSetting.toJson();
     awaitTask(again.cctvSettings());
     EXPECT_EQ(again.localSetting.toJson(), before);
+    EXPECT_FALSE(QString::fromStdString(log.text()).contains(password));
+}
+
+// A vendor whose settings dialog saves what it was given, writing down each
+// call with its settings.
+class RecordingProvider : public BaseProvider {
+public:
+    using BaseProvider::BaseProvider;
+    QStringList calls;
+
+    QCoro::Task<> init(Json settings, QPointer<QWidget> context = {}) override
+    {
+        calls << QStringLiteral("init ") + QString::fromStdString(settings.dump());
+        co_await BaseProvider::init(settings, context);
+    }
+    QCoro::Task<bool> connect() override
+    {
+        calls << QStringLiteral("connect");
+        co_return true;
+    }
+    QCoro::Task<> config(QPointer<QWidget> context, ConfigureDone done, Json settings = Json()) override
+    {
+        calls << QStringLiteral("config ") + QString::fromStdString(settings.dump());
+        co_await BaseProvider::config(context, std::move(done), std::move(settings));
+    }
+};
+
+// Every vendor made by the plug-in is a RecordingProvider kept here.
+struct RecordingVendors {
+    RecordingVendors()
+    {
+        for (int v = 0; v < PluginPayment::vendorCount; ++v)
+            PluginPayment::instance().setProviderFactory(Vendor(v), [this](Vendor vendor, QPointer<QWidget>) {
+                auto made = std::make_shared<RecordingProvider>(vendor);
+                providers[int(vendor)] = made;
+                return made;
+            });
+    }
+    ~RecordingVendors() { PluginPayment::resetForTests(); }
+    QStringList callsOf(Vendor vendor) const
+    {
+        const auto found = providers.find(int(vendor));
+        return found == providers.end() ? QStringList() : found->second->calls;
+    }
+    std::map<int, std::shared_ptr<RecordingProvider>> providers;
+};
+
+QStringList valuesOf(const QList<ConfigurationChoice> &choices)
+{
+    QStringList values;
+    for (const ConfigurationChoice &choice : choices)
+        values << choice.value;
+    return values;
+}
+
+const QStringList s_allEftPos{"0", "1", "5", "4", "6", "7", "9", "10", "11"};
+
+QStringList allEftPosBut(const char *type)
+{
+    QStringList left = s_allEftPos;
+    left.removeAll(QString::fromLatin1(type));
+    return left;
+}
+
+TEST_F(ConfigurationControllerTest, TheTerminalListsExcludeEachOtherAndAlwaysOfferDisabled)
+{
+    store(baseRecord());
+    struct Case {
+        qint64 main, backup;
+        qint64 shownMain, shownBackup;
+        QStringList mainItems, backupItems;
+    };
+    const Case cases[] = {
+        {5, 0, 5, 0, s_allEftPos, allEftPosBut("5")},
+        {5, 11, 5, 11, allEftPosBut("11"), allEftPosBut("5")},
+        // A running type no list holds shows as "Disabled" and stays running.
+        {8, 0, 0, 0, s_allEftPos, s_allEftPos},
+        {-3, 4, 0, 4, allEftPosBut("4"), s_allEftPos},
+    };
+    for (const Case &c : cases) {
+        m_running->eftPosType = c.main;
+        m_running->eftPosBackupType = c.backup;
+        ConfigurationController &screen = loaded();
+        EXPECT_EQ(screen.state.eftPosType, c.shownMain) << c.main;
+        EXPECT_EQ(screen.state.eftPosBackupType, c.shownBackup) << c.main;
+        EXPECT_EQ(valuesOf(screen.state.eftPosTypeItems), c.mainItems) << c.main;
+        EXPECT_EQ(valuesOf(screen.state.eftPosBackupTypeItems), c.backupItems) << c.main;
+        EXPECT_EQ(m_running->eftPosType, c.main);
+        EXPECT_EQ(valuesOf(screen.state.qrPayTypeItems), (QStringList{"0", "1", "2"}));
+    }
+
+    // A choice applies at once and narrows the other row; nothing is stored.
+    m_running->eftPosType = 5;
+    m_running->eftPosBackupType = 0;
+    ConfigurationController &screen = loaded();
+    screen.chooseEftPosBackupType(QStringLiteral("11"));
+    EXPECT_EQ(m_running->eftPosBackupType, 11);
+    EXPECT_EQ(valuesOf(screen.state.eftPosTypeItems), allEftPosBut("11"));
+    screen.chooseEftPosType(QStringLiteral("x"));
+    EXPECT_EQ(m_running->eftPosType, 0);
+    EXPECT_EQ(valuesOf(screen.state.eftPosBackupTypeItems), s_allEftPos);
+    screen.chooseQrPayType(QStringLiteral("2"));
+    EXPECT_EQ(m_running->qrPayType, 2);
+    EXPECT_EQ(awaitTask(LocalStorageService::getEftPosType()), -1);
+    EXPECT_EQ(awaitTask(LocalStorageService::getQrPayType()), -1);
+}
+
+TEST_F(ConfigurationControllerTest, TheTerminalButtonsStoreTheirTypeAndOpenTheVendorsDialog)
+{
+    store(baseRecord());
+    rows(QStringLiteral("INSERT INTO gy_department (deptCode, deptName) VALUES ('D001', 'Main street')"));
+    RecordingVendors vendors;
+    LogCapture log;
+    ConfigurationController &screen = loaded();
+
+    // "Disabled" stores 0 and asks for a type.
+    m_running->eftPosType = 0;
+    awaitTask(screen.eftPosSetting());
+    EXPECT_EQ(awaitTask(LocalStorageService::getEftPosType()), 0);
+    EXPECT_EQ(dialogs->messages(), QStringList{message("eftpos_select_message")});
+
+    // Adyen in the test environment: "dev" first, then the dialog with the
+    // map; its save initialises and connects the provider.
+    const QString token = QStringLiteral("branch-Token-5521");
+    DeptBriefDTO dept;
+    dept.branchID = QStringLiteral("B7");
+    dept.qivBranchToken = token;
+    dept.qivID = 42;
+    m_running->deptInfo = dept;
+    m_running->isTestEnvironment = true;
+    m_running->eftPosType = 11;
+    dialogs->shown.clear();
+    awaitTask(screen.eftPosSetting());
+    EXPECT_EQ(awaitTask(LocalStorageService::getEftPosType()), 11);
+    const Json map{{"posId", "T01"},
+                   {"name", "QivPOS R"},
+                   {"version", m_running->version.toStdString()},
+                   {"businessName", "Main street"},
+                   {"merchantId", sim().merchant().toStdString()},
+                   {"branchId", "B7"},
+                   {"token", token.toStdString()},
+                   {"posStoreId", "42"}};
+    const QString mapText = QString::fromStdString(map.dump());
+    EXPECT_EQ(vendors.callsOf(Vendor::adyen),
+              (QStringList{QStringLiteral("init {\"env\":\"dev\"}"), QStringLiteral("config ") + mapText,
+                           QStringLiteral("init ") + mapText, QStringLiteral("connect")}));
+    EXPECT_EQ(m_running->eftPosProvider, vendors.providers.at(int(Vendor::adyen)));
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->shown.join('\n').toStdString();
+
+    // The backup row: its own key and provider; no Adyen keys for Linkly.
+    m_running->eftPosBackupType = 4;
+    awaitTask(screen.eftPosBackUpSetting());
+    EXPECT_EQ(awaitTask(LocalStorageService::getEftPosBackupType()), 4);
+    const Json linkly{{"posId", "T01"},
+                      {"name", "QivPOS R"},
+                      {"version", m_running->version.toStdString()},
+                      {"businessName", "Main street"}};
+    EXPECT_EQ(vendors.callsOf(Vendor::linkly).value(0), QStringLiteral("config ") + QString::fromStdString(linkly.dump()));
+    EXPECT_EQ(m_running->eftPosBackupProvider, vendors.providers.at(int(Vendor::linkly)));
+
+    // QR pay: type 2 is HuePay, any other Supay; the save stores the type.
+    const std::pair<qint64, Vendor> gateways[] = {{2, Vendor::huePay}, {0, Vendor::supay}};
+    for (const auto &[type, vendor] : gateways) {
+        screen.chooseQrPayType(QString::number(type));
+        awaitTask(screen.supaySetting());
+        EXPECT_EQ(vendors.callsOf(vendor),
+                  (QStringList{QStringLiteral("config null"), QStringLiteral("init {}"), QStringLiteral("connect")}));
+        EXPECT_EQ(awaitTask(LocalStorageService::getQrPayType()), type);
+        EXPECT_EQ(m_running->qrPayProvider, vendors.providers.at(int(vendor)));
+    }
+
+    // Without a machine id the set-up is not complete; the type stays stored.
+    screen.state.machineId.clear();
+    m_running->eftPosType = 6;
+    awaitTask(screen.eftPosSetting());
+    EXPECT_EQ(awaitTask(LocalStorageService::getEftPosType()), 6);
+    EXPECT_EQ(dialogs->messages().last(), message("config_not_completed"));
+    EXPECT_TRUE(vendors.callsOf(Vendor::worldline).isEmpty());
+    // The vendor's key never reaches the log or the settings file.
+    EXPECT_FALSE(QString::fromStdString(log.text()).contains(token));
+    EXPECT_FALSE(settingsFile().contains(token.toUtf8()));
+}
+
+TEST_F(ConfigurationControllerTest, TheWebSetUpAddressEncodesEveryValue)
+{
+    Json record = baseRecord();
+    record["merchantID"] = "M&1 x";
+    record["machineID"] = "T=01";
+    store(record);
+    infraOptions().authSettings.userCode = QStringLiteral("u#2");
+    ConfigurationController &screen = loaded();
+    const QUrl url = screen.eftPosSetupUrl(8);
+    EXPECT_EQ(url.toString(QUrl::FullyEncoded),
+              sim().baseUrl() + QStringLiteral("/eftui/configuration?machineId=T%3D01&merchantId=M%261%20x"
+                                               "&branchId=D001&userCode=u%232&eftPosType=8"));
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("merchantId"), QUrl::FullyDecoded), QStringLiteral("M&1 x"));
+    infraOptions().authSettings.userCode = QString();
+}
+
+// A display window of the test: where it opened, the codes it received and
+// whether it was closed.
+struct OpenedDisplay {
+    QRect frame;
+    bool closed = false;
+    QStringList codes;
+    QList<Json> payloads;
+};
+
+class RecordedDisplayWindow : public WindowsCDSService::DisplayWindow {
+public:
+    explicit RecordedDisplayWindow(std::shared_ptr<OpenedDisplay> opened)
+        : m_opened(std::move(opened))
+    {
+    }
+    void close() override { m_opened->closed = true; }
+    bool ended() const override { return m_opened->closed; }
+    void deliver(const QString &text) override
+    {
+        const Json envelope = Json::parse(text.toStdString());
+        m_opened->codes << QString::fromStdString(envelope.value("code", std::string()));
+        m_opened->payloads << Json::parse(envelope.value("data", std::string("null")));
+    }
+
+private:
+    std::shared_ptr<OpenedDisplay> m_opened;
+};
+
+// Two screens side by side; every window opened is kept.
+struct TwoScreens {
+    TwoScreens(std::function<QString()> displayId)
+    {
+        auto settings = std::make_shared<ShellSettings>();
+        settings->customerDisplayId = std::move(displayId);
+        ServiceLocator::put<ShellSettings>(settings);
+        WindowsCDSService &windows = WindowsCDSService::instance();
+        windows.setScreenLister([] { return QList<QRect>{QRect(0, 0, 1194, 834), QRect(1194, 0, 1280, 800)}; });
+        windows.setWindowOpener([this](const QString &, const QRect &frame) {
+            auto display = std::make_shared<OpenedDisplay>();
+            display->frame = frame;
+            opened.append(display);
+            return std::make_unique<RecordedDisplayWindow>(display);
+        });
+    }
+    ~TwoScreens()
+    {
+        WindowsCDSService &windows = WindowsCDSService::instance();
+        windows.closeWindowsSubScreen();
+        windows.setWindowOpener({});
+        windows.setScreenLister({});
+        ServiceLocator::remove<ShellSettings>();
+    }
+    QList<std::shared_ptr<OpenedDisplay>> opened;
+};
+
+TEST_F(ConfigurationControllerTest, TheCustomerDisplayMovesToTheChosenScreenWithItsProfileAndImages)
+{
+    store(baseRecord());
+    TwoScreens screens([this] { return m_running->customerDisplayId; });
+
+    // A stored "3" with two screens is cleared.
+    m_running->customerDisplayId = QStringLiteral("3");
+    ConfigurationController &first = loaded();
+    EXPECT_EQ(first.state.displayItems,
+              (QList<ConfigurationChoice>{{"", ""}, {"1", "1"}, {"2", "2"}}));
+    EXPECT_EQ(m_running->customerDisplayId, QString());
+    EXPECT_EQ(first.state.displayId, QString());
+
+    // Start-up opened it on screen 2; "1" chosen moves it there.
+    m_running->customerDisplayId = QStringLiteral("2");
+    WindowsCDSService::instance().showWindowsSubScreen();
+    ASSERT_EQ(screens.opened.size(), 1);
+    ConfigurationController &screen = loaded();
+    EXPECT_EQ(screen.state.displayId, QStringLiteral("2"));
+    EXPECT_EQ(screen.state.shownDisplayId, QStringLiteral("2"));
+    screen.chooseDisplay(QStringLiteral("1"));
+    EXPECT_EQ(m_running->customerDisplayId, QStringLiteral("2"));
+    awaitTask(screen.toggleDisplays());
+    ASSERT_EQ(screens.opened.size(), 2);
+    EXPECT_TRUE(screens.opened[0]->closed);
+    EXPECT_EQ(screens.opened[1]->frame, QRect(0, 0, 1194, 834));
+    EXPECT_EQ(m_running->customerDisplayId, QStringLiteral("1"));
+    EXPECT_EQ(screens.opened[1]->codes, (QStringList{"20000", "20002"}));
+    EXPECT_EQ(screens.opened[1]->payloads.value(0).value("deptName", Json()), Json("Main street"));
+    EXPECT_GE(screens.opened[1]->payloads.value(1).size(), 1u);
+
+    // The blank choice hides it and clears all three ids.
+    screen.chooseDisplay(QString());
+    awaitTask(screen.toggleDisplays());
+    EXPECT_TRUE(screens.opened[1]->closed);
+    EXPECT_EQ(m_running->customerDisplayId, QString());
+    EXPECT_EQ(screen.state.shownDisplayId, QString());
+    ASSERT_TRUE(awaitTask(screen.save()));
+    EXPECT_EQ(storedRecord().at("customerDisplayId"), Json(""));
+}
+
+TEST_F(ConfigurationControllerTest, SupportUploadsMailTheZippedDatabaseAndLogsOnlyToTheSupportAddress)
+{
+    LoggerManager::instance().initLogger();
+    store(baseRecord());
+    const QString password = QStringLiteral("Cashier-Pw-8812");
+    rows(QStringLiteral("INSERT INTO gy_deptuser (userCode, deptCode, password) VALUES ('U9', 'D001', '%1')")
+             .arg(password));
+    ConfigurationController &screen = loaded();
+
+    // No support address: the message, and nothing is built or sent.
+    awaitTask(screen.pushDBToSupport());
+    awaitTask(screen.pushLogToSupport());
+    EXPECT_EQ(dialogs->messages(), (QStringList{message("support_address_not_configured"),
+                                                message("support_address_not_configured")}));
+
+    SmtpTestRelay relay = startSmtpTestRelay(path(QStringLiteral("mail")));
+    ServiceLocator::put<MailService>(std::make_shared<MailService>(relay.settings));
+    SecretStore::instance().write(QString::fromLatin1(SupportRecipients::addressKey),
+                                  QStringLiteral("desk@vendor.example"));
+    dialogs->shown.clear();
+    awaitTask(screen.pushDBToSupport());
+    logI(QStringLiteral("support check line"));
+    payment::LogHelper::instance().info(QStringLiteral("payment check line"));
+    awaitTask(screen.pushLogToSupport());
+    ServiceLocator::remove<MailService>();
+    // Its file timer must go before the process's clock does.
+    payment::LogHelper::resetForTests();
+    EXPECT_EQ(dialogs->messages(), (QStringList{message("processed_success"), message("processed_success")}));
+    ASSERT_EQ(relay.sink->messages().size(), 2);
+
+    const Json db = relay.sink->parsed(0);
+    EXPECT_EQ(db["rcptTos"], Json::array({"desk@vendor.example"}));
+    EXPECT_EQ(db["subject"], "DB");
+    EXPECT_EQ(db["parts"][1]["contentType"], "application/zip");
+    EXPECT_EQ(PosJson::toQString(db["parts"][1]["filename"]), sim().merchant() + QStringLiteral("(Main street)-db.zip"));
+    const QString copy = path(QStringLiteral("mailed.db"));
+    const QByteArray mailed = ZipEntries::saveMailedDatabase(db["parts"][1], copy);
+    EXPECT_EQ(sqliteCli(copy, QStringLiteral("SELECT userCode, password FROM gy_deptuser WHERE userCode = 'U9'")),
+              Json::parse(R"([{"userCode":"U9","password":null}])"));
+    EXPECT_FALSE(mailed.contains(password.toUtf8()));
+
+    const Json logs = relay.sink->parsed(1);
+    EXPECT_EQ(logs["subject"], "logs");
+    EXPECT_EQ(PosJson::toQString(logs["parts"][1]["filename"]), sim().merchant() + QStringLiteral("(Main street)-log.zip"));
+    const auto logEntries = ZipEntries::unzip(ZipEntries::bytesOf(logs["parts"][1]["data"]));
+    QStringList names;
+    for (const auto &[name, data] : logEntries)
+        names << name;
+    EXPECT_TRUE(names.contains(QStringLiteral("logs/payment_logs.zip"))) << names.join(' ').toStdString();
+    EXPECT_FALSE(names.filter(QRegularExpression(QStringLiteral("^logs/\\d{4}-\\d{2}-\\d{2}\\.log$"))).isEmpty())
+        << names.join(' ').toStdString();
+}
+
+TEST_F(ConfigurationControllerTest, ClearingTheCacheNamesTheWaitingRowsWhichTheRebuildKeeps)
+{
+    store(baseRecord());
+    rows(QStringLiteral("INSERT INTO gy_loginlog (clientCusID, userCode, syncStatus) VALUES "
+                        "('LL1', 'u1', 1), ('LL2', 'u1', 1), ('LL3', 'u1', 2)"));
+    ConfigurationController &screen = loaded(true);
+
+    // Declined: the switch stays off.
+    dialogs->confirmAnswer = false;
+    awaitTask(screen.setClearLocalCache(true));
+    EXPECT_FALSE(screen.state.clearLocalCache);
+    const QString question = dialogs->shown.filter(QStringLiteral("confirm ")).value(0);
+    EXPECT_TRUE(question.startsWith(QStringLiteral("confirm ") + text("clear_local_cache_confirm"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(Texts::lookup(QStringLiteral("rows_waiting_upload"), {{QStringLiteral("count"), QStringLiteral("2")}})))
+        << question.toStdString();
+
+    dialogs->confirmAnswer = true;
+    awaitTask(screen.setClearLocalCache(true));
+    EXPECT_TRUE(screen.state.clearLocalCache);
+    awaitTask(screen.setClearLocalCache(false));
+    EXPECT_FALSE(screen.state.clearLocalCache);
+    awaitTask(screen.setClearLocalCache(true));
+    ASSERT_TRUE(awaitTask(screen.save()));
+    EXPECT_TRUE(m_running->needReinitDatabase);
+    // The rebuild the change callback runs carries the waiting rows over; the
+    // pushed one goes with the cache.
+    awaitTask(UseInfrastructure::initDatabase(true));
+    EXPECT_EQ(rows(QStringLiteral("SELECT clientCusID FROM gy_loginlog WHERE syncStatus = 1 ORDER BY clientCusID")),
+              Json::parse(R"([{"clientCusID":"LL1"},{"clientCusID":"LL2"}])"));
+    // And the next push sends them.
+    const ApiResponse<int> pushed =
+        awaitTask(ServiceLocator::get<DataBaseSyncXService>()->pushCustomData({QStringLiteral("gy_loginlog")}));
+    ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT clientCusID, syncStatus FROM gy_loginlog ORDER BY clientCusID")),
+              Json::parse(R"([{"clientCusID":"LL1","syncStatus":2},{"clientCusID":"LL2","syncStatus":2}])"));
+}
+
+TEST_F(ConfigurationControllerTest, AWifiAddressFoundOnTheMachineReplacesTheRecordsOne)
+{
+    Json record = baseRecord();
+    record["machineIP"] = "10.1.1.5";
+    store(record);
+    const struct {
+        const char *wifi;
+        const char *shown;
+        bool detected;
+    } cases[] = {{"192.168.7.33", "192.168.7.33", true}, {"", "10.1.1.5", false}};
+    for (const auto &c : cases) {
+        const QString wifi = QString::fromLatin1(c.wifi);
+        NetWorkUtils::setWifiIp([wifi] { return wifi; });
+        ConfigurationController &screen = loaded();
+        EXPECT_EQ(screen.state.machineIP, QString::fromLatin1(c.shown)) << c.wifi;
+        EXPECT_EQ(screen.texts.machineIP, QString::fromLatin1(c.shown)) << c.wifi;
+        EXPECT_EQ(screen.state.ipDetected, c.detected) << c.wifi;
+    }
 }
 
 TEST_F(ConfigurationControllerTest, TheRegistrationListsFollowTheCloudsMachines)

@@ -19,6 +19,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,7 @@
 namespace {
 namespace configuration_screenshot {
 
-enum class Scene { fromLogin, sideMenu, options, colour, registerNode, registerClient, cctv };
+enum class Scene { fromLogin, sideMenu, sideMenuEnd, options, colour, registerNode, registerClient, cctv };
 
 struct ConfigurationShot {
     ScreenshotShot shot;
@@ -73,6 +75,14 @@ void fill(ConfigurationController &c, Scene scene)
         s.connectToServerNode = scene == Scene::registerClient;
         c.texts.machineIP = QStringLiteral("192.168.1.20");
     }
+    // Card terminals in use, two screens, the display on the second.
+    GuardedZone::start(c.refreshEftPosTypes());
+    c.chooseEftPosType(QStringLiteral("11"));
+    s.hasEftPosSettlement = true;
+    s.qrPayType = 1;
+    s.displayItems = {{QString(), QString()}, {QStringLiteral("1"), QStringLiteral("1")}, {QStringLiteral("2"), QStringLiteral("2")}};
+    s.displayId = QStringLiteral("2");
+    s.shownDisplayId = scene == Scene::options ? QString() : QStringLiteral("2");
     if (scene == Scene::options || scene == Scene::colour) {
         s.asServerNode = true;
         s.machineIP = QStringLiteral("192.168.1.20");
@@ -118,6 +128,13 @@ TEST_P(ConfigurationScreenshot, TheScreenShowsWholeTextsOnScreen)
         GuardedZone::start(AppDialog::show(new DeviceBindWidget(controller.get())));
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
+    // The foot of the page: the display, plug-in, support and version rows.
+    if (param.scene == Scene::sideMenuEnd) {
+        auto *scroll = window.findChild<QScrollArea *>(QStringLiteral("configurationScroll"));
+        ASSERT_NE(scroll, nullptr);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+    }
     ScreenshotTool::captureReadable(&window, param.shot, QStringLiteral("configuration"), true);
 
     window.overlays()->closeAll();
@@ -133,6 +150,7 @@ std::vector<ConfigurationShot> shots()
         const char *name;
     } scenes[] = {{Scene::fromLogin, "from_login"},
                   {Scene::sideMenu, "side_menu"},
+                  {Scene::sideMenuEnd, "side_menu_end"},
                   {Scene::options, "options"},
                   {Scene::colour, "colour"},
                   {Scene::registerNode, "register_node"},

@@ -8,7 +8,8 @@
 
 // Writes down the configuration screen's messages: "message <title>|<text>",
 // "toast <text>"; the loading overlay as "loading on" / "loading off";
-// "verify" and "registration" for the two dialogs.
+// "verify" and "registration" for the two dialogs, "confirm <text>" for a
+// question.
 class RecordingConfigurationDialogs : public ConfigurationDialogs {
 public:
     QStringList shown;
@@ -48,6 +49,14 @@ public:
         cctvStart = start;
         cctvPasswordStored = passwordStored;
         co_return cctvAnswer;
+    }
+
+    // The answer to every question, written down as "confirm <text>".
+    bool confirmAnswer = true;
+    QCoro::Task<bool> confirm(QString text) override
+    {
+        shown << QStringLiteral("confirm ") + text;
+        co_return confirmAnswer;
     }
 
     QStringList messages() const { return shown.filter(QRegularExpression(QStringLiteral("^(message|toast) "))); }

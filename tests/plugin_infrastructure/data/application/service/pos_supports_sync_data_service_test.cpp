@@ -17,14 +17,12 @@
 #include "support/smtp_sink.h"
 #include "support/sqlite_cli.h"
 #include "support/test_certificates.h"
+#include "support/zip_entries.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include <gtest/gtest.h>
 
@@ -40,27 +38,8 @@ const QString s_supportDomain = QStringLiteral("help.example");
 // 2024-03-01 10:00 in Berlin.
 const QString s_requestTime = QStringLiteral("2024-03-01T10:00:00.000");
 
-QByteArray bytesOf(const Json &base64)
-{
-    return QByteArray::fromBase64(PosJson::toQString(base64).toLatin1());
-}
-
-std::map<QString, QByteArray> unzip(QByteArray bytes)
-{
-    std::map<QString, QByteArray> entries;
-    QBuffer buffer(&bytes);
-    QuaZip archive(&buffer);
-    EXPECT_TRUE(archive.open(QuaZip::mdUnzip)) << "not a zip archive";
-    if (archive.getEntriesCount() <= 0)
-        return entries;
-    for (bool more = archive.goToFirstFile(); more; more = archive.goToNextFile()) {
-        QuaZipFile file(&archive);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        entries[file.getActualFileName()] = file.readAll();
-        file.close();
-    }
-    return entries;
-}
+using ZipEntries::bytesOf;
+using ZipEntries::unzip;
 
 class PosSupportsSyncDataServiceTest : public CloudSimFixture {
 protected:
@@ -164,6 +143,11 @@ TEST_F(PosSupportsSyncDataServiceTest, ARunMailsTheDatabaseAndTheLogsAndMarksBot
     for (int i = 0; i < 50; ++i)
         awaitTask(db.executeSql(QStringLiteral("INSERT INTO shop_note (text) VALUES (?)"),
                                 {Json(QStringLiteral("note %1").arg(i))}));
+    // A password form of the live file is null in the mailed copy.
+    awaitTask(db.executeSql(QStringLiteral("CREATE TABLE shop_login (id INTEGER PRIMARY KEY, "
+                                           "userCode TEXT, password TEXT)")));
+    awaitTask(db.executeSql(QStringLiteral("INSERT INTO shop_login (userCode, password) VALUES (?, ?)"),
+                            {Json("u1"), Json("Login-Secret-7")}));
     writeLog(QStringLiteral("2024-02-29.log"), "yesterday\n");
     const qint64 dbRequest = request(2, QStringLiteral("anna@help.example"));
     const qint64 logRequest = request(1, s_supportAddress);
@@ -184,18 +168,14 @@ TEST_F(PosSupportsSyncDataServiceTest, ARunMailsTheDatabaseAndTheLogsAndMarksBot
     EXPECT_EQ(dbZip["contentType"], "application/zip");
     EXPECT_EQ(PosJson::toQString(dbZip["filename"]),
               merchant() + "(Corner Shop)-(M1)-(" + s_requestTime + ")-db.zip");
-    const auto dbEntries = unzip(bytesOf(dbZip["data"]));
-    ASSERT_EQ(dbEntries.size(), 1u);
-    ASSERT_EQ(dbEntries.begin()->first, QStringLiteral("db/tesvar.db"));
     const QString copy = path(QStringLiteral("mailed.db"));
-    {
-        QFile file(copy);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(dbEntries.begin()->second);
-    }
+    const QByteArray mailed = ZipEntries::saveMailedDatabase(dbZip, copy);
     EXPECT_EQ(sqliteCli(copy, QStringLiteral("PRAGMA integrity_check")),
               Json::parse(R"([{"integrity_check":"ok"}])"));
     EXPECT_EQ(sqliteCount(copy, QStringLiteral("shop_note")), 50);
+    EXPECT_EQ(sqliteCli(copy, QStringLiteral("SELECT userCode, password FROM shop_login")),
+              Json::parse(R"([{"userCode":"u1","password":null}])"));
+    EXPECT_FALSE(mailed.contains("Login-Secret-7"));
 
     const Json logMail = m_sink->parsed(1);
     EXPECT_EQ(logMail["rcptTos"], Json::array({s_supportAddress.toStdString()}));

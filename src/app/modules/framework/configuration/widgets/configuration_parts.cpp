@@ -1,6 +1,7 @@
 #include "configuration_parts.h"
 
 #include "core/theme/app_styles.h"
+#include "global_widgets/buttons/app_button.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -35,4 +36,18 @@ QFrame *ConfigurationParts::divider(QWidget *parent)
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorStyle::line().name()));
     return line;
+}
+
+AppButton *ConfigurationParts::button(Buttons kind, const QString &text, const char *name, std::function<void()> pressed,
+                                      QWidget *parent)
+{
+    AppButtonSettings settings;
+    settings.text = text;
+    settings.radius = 8;
+    settings.height = 40;
+    settings.padding = QMargins(16, 0, 16, 0);
+    settings.onPressed = std::move(pressed);
+    auto *b = new AppButton(kind, settings, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+enum class Buttons;
+class AppButton;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -20,6 +22,9 @@ QComboBox *choiceBox(const char *name, const QList<ConfigurationChoice> &items, 
                      std::function<void(const QString &)> chosen, QWidget *parent);
 // A heading inside a group, in the small semibold style.
 QLabel *subTitle(const QString &text, QWidget *parent);
+// The screen's button: rounded, 40 high, named for tests.
+AppButton *button(Buttons kind, const QString &text, const char *name, std::function<void()> pressed,
+                  QWidget *parent);
 // A 1-high line in the theme's line colour.
 QFrame *divider(QWidget *parent);
 
