@@ -204,6 +204,7 @@ ConfigurationEntries ConfigurationController::entries() const
     e.machineIP = state.ipDetected ? state.machineIP : texts.machineIP;
     e.connectToServerNode = state.connectToServerNode;
     e.serverNodeAddress = localSetting.serverNodeAddress.value_or(QString());
+    // The pairing code is typed and checked in the registration only.
     return e;
 }
 

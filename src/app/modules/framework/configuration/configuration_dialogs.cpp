@@ -4,6 +4,7 @@
 #include "global_widgets/loading/app_loading.h"
 #include "modules/framework/configuration/widgets/cctv_dialog.h"
 #include "modules/framework/configuration/widgets/device_bind_widget.h"
+#include "modules/framework/configuration/widgets/node_pairing_dialog.h"
 #include "modules/framework/verify/verify_page.h"
 
 namespace {
@@ -28,6 +29,10 @@ public:
     {
         const std::optional<CctvEntries> entered = co_await CctvDialog::show(std::move(start), passwordStored);
         co_return entered;
+    }
+    QCoro::Task<> nodePairing(QString exportText) override
+    {
+        co_await NodePairingDialog::show(std::move(exportText));
     }
     void setLoading(bool shown) override
     {

@@ -1,6 +1,8 @@
+#include "app/modules/framework/configuration/machine_rows.h"
 #include "app/modules/framework/configuration/recording_configuration_dialogs.h"
 #include "app/startup/app_infrastructure_fixture.h"
 
+#include "api_server/node_identity.h"
 #include "common/secret_store.h"
 #include "common/service_locator.h"
 #include "config/config_x_service.h"
@@ -13,10 +15,12 @@
 #include "event_bus/infrastructure_events.h"
 #include "modules/framework/configuration/configuration_controller.h"
 #include "modules/framework/configuration/configuration_validator.h"
+#include "startup/infrastructure_startup.h"
 #include "support/event_loop_wait.h"
 #include "utils/text_tables.h"
 
 #include <QFile>
+#include <QSslSocket>
 #include <QTimeZone>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -144,7 +148,23 @@ TEST(ConfigurationValidatorTest, AnswersTheFirstRefusedEntryInScreenOrder)
         {"client with node",
          [](ConfigurationEntries &e) {
              e.connectToServerNode = true;
-             e.serverNodeAddress = QStringLiteral("http://192.168.1.2:19527");
+             e.serverNodeAddress = QStringLiteral("https://192.168.1.2:19527");
+         },
+         std::nullopt},
+        {"client of an unpaired node without its code",
+         [](ConfigurationEntries &e) {
+             e.connectToServerNode = true;
+             e.serverNodeAddress = QStringLiteral("https://192.168.1.2:19527");
+             e.pairingNeeded = true;
+             e.nodePairingCode = QStringLiteral("  ");
+         },
+         refused("nodePairingCode", "node_pairing_invalid")},
+        {"client of an unpaired node with a code",
+         [](ConfigurationEntries &e) {
+             e.connectToServerNode = true;
+             e.serverNodeAddress = QStringLiteral("https://192.168.1.2:19527");
+             e.pairingNeeded = true;
+             e.nodePairingCode = QStringLiteral("node-access:x");
          },
          std::nullopt},
     };
@@ -215,6 +235,21 @@ private:
     QByteArray m_body;
 };
 
+// True when a TLS handshake on the port ends with the pinned certificate.
+bool answersPinned(quint16 port, const QString &pin)
+{
+    QSslSocket socket;
+    bool pinned = false;
+    QObject::connect(&socket, &QSslSocket::sslErrors, &socket, [&](const QList<QSslError> &errors) {
+        pinned = NodeIdentity::fingerprint(socket.peerCertificate()) == pin;
+        if (pinned)
+            socket.ignoreSslErrors(errors);
+    });
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    spinUntil([&socket] { return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState; });
+    return pinned && socket.isEncrypted();
+}
+
 // The screen's controller on a terminal folder of its own: a real SQLite
 // file, the preferences file and the simulator.
 class ConfigurationControllerTest : public AppInfrastructureFixture {
@@ -232,6 +267,7 @@ protected:
     void TearDown() override
     {
         m_controller.reset();
+        InfrastructureStartup::resetServerNodeForTests();
         ServiceLocator::remove<ConfigXService>();
         m_running.reset();
         SecretStore::setInstance(nullptr);
@@ -268,6 +304,20 @@ protected:
                          [this](const QString &field) { focused << field; });
         awaitTask(m_controller->load());
         return *m_controller;
+    }
+
+    void offerFreeMachine() const
+    {
+        sim().admin("POST", QStringLiteral("rows/machines"), Json::array({MachineRows::unbound("T09")}));
+    }
+    Json machineRow(const char *machineID) const { return MachineRows::row(sim(), machineID); }
+
+    void verifyAs(const char *userCode)
+    {
+        LoginResp user;
+        user.userCode = QString::fromLatin1(userCode);
+        user.merchantID = sim().merchant();
+        dialogs->user = user;
     }
 
     Json baseRecord() const
@@ -548,9 +598,7 @@ TEST_F(ConfigurationControllerTest, DesktopChoicesFollowTheDepartmentsGroups)
 
 TEST_F(ConfigurationControllerTest, RegistrationBindsAFreeMachineAndSavesTheScreen)
 {
-    Json free = Json{{"machineID", "T09"}, {"deviceID", nullptr}, {"deptCode", "D001"}, {"asServerNode", false},
-                     {"isActive", true}, {"stopFlag", false}, {"connectToServerNode", false}, {"simpleFlag", "C"}};
-    sim().admin("POST", QStringLiteral("rows/machines"), Json::array({free}));
+    offerFreeMachine();
     Json record = baseRecord();
     record.erase("machineID");
     store(record);
@@ -586,10 +634,7 @@ TEST_F(ConfigurationControllerTest, RegistrationBindsAFreeMachineAndSavesTheScre
     EXPECT_TRUE(dialogs->messages().contains(QStringLiteral("message |") + text("processed_success")))
         << dialogs->shown.join(QLatin1Char('\n')).toStdString();
 
-    Json bound;
-    for (const Json &row : sim().admin("GET", QStringLiteral("rows/machines")))
-        if (row.value("machineID", Json()) == Json("T09"))
-            bound = row;
+    const Json bound = machineRow("T09");
     ASSERT_TRUE(bound.is_object());
     EXPECT_EQ(bound.at("deviceID"), Json("DEV-NEW"));
     // The record as sent: every field in the cloud's order, the time in UTC.
@@ -711,6 +756,116 @@ TEST_F(ConfigurationControllerTest, AUserVerifiedBeforeOpeningIsNotAskedAgain)
     awaitTask(m_controller->showRegisterPage());
     EXPECT_FALSE(dialogs->shown.contains(QStringLiteral("verify")));
     EXPECT_TRUE(dialogs->shown.contains(QStringLiteral("registration")));
+}
+
+TEST_F(ConfigurationControllerTest, TheNodeListensOnItsRegisteredPortUntilItsRoleIsSwitchedOff)
+{
+    offerFreeMachine();
+    Json record = baseRecord();
+    record.erase("machineID");
+    store(record);
+    m_running->deviceId = QStringLiteral("DEV-NODE");
+    // As start-up wires it: a save's change callback resets the data layer.
+    m_running->onSettingChanged = []() -> QCoro::Task<> {
+        EventBusUtil::fire(InfraOptionRelateChangedEvent());
+        co_return;
+    };
+    ConfigurationController &screen = loaded(true);
+    verifyAs("cashier1");
+    const quint16 port = MachineRows::freePort();
+    dialogs->onRegistration = [port](ConfigurationController *c) -> QCoro::Task<> {
+        c->state.machineId = QStringLiteral("T09");
+        c->texts.machineIP.clear();
+        c->setAsServerNode(true);
+        // Nothing typed yet: no half address to show.
+        EXPECT_EQ(c->serverNodeRowAddress(), QString());
+        c->texts.machineIP = QStringLiteral("127.0.0.1");
+        c->texts.machinePort = QString::number(port);
+        EXPECT_EQ(c->serverNodeRowAddress(), QStringLiteral("https://127.0.0.1:%1").arg(port));
+        const bool closed = co_await c->registerDevice();
+        EXPECT_TRUE(closed);
+    };
+    awaitTask(screen.showRegisterPage());
+    ASSERT_TRUE(spinUntil([port] { return InfrastructureStartup::serverNodePort() == port; }))
+        << dialogs->shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(storedRecord().at("machinePort"), Json(port));
+    EXPECT_EQ(machineRow("T09").at("machinePort"), Json(port));
+
+    // The pairing text comes after a verification; its pin is the listener's certificate.
+    dialogs->shown.clear();
+    awaitTask(screen.showNodePairing());
+    EXPECT_EQ(dialogs->shown, (QStringList{QStringLiteral("verify"), QStringLiteral("pairing")}));
+    ASSERT_EQ(dialogs->pairingTexts.size(), 1);
+    const QString pin = dialogs->pairingTexts.first().section(QLatin1Char(':'), 1, 1);
+    const QString credential = dialogs->pairingTexts.first().section(QLatin1Char(':'), 2);
+    ASSERT_FALSE(credential.isEmpty());
+    EXPECT_TRUE(answersPinned(port, pin));
+    EXPECT_FALSE(settingsFile().contains(credential.toUtf8()));
+
+    // A new port: the node moves there.
+    const quint16 moved = MachineRows::freePort();
+    screen.texts.machinePort = QString::number(moved);
+    ASSERT_TRUE(awaitTask(screen.save()));
+    ASSERT_TRUE(spinUntil([moved] { return InfrastructureStartup::serverNodePort() == moved; }));
+    EXPECT_FALSE(answersPinned(port, pin));
+    EXPECT_TRUE(answersPinned(moved, pin));
+
+    // Registered with neither role, it stops.
+    dialogs->onRegistration = [](ConfigurationController *c) -> QCoro::Task<> {
+        c->setAsServerNode(false);
+        const bool closed = co_await c->registerDevice();
+        EXPECT_TRUE(closed);
+    };
+    awaitTask(screen.showRegisterPage());
+    ASSERT_TRUE(spinUntil([] { return !InfrastructureStartup::serverNodeApiRegistered(); }));
+    EXPECT_EQ(InfrastructureStartup::serverNodePort(), 0);
+    EXPECT_FALSE(answersPinned(moved, pin));
+}
+
+TEST_F(ConfigurationControllerTest, AClientBindsOnlyWithItsNodesPairingCode)
+{
+    offerFreeMachine();
+    Json record = baseRecord();
+    record.erase("machineID");
+    store(record);
+    m_running->deviceId = QStringLiteral("DEV-CLIENT");
+    FileSecretStore nodeStore(path("node-secrets.json"));
+    const NodeIdentity node = NodeIdentity::loadOrCreate(nodeStore);
+    const QString exported = NodeIdentity::exportForClients(nodeStore);
+    ConfigurationController &screen = loaded(true);
+    verifyAs("cashier1");
+    dialogs->onRegistration = [&exported](ConfigurationController *c) -> QCoro::Task<> {
+        c->state.machineId = QStringLiteral("T09");
+        c->setConnectToServerNode(true);
+        // The demo's node POS-01 at 192.168.1.10.
+        c->state.serverNodeDeviceId = c->state.serverNodeItems.at(1).value;
+        for (const QString &code : {QString(), QStringLiteral("node1:%1:x").arg(QString(64, QLatin1Char('a')))}) {
+            c->texts.nodePairingCode = code;
+            const bool closed = co_await c->registerDevice();
+            EXPECT_FALSE(closed) << code.toStdString();
+        }
+        c->texts.nodePairingCode = exported;
+        const bool closed = co_await c->registerDevice();
+        EXPECT_TRUE(closed);
+    };
+    awaitTask(screen.showRegisterPage());
+
+    // The two refused codes: each said so and focused, nothing bound or kept.
+    EXPECT_EQ(dialogs->messages().filter(text("node_pairing_invalid")).size(), 2);
+    EXPECT_EQ(focused.count(QStringLiteral("nodePairingCode")), 2);
+    // The right one: bound, the pin kept, the credential never in the settings.
+    EXPECT_EQ(machineRow("T09").at("deviceID"), Json("DEV-CLIENT"));
+    EXPECT_EQ(machineRow("T09").at("serverNodeIP"), Json("192.168.1.10"));
+    EXPECT_EQ(SecretStore::instance().read(NodeIdentity::clientPinKey), std::optional<QString>(node.fingerprint()));
+    EXPECT_EQ(m_options->remoteAccessSettings.nodeCredential, node.credential);
+    EXPECT_EQ(screen.pairedPin(), node.fingerprint().left(8));
+    EXPECT_EQ(screen.texts.nodePairingCode, QString());
+    const Json stored = storedRecord();
+    EXPECT_EQ(stored.at("connectToServerNode"), Json(true));
+    EXPECT_EQ(stored.at("serverNodeAddress"), Json("https://192.168.1.10:19527"));
+    EXPECT_FALSE(settingsFile().contains(node.credential.toUtf8()));
+    // Paired with that node: a later save asks for no code.
+    EXPECT_TRUE(awaitTask(screen.save()));
 }
 
 } // namespace configuration_controller_test

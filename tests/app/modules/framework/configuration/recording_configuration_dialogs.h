@@ -8,7 +8,7 @@
 
 // Writes down the configuration screen's messages: "message <title>|<text>",
 // "toast <text>"; the loading overlay as "loading on" / "loading off";
-// "verify" and "registration" for the two dialogs.
+// "verify", "registration" and "pairing" for the other dialogs.
 class RecordingConfigurationDialogs : public ConfigurationDialogs {
 public:
     QStringList shown;
@@ -48,6 +48,15 @@ public:
         cctvStart = start;
         cctvPasswordStored = passwordStored;
         co_return cctvAnswer;
+    }
+
+    // The texts the pairing dialog showed.
+    QStringList pairingTexts;
+    QCoro::Task<> nodePairing(QString exportText) override
+    {
+        shown << QStringLiteral("pairing");
+        pairingTexts << exportText;
+        co_return;
     }
 
     QStringList messages() const { return shown.filter(QRegularExpression(QStringLiteral("^(message|toast) "))); }

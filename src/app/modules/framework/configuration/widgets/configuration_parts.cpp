@@ -1,6 +1,7 @@
 #include "configuration_parts.h"
 
 #include "core/theme/app_styles.h"
+#include "utils/text_tables.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -35,4 +36,17 @@ QFrame *ConfigurationParts::divider(QWidget *parent)
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorStyle::line().name()));
     return line;
+}
+
+AppButton *ConfigurationParts::footerButton(Buttons kind, const char *key, std::function<void()> pressed,
+                                            QWidget *parent)
+{
+    AppButtonSettings settings;
+    settings.text = Texts::lookup(key);
+    settings.radius = 8;
+    settings.height = 44;
+    settings.onPressed = std::move(pressed);
+    auto *button = new AppButton(kind, settings, parent);
+    button->setObjectName(QString::fromLatin1(key));
+    return button;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "global_widgets/buttons/app_button.h"
 #include "modules/framework/configuration/configuration_state.h"
 
 #include <QList>
@@ -22,5 +23,7 @@ QComboBox *choiceBox(const char *name, const QList<ConfigurationChoice> &items, 
 QLabel *subTitle(const QString &text, QWidget *parent);
 // A 1-high line in the theme's line colour.
 QFrame *divider(QWidget *parent);
+// A dialog's footer button: the key's text, named by the key.
+AppButton *footerButton(Buttons kind, const char *key, std::function<void()> pressed, QWidget *parent);
 
 } // namespace ConfigurationParts
