@@ -10,6 +10,7 @@
 #include "utils/text_tables.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -29,13 +30,18 @@ NodePairingDialog::NodePairingDialog(const QString &exportText, QWidget *parent)
     auto *code = new ScanCodeWidget(mobile ? 220 : 260, exportText, this);
     code->setObjectName(QStringLiteral("nodePairingQr"));
     column->addWidget(code, 0, Qt::AlignHCenter);
-    // Typed by hand where no camera reads the code: selectable, wrapped anywhere.
-    auto *text = new QLabel(exportText, this);
+    // Typed by hand where no camera reads the code: whole, wrapped anywhere, selectable.
+    auto *text = new QPlainTextEdit(exportText, this);
     text->setObjectName(QStringLiteral("nodePairingText"));
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setMaximumWidth(mobile ? 280 : 420);
+    text->setReadOnly(true);
+    text->setWordWrapMode(QTextOption::WrapAnywhere);
+    text->setFrameShape(QFrame::NoFrame);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
+                            .arg(AppColorStyle::hint().name()));
     AppTextStyle::smallRegular().applyTo(text);
+    text->setFixedSize(mobile ? 280 : 420, text->fontMetrics().lineSpacing() * 4 + 12);
     column->addWidget(text, 0, Qt::AlignHCenter);
 
     QPointer<NodePairingDialog> self(this);
