@@ -284,6 +284,10 @@ QCoro::Task<bool> ConfigurationController::saveSettings()
         co_return false;
     }
 
+    // Read by the sales screen from the running configuration, which the
+    // record's apply leaves alone.
+    running.customMenuEnable = state.customMenuEnable;
+    running.customMenuDesktopId = state.customMenuDesktopId;
     localSetting = next;
     m_stored = next;
     state.deptName = next.deptName.value_or(QString());

@@ -1,5 +1,6 @@
 #include "app/modules/framework/configuration/machine_rows.h"
 #include "app/modules/framework/configuration/recording_configuration_dialogs.h"
+#include "app/modules/framework/custom_table/scripted_custom_table_dialogs.h"
 #include "app/startup/app_infrastructure_fixture.h"
 
 #include "api_server/node_identity.h"
@@ -8,13 +9,17 @@
 #include "config/config_x_service.h"
 #include "config/storage.h"
 #include "core/theme/app_theme.h"
+#include "data/application/data_sync/data_sync_monitor_x_service.h"
 #include "data/model/custom_menu_group.h"
+#include "data/model/custom_table/desktop_model.h"
 #include "data/services/custom_menu_group_service.h"
 #include "data/services/local_storage_service.h"
 #include "event_bus/event_bus_util.h"
 #include "event_bus/infrastructure_events.h"
 #include "modules/framework/configuration/configuration_controller.h"
 #include "modules/framework/configuration/configuration_validator.h"
+#include "modules/framework/custom_table/custom_table_controller.h"
+#include "modules/sale/home/home_controller.h"
 #include "startup/infrastructure_startup.h"
 #include "support/event_loop_wait.h"
 #include "utils/text_tables.h"
@@ -866,6 +871,68 @@ TEST_F(ConfigurationControllerTest, AClientBindsOnlyWithItsNodesPairingCode)
     EXPECT_FALSE(settingsFile().contains(node.credential.toUtf8()));
     // Paired with that node: a later save asks for no code.
     EXPECT_TRUE(awaitTask(screen.save()));
+}
+
+TEST_F(ConfigurationControllerTest, ADesktopMadeInTheEditorIsChosenHereAndReachesTheCloud)
+{
+    store(baseRecord());
+    ASSERT_TRUE(awaitTask(AppInfrastructureFixture::m_sync->pullOnlyBasicProductData()).isSuccess());
+    const Json product = rows(QStringLiteral("SELECT materialCode, materialName FROM gy_materialinfo "
+                                             "ORDER BY materialCode LIMIT 1"))[0];
+    const QString code = PosJson::toQString(product.at("materialCode"));
+
+    // The editor: "Drinks" of 2 x 3 with page "1", a tapped cell given the product, saved.
+    auto editorDialogs = std::make_shared<ScriptedCustomTableDialogs>();
+    CustomTableController editor(editorDialogs);
+    editor.setAreaSize(1000, 700);
+    awaitTask(editor.fetchData());
+    editorDialogs->answer(QStringList{"save", "Drinks", "2", "3"});
+    editorDialogs->answer(QStringLiteral("1"));
+    awaitTask(editor.addDesktopItem());
+    ASSERT_TRUE(spinUntil([&] { return editor.curMenuPageModel() && !editor.state.isDirty; }, 5000));
+    editor.onSingleChoiceBackgroundCell({170, 50});
+    awaitTask(editor.searchProduct(code));
+    ASSERT_NE(editor.curSelModel(), nullptr);
+    ASSERT_EQ(editor.curSelModel()->materialCode, code);
+    ASSERT_TRUE(awaitTask(editor.saveCustomMenuGroupAllInfo()));
+    const QString desktopId = editor.state.curDesktopModel->clientGroupID.value_or(QString());
+    ASSERT_FALSE(desktopId.isEmpty());
+
+    // The screen offers it; switched on and chosen, the save hands it to the running configuration.
+    ConfigurationController &screen = loaded();
+    QStringList offered;
+    for (const ConfigurationChoice &desktop : screen.state.desktopItems)
+        offered << desktop.label;
+    EXPECT_TRUE(offered.contains(QStringLiteral("Drinks"))) << offered.join(QLatin1Char(',')).toStdString();
+    screen.state.customMenuEnable = true;
+    screen.state.customMenuDesktopId = desktopId;
+    ASSERT_TRUE(awaitTask(screen.save()));
+    EXPECT_TRUE(m_running->customMenuEnable);
+    EXPECT_EQ(m_running->customMenuDesktopId, desktopId);
+    EXPECT_EQ(storedRecord().at("customMenuDesktopId"), Json(desktopId));
+
+    // The sales desktop reads it from the running configuration: the button named by the product.
+    HomeController home;
+    awaitTask(home.fetchCustomMenuDesktopInfo());
+    EXPECT_TRUE(home.state.customMenuEnabled.value());
+    const std::shared_ptr<const DesktopModel> desktop = home.state.desktopModel.value();
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->name, QStringLiteral("Drinks"));
+    ASSERT_EQ(desktop->pageItems.size(), 1);
+    ASSERT_EQ(desktop->pageItems[0].menuItems.size(), 1);
+    EXPECT_EQ(desktop->pageItems[0].menuItems[0].title, PosJson::toQString(product.at("materialName")));
+    // 3 columns of 333 pixels: (170, 50) is the first cell.
+    EXPECT_EQ(desktop->pageItems[0].menuItems[0].left, 0);
+    EXPECT_EQ(desktop->pageItems[0].menuItems[0].top, 0);
+    // The next push sends the group to the cloud.
+    ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
+    const ApiResponse<int> pushed = awaitTask(AppInfrastructureFixture::m_sync->pushCustomData({CustomMenuGroup::tableName()}));
+    ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+    bool sent = false;
+    for (const Json &entry : sim().admin("GET", QStringLiteral("requests")))
+        sent = sent || (PosJson::toQString(entry.at("path")).endsWith(QStringLiteral("data/customer-group")) &&
+                        PosJson::toQString(entry.at("body")).contains(desktopId));
+    EXPECT_TRUE(sent);
 }
 
 } // namespace configuration_controller_test
