@@ -924,6 +924,20 @@ TEST_F(ConfigurationControllerTest, ADesktopMadeInTheEditorIsChosenHereAndReache
     // 3 columns of 333 pixels: (170, 50) is the first cell.
     EXPECT_EQ(desktop->pageItems[0].menuItems[0].left, 0);
     EXPECT_EQ(desktop->pageItems[0].menuItems[0].top, 0);
+    // A tap hands the button's product to a cashier's sale: one line of it.
+    ASSERT_TRUE(awaitTask(AppInfrastructureFixture::m_sync->pullDefaultBasicData()).isSuccess());
+    m_options->authSettings.logined = true;
+    m_options->authSettings.userFunctions =
+        QStringList{QStringLiteral("Pos_CheckOut"), QStringLiteral("Pos_WareHouse")};
+    home.state.warehouseCode = QStringLiteral("WH-D001");
+    const MenuPositionModel &tapped = desktop->pageItems[0].menuItems[0];
+    ASSERT_TRUE(tapped.materialInfo && tapped.materialInfo->is_object());
+    const bool added = awaitTask(home.onProductSelected(MaterialInfoBrief::fromJson(*tapped.materialInfo),
+                                                        std::nullopt, std::nullopt));
+    EXPECT_TRUE(added);
+    ASSERT_EQ(home.orderModel->orderItemList.size(), 1);
+    EXPECT_EQ(home.orderModel->orderItemList.first()->materialCode, code);
+
     // The next push sends the group to the cloud.
     ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
     const ApiResponse<int> pushed = awaitTask(AppInfrastructureFixture::m_sync->pushCustomData({CustomMenuGroup::tableName()}));
