@@ -970,6 +970,23 @@ ServerReply CloudSim::loginReply(const ServerRequest &request, bool verifyOnly)
     if (dept.isEmpty())
         dept = callerOf(request).dept;
     const QString password = text(body, "password");
+    const bool byPinAsked = wholeNumber(body, "byPin").value_or(0) == 1;
+    // A terminal not set up yet names no department: the merchant's user is
+    // looked for in each, in their order, and the first whose password fits is the one.
+    if (dept.isEmpty() && verifyOnly && !byPinAsked && !password.isEmpty()) {
+        RowQuery depts;
+        depts.collection = QStringLiteral("all-org-depts");
+        for (const QByteArray &deptRow : m_store->query(depts)) {
+            const QString candidate = text(PosJson::parse(deptRow), "deptCode");
+            const auto secrets =
+                m_store->get(QStringLiteral("user-secrets"), userCode + QLatin1Char('|') + candidate);
+            if (secrets && SimAuth::encodePassword(userCode, password, m_secrets.passwordSalt) ==
+                               text(PosJson::parse(secrets->json), "passwordForm")) {
+                dept = candidate;
+                break;
+            }
+        }
+    }
     const auto row = m_store->get(QStringLiteral("dept-users"), userCode + QLatin1Char('|') + dept);
     const auto secrets =
         m_store->get(QStringLiteral("user-secrets"), userCode + QLatin1Char('|') + dept);
@@ -977,7 +994,7 @@ ServerReply CloudSim::loginReply(const ServerRequest &request, bool verifyOnly)
     if (!row || !secrets)
         return refusal(refused);
     const Json user = PosJson::parse(row->json);
-    const bool byPin = wholeNumber(body, "byPin").value_or(0) == 1;
+    const bool byPin = byPinAsked;
     // A PIN is checked against the user row's password form, a password against the cloud's own.
     const QString stored = byPin ? text(user, "password").trimmed()
                                  : text(PosJson::parse(secrets->json), "passwordForm");

@@ -107,11 +107,15 @@ QCoro::Task<QString> writeSettingsAsync(DemoTerminal terminal)
         // A printer the cashier has chosen since stays; a terminal without
         // one gets the simulator, and prints each sale's receipt.
         TicketPrinter printer;
+        // Named by its address, as the printer screen names a network printer.
+        printer.deviceName = QStringLiteral("127.0.0.1");
         printer.address = QStringLiteral("127.0.0.1");
         printer.port = QString::number(terminal.printerPort);
         printer.typePrinter = ExtraPrinterType::network;
         printer.mode = PrinterModeTypes::ESC;
         setting.ticketPrinterInfo = QString::fromUtf8(PosJson::dumpUtf8(printer.toJson()));
+        // The configuration screen shows the printer by this name.
+        setting.ticketPrinterName = printer.deviceName;
         setting.autoPrintTicket = true;
     }
     LocalStorageService::setLocalSetting(setting);

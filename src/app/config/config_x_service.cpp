@@ -140,6 +140,9 @@ QCoro::Task<> ConfigXService::setByLocalSetting(LocalSetting setting, bool notif
     InfrastructureDeviceSettings &device = infraOptions().deviceSettings;
     device.connectToServerNode = setting.connectToServerNode.value_or(false);
     device.asServerNode = setting.asServerNode.value_or(false);
+    // A port out of range is never stored (the screen refuses it).
+    const qint64 port = setting.machinePort.value_or(19527);
+    device.serverNodePort = port > 0 && port <= 65535 ? quint16(port) : quint16(19527);
 
     lockScreenTimeEnable = setting.lockScreenTimeEnable.value_or(true);
     lockScreenTime = JsonNumbers::toDouble(setting.lockScreenTime).value_or(5);

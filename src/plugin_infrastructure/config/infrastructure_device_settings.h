@@ -12,6 +12,8 @@ struct InfrastructureDeviceSettings {
     std::optional<QString> machineSimpleFlag;
     // This terminal serves the shop's other terminals.
     bool asServerNode = false;
+    // The port the node listens on, as registered for it.
+    quint16 serverNodePort = 19527;
     // This terminal reads and writes through the shop's server node.
     bool connectToServerNode = false;
     // Sales-channel codes bound to this terminal (product and sync filters).

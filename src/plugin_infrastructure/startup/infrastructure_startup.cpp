@@ -156,6 +156,8 @@ QCoro::Task<> InfrastructureStartup::start()
 namespace {
 
 bool s_serverNodeApiRegistered = false;
+// The port asked for: a node started on 0 listens on a port of the system's choice.
+quint16 s_serverNodeRequestedPort = 0;
 std::unique_ptr<ServerNode> s_serverNode;
 
 } // namespace
@@ -166,6 +168,7 @@ void InfrastructureStartup::registerServerNodeApi(quint16 port)
         return;
     // The flag is set whatever happens below: a failed start is not retried.
     s_serverNodeApiRegistered = true;
+    s_serverNodeRequestedPort = port;
     ServerNodeSettings settings;
     settings.port = port;
     try {
@@ -183,6 +186,28 @@ void InfrastructureStartup::registerServerNodeApi(quint16 port)
         {std::make_shared<PrintApiHandler>(), std::make_shared<SequenceApiHandler>(),
          std::make_shared<PriceCalculatorApiHandler>(), std::make_shared<SellPromotionApiHandler>(),
          std::make_shared<DataServiceApiHandler>()});
+}
+
+void InfrastructureStartup::stopServerNodeApi()
+{
+    if (s_serverNode)
+        logI(QStringLiteral("Server node stopped on port %1").arg(s_serverNode->port()));
+    s_serverNode.reset();
+    s_serverNodeApiRegistered = false;
+}
+
+void InfrastructureStartup::stopServerNodeWhenOutOfDate()
+{
+    const InfrastructureDeviceSettings &device = infraOptions().deviceSettings;
+    if (s_serverNodeApiRegistered &&
+        (!device.asServerNode || s_serverNodeRequestedPort != device.serverNodePort))
+        stopServerNodeApi();
+}
+
+void InfrastructureStartup::serveNodeAsConfigured()
+{
+    stopServerNodeWhenOutOfDate();
+    registerServerNodeApi(infraOptions().deviceSettings.serverNodePort);
 }
 
 bool InfrastructureStartup::serverNodeApiRegistered()

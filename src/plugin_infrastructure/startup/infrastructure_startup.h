@@ -42,6 +42,14 @@ public:
     // TLS identity and credential come from the SecretStore, made there on
     // the first start.
     static void registerServerNodeApi(quint16 port = 19527);
+    // Stops the node at once and clears the once-flag, so that the next
+    // registerServerNodeApi starts it again.
+    static void stopServerNodeApi();
+    // Stops a node whose role was switched off or whose port changed.
+    static void stopServerNodeWhenOutOfDate();
+    // Serves as the options say: the check above, then the start where the
+    // role is on, on the configured port.
+    static void serveNodeAsConfigured();
     static bool serverNodeApiRegistered();
     // The port the node listens on; 0 while it does not.
     static quint16 serverNodePort();

@@ -188,6 +188,8 @@ TEST_F(DemoSetupTest, TheSimulatorIsTheReceiptPrinterAndALaterRunMovesOnlyItsPor
     ASSERT_EQ(printerRun("18780"), 0) << m_errors.toStdString();
     const Json printer = PosJson::parse(PosJson::toQString(settings().at("ticketPrinterInfo")).toUtf8());
     EXPECT_EQ(printer.at("address"), "127.0.0.1");
+    // The configuration screen's printer field shows it.
+    EXPECT_EQ(settings().at("ticketPrinterName"), "127.0.0.1");
     // Stored by index, as text.
     EXPECT_EQ(printer.at("typePrinter"), std::to_string(int(ExtraPrinterType::network)));
     EXPECT_EQ(printer.at("mode"), std::to_string(int(PrinterModeTypes::ESC)));

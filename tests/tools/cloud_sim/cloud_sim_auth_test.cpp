@@ -116,6 +116,34 @@ TEST_F(CloudSimAuthTest, UserVerifyChecksThePinAndIssuesATokenOnlyWhenAsked)
         m_options->authSettings.setToken(PosJson::toQString(withToken.data->at("token"))));
 }
 
+TEST_F(CloudSimAuthTest, AVerificationWithoutADepartmentFindsTheUserByThePassword)
+{
+    // A terminal not set up yet: no department in the request nor in its headers.
+    useDepartment(QString());
+    const Json d002 = demoUser(QStringLiteral("D002"), QStringLiteral("manager"));
+    const struct {
+        const char *name;
+        QString secret;
+        int byPin;
+        const char *code;
+    } cases[] = {
+        {"D002's password", PosJson::toQString(d002.at("password")), 0, "1000"},
+        {"a wrong password", QStringLiteral("not-the-password"), 0, "1001"},
+        {"a PIN names no department", PosJson::toQString(d002.at("pin")), 1, "1001"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json request = loginReq(d002, c.secret, c.byPin);
+        request["deptCode"] = nullptr;
+        const auto response = postThroughClient(QStringLiteral("auth/user-verify"), request);
+        EXPECT_EQ(response.code, QString::fromLatin1(c.code)) << response.message.toStdString();
+    }
+    // A log-in still names its department.
+    Json login = loginReq(d002, PosJson::toQString(d002.at("password")));
+    login["deptCode"] = nullptr;
+    EXPECT_EQ(postThroughClient(QStringLiteral("auth/login"), login).code, QStringLiteral("1001"));
+}
+
 TEST_F(CloudSimAuthTest, AnExpiredTokenGets401WhichTheTerminalSeesAs10001)
 {
     logIn();

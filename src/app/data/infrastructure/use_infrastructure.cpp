@@ -147,9 +147,11 @@ void UseInfrastructure::_subscribeEvents()
 QCoro::Task<> UseInfrastructure::resetThenServeNode()
 {
     try {
+        // A node switched off stops before the reset, which may pull for long.
+        InfrastructureStartup::stopServerNodeWhenOutOfDate();
         auto reset = _resetOptions();
         co_await reset;
-        InfrastructureStartup::registerServerNodeApi();
+        InfrastructureStartup::serveNodeAsConfigured();
     } catch (const std::exception &e) {
         logE(QStringLiteral("InfraOptionRelateChangedEvent error: ") + exceptionText(e));
     }
@@ -191,11 +193,13 @@ QCoro::Task<> UseInfrastructure::_resetOptions()
 
 QCoro::Task<> UseInfrastructure::onAccInformationSync()
 {
+    // Held across the read: the answer may come after this object is gone.
+    const std::shared_ptr<InfraConfigBridge> config = m_config;
     AccInformationDataService service;
     auto read = service.accSettings();
     const ApiResponse<AccInformationSetting> settings = co_await read;
     const bool attendance = settings.data && settings.data->attendanceEnabled.value_or(false);
     // A failed read leaves no settings and attendance off.
-    m_config->setAccSettings(settings.data);
-    m_config->setAttendanceEnabled(attendance);
+    config->setAccSettings(settings.data);
+    config->setAttendanceEnabled(attendance);
 }

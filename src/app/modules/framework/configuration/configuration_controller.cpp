@@ -223,6 +223,7 @@ ConfigurationEntries ConfigurationController::entries() const
     e.machineIP = state.ipDetected ? state.machineIP : texts.machineIP;
     e.connectToServerNode = state.connectToServerNode;
     e.serverNodeAddress = localSetting.serverNodeAddress.value_or(QString());
+    // The pairing code is typed and checked in the registration only.
     return e;
 }
 
@@ -302,6 +303,10 @@ QCoro::Task<bool> ConfigurationController::saveSettings()
         co_return false;
     }
 
+    // Read by the sales screen from the running configuration, which the
+    // record's apply leaves alone.
+    running.customMenuEnable = state.customMenuEnable;
+    running.customMenuDesktopId = state.customMenuDesktopId;
     localSetting = next;
     m_stored = next;
     state.deptName = next.deptName.value_or(QString());

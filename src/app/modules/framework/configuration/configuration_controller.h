@@ -76,6 +76,15 @@ public:
     // The two roles exclude each other.
     void setAsServerNode(bool on);
     void setConnectToServerNode(bool on);
+    // A client must type its node's pairing code: no pin is stored, or the
+    // node's address is not the one it was paired with.
+    bool pairingNeeded(const QString &nodeAddress) const;
+    // The stored pin's first 8 hex digits; empty when none is stored.
+    QString pairedPin() const;
+    // The address "Server Node" shows; empty while none is known.
+    QString serverNodeRowAddress() const;
+    // The node's access text, after a verification, in its dialog.
+    QCoro::Task<> showNodePairing();
     // Overridable for tests: the time written into a bound machine.
     std::function<QDateTime()> now;
 
@@ -166,6 +175,8 @@ private:
     QList<ConfigurationChoice> m_qrPayTypeChoices;
     QPointer<QWidget> m_context;
     std::optional<QString> m_verifiedMerchant;
+    // The node address whose pairing code was imported on this screen.
+    QString m_pairedAddress;
     QList<DeptBrief> m_depts;
     QList<MachineBrief> m_machines;
     QList<MachineBrief> m_serverNodes;

@@ -1,20 +1,26 @@
 #include "configuration_controller.h"
 
+#include "api_server/node_identity.h"
+#include "api_server/server_node.h"
 #include "common/logging/log_util.h"
+#include "common/secret_store.h"
+#include "config/infrastructure_options.h"
 #include "config/config_x_service.h"
 #include "dataservices/application/pub_data_service.h"
 #include "dataservices/model/gy/machine_query.h"
 #include "event_bus/event_bus_util.h"
 #include "event_bus/infrastructure_events.h"
+#include "startup/infra_global.h"
 #include "utils/text_tables.h"
 
 namespace {
 
 constexpr qint64 defaultNodePort = ConfigurationValues::defaultPort;
 
+// The node is reached over TLS only, pinned to its certificate.
 QString nodeAddress(const QString &ip, std::optional<qint64> port)
 {
-    return QStringLiteral("http://%1:%2").arg(ip).arg(port.value_or(defaultNodePort));
+    return ServerNode::nodeAddress(ip, quint16(port.value_or(defaultNodePort)));
 }
 
 QString joined(const QList<ConfigurationChoice> &choices, bool labels)
@@ -53,6 +59,50 @@ void ConfigurationController::setConnectToServerNode(bool on)
     if (on)
         state.asServerNode = false;
     refresh();
+}
+
+bool ConfigurationController::pairingNeeded(const QString &address) const
+{
+    if (!state.connectToServerNode)
+        return false;
+    if (!SecretStore::instance().read(NodeIdentity::clientPinKey))
+        return true;
+    return address != m_stored.serverNodeAddress.value_or(QString()) && address != m_pairedAddress;
+}
+
+QString ConfigurationController::pairedPin() const
+{
+    return SecretStore::instance().read(NodeIdentity::clientPinKey).value_or(QString()).left(8);
+}
+
+QString ConfigurationController::serverNodeRowAddress() const
+{
+    // What registration will publish: the typed fields until then.
+    const QString ip = state.ipDetected ? state.machineIP : texts.machineIP.trimmed();
+    if (ip.isEmpty())
+        return QString();
+    return nodeAddress(ip, ConfigurationValues::port(texts.machinePort));
+}
+
+QCoro::Task<> ConfigurationController::showNodePairing()
+{
+    std::shared_ptr<bool> alive = m_alive;
+    // The text lets a terminal read and write the shop's data: asked anew each time.
+    const std::optional<LoginResp> user = co_await m_dialogs->verifyUser();
+    if (!*alive || !user)
+        co_return;
+    QString exported;
+    QString failure;
+    try {
+        exported = NodeIdentity::exportForClients(SecretStore::instance());
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty()) {
+        co_await m_dialogs->message(failure, Texts::lookup("error"));
+        co_return;
+    }
+    co_await m_dialogs->nodePairing(exported);
 }
 
 void ConfigurationController::setVerifiedUser(const std::optional<LoginResp> &user)
@@ -267,6 +317,10 @@ QCoro::Task<> ConfigurationController::chooseDepartment(QString deptCode)
 {
     std::shared_ptr<bool> alive = m_alive;
     state.selectedDeptCode = deptCode;
+    // A terminal not set up yet names itself to the cloud by the chosen
+    // department; the options are derived again when the screen closes.
+    if (configXService().deptCode.isEmpty())
+        infraOptions().deptCode = deptCode;
     m_dialogs->setLoading(true);
     (void)co_await refreshServerNode();
     (void)co_await refreshSalesChannel();
@@ -303,19 +357,40 @@ QCoro::Task<bool> ConfigurationController::registerDevice()
         texts.machinePort = QString::number(defaultNodePort);
     if (!state.ipDetected)
         state.machineIP = texts.machineIP.trimmed();
-    // A node needs a port and an address it can be reached on.
-    if (state.asServerNode) {
-        const std::optional<ConfigurationFailure> refused = validateNodeRole(entries());
-        if (refused) {
-            const QString field = refused->field;
-            emit focusField(field);
-            co_await m_dialogs->message(Texts::lookup(refused->key), QString());
-            co_return false;
-        }
-    }
     if (state.connectToServerNode && !node) {
         co_await m_dialogs->message(Texts::lookup("server_node_not_chosen"), QString());
         co_return false;
+    }
+    // A node needs a port and an address it can be reached on; a client the
+    // pairing code of a node it has no pin for.
+    ConfigurationEntries role = entries();
+    if (node)
+        role.serverNodeAddress = nodeAddress(node->machineIP.value_or(QString()), node->machinePort);
+    role.pairingNeeded = node && pairingNeeded(role.serverNodeAddress);
+    role.nodePairingCode = texts.nodePairingCode;
+    if (const std::optional<ConfigurationFailure> refused = validateNodeRole(role)) {
+        const QString field = refused->field;
+        const QString refusal = Texts::lookup(refused->key);
+        emit focusField(field);
+        co_await m_dialogs->message(refusal, QString());
+        co_return false;
+    }
+    if (role.pairingNeeded) {
+        // Kept before the bind: a refused text binds nothing and stores nothing.
+        bool imported = true;
+        try {
+            NodeIdentity::importOnClient(texts.nodePairingCode, SecretStore::instance(), infraOptions());
+        } catch (const std::exception &e) {
+            logI(QStringLiteral("configuration: the pairing code is refused"), e);
+            imported = false;
+        }
+        texts.nodePairingCode.clear();
+        if (!imported) {
+            emit focusField(QString::fromLatin1(ConfigurationFields::nodePairingCode));
+            co_await m_dialogs->message(Texts::lookup("node_pairing_invalid"), QString());
+            co_return false;
+        }
+        m_pairedAddress = role.serverNodeAddress;
     }
 
     MachineBrief record;

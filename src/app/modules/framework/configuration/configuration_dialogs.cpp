@@ -4,6 +4,7 @@
 #include "global_widgets/loading/app_loading.h"
 #include "modules/framework/configuration/widgets/cctv_dialog.h"
 #include "modules/framework/configuration/widgets/device_bind_widget.h"
+#include "modules/framework/configuration/widgets/node_pairing_dialog.h"
 #include "modules/framework/verify/verify_page.h"
 
 namespace {
@@ -33,6 +34,11 @@ public:
     {
         const std::optional<bool> answer = co_await AppDialog::showConfirmDialog(std::move(text));
         co_return answer.value_or(false);
+    }
+
+    QCoro::Task<> nodePairing(QString exportText) override
+    {
+        co_await NodePairingDialog::show(std::move(exportText));
     }
     void setLoading(bool shown) override
     {

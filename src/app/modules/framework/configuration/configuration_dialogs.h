@@ -28,6 +28,8 @@ public:
     // The CCTV dialog, started with the values (never a password); its
     // checked values on "save", nothing on "cancel".
     virtual QCoro::Task<std::optional<CctvEntries>> cctvForm(CctvEntries start, bool passwordStored) = 0;
+    // The node's access text for its clients; completes when it closes.
+    virtual QCoro::Task<> nodePairing(QString exportText) = 0;
 
     // A yes/no question; true only when confirmed.
     virtual QCoro::Task<bool> confirm(QString text) = 0;

@@ -263,11 +263,19 @@ QWidget *ConfigurationPage::buildBody()
     terminal->addWidget(infoRow("machine_id", s.machineId, input));
     if (!s.bindChannelNames.isEmpty())
         terminal->addWidget(infoRow("sales_channels", s.bindChannelNames, input));
-    if (s.asServerNode)
-        terminal->addWidget(infoRow(
-            "server_node", QStringLiteral("http://%1:%2").arg(s.machineIP).arg(s.machinePort), input));
+    if (const QString node = c->serverNodeRowAddress(); s.asServerNode && !node.isEmpty())
+        terminal->addWidget(infoRow("server_node", node, input));
     if (s.connectToServerNode)
         terminal->addWidget(infoRow("connect_to", s.serverNodeAddress, input));
+    // Only a saved node has the identity its clients pair with.
+    if (c->storedSetting().asServerNode.value_or(false)) {
+        auto *pairingRow = new QHBoxLayout;
+        pairingRow->addWidget(button(Buttons::secondary, Texts::lookup("node_pairing_code"), "nodePairing", [held] {
+            GuardedZone::start(held->showNodePairing());
+        }, input));
+        pairingRow->addStretch(1);
+        terminal->addLayout(pairingRow);
+    }
     if (s.fromLogin) {
         auto *registerRow = new QHBoxLayout;
         registerRow->addWidget(button(Buttons::primary, Texts::lookup("register_device"), "registerDevice", [held] {

@@ -95,4 +95,6 @@ struct ConfigurationTexts {
     QString lockPrintTime = QStringLiteral("5");
     QString closingCashInAmount = QStringLiteral("100");
     QString ticketPrinterName;
+    // Typed on a client for its node; cleared once imported.
+    QString nodePairingCode;
 };

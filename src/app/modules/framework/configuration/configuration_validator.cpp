@@ -98,6 +98,8 @@ std::optional<ConfigurationFailure> validateNodeRole(const ConfigurationEntries 
     }
     if (e.connectToServerNode && e.serverNodeAddress.trimmed().isEmpty())
         return failure(F::serverNode, "server_node_not_chosen");
+    if (e.connectToServerNode && e.pairingNeeded && e.nodePairingCode.trimmed().isEmpty())
+        return failure(F::nodePairingCode, "node_pairing_invalid");
     return std::nullopt;
 }
 

@@ -18,6 +18,9 @@ struct ConfigurationEntries {
     QString machineIP;
     bool connectToServerNode = false;
     QString serverNodeAddress;
+    // No pin is stored for that node: its pairing code must be typed.
+    bool pairingNeeded = false;
+    QString nodePairingCode;
 };
 
 // The first refused entry: the field the screen focuses and the text key it shows.
@@ -36,6 +39,7 @@ inline constexpr const char *closingCashInAmount = "closingCashInAmount";
 inline constexpr const char *machinePort = "machinePort";
 inline constexpr const char *machineIP = "machineIP";
 inline constexpr const char *serverNode = "serverNode";
+inline constexpr const char *nodePairingCode = "nodePairingCode";
 } // namespace ConfigurationFields
 
 // The first failure in screen order, nothing when every entry may be saved.

@@ -1,8 +1,11 @@
+#include "app/modules/framework/configuration/machine_rows.h"
 #include "app/modules/framework/configuration/recording_configuration_dialogs.h"
+#include "app/modules/framework/custom_table/scripted_custom_table_dialogs.h"
 #include "app/startup/app_infrastructure_fixture.h"
 
 #include "common/logging/log_util.h"
 #include "common/logging/logger_manager.h"
+#include "api_server/node_identity.h"
 #include "common/secret_store.h"
 #include "config/infrastructure_options.h"
 #include "config/shell_settings.h"
@@ -16,7 +19,9 @@
 #include "config/config_x_service.h"
 #include "config/storage.h"
 #include "core/theme/app_theme.h"
+#include "data/application/data_sync/data_sync_monitor_x_service.h"
 #include "data/model/custom_menu_group.h"
+#include "data/model/custom_table/desktop_model.h"
 #include "data/services/custom_menu_group_service.h"
 #include "data/services/local_storage_service.h"
 #include "data/services/net_work_utils.h"
@@ -24,6 +29,9 @@
 #include "event_bus/infrastructure_events.h"
 #include "modules/framework/configuration/configuration_controller.h"
 #include "modules/framework/configuration/configuration_validator.h"
+#include "modules/framework/custom_table/custom_table_controller.h"
+#include "modules/sale/home/home_controller.h"
+#include "startup/infrastructure_startup.h"
 #include "support/event_loop_wait.h"
 #include "support/log_capture.h"
 #include "support/smtp_sink.h"
@@ -34,6 +42,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <QSslSocket>
 #include <QTimeZone>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -161,7 +170,23 @@ TEST(ConfigurationValidatorTest, AnswersTheFirstRefusedEntryInScreenOrder)
         {"client with node",
          [](ConfigurationEntries &e) {
              e.connectToServerNode = true;
-             e.serverNodeAddress = QStringLiteral("http://192.168.1.2:19527");
+             e.serverNodeAddress = QStringLiteral("https://192.168.1.2:19527");
+         },
+         std::nullopt},
+        {"client of an unpaired node without its code",
+         [](ConfigurationEntries &e) {
+             e.connectToServerNode = true;
+             e.serverNodeAddress = QStringLiteral("https://192.168.1.2:19527");
+             e.pairingNeeded = true;
+             e.nodePairingCode = QStringLiteral("  ");
+         },
+         refused("nodePairingCode", "node_pairing_invalid")},
+        {"client of an unpaired node with a code",
+         [](ConfigurationEntries &e) {
+             e.connectToServerNode = true;
+             e.serverNodeAddress = QStringLiteral("https://192.168.1.2:19527");
+             e.pairingNeeded = true;
+             e.nodePairingCode = QStringLiteral("node-access:x");
          },
          std::nullopt},
     };
@@ -232,6 +257,21 @@ private:
     QByteArray m_body;
 };
 
+// True when a TLS handshake on the port ends with the pinned certificate.
+bool answersPinned(quint16 port, const QString &pin)
+{
+    QSslSocket socket;
+    bool pinned = false;
+    QObject::connect(&socket, &QSslSocket::sslErrors, &socket, [&](const QList<QSslError> &errors) {
+        pinned = NodeIdentity::fingerprint(socket.peerCertificate()) == pin;
+        if (pinned)
+            socket.ignoreSslErrors(errors);
+    });
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    spinUntil([&socket] { return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState; });
+    return pinned && socket.isEncrypted();
+}
+
 // The screen's controller on a terminal folder of its own: a real SQLite
 // file, the preferences file and the simulator.
 class ConfigurationControllerTest : public AppInfrastructureFixture {
@@ -252,6 +292,7 @@ protected:
     {
         m_controller.reset();
         NetWorkUtils::setWifiIp({});
+        InfrastructureStartup::resetServerNodeForTests();
         ServiceLocator::remove<ConfigXService>();
         m_running.reset();
         SecretStore::setInstance(nullptr);
@@ -288,6 +329,20 @@ protected:
                          [this](const QString &field) { focused << field; });
         awaitTask(m_controller->load());
         return *m_controller;
+    }
+
+    void offerFreeMachine() const
+    {
+        sim().admin("POST", QStringLiteral("rows/machines"), Json::array({MachineRows::unbound("T09")}));
+    }
+    Json machineRow(const char *machineID) const { return MachineRows::row(sim(), machineID); }
+
+    void verifyAs(const char *userCode)
+    {
+        LoginResp user;
+        user.userCode = QString::fromLatin1(userCode);
+        user.merchantID = sim().merchant();
+        dialogs->user = user;
     }
 
     Json baseRecord() const
@@ -568,9 +623,7 @@ TEST_F(ConfigurationControllerTest, DesktopChoicesFollowTheDepartmentsGroups)
 
 TEST_F(ConfigurationControllerTest, RegistrationBindsAFreeMachineAndSavesTheScreen)
 {
-    Json free = Json{{"machineID", "T09"}, {"deviceID", nullptr}, {"deptCode", "D001"}, {"asServerNode", false},
-                     {"isActive", true}, {"stopFlag", false}, {"connectToServerNode", false}, {"simpleFlag", "C"}};
-    sim().admin("POST", QStringLiteral("rows/machines"), Json::array({free}));
+    offerFreeMachine();
     Json record = baseRecord();
     record.erase("machineID");
     store(record);
@@ -606,10 +659,7 @@ TEST_F(ConfigurationControllerTest, RegistrationBindsAFreeMachineAndSavesTheScre
     EXPECT_TRUE(dialogs->messages().contains(QStringLiteral("message |") + text("processed_success")))
         << dialogs->shown.join(QLatin1Char('\n')).toStdString();
 
-    Json bound;
-    for (const Json &row : sim().admin("GET", QStringLiteral("rows/machines")))
-        if (row.value("machineID", Json()) == Json("T09"))
-            bound = row;
+    const Json bound = machineRow("T09");
     ASSERT_TRUE(bound.is_object());
     EXPECT_EQ(bound.at("deviceID"), Json("DEV-NEW"));
     // The record as sent: every field in the cloud's order, the time in UTC.
@@ -1136,6 +1186,192 @@ TEST_F(ConfigurationControllerTest, AUserVerifiedBeforeOpeningIsNotAskedAgain)
     awaitTask(m_controller->showRegisterPage());
     EXPECT_FALSE(dialogs->shown.contains(QStringLiteral("verify")));
     EXPECT_TRUE(dialogs->shown.contains(QStringLiteral("registration")));
+}
+
+TEST_F(ConfigurationControllerTest, TheNodeListensOnItsRegisteredPortUntilItsRoleIsSwitchedOff)
+{
+    offerFreeMachine();
+    Json record = baseRecord();
+    record.erase("machineID");
+    store(record);
+    m_running->deviceId = QStringLiteral("DEV-NODE");
+    // As start-up wires it: a save's change callback resets the data layer.
+    m_running->onSettingChanged = []() -> QCoro::Task<> {
+        EventBusUtil::fire(InfraOptionRelateChangedEvent());
+        co_return;
+    };
+    ConfigurationController &screen = loaded(true);
+    verifyAs("cashier1");
+    const quint16 port = MachineRows::freePort();
+    dialogs->onRegistration = [port](ConfigurationController *c) -> QCoro::Task<> {
+        c->state.machineId = QStringLiteral("T09");
+        c->texts.machineIP.clear();
+        c->setAsServerNode(true);
+        // Nothing typed yet: no half address to show.
+        EXPECT_EQ(c->serverNodeRowAddress(), QString());
+        c->texts.machineIP = QStringLiteral("127.0.0.1");
+        c->texts.machinePort = QString::number(port);
+        EXPECT_EQ(c->serverNodeRowAddress(), QStringLiteral("https://127.0.0.1:%1").arg(port));
+        const bool closed = co_await c->registerDevice();
+        EXPECT_TRUE(closed);
+    };
+    awaitTask(screen.showRegisterPage());
+    ASSERT_TRUE(spinUntil([port] { return InfrastructureStartup::serverNodePort() == port; }))
+        << dialogs->shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(storedRecord().at("machinePort"), Json(port));
+    EXPECT_EQ(machineRow("T09").at("machinePort"), Json(port));
+
+    // The pairing text comes after a verification; its pin is the listener's certificate.
+    dialogs->shown.clear();
+    awaitTask(screen.showNodePairing());
+    EXPECT_EQ(dialogs->shown, (QStringList{QStringLiteral("verify"), QStringLiteral("pairing")}));
+    ASSERT_EQ(dialogs->pairingTexts.size(), 1);
+    const QString pin = dialogs->pairingTexts.first().section(QLatin1Char(':'), 1, 1);
+    const QString credential = dialogs->pairingTexts.first().section(QLatin1Char(':'), 2);
+    ASSERT_FALSE(credential.isEmpty());
+    EXPECT_TRUE(answersPinned(port, pin));
+    EXPECT_FALSE(settingsFile().contains(credential.toUtf8()));
+
+    // A new port: the node moves there.
+    const quint16 moved = MachineRows::freePort();
+    screen.texts.machinePort = QString::number(moved);
+    ASSERT_TRUE(awaitTask(screen.save()));
+    ASSERT_TRUE(spinUntil([moved] { return InfrastructureStartup::serverNodePort() == moved; }));
+    EXPECT_FALSE(answersPinned(port, pin));
+    EXPECT_TRUE(answersPinned(moved, pin));
+
+    // Registered with neither role, it stops.
+    dialogs->onRegistration = [](ConfigurationController *c) -> QCoro::Task<> {
+        c->setAsServerNode(false);
+        const bool closed = co_await c->registerDevice();
+        EXPECT_TRUE(closed);
+    };
+    awaitTask(screen.showRegisterPage());
+    ASSERT_TRUE(spinUntil([] { return !InfrastructureStartup::serverNodeApiRegistered(); }));
+    EXPECT_EQ(InfrastructureStartup::serverNodePort(), 0);
+    EXPECT_FALSE(answersPinned(moved, pin));
+}
+
+TEST_F(ConfigurationControllerTest, AClientBindsOnlyWithItsNodesPairingCode)
+{
+    offerFreeMachine();
+    Json record = baseRecord();
+    record.erase("machineID");
+    store(record);
+    m_running->deviceId = QStringLiteral("DEV-CLIENT");
+    FileSecretStore nodeStore(path("node-secrets.json"));
+    const NodeIdentity node = NodeIdentity::loadOrCreate(nodeStore);
+    const QString exported = NodeIdentity::exportForClients(nodeStore);
+    ConfigurationController &screen = loaded(true);
+    verifyAs("cashier1");
+    dialogs->onRegistration = [&exported](ConfigurationController *c) -> QCoro::Task<> {
+        c->state.machineId = QStringLiteral("T09");
+        c->setConnectToServerNode(true);
+        // The demo's node POS-01 at 192.168.1.10.
+        c->state.serverNodeDeviceId = c->state.serverNodeItems.at(1).value;
+        for (const QString &code : {QString(), QStringLiteral("node1:%1:x").arg(QString(64, QLatin1Char('a')))}) {
+            c->texts.nodePairingCode = code;
+            const bool closed = co_await c->registerDevice();
+            EXPECT_FALSE(closed) << code.toStdString();
+        }
+        c->texts.nodePairingCode = exported;
+        const bool closed = co_await c->registerDevice();
+        EXPECT_TRUE(closed);
+    };
+    awaitTask(screen.showRegisterPage());
+
+    // The two refused codes: each said so and focused, nothing bound or kept.
+    EXPECT_EQ(dialogs->messages().filter(text("node_pairing_invalid")).size(), 2);
+    EXPECT_EQ(focused.count(QStringLiteral("nodePairingCode")), 2);
+    // The right one: bound, the pin kept, the credential never in the settings.
+    EXPECT_EQ(machineRow("T09").at("deviceID"), Json("DEV-CLIENT"));
+    EXPECT_EQ(machineRow("T09").at("serverNodeIP"), Json("192.168.1.10"));
+    EXPECT_EQ(SecretStore::instance().read(NodeIdentity::clientPinKey), std::optional<QString>(node.fingerprint()));
+    EXPECT_EQ(m_options->remoteAccessSettings.nodeCredential, node.credential);
+    EXPECT_EQ(screen.pairedPin(), node.fingerprint().left(8));
+    EXPECT_EQ(screen.texts.nodePairingCode, QString());
+    const Json stored = storedRecord();
+    EXPECT_EQ(stored.at("connectToServerNode"), Json(true));
+    EXPECT_EQ(stored.at("serverNodeAddress"), Json("https://192.168.1.10:19527"));
+    EXPECT_FALSE(settingsFile().contains(node.credential.toUtf8()));
+    // Paired with that node: a later save asks for no code.
+    EXPECT_TRUE(awaitTask(screen.save()));
+}
+
+TEST_F(ConfigurationControllerTest, ADesktopMadeInTheEditorIsChosenHereAndReachesTheCloud)
+{
+    store(baseRecord());
+    ASSERT_TRUE(awaitTask(AppInfrastructureFixture::m_sync->pullOnlyBasicProductData()).isSuccess());
+    const Json product = rows(QStringLiteral("SELECT materialCode, materialName FROM gy_materialinfo "
+                                             "ORDER BY materialCode LIMIT 1"))[0];
+    const QString code = PosJson::toQString(product.at("materialCode"));
+
+    // The editor: "Drinks" of 2 x 3 with page "1", a tapped cell given the product, saved.
+    auto editorDialogs = std::make_shared<ScriptedCustomTableDialogs>();
+    CustomTableController editor(editorDialogs);
+    editor.setAreaSize(1000, 700);
+    awaitTask(editor.fetchData());
+    editorDialogs->answer(QStringList{"save", "Drinks", "2", "3"});
+    editorDialogs->answer(QStringLiteral("1"));
+    awaitTask(editor.addDesktopItem());
+    ASSERT_TRUE(spinUntil([&] { return editor.curMenuPageModel() && !editor.state.isDirty; }, 5000));
+    editor.onSingleChoiceBackgroundCell({170, 50});
+    awaitTask(editor.searchProduct(code));
+    ASSERT_NE(editor.curSelModel(), nullptr);
+    ASSERT_EQ(editor.curSelModel()->materialCode, code);
+    ASSERT_TRUE(awaitTask(editor.saveCustomMenuGroupAllInfo()));
+    const QString desktopId = editor.state.curDesktopModel->clientGroupID.value_or(QString());
+    ASSERT_FALSE(desktopId.isEmpty());
+
+    // The screen offers it; switched on and chosen, the save hands it to the running configuration.
+    ConfigurationController &screen = loaded();
+    QStringList offered;
+    for (const ConfigurationChoice &desktop : screen.state.desktopItems)
+        offered << desktop.label;
+    EXPECT_TRUE(offered.contains(QStringLiteral("Drinks"))) << offered.join(QLatin1Char(',')).toStdString();
+    screen.state.customMenuEnable = true;
+    screen.state.customMenuDesktopId = desktopId;
+    ASSERT_TRUE(awaitTask(screen.save()));
+    EXPECT_TRUE(m_running->customMenuEnable);
+    EXPECT_EQ(m_running->customMenuDesktopId, desktopId);
+    EXPECT_EQ(storedRecord().at("customMenuDesktopId"), Json(desktopId));
+
+    // The sales desktop reads it from the running configuration: the button named by the product.
+    HomeController home;
+    awaitTask(home.fetchCustomMenuDesktopInfo());
+    EXPECT_TRUE(home.state.customMenuEnabled.value());
+    const std::shared_ptr<const DesktopModel> desktop = home.state.desktopModel.value();
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->name, QStringLiteral("Drinks"));
+    ASSERT_EQ(desktop->pageItems.size(), 1);
+    ASSERT_EQ(desktop->pageItems[0].menuItems.size(), 1);
+    EXPECT_EQ(desktop->pageItems[0].menuItems[0].title, PosJson::toQString(product.at("materialName")));
+    // 3 columns of 333 pixels: (170, 50) is the first cell.
+    EXPECT_EQ(desktop->pageItems[0].menuItems[0].left, 0);
+    EXPECT_EQ(desktop->pageItems[0].menuItems[0].top, 0);
+    // A tap hands the button's product to a cashier's sale: one line of it.
+    ASSERT_TRUE(awaitTask(AppInfrastructureFixture::m_sync->pullDefaultBasicData()).isSuccess());
+    m_options->authSettings.logined = true;
+    m_options->authSettings.userFunctions =
+        QStringList{QStringLiteral("Pos_CheckOut"), QStringLiteral("Pos_WareHouse")};
+    home.state.warehouseCode = QStringLiteral("WH-D001");
+    const MenuPositionModel &tapped = desktop->pageItems[0].menuItems[0];
+    ASSERT_TRUE(tapped.materialInfo && tapped.materialInfo->is_object());
+    const bool added = awaitTask(home.onProductSelected(MaterialInfoBrief::fromJson(*tapped.materialInfo),
+                                                        std::nullopt, std::nullopt));
+    EXPECT_TRUE(added);
+    ASSERT_EQ(home.orderModel->orderItemList.size(), 1);
+    EXPECT_EQ(home.orderModel->orderItemList.first()->materialCode, code);
+
+    // The next push sends the group to the cloud.
+    ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
+    const ApiResponse<int> pushed = awaitTask(AppInfrastructureFixture::m_sync->pushCustomData({CustomMenuGroup::tableName()}));
+    ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+    bool sent = false;
+    for (const Json &entry : sim().admin("GET", QStringLiteral("requests")))
+        sent = sent || (PosJson::toQString(entry.at("path")).endsWith(QStringLiteral("data/customer-group")) &&
+                        PosJson::toQString(entry.at("body")).contains(desktopId));
+    EXPECT_TRUE(sent);
 }
 
 } // namespace configuration_controller_test

@@ -14,6 +14,7 @@
 #include "modules/framework/configuration/picker_color_widget.h"
 #include "modules/framework/configuration/widgets/cctv_dialog.h"
 #include "modules/framework/configuration/widgets/device_bind_widget.h"
+#include "modules/framework/configuration/widgets/node_pairing_dialog.h"
 #include "routes/app_routes.h"
 #include "utils/text_tables.h"
 
@@ -29,7 +30,7 @@
 namespace {
 namespace configuration_screenshot {
 
-enum class Scene { fromLogin, sideMenu, sideMenuEnd, options, colour, registerNode, registerClient, cctv };
+enum class Scene { fromLogin, sideMenu, sideMenuEnd, options, colour, registerNode, registerClient, cctv, pairing };
 
 struct ConfigurationShot {
     ScreenshotShot shot;
@@ -124,6 +125,10 @@ TEST_P(ConfigurationScreenshot, TheScreenShowsWholeTextsOnScreen)
         GuardedZone::start(CctvDialog::show({QStringLiteral("C:/Program Files/CCTV/client.exe"), QStringLiteral("10.0.0.8"),
                                              QStringLiteral("3"), QStringLiteral("admin"), QString()},
                                             true));
+    if (param.scene == Scene::pairing)
+        GuardedZone::start(NodePairingDialog::show(
+            QStringLiteral("node1:3f6c0a9e51b2d4c7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f9012a3b4c5d6e:"
+                           "Zq3kV8mN2xR7tY1uW5oP9sL4dF6gH0jK2lA8cB3vE1n")));
     if (param.scene == Scene::registerNode || param.scene == Scene::registerClient)
         GuardedZone::start(AppDialog::show(new DeviceBindWidget(controller.get())));
     for (int i = 0; i < 10; ++i)
@@ -155,7 +160,8 @@ std::vector<ConfigurationShot> shots()
                   {Scene::colour, "colour"},
                   {Scene::registerNode, "register_node"},
                   {Scene::registerClient, "register_client"},
-                  {Scene::cctv, "cctv"}};
+                  {Scene::cctv, "cctv"},
+                  {Scene::pairing, "pairing"}};
     const struct {
         QSize size;
         const char *suffix;

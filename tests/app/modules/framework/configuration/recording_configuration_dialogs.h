@@ -8,8 +8,8 @@
 
 // Writes down the configuration screen's messages: "message <title>|<text>",
 // "toast <text>"; the loading overlay as "loading on" / "loading off";
-// "verify" and "registration" for the two dialogs, "confirm <text>" for a
-// question.
+// "verify", "registration" and "pairing" for the other dialogs, "confirm
+// <text>" for a question.
 class RecordingConfigurationDialogs : public ConfigurationDialogs {
 public:
     QStringList shown;
@@ -57,6 +57,15 @@ public:
     {
         shown << QStringLiteral("confirm ") + text;
         co_return confirmAnswer;
+    }
+
+    // The texts the pairing dialog showed.
+    QStringList pairingTexts;
+    QCoro::Task<> nodePairing(QString exportText) override
+    {
+        shown << QStringLiteral("pairing");
+        pairingTexts << exportText;
+        co_return;
     }
 
     QStringList messages() const { return shown.filter(QRegularExpression(QStringLiteral("^(message|toast) "))); }

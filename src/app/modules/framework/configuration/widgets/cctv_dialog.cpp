@@ -83,26 +83,14 @@ CctvDialog::CctvDialog(CctvEntries start, bool passwordStored, QWidget *parent)
 
     auto *footer = new QHBoxLayout;
     QPointer<CctvDialog> self(this);
-    AppButtonSettings cancel;
-    cancel.text = Texts::lookup("cancel");
-    cancel.radius = 8;
-    cancel.height = 44;
-    cancel.onPressed = [self] {
+    auto *cancelButton = ConfigurationParts::footerButton(Buttons::secondary, "cancel", [self] {
         if (self)
             DialogHandle::of(self).close();
-    };
-    auto *cancelButton = new AppButton(Buttons::secondary, cancel, this);
-    cancelButton->setObjectName(QStringLiteral("cancel"));
-    AppButtonSettings save;
-    save.text = Texts::lookup("save");
-    save.radius = 8;
-    save.height = 44;
-    save.onPressed = [self] {
+    }, this);
+    auto *saveButton = ConfigurationParts::footerButton(Buttons::primary, "save", [self] {
         if (self && self->check())
             DialogHandle::of(self).close(self->entries());
-    };
-    auto *saveButton = new AppButton(Buttons::primary, save, this);
-    saveButton->setObjectName(QStringLiteral("save"));
+    }, this);
     footer->addWidget(cancelButton, 1);
     footer->addWidget(saveButton, 1);
     column->addSpacing(8);

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_styles.h"
 #include "global_widgets/buttons/app_button.h"
+#include "utils/text_tables.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -50,4 +51,17 @@ AppButton *ConfigurationParts::button(Buttons kind, const QString &text, const c
     auto *b = new AppButton(kind, settings, parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
+}
+
+AppButton *ConfigurationParts::footerButton(Buttons kind, const char *key, std::function<void()> pressed,
+                                            QWidget *parent)
+{
+    AppButtonSettings settings;
+    settings.text = Texts::lookup(key);
+    settings.radius = 8;
+    settings.height = 44;
+    settings.onPressed = std::move(pressed);
+    auto *button = new AppButton(kind, settings, parent);
+    button->setObjectName(QString::fromLatin1(key));
+    return button;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "global_widgets/buttons/app_button.h"
 #include "modules/framework/configuration/configuration_state.h"
 
 #include <QList>
@@ -27,5 +28,7 @@ AppButton *button(Buttons kind, const QString &text, const char *name, std::func
                   QWidget *parent);
 // A 1-high line in the theme's line colour.
 QFrame *divider(QWidget *parent);
+// A dialog's footer button: the key's text, named by the key.
+AppButton *footerButton(Buttons kind, const char *key, std::function<void()> pressed, QWidget *parent);
 
 } // namespace ConfigurationParts

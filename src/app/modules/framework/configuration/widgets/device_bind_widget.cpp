@@ -73,31 +73,19 @@ DeviceBindWidget::DeviceBindWidget(ConfigurationController *controller, QWidget 
 
     auto *footer = new QHBoxLayout;
     QPointer<DeviceBindWidget> self(this);
-    AppButtonSettings cancel;
-    cancel.text = Texts::lookup("cancel");
-    cancel.radius = 8;
-    cancel.height = 44;
-    cancel.onPressed = [self] {
+    auto *cancelButton = ConfigurationParts::footerButton(Buttons::secondary, "cancel", [self] {
         if (self)
             DialogHandle::of(self).close();
-    };
-    auto *cancelButton = new AppButton(Buttons::secondary, cancel, this);
-    cancelButton->setObjectName(QStringLiteral("cancel"));
-    AppButtonSettings ok;
-    ok.text = Texts::lookup("ok");
-    ok.radius = 8;
-    ok.height = 44;
+    }, this);
     ConfigurationController *c = m_controller;
-    ok.onPressed = [self, c] {
+    auto *okButton = ConfigurationParts::footerButton(Buttons::primary, "ok", [self, c] {
         auto run = [](QPointer<DeviceBindWidget> self, ConfigurationController *c) -> QCoro::Task<> {
             const bool done = co_await c->registerDevice();
             if (done && self)
                 DialogHandle::of(self).close(true);
         };
         GuardedZone::start(run(self, c));
-    };
-    auto *okButton = new AppButton(Buttons::primary, ok, this);
-    okButton->setObjectName(QStringLiteral("ok"));
+    }, this);
     footer->addWidget(cancelButton, 1);
     footer->addWidget(okButton, 1);
     column->addLayout(footer);
@@ -217,5 +205,23 @@ void DeviceBindWidget::rebuild()
         pickLayout->addWidget(again);
         layout->addWidget(pick, 1);
         column->addWidget(row);
+
+        // The node's text is a credential: obscured, and never filled back in.
+        auto *pairingRow = new QHBoxLayout;
+        pairingRow->addWidget(new QLabel(Texts::lookup("node_pairing_code") + QStringLiteral(": "), content));
+        GenericTextfieldSettings pairing;
+        pairing.onChanged = [c](const QString &text) { c->texts.nodePairingCode = text; };
+        auto *pairingField = new AppInputField(InputFields::password, pairing, content);
+        pairingField->setObjectName(QString::fromLatin1(ConfigurationFields::nodePairingCode));
+        pairingField->edit()->setObjectName(QStringLiteral("nodePairingCodeEdit"));
+        pairingRow->addWidget(pairingField, 1);
+        column->addLayout(pairingRow);
+        if (const QString pin = c->pairedPin(); !pin.isEmpty()) {
+            auto *paired = new QLabel(Texts::lookup(QStringLiteral("node_paired"), {{QStringLiteral("pin"), pin}}),
+                                      content);
+            paired->setObjectName(QStringLiteral("nodePaired"));
+            paired->setStyleSheet(QStringLiteral("color: %1;").arg(AppColorStyle::hint().name()));
+            column->addWidget(paired);
+        }
     }
 }
