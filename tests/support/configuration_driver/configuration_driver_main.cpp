@@ -118,6 +118,12 @@ public:
         pairingText = exportText;
         co_return;
     }
+    // A scripted operator agrees to what the screen asks.
+    QCoro::Task<bool> confirm(QString text) override
+    {
+        messages << text;
+        co_return true;
+    }
 };
 
 // The registration dialog's steps for one role.
