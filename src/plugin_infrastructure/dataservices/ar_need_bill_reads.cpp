@@ -87,8 +87,17 @@ QCoro::Task<QList<ArNeedBillDTO>> withPaymentsOf(QList<ArNeedBillDTO> bills)
     for (ArNeedBillDTO &bill : bills) {
         const QList<ArPayActivityBrief> activities =
             found.value(bill.deptCode.value_or(QString())).value(bill.needBillCode.value_or(QString()));
-        if (!activities.isEmpty())
-            bill.payActivities = ArPayActivityMerger::merge(bill.payActivities, activities);
+        if (activities.isEmpty())
+            continue;
+        // Only a bill with activities of its own, or stored activities that
+        // carry ids, has anything to merge; the rest take the stored list as is.
+        const bool ownList = bill.payActivities && !bill.payActivities->isEmpty();
+        const bool identified =
+            std::any_of(activities.cbegin(), activities.cend(),
+                        [](const ArPayActivityBrief &a) { return a.payActivityID.has_value(); });
+        bill.payActivities = ownList || identified
+                                 ? ArPayActivityMerger::merge(bill.payActivities, activities)
+                                 : activities;
     }
     co_return bills;
 }
@@ -379,12 +388,14 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeedTot
                            "WHERE billAmount IS NOT NULL AND %2")
                 .arg(ArNeedBillLocal::tableName(), conditions.sql + s_queryOrder);
         auto read = rawQueryMapListAsync(sql, std::move(conditions.args));
-        const ApiResponse<QList<Json>> rows = co_await read;
+        ApiResponse<QList<Json>> rows = co_await read;
         if (!rows.isSuccess())
             co_return rows.withoutData<QList<ArNeedBillDTO>>();
+        // Owned here, so the rows are changed in place rather than copied.
+        QList<Json> found = rows.data ? std::move(*rows.data) : QList<Json>();
         QList<ArNeedBillDTO> kept;
-        kept.reserve(rows.data ? rows.data->size() : 0);
-        for (Json &row : rows.data.value_or(QList<Json>())) {
+        kept.reserve(found.size());
+        for (Json &row : found) {
             // SQLite gives the activities as the text of an array.
             const auto activities = row.find("payActivities");
             if (activities != row.end() && activities->is_string())
