@@ -102,8 +102,8 @@ std::optional<SalesOrderLocal> readOrder(SqliteConnection &connection, const ArN
 struct NeedPayment {
     QString requestID;
     Json paymentRow;
-    // The bill's key and new JSON text, when the row holds the bill.
-    std::optional<std::pair<QString, QString>> bill;
+    // The bill's key and new document columns, when the row holds the bill.
+    std::optional<std::pair<QString, Json>> bill;
     // The order's key and new columns, when the bill's order is stored.
     std::optional<std::pair<QString, Json>> order;
 };
@@ -134,7 +134,7 @@ NeedPayment paymentOn(const ArNeedBillLocal &row, const std::optional<SalesOrder
     bill.balance = *bill.billAmount - *bill.ePayAmount - orZero(bill.orderDiscount);
     bill.updateTimestamp = TimeText::nowUtcText();
     // The bill keeps its upload state: the payment row carries the payment up.
-    writes.bill = {textOf(row.clientNeedBillID), PosJson::dump(bill.toJson())};
+    writes.bill = {textOf(row.clientNeedBillID), ArNeedBillLocal::documentColumns(bill)};
 
     if (orderRow) {
         SalesOrderMainDTO order = orderRow->toDTO().value();
@@ -159,7 +159,7 @@ void writeNeedPayment(SqliteConnection &c, const NeedPayment &writes)
                             ConflictAlgorithm::replace);
     if (writes.bill)
         DbOperations::updateRows(
-            c, ArNeedBillLocal::tableName(), Json{{"jsonContent", writes.bill->second}},
+            c, ArNeedBillLocal::tableName(), writes.bill->second,
             {QStringLiteral("clientNeedBillID = ?"), {Json(writes.bill->first)}});
     if (writes.order)
         DbOperations::updateRows(
@@ -203,8 +203,8 @@ QCoro::Task<ApiResponse<bool>> paymentBooked(QString requestID)
 struct AddPayWrites {
     ArNeedBillLocalService::PreparedBill bill;
     std::optional<Json> paymentRow;
-    // The refunded invoice: its key and new JSON text.
-    std::optional<std::pair<QString, QString>> invoice;
+    // The refunded invoice: its key and new document columns.
+    std::optional<std::pair<QString, Json>> invoice;
     int pushedRows = 0;
 };
 
@@ -273,7 +273,7 @@ ArNeedBillService::_serverNodeCommitArNeed(ArNeedAddPayReq request)
         // The refund is checked against the invoice before anything is
         // written or numbered.
         ArNeedBillLocalService store;
-        std::optional<std::pair<QString, QString>> invoiceWrite;
+        std::optional<std::pair<QString, Json>> invoiceWrite;
         if (creditNote) {
             auto finding = store.getLocalNeed(deptCode, invoiceCode, s_local);
             const ApiResponse<ArNeedBillLocal> found = co_await finding;
@@ -319,9 +319,9 @@ ArNeedBillService::_serverNodeCommitArNeed(ArNeedAddPayReq request)
                 if (activities.hasSuccessData())
                     invoice.payActivities = std::move(*activities.data);
                 invoice.updateTimestamp = TimeText::nowUtcText();
-                // Only the JSON text: the invoice keeps its upload state.
+                // Only the document: the invoice keeps its upload state.
                 invoiceWrite = {textOf(found.data->clientNeedBillID),
-                                PosJson::dump(invoice.toJson())};
+                                ArNeedBillLocal::documentColumns(invoice)};
             }
         }
 
@@ -364,8 +364,7 @@ ArNeedBillService::_serverNodeCommitArNeed(ArNeedAddPayReq request)
                                             ConflictAlgorithm::replace);
                 if (writes.invoice)
                     DbOperations::updateRows(
-                        c, ArNeedBillLocal::tableName(),
-                        Json{{"jsonContent", writes.invoice->second}},
+                        c, ArNeedBillLocal::tableName(), writes.invoice->second,
                         {QStringLiteral("clientNeedBillID = ?"), {Json(writes.invoice->first)}});
                 return AddPayOutcome{bill.result, true};
             });
@@ -540,7 +539,7 @@ ArNeedBillService::_payNeedThroughNode(PaymentBillReq payment, qint64 syncStatus
     }
     if (writes.bill) {
         auto update =
-            updateValuesAsync(Json{{"jsonContent", writes.bill->second}},
+            updateValuesAsync(writes.bill->second,
                               QStringLiteral("clientNeedBillID = ?"), {Json(writes.bill->first)});
         const ApiResponse<int> updated = co_await update;
         if (!updated.isSuccess())

@@ -87,8 +87,17 @@ QCoro::Task<QList<ArNeedBillDTO>> withPaymentsOf(QList<ArNeedBillDTO> bills)
     for (ArNeedBillDTO &bill : bills) {
         const QList<ArPayActivityBrief> activities =
             found.value(bill.deptCode.value_or(QString())).value(bill.needBillCode.value_or(QString()));
-        if (!activities.isEmpty())
-            bill.payActivities = ArPayActivityMerger::merge(bill.payActivities, activities);
+        if (activities.isEmpty())
+            continue;
+        // Only a bill with activities of its own, or stored activities that
+        // carry ids, has anything to merge; the rest take the stored list as is.
+        const bool ownList = bill.payActivities && !bill.payActivities->isEmpty();
+        const bool identified =
+            std::any_of(activities.cbegin(), activities.cend(),
+                        [](const ArPayActivityBrief &a) { return a.payActivityID.has_value(); });
+        bill.payActivities = ownList || identified
+                                 ? ArPayActivityMerger::merge(bill.payActivities, activities)
+                                 : activities;
     }
     co_return bills;
 }
@@ -365,34 +374,34 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeedTot
     }
     try {
         SqlStatement conditions = billConditions(query);
+        // The figures come from their columns. Only a document that names
+        // activities of its own is read, for them: the key's text is looked
+        // for first, which is far cheaper than reading the document. Only
+        // bills with an amount are listed, as by the full read.
         const QString sql =
             QStringLiteral("SELECT clientNeedBillID, needBillID, needBillCode, deptCode, machineID, "
                            "cusCode, billCode, billDate, localBillTime, needType, referBillCode, "
-                           "referMainCode, json_extract(jsonContent, '$.billAmount', "
-                           "'$.totalDeductAmount', '$.totalGSTAmount', '$.payActivities') AS "
-                           "totals FROM %1 "
-                           "WHERE %2")
+                           "referMainCode, billAmount, totalDeductAmount, totalGSTAmount, "
+                           "CASE WHEN instr(jsonContent, '\"payActivities\"') > 0 THEN "
+                           "json_extract(jsonContent, '$.payActivities') END AS payActivities "
+                           "FROM %1 "
+                           "WHERE billAmount IS NOT NULL AND %2")
                 .arg(ArNeedBillLocal::tableName(), conditions.sql + s_queryOrder);
         auto read = rawQueryMapListAsync(sql, std::move(conditions.args));
-        const ApiResponse<QList<Json>> rows = co_await read;
+        ApiResponse<QList<Json>> rows = co_await read;
         if (!rows.isSuccess())
             co_return rows.withoutData<QList<ArNeedBillDTO>>();
+        // Owned here, so the rows are changed in place rather than copied.
+        QList<Json> found = rows.data ? std::move(*rows.data) : QList<Json>();
         QList<ArNeedBillDTO> kept;
-        // SQLite gives the four values as the text of an array.
-        constexpr const char *totalKeys[] = {"billAmount", "totalDeductAmount", "totalGSTAmount",
-                                             "payActivities"};
-        for (Json row : rows.data.value_or(QList<Json>())) {
-            const Json text = row.value("totals", Json());
-            const Json totals =
-                text.is_string()
-                    ? PosJson::tryParse(QByteArray::fromStdString(text.get<std::string>())).value_or(Json())
-                    : Json();
-            row.erase("totals");
-            for (std::size_t i = 0; i < std::size(totalKeys); ++i)
-                row[totalKeys[i]] = totals.is_array() && i < totals.size() ? totals[i] : Json();
-            // Only bills with an amount are listed, as by the full read.
-            if (row.at("billAmount").is_null())
-                continue;
+        kept.reserve(found.size());
+        for (Json &row : found) {
+            // SQLite gives the activities as the text of an array.
+            const auto activities = row.find("payActivities");
+            if (activities != row.end() && activities->is_string())
+                *activities = PosJson::tryParse(
+                                  QByteArray::fromStdString(activities->get<std::string>()))
+                                  .value_or(Json());
             kept.append(ArNeedBillDTO::fromJson(row));
         }
         if (query.withPayments) {

@@ -164,28 +164,32 @@ ArPayActivityService::queryPaymentActivitiesOfBills(QString deptCode, QStringLis
     }
     // SQLite gives several paths' values as the text of an array.
     const auto valuesOf = [](const Json &row, const char *column) {
-        const Json text = row.value(column, Json());
-        const std::optional<Json> values =
-            text.is_string() ? PosJson::tryParse(QByteArray::fromStdString(text.get<std::string>()))
-                             : std::nullopt;
-        return values && values->is_array() ? *values : Json::array();
+        const auto text = row.find(column);
+        std::optional<Json> values;
+        if (text != row.end() && text->is_string())
+            values = PosJson::tryParse(QByteArray::fromStdString(text->get_ref<const std::string &>()));
+        return values && values->is_array() ? std::move(*values) : Json::array();
     };
-    const auto valueAt = [](const Json &values, std::size_t index) {
-        return index < values.size() ? values[index] : Json();
+    const auto valueAt = [](Json &values, std::size_t index) {
+        return index < values.size() ? std::move(values[index]) : Json();
+    };
+    const Json noRow;
+    const auto paymentRowOf = [&noRow](const Json &row) -> const Json & {
+        const auto found = row.find("paymentRow");
+        return found == row.end() ? noRow : *found;
     };
     // One payment bill per stored row, its items in their order.
     for (qsizetype row = 0; row < rows.size();) {
         const Json &first = rows.at(row);
-        const Json head = valuesOf(first, "head");
+        Json head = valuesOf(first, "head");
         PaymentBillReq payment = PaymentBillReq::fromJson({{"billDate", valueAt(head, 0)},
                                                            {"localBillTime", valueAt(head, 1)},
                                                            {"requestID", valueAt(head, 2)}});
         QList<PaymentActivityDTO> items;
         qsizetype next = row;
-        for (; next < rows.size() &&
-               rows.at(next).value("paymentRow", Json()) == first.value("paymentRow", Json());
-             ++next) {
-            const Json values = valuesOf(rows.at(next), "item");
+        const Json &paymentRow = paymentRowOf(first);
+        for (; next < rows.size() && paymentRowOf(rows.at(next)) == paymentRow; ++next) {
+            Json values = valuesOf(rows.at(next), "item");
             Json item = Json::object();
             for (std::size_t i = 0; i < std::size(s_activityFields); ++i)
                 item[s_activityFields[i]] = valueAt(values, i);

@@ -48,8 +48,8 @@ struct PaymentWrites {
     QString orderId;
     Json orderColumns = Json::object();
     std::optional<ArNeedBillLocalService::PreparedBill> newBill;
-    // The invoice topped up: its key and new JSON text, when the payment fits.
-    std::optional<std::pair<QString, QString>> toppedUpBill;
+    // The invoice topped up: its key and new document columns, when the payment fits.
+    std::optional<std::pair<QString, Json>> toppedUpBill;
     Json paymentRow;
     // The refunded order: its key and new JSON text.
     std::optional<std::pair<QString, QString>> refundedOrder;
@@ -307,7 +307,7 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
                     orZero(topped.billAmount) - *topped.ePayAmount - orZero(topped.orderDiscount);
                 topped.updateTimestamp = TimeText::nowUtcText();
                 writes.toppedUpBill = {topped.clientNeedBillID.value_or(QString()),
-                                       PosJson::dump(topped.toJson())};
+                                       ArNeedBillLocal::documentColumns(topped)};
             } else {
                 // Kept as the cloud expects: the bill stays, the payment is
                 // still recorded under its code.
@@ -449,7 +449,7 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
                 ArNeedBillLocalService::writePrepared(c, *writes.newBill);
             if (writes.toppedUpBill)
                 DbOperations::updateRows(
-                    c, bills, Json{{"jsonContent", writes.toppedUpBill->second}},
+                    c, bills, writes.toppedUpBill->second,
                     {QStringLiteral("clientNeedBillID = ?"), {Json(writes.toppedUpBill->first)}});
             DbOperations::insertRow(c, SalesPaymentLocal::tableName(), writes.paymentRow,
                                     ConflictAlgorithm::replace);

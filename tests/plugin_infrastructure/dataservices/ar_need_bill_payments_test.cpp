@@ -514,6 +514,22 @@ TEST_P(ArNeedBillPaymentsTest, APaymentOnABillRaisesTheBillAndItsOrderOnce)
     EXPECT_EQ(bill("INV-1")["bill"]["balance"], 5.0);
 }
 
+// A new bill, an invoice refunded by a credit note and a bill paid later:
+// each write leaves the figure columns as the document has them.
+TEST_P(ArNeedBillPaymentsTest, EveryBillWriteCopiesItsDocumentsFiguresIntoTheirColumns)
+{
+    const QString invoiceCode = committed(invoice());
+    ASSERT_TRUE(addAndPay(creditNote("CN1", invoiceCode)).hasSuccessData());
+    storeBillOfOrder();
+    const auto paid = awaitTask(m_bills.addNeedPayment(payment("PAY1", 30, 1)));
+    ASSERT_TRUE(paid.hasSuccessData()) << paid.message.toStdString();
+
+    EXPECT_EQ(sqliteCli(dbFile(), QStringLiteral("SELECT COUNT(*) AS bills, COUNT(billAmount) "
+                                                 "AS figured FROM ar_needbill")),
+              (Json::array({Json{{"bills", 3}, {"figured", 3}}})));
+    EXPECT_EQ(billsWithStrayFigures(), Json::array());
+}
+
 TEST_P(ArNeedBillPaymentsTest, APaymentForABillNotStoredOrWithoutItsCodesWritesNothing)
 {
     storeBillOfOrder();

@@ -64,6 +64,17 @@ protected:
         return AppFolders::join(localAppData(), QStringLiteral("tesvar/Database/tesvar.db"));
     }
 
+    // The stored bills whose figure columns differ from their documents.
+    Json billsWithStrayFigures() const
+    {
+        return sqliteCli(dbFile(),
+                         QStringLiteral("SELECT needBillCode FROM ar_needbill WHERE billAmount IS "
+                                        "NOT json_extract(jsonContent, '$.billAmount') OR "
+                                        "totalDeductAmount IS NOT json_extract(jsonContent, "
+                                        "'$.totalDeductAmount') OR totalGSTAmount IS NOT "
+                                        "json_extract(jsonContent, '$.totalGSTAmount')"));
+    }
+
     Json storedRows() const
     {
         return sqliteCli(dbFile(), QStringLiteral("SELECT * FROM test_sync_row ORDER BY id"));

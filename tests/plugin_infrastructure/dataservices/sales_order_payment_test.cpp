@@ -282,6 +282,16 @@ TEST_P(SalesOrderPaymentTest, APaymentIsAppliedOnceAndAllOrNothing)
     EXPECT_EQ(once["payments"].size(), 1u);
 }
 
+TEST_P(SalesOrderPaymentTest, TheInvoiceAPaymentMakesOrTopsUpKeepsItsFiguresInItsColumns)
+{
+    saveOrder("A", {line(1, 1, 71.25)});
+    ASSERT_TRUE(pay("A", payment("P1", {{30}})).isSuccess());
+    ASSERT_TRUE(pay("A", payment("P2", {{12}})).isSuccess());
+    EXPECT_EQ(sqliteCli(dbFile(), QStringLiteral("SELECT billAmount FROM ar_needbill")),
+              (Json::array({Json{{"billAmount", 71.25}}})));
+    EXPECT_EQ(billsWithStrayFigures(), Json::array());
+}
+
 // One payment of a sequence on an order.
 struct Step {
     const char *requestId;

@@ -9,6 +9,16 @@ ArNeedBillLocal ArNeedBillLocal::fromDTO(const ArNeedBillDTO &bill)
     return DocumentRow::fromDocument<ArNeedBillLocal>(bill);
 }
 
+Json ArNeedBillLocal::documentColumns(const ArNeedBillDTO &bill)
+{
+    const ArNeedBillLocal row = fromDTO(bill);
+    const Json written = row.toJson();
+    Json columns = Json::object();
+    for (const char *key : {"jsonContent", "billAmount", "totalDeductAmount", "totalGSTAmount"})
+        columns[key] = written.contains(key) ? written[key] : Json(nullptr);
+    return columns;
+}
+
 RecordResult<ArNeedBillDTO> ArNeedBillLocal::toDTO() const
 {
     return DocumentRow::toDocument<ArNeedBillDTO>(*this, clientNeedBillID);
@@ -37,7 +47,7 @@ const RecordSchema<ArNeedBillLocal> &ArNeedBillLocal::schema()
                              "machineID", "cusCode", "payConCode", "dueDate", "billCode",
                              "billDate", "needType", "referBillCode", "referMainCode",
                              "paymentMethods", "jsonContent", "syncStatus", "pendingSyncTime",
-                             "localBillTime"}),
+                             "localBillTime", "billAmount", "totalDeductAmount", "totalGSTAmount"}),
         {
             F::text("clientNeedBillID", &R::clientNeedBillID)
                 .column("nvarchar(50)")
@@ -64,6 +74,11 @@ const RecordSchema<ArNeedBillLocal> &ArNeedBillLocal::schema()
             F::text("localBillTime", &R::localBillTime)
                 .column("nvarchar(50)", 1.2)
                 .headerCopyIn(json),
+            F::number("billAmount", &R::billAmount).column("DOUBLE", 1.3).headerCopyIn(json),
+            F::number("totalDeductAmount", &R::totalDeductAmount)
+                .column("DOUBLE", 1.3)
+                .headerCopyIn(json),
+            F::number("totalGSTAmount", &R::totalGSTAmount).column("DOUBLE", 1.3).headerCopyIn(json),
         }};
     return s;
 }

@@ -30,8 +30,16 @@ public:
     // UTC, ISO 8601 with "Z", for syncStatus 3.
     std::optional<QString> pendingSyncTime;
     std::optional<QString> localBillTime;
+    // Copies of the document's figures, so that totals over many bills read
+    // no document.
+    std::optional<JsonNumber> billAmount;
+    std::optional<JsonNumber> totalDeductAmount;
+    std::optional<JsonNumber> totalGSTAmount;
 
     static ArNeedBillLocal fromDTO(const ArNeedBillDTO &bill);
+    // The columns a rewrite of a stored bill sets: its text and every copy of
+    // its figures. Each writer that replaces the document writes these.
+    static Json documentColumns(const ArNeedBillDTO &bill);
     // The bill in jsonContent with the header columns laid over it, absent
     // ones included. A row without a readable bill gives a failure naming the key.
     RecordResult<ArNeedBillDTO> toDTO() const;

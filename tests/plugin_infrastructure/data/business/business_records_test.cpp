@@ -162,7 +162,8 @@ TEST(BusinessRecordsTest, DefinitionsCreateTheDocumentTables)
          "payConCode nvarchar(50)@1.2, dueDate nvarchar(50)@1.2, billCode nvarchar(50), "
          "billDate nvarchar(50), needType INT, referBillCode nvarchar(50), "
          "referMainCode nvarchar(50), paymentMethods nvarchar(255)@1.2, jsonContent TEXT, "
-         "syncStatus INT@1.2, pendingSyncTime nvarchar(50)@1.2, localBillTime nvarchar(50)@1.2",
+         "syncStatus INT@1.2, pendingSyncTime nvarchar(50)@1.2, localBillTime nvarchar(50)@1.2, "
+         "billAmount DOUBLE@1.3, totalDeductAmount DOUBLE@1.3, totalGSTAmount DOUBLE@1.3",
          5},
         {SalesPaymentLocal::tableDefine(), 1.1,
          "requestID nvarchar(50)*, clientOrderMainID nvarchar(50), deptCode nvarchar(50), "

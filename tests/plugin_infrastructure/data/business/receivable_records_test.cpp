@@ -174,7 +174,12 @@ TEST(ReceivableRecordsTest, StoredBillReadsBackWithTheHeaderFirst)
     EXPECT_EQ(back.pendingSyncTime, "2024-05-01T12:05:00.000Z");
     const RecordResult<ArNeedBillDTO> restored = back.toDTO();
     ASSERT_TRUE(restored.isSuccess()) << restored.message().toStdString();
-    EXPECT_EQ(PosJson::dump(restored.value().toJson()), PosJson::dump(bill.toJson()));
+    // As an order's: the figures come back from their DOUBLE columns as reals.
+    Json expected = bill.toJson();
+    for (const char *key : {"billAmount", "totalDeductAmount", "totalGSTAmount"})
+        if (!expected[key].is_null())
+            expected[key] = expected[key].get<double>();
+    EXPECT_EQ(PosJson::dump(restored.value().toJson()), PosJson::dump(expected));
 
     file.exec("UPDATE ar_needbill SET cusCode = 'C-NEW', paymentMethods = NULL");
     const ArNeedBillDTO updated = file.readBack<ArNeedBillLocal>().toDTO().value();
@@ -186,7 +191,8 @@ TEST(ReceivableRecordsTest, StoredBillReadsBackWithTheHeaderFirst)
     EXPECT_EQ(ArNeedBillLocal::schema().headerCopyKeys("jsonContent"),
               (QStringList{"clientNeedBillID", "needBillID", "needBillCode", "billCode", "billDate",
                            "deptCode", "payConCode", "dueDate", "machineID", "cusCode", "needType",
-                           "referBillCode", "referMainCode", "paymentMethods", "localBillTime"}));
+                           "referBillCode", "referMainCode", "paymentMethods", "localBillTime",
+                           "billAmount", "totalDeductAmount", "totalGSTAmount"}));
 
     ArNeedBillLocal broken;
     broken.clientNeedBillID = "N1";

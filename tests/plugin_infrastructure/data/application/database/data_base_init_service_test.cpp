@@ -3,6 +3,7 @@
 #include "common/pos_error.h"
 #include "common/service_locator.h"
 #include "data/application/data_sync/data_sync_monitor_x_service.h"
+#include "data/business/ar_need_bill_local.h"
 #include "data/business/business_table_defines.h"
 #include "data/business/sales_order_local.h"
 #include "provider/db_data_provider.h"
@@ -468,6 +469,49 @@ TEST_F(DataBaseInitServiceTest, AMissingHeaderCopyIsAddedOnceAndFilledFromTheDoc
         EXPECT_THAT(log.startingWith(QString::fromLatin1(write)), IsEmpty()) << write;
     EXPECT_EQ(sql(QStringLiteral("SELECT ePayAmount FROM xs_order WHERE clientOrderMainID = 'A'")),
               (Json::array({Json{{"ePayAmount", 7}}})));
+}
+
+TEST_F(DataBaseInitServiceTest, StoredBillsGetTheirFiguresCopiedFromTheirDocuments)
+{
+    start(false);
+    const TableDefine old = without(ArNeedBillLocal::tableDefine(),
+                                    {"billAmount", "totalDeductAmount", "totalGSTAmount"});
+    script(QStringLiteral("DROP TABLE ar_needbill;\n") + old.generateCreateSql().trimmed() +
+           QStringLiteral(";\n"
+                          "INSERT INTO ar_needbill (clientNeedBillID, jsonContent) VALUES "
+                          "('A', '{\"billAmount\":12.5,\"totalDeductAmount\":0.5,"
+                          "\"totalGSTAmount\":1.14}'),"
+                          "('B', '{\"billAmount\":-20,\"payActivities\":[]}'),"
+                          "('C', 'not a document');\n"));
+    {
+        StatementLog log;
+        start(false);
+        EXPECT_THAT(log.startingWith(QStringLiteral("alter table")),
+                    ElementsAre("alter table ar_needbill add billAmount DOUBLE null;",
+                                "alter table ar_needbill add totalDeductAmount DOUBLE null;",
+                                "alter table ar_needbill add totalGSTAmount DOUBLE null;"));
+    }
+    EXPECT_EQ(sql(QStringLiteral("SELECT clientNeedBillID, billAmount, totalDeductAmount, "
+                                 "totalGSTAmount FROM ar_needbill ORDER BY 1")),
+              (Json::array({Json{{"clientNeedBillID", "A"},
+                                 {"billAmount", 12.5},
+                                 {"totalDeductAmount", 0.5},
+                                 {"totalGSTAmount", 1.14}},
+                            Json{{"clientNeedBillID", "B"},
+                                 {"billAmount", -20},
+                                 {"totalDeductAmount", nullptr},
+                                 {"totalGSTAmount", nullptr}},
+                            Json{{"clientNeedBillID", "C"},
+                                 {"billAmount", nullptr},
+                                 {"totalDeductAmount", nullptr},
+                                 {"totalGSTAmount", nullptr}}})));
+    // Read back, the document and its copies agree.
+    const auto read = awaitTask(DbDataProvider::instance().queryListAsync<ArNeedBillLocal>(
+        {.whereArgs = {Json("A")}, .whereSql = QStringLiteral("clientNeedBillID = ?")}));
+    ASSERT_EQ(read.size(), 1);
+    const ArNeedBillDTO bill = read.first().toDTO().value();
+    EXPECT_EQ(bill.billAmount, JsonNumber(12.5));
+    EXPECT_EQ(bill.totalGSTAmount, JsonNumber(1.14));
 }
 
 TEST_F(DataBaseInitServiceTest, NewerColumnsAreAddedBeforeTheIndexStatementsThatNameThem)
