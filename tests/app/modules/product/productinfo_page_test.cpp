@@ -1,6 +1,7 @@
 #include "app/modules/framework/login_area_fixture.h"
 
 #include "core/user_notice.h"
+#include "data/infrastructure/default_sync_tables.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/loading/app_loading.h"
 #include "global_widgets/pull_to_refresh/pull_to_refresh.h"
@@ -16,8 +17,10 @@
 #include "routes/app_routes.h"
 #include "services/network_image/network_image_ssl.h"
 #include "utils/number_extensions.h"
+#include "support/child_process.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -482,13 +485,27 @@ TEST_F(ProductInfoPageTest, AnEntryOfTwelveFiftyIsSavedToTheCloudAndTheTableAndS
     EXPECT_EQ(product->priceInput(each, 1), nullptr);
     EXPECT_FALSE(product->priceModel()->flags(product->priceModel()->index(each, 1)) & Qt::ItemIsEditable);
 
-    // A terminal that pulls the products afresh reads the new price.
-    awaitTask(dbDataProvider().executeSql(
-        QStringLiteral("DELETE FROM gy_materialunit_price WHERE materialCode = ?"), SqlArgs{Json(s_product)}));
-    awaitTask(m_sync->clearProductDB());
-    ASSERT_EQ(localPrice("EA", "D001").first, -1);
-    ASSERT_TRUE(awaitTask(m_sync->pullOnlyBasicProductData()).isSuccess());
-    EXPECT_EQ(localPrice("EA", "D001").first, 12.5);
+    // A second terminal of the shop, in a process and a data folder of its
+    // own, pulls the products and reads the new price.
+    const QString second = path(QStringLiteral("second/tesvar2/Database/tesvar2.db"));
+    QProcess terminal;
+    endWithTestProgram(terminal);
+    terminal.setProgram(QStringLiteral(POS_PUSH_DRIVER));
+    terminal.setArguments({"--pull-products", "--db", second, "--cloud", sim().baseUrl(), "--merchant", sim().merchant(),
+                           "--dept", "D001", "--machine", "M2", "--folder", path(QStringLiteral("second/folder")),
+                           "--tables", DefaultSyncTables::pull().join(u',')});
+    terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    terminal.start();
+    ASSERT_TRUE(terminal.waitForStarted(-1));
+    ASSERT_TRUE(spinUntil([&] { return terminal.state() == QProcess::NotRunning; }, 120000));
+    const QString output = QString::fromUtf8(terminal.readAllStandardOutput());
+    ASSERT_EQ(terminal.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.startsWith(QStringLiteral("pulled "))) << output.toStdString();
+    const Json prices = sqliteCli(second, QStringLiteral("SELECT consultSalePrice FROM gy_materialunit_price WHERE "
+                                                         "materialCode = '%1' AND unitCode = 'EA' AND deptCode = 'D001'")
+                                              .arg(s_product));
+    ASSERT_EQ(prices.size(), 1u) << output.toStdString();
+    EXPECT_EQ(prices[0].at("consultSalePrice").get<double>(), 12.5);
 }
 
 TEST_F(ProductInfoPageTest, ARefusedSaveKeepsEditingAndCancelBringsBackTheStoredPrices)
