@@ -585,13 +585,19 @@ TEST_F(ProductInfoPageTest, TheHistoryPagesOnceEachAndEndsAtAShortPageAndPulling
     FakeClock::drainEvents();
     QScrollBar *bar = history->table()->verticalScrollBar();
     const auto controllerNow = controller();
+    QWidget *footer = history->loadingFooter();
+    EXPECT_FALSE(footer->isVisibleTo(page));
     for (const int expected : {40, 45}) {
         ASSERT_GT(bar->maximum(), 0);
-        // Two ends signalled while the page is on its way ask once.
+        // Two ends signalled while the page is on its way ask once; the
+        // footer says so under the rows until it has come.
         bar->setValue(bar->maximum());
         bar->setValue(bar->maximum() - 1);
         bar->setValue(bar->maximum());
+        EXPECT_TRUE(footer->isVisibleTo(page));
+        EXPECT_EQ(text(footer, "loadingText"), "Loading...");
         ASSERT_TRUE(spinUntil([&] { return history->model()->rowCount() == expected && !controllerNow->pages().loading(); }));
+        EXPECT_FALSE(footer->isVisibleTo(page));
     }
     EXPECT_EQ(requests(pager), 3);
     EXPECT_TRUE(controllerNow->pages().ended());
@@ -604,6 +610,9 @@ TEST_F(ProductInfoPageTest, TheHistoryPagesOnceEachAndEndsAtAShortPageAndPulling
         co_await pull->refresh();
         co_return true;
     }(history->pull()));
+    // The pull's own indicator turns, not the footer.
+    EXPECT_TRUE(history->pull()->isRefreshing());
+    EXPECT_FALSE(footer->isVisibleTo(page));
     ASSERT_TRUE(spinUntil([&] { return refreshed.done(); }));
     EXPECT_EQ(history->model()->rowCount(), 20);
     EXPECT_EQ(controllerNow->state.pageIndex.value(), 2);
