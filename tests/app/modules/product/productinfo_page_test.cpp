@@ -439,6 +439,15 @@ TEST_F(ProductInfoPageTest, AnEntryOfTwelveFiftyIsSavedToTheCloudAndTheTableAndS
     press(child(product, "modify"));
     EXPECT_FALSE(child(product, "modify")->isVisibleTo(page));
     EXPECT_TRUE(child(product, "cancel")->isVisibleTo(page));
+    // Opening the editing selects no price; a tap selects its own alone.
+    const QList<QLineEdit *> inputs = product->findChildren<QLineEdit *>();
+    ASSERT_EQ(inputs.size(), 4);
+    for (const QLineEdit *input : inputs)
+        EXPECT_FALSE(input->hasSelectedText() || input->hasFocus()) << input->objectName().toStdString();
+    QTest::mouseClick(inputs[0], Qt::LeftButton);
+    QTest::mouseClick(inputs[1], Qt::LeftButton);
+    for (const QLineEdit *input : inputs)
+        EXPECT_EQ(input->hasSelectedText(), input == inputs[1]) << input->objectName().toStdString();
 
     // A negative entry and a non-number keep the last valid price; an
     // empty one is 0.
