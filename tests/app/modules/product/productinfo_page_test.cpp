@@ -333,7 +333,11 @@ TEST_F(ProductInfoPageTest, TheProductInfoButtonOpensTheSelectedCartLinesProduct
     ASSERT_NE(sales, nullptr);
     HomeController *home = sales->controller();
     ASSERT_NE(home, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return home->orderModel->showOrderItemList().size() == 1; }));
+    // The line is there once the sale has taken it whole (its prices too).
+    ASSERT_TRUE(spinUntil([&] {
+        return home->orderModel->showOrderItemList().size() == 1 && !home->orderMutex.isLocked() &&
+               !AppLoading::isShowing();
+    }));
     // The cashier taps the line's name to select it.
     auto *cart = m_window->findChild<OrderItemListWidget *>();
     ASSERT_NE(cart, nullptr);
