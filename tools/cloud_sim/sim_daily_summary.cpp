@@ -31,6 +31,15 @@ bool truthy(const Json &json, const char *key)
     return found->is_number() && found->get<double>() != 0;
 }
 
+bool present(const Json &json, const char *key)
+{
+    const auto found = json.find(key);
+    return found != json.end() && !found->is_null();
+}
+
+// A payment line that takes cash out of the drawer pays no order.
+constexpr qint64 cashOutFlag = 4;
+
 std::optional<qint64> secondOf(const QString &time)
 {
     if (time.trimmed().isEmpty())
@@ -135,6 +144,21 @@ public:
             const Json settlement = PosJson::parse(row);
             m_settlements.insert(text(settlement, "ssCode"), settlement);
         }
+        // What each order was paid by its payment bills, cash out apart, for
+        // the uploads that carry no ePayAmount.
+        for (const QByteArray &row : documents.payments) {
+            const Json bill = PosJson::parse(row);
+            const auto req = bill.find("paymentReq");
+            if (req == bill.end() || !req->is_object())
+                continue;
+            const auto items = req->find("paymentItems");
+            if (items == req->end() || !items->is_array())
+                continue;
+            Decimal &paid = m_paidByOrder[text(bill, "clientOrderMainID")];
+            for (const Json &line : *items)
+                if (SimHttp::number(line, "paymentFlag") != cashOutFlag)
+                    paid += SimHttp::decimal(line, "payAmount");
+        }
         for (const QByteArray &row : documents.products) {
             const Json product = PosJson::parse(row);
             m_productSorts.insert(text(product, "materialCode"), text(product, "materialSortCode"));
@@ -163,8 +187,10 @@ public:
             if (sale) {
                 ++sales;
                 totalSales += total;
-                gst += SimHttp::decimal(order, "totalGSTAmount");
-                const Decimal paid = SimHttp::decimal(order, "ePayAmount");
+                gst += present(order, "totalGSTAmount") ? SimHttp::decimal(order, "totalGSTAmount") : linesGst(order);
+                const Decimal paid = present(order, "ePayAmount")
+                                         ? SimHttp::decimal(order, "ePayAmount")
+                                         : m_paidByOrder.value(text(order, "clientOrderMainID"));
                 if (!SimHttp::decimal(order, "eDownPaymentAmount").isZero()) {
                     layBy += total;
                     layByPaid += paid;
@@ -320,7 +346,19 @@ private:
         out["cashInDrawer"] = numberOf(cash + floatIn - floatOut - cashOut);
     }
 
+    // The terminal's upload of an order carries its lines' tax, not the total.
+    static Decimal linesGst(const Json &order)
+    {
+        Decimal gst;
+        const auto items = order.find("items");
+        if (items != order.end() && items->is_array())
+            for (const Json &line : *items)
+                gst += SimHttp::decimal(line, "gstAmount");
+        return gst;
+    }
+
     const SimDailySummary::Documents &m_documents;
+    QHash<QString, Decimal> m_paidByOrder;
     QHash<QString, QString> m_parents;
     QHash<QString, QString> m_sortNames;
     QHash<QString, Json> m_settlements;

@@ -105,6 +105,32 @@ TEST_F(CloudSimDailySummaryTest, ALineWithoutCategoryIsFiledUnderItsProducts)
               Json::parse(R"([["FOOD","Food",2.0,4.0],["TOOL","Tools",3.0,137.1]])"));
 }
 
+// The terminal uploads an order without its tax total and paid amount: the
+// lines carry the tax, the order's payment bills what was paid (cash taken
+// out of the drawer apart).
+TEST_F(CloudSimDailySummaryTest, AnUploadedOrderTakesItsTaxFromItsLinesAndItsPaidAmountFromItsPayments)
+{
+    const ApiResponse<Json> before = querySummary(dayQuery("2026-12-20"));
+    ASSERT_TRUE(before.hasSuccessData()) << before.message.toStdString();
+    using namespace DailySalesDocuments;
+    Json lines = Json::array({line("TEA", "Tea", 1, 11.0), line("TOOL", "Tools", 1, 22.0)});
+    lines[0]["gstAmount"] = 1.0;
+    lines[1]["gstAmount"] = 2.0;
+    Json upload = order("U2", "2026-12-20T16:00:00.000", 33.0, lines);
+    upload.erase("totalGSTAmount");
+    upload.erase("ePayAmount");
+    sim().admin("POST", QStringLiteral("rows/sales-orders"), upload);
+    sim().admin("POST", QStringLiteral("rows/local-payments"),
+                payment("U2", "2026-12-20T16:00:00.000", Json::array({payLine("CASH", 20.0), payLine("CASH", -5.0, 4, 5.0)})));
+    const ApiResponse<Json> after = querySummary(dayQuery("2026-12-20"));
+    ASSERT_TRUE(after.hasSuccessData()) << after.message.toStdString();
+    const auto grew = [&](const char *key) { return after.data->at(key).get<double>() - before.data->at(key).get<double>(); };
+    EXPECT_DOUBLE_EQ(grew("gstCollected"), 3.0);
+    // 20 of the 33 paid: 13 open.
+    EXPECT_DOUBLE_EQ(grew("salesBalance"), 13.0);
+    EXPECT_DOUBLE_EQ(grew("settledSales"), 20.0);
+}
+
 TEST_F(CloudSimDailySummaryTest, TheMachineAndTheOperatorNarrowEveryDocument)
 {
     const ApiResponse<Json> machine = querySummary(dayQuery("2026-12-20", "T2"));

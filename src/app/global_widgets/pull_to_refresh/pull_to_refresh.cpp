@@ -1,75 +1,21 @@
 #include "pull_to_refresh.h"
 
-#include "common/clock.h"
-#include "core/theme/app_styles.h"
+#include "spinning_arc.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QScrollEvent>
 #include <QScroller>
 #include <QScrollerProperties>
 
-namespace {
-
-// A round badge with a turning arc, shown at the top of the area.
-class PullIndicator : public QWidget {
-public:
-    PullIndicator(qreal stroke, QWidget *parent) : QWidget(parent), m_stroke(stroke)
-    {
-        setObjectName(QStringLiteral("pullIndicator"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(40, 40);
-    }
-
-    void start()
-    {
-        turn();
-        show();
-        raise();
-    }
-    void stop()
-    {
-        m_turn.stop();
-        hide();
-    }
-
-protected:
-    void turn()
-    {
-        m_turn.start(50, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-            turn();
-        });
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0, 0, 0, 30), 1));
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(rect().adjusted(1, 1, -1, -1));
-        painter.setPen(QPen(AppColorStyle::primary(), m_stroke, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(rect().adjusted(10, 10, -10, -10), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    qreal m_stroke;
-    int m_angle = 0;
-    ClockTimer m_turn;
-};
-
-} // namespace
-
 PullToRefresh::PullToRefresh(QAbstractScrollArea *area, Reload reload, qreal strokeWidth)
     : QObject(area)
     , m_area(area)
     , m_reload(std::move(reload))
-    , m_indicator(new PullIndicator(strokeWidth, area))
+    , m_indicator(new SpinningArc(strokeWidth, 40, true, area))
 {
+    m_indicator->setObjectName(QStringLiteral("pullIndicator"));
     m_indicator->hide();
     QWidget *viewport = area->viewport();
     QScroller::grabGesture(viewport, QScroller::TouchGesture);
@@ -124,7 +70,7 @@ QCoro::Task<> PullToRefresh::refresh()
         co_return;
     m_refreshing = true;
     QPointer<PullToRefresh> self = this;
-    auto *indicator = static_cast<PullIndicator *>(m_indicator);
+    auto *indicator = static_cast<SpinningArc *>(m_indicator);
     indicator->move((m_area->width() - indicator->width()) / 2, 12);
     indicator->start();
     co_await m_reload();

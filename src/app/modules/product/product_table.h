@@ -26,6 +26,10 @@ void style(QTableView *table, int headerHeight);
 PullToRefresh *pageBy(QTableView *table, QWidget *owner, std::function<QCoro::Task<>()> loadMore,
                       std::function<QCoro::Task<>()> refresh);
 
+// A footer for under the list: the fixed text beside a small turning arc,
+// shown while loading holds.
+QWidget *loadingFooter(const QString &text, QProperty<bool> &loading, QWidget *parent);
+
 // Appends a page that came with its record list and moves the page count
 // on; false when it did not come, and the same page is asked next time.
 template<typename Row>

@@ -1,6 +1,7 @@
 #include "app/modules/framework/login_area_fixture.h"
 
 #include "core/user_notice.h"
+#include "data/infrastructure/default_sync_tables.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/loading/app_loading.h"
 #include "global_widgets/pull_to_refresh/pull_to_refresh.h"
@@ -8,12 +9,18 @@
 #include "modules/product/productinfo/productinfo_page.h"
 #include "modules/product/productinfo/widgets/product_sales_history_widget.h"
 #include "modules/product/productinfo/widgets/product_simple_widget.h"
+#include "data/model/sales/order_view_model.h"
+#include "modules/sale/home/home_controller.h"
+#include "modules/sale/home/home_page.h"
+#include "modules/sale/home/order_widgets/order_item_list_widget.h"
 #include "modules/sale/home/product_widgets/product_item_card.h"
 #include "routes/app_routes.h"
 #include "services/network_image/network_image_ssl.h"
 #include "utils/number_extensions.h"
+#include "support/child_process.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -65,6 +72,11 @@ protected:
     {
         m_opened = std::make_unique<TaskProbe<std::optional<NoResult>>>(
             navigator()->push(AppRoutes::productinfo, ProductInfoArgs{matInCode, materialCode}));
+        return loaded();
+    }
+
+    ProductInfoPage *loaded()
+    {
         EXPECT_TRUE(spinUntil([this] {
             auto *page = qobject_cast<ProductInfoPage *>(navigator()->currentPage());
             const auto products = ServiceLocator::find<ProductInfoController>();
@@ -73,6 +85,52 @@ protected:
                    products->state.materialSkuInfo.value().matInCode;
         }));
         return qobject_cast<ProductInfoPage *>(navigator()->currentPage());
+    }
+
+    // The sales screen of the shop's store room, its product buttons shown.
+    void showSales()
+    {
+        m_config->warehouseCode = QStringLiteral("WH-D001");
+        m_config->warehouseName = QStringLiteral("City store room");
+        m_window->show();
+        navigator()->offAll(AppRoutes::tabs);
+        ASSERT_TRUE(spinUntil([this] { return card() != nullptr; }));
+        // A new day asks for the opening cash first; that is not what is
+        // tried here, so it is dismissed (its sale waits until it ends).
+        OverlayEntry *opening = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            opening = m_window->overlays()->topmost();
+            return opening && opening->findChild<QWidget *>(QStringLiteral("CashDeclarationOpeningDialog"));
+        }));
+        opening->finish();
+        FakeClock::drainEvents();
+    }
+
+    // The shown button of the product, or of any product without a code.
+    ProductItemCard *card(const QString &materialCode = {}) const
+    {
+        for (ProductItemCard *each : m_window->findChildren<ProductItemCard *>())
+            if (each->isVisible() && each->product() && each->product()->materialCode &&
+                (materialCode.isEmpty() || each->product()->materialCode == materialCode))
+                return each;
+        return nullptr;
+    }
+
+    // Holds the button as long as a long press takes.
+    void hold(ProductItemCard *button)
+    {
+        ASSERT_NE(button, nullptr);
+        QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+        m_clock->advance(ProductItemCard::longPressMs);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+    }
+
+    // The product's page opened from the sales screen by holding its button.
+    ProductInfoPage *openByHolding()
+    {
+        showSales();
+        hold(card(s_product));
+        return loaded();
     }
 
     void close()
@@ -226,26 +284,11 @@ TEST_F(ProductInfoPageTest, TheNameTakesAtMostThreeLinesAndTheColourItsChip)
 // the real page for the variant on it, and going back returns to the sale.
 TEST_F(ProductInfoPageTest, HoldingAProductOnTheSalesScreenOpensItsInformation)
 {
-    m_window->show();
-    navigator()->offAll(AppRoutes::tabs);
-    ProductItemCard *card = nullptr;
-    ASSERT_TRUE(spinUntil([&] {
-        for (ProductItemCard *each : m_window->findChildren<ProductItemCard *>())
-            if (each->isVisible() && each->product() && each->product()->materialCode) {
-                card = each;
-                return true;
-            }
-        return false;
-    }));
-    const MaterialInfoBrief product = *card->product();
-    // A new day asks for the opening cash first; that is not what is tried here.
-    ASSERT_TRUE(spinUntil([this] { return m_window->overlays()->topmost() != nullptr; }));
-    m_window->overlays()->closeAll();
-    FakeClock::drainEvents();
-
-    QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
-    m_clock->advance(ProductItemCard::longPressMs);
-    QTest::mouseRelease(card, Qt::LeftButton, {}, card->rect().center());
+    showSales();
+    ProductItemCard *held = card();
+    ASSERT_NE(held, nullptr);
+    const MaterialInfoBrief product = *held->product();
+    hold(held);
     ASSERT_TRUE(spinUntil([this] {
         auto *page = qobject_cast<ProductInfoPage *>(navigator()->currentPage());
         const auto products = controller();
@@ -261,6 +304,61 @@ TEST_F(ProductInfoPageTest, HoldingAProductOnTheSalesScreenOpensItsInformation)
     navigator()->back();
     FakeClock::drainEvents();
     EXPECT_EQ(navigator()->routeNames(), QStringList{QStringLiteral("/tabs")});
+
+    // Every page cleared while the product's is up (as a lock does): the
+    // sales screen that opened it is gone when its page ends.
+    hold(card());
+    ASSERT_TRUE(spinUntil([this] { return qobject_cast<ProductInfoPage *>(navigator()->currentPage()) != nullptr; }));
+    navigator()->offAll(AppRoutes::productsku);
+    FakeClock::drainEvents();
+    ASSERT_TRUE(spinUntil([this] { return m_window->findChild<HomePage *>() == nullptr; }));
+    EXPECT_EQ(navigator()->routeNames(), QStringList{QStringLiteral("/productsku")});
+}
+
+// A tap puts the product on the sale; "Product Info" under the cart opens
+// the page of the selected line's product.
+TEST_F(ProductInfoPageTest, TheProductInfoButtonOpensTheSelectedCartLinesProduct)
+{
+    // A sale needs the shop's department and store room.
+    ASSERT_TRUE(awaitTask(m_sync->pullDefaultBasicData()).isSuccess());
+    showSales();
+    // One sold by the piece only, so the tap asks for no unit.
+    const QString milk = QStringLiteral("P000001");
+    ProductItemCard *tapped = card(milk);
+    ASSERT_NE(tapped, nullptr);
+    ASSERT_TRUE(spinUntil([] { return !AppLoading::isShowing(); }));
+    QTest::mouseClick(tapped, Qt::LeftButton, {}, tapped->rect().center());
+    FakeClock::drainEvents();
+    auto *sales = m_window->findChild<HomePage *>();
+    ASSERT_NE(sales, nullptr);
+    HomeController *home = sales->controller();
+    ASSERT_NE(home, nullptr);
+    // The line is there once the sale has taken it whole (its prices too).
+    ASSERT_TRUE(spinUntil([&] {
+        return home->orderModel->showOrderItemList().size() == 1 && !home->orderMutex.isLocked() &&
+               !AppLoading::isShowing();
+    }));
+    // The cashier taps the line's name to select it.
+    auto *cart = m_window->findChild<OrderItemListWidget *>();
+    ASSERT_NE(cart, nullptr);
+    QTest::mouseClick(cart->listView()->viewport(), Qt::LeftButton, {}, cart->cellsOf(0).nameBox.center());
+    FakeClock::drainEvents();
+    ASSERT_EQ(home->orderModel->orderItemSelectedIndex.value(), 0);
+    auto *button = m_window->findChild<AppButton *>(QStringLiteral("product_info"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ProductInfoPage *page = loaded();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(controller()->state.materialSkuInfo.value().matInCode, milk);
+    EXPECT_EQ(text(page->product(), "identityCode"), milk);
+    for (const MaterialUnitPriceBrief &price : controller()->state.unitPriceList.value())
+        EXPECT_EQ(price.materialCode, milk);
+    EXPECT_EQ(navigator()->routeNames(), (QStringList{QStringLiteral("/tabs"), QStringLiteral("/productinfo")}));
+    navigator()->back();
+    FakeClock::drainEvents();
+    // The sale keeps its line.
+    EXPECT_EQ(home->orderModel->showOrderItemList().size(), 1);
 }
 
 TEST_F(ProductInfoPageTest, ThePictureCardShowsNoImageForAnEmptyABrokenOrANonWebAddress)
@@ -345,6 +443,15 @@ TEST_F(ProductInfoPageTest, AnEntryOfTwelveFiftyIsSavedToTheCloudAndTheTableAndS
     press(child(product, "modify"));
     EXPECT_FALSE(child(product, "modify")->isVisibleTo(page));
     EXPECT_TRUE(child(product, "cancel")->isVisibleTo(page));
+    // Opening the editing selects no price; a tap selects its own alone.
+    const QList<QLineEdit *> inputs = product->findChildren<QLineEdit *>();
+    ASSERT_EQ(inputs.size(), 4);
+    for (const QLineEdit *input : inputs)
+        EXPECT_FALSE(input->hasSelectedText() || input->hasFocus()) << input->objectName().toStdString();
+    QTest::mouseClick(inputs[0], Qt::LeftButton);
+    QTest::mouseClick(inputs[1], Qt::LeftButton);
+    for (const QLineEdit *input : inputs)
+        EXPECT_EQ(input->hasSelectedText(), input == inputs[1]) << input->objectName().toStdString();
 
     // A negative entry and a non-number keep the last valid price; an
     // empty one is 0.
@@ -391,13 +498,27 @@ TEST_F(ProductInfoPageTest, AnEntryOfTwelveFiftyIsSavedToTheCloudAndTheTableAndS
     EXPECT_EQ(product->priceInput(each, 1), nullptr);
     EXPECT_FALSE(product->priceModel()->flags(product->priceModel()->index(each, 1)) & Qt::ItemIsEditable);
 
-    // A terminal that pulls the products afresh reads the new price.
-    awaitTask(dbDataProvider().executeSql(
-        QStringLiteral("DELETE FROM gy_materialunit_price WHERE materialCode = ?"), SqlArgs{Json(s_product)}));
-    awaitTask(m_sync->clearProductDB());
-    ASSERT_EQ(localPrice("EA", "D001").first, -1);
-    ASSERT_TRUE(awaitTask(m_sync->pullOnlyBasicProductData()).isSuccess());
-    EXPECT_EQ(localPrice("EA", "D001").first, 12.5);
+    // A second terminal of the shop, in a process and a data folder of its
+    // own, pulls the products and reads the new price.
+    const QString second = path(QStringLiteral("second/tesvar2/Database/tesvar2.db"));
+    QProcess terminal;
+    endWithTestProgram(terminal);
+    terminal.setProgram(QStringLiteral(POS_PUSH_DRIVER));
+    terminal.setArguments({"--pull-products", "--db", second, "--cloud", sim().baseUrl(), "--merchant", sim().merchant(),
+                           "--dept", "D001", "--machine", "M2", "--folder", path(QStringLiteral("second/folder")),
+                           "--tables", DefaultSyncTables::pull().join(u',')});
+    terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    terminal.start();
+    ASSERT_TRUE(terminal.waitForStarted(-1));
+    ASSERT_TRUE(spinUntil([&] { return terminal.state() == QProcess::NotRunning; }, 120000));
+    const QString output = QString::fromUtf8(terminal.readAllStandardOutput());
+    ASSERT_EQ(terminal.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.startsWith(QStringLiteral("pulled "))) << output.toStdString();
+    const Json prices = sqliteCli(second, QStringLiteral("SELECT consultSalePrice FROM gy_materialunit_price WHERE "
+                                                         "materialCode = '%1' AND unitCode = 'EA' AND deptCode = 'D001'")
+                                              .arg(s_product));
+    ASSERT_EQ(prices.size(), 1u) << output.toStdString();
+    EXPECT_EQ(prices[0].at("consultSalePrice").get<double>(), 12.5);
 }
 
 TEST_F(ProductInfoPageTest, ARefusedSaveKeepsEditingAndCancelBringsBackTheStoredPrices)
@@ -463,8 +584,7 @@ TEST_F(ProductInfoPageTest, TheHistoryPagesOnceEachAndEndsAtAShortPageAndPulling
     sim().admin("POST", QStringLiteral("rows/ar-needs"), bills);
     const QString pager = QStringLiteral("/api/data/material/sales-invoices/query-pager");
 
-    m_window->show();
-    ProductInfoPage *page = open();
+    ProductInfoPage *page = openByHolding();
     ASSERT_TRUE(page);
     ProductSalesHistoryWidget *history = page->history();
     EXPECT_EQ(history->model()->rowCount(), 20);
@@ -478,13 +598,19 @@ TEST_F(ProductInfoPageTest, TheHistoryPagesOnceEachAndEndsAtAShortPageAndPulling
     FakeClock::drainEvents();
     QScrollBar *bar = history->table()->verticalScrollBar();
     const auto controllerNow = controller();
+    QWidget *footer = history->loadingFooter();
+    EXPECT_FALSE(footer->isVisibleTo(page));
     for (const int expected : {40, 45}) {
         ASSERT_GT(bar->maximum(), 0);
-        // Two ends signalled while the page is on its way ask once.
+        // Two ends signalled while the page is on its way ask once; the
+        // footer says so under the rows until it has come.
         bar->setValue(bar->maximum());
         bar->setValue(bar->maximum() - 1);
         bar->setValue(bar->maximum());
+        EXPECT_TRUE(footer->isVisibleTo(page));
+        EXPECT_EQ(text(footer, "loadingText"), "Loading...");
         ASSERT_TRUE(spinUntil([&] { return history->model()->rowCount() == expected && !controllerNow->pages().loading(); }));
+        EXPECT_FALSE(footer->isVisibleTo(page));
     }
     EXPECT_EQ(requests(pager), 3);
     EXPECT_TRUE(controllerNow->pages().ended());
@@ -497,6 +623,9 @@ TEST_F(ProductInfoPageTest, TheHistoryPagesOnceEachAndEndsAtAShortPageAndPulling
         co_await pull->refresh();
         co_return true;
     }(history->pull()));
+    // The pull's own indicator turns, not the footer.
+    EXPECT_TRUE(history->pull()->isRefreshing());
+    EXPECT_FALSE(footer->isVisibleTo(page));
     ASSERT_TRUE(spinUntil([&] { return refreshed.done(); }));
     EXPECT_EQ(history->model()->rowCount(), 20);
     EXPECT_EQ(controllerNow->state.pageIndex.value(), 2);
@@ -514,7 +643,7 @@ TEST_F(ProductInfoPageTest, AnEmptyPageEndsTheHistoryAndAnAnswerWithoutRecordsSh
                              {"billDate", "2026-01-05T10:00:00"},
                              {"items", Json::array({Json{{"matInCode", s_product.toStdString()}, {"quantity", 1}}})}});
     sim().admin("POST", QStringLiteral("rows/ar-needs"), bills);
-    ProductInfoPage *page = open();
+    ProductInfoPage *page = openByHolding();
     ASSERT_TRUE(page);
     const auto products = controller();
     EXPECT_EQ(products->state.salesHistoryList.value().size(), 20);

@@ -2,21 +2,24 @@
 #include "support/screenshot/screenshot_matrix.h"
 #include "support/screenshot/screenshot_tool.h"
 
+#include "core/guarded_zone.h"
 #include "modules/product/productinfo/productinfo_controller.h"
 #include "modules/product/productinfo/productinfo_page.h"
+#include "modules/product/productinfo/widgets/product_sales_history_widget.h"
 #include "modules/product/productinfo/widgets/product_simple_widget.h"
 #include "routes/app_routes.h"
 #include "services/network_image/network_image_ssl.h"
 
 #include <QDir>
 #include <QImage>
+#include <QTableView>
 
 #include <ostream>
 
 namespace {
 namespace productinfo_screenshot {
 
-enum class Scene { details, editing };
+enum class Scene { details, editing, loadingMore };
 
 struct ProductShot {
     ScreenshotShot shot;
@@ -74,6 +77,15 @@ TEST_P(ProductInfoScreenshot, TheProductPanelBesideItsSales)
         sku.colorName = QStringLiteral("Green");
         products->state.materialSkuInfo = sku;
         products->startEditing();
+    } else if (param.scene == Scene::loadingMore) {
+        // The history scrolled to its end, the next page held back by the
+        // cloud while the picture is taken.
+        sim().admin("POST", QStringLiteral("faults"),
+                    Json{{"method", "POST"}, {"path", "data/material/sales-invoices/query-pager"}, {"effect", "delay"},
+                         {"delayMs", 30000}});
+        auto *page = qobject_cast<ProductInfoPage *>(navigator()->currentPage());
+        page->history()->table()->scrollToBottom();
+        GuardedZone::start(ServiceLocator::find<ProductInfoController>()->loadMore());
     }
     for (int i = 0; i < 10; ++i)
         FakeClock::drainEvents();
@@ -91,7 +103,7 @@ std::vector<ProductShot> shots()
     const struct {
         Scene screen;
         const char *name;
-    } scenes[] = {{Scene::details, "info"}, {Scene::editing, "info_editing"}};
+    } scenes[] = {{Scene::details, "info"}, {Scene::editing, "info_editing"}, {Scene::loadingMore, "info_loading"}};
     const struct {
         QSize size;
         const char *suffix;

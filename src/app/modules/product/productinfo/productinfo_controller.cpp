@@ -96,13 +96,20 @@ QCoro::Task<> ProductInfoController::fetchMaterialSkuPrice()
 QCoro::Task<> ProductInfoController::loadMore()
 {
     const std::optional<PagedList::Request> request = m_pages.start();
-    if (request)
-        co_await fetchProductSalesList(*request);
+    if (!request)
+        co_return;
+    QPointer<ProductInfoController> self(this);
+    state.loadingMore = true;
+    co_await fetchProductSalesList(*request);
+    // A refresh since then owns the list.
+    if (self && m_pages.isCurrent(*request))
+        state.loadingMore = false;
 }
 
 QCoro::Task<> ProductInfoController::refresh()
 {
     const PagedList::Request request = m_pages.restart();
+    state.loadingMore = false;
     state.salesHistoryList = QList<SalesProductHistoryItemDTO>();
     state.pageIndex = 1;
     co_await fetchProductSalesList(request);

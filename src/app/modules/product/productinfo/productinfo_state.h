@@ -18,5 +18,7 @@ public:
     // The price inputs write into these rows in place, without a notice.
     QProperty<QList<MaterialUnitPriceBrief>> unitPriceList;
     QProperty<int> pageIndex{1};
+    // A next page is on its way (a pull down shows its own indicator).
+    QProperty<bool> loadingMore{false};
     QProperty<bool> isEditing{false};
 };

@@ -5,6 +5,8 @@
 #include "modules/sale/home/sales_dialogs.h"
 #include "routes/app_routes.h"
 
+#include <QPointer>
+
 QCoro::Task<> HomeController::onLongPressProductSelected(std::optional<MaterialInfoBrief> product)
 {
     if (!product)
@@ -35,8 +37,12 @@ QCoro::Task<> HomeController::openProductInfo(QString matInCode, QString materia
     RouteSettings settings;
     settings.name = QString::fromLatin1(AppRoutes::productinfo.name);
     settings.arguments = arguments;
+    // The sales screen may close while the product's page is up (a lock
+    // clears every page); only a live screen takes the scanner back.
+    QPointer<HomeController> self(this);
     (void)co_await awaitFinished(nav->pushNamed(std::move(settings)));
-    requestScannerFocusNode();
+    if (self)
+        self->requestScannerFocusNode();
 }
 
 QCoro::Task<> HomeController::openUnpaidOrders()

@@ -13,6 +13,11 @@
 // round, and "drained" before it ends with 0. SIGTERM, SIGINT or a line
 // "quit" on its input end it with 0 at once, also while a request still
 // awaits its reply. A closed input is not a request to quit.
+//
+// With --pull-products it is instead another terminal that pulls the product
+// tables (those always pulled and those --tables names) once into its own
+// database, made when there is none yet, and ends after the line
+// "pulled <code> <rows>", with 0 when the pull succeeded.
 
 #include "common/app_folders.h"
 #include "common/clock.h"
@@ -91,6 +96,7 @@ struct Settings {
     QString folder;
     qint64 timeoutMs = 0;
     QStringList tables;
+    bool pullProducts = false;
 };
 
 // Between rounds that left as many rows waiting as before: the cloud may be
@@ -102,9 +108,11 @@ QCoro::Task<> drive(Settings settings)
     // The file is <root>/<name>/Database/<name>.db: the layout the provider opens.
     const QFileInfo file(settings.dbFile);
     const QString name = file.completeBaseName();
+    if (settings.pullProducts)
+        QDir().mkpath(file.absolutePath());
     QDir root = file.absoluteDir();
     if (root.dirName() != QStringLiteral("Database") || !root.cdUp() || root.dirName() != name ||
-        !root.cdUp() || !file.isFile()) {
+        !root.cdUp() || (!file.isFile() && !settings.pullProducts)) {
         std::fprintf(stderr,
                      "push_driver: %s is not an existing <root>/<name>/Database/<name>.db\n",
                      qPrintable(settings.dbFile));
@@ -139,6 +147,14 @@ QCoro::Task<> drive(Settings settings)
     }
     InfrastructureStartup::registerServices({});
     const std::shared_ptr<DataBaseSyncXService> sync = ServiceLocator::get<DataBaseSyncXService>();
+    if (settings.pullProducts) {
+        sync->setDefaultAutoSyncTableData(settings.tables, {});
+        auto pulling = sync->pullOnlyBasicProductData();
+        const ApiResponse<int> pulled = co_await pulling;
+        writeLine(QStringLiteral("pulled %1 %2").arg(pulled.code).arg(pulled.data.value_or(0)));
+        QCoreApplication::exit(pulled.isSuccess() ? 0 : 1);
+        co_return;
+    }
     const std::shared_ptr<DataSyncMonitorXService> monitor =
         ServiceLocator::get<DataSyncMonitorXService>();
     if (settings.tables.isEmpty()) {
@@ -213,7 +229,10 @@ int main(int argc, char *argv[])
         QStringLiteral("folder"),
         QStringLiteral("Its own settings, documents and secrets (default: beside <root>)."),
         QStringLiteral("DIR"));
-    parser.addOptions({db, cloud, merchant, dept, machine, timeout, offset, tables, folder});
+    const QCommandLineOption pullProducts(
+        QStringLiteral("pull-products"),
+        QStringLiteral("Pulls the product tables once instead of pushing."));
+    parser.addOptions({db, cloud, merchant, dept, machine, timeout, offset, tables, folder, pullProducts});
     parser.process(app);
 
     Settings settings;
@@ -231,6 +250,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;
     }
+    settings.pullProducts = parser.isSet(pullProducts);
     if (parser.isSet(tables))
         settings.tables = parser.value(tables).split(QLatin1Char(','), Qt::SkipEmptyParts);
     settings.folder = parser.isSet(folder) ? parser.value(folder)

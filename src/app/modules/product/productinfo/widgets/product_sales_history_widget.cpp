@@ -89,7 +89,11 @@ ProductSalesHistoryWidget::ProductSalesHistoryWidget(std::shared_ptr<ProductInfo
     m_pull = ProductTable::pageBy(
         m_table, this, [products] { return products->loadMore(); }, [products] { return products->refresh(); });
 
+    // A fixed text, not looked up.
+    m_footer = ProductTable::loadingFooter(QStringLiteral("Loading..."), controller->state.loadingMore, this);
+
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);
     column->addWidget(m_table);
+    column->addWidget(m_footer);
 }

@@ -36,9 +36,12 @@ public:
     QTableView *table() const { return m_table; }
     SalesHistoryModel *model() const { return m_model; }
     PullToRefresh *pull() const { return m_pull; }
+    // "Loading..." under the rows while the next page is on its way.
+    QWidget *loadingFooter() const { return m_footer; }
 
 private:
     SalesHistoryModel *m_model = nullptr;
     QTableView *m_table = nullptr;
     PullToRefresh *m_pull = nullptr;
+    QWidget *m_footer = nullptr;
 };

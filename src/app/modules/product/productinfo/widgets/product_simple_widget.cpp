@@ -471,6 +471,12 @@ void ProductSimpleWidget::showEditing()
     if (!editing)
         return;
     for (int row = 0; row < m_model->rowCount(); ++row)
-        for (int column = 1; column <= 2; ++column)
-            m_prices->openPersistentEditor(m_model->index(row, column));
+        for (int column = 1; column <= 2; ++column) {
+            const QModelIndex index = m_model->index(row, column);
+            m_prices->openPersistentEditor(index);
+            // The view selects a new line editor's whole text, so every
+            // price would look chosen; only a tap chooses one.
+            if (auto *edit = qobject_cast<QLineEdit *>(m_prices->indexWidget(index)))
+                edit->deselect();
+        }
 }
