@@ -8,6 +8,7 @@
 #include "common/pos_error.h"
 #include "demo_catalogue.h"
 #include "sim_ar_pay.h"
+#include "sim_daily_summary.h"
 #include "sim_http.h"
 #include "sim_loyalty.h"
 #include "sim_numbering.h"
@@ -143,20 +144,6 @@ std::optional<QString> billDateOf(const Json &body)
     // The date as written: a bill date names the shop's day, whatever its zone.
     return mark.left(10).contains(QLatin1Char('-')) ? mark.left(10)
                                                     : instant->date().toString(Qt::ISODate);
-}
-
-// The sum of the lines' gstAmount, in cents.
-double linesGst(const Json &order)
-{
-    qint64 cents = 0;
-    const auto items = order.find("items");
-    if (items != order.end() && items->is_array())
-        for (const Json &line : *items) {
-            const auto gst = line.find("gstAmount");
-            if (gst != line.end() && gst->is_number())
-                cents += qRound64(gst->get<double>() * 100);
-        }
-    return double(cents) / 100;
 }
 
 QString utcText(qint64 ms)
@@ -822,7 +809,7 @@ ServerReply CloudSim::localDataReply(const ServerRequest &request)
         collectionName = QStringLiteral("sales-orders");
         // The upload leaves the GST total out; the cloud sums the lines' own.
         if (!row.contains("totalGSTAmount") || row["totalGSTAmount"].is_null())
-            row["totalGSTAmount"] = linesGst(row);
+            row["totalGSTAmount"] = SimDailySummary::linesGst(row).toDouble();
         break;
     case 4:
         collectionName = QStringLiteral("ar-needs");

@@ -187,7 +187,7 @@ public:
             if (sale) {
                 ++sales;
                 totalSales += total;
-                gst += present(order, "totalGSTAmount") ? SimHttp::decimal(order, "totalGSTAmount") : linesGst(order);
+                gst += present(order, "totalGSTAmount") ? SimHttp::decimal(order, "totalGSTAmount") : SimDailySummary::linesGst(order);
                 const Decimal paid = present(order, "ePayAmount")
                                          ? SimHttp::decimal(order, "ePayAmount")
                                          : m_paidByOrder.value(text(order, "clientOrderMainID"));
@@ -346,17 +346,6 @@ private:
         out["cashInDrawer"] = numberOf(cash + floatIn - floatOut - cashOut);
     }
 
-    // The terminal's upload of an order carries its lines' tax, not the total.
-    static Decimal linesGst(const Json &order)
-    {
-        Decimal gst;
-        const auto items = order.find("items");
-        if (items != order.end() && items->is_array())
-            for (const Json &line : *items)
-                gst += SimHttp::decimal(line, "gstAmount");
-        return gst;
-    }
-
     const SimDailySummary::Documents &m_documents;
     QHash<QString, Decimal> m_paidByOrder;
     QHash<QString, QString> m_parents;
@@ -416,3 +405,13 @@ Json compute(const Documents &documents, const Json &query)
 }
 
 } // namespace SimDailySummary
+
+Decimal SimDailySummary::linesGst(const Json &order)
+{
+    Decimal gst;
+    const auto items = order.find("items");
+    if (items != order.end() && items->is_array())
+        for (const Json &line : *items)
+            gst += SimHttp::decimal(line, "gstAmount");
+    return gst;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "utils/decimal.h"
 
 #include <QByteArray>
 
@@ -25,5 +26,9 @@ struct Documents {
 // "endReportDate" (both ends included, to the second). A period that does
 // not read is refused with a PosError.
 Json compute(const Documents &documents, const Json &query);
+
+// The terminal's upload of an order carries its lines' tax, not the total:
+// the sum of the lines' gstAmount.
+Decimal linesGst(const Json &order);
 
 } // namespace SimDailySummary
