@@ -86,17 +86,6 @@ protected:
         }(controller));
         ASSERT_TRUE(waitUntil([&] { return run.done(); }));
     }
-    // The bodies the loyalty peer was sent on paths containing the text.
-    static QList<Json> bodiesTo(const char *path)
-    {
-        QList<Json> bodies;
-        for (const Json &entry : CloudSimProcess::instance().admin("GET", QStringLiteral("requests"))) {
-            const QString body = PosJson::toQString(entry.at("body"));
-            if (PosJson::toQString(entry.at("path")).contains(QString::fromLatin1(path)) && !body.isEmpty())
-                bodies.append(PosJson::parse(body.toUtf8()));
-        }
-        return bodies;
-    }
     static qsizetype joinsSent() { return bodiesTo("join-members").size(); }
 
     QStringList toasts;

@@ -118,29 +118,19 @@ QList<PhoneCountry> CustomerEditController::mobileAvailableCountries()
 
 bool CustomerEditController::formValid() const
 {
-    if (validateForm)
-        return validateForm();
-    const std::optional<PhoneValue> phone = state.phoneNumber.value();
-    if (!phone)
-        return true;
-    const std::optional<PhoneCountry> country = PhoneNumbers::countryOf(phone->isoCode);
-    return !country || PhoneNumbers::lengthAccepted(*country, phone->number, phone->number.startsWith(QLatin1Char('0')));
+    return validateForm ? validateForm() : MemberJoin::phoneAccepted(state.phoneNumber.value());
 }
 
 QCoro::Task<> CustomerEditController::tell(QString key)
 {
-    QString text = Texts::lookup(key);
-    if (toast)
-        co_await toast(std::move(text));
-    else
-        co_await AppDialog::showToast(std::move(text));
+    co_await MemberJoin::toast(toast, std::move(key));
 }
 
 bool CustomerEditController::mobileValidation()
 {
     state.mobileValid = formValid();
-    const QString refusal = MemberJoin::codeRequestRefusal(MemberJoin::byMobile, state.phoneNumber.value(),
-                                                           state.mobileValid.value(), QString());
+    const QString refusal = MemberJoin::codeRequestRefusal(
+        {MemberJoin::byMobile, state.phoneNumber.value(), state.mobileValid.value(), QString()});
     if (!refusal.isEmpty())
         GuardedZone::start(tell(refusal));
     return refusal.isEmpty();
@@ -148,34 +138,11 @@ bool CustomerEditController::mobileValidation()
 
 bool CustomerEditController::sendCodeTapped(bool counting)
 {
-    // By e-mail the code goes to the address: a number is not asked for.
     state.mobileValid = formValid();
-    const QString refusal = MemberJoin::codeRequestRefusal(state.registerType.value(), state.phoneNumber.value(),
-                                                           state.mobileValid.value(), inputs.email);
-    if (!refusal.isEmpty()) {
-        GuardedZone::start(tell(refusal));
-        return false;
-    }
-    if (!counting)
-        GuardedZone::start(onSendCode());
-    return true;
-}
-
-QCoro::Task<> CustomerEditController::onSendCode()
-{
-    const SaveGuard guard(m_sending);
-    if (!guard)
-        co_return;
-    const QString type = state.registerType.value();
-    const QString refusal =
-        MemberJoin::codeRequestRefusal(type, state.phoneNumber.value(), state.mobileValid.value(), inputs.email);
-    if (!refusal.isEmpty()) {
-        co_await tell(refusal);
-        co_return;
-    }
-    const PhoneValue phone = state.phoneNumber.value().value_or(PhoneValue{});
-    QString loginCode = MemberJoin::loginCodeOf(type, phone, inputs.email);
-    co_await MemberJoin::requestCode(type, std::move(loginCode), message);
+    // By e-mail the code goes to the address: a number is not asked for.
+    const MemberJoin::CodeRequest request{state.registerType.value(), state.phoneNumber.value(),
+                                          state.mobileValid.value(), inputs.email};
+    return MemberJoin::tapSendCode(request, counting, message, toast);
 }
 
 CustomerBrief CustomerEditController::buildRecord() const
@@ -247,19 +214,8 @@ QCoro::Task<> CustomerEditController::onSave()
         record.memberCode = m_joined->memberCode;
         record.customerId = m_joined->customerId;
     }
-    std::optional<ApiResponse<CustomerBrief>> saved;
-    {
-        LoadingScope loading;
-        CustomerDataService customers;
-        saved = co_await customers.saveCustomer(record);
-    }
-    if (!saved->isSuccess() || !saved->data) {
-        QString reason = saved->message;
-        co_await message(std::move(reason));
-        co_return;
-    }
-    QString done = Texts::lookup(QStringLiteral("save_customer_success"));
-    co_await message(std::move(done));
-    if (leave)
-        leave(*saved->data);
+    QString key = QStringLiteral("save_customer_success");
+    const std::optional<CustomerBrief> saved = co_await MemberJoin::store(std::move(record), std::move(key), message);
+    if (saved && leave)
+        leave(*saved);
 }

@@ -51,7 +51,6 @@ public:
     bool mobileValidation();
     // A tap on "send_code": whether the countdown may run.
     bool sendCodeTapped(bool counting);
-    QCoro::Task<> onSendCode();
     QCoro::Task<> onSave();
 
     // The record a save writes, from the state and the inputs.
@@ -59,7 +58,7 @@ public:
 
     // The form's own check of the mobile input; unset, the value's lengths.
     std::function<bool()> validateForm;
-    std::function<QCoro::Task<>(QString)> toast;
+    MemberJoin::Toast toast;
     MemberJoin::Notify message = [](QString text) { return AppDialog::showMessageDialog(std::move(text)); };
     // Closes the screen with the stored customer; set by the page.
     std::function<void(CustomerBrief)> leave;
@@ -71,5 +70,4 @@ private:
 
     std::optional<CustomerItem> m_item;
     std::optional<MemberBrief> m_joined;
-    bool m_sending = false;
 };

@@ -13,6 +13,7 @@
 #include "modules/sale/finalisetakings/takings_page_frame.h"
 #include "modules/sale/loyalty/customeredit/customer_edit_controller.h"
 #include "modules/sale/loyalty/held_task.h"
+#include "modules/sale/loyalty/member_join_widgets.h"
 
 #include "utils/text_tables.h"
 
@@ -242,47 +243,19 @@ QWidget *CustomerEditPage::buildMemberSection(bool mobile)
     details->setSpacing(10);
     details->addWidget(divider());
 
-    auto *choice = mobile ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
-    auto *group = new QButtonGroup(m_memberDetails);
-    struct Option {
-        const char *key;
-        QString value;
-    };
-    for (const Option &option : {Option{"register_as_mobile", MemberJoin::byMobile},
-                                 Option{"register_as_email", MemberJoin::byEmail}}) {
-        auto *radio = new QRadioButton(Texts::lookup(QString::fromLatin1(option.key)));
-        radio->setObjectName(QString::fromLatin1(option.key));
-        radio->setChecked(s.registerType.value() == option.value);
-        AppTextStyle::normalRegular().applyTo(radio);
-        if (!mobile && option.value == MemberJoin::byMobile)
-            radio->setFixedWidth(qRound(ScreenUnits::w(300)));
-        group->addButton(radio);
-        connect(radio, &QRadioButton::toggled, this, [this, value = option.value](bool on) {
-            if (on)
-                m_controller->state.registerType = value;
-        });
-        choice->addWidget(radio);
-    }
-    choice->addStretch(1);
+    QBoxLayout *choice = MemberJoinWidgets::registerTypeChoice(m_memberDetails, s.registerType, mobile,
+                                                               qRound(ScreenUnits::w(300)));
     details->addLayout(choice);
 
     auto *codeRow = new QWidget;
     auto *codeLine = new QHBoxLayout(codeRow);
     codeLine->setContentsMargins(0, 0, 0, 0);
     codeLine->addWidget(textInput("sms_code", &c.inputs.verifyCode), 1);
-    auto timer = std::make_shared<QPointer<CountdownTimerView>>();
-    CountdownSettings countdown;
-    countdown.label = Texts::lookup(QStringLiteral("send_code"));
-    countdown.idleColor = AppColorStyle::primary();
-    countdown.countingColor = AppColorStyle::hint();
     const std::weak_ptr<CustomerEditController> weak = m_controller;
-    countdown.onTap = [weak, timer] {
+    CountdownTimerView *send = MemberJoinWidgets::sendCodeButton([weak](bool counting) {
         const auto controller = weak.lock();
-        return controller && controller->sendCodeTapped(*timer && (*timer)->isCounting());
-    };
-    auto *send = new CountdownTimerView(std::move(countdown));
-    send->setObjectName(QStringLiteral("send_code"));
-    *timer = send;
+        return controller && controller->sendCodeTapped(counting);
+    });
     codeLine->addWidget(send);
     details->addWidget(labelled("sms_code", codeRow));
     details->addWidget(labelled("guest_card_id", textInput("guest_card_id", &c.inputs.cardCode)));
