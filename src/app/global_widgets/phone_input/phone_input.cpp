@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,29 +66,12 @@ PhoneInput::PhoneInput(PhoneInputSettings settings, QWidget *parent)
     m_countryButton->setCursor(Qt::PointingHandCursor);
     m_countryButton->setFixedHeight(mobile ? 40 : qRound(ScreenUnits::h(48)));
     m_countryButton->setMinimumWidth(110);
-    m_countryButton->setStyleSheet(QStringLiteral("QPushButton#phoneCountry { background: transparent; border: 1px solid %1;"
-                                                  " border-radius: 4px; padding: 0 6px; }")
-                                       .arg(AppColorStyle::line().name()));
-    auto *inside = new QHBoxLayout(m_countryButton);
-    inside->setContentsMargins(8, 0, 8, 0);
-    inside->setSpacing(6);
-    // A badge in place of a flag: the terminal has no colour-emoji font.
-    m_badge = new QLabel;
-    m_badge->setObjectName(QStringLiteral("phoneCountryBadge"));
-    m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setFixedSize(30, 20);
-    m_badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 3px; font-weight: 700; font-size: 11px;")
-                               .arg(AppColorStyle::primary().name(), AppColorStyle::onPrimary().name()));
-    m_dial = new QLabel;
-    m_dial->setObjectName(QStringLiteral("phoneDialCode"));
-    AppTextStyle::normalRegular().applyTo(m_dial);
-    auto *arrow = new QLabel(QStringLiteral("\u25BE"));
-    AppTextStyle::normalRegular().applyTo(arrow);
-    for (QWidget *part : {static_cast<QWidget *>(m_badge), static_cast<QWidget *>(arrow),
-                          static_cast<QWidget *>(m_dial)}) {
-        part->setAttribute(Qt::WA_TransparentForMouseEvents);
-        inside->addWidget(part);
-    }
+    m_countryButton->setStyleSheet(
+        QStringLiteral("QPushButton#phoneCountry { background: transparent; color: %1; border: 1px solid %2;"
+                       " border-radius: 4px; padding: 0 8px; text-align: left; }")
+            .arg(AppColorStyle::onBackground().name(), AppColorStyle::line().name()));
+    m_countryButton->setIconSize(QSize(30, 20));
+    AppTextStyle::normalRegular().applyTo(m_countryButton);
     connect(m_countryButton, &QPushButton::clicked, this, [this] {
         if (!m_settings.readOnly)
             GuardedZone::start(openPicker());
@@ -174,8 +158,26 @@ void PhoneInput::typed(const QString &text)
 
 void PhoneInput::showCountry()
 {
-    m_badge->setText(m_country.isoCode);
-    m_dial->setText(QLatin1Char('+') + m_country.dialCode);
+    // A badge in place of a flag: the terminal has no colour-emoji font.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap badge(QSize(30, 20) * ratio);
+    badge.setDevicePixelRatio(ratio);
+    badge.fill(Qt::transparent);
+    {
+        QPainter painter(&badge);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppColorStyle::primary());
+        painter.drawRoundedRect(QRectF(0, 0, 30, 20), 3, 3);
+        QFont font = m_countryButton->font();
+        font.setPixelSize(11);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(AppColorStyle::onPrimary());
+        painter.drawText(QRectF(0, 0, 30, 20), Qt::AlignCenter, m_country.isoCode);
+    }
+    m_countryButton->setIcon(QIcon(badge));
+    m_countryButton->setText(QStringLiteral(" +%1  \u25BE").arg(m_country.dialCode));
     m_countryButton->setToolTip(m_country.name);
     refreshChecks();
 }

@@ -60,8 +60,6 @@ private:
     PhoneCountry m_country;
     bool m_zeroRule = false;
     QPushButton *m_countryButton;
-    QLabel *m_badge;
-    QLabel *m_dial;
     AppInputField *m_number;
     QLabel *m_counter;
     QLabel *m_error;

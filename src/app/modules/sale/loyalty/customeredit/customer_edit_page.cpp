@@ -158,8 +158,14 @@ QWidget *CustomerEditPage::buildForm(bool mobile)
     m_types->setObjectName(QStringLiteral("cusTypes"));
     m_prices = new QComboBox;
     m_prices->setObjectName(QStringLiteral("priceLists"));
-    for (QComboBox *box : {m_types, m_prices})
+    for (QComboBox *box : {m_types, m_prices}) {
         box->setMinimumHeight(mobile ? 40 : qRound(ScreenUnits::h(48)));
+        box->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 0 10px;"
+                                          " background: %2; color: %3; }")
+                               .arg(AppColorStyle::line().name(), AppColorStyle::surface().name(),
+                                    AppColorStyle::onBackground().name()));
+        AppTextStyle::normalRegular().applyTo(box);
+    }
     fillCustomerTypes();
     fillPriceLists();
     m_typesChanged = s.cusTypes.addNotifier([this] { fillCustomerTypes(); });

@@ -68,7 +68,7 @@ HardwareEditPage::HardwareEditPage(QString hardwareCode, QString memberCode, QWi
         AppButtonSettings settings;
         settings.text = Texts::lookup(QString::fromLatin1(row.key));
         settings.width = mobile ? row.phoneWidth : ScreenUnits::w(row.width);
-        settings.height = ScreenUnits::h(48);
+        settings.height = mobile ? 48 : ScreenUnits::h(48);
         settings.onPressed = row.pressed;
         auto *button = new AppButton(row.kind, std::move(settings));
         button->setObjectName(QString::fromLatin1(row.key));
