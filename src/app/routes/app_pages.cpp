@@ -79,6 +79,9 @@
 #include "modules/sale/loyalty/customer/loyalty_binding.h"
 #include "modules/sale/loyalty/customer/loyalty_controller.h"
 #include "modules/sale/loyalty/customer/loyalty_page.h"
+#include "modules/sale/loyalty/customeredit/customer_edit_binding.h"
+#include "modules/sale/loyalty/customeredit/customer_edit_controller.h"
+#include "modules/sale/loyalty/customeredit/customer_edit_page.h"
 #include "modules/sale/loyalty/held_task.h"
 #include "modules/sale/loyalty/recharge/recharge_binding.h"
 #include "modules/sale/loyalty/recharge/recharge_controller.h"
@@ -452,6 +455,20 @@ RouteEntry loyaltyEntry()
         {&LoyaltyBinding::dependencies}, guarded());
 }
 
+// The form shows at once; its two lists fill in as they arrive.
+RouteEntry customerEditEntry()
+{
+    return makeRouteEntry(
+        AppRoutes::customereidt,
+        [](const CustomerEditArgs &args) -> QWidget * {
+            auto controller = ServiceLocator::find<CustomerEditController>();
+            controller->start(args);
+            LoyaltyTasks::startHeld(controller, controller->loadLists());
+            return new CustomerEditPage(controller);
+        },
+        {&CustomerEditBinding::dependencies}, guarded(QStringLiteral("Pos_Customer")), RouteTransition::fromRight);
+}
+
 // The controller reads its arguments before the page first shows it.
 RouteEntry arneedEntry()
 {
@@ -557,7 +574,7 @@ std::vector<RouteEntry> buildRoutes()
     rows.push_back(printerEntry());
     rows.push_back(switchuserEntry());
     rows.push_back(loyaltyEntry());
-    rows.push_back(standIn(customereidt, guarded(QStringLiteral("Pos_Customer"))));
+    rows.push_back(customerEditEntry());
     rows.push_back(rechargeEntry());
     rows.push_back(couponPaymentEntry());
     rows.push_back(secondScreenEntry(secondscreen, T::fromTop));

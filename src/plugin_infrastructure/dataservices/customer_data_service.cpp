@@ -153,15 +153,19 @@ CustomerDataService::_insertOrUpdateAsync(CustomerBrief customer)
             co_return byId;
         stored = byId.data;
     }
-    // A mobile or e-mail matches only a customer that is not stopped; a code
-    // matches whatever the stop flag.
+    // A mobile or e-mail matches only a customer that is not stopped, and
+    // never one of another member: a family sharing a phone keep their own
+    // records. A code matches whatever the stop flag.
+    const Json member(customer.memberCode.value_or(QString()));
     std::optional<CustomerCondition> byContact;
     if (StringUtil::isNotEmptyString(customer.cellTel))
-        byContact = CustomerCondition{QStringLiteral("cellTel = ? AND stopFlag = 0"),
-                                      SqlArgs{Json(*customer.cellTel)}};
+        byContact = CustomerCondition{
+            QStringLiteral("cellTel = ? AND stopFlag = 0 AND (IFNULL(memberCode, '') = '' OR memberCode = ?)"),
+            SqlArgs{Json(*customer.cellTel), member}};
     else if (StringUtil::isNotEmptyString(customer.email))
-        byContact = CustomerCondition{QStringLiteral("email = ? AND stopFlag = 0"),
-                                      SqlArgs{Json(*customer.email)}};
+        byContact = CustomerCondition{
+            QStringLiteral("email = ? AND stopFlag = 0 AND (IFNULL(memberCode, '') = '' OR memberCode = ?)"),
+            SqlArgs{Json(*customer.email), member}};
     std::optional<CustomerCondition> byCode;
     if (StringUtil::isNotEmptyString(customer.cusCode))
         byCode = CustomerCondition{QStringLiteral("cusCode = ?"), SqlArgs{Json(*customer.cusCode)}};

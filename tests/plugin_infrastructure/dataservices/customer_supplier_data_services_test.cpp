@@ -192,7 +192,8 @@ TEST_F(CustomerSupplierDataServicesTest, SavingFindsTheStoredCustomerInItsOrder)
         {{"clientCusID", "byId"}, {"cusCode", "C1"}, {"cellTel", "0400"}},
         {{"clientCusID", "stopped"}, {"cusCode", "C2"}, {"cellTel", "0411"}, {"stopFlag", 1}},
         {{"clientCusID", "byMail"}, {"cusCode", "C3"}, {"email", "m@x.test"}},
-        {{"clientCusID", "byCode"}, {"cusCode", "C4"}, {"desAddress", "Dock 4"}}};
+        {{"clientCusID", "byCode"}, {"cusCode", "C4"}, {"desAddress", "Dock 4"}},
+        {{"clientCusID", "member"}, {"cusCode", "C5"}, {"cellTel", "0422"}, {"memberCode", "M-1"}}};
     const struct {
         const char *name;
         Json given;
@@ -205,6 +206,14 @@ TEST_F(CustomerSupplierDataServicesTest, SavingFindsTheStoredCustomerInItsOrder)
         {"a stopped mobile goes on by code", {{"cellTel", "0411"}, {"cusCode", "C4"}}, "byCode"},
         {"e-mail without mobile", {{"email", "m@x.test"}, {"cusCode", "C4"}}, "byMail"},
         {"code whatever the stop flag", {{"cusCode", "C2"}}, "stopped"},
+        // A shared phone never hands one member's record to another person.
+        {"another member's mobile goes on by code",
+         {{"cellTel", "0422"}, {"memberCode", "M-2"}, {"cusCode", "C4"}},
+         "byCode"},
+        {"a member's mobile for a customer without one goes on by code",
+         {{"cellTel", "0422"}, {"cusCode", "C4"}},
+         "byCode"},
+        {"the same member's mobile", {{"cellTel", "0422"}, {"memberCode", "M-1"}}, "member"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +226,7 @@ TEST_F(CustomerSupplierDataServicesTest, SavingFindsTheStoredCustomerInItsOrder)
         EXPECT_EQ(saved.data->clientCusID, QString::fromLatin1(c.storedAs));
         EXPECT_EQ(saved.data->cusName, QStringLiteral("Renamed"));
         EXPECT_EQ(saved.data->syncStatus, 1);
-        EXPECT_EQ(customers().size(), 4u);
+        EXPECT_EQ(customers().size(), seed.size());
         const Json row =
             sqliteCli(dbFile(), QStringLiteral("SELECT * FROM gy_customer WHERE clientCusID = '%1'")
                                     .arg(QLatin1String(c.storedAs)))[0];
@@ -231,7 +240,7 @@ TEST_F(CustomerSupplierDataServicesTest, SavingFindsTheStoredCustomerInItsOrder)
             EXPECT_EQ(row.at("desAddress"), stored.value("desAddress", Json(nullptr)));
         }
     }
-    EXPECT_EQ(pushedRows(), (QList<int>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(pushedRows(), (QList<int>{1, 1, 1, 1, 1, 1, 1, 1}));
 }
 
 TEST_F(CustomerSupplierDataServicesTest, ANewCustomerGetsAMemberIdOrAFreshUuid)

@@ -37,6 +37,13 @@ QStringList builtInKeys()
             nodeCredentialHeader};
 }
 
+const QStringList &builtInTailKeys()
+{
+    static const QStringList keys{QStringLiteral("memberCode"), QStringLiteral("hardwareCode"),
+                                  QStringLiteral("cardCode")};
+    return keys;
+}
+
 struct KeyList {
     QMutex mutex;
     QStringList keys = builtInKeys();
@@ -54,6 +61,7 @@ struct KeyList {
             folded.insert(key.toLower());
             alternatives.append(QRegularExpression::escape(key));
         }
+
         // key, optionally quoted (also as escaped JSON inside a text), then = or
         // :, then a quoted value or the rest up to a separator. The key must not
         // be the tail of a longer name.
@@ -145,6 +153,27 @@ QString redactPairs(const QString &text)
 }
 
 } // namespace
+
+QStringList tailKeys()
+{
+    return builtInTailKeys();
+}
+
+bool isTailKey(const QString &key)
+{
+    const QString trimmed = key.trimmed();
+    for (const QString &tail : builtInTailKeys())
+        if (trimmed.compare(tail, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString maskTail(const QString &value)
+{
+    if (value.size() <= 4)
+        return mask;
+    return mask + value.right(4);
+}
 
 QStringList secretKeys()
 {

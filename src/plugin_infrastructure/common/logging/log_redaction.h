@@ -20,6 +20,14 @@ inline const QString mask = QStringLiteral("***");
 // Header by which a client terminal proves itself to the server node.
 inline const QString nodeCredentialHeader = QStringLiteral("X-Node-Credential");
 
+// Keys whose values are to keep their last four characters, so that a
+// member or card can still be told apart in the log: "VIP00001" → "***0001".
+// Not applied by redact yet.
+QStringList tailKeys();
+bool isTailKey(const QString &key);
+// The mask of a tail key's value; four characters or fewer are all masked.
+QString maskTail(const QString &value);
+
 // The built-in keys and every key added below.
 QStringList secretKeys();
 bool isSecretKey(const QString &key);

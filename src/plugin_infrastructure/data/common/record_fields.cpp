@@ -121,6 +121,11 @@ void registerSecretFields(const QString &recordName, const QStringList &keys)
     LogRedaction::addSecretKeys(keys);
 }
 
+void registerPersonalFields(const QStringList &keys)
+{
+    LogRedaction::addSecretKeys(keys);
+}
+
 QStringList secretFieldNames()
 {
     auto &registry = secretRegistry();

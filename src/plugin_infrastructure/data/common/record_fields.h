@@ -107,6 +107,9 @@ void checkColumnKind(const QString &recordName, const QString &key, FieldKind ki
 void registerSecretFields(const QString &recordName, const QStringList &keys);
 QStringList secretFieldNames();
 QStringList secretFieldsOf(const QString &recordName);
+// A person's data (names, contacts, birthdays, codes sent to them): masked
+// wherever a body is logged, but no secret to the node's SQL.
+void registerPersonalFields(const QStringList &keys);
 
 // Codecs shared by the field factories and the list helpers.
 QString readText(const Json &value);
@@ -152,6 +155,8 @@ template<typename R> struct FieldDef {
     // Left out of the JSON when empty instead of written as null.
     bool writtenWhenPresent = false;
     bool secret = false;
+    // A person's data: masked in the log, yet open to the server node's SQL.
+    bool personal = false;
     // An absent key or null fails the read instead of leaving the field empty.
     bool required = false;
     // Names of JSON forms the field is kept out of (see RecordSchema::write).
@@ -214,6 +219,11 @@ template<typename R> struct FieldDef {
     FieldDef secretField() &&
     {
         secret = true;
+        return std::move(*this);
+    }
+    FieldDef personalField() &&
+    {
+        personal = true;
         return std::move(*this);
     }
     FieldDef requiredKey() &&
@@ -676,6 +686,7 @@ template<typename R> void RecordSchema<R>::validate() const
 {
     QStringList keys;
     QStringList secrets;
+    QStringList personal;
     for (const auto &f : m_fields) {
         if (keys.contains(f.key))
             RecordFields::failDeclaration(m_recordName,
@@ -686,6 +697,8 @@ template<typename R> void RecordSchema<R>::validate() const
                                           QStringLiteral("key %1 has no codec").arg(f.key));
         if (f.secret)
             secrets.append(f.key);
+        if (f.personal)
+            personal.append(f.key);
         if (f.columnDefine)
             RecordFields::checkColumnKind(m_recordName, f.key, f.kind, f.columnDefine->columnType);
         if (!m_table && f.columnDefine)
@@ -719,6 +732,8 @@ template<typename R> void RecordSchema<R>::validate() const
     }
     if (!secrets.isEmpty())
         RecordFields::registerSecretFields(m_recordName, secrets);
+    if (!personal.isEmpty())
+        RecordFields::registerPersonalFields(personal);
 }
 
 // Factories of field-table rows for record R. A member may be of R or of one
@@ -1069,6 +1084,7 @@ template<typename R> struct Fields {
             f.jsonOnly = b.jsonOnly;
             f.writtenWhenPresent = b.writtenWhenPresent;
             f.secret = b.secret;
+            f.personal = b.personal;
             f.required = b.required;
             f.omittedForms = b.omittedForms;
             f.fallbackKey = b.fallbackKey;

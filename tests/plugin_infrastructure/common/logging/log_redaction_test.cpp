@@ -49,6 +49,15 @@ TEST_F(LogRedactionTest, MasksSecretValuesInJsonAndPlainTexts)
               QByteArray(R"({"token":"***"})"));
 }
 
+TEST_F(LogRedactionTest, ATailMaskKeepsTheLastFour)
+{
+    const TextCase cases[] = {{"VIP00001", "***0001"}, {"GC-1003", "***1003"}, {"GC-9", "***"}, {"", "***"}};
+    for (const TextCase &c : cases)
+        EXPECT_EQ(LogRedaction::maskTail(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
+    EXPECT_TRUE(LogRedaction::isTailKey(QStringLiteral("CardCode")));
+    EXPECT_FALSE(LogRedaction::isTailKey(QStringLiteral("cardCodes")));
+}
+
 TEST_F(LogRedactionTest, MasksSecretHeaders)
 {
     const QMap<QString, QString> headers{{"Authorization", "Bearer abc"},

@@ -1,3 +1,5 @@
+#include "common/logging/log_redaction.h"
+#include "data/basic/customer_brief.h"
 #include "data/common/record_fields.h"
 #include "dataservices/enums/gender_type.h"
 #include "dataservices/model/loyalty/coupon_info_dto.h"
@@ -490,6 +492,31 @@ TEST(LoyaltyMemberCouponRecordsTest, ACouponQuestionWritesItsFixedValuesAndLocal
     EXPECT_FALSE(question.toJson().contains("orderMenuList"));
     question.orderMenuList.reset();
     EXPECT_FALSE(question.toJson().contains("orderMenuList"));
+}
+
+// A person's field is masked in the log, yet stays open to the server
+// node's SQL, which matches customers by mobile.
+struct PersonalProbe : JsonRecord<PersonalProbe> {
+    QString mobile;
+    QString region;
+    static const RecordSchema<PersonalProbe> &schema()
+    {
+        using F = Fields<PersonalProbe>;
+        static const RecordSchema<PersonalProbe> s{
+            QStringLiteral("PersonalProbe"),
+            {F::text("probeMobile", &PersonalProbe::mobile).personalField(), F::text("probeRegion", &PersonalProbe::region)}};
+        return s;
+    }
+};
+
+TEST(LoyaltyMemberCouponRecordsTest, APersonalFieldIsMaskedInTheLogOnly)
+{
+    PersonalProbe probe;
+    probe.mobile = QStringLiteral("0412345678");
+    probe.region = QStringLiteral("+61");
+    const QString logged = LogRedaction::redactText(QString::fromStdString(text(probe.toJson())));
+    EXPECT_EQ(logged, QStringLiteral(R"({"probeMobile":"***","probeRegion":"+61"})"));
+    EXPECT_FALSE(RecordFields::secretFieldNames().contains(QStringLiteral("probeMobile")));
 }
 
 } // namespace loyalty_member_coupon_records_test

@@ -63,6 +63,18 @@ protected:
         return names;
     }
 
+    // The bodies the simulator was sent on paths containing the text.
+    static QList<Json> bodiesTo(const char *path)
+    {
+        QList<Json> bodies;
+        for (const Json &entry : CloudSimProcess::instance().admin("GET", QStringLiteral("requests"))) {
+            const QString body = PosJson::toQString(entry.at("body"));
+            if (PosJson::toQString(entry.at("path")).contains(QString::fromLatin1(path)) && !body.isEmpty())
+                bodies.append(PosJson::parse(body.toUtf8()));
+        }
+        return bodies;
+    }
+
     std::shared_ptr<LoyaltyController> loyalty;
     QStringList messages;
     bool mobile = false;

@@ -12,6 +12,8 @@
 #include "dataservices/customer_data_service.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "modules/sale/loyalty/customersearch/customer_search_controller.h"
+#include "modules/sale/loyalty/hardwareEdit/hardware_edit_page.h"
+#include "modules/sale/loyalty/register/register_page.h"
 #include "modules/sale/loyalty/held_task.h"
 #include "modules/sale/loyalty/loading_scope.h"
 #include "modules/sale/loyalty/loyalty_text.h"
@@ -75,8 +77,31 @@ using namespace loyalty_controller;
 
 LoyaltyController::LoyaltyController()
     : showMessage([](QString message) { GuardedZone::start(AppDialog::showMessageDialog(std::move(message))); })
+    , registerDialog(&LoyaltyController::openRegisterDialog)
+    , hardwareDialog(&LoyaltyController::openHardwareDialog)
     , isMobile([] { return ScreenUnits::instance()->isMobile(); })
 {
+}
+
+// Both change the member in the cloud: they ask for the customer right.
+QCoro::Task<bool> LoyaltyController::openRegisterDialog(CustomerItem item)
+{
+    QString right = QStringLiteral("Pos_Customer");
+    const bool permitted = co_await configXService().checkPermission(std::move(right));
+    if (!permitted)
+        co_return false;
+    const std::optional<bool> registered = co_await RegisterPage::show(std::move(item));
+    co_return registered.value_or(false);
+}
+
+QCoro::Task<bool> LoyaltyController::openHardwareDialog(QString cardCode, QString memberCode)
+{
+    QString right = QStringLiteral("Pos_Customer");
+    const bool permitted = co_await configXService().checkPermission(std::move(right));
+    if (!permitted)
+        co_return false;
+    const std::optional<bool> changed = co_await HardwareEditPage::show(std::move(cardCode), std::move(memberCode));
+    co_return changed.value_or(false);
 }
 
 LoyaltyController::~LoyaltyController() = default;

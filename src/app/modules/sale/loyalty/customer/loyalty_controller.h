@@ -80,10 +80,12 @@ public:
     ShowMessage showMessage;
     // Closes the screen with the picked entry; set by the page.
     std::function<void(CustomerItem)> leave;
-    // The registration and card dialogs, true when they saved; unset, the
-    // buttons do nothing.
+    // The registration and card dialogs, true when they saved; tests set
+    // their own, unset the buttons do nothing.
     std::function<QCoro::Task<bool>(CustomerItem)> registerDialog;
     std::function<QCoro::Task<bool>(QString, QString)> hardwareDialog;
+    static QCoro::Task<bool> openRegisterDialog(CustomerItem item);
+    static QCoro::Task<bool> openHardwareDialog(QString cardCode, QString memberCode);
     // The phone layout; the screen's unless a test sets one.
     std::function<bool()> isMobile;
 

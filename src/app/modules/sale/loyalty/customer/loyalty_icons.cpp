@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <cmath>
+
 namespace {
 namespace loyalty_icons {
 
@@ -19,6 +21,22 @@ void draw(QPainter &p, LoyaltyIcon icon, const QRectF &box, const QColor &colour
         p.drawEllipse(QPointF(c.x() - s * 0.08, c.y() - s * 0.08), s * 0.28, s * 0.28);
         p.drawLine(QPointF(c.x() + s * 0.14, c.y() + s * 0.14), QPointF(c.x() + s * 0.38, c.y() + s * 0.38));
         break;
+    case LoyaltyIcon::star: {
+        QPainterPath star;
+        for (int i = 0; i < 10; ++i) {
+            const qreal radius = (i % 2 == 0 ? 0.45 : 0.19) * s;
+            const qreal angle = -M_PI / 2 + i * M_PI / 5;
+            const QPointF point(c.x() + radius * std::cos(angle), c.y() + radius * std::sin(angle));
+            if (i == 0)
+                star.moveTo(point);
+            else
+                star.lineTo(point);
+        }
+        star.closeSubpath();
+        p.setBrush(colour);
+        p.drawPath(star);
+        break;
+    }
     case LoyaltyIcon::add:
         p.drawLine(QPointF(c.x(), box.top() + s * 0.15), QPointF(c.x(), box.bottom() - s * 0.15));
         p.drawLine(QPointF(box.left() + s * 0.15, c.y()), QPointF(box.right() - s * 0.15, c.y()));

@@ -1,0 +1,8 @@
+#pragma once
+
+class BindingScope;
+
+// "/customereidt": the customer edit controller, made when the page looks it up.
+namespace CustomerEditBinding {
+void dependencies(BindingScope &scope);
+}
