@@ -176,6 +176,15 @@ TEST_F(ArNeedDemoPullTest, TheCashierOpensThePulledBillsFromTheSalesWindowsSideM
     EXPECT_TRUE(detailTexts(page).contains(QStringLiteral("INV-DEMO-0002"))) << detailTexts(page).join(u'|').toStdString();
     EXPECT_TRUE(page->paymentButton()->isVisible());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    // Back on the sales page, whose side menu had held the (empty) sale.
+    auto *back = page->findChild<QAbstractButton *>(QStringLiteral("back"));
+    ASSERT_TRUE(back);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(SalesWindowFixture::waitUntil([this] {
+        return window->navigator()->routeNames() == QStringList{QStringLiteral("/tabs")};
+    }));
+    EXPECT_EQ(window->navigator()->currentPage(), sales);
 }
 
 } // namespace arneed_demo_pull_test
