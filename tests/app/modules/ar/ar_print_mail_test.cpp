@@ -153,6 +153,14 @@ public:
         return {page, controller};
     }
 
+    // Until the printer has written that job and the print action has taken
+    // its busy indicator down: a tap while it shows reaches nothing.
+    void driveUntilPrinted(int number)
+    {
+        const QString jobFile = folder.filePath(QStringLiteral("jobs/job-%1.json").arg(number));
+        drive([&jobFile] { return QFile::exists(jobFile) && !AppLoading::isShowing(); });
+    }
+
     QStringList printedLines(int number) const
     {
         const Json job = printer->awaitJob(number);
@@ -253,8 +261,7 @@ TEST_F(ArPrintMailTest, AnOpenedInvoicesReceiptPrintsAndItsMailCarriesThePdfToTh
     // The page's menu: "Print Receipt", then "Email".
     chosenEntry = QStringLiteral("print_invoice_receipt");
     tap(page->menuButton());
-    const QString jobFile = folder.filePath(QStringLiteral("jobs/job-1.json"));
-    drive([&jobFile] { return QFile::exists(jobFile); });
+    driveUntilPrinted(1);
     const QStringList lines = printedLines(1);
     for (const char *expected : {"Harbour Deli", "TAX INVOICE", "Invoice No.:INV-P1", "TOTAL:$100.00", "PAID:$30.00",
                                  "Due Amount:$70.00", "Customer: Harbour Trading"})
@@ -317,8 +324,7 @@ TEST_F(ArPrintMailTest, AShownClosingPrintsItsPaymentTicketAndMailsTheA4)
     auto *print = screen.detail()->findChild<AppButton *>(QStringLiteral("print"));
     ASSERT_TRUE(print && print->isVisible());
     tap(print);
-    const QString jobFile = folder.filePath(QStringLiteral("jobs/job-1.json"));
-    drive([&jobFile] { return QFile::exists(jobFile); });
+    driveUntilPrinted(1);
     EXPECT_EQ(printedLines(1).join(u'|').toStdString(),
               "PAYMENT RECEIPT|INV-1 " + NumberDisplay::toMoneyString(150.0).toStdString());
 
