@@ -7,6 +7,7 @@
 #include "global_widgets/input/app_input_field.h"
 #include "modules/ar/arclose/arclose_controller.h"
 #include "modules/ar/arclose/history/arclose_history_controller.h"
+#include "modules/ar/arclose/history/arclose_history_page.h"
 #include "modules/ar/arclose/history/widgets/arclose_history_screen_widget.h"
 #include "modules/ar/arneed/arneed_list_controller.h"
 #include "modules/ar/arneed/arneed_list_page.h"
@@ -17,7 +18,11 @@
 #include "support/smtp_sink.h"
 #include "utils/number_extensions.h"
 
+#include <QBuffer>
 #include <QLineEdit>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -127,6 +132,35 @@ public:
             60000));
     }
 
+    // The app's page of that route, opened with those arguments once its
+    // controller has loaded what loaded asks for; the controller keeps its
+    // messages.
+    template<typename Page, typename Controller, typename Args>
+    std::pair<Page *, std::shared_ptr<Controller>> openAppPage(const Route<Args> &route, const Args &arguments,
+                                                                std::function<bool(const Controller &)> loaded)
+    {
+        useAppRoute(route.name);
+        pageRoute = std::make_unique<TaskProbe<std::optional<NoResult>>>(window->navigator()->push(route, arguments));
+        auto *page = qobject_cast<Page *>(window->navigator()->currentPage());
+        EXPECT_TRUE(page) << route.name;
+        EXPECT_TRUE(waitUntil([&loaded] {
+            const auto found = ServiceLocator::find<Controller>();
+            return found && loaded(*found) && !AppLoading::isShowing();
+        }));
+        std::shared_ptr<Controller> controller = ServiceLocator::find<Controller>();
+        if (controller)
+            controller->showMessage = keepMessage();
+        return {page, controller};
+    }
+
+    // Until the printer has written that job and the print action has taken
+    // its busy indicator down: a tap while it shows reaches nothing.
+    void driveUntilPrinted(int number)
+    {
+        const QString jobFile = folder.filePath(QStringLiteral("jobs/job-%1.json").arg(number));
+        drive([&jobFile] { return QFile::exists(jobFile) && !AppLoading::isShowing(); });
+    }
+
     QStringList printedLines(int number) const
     {
         const Json job = printer->awaitJob(number);
@@ -147,21 +181,52 @@ public:
     }
 
     // The dialog offered the customer's own address, and one mail went there
-    // with its PDF.
-    void expectMailedToTheCustomer(const char *subject)
+    // with its PDF; the mail as the sink parsed it.
+    Json expectMailedToTheCustomer(const char *subject)
     {
         EXPECT_EQ(presets, QStringList{QStringLiteral("ap@harbour.test")});
-        ASSERT_EQ(sink->messages().size(), 1) << shown.join(u'|').toStdString();
+        EXPECT_EQ(sink->messages().size(), 1) << shown.join(u'|').toStdString();
+        if (sink->messages().isEmpty())
+            return nullptr;
         const Json mail = sink->parsed(0);
         EXPECT_EQ(mail["rcptTos"], Json::array({"ap@harbour.test"}));
         EXPECT_EQ(mail["subject"], subject);
-        QByteArray pdf;
-        for (const Json &part : mail["parts"])
-            if (part.value("contentType", Json()) == "application/pdf")
-                pdf = QByteArray::fromBase64(PosJson::toQString(part["data"]).toLatin1());
-        EXPECT_TRUE(pdf.startsWith("%PDF"));
+        EXPECT_TRUE(attachedPdf(mail).startsWith("%PDF"));
         EXPECT_TRUE(shown.contains(QStringLiteral("Email successfully sent."))) << shown.join(u'|').toStdString();
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        return mail;
+    }
+
+    static QByteArray attachedPdf(const Json &mail)
+    {
+        for (const Json &part : mail["parts"])
+            if (part.value("contentType", Json()) == "application/pdf")
+                return QByteArray::fromBase64(PosJson::toQString(part["data"]).toLatin1());
+        return {};
+    }
+
+    // The decoded text of the mail's part of that type.
+    static QString partText(const Json &mail, const char *contentType)
+    {
+        for (const Json &part : mail["parts"])
+            if (PosJson::toQString(part.value("contentType", Json(""))).startsWith(QLatin1String(contentType)))
+                return QString::fromUtf8(QByteArray::fromBase64(PosJson::toQString(part["data"]).toLatin1()));
+        return {};
+    }
+
+    // The PDF's words as a reader finds them, page after page.
+    static QString pdfText(const QByteArray &pdf)
+    {
+        QBuffer source;
+        source.setData(pdf);
+        source.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&source);
+        EXPECT_TRUE(QTest::qWaitFor([&document] { return document.status() != QPdfDocument::Status::Loading; }, 10000));
+        QStringList pages;
+        for (int page = 0; page < document.pageCount(); ++page)
+            pages.append(document.getAllText(page).text());
+        return pages.join(u'\n');
     }
 
     QTemporaryDir folder;
@@ -181,21 +246,14 @@ TEST_F(ArPrintMailTest, AnOpenedInvoicesReceiptPrintsAndItsMailCarriesThePdfToTh
     putCloudBills(Json::array({invoice("X1", "INV-P1", 100, 30, {{"referBillCode", "0200"}})}));
     storeTemplate("app-receipt", 1,
                   QStringLiteral("<html><body><h1>{{ mainData.pageTitle }}</h1><p>{{ mainData.billNumber }}</p></body></html>"));
-    useAppRoute(AppRoutes::arneed.name);
     ArNeedListArgs arguments;
     arguments.showType = ArNeedListShowType::CustomerInvoices;
     arguments.cusCode = QStringLiteral("C0005");
     arguments.cusName = QStringLiteral("Harbour Trading");
     arguments.clientCusID = QStringLiteral("CC5");
-    pageRoute = std::make_unique<TaskProbe<std::optional<NoResult>>>(window->navigator()->push(AppRoutes::arneed, arguments));
-    auto *page = qobject_cast<ArNeedListPage *>(window->navigator()->currentPage());
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(waitUntil([] {
-        const auto found = ServiceLocator::find<ArNeedListController>();
-        return found && found->state.needCount.value() == 1 && !AppLoading::isShowing();
-    }));
-    const auto controller = ServiceLocator::get<ArNeedListController>();
-    controller->showMessage = keepMessage();
+    const auto [page, controller] = openAppPage<ArNeedListPage, ArNeedListController>(
+        AppRoutes::arneed, arguments, [](const ArNeedListController &list) { return list.state.needCount.value() == 1; });
+    ASSERT_TRUE(page && controller);
     awaitTask(controller->selectRow(0));
     ASSERT_TRUE(controller->state.isFromCloud.value());
     FakeClock::drainEvents();
@@ -203,8 +261,7 @@ TEST_F(ArPrintMailTest, AnOpenedInvoicesReceiptPrintsAndItsMailCarriesThePdfToTh
     // The page's menu: "Print Receipt", then "Email".
     chosenEntry = QStringLiteral("print_invoice_receipt");
     tap(page->menuButton());
-    const QString jobFile = folder.filePath(QStringLiteral("jobs/job-1.json"));
-    drive([&jobFile] { return QFile::exists(jobFile); });
+    driveUntilPrinted(1);
     const QStringList lines = printedLines(1);
     for (const char *expected : {"Harbour Deli", "TAX INVOICE", "Invoice No.:INV-P1", "TOTAL:$100.00", "PAID:$30.00",
                                  "Due Amount:$70.00", "Customer: Harbour Trading"})
@@ -267,8 +324,7 @@ TEST_F(ArPrintMailTest, AShownClosingPrintsItsPaymentTicketAndMailsTheA4)
     auto *print = screen.detail()->findChild<AppButton *>(QStringLiteral("print"));
     ASSERT_TRUE(print && print->isVisible());
     tap(print);
-    const QString jobFile = folder.filePath(QStringLiteral("jobs/job-1.json"));
-    drive([&jobFile] { return QFile::exists(jobFile); });
+    driveUntilPrinted(1);
     EXPECT_EQ(printedLines(1).join(u'|').toStdString(),
               "PAYMENT RECEIPT|INV-1 " + NumberDisplay::toMoneyString(150.0).toStdString());
 
@@ -276,7 +332,7 @@ TEST_F(ArPrintMailTest, AShownClosingPrintsItsPaymentTicketAndMailsTheA4)
     expectMailedToTheCustomer("Harbour Deli Payment Receipt");
 }
 
-TEST_F(ArPrintMailTest, AClosingPaidOnThePaymentScreenIsListedWithItsNoteAndItsDetailPrintsTheTicket)
+TEST_F(ArPrintMailTest, AClosingPaidOnThePaymentScreenIsListedWithItsNoteItsDetailPrintsTheTicketAndMailsTheA4)
 {
     putCloudBills(Json::array({invoice("X1", "INV-1", 100, 0), invoice("X2", "INV-2", 50, 0)}));
     storeTemplate("pos-payment-receipt-v2", 4, QStringLiteral(R"({"commands": [
@@ -284,6 +340,10 @@ TEST_F(ArPrintMailTest, AClosingPaidOnThePaymentScreenIsListedWithItsNoteAndItsD
         {"type": "loop", "dataPath": "matchNeedList", "template": [
             {"type": "text", "content": "{{item.needBillCode}} {{item.payAmount}}"}]},
         {"type": "cutPaper"}]})"));
+    storeTemplate("app-paymentslip-v2", 1,
+                  QStringLiteral("<h1>{{ mainData.pageTitle }}</h1><p>{{ mainData.cusName }} {{ mainData.cusCode }}</p>"
+                                 "{% for item in mainData.matchNeedList %}<p>{{ item.needBillCode }} {{ item.payAmount }}</p>"
+                                 "{% endfor %}<p>Paid {{ mainData.paymentAmount }}</p>"));
     useRealPaymentScreens();
     auto closing = std::make_shared<ArCloseController>();
     closing->navigator = window->navigator();
@@ -332,6 +392,42 @@ TEST_F(ArPrintMailTest, AClosingPaidOnThePaymentScreenIsListedWithItsNoteAndItsD
     EXPECT_EQ(printedLines(1).join(u'|').toStdString(), "PAYMENT RECEIPT|INV-1 " + NumberDisplay::toMoneyString(100.0).toStdString()
                                                            + "|INV-2 " + NumberDisplay::toMoneyString(50.0).toStdString());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    // On the history page, the menu's "Email" sends the A4 of the closing
+    // shown to the customer as its PDF, with the greeting naming the amount
+    // paid, and no Reply-To.
+    const auto [page, shownHistory] = openAppPage<ArCloseHistoryPage, ArCloseHistoryController>(
+        AppRoutes::arclosehistory, ArCloseHistoryArgs{QStringLiteral("C0005")},
+        [](const ArCloseHistoryController &shown) { return shown.state.recordList.size() == 1; });
+    ASSERT_TRUE(page && shownHistory);
+    QTableView *table = page->findChild<ArCloseHistoryScreenWidget *>()->table();
+    tap(table->viewport(), table->visualRect(table->model()->index(0, 0)).center());
+    ASSERT_TRUE(waitUntil([&shownHistory] {
+        return shownHistory->state.recordDetail.requestID == shownHistory->state.recordList.first().requestID
+               && !AppLoading::isShowing();
+    }));
+    chosenEntry = QStringLiteral("email");
+    tap(page->menuButton());
+    drive([this] { return !sink->messages().isEmpty() && shown.contains(QStringLiteral("Email successfully sent.")); });
+    const Json mail = expectMailedToTheCustomer("Harbour Deli Payment Receipt");
+    ASSERT_FALSE(mail.is_null());
+    const QString pdf = pdfText(attachedPdf(mail));
+    for (const QString &expected : {QStringLiteral("PAYMENT RECEIPT"), QStringLiteral("Harbour Trading C0005"),
+                                    QStringLiteral("INV-1 ") + NumberDisplay::toMoneyString(100.0),
+                                    QStringLiteral("INV-2 ") + NumberDisplay::toMoneyString(50.0),
+                                    QStringLiteral("Paid ") + NumberDisplay::toMoneyString(150.0)})
+        EXPECT_TRUE(pdf.contains(expected)) << expected.toStdString() << " in " << pdf.toStdString();
+    const QString body = partText(mail, "text/html");
+    EXPECT_TRUE(body.startsWith(QStringLiteral("<b>Dear Harbour Trading,</b>"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("amounting to ") + NumberDisplay::toMoneyString(150.0) + QStringLiteral(". ")))
+        << body.toStdString();
+    EXPECT_TRUE(mail["replyTo"].is_null());
+    const std::string fileName = "payment" + Clock::instance().nowLocal().toString(QStringLiteral("ddMMyyyyHHmm")).toStdString() + ".pdf";
+    QStringList attached;
+    for (const Json &part : mail["parts"])
+        if (part.value("contentType", Json()) == "application/pdf")
+            attached.append(PosJson::toQString(part["filename"]));
+    EXPECT_EQ(attached, QStringList{QString::fromStdString(fileName)});
 }
 
 } // namespace ar_print_mail_test

@@ -1,4 +1,5 @@
 #include "app/modules/ar/ar_cloud_fixture.h"
+#include "app/modules/ar/arneed/arneed_page_taps.h"
 
 #include "global_widgets/buttons/app_button.h"
 #include "modules/ar/arneed/arneed_list_controller.h"
@@ -88,25 +89,6 @@ public:
 
     ArNeedListController &controller() const { return *ServiceLocator::get<ArNeedListController>(); }
 
-    void tapRow(ArNeedListPage *page, int row)
-    {
-        QListView *list = page->listPane()->list();
-        const QRect box = list->visualRect(list->model()->index(row, 0));
-        tap(list->viewport(), box.center());
-        EXPECT_TRUE(waitUntil([this, row] { return controller().state.selectedIndex.value() == row; }));
-        flushDatabase();
-        FakeClock::drainEvents();
-    }
-
-    QStringList detailTexts(ArNeedListPage *page) const
-    {
-        QStringList texts;
-        for (QLabel *label : page->detailPane()->findChildren<QLabel *>())
-            if (label->isVisibleTo(page))
-                texts.append(label->text());
-        return texts;
-    }
-
     std::unique_ptr<TaskProbe<std::optional<NoResult>>> pageRoute;
 };
 
@@ -126,7 +108,7 @@ TEST_F(ArNeedListPageTest, TheSideMenuOpensTodaysBillsAndATappedRowFillsTheDetai
     EXPECT_TRUE(detailTexts(page).isEmpty());
 
     const int unpaidRow = controller().state.needList.value().first().needBillCode == u"INV-1" ? 0 : 1;
-    tapRow(page, unpaidRow);
+    tapBillRow(page, unpaidRow);
     EXPECT_TRUE(page->paymentButton()->isVisible());
     EXPECT_TRUE(page->creditNoteButton()->isVisible());
     const QStringList shown = detailTexts(page);
@@ -135,7 +117,7 @@ TEST_F(ArNeedListPageTest, TheSideMenuOpensTodaysBillsAndATappedRowFillsTheDetai
                                     NumberDisplay::toMoneyString(60.0), QStringLiteral("Due Amount")})
         EXPECT_TRUE(shown.contains(expected)) << expected.toStdString() << " in " << shown.join(u'|').toStdString();
     // A settled bill offers no payment.
-    tapRow(page, 1 - unpaidRow);
+    tapBillRow(page, 1 - unpaidRow);
     EXPECT_FALSE(page->paymentButton()->isVisible());
 
     // The gift-receipt and job-list entries follow the account settings.
@@ -159,7 +141,7 @@ TEST_F(ArNeedListPageTest, OnAPhoneTheDetailReplacesTheListAndBackBringsItBack)
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->listPane()->isVisible());
     EXPECT_FALSE(page->detailPane()->isVisible());
-    tapRow(page, 0);
+    tapBillRow(page, 0);
     EXPECT_TRUE(page->detailPane()->isVisible());
     EXPECT_FALSE(page->listPane()->isVisible());
     // Never offered on a phone.
@@ -194,7 +176,7 @@ TEST_F(ArNeedListPageTest, WithoutTheRefundRightNoCreditNoteIsOfferedAndNoLoadAs
     storeBills(Json::array({localBill("L1", "INV-1", 100, 40), localBill("L2", "INV-2", 30, 0)}));
     ArNeedListPage *page = open();
     ASSERT_TRUE(page);
-    tapRow(page, 0);
+    tapBillRow(page, 0);
     EXPECT_TRUE(page->paymentButton()->isVisible());
     EXPECT_FALSE(page->creditNoteButton()->isVisible());
     // A second load asks nothing either: no dialog, no message.
