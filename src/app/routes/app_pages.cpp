@@ -100,7 +100,6 @@
 #include "modules/setting/setting_controller.h"
 #include "modules/setting/setting_page.h"
 #include "routes/app_routes.h"
-#include "global_widgets/not_built/not_built_page.h"
 #include "routes/router_auth.h"
 #include "config/shell_settings.h"
 
@@ -126,17 +125,6 @@ Guards configurationGuard()
         const auto *args = std::any_cast<ConfigurationArgs>(&requested.arguments);
         return args && args->verifiedUser.has_value();
     })};
-}
-
-template<typename Args, typename Result>
-RouteEntry standIn(const Route<Args, Result> &route, Guards guards = {},
-                   RouteTransition transition = RouteTransition::fade,
-                   std::vector<RouteBinding> bindings = {})
-{
-    const QString name = QString::fromLatin1(route.name);
-    return makeRouteEntry(
-        route, [name](const Args &) -> QWidget * { return new NotBuiltPage(name); },
-        std::move(bindings), std::move(guards), transition);
 }
 
 void homeBinding(BindingScope &scope)

@@ -6,7 +6,6 @@
 #include "my_app.h"
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
-#include "global_widgets/not_built/not_built_page.h"
 #include "routes/router_auth.h"
 #include "config/shell_settings.h"
 
@@ -291,22 +290,6 @@ TEST_F(RouteGuardTest, EachOpeningOfTheMainFrameGetsItsOwnSalesController)
     const std::shared_ptr<HomeController> second = ServiceLocator::find<HomeController>();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
-}
-
-TEST_F(RouteGuardTest, AStandInPageNamesItsRouteAndGoesBack)
-{
-    m_options->authSettings.logined = true;
-    m_options->authSettings.userFunctions = QStringList{QStringLiteral("Pos_Customer")};
-    navigator()->pushNamed(RouteSettings{QStringLiteral("/customereidt"), {}});
-    auto *page = qobject_cast<NotBuiltPage *>(m_window->pages()->currentWidget());
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->routeName(), "/customereidt");
-    bool saysNotBuilt = false;
-    for (const QLabel *label : page->findChildren<QLabel *>())
-        saysNotBuilt = saysNotBuilt || label->text() == QLatin1String("not built yet");
-    EXPECT_TRUE(saysNotBuilt);
-    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("back")), Qt::LeftButton);
-    EXPECT_EQ(navigator()->currentRoute(), "/start");
 }
 
 // A pop that uncovers the main frame hands the scanner its focus again;

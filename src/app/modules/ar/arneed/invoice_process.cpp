@@ -32,11 +32,6 @@ constexpr qint64 refundNeedType = 3;
 constexpr qint64 depositNeedType = 4;
 constexpr qint64 conditionTemplateType = 3;
 
-QString money(double value)
-{
-    return NumberDisplay::toMoneyString(value);
-}
-
 // The stored text of a plain-text template, when there is one.
 QCoro::Task<std::optional<QString>> conditionText(QString code)
 {
@@ -112,10 +107,10 @@ SalesOrderItemPrintModel lineOf(const ArNeedBillItemDTO &line, qint64 lineNo, bo
     const double secondUnits = orZero(line.quantity) * orZero(line.unitRatio) / (ratio == 0 ? 1 : ratio);
     item.hsUnitQty = DoubleDisplay::toPrecisionString(secondUnits);
     // Nothing per second unit when there are none.
-    item.hsUnitPrimePrice = secondUnits == 0 ? QString() : money(orZero(line.primeAmount) / secondUnits);
-    item.gst = money(orZero(line.gstAmount));
-    item.preGst = money(orZero(line.primePrice) * orZero(line.gstRate) / 100);
-    item.discountAmount = money(orZero(line.deductAmount));
+    item.hsUnitPrimePrice = secondUnits == 0 ? QString() : NumberDisplay::toMoneyString(orZero(line.primeAmount) / secondUnits);
+    item.gst = NumberDisplay::toMoneyString(orZero(line.gstAmount));
+    item.preGst = NumberDisplay::toMoneyString(orZero(line.primePrice) * orZero(line.gstRate) / 100);
+    item.discountAmount = NumberDisplay::toMoneyString(orZero(line.deductAmount));
     item.discountRate = NumberRounding::toPrecisionStr(orZero(line.deductRate)) + QLatin1Char('%');
     item.imagePathUrl = line.imagePathUrl;
 
@@ -125,11 +120,11 @@ SalesOrderItemPrintModel lineOf(const ArNeedBillItemDTO &line, qint64 lineNo, bo
         item.quantity = NumberDisplay::toDecimal(-quantity, 2, true);
     else
         item.quantity = line.scalable ? NumberDisplay::toDecimal(quantity, 3) : NumberDisplay::toDecimal(quantity, 2, true);
-    item.fAmount = money(sign * orZero(line.fAmount));
-    item.primeAmount = money(sign * orZero(line.primeAmount));
+    item.fAmount = NumberDisplay::toMoneyString(sign * orZero(line.fAmount));
+    item.primeAmount = NumberDisplay::toMoneyString(sign * orZero(line.primeAmount));
     if (!refund)
         item.remark = line.remarkSub;
-    item.normaAmount = money(sign * orZero(line.normalPrice) * quantity);
+    item.normaAmount = NumberDisplay::toMoneyString(sign * orZero(line.normalPrice) * quantity);
 
     if (line.serialItems) {
         QList<StockSerialSubPrintModel> serials;
@@ -172,21 +167,21 @@ void fillTotals(SalesOrderPrintModel &model, const ArNeedBillDTO &bill)
     const double G = orZero(bill.totalGSTAmount);
     const QList<ArNeedBillItemDTO> lines = bill.items.value_or(QList<ArNeedBillItemDTO>());
 
-    model.subTotalFAmount = money(sign * B);
-    model.totalFAmount = money(sign * (B - D - R + S + X + C + T));
-    model.totalBillAmount = money(sign * (B + L));
-    model.totalDeductAmount = money(sign * (L + D));
-    model.totalGSTAmount = money(sign * G);
-    model.totalPaidAmount = money(sign * (P - R + S + X + C + T));
+    model.subTotalFAmount = NumberDisplay::toMoneyString(sign * B);
+    model.totalFAmount = NumberDisplay::toMoneyString(sign * (B - D - R + S + X + C + T));
+    model.totalBillAmount = NumberDisplay::toMoneyString(sign * (B + L));
+    model.totalDeductAmount = NumberDisplay::toMoneyString(sign * (L + D));
+    model.totalGSTAmount = NumberDisplay::toMoneyString(sign * G);
+    model.totalPaidAmount = NumberDisplay::toMoneyString(sign * (P - R + S + X + C + T));
     const auto charge = [sign](double amount) {
-        return consideredAsZero(amount) ? std::nullopt : std::optional<QString>(money(sign * amount));
+        return consideredAsZero(amount) ? std::nullopt : std::optional<QString>(NumberDisplay::toMoneyString(sign * amount));
     };
     model.eRoundingAmount = charge(R);
     model.eSurcharge = charge(S);
     model.eSpecialCharge = charge(X);
     model.eCashOut = charge(C);
     model.eTips = charge(T);
-    model.balance = money(sign * (B - D - P));
+    model.balance = NumberDisplay::toMoneyString(sign * (B - D - P));
 
     double prime = 0;
     double primeGst = 0;
@@ -196,11 +191,11 @@ void fillTotals(SalesOrderPrintModel &model, const ArNeedBillDTO &bill)
         primeGst += sign * orZero(line.primeAmount) * orZero(line.gstRate) / 100;
         normal += orZero(line.normalPrice) * orZero(line.quantity);
     }
-    model.totalPrimeAmount = money(prime);
-    model.totalPrimeGstAmount = money(primeGst);
+    model.totalPrimeAmount = NumberDisplay::toMoneyString(prime);
+    model.totalPrimeGstAmount = NumberDisplay::toMoneyString(primeGst);
     const double saving = normal - B + D;
     if (!refund && NumberCompare::greaterThan(saving, 0))
-        model.totalSavingAmount = money(saving);
+        model.totalSavingAmount = NumberDisplay::toMoneyString(saving);
 }
 
 // The bill's payments with their signs: a refund's payments count against
@@ -213,7 +208,7 @@ QList<ArPayActivityBrief> signedPayments(QList<ArPayActivityBrief> payments, con
         const bool negative = (credit && !returned) || (!credit && returned);
         const JsonNumber original = payment.payAmount.value_or(JsonNumber(0));
         payment.payAmount = negative ? -original : original;
-        payment.amount = money(payment.payAmount->toDouble());
+        payment.amount = NumberDisplay::toMoneyString(payment.payAmount->toDouble());
     }
     return payments;
 }

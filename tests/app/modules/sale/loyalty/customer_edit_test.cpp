@@ -10,6 +10,7 @@
 #include "data/basic/custype_brief.h"
 #include "data/products/sell_price_main_brief.h"
 #include "dataservices/customer_data_service.h"
+#include "utils/text_tables.h"
 
 #include <QComboBox>
 #include <QLineEdit>

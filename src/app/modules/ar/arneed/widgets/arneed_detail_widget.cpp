@@ -31,11 +31,6 @@ double valueOf(const std::optional<JsonNumber> &value)
     return JsonNumbers::orZero(value);
 }
 
-QString money(double value)
-{
-    return NumberDisplay::toMoneyString(value);
-}
-
 QString label(const char *key)
 {
     return Texts::lookup(QString::fromLatin1(key));
@@ -112,7 +107,7 @@ QList<ArAmountRow> amountTable(const ArNeedBillDTO &bill, const QString &special
         Decimal total;
         for (const double part : parts)
             total = total + Decimal::fromDouble(part);
-        return money((total * Decimal::fromDouble(s)).toDouble());
+        return NumberDisplay::toMoneyString((total * Decimal::fromDouble(s)).toDouble());
     };
     QList<ArAmountRow> rows;
     rows.append({label("subtotal"), sum({billAmount}), true});
@@ -145,11 +140,11 @@ ArActivityTexts activity(const ArPayActivityBrief &activity, int sign, const QSt
 {
     const bool change = consideredAsZero(valueOf(activity.paymentFlag) - 1.0);
     const double t = change ? -sign : sign;
-    const auto times = [t](double value) { return money((Decimal::fromDouble(value) * Decimal::fromDouble(t)).toDouble()); };
+    const auto times = [t](double value) { return NumberDisplay::toMoneyString((Decimal::fromDouble(value) * Decimal::fromDouble(t)).toDouble()); };
     ArActivityTexts texts;
     texts.name = activity.ssName && !activity.ssName->isEmpty() ? *activity.ssName : activity.ssCode.value_or(QString());
     const QString amount =
-        money(((Decimal::fromDouble(valueOf(activity.payAmount)) + Decimal::fromDouble(valueOf(activity.cashOut)))
+        NumberDisplay::toMoneyString(((Decimal::fromDouble(valueOf(activity.payAmount)) + Decimal::fromDouble(valueOf(activity.cashOut)))
                * Decimal::fromDouble(t))
                   .toDouble());
     texts.amount = change ? QLatin1Char('(') + amount + QLatin1Char(')') : amount;
@@ -342,7 +337,7 @@ QWidget *ArNeedDetailWidget::buildLine(const ArNeedBillItemDTO &line, int sign, 
                              + NumberDisplay::toRealPricePrecisionString(JsonNumbers::toDouble(line.getRealPrice())),
                          hint, shown, "quantityPrice"));
     row->addLayout(left, 1);
-    QLabel *amount = text(money((Decimal::fromDouble(valueOf(line.fAmount)) * Decimal::fromDouble(sign)).toDouble()),
+    QLabel *amount = text(NumberDisplay::toMoneyString((Decimal::fromDouble(valueOf(line.fAmount)) * Decimal::fromDouble(sign)).toDouble()),
                           AppTextStyle::normalMedium(), shown, "lineAmount");
     amount->setAlignment(Qt::AlignRight | Qt::AlignTop);
     row->addWidget(amount);
