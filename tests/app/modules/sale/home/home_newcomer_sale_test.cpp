@@ -904,7 +904,6 @@ TEST_F(HomeDemoRefundTest, ASaleIsFoundRefundedAndExchangedAndTheCardGetsTheBala
     ASSERT_FALSE(HasFatalFailure());
     const double net = order().totalOfSum.value();
     ASSERT_LT(net, 0.0) << "D costs less than what goes back";
-    const QString refundId = order().clientOrderMainID.value_or(QString());
 
     // The net refund goes to the card.
     linkly.pushOutcome(SimOutcome::approve);
@@ -917,8 +916,70 @@ TEST_F(HomeDemoRefundTest, ASaleIsFoundRefundedAndExchangedAndTheCardGetsTheBala
     EXPECT_EQ(linkly.ledger().at(1).cents, qRound64(-net * 100));
     clock->advance(10'000);
     ASSERT_TRUE(waitUntil([&] { return resultPage() == nullptr && page() && page()->isVisible(); }));
-    (void)reasonCode;
-    (void)refundId;
+    const Json refunds = sqliteCli(dbFile(), QStringLiteral("SELECT clientOrderMainID, orderCode FROM %1 WHERE referMainCode = '%2'")
+                                                 .arg(SalesOrderLocal::tableName(), saleCode));
+    ASSERT_EQ(refunds.size(), 1u) << "one refund order";
+    const QString refundId = QString::fromStdString(refunds.at(0).value("clientOrderMainID", std::string()));
+    const Json refundBills = sqliteCli(dbFile(), QStringLiteral("SELECT needBillCode FROM %1 WHERE referMainCode = '%2'")
+                                                     .arg(ArNeedBillLocal::tableName(),
+                                                          QString::fromStdString(refunds.at(0).value("orderCode", std::string()))));
+    ASSERT_EQ(refundBills.size(), 1u) << "one refund bill";
+    const QString refundBill = QString::fromStdString(refundBills.at(0).value("needBillCode", std::string()));
+    // The sale's lines count their returned units.
+    const Json returned = sqliteCli(
+        dbFile(), QStringLiteral("SELECT json_extract(j.value, '$.eReturnStockQuantity') AS returned FROM %1, "
+                                 "json_each(json_extract(jsonContent, '$.items')) j WHERE clientOrderMainID = '%2'")
+                      .arg(SalesOrderLocal::tableName(), saleId));
+    EXPECT_EQ(returned, Json::parse(R"([{"returned":1.0},{"returned":1.0},{"returned":1.0}])")) << returned.dump();
+
+    // After the next push the cloud holds the refund order, its bill and
+    // payment, the refund's activity and transaction, and the sale with its
+    // returned quantities, each once.
+    ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
+    DataBaseSyncXService sync;
+    const ApiResponse<int> pushed = awaitTask(sync.pushCustomData(
+        {SalesOrderLocal::tableName(), ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName(),
+         QStringLiteral("eft_channel_payment_activity"), QStringLiteral("eft_channel_payment_transaction")}));
+    ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+    CloudSimProcess &sim = CloudSimProcess::instance();
+    const auto rowsWhere = [&](const char *collection, const char *field, const QString &value) {
+        QList<Json> found;
+        for (const Json &row : sim.admin("GET", QStringLiteral("rows/") + QLatin1String(collection)))
+            if (PosJson::toQString(row.value(field, Json(""))) == value)
+                found.append(row);
+        return found;
+    };
+    const QList<Json> cloudRefund = rowsWhere("sales-orders", "clientOrderMainID", refundId);
+    ASSERT_EQ(cloudRefund.size(), 1);
+    const Json refundLines = cloudRefund.at(0).value("items", Json::array());
+    ASSERT_EQ(refundLines.size(), 4u) << refundLines.dump(1);
+    for (int line = 0; line < 3; ++line) {
+        EXPECT_EQ(refundLines.at(line).value("referSubID", Json()), Json(line + 1)) << line;
+        EXPECT_EQ(refundLines.at(line).value("quantity", Json()).get<double>(), -1.0) << line;
+        EXPECT_EQ(PosJson::toQString(refundLines.at(line).value("materialCode", Json(""))), codes.at(line)) << line;
+    }
+    EXPECT_EQ(PosJson::toQString(refundLines.at(2).value("rReasonCode", Json(""))), reasonCode);
+    EXPECT_FALSE(PosJson::toQString(refundLines.at(2).value("returnReason", Json(""))).isEmpty());
+    EXPECT_EQ(PosJson::toQString(refundLines.at(3).value("materialCode", Json(""))), d);
+    EXPECT_EQ(refundLines.at(3).value("quantity", Json()).get<double>(), 1.0);
+    const auto [refundUploads, refundText] = uploadsNaming(refundId, refundBill);
+    EXPECT_EQ(refundUploads.value(QStringLiteral("1")), 1) << "the refund order, once";
+    EXPECT_EQ(refundUploads.value(QStringLiteral("4")), 1) << "its bill, once";
+    EXPECT_EQ(refundUploads.value(QStringLiteral("5")), 1) << "its payment, once";
+    const QList<Json> refundActivities = rowsWhere("eft-activities", "orderNo", refundId);
+    ASSERT_EQ(refundActivities.size(), 1);
+    EXPECT_NEAR(refundActivities.at(0).value("amount", Json(0.0)).get<double>(), net, 0.005);
+    const QList<Json> refundTransactions = rowsWhere("eft-transactions", "orderNo", refundId);
+    ASSERT_EQ(refundTransactions.size(), 1);
+    EXPECT_EQ(refundTransactions.at(0).value("isRefund", Json()), Json(1));
+    EXPECT_NEAR(refundTransactions.at(0).value("baseAmount", Json(0.0)).get<double>(), -net, 0.005);
+    const QList<Json> cloudSale = rowsWhere("sales-orders", "clientOrderMainID", saleId);
+    ASSERT_EQ(cloudSale.size(), 1);
+    const Json soldLines = cloudSale.at(0).value("items", Json::array());
+    ASSERT_EQ(soldLines.size(), 3u);
+    for (int line = 0; line < 3; ++line)
+        EXPECT_EQ(soldLines.at(line).value("eReturnStockQuantity", Json()), Json(1.0)) << line << soldLines.at(line).dump(1);
+    EXPECT_EQ(uploadsNaming(saleId, QString()).first.value(QStringLiteral("1")), 1) << "the sale, once";
 }
 
 } // namespace home_newcomer_sale_test
