@@ -908,14 +908,16 @@ ServerReply CloudSim::localDataReply(const ServerRequest &request)
         sales.collection = collection->name;
         sales.deptRule = DeptRule::exact;
         sales.dept = dept;
+        // A till whose numbering started again may repeat a code: the sale
+        // meant is the newest of that code.
+        std::optional<Json> sale;
         for (const QByteArray &stored : m_store->query(sales)) {
-            Json sale = PosJson::parse(stored);
-            if (text(sale, "orderCode") != refunded)
-                continue;
-            if (bookReturns(sale, row))
-                putRow(*collection, std::move(sale), dept);
-            break;
+            Json each = PosJson::parse(stored);
+            if (text(each, "orderCode") == refunded && (!sale || text(each, "updateAt") >= text(*sale, "updateAt")))
+                sale = std::move(each);
         }
+        if (sale && bookReturns(*sale, row))
+            putRow(*collection, std::move(*sale), dept);
     }
     if (*type == 5)
         SimLoyalty::applyDepositPayment(*m_store, m_options.merchant, row);

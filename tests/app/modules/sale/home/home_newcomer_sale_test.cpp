@@ -460,6 +460,9 @@ protected:
     void TearDown() override
     {
         payment::setPaymentUiHost(nullptr);
+        // The terminal's provider is kept per process: the next case's
+        // terminal listens on a port of its own.
+        PluginPayment::resetForTests();
         HomeNewcomerSaleTest::TearDown();
         ServiceLocator::remove<PrintXService>();
         printer.reset();
@@ -899,9 +902,15 @@ TEST_F(HomeDemoRefundTest, ASaleIsFoundRefundedAndExchangedAndTheCardGetsTheBala
     ASSERT_TRUE(waitUntil([&] { return !ordersPage() && page() && page()->isVisible() && liveLines() == 3; }));
     for (const OrderLine &line : order().showOrderItemList())
         EXPECT_DOUBLE_EQ(JsonNumbers::orZero(line->quantity), -1.0);
+    const double refunded = order().totalOfSum.value();
     QString d;
     tapProduct(codes, &d);
     ASSERT_FALSE(HasFatalFailure());
+    // The total follows the added line once the order is priced again.
+    ASSERT_TRUE(waitUntil([&] {
+        const double added = JsonNumbers::orZero(order().showOrderItemList().at(3)->fAmount);
+        return added > 0 && std::abs(order().totalOfSum.value() - (refunded + added)) < 0.005;
+    }));
     const double net = order().totalOfSum.value();
     ASSERT_LT(net, 0.0) << "D costs less than what goes back";
 
@@ -969,6 +978,11 @@ TEST_F(HomeDemoRefundTest, ASaleIsFoundRefundedAndExchangedAndTheCardGetsTheBala
     const QList<Json> refundActivities = rowsWhere("eft-activities", "orderNo", refundId);
     ASSERT_EQ(refundActivities.size(), 1);
     EXPECT_NEAR(refundActivities.at(0).value("amount", Json(0.0)).get<double>(), net, 0.005);
+    // Against the sale's card payment, named by the sale's bill.
+    const Json saleBills = sqliteCli(dbFile(), QStringLiteral("SELECT needBillCode FROM %1 WHERE referMainCode = '%2'")
+                                                   .arg(ArNeedBillLocal::tableName(), saleCode));
+    ASSERT_EQ(saleBills.size(), 1u);
+    EXPECT_EQ(refundActivities.at(0).value("originalOrderNo", Json()), saleBills.at(0).at("needBillCode"));
     const QList<Json> refundTransactions = rowsWhere("eft-transactions", "orderNo", refundId);
     ASSERT_EQ(refundTransactions.size(), 1);
     EXPECT_EQ(refundTransactions.at(0).value("isRefund", Json()), Json(1));
@@ -980,6 +994,26 @@ TEST_F(HomeDemoRefundTest, ASaleIsFoundRefundedAndExchangedAndTheCardGetsTheBala
     for (int line = 0; line < 3; ++line)
         EXPECT_EQ(soldLines.at(line).value("eReturnStockQuantity", Json()), Json(1.0)) << line << soldLines.at(line).dump(1);
     EXPECT_EQ(uploadsNaming(saleId, QString()).first.value(QStringLiteral("1")), 1) << "the sale, once";
+
+    // Opened again, the sale gives back only A's second unit: two are refused
+    // with the message, one is taken.
+    openOrders();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(searchLists(saleCode, {saleId}));
+    tapFirstRow();
+    ASSERT_FALSE(HasFatalFailure());
+    enterRefund();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(ordersPage()->screen()->refund()->rows().at(row)->findChild<QLabel *>(QStringLiteral("refunded"))) << row;
+    refundQuantity(0, QStringLiteral("2"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(message(), Texts::lookup(QStringLiteral("refund_qty_not_returnable")).replace(QStringLiteral("%s"), QStringLiteral("2")));
+    press(QStringLiteral("confirm"));
+    EXPECT_EQ(refundQuantityOf(0), 0.0);
+    refundQuantity(0, QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([&] { return refundQuantityOf(0) == 1.0; }));
+    EXPECT_EQ(linkly.ledger().size(), 2) << "no further card transaction";
 }
 
 } // namespace home_newcomer_sale_test
