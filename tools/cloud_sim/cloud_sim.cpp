@@ -159,6 +159,11 @@ double linesGst(const Json &order)
     return double(cents) / 100;
 }
 
+QString utcText(qint64 ms)
+{
+    return TimeText::utcText(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
+}
+
 // The returned units of a sale's lines, by orderSubID: the cloud keeps them,
 // the upload's lines leave them out.
 QMap<qint64, Json> returnedUnits(const Json &order)
@@ -199,11 +204,6 @@ bool bookReturns(Json &sale, const Json &refund)
         }
     }
     return changed;
-}
-
-QString utcText(qint64 ms)
-{
-    return TimeText::utcText(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
 }
 
 } // namespace
