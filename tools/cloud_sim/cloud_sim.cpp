@@ -151,6 +151,48 @@ QString utcText(qint64 ms)
     return TimeText::utcText(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
 }
 
+// The returned units of a sale's lines, by orderSubID: the cloud keeps them,
+// the upload's lines leave them out.
+QMap<qint64, Json> returnedUnits(const Json &order)
+{
+    QMap<qint64, Json> units;
+    const auto items = order.find("items");
+    if (items != order.end() && items->is_array())
+        for (const Json &line : *items) {
+            const Json id = line.value("orderSubID", Json());
+            const Json returned = line.value("eReturnStockQuantity", Json());
+            if (id.is_number_integer() && returned.is_number())
+                units.insert(id.get<qint64>(), returned);
+        }
+    return units;
+}
+
+// A refund's negative lines raise the returned units of the refunded sale's
+// lines they name by referSubID; true when a line changed.
+bool bookReturns(Json &sale, const Json &refund)
+{
+    bool changed = false;
+    const auto refundLines = refund.find("items");
+    const auto saleLines = sale.find("items");
+    if (refundLines == refund.end() || !refundLines->is_array() || saleLines == sale.end() || !saleLines->is_array())
+        return false;
+    for (const Json &line : *refundLines) {
+        const Json refer = line.value("referSubID", Json());
+        const Json quantity = line.value("quantity", Json());
+        if (!refer.is_number_integer() || !quantity.is_number() || quantity.get<double>() >= 0)
+            continue;
+        for (Json &sold : *saleLines) {
+            if (sold.value("orderSubID", Json()) != refer)
+                continue;
+            const Json before = sold.value("eReturnStockQuantity", Json());
+            sold["eReturnStockQuantity"] = (before.is_number() ? before.get<double>() : 0.0) - quantity.get<double>();
+            changed = true;
+            break;
+        }
+    }
+    return changed;
+}
+
 } // namespace
 
 qint64 SimClock::nowMs() const
@@ -833,8 +875,37 @@ ServerReply CloudSim::localDataReply(const ServerRequest &request)
     if (dept.isEmpty())
         dept = callerOf(request).dept;
     // A receivable payment settles its bill on its first upload only.
-    const bool firstUpload = !m_store->get(collection->name, requestId);
+    const std::optional<StoredRow> before = m_store->get(collection->name, requestId);
+    const bool firstUpload = !before;
+    if (*type == 1 && before) {
+        const QMap<qint64, Json> returned = returnedUnits(PosJson::parse(before->json));
+        auto items = row.find("items");
+        if (items != row.end() && items->is_array())
+            for (Json &line : *items) {
+                const Json id = line.value("orderSubID", Json());
+                if (id.is_number_integer() && returned.contains(id.get<qint64>()))
+                    line["eReturnStockQuantity"] = returned.value(id.get<qint64>());
+            }
+    }
     putRow(*collection, row, dept);
+    // A refund's first upload books its returned units on the refunded sale.
+    const QString refunded = text(row, "referMainCode");
+    if (*type == 1 && firstUpload && !refunded.isEmpty()) {
+        RowQuery sales;
+        sales.collection = collection->name;
+        sales.deptRule = DeptRule::exact;
+        sales.dept = dept;
+        // A till whose numbering started again may repeat a code: the sale
+        // meant is the newest of that code.
+        std::optional<Json> sale;
+        for (const QByteArray &stored : m_store->query(sales)) {
+            Json each = PosJson::parse(stored);
+            if (text(each, "orderCode") == refunded && (!sale || text(each, "updateAt") >= text(*sale, "updateAt")))
+                sale = std::move(each);
+        }
+        if (sale && bookReturns(*sale, row))
+            putRow(*collection, std::move(*sale), dept);
+    }
     if (*type == 5)
         SimLoyalty::applyDepositPayment(*m_store, m_options.merchant, row);
     if (*type == 5 && firstUpload)

@@ -4,6 +4,7 @@
 
 #include "data/basic/customer_brief.h"
 #include "data/basic/pay_con_brief.h"
+#include "data/basic/return_reason_brief.h"
 #include "data/basic/settlement_brief.h"
 #include "data/basic/ware_house_brief.h"
 #include "data/products/product_among_dto.h"
@@ -61,7 +62,7 @@ public:
               SellPromotionRewardDTO::tableDefine(), SellPromotionAmongItemDTO::tableDefine(),
               SalesOrderLocal::tableDefine(), WareHouseBrief::tableDefine(), SettlementBrief::tableDefine(),
               PayConBrief::tableDefine(), ArNeedBillLocal::tableDefine(), SalesPaymentLocal::tableDefine(),
-              CustomerBrief::tableDefine()})
+              CustomerBrief::tableDefine(), ReturnReasonBrief::tableDefine()})
             defines.push_back(define);
         return defines;
     }

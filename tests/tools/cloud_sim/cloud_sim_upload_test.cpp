@@ -121,6 +121,43 @@ TEST_F(CloudSimUploadTest, AnOrderUploadedWithoutItsGstTotalIsStoredWithTheLines
     EXPECT_DOUBLE_EQ(stored.value(QStringLiteral("1|O-3")).at("totalGSTAmount").get<double>(), 2.5);
 }
 
+// The upload's lines leave the returned units out: the cloud books a refund's
+// negative lines on the refunded sale, once per refund, and keeps them when
+// the sale comes up again.
+TEST_F(CloudSimUploadTest, ARefundBooksItsReturnedUnitsOnTheRefundedSaleOnce)
+{
+    Json sale = order("S-1", "D001");
+    sale["items"] = Json::array({{{"orderSubID", 1}, {"quantity", 2.0}}, {{"orderSubID", 2}, {"quantity", 3.0}}});
+    Json refund = order("R-1", "D001");
+    refund["referMainCode"] = "SO-S-1";
+    refund["items"] = Json::array({{{"orderSubID", 1}, {"referSubID", 2}, {"quantity", -2.0}},
+                                   {{"orderSubID", 2}, {"referSubID", 9}, {"quantity", -1.0}},
+                                   {{"orderSubID", 3}, {"quantity", 1.0}}});
+    const auto returned = [&] {
+        QList<Json> units;
+        for (const Json &row : sim().admin("GET", QStringLiteral("rows/sales-orders")))
+            if (row.value("clientOrderMainID", Json()) == Json("S-1"))
+                for (const Json &line : row.at("items"))
+                    units.append(line.value("eReturnStockQuantity", Json()));
+        return units;
+    };
+    const struct {
+        const char *step;
+        const Json *document;
+        const char *id;
+        QList<Json> expected;
+    } steps[] = {
+        {"the sale", &sale, "S-1", {Json(), Json()}},
+        {"its refund: line 2 only, the unknown line changes nothing", &refund, "R-1", {Json(), Json(2.0)}},
+        {"the refund again", &refund, "R-1", {Json(), Json(2.0)}},
+        {"the sale again", &sale, "S-1", {Json(), Json(2.0)}},
+    };
+    for (const auto &step : steps) {
+        ASSERT_EQ(uploadOrder(*step.document, QString::fromLatin1(step.id)).code, QStringLiteral("1000")) << step.step;
+        EXPECT_EQ(returned(), step.expected) << step.step;
+    }
+}
+
 TEST_F(CloudSimUploadTest, AnUploadedDepositPaymentMovesTheMembersBalanceOncePerPayment)
 {
     const std::string merchant = sim().merchant().toStdString();

@@ -52,6 +52,14 @@
 #include "modules/sale/productselector/productselector_controller.h"
 #include "modules/sale/productselector/widgets/product_panel_widget.h"
 #include "modules/sale/productselector/widgets/product_selector_widget.h"
+#include "modules/sale/salesorder/sales_order_controller.h"
+#include "modules/sale/salesorder/sales_order_page.h"
+#include "modules/sale/salesorder/widgets/order_detail_widget.h"
+#include "modules/sale/salesorder/widgets/orders_widget.h"
+#include "modules/sale/salesorder/widgets/refund_widget.h"
+#include "modules/sale/salesorder/widgets/screen_widget.h"
+#include "modules/framework/tabs/drawer_host.h"
+#include "modules/framework/tabs/slider_view.h"
 #include "modules/sale/payment/screen_new_widget.h"
 #include "modules/sale/paymentmethod/widgets/payment_card.h"
 #include "routes/app_pages.h"
@@ -68,7 +76,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
 
@@ -267,12 +277,14 @@ protected:
 
     // A product of the page that a tap adds at once: one variant, one unit,
     // no weighing, naming or serial numbers.
-    ProductItemCard *plainCard()
+    ProductItemCard *plainCard(const QStringList &except = {})
     {
         for (ProductItemCard *card : screen()->products()->productCards()) {
             if (!card->isVisible() || !card->product())
                 continue;
             const MaterialInfoBrief &product = *card->product();
+            if (except.contains(product.materialCode.value_or(QString())))
+                continue;
             if (product.scalable || product.allowCustomeName || product.openPrice || product.isColor
                 || product.trackingType.value_or(0) != 0)
                 continue;
@@ -295,6 +307,24 @@ protected:
                 return customer;
         ADD_FAILURE() << "no demo customer";
         return {};
+    }
+
+    // The customer box's search, by the customer's code; "select" takes it.
+    void chooseCustomer(const CustomerBrief &customer)
+    {
+        tap(header()->customer());
+        CustomerSearchWidget *search = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (search = window->findChild<CustomerSearchWidget *>()) != nullptr; }));
+        QTest::keyClicks(search->searchField()->edit(), customer.cusCode.value_or(QString()));
+        QTest::keyClick(search->searchField()->edit(), Qt::Key_Return);
+        // The one row found opens its detail at once.
+        AppButton *select = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            select = window->findChild<AppButton *>(QStringLiteral("select"));
+            return select && select->isVisible();
+        }));
+        tap(select);
+        ASSERT_TRUE(waitUntil([&] { return order().cusCode.value() == customer.cusCode.value_or(QString()); }));
     }
 
     ScopedFakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(11, 0), Qt::UTC)};
@@ -358,19 +388,8 @@ TEST_F(HomeNewcomerSaleTest, ANewCashiersFirstSaleFromTheSignInToThePayment)
     // A customer from the search; the box turns orange.
     const CustomerBrief customer = demoCustomer();
     ASSERT_FALSE(header()->customer()->tinted());
-    tap(header()->customer());
-    CustomerSearchWidget *search = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (search = window->findChild<CustomerSearchWidget *>()) != nullptr; }));
-    QTest::keyClicks(search->searchField()->edit(), customer.cusCode.value_or(QString()));
-    QTest::keyClick(search->searchField()->edit(), Qt::Key_Return);
-    // The one row found opens its detail at once; "select" takes it.
-    AppButton *select = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        select = window->findChild<AppButton *>(QStringLiteral("select"));
-        return select && select->isVisible();
-    }));
-    tap(select);
-    ASSERT_TRUE(waitUntil([&] { return order().cusCode.value() == customer.cusCode.value_or(QString()); }));
+    chooseCustomer(customer);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(header()->customer()->tinted());
 
     // Held, the order empties and the badge counts it; recalled from the list.
@@ -441,6 +460,9 @@ protected:
     void TearDown() override
     {
         payment::setPaymentUiHost(nullptr);
+        // The terminal's provider is kept per process: the next case's
+        // terminal listens on a port of its own.
+        PluginPayment::resetForTests();
         HomeNewcomerSaleTest::TearDown();
         ServiceLocator::remove<PrintXService>();
         printer.reset();
@@ -470,6 +492,59 @@ protected:
                 best = key;
         }
         return best;
+    }
+
+    // The cells may be laid out again once the methods are read: each look
+    // finds the one shown now.
+    QWidget *cardCell() const
+    {
+        for (QWidget *cell : window->findChildren<QWidget *>(QStringLiteral("paymentMethodCell")))
+            if (cell->isVisible() && cell->property("ssCode") == QStringLiteral("CARD"))
+                return cell;
+        return nullptr;
+    }
+
+    // The rest of the due goes to the card: the terminal works on the clock;
+    // the approved tender, the terminal's transactions then number
+    // `transactions`, is confirmed as a cash one is, and the sale ends on the
+    // result page.
+    void payByCard(qsizetype transactions)
+    {
+        ASSERT_TRUE(waitUntil([&] { return cardCell() != nullptr; }));
+        tap([&] { return cardCell(); });
+        bool confirmed = false;
+        for (int i = 0; i < 120 && !resultPage(); ++i) {
+            spinUntil([&] { return resultPage() != nullptr; }, 30);
+            const std::shared_ptr<PaymentViewModel> model = ServiceLocator::get<PaymentViewModel>();
+            bool approved = linkly.ledger().size() == transactions && !model->paymentActivityList.isEmpty();
+            for (const auto &activity : model->paymentActivityList)
+                approved = approved && activity->isPending == false;
+            if (approved && !confirmed && paymentScreen() && paymentScreen()->confirmButton()
+                && paymentScreen()->confirmButton()->isVisible()) {
+                tap([&]() -> QWidget * { return paymentScreen()->confirmButton(); });
+                confirmed = true;
+            }
+            if (!resultPage())
+                clock->advance(1000);
+        }
+        ASSERT_NE(resultPage(), nullptr) << "the card payment reached no result page; transactions "
+                                         << linkly.ledger().size() << ", confirmed " << confirmed;
+    }
+
+    // The stored uploads that name the order or its bill, by kind
+    // ("1" orders, "4" bills, "5" payments), and their text.
+    static std::pair<QMap<QString, int>, QString> uploadsNaming(const QString &orderId, const QString &billNumber)
+    {
+        std::pair<QMap<QString, int>, QString> found;
+        for (const Json &entry : CloudSimProcess::instance().admin("GET", QStringLiteral("receipts/datasync/local-datas"))) {
+            const QString document = QString::fromStdString(entry.value("document", Json()).dump());
+            // The bill is keyed by the payment; it names the order by its number.
+            if (!document.contains(orderId) && (billNumber.isEmpty() || !document.contains(billNumber)))
+                continue;
+            ++found.first[PosJson::toQString(entry.at("key")).section(QLatin1Char('|'), 0, 0)];
+            found.second += document;
+        }
+        return found;
     }
 
     ScopedTestUiHost uiHost;
@@ -588,20 +663,6 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
     const ApiResponse<int> pushed = awaitTask(sync.pushCustomData(
         {SalesOrderLocal::tableName(), ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName()}));
     ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
-    // The stored uploads that name the order or its bill, by kind
-    // ("1" orders, "4" bills, "5" payments), and their text.
-    const auto uploadsNaming = [](const QString &orderId, const QString &billNumber) {
-        std::pair<QMap<QString, int>, QString> found;
-        for (const Json &entry : CloudSimProcess::instance().admin("GET", QStringLiteral("receipts/datasync/local-datas"))) {
-            const QString document = QString::fromStdString(entry.value("document", Json()).dump());
-            // The bill is keyed by the payment; it names the order by its number.
-            if (!document.contains(orderId) && (billNumber.isEmpty() || !document.contains(billNumber)))
-                continue;
-            ++found.first[PosJson::toQString(entry.at("key")).section(QLatin1Char('|'), 0, 0)];
-            found.second += document;
-        }
-        return found;
-    };
     const auto [uploadsByKind, uploaded] = uploadsNaming(orderId, QString::fromStdString(billNumber));
     EXPECT_EQ(uploadsByKind.value(QStringLiteral("1")), 1) << "the order, once";
     EXPECT_EQ(uploadsByKind.value(QStringLiteral("4")), 1) << "its bill, once";
@@ -617,36 +678,12 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
     typeAsScanner(plain);
     ASSERT_TRUE(waitUntil([&] { return liveLines() == 1; }));
     tap(screen()->panel()->actions()->button(QStringLiteral("continue_to_payment")));
-    // The cells may be laid out again once the methods are read: each look
-    // finds the one shown now.
-    const auto cardCell = [&]() -> QWidget * {
-        for (QWidget *cell : window->findChildren<QWidget *>(QStringLiteral("paymentMethodCell")))
-            if (cell->isVisible() && cell->property("ssCode") == QStringLiteral("CARD"))
-                return cell;
-        return nullptr;
-    };
     ASSERT_TRUE(waitUntil([&] { return cardCell() != nullptr; }));
     // Saved unpaid before the payment opened.
     const QString cardOrderId = order().clientOrderMainID.value_or(QString());
     ASSERT_FALSE(cardOrderId.isEmpty());
-    tap(cardCell);
-    // The terminal works on the clock; the approved tender is then confirmed
-    // as a cash one is, and the sale ends on the result page.
-    bool confirmed = false;
-    for (int i = 0; i < 120 && !resultPage(); ++i) {
-        spinUntil([&] { return resultPage() != nullptr; }, 30);
-        const std::shared_ptr<PaymentViewModel> model = ServiceLocator::get<PaymentViewModel>();
-        const bool approved = linkly.ledger().size() == 1 && !model->paymentActivityList.isEmpty()
-                              && model->paymentActivityList.first()->isPending == false;
-        if (approved && !confirmed && paymentScreen() && paymentScreen()->confirmButton()->isVisible()) {
-            tap([&]() -> QWidget * { return paymentScreen()->confirmButton(); });
-            confirmed = true;
-        }
-        if (!resultPage())
-            clock->advance(1000);
-    }
-    ASSERT_NE(resultPage(), nullptr) << "the card sale reached no result page; charges " << linkly.ledger().size()
-                                     << ", confirmed " << confirmed;
+    payByCard(1);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(linkly.ledger().size(), 1) << "one charge";
     const QString cardJob = path(QStringLiteral("printer/job-3.json"));
     for (int i = 0; i < 50 && !QFile::exists(cardJob); ++i) {
@@ -664,6 +701,319 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
     ASSERT_TRUE(awaitTask(sync.pushCustomData(
         {SalesOrderLocal::tableName(), ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName()})).isSuccess());
     EXPECT_EQ(uploadsNaming(cardOrderId, QString()).first.value(QStringLiteral("1")), 1) << "the card order, once";
+}
+
+// The demo's refund and exchange as the manager meets it: a sale of two each
+// of three products, part cash and part card, found again in the order list,
+// one of each refunded or returned, the third one exchanged on the sales
+// screen and the balance given back on the card terminal.
+class HomeDemoRefundTest : public HomeDemoWalkTest {
+protected:
+    SalesOrderPage *ordersPage() const { return qobject_cast<SalesOrderPage *>(window->navigator()->currentPage()); }
+    static std::shared_ptr<SalesOrderController> orders() { return ServiceLocator::find<SalesOrderController>(); }
+
+    // The line's quantity typed on the keypad.
+    void setQuantity(int line, const QString &quantity)
+    {
+        order().orderItemSelectedIndex = line;
+        FakeClock::drainEvents();
+        keys(quantity);
+        tap(keypad()->key(OrderActionWidget::modeLabel("qty")));
+        ASSERT_TRUE(waitUntil([&] {
+            return JsonNumbers::orZero(order().showOrderItemList().at(line)->quantity) == quantity.toDouble();
+        }));
+    }
+
+    // A product of the first category, by a tap on its card.
+    void tapProduct(const QStringList &except, QString *code)
+    {
+        PanelProductWidget *panel = screen()->products();
+        ASSERT_TRUE(waitUntil([&] { return !panel->categoryCards().isEmpty() && panel->categoryCards().first()->isVisible(); }));
+        tap(panel->categoryCards().first());
+        ASSERT_TRUE(waitUntil([&] { return plainCard(except) != nullptr; }));
+        ProductItemCard *card = plainCard(except);
+        *code = card->product()->materialCode.value_or(QString());
+        const qsizetype before = liveLines();
+        tap(card);
+        ASSERT_TRUE(waitUntil([&] { return liveLines() == before + 1; }));
+    }
+
+    // The side menu's "Orders" opens the order list.
+    void openOrders()
+    {
+        ASSERT_TRUE(waitUntil([] { return !AppLoading::isShowing(); }));
+        tap(page()->findChild<QAbstractButton *>(QStringLiteral("menu")));
+        ASSERT_TRUE(waitUntil([&] { return page()->slider() && page()->slider()->entry(QStringLiteral("orders")); }));
+        tap(page()->slider()->entry(QStringLiteral("orders")));
+        ASSERT_TRUE(waitUntil([&] { return ordersPage() && orders() && orders()->state.orderCount.value() > 0; }));
+    }
+
+    // Typed into the list's search field and searched: whether the list
+    // comes to hold just `expected`.
+    bool searchLists(const QString &text, const QStringList &expected)
+    {
+        QLineEdit *field = ordersPage()->screen()->orders()->searchField()->edit();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        tap(ordersPage()->screen()->orders()->searchButton());
+        const std::shared_ptr<SalesOrderController> controller = orders();
+        return waitUntil([&] {
+            QStringList found;
+            for (const SalesOrderMainDTO &listed : controller->state.orders.value())
+                found << listed.clientOrderMainID.value_or(QString());
+            return !AppLoading::isShowing() && controller->state.orderCount.value() == expected.size() && found == expected;
+        });
+    }
+
+    void tapFirstRow()
+    {
+        QListView *list = ordersPage()->screen()->orders()->list();
+        ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() > 0; }));
+        const QRect box = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+        FakeClock::drainEvents();
+        ASSERT_TRUE(waitUntil([&] { return !AppLoading::isShowing() && orders()->state.selectedOrder.value(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            QWidget *content = ordersPage()->screen()->detail()->content();
+            return content && content->findChild<AppButton *>(QStringLiteral("refundOrExchange"));
+        }));
+    }
+
+    void enterRefund()
+    {
+        tap([&]() -> QWidget * {
+            return ordersPage()->screen()->detail()->content()->findChild<AppButton *>(QStringLiteral("refundOrExchange"));
+        });
+        ASSERT_TRUE(waitUntil([&] {
+            return ordersPage()->screen()->refund()->isVisible() && ordersPage()->screen()->refund()->rows().size() == 3;
+        }));
+    }
+
+    // The quantity typed on the refund keypad for the row at `row`.
+    void refundQuantity(int row, const QString &quantity)
+    {
+        RefundWidget *refund = ordersPage()->screen()->refund();
+        tap([&]() -> QWidget * { return refund->rows().value(row); });
+        ASSERT_TRUE(waitUntil([&] { return orders()->state.refundItemIndex.value() == row; }));
+        for (const QChar ch : quantity)
+            tap(refund->keyboard()->key(QString(ch)));
+        tap(refund->keyboard()->key(Texts::lookup(QStringLiteral("ok"))));
+    }
+
+    double refundQuantityOf(int line) const
+    {
+        return orders()->state.selectedOrder.value()->items->at(line).refundQuantity.value_or(0);
+    }
+};
+
+TEST_F(HomeDemoRefundTest, ASaleIsFoundRefundedAndExchangedAndTheCardGetsTheBalance)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    openTheTill(QStringLiteral("manager"));
+    ASSERT_FALSE(HasFatalFailure());
+    // Two each of A (the plain product), B (the carton) and C (from the shelf).
+    scanFirst(demoBarcode("plain"));
+    ASSERT_FALSE(HasFatalFailure());
+    setQuantity(0, QStringLiteral("2"));
+    typeAsScanner(demoBarcode("carton"));
+    ASSERT_TRUE(waitUntil([&] { return liveLines() == 2; }));
+    setQuantity(1, QStringLiteral("2"));
+    QStringList codes;
+    for (const OrderLine &line : order().showOrderItemList())
+        codes << line->materialCode.value_or(QString());
+    QString c;
+    tapProduct(codes, &c);
+    ASSERT_FALSE(HasFatalFailure());
+    setQuantity(2, QStringLiteral("2"));
+    ASSERT_FALSE(HasFatalFailure());
+    codes << c;
+    const CustomerBrief customer = demoCustomer();
+    chooseCustomer(customer);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString itemName = order().showOrderItemList().at(2)->getDisplayMaterialName();
+    const double due = order().totalOfSum.value();
+    ASSERT_GT(due, 20.0);
+
+    // 20 in cash, the rest on the card.
+    linkly.pushOutcome(SimOutcome::approve);
+    tap(screen()->panel()->actions()->button(QStringLiteral("continue_to_payment")));
+    ASSERT_TRUE(waitUntil([&] { return paymentScreen() && paymentScreen()->isVisible() && cardCell(); }));
+    const QString saleId = order().clientOrderMainID.value_or(QString());
+    ASSERT_FALSE(saleId.isEmpty());
+    tap([&] { return paymentScreen()->findChild<AppButton *>(QStringLiteral("payingAmount")); });
+    DigitKeyboard *paying = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        paying = topDialog() ? topDialog()->findChild<DigitKeyboard *>() : nullptr;
+        return paying != nullptr;
+    }));
+    for (const QChar ch : QStringLiteral("20"))
+        tap(paying->key(QString(ch)));
+    tap(paying->key(Texts::lookup(QStringLiteral("ok"))));
+    const std::shared_ptr<PaymentViewModel> payment = ServiceLocator::get<PaymentViewModel>();
+    ASSERT_TRUE(waitUntil([&] { return payment->remainingDue.value() == 20.0 && !topDialog(); }));
+    ASSERT_TRUE(waitUntil([&] { return cashKeyAbove(19.99) != nullptr; }));
+    tap([&]() -> QWidget * { return cashKeyAbove(19.99); });
+    ASSERT_TRUE(waitUntil([&] { return payment->paymentActivityList.size() == 1 && cardCell(); }));
+    payByCard(1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(linkly.ledger().size(), 1);
+    EXPECT_EQ(linkly.ledger().at(0).kind, QStringLiteral("purchase"));
+    EXPECT_EQ(linkly.ledger().at(0).cents, qRound64((due - 20.0) * 100));
+    clock->advance(10'000);
+    ASSERT_TRUE(waitUntil([&] { return resultPage() == nullptr && page() && page()->isVisible(); }));
+    const QString saleCode = sqliteCli(dbFile(), QStringLiteral("SELECT orderCode FROM %1 WHERE clientOrderMainID = '%2'")
+                                                     .arg(SalesOrderLocal::tableName(), saleId))
+                                 .at(0)
+                                 .value("orderCode", std::string())
+                                 .c_str();
+    ASSERT_FALSE(saleCode.isEmpty());
+
+    // In the order list the sale is found by its number, an item's name and
+    // the customer; a text that matches nothing lists nothing.
+    openOrders();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(searchLists(QStringLiteral("no such thing"), {}));
+    for (const QString &text : {saleCode, itemName, customer.cusName.value_or(QString())})
+        EXPECT_TRUE(searchLists(text, {saleId})) << text.toStdString();
+    tapFirstRow();
+    ASSERT_FALSE(HasFatalFailure());
+    enterRefund();
+    ASSERT_FALSE(HasFatalFailure());
+    refundQuantity(0, QStringLiteral("1"));
+    refundQuantity(1, QStringLiteral("1"));
+    refundQuantity(2, QStringLiteral("1"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return refundQuantityOf(0) == 1 && refundQuantityOf(1) == 1 && refundQuantityOf(2) == 1; }));
+    // C goes back with a reason from the sheet.
+    tap([&]() -> QWidget * {
+        QWidget *row = ordersPage()->screen()->refund()->rows().value(2);
+        return row ? row->findChild<QWidget *>(QStringLiteral("reason")) : nullptr;
+    });
+    press(QStringLiteral("choice"));
+    ASSERT_TRUE(waitUntil([&] {
+        return !orders()->state.selectedOrder.value()->items->at(2).rReasonCode.value_or(QString()).isEmpty();
+    }));
+    const QString reasonCode = orders()->state.selectedOrder.value()->items->at(2).rReasonCode.value_or(QString());
+    tap(ordersPage()->screen()->refund()->refundButton());
+
+    // The sales screen takes the refund over; D is added as C's exchange.
+    ASSERT_TRUE(waitUntil([&] { return !ordersPage() && page() && page()->isVisible() && liveLines() == 3; }));
+    for (const OrderLine &line : order().showOrderItemList())
+        EXPECT_DOUBLE_EQ(JsonNumbers::orZero(line->quantity), -1.0);
+    const double refunded = order().totalOfSum.value();
+    QString d;
+    tapProduct(codes, &d);
+    ASSERT_FALSE(HasFatalFailure());
+    // The total follows the added line once the order is priced again.
+    ASSERT_TRUE(waitUntil([&] {
+        const double added = JsonNumbers::orZero(order().showOrderItemList().at(3)->fAmount);
+        return added > 0 && std::abs(order().totalOfSum.value() - (refunded + added)) < 0.005;
+    }));
+    const double net = order().totalOfSum.value();
+    ASSERT_LT(net, 0.0) << "D costs less than what goes back";
+
+    // The net refund goes to the card.
+    linkly.pushOutcome(SimOutcome::approve);
+    tap(screen()->panel()->actions()->button(QStringLiteral("continue_to_payment")));
+    ASSERT_TRUE(waitUntil([&] { return paymentScreen() && paymentScreen()->isVisible() && cardCell(); }));
+    payByCard(2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(linkly.ledger().size(), 2);
+    EXPECT_EQ(linkly.ledger().at(1).kind, QStringLiteral("refund"));
+    EXPECT_EQ(linkly.ledger().at(1).cents, qRound64(-net * 100));
+    clock->advance(10'000);
+    ASSERT_TRUE(waitUntil([&] { return resultPage() == nullptr && page() && page()->isVisible(); }));
+    const Json refunds = sqliteCli(dbFile(), QStringLiteral("SELECT clientOrderMainID, orderCode FROM %1 WHERE referMainCode = '%2'")
+                                                 .arg(SalesOrderLocal::tableName(), saleCode));
+    ASSERT_EQ(refunds.size(), 1u) << "one refund order";
+    const QString refundId = QString::fromStdString(refunds.at(0).value("clientOrderMainID", std::string()));
+    const Json refundBills = sqliteCli(dbFile(), QStringLiteral("SELECT needBillCode FROM %1 WHERE referMainCode = '%2'")
+                                                     .arg(ArNeedBillLocal::tableName(),
+                                                          QString::fromStdString(refunds.at(0).value("orderCode", std::string()))));
+    ASSERT_EQ(refundBills.size(), 1u) << "one refund bill";
+    const QString refundBill = QString::fromStdString(refundBills.at(0).value("needBillCode", std::string()));
+    // The sale's lines count their returned units.
+    const Json returned = sqliteCli(
+        dbFile(), QStringLiteral("SELECT json_extract(j.value, '$.eReturnStockQuantity') AS returned FROM %1, "
+                                 "json_each(json_extract(jsonContent, '$.items')) j WHERE clientOrderMainID = '%2'")
+                      .arg(SalesOrderLocal::tableName(), saleId));
+    EXPECT_EQ(returned, Json::parse(R"([{"returned":1.0},{"returned":1.0},{"returned":1.0}])")) << returned.dump();
+
+    // After the next push the cloud holds the refund order, its bill and
+    // payment, the refund's activity and transaction, and the sale with its
+    // returned quantities, each once.
+    ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
+    DataBaseSyncXService sync;
+    const ApiResponse<int> pushed = awaitTask(sync.pushCustomData(
+        {SalesOrderLocal::tableName(), ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName(),
+         QStringLiteral("eft_channel_payment_activity"), QStringLiteral("eft_channel_payment_transaction")}));
+    ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+    CloudSimProcess &sim = CloudSimProcess::instance();
+    const auto rowsWhere = [&](const char *collection, const char *field, const QString &value) {
+        QList<Json> found;
+        for (const Json &row : sim.admin("GET", QStringLiteral("rows/") + QLatin1String(collection)))
+            if (PosJson::toQString(row.value(field, Json(""))) == value)
+                found.append(row);
+        return found;
+    };
+    const QList<Json> cloudRefund = rowsWhere("sales-orders", "clientOrderMainID", refundId);
+    ASSERT_EQ(cloudRefund.size(), 1);
+    const Json refundLines = cloudRefund.at(0).value("items", Json::array());
+    ASSERT_EQ(refundLines.size(), 4u) << refundLines.dump(1);
+    for (int line = 0; line < 3; ++line) {
+        EXPECT_EQ(refundLines.at(line).value("referSubID", Json()), Json(line + 1)) << line;
+        EXPECT_EQ(refundLines.at(line).value("quantity", Json()).get<double>(), -1.0) << line;
+        EXPECT_EQ(PosJson::toQString(refundLines.at(line).value("materialCode", Json(""))), codes.at(line)) << line;
+    }
+    EXPECT_EQ(PosJson::toQString(refundLines.at(2).value("rReasonCode", Json(""))), reasonCode);
+    EXPECT_FALSE(PosJson::toQString(refundLines.at(2).value("returnReason", Json(""))).isEmpty());
+    EXPECT_EQ(PosJson::toQString(refundLines.at(3).value("materialCode", Json(""))), d);
+    EXPECT_EQ(refundLines.at(3).value("quantity", Json()).get<double>(), 1.0);
+    const auto [refundUploads, refundText] = uploadsNaming(refundId, refundBill);
+    EXPECT_EQ(refundUploads.value(QStringLiteral("1")), 1) << "the refund order, once";
+    EXPECT_EQ(refundUploads.value(QStringLiteral("4")), 1) << "its bill, once";
+    EXPECT_EQ(refundUploads.value(QStringLiteral("5")), 1) << "its payment, once";
+    const QList<Json> refundActivities = rowsWhere("eft-activities", "orderNo", refundId);
+    ASSERT_EQ(refundActivities.size(), 1);
+    EXPECT_NEAR(refundActivities.at(0).value("amount", Json(0.0)).get<double>(), net, 0.005);
+    // Against the sale's card payment, named by the sale's bill.
+    const Json saleBills = sqliteCli(dbFile(), QStringLiteral("SELECT needBillCode FROM %1 WHERE referMainCode = '%2'")
+                                                   .arg(ArNeedBillLocal::tableName(), saleCode));
+    ASSERT_EQ(saleBills.size(), 1u);
+    EXPECT_EQ(refundActivities.at(0).value("originalOrderNo", Json()), saleBills.at(0).at("needBillCode"));
+    const QList<Json> refundTransactions = rowsWhere("eft-transactions", "orderNo", refundId);
+    ASSERT_EQ(refundTransactions.size(), 1);
+    EXPECT_EQ(refundTransactions.at(0).value("isRefund", Json()), Json(1));
+    EXPECT_NEAR(refundTransactions.at(0).value("baseAmount", Json(0.0)).get<double>(), -net, 0.005);
+    const QList<Json> cloudSale = rowsWhere("sales-orders", "clientOrderMainID", saleId);
+    ASSERT_EQ(cloudSale.size(), 1);
+    const Json soldLines = cloudSale.at(0).value("items", Json::array());
+    ASSERT_EQ(soldLines.size(), 3u);
+    for (int line = 0; line < 3; ++line)
+        EXPECT_EQ(soldLines.at(line).value("eReturnStockQuantity", Json()), Json(1.0)) << line << soldLines.at(line).dump(1);
+    EXPECT_EQ(uploadsNaming(saleId, QString()).first.value(QStringLiteral("1")), 1) << "the sale, once";
+
+    // Opened again, the sale gives back only A's second unit: two are refused
+    // with the message, one is taken.
+    openOrders();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(searchLists(saleCode, {saleId}));
+    tapFirstRow();
+    ASSERT_FALSE(HasFatalFailure());
+    enterRefund();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(ordersPage()->screen()->refund()->rows().at(row)->findChild<QLabel *>(QStringLiteral("refunded"))) << row;
+    refundQuantity(0, QStringLiteral("2"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(message(), Texts::lookup(QStringLiteral("refund_qty_not_returnable")).replace(QStringLiteral("%s"), QStringLiteral("2")));
+    press(QStringLiteral("confirm"));
+    EXPECT_EQ(refundQuantityOf(0), 0.0);
+    refundQuantity(0, QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([&] { return refundQuantityOf(0) == 1.0; }));
+    EXPECT_EQ(linkly.ledger().size(), 2) << "no further card transaction";
 }
 
 } // namespace home_newcomer_sale_test
