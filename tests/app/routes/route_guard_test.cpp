@@ -166,6 +166,12 @@ TEST_F(RouteGuardTest, EachOpeningLandsWhereTheGuardSays)
         m_options->authSettings.userFunctions = c.functions;
         navigator()->offAll(startRoute);
         FakeClock::drainEvents();
+        // What the page of the case before said at its own start is closed
+        // with it: a page that loads may say its load failed here.
+        for (OverlayEntry *entry : m_window->findChildren<OverlayEntry *>())
+            if (!entry->isFinished())
+                entry->finish();
+        FakeClock::drainEvents();
         bound.clear();
 
         navigator()->pushNamed(RouteSettings{QString::fromLatin1(c.route), c.arguments});

@@ -135,6 +135,20 @@ protected:
         ASSERT_TRUE(signIn.value().isSuccess()) << signIn.value().message.toStdString();
     }
 
+    // A signed-in cashier on the main frame, its side menu open.
+    HomePage *openSalesMenu()
+    {
+        pullPeople();
+        signInCashier();
+        m_config->initialDataLoaded = true;
+        navigator()->offAll(AppRoutes::tabs, FromLockArgs{});
+        auto *sales = current<HomePage>();
+        EXPECT_NE(sales, nullptr);
+        if (sales)
+            sales->drawer()->openDrawer();
+        return sales;
+    }
+
     // A first complete load: the completion flag and the table versions.
     void loadOnce()
     {
@@ -473,13 +487,8 @@ TEST_F(FrameworkViewsTest, TakingsWithUnpaidOrdersAsksFirstAndNoStops)
 // declaration first, then signed out.
 TEST_F(FrameworkViewsTest, TheMenuOfTheMainFrameSignsOutThroughTheClosingDeclaration)
 {
-    pullPeople();
-    signInCashier();
-    m_config->initialDataLoaded = true;
-    navigator()->offAll(AppRoutes::tabs, FromLockArgs{});
-    auto *sales = current<HomePage>();
+    HomePage *sales = openSalesMenu();
     ASSERT_NE(sales, nullptr);
-    sales->drawer()->openDrawer();
     ASSERT_NE(sales->slider(), nullptr);
     EXPECT_EQ(sales->drawer()->content()->width(), DrawerHost::drawerWidth);
     sales->slider()->entry(QStringLiteral("exit"))->trigger();
@@ -500,13 +509,8 @@ TEST_F(FrameworkViewsTest, TheMenuOfTheMainFrameSignsOutThroughTheClosingDeclara
 // screen, as the screen's own "Orders" button does.
 TEST_F(FrameworkViewsTest, TheMenusOrderListHandsItsRefundToTheSalesScreen)
 {
-    pullPeople();
-    signInCashier();
-    m_config->initialDataLoaded = true;
-    navigator()->offAll(AppRoutes::tabs, FromLockArgs{});
-    auto *sales = current<HomePage>();
+    HomePage *sales = openSalesMenu();
     ASSERT_NE(sales, nullptr);
-    sales->drawer()->openDrawer();
     sales->slider()->entry(QStringLiteral("orders"))->trigger();
     ASSERT_TRUE(spinUntil([&] { return navigator()->routeNames().endsWith(QStringLiteral("/sales")); }));
     const auto list = ServiceLocator::find<SalesOrderController>();
