@@ -245,8 +245,6 @@ QCoro::Task<bool> ConfigurationController::refreshSalesChannel()
 {
     if (state.selectedDeptCode.isEmpty())
         co_return false;
-    ++state.salesChannelVersion;
-    --state.salesChannelVersion;
     state.salesChannels.clear();
     state.selectedChannels.clear();
     for (const DeptBrief &dept : m_depts) {

@@ -39,7 +39,6 @@ struct ConfigurationState {
     // "id" as value, "label" as label.
     QList<ConfigurationChoice> salesChannels;
     QList<ConfigurationChoice> selectedChannels;
-    int salesChannelVersion = 0;
     QList<ConfigurationChoice> serverNodeItems;
     QString serverNodeDeviceId;
     bool allowLocalCache = true;

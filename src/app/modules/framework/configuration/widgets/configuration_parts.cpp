@@ -8,6 +8,8 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <optional>
+
 QComboBox *ConfigurationParts::choiceBox(const char *name, const QList<ConfigurationChoice> &items,
                                          const QString &current, std::function<void(const QString &)> chosen,
                                          QWidget *parent)
@@ -39,29 +41,33 @@ QFrame *ConfigurationParts::divider(QWidget *parent)
     return line;
 }
 
-AppButton *ConfigurationParts::button(Buttons kind, const QString &text, const char *name, std::function<void()> pressed,
-                                      QWidget *parent)
+namespace {
+
+AppButton *partButton(Buttons kind, const QString &text, const char *name, std::function<void()> pressed,
+                      QWidget *parent, qreal height, std::optional<QMargins> padding)
 {
     AppButtonSettings settings;
     settings.text = text;
     settings.radius = 8;
-    settings.height = 40;
-    settings.padding = QMargins(16, 0, 16, 0);
+    settings.height = height;
+    if (padding)
+        settings.padding = *padding;
     settings.onPressed = std::move(pressed);
-    auto *b = new AppButton(kind, settings, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
+    auto *button = new AppButton(kind, settings, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+} // namespace
+
+AppButton *ConfigurationParts::button(Buttons kind, const QString &text, const char *name, std::function<void()> pressed,
+                                      QWidget *parent)
+{
+    return partButton(kind, text, name, std::move(pressed), parent, 40, QMargins(16, 0, 16, 0));
 }
 
 AppButton *ConfigurationParts::footerButton(Buttons kind, const char *key, std::function<void()> pressed,
                                             QWidget *parent)
 {
-    AppButtonSettings settings;
-    settings.text = Texts::lookup(key);
-    settings.radius = 8;
-    settings.height = 44;
-    settings.onPressed = std::move(pressed);
-    auto *button = new AppButton(kind, settings, parent);
-    button->setObjectName(QString::fromLatin1(key));
-    return button;
+    return partButton(kind, Texts::lookup(key), key, std::move(pressed), parent, 44, std::nullopt);
 }
