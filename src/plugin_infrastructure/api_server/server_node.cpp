@@ -243,7 +243,9 @@ void ServerNode::registerHandlers(const std::vector<std::shared_ptr<BaseApiHandl
         // than listen(), which keeps the reason of a failed bind to itself.
         auto tcp = std::make_unique<QSslServer>();
         tcp->setSslConfiguration(tls);
-        if (!tcp->listen(QHostAddress::AnyIPv4, m_settings.port))
+        const bool bound = m_settings.listeningSocket >= 0 ? tcp->setSocketDescriptor(m_settings.listeningSocket)
+                                                            : tcp->listen(QHostAddress::AnyIPv4, m_settings.port);
+        if (!bound)
             throw PosError(QStringLiteral("cannot listen on port %1: %2")
                                .arg(m_settings.port)
                                .arg(tcp->errorString()));

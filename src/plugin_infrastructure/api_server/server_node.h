@@ -27,6 +27,9 @@ struct ServerNodeSettings {
     // Browser origins allowed to call the node; empty sends no cross-origin
     // headers at all.
     QStringList allowedOrigins = QStringList();
+    // A socket already listening on `port` that the node takes over instead
+    // of binding one; -1 binds.
+    qintptr listeningSocket = -1;
 };
 
 // Owns the "/api" router: the given handlers' routes in list order, then the

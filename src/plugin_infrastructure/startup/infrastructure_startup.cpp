@@ -159,6 +159,8 @@ bool s_serverNodeApiRegistered = false;
 // The port asked for: a node started on 0 listens on a port of the system's choice.
 quint16 s_serverNodeRequestedPort = 0;
 std::unique_ptr<ServerNode> s_serverNode;
+// The port and the socket handed over; the next node on that port owns it.
+std::optional<std::pair<quint16, qintptr>> s_handedOverListener;
 
 } // namespace
 
@@ -171,6 +173,10 @@ void InfrastructureStartup::registerServerNodeApi(quint16 port)
     s_serverNodeRequestedPort = port;
     ServerNodeSettings settings;
     settings.port = port;
+    if (s_handedOverListener && s_handedOverListener->first == port) {
+        settings.listeningSocket = s_handedOverListener->second;
+        s_handedOverListener.reset();
+    }
     try {
         // The first start as the node is its set-up: the identity is made then.
         NodeIdentity identity = NodeIdentity::loadOrCreate(SecretStore::instance());
@@ -186,6 +192,11 @@ void InfrastructureStartup::registerServerNodeApi(quint16 port)
         {std::make_shared<PrintApiHandler>(), std::make_shared<SequenceApiHandler>(),
          std::make_shared<PriceCalculatorApiHandler>(), std::make_shared<SellPromotionApiHandler>(),
          std::make_shared<DataServiceApiHandler>()});
+}
+
+void InfrastructureStartup::handOverNodeListener(quint16 port, qintptr descriptor)
+{
+    s_handedOverListener.emplace(port, descriptor);
 }
 
 void InfrastructureStartup::stopServerNodeApi()
@@ -224,4 +235,5 @@ void InfrastructureStartup::resetServerNodeForTests()
 {
     s_serverNode.reset();
     s_serverNodeApiRegistered = false;
+    s_handedOverListener.reset();
 }

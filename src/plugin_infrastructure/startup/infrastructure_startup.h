@@ -42,6 +42,10 @@ public:
     // TLS identity and credential come from the SecretStore, made there on
     // the first start.
     static void registerServerNodeApi(quint16 port = 19527);
+    // A socket that whoever started the process bound and keeps listening
+    // on `port`: a node started on that port takes it over instead of
+    // binding, so the port is never free in between.
+    static void handOverNodeListener(quint16 port, qintptr descriptor);
     // Stops the node at once and clears the once-flag, so that the next
     // registerServerNodeApi starts it again.
     static void stopServerNodeApi();

@@ -14,6 +14,7 @@
 //    "ip", "port" (node), "node" (client: the machine id of its node), "pairing" (client)}
 //        -> {"closed": the dialog closed, "messages": [...]}
 //   {"do": "export", "dept", "user", "password"} -> {"text": the node's pairing text}
+//   {"do": "hold port"}                        -> {"port"}: a listening socket kept for the node
 //   {"do": "listening"}                        -> {"port": the node's port, 0 when none}
 //   {"do": "pull"}                             -> {"code"}: the department's data from the cloud
 //   {"do": "search", "text"}                   -> {"code", "message", "materialCodes": [...]}
@@ -35,6 +36,7 @@
 #include "startup/application_parts.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
+#include "support/held_node_port.h"
 #include "utils/text_tables.h"
 #include "windows_system_info/windows_unique_id.h"
 
@@ -182,6 +184,8 @@ QCoro::Task<Json> run(Terminal terminal, Json command)
         answer["messages"] = messages;
         co_return answer;
     }
+    if (what == QLatin1String("hold port"))
+        co_return Json{{"port", holdNodePort()}};
     if (what == QLatin1String("listening"))
         co_return Json{{"port", InfrastructureStartup::serverNodePort()}};
     if (what == QLatin1String("pull")) {

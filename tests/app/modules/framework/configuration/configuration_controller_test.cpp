@@ -33,6 +33,7 @@
 #include "modules/sale/home/home_controller.h"
 #include "startup/infrastructure_startup.h"
 #include "support/event_loop_wait.h"
+#include "support/held_node_port.h"
 #include "support/log_capture.h"
 #include "support/smtp_sink.h"
 #include "support/sqlite_cli.h"
@@ -1202,7 +1203,7 @@ TEST_F(ConfigurationControllerTest, TheNodeListensOnItsRegisteredPortUntilItsRol
     };
     ConfigurationController &screen = loaded(true);
     verifyAs("cashier1");
-    const quint16 port = MachineRows::freePort();
+    const quint16 port = holdNodePort();
     dialogs->onRegistration = [port](ConfigurationController *c) -> QCoro::Task<> {
         c->state.machineId = QStringLiteral("T09");
         c->texts.machineIP.clear();
@@ -1233,7 +1234,7 @@ TEST_F(ConfigurationControllerTest, TheNodeListensOnItsRegisteredPortUntilItsRol
     EXPECT_FALSE(settingsFile().contains(credential.toUtf8()));
 
     // A new port: the node moves there.
-    const quint16 moved = MachineRows::freePort();
+    const quint16 moved = holdNodePort();
     screen.texts.machinePort = QString::number(moved);
     ASSERT_TRUE(awaitTask(screen.save()));
     ASSERT_TRUE(spinUntil([moved] { return InfrastructureStartup::serverNodePort() == moved; }));

@@ -105,8 +105,9 @@ TEST_F(ConfigurationNodeRoleTest, AClientPairedWithTheNodeReadsThroughItUntilThe
     DriverTerminal b(path(QStringLiteral("b")), sim());
     ASSERT_TRUE(a.started && b.started);
 
-    // A: the node, on a free port, with the department's data.
-    const quint16 port = MachineRows::freePort();
+    // A: the node, on a port its process holds from now on, with the department's data.
+    const quint16 port = a.send(Json{{"do", "hold port"}}).value("port", quint16(0));
+    ASSERT_NE(port, 0);
     Json asNode = registration("NODE-A", "node");
     asNode["ip"] = "127.0.0.1";
     asNode["port"] = std::to_string(port);

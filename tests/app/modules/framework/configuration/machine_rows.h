@@ -2,8 +2,6 @@
 
 #include "support/cloud_sim/cloud_sim_fixture.h"
 
-#include <QTcpServer>
-
 // The simulator's machine rows as the registration tests read and seed them.
 namespace MachineRows {
 
@@ -21,14 +19,6 @@ inline Json row(const CloudSimProcess &sim, const char *machineID)
         if (machine.value("machineID", Json()) == Json(machineID))
             return machine;
     return Json();
-}
-
-// A port no one listens on now, for a node to register.
-inline quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
 }
 
 } // namespace MachineRows
