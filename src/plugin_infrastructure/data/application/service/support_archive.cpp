@@ -140,9 +140,11 @@ QCoro::Task<std::optional<Archive>> database(DbDataProvider &provider, QString f
 {
     const QString name = provider.dbName();
     const QString dbFile = name + QStringLiteral(".db");
-    const QString live = AppFolders::join(
-        AppFolders::join(AppFolders::localApplicationData(), name, QStringLiteral("Database")),
-        dbFile);
+    const QString databaseFolder =
+        AppFolders::join(AppFolders::localApplicationData(), name, QStringLiteral("Database"));
+    // The folder is there afterwards, as the database's own path makes it.
+    QDir().mkpath(databaseFolder);
+    const QString live = AppFolders::join(databaseFolder, dbFile);
     if (!QFileInfo::exists(live))
         co_return std::nullopt;
 

@@ -32,8 +32,8 @@ QByteArray zip(const QList<Entry> &entries);
 // A consistent copy of the provider's open database, taken on its worker
 // into an owner-only temporary file, as the entry "db/<name>.db". The copy's
 // registered secret columns (password forms, PINs, tokens) are null. Nothing
-// when the database file does not exist. The copy is removed again, also on
-// failure. Throws PosError.
+// when the database file does not exist (its folder is made all the same).
+// The copy is removed again, also on failure. Throws PosError.
 [[nodiscard]] QCoro::Task<std::optional<Archive>> database(DbDataProvider &provider,
                                                            QString fileName);
 

@@ -40,7 +40,9 @@
 #include "support/zip_entries.h"
 #include "utils/text_tables.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <QSslSocket>
@@ -1067,6 +1069,30 @@ TEST_F(ConfigurationControllerTest, SupportUploadsMailTheZippedDatabaseAndLogsOn
     EXPECT_TRUE(names.contains(QStringLiteral("logs/payment_logs.zip"))) << names.join(' ').toStdString();
     EXPECT_FALSE(names.filter(QRegularExpression(QStringLiteral("^logs/\\d{4}-\\d{2}-\\d{2}\\.log$"))).isEmpty())
         << names.join(' ').toStdString();
+}
+
+TEST_F(ConfigurationControllerTest, PushDbWithoutADatabaseFileSaysSoAndMailsNothing)
+{
+    store(baseRecord());
+    ConfigurationController &screen = loaded();
+    SmtpTestRelay relay = startSmtpTestRelay(path(QStringLiteral("mail")));
+    ServiceLocator::put<MailService>(std::make_shared<MailService>(relay.settings));
+    SecretStore::instance().write(QString::fromLatin1(SupportRecipients::addressKey),
+                                  QStringLiteral("desk@vendor.example"));
+    // The file and its folder are gone, the connections closed.
+    DbDataProvider::resetForTests();
+    const QString folder = QFileInfo(dbFile()).absolutePath();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    dialogs->shown.clear();
+    awaitTask(screen.pushDBToSupport());
+    ServiceLocator::remove<MailService>();
+    EXPECT_EQ(dialogs->shown, (QStringList{QStringLiteral("loading on"), QStringLiteral("loading off"),
+                                           message("db_not_initialized")}));
+    EXPECT_TRUE(relay.sink->messages().isEmpty());
+    // The folder is made all the same; no database file is.
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(QFileInfo::exists(dbFile()));
 }
 
 TEST_F(ConfigurationControllerTest, ClearingTheCacheNamesTheWaitingRowsWhichTheRebuildKeeps)
