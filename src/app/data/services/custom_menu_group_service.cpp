@@ -202,11 +202,32 @@ QCoro::Task<ApiResponse<BooleanResult>>
 CustomMenuGroupService::saveCustomMenu(SaveCustomMenuRequest request)
 {
     try {
+        if (getProviderType(std::nullopt) == ProviderTypes::local) {
+            // The action's own work, without the JSON form of a thousand
+            // buttons that the handler would only read back.
+            auto saving = saveInOwnDatabase(std::move(request));
+            co_await saving;
+            BooleanResult done;
+            done.result = true;
+            co_return ApiResponse<BooleanResult>::success(std::move(done));
+        }
         auto task = commonActionAsync<BooleanResult>(saveAction, request, &BooleanResult::fromJson);
         co_return co_await task;
     } catch (const std::exception &e) {
         co_return ApiResponse<BooleanResult>::failure(e);
     }
+}
+
+QCoro::Task<> CustomMenuGroupService::saveInOwnDatabase(SaveCustomMenuRequest request)
+{
+    if (!request.group)
+        throw PosError(QStringLiteral("group is required"));
+    const QString now = TimeText::nowLocalText();
+    auto saving = dbDataProvider().runInTransaction<bool>([request, now](SqliteConnection &connection) {
+        saveOnConnection(connection, request, now);
+        return true;
+    });
+    co_await saving;
 }
 
 void CustomMenuGroupService::saveOnConnection(SqliteConnection &connection,
@@ -254,11 +275,13 @@ void CustomMenuGroupService::saveOnConnection(SqliteConnection &connection,
     // The group's buttons are all gone, so their numbers cannot collide; one
     // prepared statement serves every button.
     DbOperations::BatchInserter buttons(connection, itemTable);
+    // The columns are matched once for all buttons, not for each.
+    const RecordRows::RowMaker<CustomMenuItemDTO> rowOf(CustomMenuItemDTO::tableDefine());
     qint64 number = 0;
     for (CustomMenuItemDTO button : group.items.value_or(QList<CustomMenuItemDTO>())) {
         button.groupSubID = ++number;
         button.clientGroupID = id;
-        buttons.insert(RecordRows::toRow(button));
+        buttons.insert(rowOf(button));
     }
 }
 
@@ -267,14 +290,7 @@ CustomMenuGroupService::_serverNodeSave(SaveCustomMenuRequest request)
 {
     using Answer = ApiResponse<ActionData>;
     try {
-        if (!request.group)
-            throw PosError(QStringLiteral("group is required"));
-        const QString now = TimeText::nowLocalText();
-        auto saving = dbDataProvider().runInTransaction<bool>(
-            [request, now](SqliteConnection &connection) {
-                saveOnConnection(connection, request, now);
-                return true;
-            });
+        auto saving = saveInOwnDatabase(std::move(request));
         co_await saving;
         BooleanResult done;
         done.result = true;

@@ -74,6 +74,8 @@ public:
 
 private:
     [[nodiscard]] QCoro::Task<ApiResponse<BooleanResult>> saveCustomMenu(SaveCustomMenuRequest request);
+    // The save in this terminal's own database, in one transaction. Throws.
+    [[nodiscard]] static QCoro::Task<> saveInOwnDatabase(SaveCustomMenuRequest request);
 };
 
 extern template class RecordSchema<SaveCustomMenuRequest>;
