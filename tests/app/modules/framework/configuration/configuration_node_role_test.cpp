@@ -50,6 +50,20 @@ public:
     }
     QByteArray log() const { return m_log; }
     QString dbFile() const { return QDir(m_folder).filePath(QStringLiteral("localappdata/tesvar/Database/tesvar.db")); }
+    // The tables of the terminal's database file that hold rows, but for the
+    // table versions the start-up writes.
+    QStringList tablesWithRows() const
+    {
+        QStringList counts;
+        for (const Json &table : sqliteCli(dbFile(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                                    "AND name NOT LIKE 'sqlite%' AND name <> 'gy_dbversion'")))
+            counts << QStringLiteral("SELECT '%1' AS name FROM \"%1\" GROUP BY 1").arg(PosJson::toQString(table.at("name")));
+        QStringList names;
+        if (!counts.isEmpty())
+            for (const Json &row : sqliteCli(dbFile(), counts.join(QStringLiteral(" UNION ALL "))))
+                names << PosJson::toQString(row.at("name"));
+        return names;
+    }
 
     bool started = false;
 
@@ -142,13 +156,15 @@ TEST_F(ConfigurationNodeRoleTest, AClientPairedWithTheNodeReadsThroughItUntilThe
     const Json found = b.send(Json{{"do", "search"}, {"text", "a"}});
     ASSERT_EQ(found.at("code"), Json("1000")) << found.dump();
     EXPECT_FALSE(found.at("materialCodes").empty());
-    EXPECT_EQ(sqliteCount(b.dbFile(), QStringLiteral("gy_material")), 0);
     const Json cashier = demoUser(QStringLiteral("D001"));
     const Json signedIn = b.send(Json{{"do", "pin"}, {"user", "cashier1"}, {"pin", cashier.at("pin")}});
     EXPECT_EQ(signedIn.at("code"), Json("1000")) << signedIn.dump();
     for (const char *served : {"POST /api/gy-material/data-service/raw/query-list 200",
                                "GET /api/gy-deptuser/data-service/parents/D001/cashier1 200"})
         EXPECT_TRUE(a.log().contains(served)) << served << "\n" << a.log().right(3000).toStdString();
+    // B's file is the one every start-up opens; B writes nothing into it. A holds the data.
+    EXPECT_EQ(b.tablesWithRows(), QStringList());
+    EXPECT_TRUE(a.tablesWithRows().contains(QStringLiteral("gy_material")));
 
     // A switches the role off: its listener stops, B's next request fails.
     const Json neither = a.send(registration("NODE-A", "none"));
