@@ -202,15 +202,6 @@ QCoro::Task<ApiResponse<BooleanResult>>
 CustomMenuGroupService::saveCustomMenu(SaveCustomMenuRequest request)
 {
     try {
-        if (getProviderType(std::nullopt) == ProviderTypes::local) {
-            // The action's own work, without the JSON form of a thousand
-            // buttons that the handler would only read back.
-            auto saving = saveInOwnDatabase(std::move(request));
-            co_await saving;
-            BooleanResult done;
-            done.result = true;
-            co_return ApiResponse<BooleanResult>::success(std::move(done));
-        }
         auto task = commonActionAsync<BooleanResult>(saveAction, request, &BooleanResult::fromJson);
         co_return co_await task;
     } catch (const std::exception &e) {
