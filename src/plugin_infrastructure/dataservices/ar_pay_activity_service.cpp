@@ -1,6 +1,7 @@
 #include "ar_pay_activity_service.h"
 
 #include "common/pos_error.h"
+#include "data/business/sales_payment_item_local.h"
 #include "provider/db_operations.h"
 #include "provider/restful_data_provider.h"
 #include "utils/number_extensions.h"
@@ -201,6 +202,49 @@ ArPayActivityService::queryPaymentActivitiesOfBills(QString deptCode, QStringLis
         row = next;
     }
     co_return byBill;
+}
+
+ArPayActivityService::StoredItems
+ArPayActivityService::storedItemsOfBills(SqliteConnection &connection, const SqlStatement &bills)
+{
+    StoredItems found;
+    // Several bills of one code share its payments, as the document read has it.
+    const QString sql =
+        QStringLiteral(
+            "WITH bills AS MATERIALIZED (SELECT DISTINCT deptCode, needBillCode FROM (%1)) "
+            "SELECT i.deptCode, i.needBillCode, i.ssCode, i.ssName, i.payAmount, i.paymentFlag, "
+            "i.needsDocument, i.requestID FROM bills b JOIN %2 i ON i.deptCode = b.deptCode AND "
+            "i.needBillCode = b.needBillCode JOIN %3 p ON p.requestID = i.requestID "
+            "WHERE IFNULL(p.buzType, 0) <> ? AND (i.needsDocument = 1 OR i.payAmount IS NULL OR "
+            "i.payAmount <> 0) ORDER BY p.operateAt DESC, p.rowid, i.lineNo")
+            .arg(bills.sql, SalesPaymentItemLocal::tableName(), SalesPaymentLocal::tableName());
+    SqlArgs args = bills.args;
+    args.append(Json(creditSaleBuzType));
+    const auto textAt = [](const SqliteStatement &row, int column) -> std::optional<QString> {
+        const std::optional<std::string_view> text = row.columnText(column);
+        if (!text)
+            return std::nullopt;
+        return QString::fromUtf8(text->data(), qsizetype(text->size()));
+    };
+    DbOperations::forEachStatementRow(connection, sql, args, [&](SqliteStatement &row) {
+        BillKey bill{textAt(row, 0).value_or(QString()), textAt(row, 1).value_or(QString())};
+        if (row.column(6) == Json(1)) {
+            found.fromDocuments.insert(std::move(bill));
+            return true;
+        }
+        ArPayActivityBrief activity;
+        activity.ssCode = textAt(row, 2);
+        activity.ssName = textAt(row, 3);
+        // Only numbers are here: an item of another kind is read from its document.
+        activity.payAmount = JsonNumber::fromJson(row.column(4));
+        activity.paymentFlag = JsonNumber::fromJson(row.column(5));
+        activity.requestID = textAt(row, 7);
+        found.activities[bill].append(std::move(activity));
+        return true;
+    });
+    for (const BillKey &bill : std::as_const(found.fromDocuments))
+        found.activities.remove(bill);
+    return found;
 }
 
 QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>>
