@@ -151,7 +151,7 @@ std::optional<QString> textAt(const SqliteStatement &row, int column)
     const Json value = row.column(column);
     if (value.is_null())
         return std::nullopt;
-    throw PosError(QStringLiteral("%1 of a stored bill is not a text").arg(column));
+    throw PosError(QStringLiteral("column %1 of a stored bill is not a text").arg(column));
 }
 
 template<typename T> std::optional<T> numberAt(const SqliteStatement &row, int column)
