@@ -168,6 +168,40 @@ template<typename T> std::optional<T> numberAt(const SqliteStatement &row, int c
     throw PosError(QStringLiteral("column %1 of a stored bill is not a number").arg(column));
 }
 
+// The department and code of the bills the conditions pick, for the read of
+// their payment items.
+SqlStatement pickedBills(const SqlStatement &conditions)
+{
+    return {QStringLiteral("SELECT deptCode, needBillCode FROM %1 WHERE billAmount IS NOT NULL "
+                           "AND %2")
+                .arg(ArNeedBillLocal::tableName(), conditions.sql),
+            conditions.args};
+}
+
+// Gives each bill its stored items' activities; answers the bills whose
+// activities are to be read from their payments' documents instead.
+QList<qsizetype> withStoredItems(QList<ArNeedBillDTO> &bills,
+                                 const ArPayActivityService::StoredItems &items)
+{
+    QList<qsizetype> fromDocuments;
+    for (qsizetype at = 0; at < bills.size(); ++at) {
+        ArNeedBillDTO &bill = bills[at];
+        const ArPayActivityService::BillKey key{bill.deptCode.value_or(QString()),
+                                                bill.needBillCode.value_or(QString())};
+        // A list of its own is merged with the stored one, which the
+        // documents' read serves.
+        if ((bill.payActivities && !bill.payActivities->isEmpty()) ||
+            items.fromDocuments.contains(key)) {
+            fromDocuments.append(at);
+            continue;
+        }
+        const auto stored = items.activities.constFind(key);
+        if (stored != items.activities.cend())
+            bill.payActivities = *stored;
+    }
+    return fromDocuments;
+}
+
 struct LeanTotals {
     QList<ArNeedBillDTO> bills;
     // The bills whose activities are read from their payments' documents.
@@ -204,29 +238,9 @@ LeanTotals readLeanTotals(SqliteConnection &connection, const SqlStatement &cond
             read.bills.append(std::move(bill));
             return true;
         });
-    if (!withPayments)
-        return read;
-    const SqlStatement picked{QStringLiteral("SELECT deptCode, needBillCode FROM %1 WHERE "
-                                             "billAmount IS NOT NULL AND %2")
-                                  .arg(ArNeedBillLocal::tableName(), conditions.sql),
-                              conditions.args};
-    ArPayActivityService::StoredItems items =
-        ArPayActivityService::storedItemsOfBills(connection, picked);
-    for (qsizetype at = 0; at < read.bills.size(); ++at) {
-        ArNeedBillDTO &bill = read.bills[at];
-        const ArPayActivityService::BillKey key{bill.deptCode.value_or(QString()),
-                                                bill.needBillCode.value_or(QString())};
-        // A list of its own is merged with the stored one, which the
-        // documents' read serves.
-        if ((bill.payActivities && !bill.payActivities->isEmpty()) ||
-            items.fromDocuments.contains(key)) {
-            read.fromDocuments.append(at);
-            continue;
-        }
-        const auto stored = items.activities.constFind(key);
-        if (stored != items.activities.cend())
-            bill.payActivities = *stored;
-    }
+    if (withPayments)
+        read.fromDocuments = withStoredItems(
+            read.bills, ArPayActivityService::storedItemsOfBills(connection, pickedBills(conditions)));
     return read;
 }
 
@@ -514,7 +528,7 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeedTot
             }
             co_return Answer::success(std::move(read.bills));
         }
-        // A server node's client: the same statement, its rows as objects.
+        // A server node's client: the same statements, their rows as objects.
         SqlStatement bills = totalsStatement(conditions);
         auto read = rawQueryMapListAsync(bills.sql, std::move(bills.args));
         ApiResponse<QList<Json>> rows = co_await read;
@@ -534,8 +548,14 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeedTot
             kept.append(ArNeedBillDTO::fromJson(row));
         }
         if (query.withPayments) {
-            auto paid = withPaymentsOf(std::move(kept));
-            kept = co_await paid;
+            ArPayActivityService payments;
+            auto itemsRead = payments.queryStoredItemsOfBills(pickedBills(conditions));
+            const ArPayActivityService::StoredItems items = co_await itemsRead;
+            QList<qsizetype> fromDocuments = withStoredItems(kept, items);
+            if (!fromDocuments.isEmpty()) {
+                auto paid = withPaymentsOf(std::move(kept), std::move(fromDocuments));
+                kept = co_await paid;
+            }
         }
         co_return Answer::success(std::move(kept));
     } catch (const std::exception &e) {

@@ -51,6 +51,9 @@ public:
     // their deptCode and needBillCode), from the items' own table in one
     // statement, on the connection of the caller's job.
     static StoredItems storedItemsOfBills(SqliteConnection &connection, const SqlStatement &bills);
+    // The same through this service's provider (a server node's client); a
+    // failed read throws.
+    [[nodiscard]] QCoro::Task<StoredItems> queryStoredItemsOfBills(SqlStatement bills);
 
     // Records a refund against the payment item holding the activity's hand
     // number, in every row of the document that holds one: the item's refund
