@@ -567,7 +567,7 @@ TEST_F(DataBaseInitServiceTest, StoredPaymentsGetTheirItemsWhichFollowEveryLater
                          })));
 
     // Written since by any statement at all: a rewrite, a replacement, a
-    // move to another bill, a delete; an upload mark moves nothing.
+    // move to another bill, a delete, a new row; an upload mark moves nothing.
     script(QStringLiteral(
         "UPDATE xs_payment_activity SET jsonContent = '{\"paymentReq\":{\"paymentItems\":"
         "[{\"ssCode\":\"EFT\",\"payAmount\":4}]}}' WHERE requestID = 'C';\n"
@@ -576,9 +576,14 @@ TEST_F(DataBaseInitServiceTest, StoredPaymentsGetTheirItemsWhichFollowEveryLater
         "\"CHG\",\"payAmount\":-2}]}}');\n"
         "UPDATE xs_payment_activity SET needBillCode = 'B9' WHERE requestID = 'C';\n"
         "DELETE FROM xs_payment_activity WHERE requestID IN ('B', 'E');\n"
-        "UPDATE xs_payment_activity SET syncStatus = 2;\n"));
-    const Json expected = Json::array({row("A", 0, "B1", "CHG", nullptr, -2.0, nullptr, 0),
-                                       row("C", 0, "B9", "EFT", nullptr, 4.0, nullptr, 0)});
+        "UPDATE xs_payment_activity SET syncStatus = 2;\n"
+        // A document that cannot be read is still stored.
+        "INSERT INTO xs_payment_activity (requestID, deptCode, needBillCode, jsonContent) "
+        "VALUES ('F', 'D1', 'B6', '{\"paymentReq\":');\n"));
+    const Json expected =
+        Json::array({row("A", 0, "B1", "CHG", nullptr, -2.0, nullptr, 0),
+                     row("C", 0, "B9", "EFT", nullptr, 4.0, nullptr, 0),
+                     row("F", -1, "B6", nullptr, nullptr, nullptr, nullptr, 1)});
     EXPECT_EQ(sql(rows), expected);
 
     // The next start finds the triggers and derives nothing anew.
