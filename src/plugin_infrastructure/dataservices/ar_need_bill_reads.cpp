@@ -9,8 +9,11 @@
 #include "dataservices/material_data_service.h"
 #include "dataservices/material_info_data_service.h"
 #include "dataservices/material_unit_data_service.h"
+#include "provider/db_data_provider.h"
+#include "provider/db_operations.h"
 #include "provider/restful_data_provider.h"
 #include "provider/sql_statement_builder.h"
+#include "startup/infra_global.h"
 #include "utils/number_extensions.h"
 #include "utils/string_util.h"
 
@@ -70,13 +73,22 @@ SqlStatement billConditions(const ArNeedQC &query)
             std::move(args)};
 }
 
-// The bills with their stored payments merged in: one read per department
-// rather than one per bill. A failed read throws.
-QCoro::Task<QList<ArNeedBillDTO>> withPaymentsOf(QList<ArNeedBillDTO> bills)
+// The bills at `which` (every bill when none is given) with their stored
+// payments merged in: one read per department rather than one per bill. A
+// failed read throws.
+QCoro::Task<QList<ArNeedBillDTO>> withPaymentsOf(QList<ArNeedBillDTO> bills,
+                                                 std::optional<QList<qsizetype>> which = {})
 {
+    if (!which) {
+        which.emplace();
+        for (qsizetype at = 0; at < bills.size(); ++at)
+            which->append(at);
+    }
     QMap<QString, QStringList> codesByDept;
-    for (const ArNeedBillDTO &bill : bills)
+    for (const qsizetype at : std::as_const(*which)) {
+        const ArNeedBillDTO &bill = bills.at(at);
         codesByDept[bill.deptCode.value_or(QString())].append(bill.needBillCode.value_or(QString()));
+    }
     ArPayActivityService payments;
     QHash<QString, QHash<QString, QList<ArPayActivityBrief>>> found;
     for (auto dept = codesByDept.begin(); dept != codesByDept.end(); ++dept) {
@@ -84,7 +96,8 @@ QCoro::Task<QList<ArNeedBillDTO>> withPaymentsOf(QList<ArNeedBillDTO> bills)
         QHash<QString, QList<ArPayActivityBrief>> ofDept = co_await ask;
         found.insert(dept.key(), std::move(ofDept));
     }
-    for (ArNeedBillDTO &bill : bills) {
+    for (const qsizetype at : std::as_const(*which)) {
+        ArNeedBillDTO &bill = bills[at];
         const QList<ArPayActivityBrief> activities =
             found.value(bill.deptCode.value_or(QString())).value(bill.needBillCode.value_or(QString()));
         if (activities.isEmpty())
@@ -100,6 +113,135 @@ QCoro::Task<QList<ArNeedBillDTO>> withPaymentsOf(QList<ArNeedBillDTO> bills)
                                  : activities;
     }
     co_return bills;
+}
+
+// The columns of the totals' read of bills. The figures come from their
+// columns; only a document that names activities of its own is read, for
+// them: the key's text is looked for first, which is far cheaper than
+// reading the document. Only bills with an amount are listed, as by the full
+// read.
+SqlStatement totalsStatement(const SqlStatement &conditions)
+{
+    return {QStringLiteral("SELECT clientNeedBillID, needBillID, needBillCode, deptCode, machineID, "
+                           "cusCode, billCode, billDate, localBillTime, needType, referBillCode, "
+                           "referMainCode, billAmount, totalDeductAmount, totalGSTAmount, "
+                           "CASE WHEN instr(jsonContent, '\"payActivities\"') > 0 THEN "
+                           "json_extract(jsonContent, '$.payActivities') END AS payActivities "
+                           "FROM %1 WHERE billAmount IS NOT NULL AND %2")
+                .arg(ArNeedBillLocal::tableName(), conditions.sql + s_queryOrder),
+            conditions.args};
+}
+
+// The activities a bill names itself, as SQLite gives them: the text of an array.
+std::optional<QList<ArPayActivityBrief>> ownActivitiesOf(std::string_view text)
+{
+    const std::optional<Json> list =
+        PosJson::tryParse(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+    if (!list || list->is_null())
+        return std::nullopt;
+    return ArNeedBillDTO::fromJson(Json{{"payActivities", *list}}).payActivities;
+}
+
+// A value of the lean read, of the kind its field takes; any other kind
+// fails the read, as the record readers fail it.
+std::optional<QString> textAt(const SqliteStatement &row, int column)
+{
+    if (const std::optional<std::string_view> text = row.columnText(column))
+        return QString::fromUtf8(text->data(), qsizetype(text->size()));
+    const Json value = row.column(column);
+    if (value.is_null())
+        return std::nullopt;
+    throw PosError(QStringLiteral("column %1 of a stored bill is not a text").arg(column));
+}
+
+template<typename T> std::optional<T> numberAt(const SqliteStatement &row, int column)
+{
+    const Json value = row.column(column);
+    if (value.is_null())
+        return std::nullopt;
+    if constexpr (std::is_same_v<T, JsonNumber>) {
+        if (std::optional<JsonNumber> number = JsonNumber::fromJson(value))
+            return number;
+    } else if (value.is_number_integer()) {
+        return value.get<qint64>();
+    }
+    throw PosError(QStringLiteral("column %1 of a stored bill is not a number").arg(column));
+}
+
+// The department and code of the bills the conditions pick, for the read of
+// their payment items.
+SqlStatement pickedBills(const SqlStatement &conditions)
+{
+    return {QStringLiteral("SELECT deptCode, needBillCode FROM %1 WHERE billAmount IS NOT NULL "
+                           "AND %2")
+                .arg(ArNeedBillLocal::tableName(), conditions.sql),
+            conditions.args};
+}
+
+// Gives each bill its stored items' activities; answers the bills whose
+// activities are to be read from their payments' documents instead.
+QList<qsizetype> withStoredItems(QList<ArNeedBillDTO> &bills,
+                                 const ArPayActivityService::StoredItems &items)
+{
+    QList<qsizetype> fromDocuments;
+    for (qsizetype at = 0; at < bills.size(); ++at) {
+        ArNeedBillDTO &bill = bills[at];
+        const ArPayActivityService::BillKey key{bill.deptCode.value_or(QString()),
+                                                bill.needBillCode.value_or(QString())};
+        // A list of its own is merged with the stored one, which the
+        // documents' read serves.
+        if ((bill.payActivities && !bill.payActivities->isEmpty()) ||
+            items.fromDocuments.contains(key)) {
+            fromDocuments.append(at);
+            continue;
+        }
+        const auto stored = items.activities.constFind(key);
+        if (stored != items.activities.cend())
+            bill.payActivities = *stored;
+    }
+    return fromDocuments;
+}
+
+struct LeanTotals {
+    QList<ArNeedBillDTO> bills;
+    // The bills whose activities are read from their payments' documents.
+    QList<qsizetype> fromDocuments;
+};
+
+// The totals' read on the terminal's own database: the bills and their
+// payment items in one snapshot, each value taken from its column.
+LeanTotals readLeanTotals(SqliteConnection &connection, const SqlStatement &conditions,
+                          bool withPayments)
+{
+    LeanTotals read;
+    const SqlStatement bills = totalsStatement(conditions);
+    DbOperations::forEachStatementRow(
+        connection, bills.sql, bills.args, [&](SqliteStatement &row) {
+            ArNeedBillDTO bill;
+            bill.clientNeedBillID = textAt(row, 0);
+            bill.needBillID = numberAt<qint64>(row, 1);
+            bill.needBillCode = textAt(row, 2);
+            bill.deptCode = textAt(row, 3);
+            bill.machineID = textAt(row, 4);
+            bill.cusCode = textAt(row, 5);
+            bill.billCode = textAt(row, 6);
+            bill.billDate = textAt(row, 7);
+            bill.localBillTime = textAt(row, 8);
+            bill.needType = numberAt<qint64>(row, 9);
+            bill.referBillCode = textAt(row, 10);
+            bill.referMainCode = textAt(row, 11);
+            bill.billAmount = numberAt<JsonNumber>(row, 12);
+            bill.totalDeductAmount = numberAt<JsonNumber>(row, 13);
+            bill.totalGSTAmount = numberAt<JsonNumber>(row, 14);
+            if (const std::optional<std::string_view> own = row.columnText(15))
+                bill.payActivities = ownActivitiesOf(*own);
+            read.bills.append(std::move(bill));
+            return true;
+        });
+    if (withPayments)
+        read.fromDocuments = withStoredItems(
+            read.bills, ArPayActivityService::storedItemsOfBills(connection, pickedBills(conditions)));
+    return read;
 }
 
 QList<Json> attributesOf(const std::optional<QString> &jsonContent)
@@ -374,20 +516,21 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeedTot
     }
     try {
         SqlStatement conditions = billConditions(query);
-        // The figures come from their columns. Only a document that names
-        // activities of its own is read, for them: the key's text is looked
-        // for first, which is far cheaper than reading the document. Only
-        // bills with an amount are listed, as by the full read.
-        const QString sql =
-            QStringLiteral("SELECT clientNeedBillID, needBillID, needBillCode, deptCode, machineID, "
-                           "cusCode, billCode, billDate, localBillTime, needType, referBillCode, "
-                           "referMainCode, billAmount, totalDeductAmount, totalGSTAmount, "
-                           "CASE WHEN instr(jsonContent, '\"payActivities\"') > 0 THEN "
-                           "json_extract(jsonContent, '$.payActivities') END AS payActivities "
-                           "FROM %1 "
-                           "WHERE billAmount IS NOT NULL AND %2")
-                .arg(ArNeedBillLocal::tableName(), conditions.sql + s_queryOrder);
-        auto read = rawQueryMapListAsync(sql, std::move(conditions.args));
+        if (getProviderType(std::nullopt) == ProviderTypes::local) {
+            auto lean = dbDataProvider().runInReadTransaction<LeanTotals>(
+                [conditions, withPayments = query.withPayments](SqliteConnection &connection) {
+                    return readLeanTotals(connection, conditions, withPayments);
+                });
+            LeanTotals read = co_await lean;
+            if (!read.fromDocuments.isEmpty()) {
+                auto paid = withPaymentsOf(std::move(read.bills), std::move(read.fromDocuments));
+                read.bills = co_await paid;
+            }
+            co_return Answer::success(std::move(read.bills));
+        }
+        // A server node's client: the same statements, their rows as objects.
+        SqlStatement bills = totalsStatement(conditions);
+        auto read = rawQueryMapListAsync(bills.sql, std::move(bills.args));
         ApiResponse<QList<Json>> rows = co_await read;
         if (!rows.isSuccess())
             co_return rows.withoutData<QList<ArNeedBillDTO>>();
@@ -405,8 +548,14 @@ QCoro::Task<ApiResponse<QList<ArNeedBillDTO>>> ArNeedBillService::queryArNeedTot
             kept.append(ArNeedBillDTO::fromJson(row));
         }
         if (query.withPayments) {
-            auto paid = withPaymentsOf(std::move(kept));
-            kept = co_await paid;
+            ArPayActivityService payments;
+            auto itemsRead = payments.queryStoredItemsOfBills(pickedBills(conditions));
+            const ArPayActivityService::StoredItems items = co_await itemsRead;
+            QList<qsizetype> fromDocuments = withStoredItems(kept, items);
+            if (!fromDocuments.isEmpty()) {
+                auto paid = withPaymentsOf(std::move(kept), std::move(fromDocuments));
+                kept = co_await paid;
+            }
         }
         co_return Answer::success(std::move(kept));
     } catch (const std::exception &e) {

@@ -1,11 +1,13 @@
 #include "ar_pay_activity_service.h"
 
 #include "common/pos_error.h"
+#include "data/business/sales_payment_item_local.h"
 #include "provider/db_operations.h"
 #include "provider/restful_data_provider.h"
 #include "utils/number_extensions.h"
 #include "utils/time/time_text.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -201,6 +203,96 @@ ArPayActivityService::queryPaymentActivitiesOfBills(QString deptCode, QStringLis
         row = next;
     }
     co_return byBill;
+}
+
+namespace {
+
+// The items' read of the bills that `bills` picks. Several bills of one code
+// share its payments, as the documents' read has it.
+SqlStatement storedItemsStatement(const SqlStatement &bills)
+{
+    SqlArgs args = bills.args;
+    args.append(Json(creditSaleBuzType));
+    return {QStringLiteral(
+                "WITH bills AS MATERIALIZED (SELECT DISTINCT deptCode, needBillCode FROM (%1)) "
+                "SELECT i.deptCode, i.needBillCode, i.ssCode, i.ssName, i.payAmount, "
+                "i.paymentFlag, i.needsDocument, i.requestID FROM bills b JOIN %2 i ON "
+                "i.deptCode = b.deptCode AND i.needBillCode = b.needBillCode JOIN %3 p ON "
+                "p.requestID = i.requestID WHERE IFNULL(p.buzType, 0) <> ? AND (i.needsDocument = "
+                "1 OR i.payAmount IS NULL OR i.payAmount <> 0) ORDER BY p.operateAt DESC, p.rowid, "
+                "i.lineNo")
+                .arg(bills.sql, SalesPaymentItemLocal::tableName(), SalesPaymentLocal::tableName()),
+            std::move(args)};
+}
+
+// One row of that read, its values in column order. Only numbers are in the
+// amount and flag: an item of another kind is read from its document.
+void addStoredItem(ArPayActivityService::StoredItems &found, const std::array<Json, 8> &row)
+{
+    const auto textOf = [](const Json &value) -> std::optional<QString> {
+        if (!value.is_string())
+            return std::nullopt;
+        return PosJson::toQString(value);
+    };
+    ArPayActivityService::BillKey bill{textOf(row[0]).value_or(QString()),
+                                       textOf(row[1]).value_or(QString())};
+    if (row[6] == Json(1)) {
+        found.fromDocuments.insert(std::move(bill));
+        return;
+    }
+    ArPayActivityBrief activity;
+    activity.ssCode = textOf(row[2]);
+    activity.ssName = textOf(row[3]);
+    activity.payAmount = JsonNumber::fromJson(row[4]);
+    activity.paymentFlag = JsonNumber::fromJson(row[5]);
+    activity.requestID = textOf(row[7]);
+    found.activities[bill].append(std::move(activity));
+}
+
+void dropItemsFromDocuments(ArPayActivityService::StoredItems &found)
+{
+    for (const ArPayActivityService::BillKey &bill : std::as_const(found.fromDocuments))
+        found.activities.remove(bill);
+}
+
+} // namespace
+
+ArPayActivityService::StoredItems
+ArPayActivityService::storedItemsOfBills(SqliteConnection &connection, const SqlStatement &bills)
+{
+    StoredItems found;
+    const SqlStatement read = storedItemsStatement(bills);
+    std::array<Json, 8> values;
+    DbOperations::forEachStatementRow(connection, read.sql, read.args, [&](SqliteStatement &row) {
+        for (int column = 0; column < int(values.size()); ++column)
+            values[std::size_t(column)] = row.column(column);
+        addStoredItem(found, values);
+        return true;
+    });
+    dropItemsFromDocuments(found);
+    return found;
+}
+
+QCoro::Task<ArPayActivityService::StoredItems>
+ArPayActivityService::queryStoredItemsOfBills(SqlStatement bills)
+{
+    SqlStatement statement = storedItemsStatement(bills);
+    auto read = rawQueryMapListAsync(std::move(statement.sql), std::move(statement.args));
+    const ApiResponse<QList<Json>> rows = co_await read;
+    if (!rows.isSuccess())
+        throw PosError(rows.message);
+    StoredItems found;
+    constexpr const char *columns[] = {"deptCode",    "needBillCode",  "ssCode",
+                                       "ssName",      "payAmount",     "paymentFlag",
+                                       "needsDocument", "requestID"};
+    std::array<Json, 8> values;
+    for (const Json &row : rows.data.value_or(QList<Json>())) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = row.value(columns[i], Json());
+        addStoredItem(found, values);
+    }
+    dropItemsFromDocuments(found);
+    co_return found;
 }
 
 QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>>

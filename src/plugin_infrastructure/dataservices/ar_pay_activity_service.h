@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include "data/business/ar_pay_activity_brief.h"
@@ -34,6 +35,25 @@ public:
     // document code, each document's newest first, credit-sale rows left out.
     [[nodiscard]] QCoro::Task<QHash<QString, QList<ArPayActivityBrief>>>
     queryPaymentActivitiesOfBills(QString deptCode, QStringList needBillCodes);
+
+    // A bill by department and code.
+    using BillKey = std::pair<QString, QString>;
+    struct StoredItems {
+        // Each bill's activities, its newest payment first, credit-sale rows
+        // and items of no amount left out; each activity holds the item's
+        // code, name, amount and flag, and its payment's request id.
+        QHash<BillKey, QList<ArPayActivityBrief>> activities;
+        // Bills with an item to be read from its payment's document: their
+        // activities are not in `activities`.
+        QSet<BillKey> fromDocuments;
+    };
+    // The stored payment items of the bills that `bills` picks (a SELECT of
+    // their deptCode and needBillCode), from the items' own table in one
+    // statement, on the connection of the caller's job.
+    static StoredItems storedItemsOfBills(SqliteConnection &connection, const SqlStatement &bills);
+    // The same through this service's provider (a server node's client); a
+    // failed read throws.
+    [[nodiscard]] QCoro::Task<StoredItems> queryStoredItemsOfBills(SqlStatement bills);
 
     // Records a refund against the payment item holding the activity's hand
     // number, in every row of the document that holds one: the item's refund

@@ -530,6 +530,26 @@ TEST_P(ArNeedBillPaymentsTest, EveryBillWriteCopiesItsDocumentsFiguresIntoTheirC
     EXPECT_EQ(billsWithStrayFigures(), Json::array());
 }
 
+// A new bill with its payment, a credit note refunding an invoice and a
+// bill paid later, alone and in a batch: each payment's items are stored as
+// its document has them.
+TEST_P(ArNeedBillPaymentsTest, EveryPaymentWriteStoresItsItemsAsItsDocumentHasThem)
+{
+    const QString invoiceCode = committed(invoice());
+    ASSERT_TRUE(addAndPay(creditNote("CN1", invoiceCode)).hasSuccessData());
+    storeBillOfOrder();
+    const auto paid = awaitTask(m_bills.addNeedPayment(payment("PAY1", 30, 1)));
+    ASSERT_TRUE(paid.hasSuccessData()) << paid.message.toStdString();
+    const auto batch = awaitTask(m_bills.addNeedPayments(
+        {ArNeedBillService::QueuedNeedPayment{payment("PAY2", 5, 1), 1},
+         ArNeedBillService::QueuedNeedPayment{payment("PAY3", 6, 1), 1}}));
+    ASSERT_TRUE(batch.hasSuccessData()) << batch.message.toStdString();
+
+    const auto [items, stray] = paymentsWithStrayItems();
+    EXPECT_GE(items, 4);
+    EXPECT_EQ(stray, Json::array());
+}
+
 TEST_P(ArNeedBillPaymentsTest, APaymentForABillNotStoredOrWithoutItsCodesWritesNothing)
 {
     storeBillOfOrder();

@@ -437,6 +437,90 @@ TEST_P(ArNeedBillReadsTest, PaymentsAreAddedToTheListedBillsWhenAskedFor)
     EXPECT_EQ(read.totalGSTAmount, JsonNumber(1.5));
 }
 
+// Bills whose activities come from the payment items' table, and bills that
+// need their payments' documents (an activity list of their own, an item
+// with an id): the totals read gives each the full read's activities.
+TEST_P(ArNeedBillReadsTest, TheTotalsReadGivesEachBillTheActivitiesOfTheFullRead)
+{
+    ArNeedBillDTO own = billOf({"c-3", "INV-3"});
+    ArPayActivityBrief listed;
+    listed.payActivityID = 7;
+    listed.requestID = QStringLiteral("P5");
+    listed.ssCode = QStringLiteral("CARD");
+    listed.payAmount = 4.0;
+    own.payActivities = QList<ArPayActivityBrief>{listed};
+    store(own);
+    for (const Bill &b : {Bill{"c-1", "INV-1"}, Bill{"c-2", "INV-2"}, Bill{"c-4", "INV-4", 3, -5.0},
+                          Bill{"c-5", "INV-5"}})
+        store(b);
+
+    struct Pay {
+        const char *ssCode;
+        double amount;
+        std::optional<qint64> activityId = std::nullopt;
+        std::optional<qint64> flag = std::nullopt;
+    };
+    const auto pay = [&](const char *requestID, const char *bill, const char *at,
+                         QList<Pay> items, qint64 buzType = 0) {
+        PaymentBillReq payment;
+        payment.requestID = QString::fromLatin1(requestID);
+        payment.needBillCode = QString::fromLatin1(bill);
+        payment.buzType = buzType;
+        QList<PaymentActivityDTO> lines;
+        for (const Pay &p : items) {
+            PaymentActivityDTO item;
+            item.ssCode = QString::fromLatin1(p.ssCode);
+            item.ssName = item.ssCode->toLower();
+            item.payAmount = p.amount;
+            item.payActivityID = p.activityId;
+            item.paymentFlag = p.flag;
+            lines.append(item);
+        }
+        payment.paymentItems = lines;
+        SalesPaymentBillReq request;
+        request.paymentReq = payment;
+        SalesPaymentLocal row = SalesPaymentLocal::fromRequest(QStringLiteral("D1"), std::nullopt,
+                                                               1, request);
+        row.operateAt = QString::fromLatin1(at);
+        ASSERT_EQ(awaitTask(dbDataProvider().add<SalesPaymentLocal>(row)), 1);
+    };
+    // Newest first, items of no amount and credit-sale rows left out.
+    pay("P1", "INV-1", "2024-05-20T10:00:00.000", {{"CASH", 50, {}, 1}, {"CHG", -10.5, {}, 2}});
+    pay("P2", "INV-1", "2024-05-20T11:00:00.000", {{"CARD", 0.1}, {"CASH", 0}, {"CARD", 0.2}});
+    pay("P3", "INV-2", "2024-05-20T10:00:00.000", {{"CARD", 12}, {"GIFT", 3, 11}});
+    pay("P4", "INV-2", "2024-05-20T09:00:00.000", {{"CASH", 1}});
+    pay("P5", "INV-3", "2024-05-20T10:00:00.000", {{"CARD", 4}, {"CASH", 2}});
+    pay("P6", "INV-4", "2024-05-20T10:00:00.000", {{"CASH", -5}});
+    pay("P7", "INV-5", "2024-05-20T10:00:00.000", {{"ACCT", 10}}, 3);
+
+    const auto activitiesOf = [](const ApiResponse<QList<ArNeedBillDTO>> &answer) {
+        EXPECT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        QMap<QString, QStringList> byBill;
+        for (const ArNeedBillDTO &bill : answer.data.value_or(QList<ArNeedBillDTO>())) {
+            QStringList &texts = byBill[bill.needBillCode.value_or(QString())];
+            for (const ArPayActivityBrief &a : bill.payActivities.value_or(QList<ArPayActivityBrief>()))
+                texts.append(QStringLiteral("%1 %2 %3 %4 %5")
+                                 .arg(a.requestID.value_or(QString()), a.ssCode.value_or(QString()),
+                                      a.ssName.value_or(QString()))
+                                 .arg(JsonNumbers::orZero(a.payAmount))
+                                 .arg(JsonNumbers::orZero(a.paymentFlag)));
+        }
+        return byBill;
+    };
+    const auto full = activitiesOf(query([](ArNeedQC &q) { q.withPayments = true; }));
+    const auto lean = activitiesOf(totals([](ArNeedQC &q) { q.withPayments = true; }));
+    EXPECT_EQ(lean, full);
+    EXPECT_THAT(lean.value("INV-1"),
+                ElementsAre("P2 CARD card 0.1 0", "P2 CARD card 0.2 0", "P1 CASH cash 50 1",
+                            "P1 CHG chg -10.5 2"));
+    EXPECT_THAT(lean.value("INV-2"),
+                ElementsAre("P3 CARD card 12 0", "P3 GIFT gift 3 0", "P4 CASH cash 1 0"));
+    // The payment is merged into the bill's own activity of its request.
+    EXPECT_EQ(lean.value("INV-3").size(), 1);
+    EXPECT_THAT(lean.value("INV-4"), ElementsAre("P6 CASH cash -5 0"));
+    EXPECT_THAT(lean.value("INV-5"), ElementsAre());
+}
+
 TEST_P(ArNeedBillReadsTest, OutstandingBillsAreTheUnpaidOnesTurnedRoundUnlessCreditNotesAlone)
 {
     Bill invoice{"c-1", "INV-1", 1, 100.0, "2024-05-20T00:00:00.000", "2024-05-20T09:00:00.000"};

@@ -136,6 +136,25 @@ TEST_F(ArPayActivityServiceTest, HandNumberRefundRewritesEveryMatchingRow)
     EXPECT_EQ(rows[1]["syncStatus"], 0);
 }
 
+// The hand-number refund rewrites documents through the generic update; the
+// items of the rows it rewrites are derived again, the others stay.
+TEST_F(ArPayActivityServiceTest, AHandNumberRefundKeepsEveryRowsItemsAsItsDocumentHasThem)
+{
+    store(paymentBill("P1", "INV-1", {{"CARD", 20, 5, "H-7"}, {"CASH", 5, 3, "H-8"}}),
+          "2024-05-20T10:00:00.000");
+    store(paymentBill("P2", "INV-1", {{"CARD", 9, 5, "H-1"}}), "2024-05-20T11:00:00.000");
+    ArPayActivityBrief refund;
+    refund.deptCode = QStringLiteral("D1");
+    refund.handNumber = QStringLiteral("H-7");
+    refund.refundAmount = -5.0;
+    ASSERT_TRUE(
+        awaitTask(m_service.updatePaymentByHandNumber("INV-1", "H-70", refund)).isSuccess());
+
+    const auto [items, stray] = paymentsWithStrayItems();
+    EXPECT_EQ(items, 3);
+    EXPECT_EQ(stray, Json::array());
+}
+
 TEST_F(ArPayActivityServiceTest, CashSummaryIsNetOfChangeWithoutRoundingStartInclusiveEndExclusive)
 {
     // 50.00 cash, 0.05 rounding, -4.95 change: the row's cash is 45.10.

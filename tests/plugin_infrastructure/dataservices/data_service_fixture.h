@@ -75,6 +75,25 @@ protected:
                                         "json_extract(jsonContent, '$.totalGSTAmount')"));
     }
 
+    // The payment items that differ from the items of their payments'
+    // documents, whichever side lacks them; with the number of items stored.
+    std::pair<qint64, Json> paymentsWithStrayItems() const
+    {
+        const QString stored = QStringLiteral(
+            "SELECT requestID, lineNo, deptCode, needBillCode, ssCode, payAmount FROM "
+            "xs_payment_activity_item");
+        const QString documents = QStringLiteral(
+            "SELECT p.requestID, i.key, p.deptCode, p.needBillCode, json_extract(i.value, "
+            "'$.ssCode'), json_extract(i.value, '$.payAmount') FROM xs_payment_activity p, "
+            "json_each(p.jsonContent, '$.paymentReq.paymentItems') i");
+        const Json count =
+            sqliteCli(dbFile(), QStringLiteral("SELECT COUNT(*) AS n FROM xs_payment_activity_item"));
+        return {count.at(0).at("n").get<qint64>(),
+                sqliteCli(dbFile(), QStringLiteral("SELECT * FROM (%1 EXCEPT %2) UNION ALL "
+                                                   "SELECT * FROM (%2 EXCEPT %1)")
+                                        .arg(stored, documents))};
+    }
+
     Json storedRows() const
     {
         return sqliteCli(dbFile(), QStringLiteral("SELECT * FROM test_sync_row ORDER BY id"));

@@ -292,6 +292,18 @@ TEST_P(SalesOrderPaymentTest, TheInvoiceAPaymentMakesOrTopsUpKeepsItsFiguresInIt
     EXPECT_EQ(billsWithStrayFigures(), Json::array());
 }
 
+TEST_P(SalesOrderPaymentTest, EachPaymentOnAnOrderStoresItsItemsAsItsDocumentHasThem)
+{
+    saveOrder("A", {line(1, 2, 100)});
+    ASSERT_TRUE(pay("A", payment("P1", {{50}, {-10, 4}})).isSuccess());
+    ASSERT_TRUE(pay("A", payment("P2", {{30}})).isSuccess());
+    // The same request again books nothing more.
+    ASSERT_TRUE(pay("A", payment("P2", {{30}})).isSuccess());
+    const auto [items, stray] = paymentsWithStrayItems();
+    EXPECT_EQ(items, 3);
+    EXPECT_EQ(stray, Json::array());
+}
+
 // One payment of a sequence on an order.
 struct Step {
     const char *requestId;

@@ -26,6 +26,7 @@
 #include "data/business/channel_payment_transaction.h"
 #include "data/business/sales_order_local.h"
 #include "data/business/sales_payment_bill_local.h"
+#include "data/business/sales_payment_item_local.h"
 #include "data/log/login_log_brief.h"
 #include "data/log/print_log_brief.h"
 #include "data/printer/printer_device_brief.h"
@@ -125,6 +126,8 @@ std::vector<TableDefine> DataBaseInitService::ownTableDefines()
         CashDeclarationReq::tableDefine(),
         SalesOrderLocal::tableDefine(),
         SalesPaymentLocal::tableDefine(),
+        // After its source, so that it is filled from the source as made now.
+        SalesPaymentItemLocal::tableDefine(),
         FamilyPromotionMainBrief::tableDefine(),
         EncodingRelationBrief::tableDefine(),
         AccInformationBrief::tableDefine(),
@@ -154,6 +157,15 @@ bool DataBaseInitService::keepsAllRowsOnRebuild(const QString &tableName)
     // numbers again before the next counter pull restores it. (The table
     // name's spelling is the cloud's.)
     return tableName == BillNumberBrief::tableName();
+}
+
+const DerivedRows *DataBaseInitService::derivedRowsOf(const QString &tableName)
+{
+    static const DerivedRows *const derived[] = {&SalesPaymentItemLocal::derivation()};
+    for (const DerivedRows *rows : derived)
+        if (rows->tableName == tableName)
+            return rows;
+    return nullptr;
 }
 
 bool DataBaseInitService::isVacuumRunning()
@@ -351,6 +363,31 @@ QCoro::Task<> DataBaseInitService::_createTables(bool dropAll)
         co_await attach;
         auto index = _ensureSyncStatusIndex(define);
         co_await index;
+        if (const DerivedRows *derived = derivedRowsOf(table)) {
+            const bool made = result.outcome == TableUpgrade::Outcome::created ||
+                              result.outcome == TableUpgrade::Outcome::rebuilt;
+            auto derive = _keepDerivedRows(*derived, made);
+            co_await derive;
+        }
+    }
+}
+
+QCoro::Task<> DataBaseInitService::_keepDerivedRows(DerivedRows derived, bool refill)
+{
+    try {
+        auto step = m_db.runInTransaction<qint64>([derived, refill](SqliteConnection &connection) {
+            return TableUpgrade::keepDerivedRows(connection, derived, refill);
+        });
+        const qint64 rows = co_await step;
+        if (rows >= 0)
+            logI(QStringLiteral("table %1: %2 rows derived from %3")
+                     .arg(derived.tableName)
+                     .arg(rows)
+                     .arg(derived.sourceTable));
+    } catch (const std::exception &e) {
+        logE(QStringLiteral("table %1 could not be derived from %2")
+                 .arg(derived.tableName, derived.sourceTable),
+             e);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/common/db_version.h"
+#include "data/common/derived_rows.h"
 #include "data/common/table_define.h"
 
 #include <qcoro/qcorotask.h>
@@ -52,6 +53,8 @@ public:
 
     // Tables whose every row survives a rebuild, whatever its upload mark.
     static bool keepsAllRowsOnRebuild(const QString &tableName);
+    // How a table's rows are derived from another's; none for a table of its own.
+    static const DerivedRows *derivedRowsOf(const QString &tableName);
 
 private:
     void _initTableDefine(const std::vector<TableDefine> &defines);
@@ -61,6 +64,7 @@ private:
     QCoro::Task<> _createTables(bool dropAll);
     QCoro::Task<> _executeAttachSql(TableDefine define);
     QCoro::Task<> _ensureSyncStatusIndex(TableDefine define);
+    QCoro::Task<> _keepDerivedRows(DerivedRows derived, bool refill);
     QCoro::Task<> _changeNowDbVersion(DbVersion row);
 
     DbDataProvider &m_db;

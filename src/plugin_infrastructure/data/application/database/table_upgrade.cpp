@@ -157,6 +157,55 @@ QStringList addMissingColumns(SqliteConnection &connection, const TableDefine &d
     return added;
 }
 
+qint64 keepDerivedRows(SqliteConnection &connection, const DerivedRows &derived, bool refill)
+{
+    const QString &table = derived.tableName;
+    const QString &source = derived.sourceTable;
+    if (!DbOperations::tableExists(connection, table) ||
+        !DbOperations::tableExists(connection, source))
+        return -1;
+    const QString prefix = table + QStringLiteral("_of_") + source;
+    const QString names[] = {prefix + QStringLiteral("_insert"), prefix + QStringLiteral("_update"),
+                             prefix + QStringLiteral("_delete")};
+    const qint64 present = countRows(
+        connection,
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? "
+                       "AND name IN (?, ?, ?)"),
+        {Json(source), Json(names[0]), Json(names[1]), Json(names[2])});
+    // Dropping the source drops its triggers: what was written since then is
+    // not here.
+    if (!refill && present == 3)
+        return -1;
+    for (const QString &name : names)
+        connection.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+
+    const QString &key = derived.sourceKey;
+    const auto forget = [&](const char *row) {
+        return QStringLiteral("DELETE FROM %1 WHERE %2 = %3.%2; ").arg(table, key,
+                                                                        QLatin1String(row));
+    };
+    const auto deriveOf = [&](const QString &condition) {
+        QString sql = derived.insertSql;
+        return sql.replace(QStringLiteral("%1"), condition);
+    };
+    const QString deriveNew = deriveOf(QStringLiteral("s.%1 = NEW.%1").arg(key)) +
+                              QStringLiteral("; ");
+    // An insert may replace a row of the same key, which fires no delete.
+    connection.execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN ")
+                           .arg(names[0], source) +
+                       forget("NEW") + deriveNew + QStringLiteral("END"));
+    connection.execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN ")
+                           .arg(names[1], derived.watchedColumns.join(QStringLiteral(", ")),
+                                source) +
+                       forget("OLD") + deriveNew + QStringLiteral("END"));
+    connection.execute(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN ")
+                           .arg(names[2], source) +
+                       forget("OLD") + QStringLiteral("END"));
+    connection.execute(QStringLiteral("DELETE FROM ") + table);
+    connection.execute(deriveOf(QStringLiteral("1 = 1")));
+    return countRows(connection, QStringLiteral("SELECT count(*) FROM ") + table, {});
+}
+
 QStringList attachStatements(const TableDefine &define)
 {
     QStringList statements;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/common/db_version.h"
+#include "data/common/derived_rows.h"
 #include "data/common/table_define.h"
 
 #include <QString>
@@ -56,6 +57,12 @@ QString addColumnSql(const TableDefine &define, const TableColumnDefine &column)
 // text, and then writes `versionRow`. Answers the names of the columns added.
 QStringList addMissingColumns(SqliteConnection &connection, const TableDefine &define,
                               const DbVersion &versionRow);
+
+// Makes the triggers that keep a derived table in step with its source and
+// derives every row anew, when `refill` or when a trigger is missing (the
+// source was made anew). Nothing while either table is missing. Answers the
+// rows derived, or -1 when nothing was due.
+qint64 keepDerivedRows(SqliteConnection &connection, const DerivedRows &derived, bool refill);
 
 // Writes one row of the version table (DbVersion); nothing when that table does not exist.
 void writeVersionRow(SqliteConnection &connection, const DbVersion &row);

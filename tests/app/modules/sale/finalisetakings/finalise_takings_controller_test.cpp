@@ -2,6 +2,10 @@
 
 #include "common/id_generator.h"
 #include "common/pos_error.h"
+#include "data/business/payment_activity_dto.h"
+#include "data/business/payment_bill_req.h"
+#include "data/business/sales_payment_bill_local.h"
+#include "data/business/sales_payment_bill_req.h"
 #include "dataservices/finalise_taking_data_service.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +37,14 @@ QString totalsOf(const FinaliseTakingBillBrief &record)
              amount(record.totalRecordedAmount));
 }
 
-using TakingsGatherTest = TakingsFixture;
+class TakingsGatherTest : public TakingsFixture {
+protected:
+    static std::vector<GatherCase> foldCases();
+};
 
-TEST_F(TakingsGatherTest, FoldsTheDaysBillsPerMethodCashFirstThenTheListedMethodsInOrder)
+// Days of one or a few bills, each with its payments in its own list, and
+// their lines and totals.
+std::vector<GatherCase> TakingsGatherTest::foldCases()
 {
     const QStringList idle{"CASH 0.00 - 0/0 -", "CARD 0.00 - 0/0 -", "EFT 0.00 - 0/0 -"};
     const std::vector<GatherCase> cases = {
@@ -91,7 +100,12 @@ TEST_F(TakingsGatherTest, FoldsTheDaysBillsPerMethodCashFirstThenTheListedMethod
          Json::array({bill("S1", "10:00:00.000", 7.0, Json::array({pay("NONE", 7.0)}))}), idle,
          "1 7 7 0/0 0 0 0 0"},
     };
-    for (const GatherCase &c : cases) {
+    return cases;
+}
+
+TEST_F(TakingsGatherTest, FoldsTheDaysBillsPerMethodCashFirstThenTheListedMethodsInOrder)
+{
+    for (const GatherCase &c : foldCases()) {
         SCOPED_TRACE(c.name);
         awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM ") +
                                               ArNeedBillLocal::tableDefine().tableName));
@@ -110,6 +124,49 @@ TEST_F(TakingsGatherTest, FoldsTheDaysBillsPerMethodCashFirstThenTheListedMethod
         EXPECT_FALSE(record.clientID.has_value());
         EXPECT_EQ(controller->countedAmountTexts.value().keys(),
                   (QStringList{"CARD", "CASH", "EFT"}));
+    }
+}
+
+// The same days with each bill's payments stored as its payment row instead:
+// read from the payment items, or, with an activity id on an item, from the
+// payment's document through the merge.
+TEST_F(TakingsGatherTest, PaymentsStoredApartFromTheirBillsFoldAlike)
+{
+    for (const bool identified : {false, true}) {
+        for (const GatherCase &c : foldCases()) {
+            SCOPED_TRACE(std::string(c.name) + (identified ? ", with activity ids" : ""));
+            for (const QString &table : {ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName()})
+                awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM ") + table));
+            Json bills = Json::array();
+            QList<SalesPaymentLocal> payments;
+            for (Json row : c.bills) {
+                PaymentBillReq payment;
+                payment.requestID = QStringLiteral("P%1").arg(payments.size());
+                payment.needBillCode = PosJson::toQString(row.at("needBillCode"));
+                QList<PaymentActivityDTO> items;
+                for (Json activity : row.at("payActivities")) {
+                    if (identified)
+                        activity["payActivityID"] = 100 + items.size();
+                    items.append(PaymentActivityDTO::fromJson(activity));
+                }
+                payment.paymentItems = items;
+                SalesPaymentBillReq request;
+                request.paymentReq = payment;
+                payments.append(
+                    SalesPaymentLocal::fromRequest(QStringLiteral("D1"), std::nullopt, 2, request));
+                row.erase("payActivities");
+                bills.push_back(std::move(row));
+            }
+            storeBills(bills);
+            ASSERT_EQ(awaitTask(dbDataProvider().addList<SalesPaymentLocal>(payments)),
+                      int(payments.size()));
+            const auto controller = gathered();
+            EXPECT_TRUE(controller->state.gatherFailure.value().isEmpty())
+                << controller->state.gatherFailure.value().toStdString();
+            const FinaliseTakingBillBrief record = controller->state.takingBill.value();
+            EXPECT_EQ(linesOf(record), c.lines);
+            EXPECT_EQ(totalsOf(record), c.totals);
+        }
     }
 }
 

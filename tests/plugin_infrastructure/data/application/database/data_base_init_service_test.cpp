@@ -6,6 +6,7 @@
 #include "data/business/ar_need_bill_local.h"
 #include "data/business/business_table_defines.h"
 #include "data/business/sales_order_local.h"
+#include "data/business/sales_payment_item_local.h"
 #include "provider/db_data_provider.h"
 #include "provider/sqlite_connection.h"
 #include "support/await_task.h"
@@ -512,6 +513,93 @@ TEST_F(DataBaseInitServiceTest, StoredBillsGetTheirFiguresCopiedFromTheirDocumen
     const ArNeedBillDTO bill = read.first().toDTO().value();
     EXPECT_EQ(bill.billAmount, JsonNumber(12.5));
     EXPECT_EQ(bill.totalGSTAmount, JsonNumber(1.14));
+}
+
+// Payments stored by a build that kept their items only in the documents: a
+// readable item gets its columns, anything else a row to be read from its
+// document; every later write of a payment, whoever makes it, moves its items.
+TEST_F(DataBaseInitServiceTest, StoredPaymentsGetTheirItemsWhichFollowEveryLaterWrite)
+{
+    start(false);
+    const QString items = SalesPaymentItemLocal::tableName();
+    const QString triggers = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' "
+                                            "ORDER BY name");
+    EXPECT_EQ(sql(triggers).size(), 3u);
+    QString dropTriggers;
+    for (const Json &trigger : sql(triggers))
+        dropTriggers += QStringLiteral("DROP TRIGGER %1;\n")
+                            .arg(QString::fromStdString(trigger.at("name").get<std::string>()));
+    script(dropTriggers + QStringLiteral("DROP TABLE %1;\n"
+                                         "DELETE FROM gy_dbversion WHERE id = '%1';\n")
+                              .arg(items) +
+           QStringLiteral(
+               "INSERT INTO xs_payment_activity (requestID, deptCode, needBillCode, jsonContent) "
+               "VALUES ('A', 'D1', 'B1', '{\"paymentReq\":{\"paymentItems\":[{\"ssCode\":\"CASH\","
+               "\"ssName\":\"Cash\",\"payAmount\":12.5,\"paymentFlag\":1},{\"ssCode\":\"CARD\","
+               "\"payAmount\":3}]}}'),"
+               "('B', 'D1', 'B2', '{\"paymentReq\":{\"paymentItems\":[{\"ssCode\":\"CARD\","
+               "\"payAmount\":\"7\"},{\"payActivityID\":9,\"ssCode\":\"GIFT\",\"payAmount\":1},5]}}'),"
+               "('C', 'D1', 'B3', 'not a document'),"
+               "('D', 'D1', 'B4', '{\"paymentReq\":{}}'),"
+               "('E', 'D1', 'B5', '{\"paymentReq\":{\"paymentItems\":{\"ssCode\":\"CASH\"}}}');\n"));
+
+    const QString rows =
+        QStringLiteral("SELECT requestID AS r, lineNo AS n, needBillCode AS bill, ssCode, ssName, "
+                       "payAmount, paymentFlag, needsDocument FROM %1 ORDER BY requestID, lineNo")
+            .arg(items);
+    const auto row = [](const char *request, int line, const char *bill, Json code, Json name,
+                        Json amount, Json flag, int fromDocument) {
+        return Json{{"r", request},        {"n", line},          {"bill", bill},
+                    {"ssCode", code},      {"ssName", name},     {"payAmount", amount},
+                    {"paymentFlag", flag}, {"needsDocument", fromDocument}};
+    };
+    start(false);
+    EXPECT_EQ(sql(rows), (Json::array({
+                             row("A", 0, "B1", "CASH", "Cash", 12.5, 1, 0),
+                             row("A", 1, "B1", "CARD", nullptr, 3.0, nullptr, 0),
+                             // An amount as text, an item with an id, an item that is no object.
+                             row("B", 0, "B2", "CARD", nullptr, 7.0, nullptr, 1),
+                             row("B", 1, "B2", "GIFT", nullptr, 1.0, nullptr, 1),
+                             row("B", 2, "B2", nullptr, nullptr, nullptr, nullptr, 1),
+                             // No document, and a list that is no list.
+                             row("C", -1, "B3", nullptr, nullptr, nullptr, nullptr, 1),
+                             row("E", -1, "B5", nullptr, nullptr, nullptr, nullptr, 1),
+                         })));
+
+    // Written since by any statement at all: a rewrite, a replacement, a
+    // move to another bill, a delete, a new row; an upload mark moves nothing.
+    script(QStringLiteral(
+        "UPDATE xs_payment_activity SET jsonContent = '{\"paymentReq\":{\"paymentItems\":"
+        "[{\"ssCode\":\"EFT\",\"payAmount\":4}]}}' WHERE requestID = 'C';\n"
+        "INSERT OR REPLACE INTO xs_payment_activity (requestID, deptCode, needBillCode, "
+        "jsonContent) VALUES ('A', 'D1', 'B1', '{\"paymentReq\":{\"paymentItems\":[{\"ssCode\":"
+        "\"CHG\",\"payAmount\":-2}]}}');\n"
+        "UPDATE xs_payment_activity SET needBillCode = 'B9' WHERE requestID = 'C';\n"
+        "DELETE FROM xs_payment_activity WHERE requestID IN ('B', 'E');\n"
+        "UPDATE xs_payment_activity SET syncStatus = 2;\n"
+        // A document that cannot be read is still stored.
+        "INSERT INTO xs_payment_activity (requestID, deptCode, needBillCode, jsonContent) "
+        "VALUES ('F', 'D1', 'B6', '{\"paymentReq\":');\n"));
+    const Json expected =
+        Json::array({row("A", 0, "B1", "CHG", nullptr, -2.0, nullptr, 0),
+                     row("C", 0, "B9", "EFT", nullptr, 4.0, nullptr, 0),
+                     row("F", -1, "B6", nullptr, nullptr, nullptr, nullptr, 1)});
+    EXPECT_EQ(sql(rows), expected);
+
+    // The next start finds the triggers and derives nothing anew.
+    {
+        StatementLog log;
+        start(false);
+        for (const char *write : {"insert", "delete", "drop", "create trigger"})
+            EXPECT_THAT(log.startingWith(QString::fromLatin1(write)), IsEmpty()) << write;
+    }
+    EXPECT_EQ(sql(rows), expected);
+
+    // A payments table made anew lost its triggers: its items are derived again.
+    script(QStringLiteral("DROP TABLE xs_payment_activity;"));
+    start(false);
+    EXPECT_EQ(sql(rows), Json::array());
+    EXPECT_EQ(sql(triggers).size(), 3u);
 }
 
 TEST_F(DataBaseInitServiceTest, NewerColumnsAreAddedBeforeTheIndexStatementsThatNameThem)
