@@ -1,7 +1,7 @@
 #include "data_service_api_handler.h"
 
 #include "api_server/node_relay.h"
-#include "api_server/worker_job.h"
+#include "common/worker_job.h"
 #include "dataservices/data_service_manager.h"
 #include "startup/infra_global.h"
 

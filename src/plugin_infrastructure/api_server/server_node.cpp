@@ -1,7 +1,7 @@
 #include "server_node.h"
 
 #include "api_server/reply_compression.h"
-#include "api_server/worker_job.h"
+#include "common/worker_job.h"
 #include "common/clock.h"
 #include "common/logging/log_redaction.h"
 #include "common/logging/log_util.h"

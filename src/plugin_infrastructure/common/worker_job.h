@@ -26,6 +26,9 @@ template<typename Job> QCoro::Task<std::invoke_result_t<Job &>> run(Job job)
         }
     });
     co_await running;
+    // Taken out of the future, not copied: its copy would live on with the
+    // future's watcher and share the result's lists with the caller, whose
+    // first change would then copy them whole on the loop.
     Outcome outcome = running.takeResult();
     if (outcome.second)
         std::rethrow_exception(outcome.second);
