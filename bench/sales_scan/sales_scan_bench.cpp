@@ -12,6 +12,7 @@
 #include "api_server/data_service_api_handler.h"
 
 #include "common/service_locator.h"
+#include "common/io_timings.h"
 #include "config/config_x_service.h"
 #include "config/infrastructure_options.h"
 #include "data/common/json_number.h"
@@ -39,6 +40,7 @@
 #include "modules/sale/home/sales_dialogs.h"
 #include "provider/data_header.h"
 #include "provider/db_data_provider.h"
+#include "provider/network_access.h"
 #include "services/price_calculator/service/price_calculator_api_handler.h"
 #include "services/print_job/print_api_handler.h"
 #include "services/promotion_calculator/service/sell_promotion_api_handler.h"
@@ -138,7 +140,8 @@ QStringList s_freshCodes;
 Figures s_all;
 Figures s_merge;
 Figures s_bigCartFigures;
-std::vector<double> s_nodeFigures;
+Figures s_nodeFigures;
+std::vector<double> s_nodeRequests;
 constexpr int s_nodeScans = 500;
 std::vector<double> s_lookupPart;
 std::vector<double> s_pricePart;
@@ -331,8 +334,20 @@ void bigCartBench(benchmark::State &state)
     }
 }
 
+// One bare round trip to the node on the client's own connections: the
+// status route, which reads nothing.
+bool nodeRoundTrip(const LoopbackNode &node)
+{
+    HttpRequestSpec spec;
+    spec.method = "GET";
+    spec.url = QUrl(node.url(QStringLiteral("/Status/Version")));
+    spec.peerPin = node.fingerprint();
+    const RawHttpReply reply = runOnLoop(NetworkAccess::shared()->send(std::move(spec)));
+    return reply.statusCode == 200;
+}
+
 // The same scans as a client terminal of a server node on loopback makes
-// them; no raw side, no target.
+// them, against as many bare round trips to the node as each scan made.
 void nodeBench(benchmark::State &state)
 {
     static std::unique_ptr<LoopbackNode> node;
@@ -362,12 +377,22 @@ void nodeBench(benchmark::State &state)
             state.ResumeTiming();
         }
         const QString code = s_draws[i++ % s_draws.size()].code;
-        const auto start = SteadyClock::now();
+        const qint64 requestsBefore = IoTimings::totals().requests;
+        auto start = SteadyClock::now();
         const bool ok = scanned(code);
-        s_nodeFigures.push_back(millis(SteadyClock::now() - start));
-        if (!ok) {
-            state.SkipWithError("a scan through the node failed");
-            s_nodeFigures.clear();
+        s_nodeFigures.ours.push_back(millis(SteadyClock::now() - start));
+        state.PauseTiming();
+        const qint64 requests = IoTimings::totals().requests - requestsBefore;
+        s_nodeRequests.push_back(double(requests));
+        bool bare = true;
+        start = SteadyClock::now();
+        for (qint64 r = 0; r < requests; ++r)
+            bare = nodeRoundTrip(*node) && bare;
+        s_nodeFigures.raw.push_back(millis(SteadyClock::now() - start));
+        state.ResumeTiming();
+        if (!ok || !bare) {
+            state.SkipWithError(ok ? "a bare round trip to the node failed" : "a scan through the node failed");
+            s_nodeFigures.ours.clear();
             break;
         }
     }
@@ -472,10 +497,13 @@ int main(int argc, char **argv)
     printResult("sales_scan_p99", s_all);
     printResult("sales_scan_merge_p99", s_merge);
     printResult("sales_scan_cart200_p99", s_bigCartFigures);
-    if (s_nodeFigures.empty())
+    if (s_nodeFigures.ours.empty()) {
         std::printf("sales_scan_node: no figure, a scan through the node failed\n");
-    else
-        std::printf("RESULT sales_scan_node_p99 ours=%.3fms\n", summarise(s_nodeFigures).p99);
+    } else {
+        const Summary requests = summarise(s_nodeRequests);
+        std::printf("node requests per scan: p50 %.0f, max %.0f\n", requests.p50, requests.max);
+        printResult("sales_scan_node_p99", s_nodeFigures);
+    }
     s_home.reset();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "data_service_api_handler.h"
 
 #include "api_server/node_relay.h"
+#include "common/worker_job.h"
 #include "dataservices/data_service_manager.h"
 #include "startup/infra_global.h"
 
@@ -8,6 +9,9 @@ namespace {
 
 using NodeRelay::effectiveProviderType;
 using NodeRelay::forwardedHeaders;
+
+// About 64 KiB of JSON text in rows of a few hundred bytes.
+constexpr std::size_t s_workerListRows = 200;
 
 struct RouteShape {
     QByteArray method;
@@ -42,8 +46,15 @@ QCoro::Task<ServerReply> runRoute(RouteShape shape, ServerRequest request, QStri
     auto task = service->serveNodeCallAsync(
         std::move(call), CallOptions{.headers = forwardedHeaders(request),
                                      .providerType = effectiveProviderType(request)});
-    const ApiResponse<Json> answer = co_await task;
-    co_return buildApiResponse(answer);
+    ApiResponse<Json> answer = co_await task;
+    if (!answer.data || !answer.data->is_array() || answer.data->size() < s_workerListRows)
+        co_return buildApiResponse(answer);
+    // A long list is written off the loop, which meanwhile serves the other
+    // terminals' small requests.
+    auto write = [answer = std::move(answer)] { return buildApiResponse(answer); };
+    auto writing = WorkerJob::run(std::move(write));
+    ServerReply reply = co_await writing;
+    co_return reply;
 }
 
 } // namespace

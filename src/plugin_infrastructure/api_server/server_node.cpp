@@ -1,6 +1,7 @@
 #include "server_node.h"
 
 #include "api_server/reply_compression.h"
+#include "common/worker_job.h"
 #include "common/clock.h"
 #include "common/logging/log_redaction.h"
 #include "common/logging/log_util.h"
@@ -19,6 +20,8 @@
 #include <map>
 
 namespace {
+
+constexpr qsizetype s_workerBodyBytes = 64 * 1024;
 
 const QString s_merchantMessage =
     QStringLiteral("The merchant ID is inconsistent with the server.");
@@ -354,10 +357,24 @@ QCoro::Task<ServerReply> ServerNode::serve(ServerRequest request) const
                       query.isEmpty() ? QString()
                                       : QStringLiteral("?") + LogRedaction::redactText(query),
                       reply.failureText));
-    try {
-        ReplyCompression::apply(head, reply);
-    } catch (const std::exception &e) {
-        logE(QStringLiteral("Reply not compressed"), exceptionText(e));
+    auto compress = [head = std::move(head)](ServerReply answer) {
+        try {
+            ReplyCompression::apply(head, answer);
+        } catch (const std::exception &e) {
+            logE(QStringLiteral("Reply not compressed"), exceptionText(e));
+        }
+        return answer;
+    };
+    if (reply.body.size() < s_workerBodyBytes) {
+        reply = compress(std::move(reply));
+    } else {
+        // A large body is compressed off the loop, which meanwhile serves the
+        // other terminals' small requests.
+        auto job = [compress = std::move(compress), reply = std::move(reply)]() mutable {
+            return compress(std::move(reply));
+        };
+        auto task = WorkerJob::run(std::move(job));
+        reply = co_await task;
     }
     if (method == "HEAD") {
         reply.setHeader("Content-Length", QByteArray::number(reply.body.size()));

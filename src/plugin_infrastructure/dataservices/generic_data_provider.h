@@ -218,13 +218,15 @@ public:
         return GenericDataFacade::many<T>(
             rawQueryRecordsAsync(std::move(sql), std::move(whereArgs), std::move(call)));
     }
-    // Through rawQueryMapListAsync with the default provider type.
+    // Through rawQueryMapListAsync.
     template<typename R>
     [[nodiscard]] QCoro::Task<ApiResponse<QList<R>>>
-    rawQueryDataListAsync(QString sql, SqlArgs whereArgs, RecordReader<R> reader)
+    rawQueryDataListAsync(QString sql, SqlArgs whereArgs, RecordReader<R> reader,
+                          CallOptions call = {})
     {
         return GenericDataFacade::rowsAs<R>(
-            rawQueryMapListAsync(std::move(sql), std::move(whereArgs)), std::move(reader));
+            rawQueryMapListAsync(std::move(sql), std::move(whereArgs), std::move(call)),
+            std::move(reader));
     }
 
     // Typed actions with the default provider type. Locally the handler's own

@@ -37,32 +37,15 @@ QList<CustomActionHandler> MaterialDataService::registerServerNodeActionHandlers
 QCoro::Task<ApiResponse<ActionData>>
 MaterialDataService::_serverNodeGetMaterialAttach(MaterialAttachQuery query)
 {
-    using Answer = ApiResponse<ActionData>;
     if (!query.materialCode)
         throw PosError(QStringLiteral("the attachment query has no materialCode"));
     const QString materialCode = *query.materialCode;
 
-    if (getProviderType(std::nullopt) == ProviderTypes::local) {
-        auto task = readAttachLocally(materialCode);
-        const AttachReads reads = co_await task;
-        co_return attachAnswer(query, reads);
-    }
-
-    AttachReads reads;
-    auto variantsTask = listByParentIdAsync(materialCode);
-    reads.variants = co_await variantsTask;
-    if (!reads.variants.isSuccess())
-        co_return Answer::failure(reads.variants.message);
-
-    MaterialUnitDataService unitService;
-    auto unitsTask = unitService.listByParentIdAsync(materialCode);
-    reads.units = co_await unitsTask;
-    if (!reads.units.isSuccess())
-        co_return Answer::failure(reads.units.message);
-
-    MaterialDimensionsDataService dimensionService;
-    auto dimensionsTask = dimensionService.listByParentIdAsync(materialCode);
-    reads.dimensions = co_await dimensionsTask;
+    // The action runs where the data is, whatever this terminal's own type:
+    // a node whose type is remote would otherwise send the three reads back
+    // to itself.
+    auto task = readAttachLocally(materialCode);
+    const AttachReads reads = co_await task;
     co_return attachAnswer(query, reads);
 }
 

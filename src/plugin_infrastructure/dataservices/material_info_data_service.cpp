@@ -370,8 +370,11 @@ MaterialInfoDataService::lookUpBarCode(QString code, MaterialBarcodeQuery query)
     if (code.isEmpty())
         co_return Answer::failure(InfraErrorCodes::dataNotExists());
     const SqlStatement statement = buildBarCodeStatement(code, query);
-    auto task = rawQueryDataListAsync<MaterialChooseInfoDTO>(statement.sql, statement.args,
-                                                             &MaterialChooseInfoDTO::fromJson);
+    // The action runs where the data is: a node whose own type is remote
+    // would otherwise send this read back to itself.
+    const CallOptions here{.providerType = ProviderTypes::local};
+    auto task = rawQueryDataListAsync<MaterialChooseInfoDTO>(
+        statement.sql, statement.args, &MaterialChooseInfoDTO::fromJson, here);
     Answer rows = co_await task;
     // A failing statement is a failure, never "not found"; only an empty
     // answer earns the retry of a 12-digit scan with its lost leading zero.

@@ -2,6 +2,7 @@
 
 #include "common/logging/log_redaction.h"
 #include "common/logging/log_util.h"
+#include "common/logging/logger_manager.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "provider/data_header.h"
@@ -109,7 +110,9 @@ RestCall ApiDataProvider::idCall(QByteArray method, const QString &res, const QS
 
 void ApiDataProvider::logReply(const RestCall &call, const RawHttpReply &raw)
 {
-    if (call.logHead.isEmpty())
+    // The body is parsed and written again to mask it: not for a line that
+    // nobody keeps.
+    if (call.logHead.isEmpty() || !LoggerManager::takes(LogLevel::trace))
         return;
     // Reply bodies can carry tokens.
     const QString body =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/provider_types.h"
+#include "common/worker_job.h"
 #include "data/common/record_base.h"
 #include "dataservices/model/list_json.h"
 #include "dataservices/model/map_request.h"
@@ -10,12 +11,8 @@
 #include <QList>
 #include <QString>
 
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
-#include <exception>
 #include <utility>
 
 #include <functional>
@@ -232,22 +229,10 @@ private:
             co_return result(decodeReply<P>(raw, decoder));
         // A large reply is parsed and read on a worker, so that the event
         // loop does not stall on it; its failures reach the caller as here.
-        using Decoded = std::pair<std::optional<HttpReply<P>>, std::exception_ptr>;
-        QFuture<Decoded> decoding = QtConcurrent::run([raw, decoder]() -> Decoded {
-            try {
-                return {decodeReply<P>(raw, decoder), nullptr};
-            } catch (...) {
-                return {std::nullopt, std::current_exception()};
-            }
-        });
-        co_await decoding;
-        // Taken out of the future, not copied: its copy would live on with
-        // the future's watcher and share the reply's lists with the caller,
-        // whose first change would then copy them whole on the loop.
-        Decoded decoded = decoding.takeResult();
-        if (decoded.second)
-            std::rethrow_exception(decoded.second);
-        co_return result(std::move(*decoded.first));
+        auto decode = [raw, decoder] { return decodeReply<P>(raw, decoder); };
+        auto decoding = WorkerJob::run(std::move(decode));
+        HttpReply<P> decoded = co_await decoding;
+        co_return result(std::move(decoded));
     }
 
     template<typename T> static ReplyDecoder<T> itemDecoder(RecordReader<T> reader)

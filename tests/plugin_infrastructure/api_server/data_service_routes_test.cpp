@@ -196,6 +196,34 @@ TEST_F(DataServiceRoutesTest, PlainReadsAndConditionsRunWithTheirValuesBound)
     EXPECT_EQ(left[0]["id"], "A1");
 }
 
+// A long list is written and compressed apart from the small answers; it
+// still arrives whole and in order, beside a short one asked for with it.
+TEST_F(DataServiceRoutesTest, LongListsArriveWholeBesideShortOnes)
+{
+    QList<SyncTestRow> many;
+    for (int i = 0; i < 1000; ++i)
+        many.append(SyncTestRow::make(QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0')),
+                                      QStringLiteral("P7"), 0, i));
+    awaitTask(dbDataProvider().addList<SyncTestRow>(many));
+    QNetworkReply *longList = m_node.sendLater("GET", s_rows + QStringLiteral("/parents/P7"),
+                                               LoopbackNode::shopHeaders());
+    QNetworkReply *shortList = m_node.sendLater("GET", s_rows + QStringLiteral("/parents/P9"),
+                                                LoopbackNode::shopHeaders());
+    const Answer longAnswer = LoopbackNode::answerOf(longList);
+    const Answer shortAnswer = LoopbackNode::answerOf(shortList);
+    ASSERT_EQ(longAnswer.status, 200) << longAnswer.errorText.toStdString();
+    ASSERT_EQ(shortAnswer.status, 200) << shortAnswer.errorText.toStdString();
+    EXPECT_EQ(shortAnswer.json()["data"].size(), 2u);
+    const Json rows = longAnswer.json()["data"];
+    ASSERT_EQ(rows.size(), 1000u);
+    for (int i = 0; i < 1000; i += 333) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[std::size_t(i)]["id"],
+                  QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0')).toStdString());
+        EXPECT_EQ(rows[std::size_t(i)]["amount"], i);
+    }
+}
+
 TEST_F(DataServiceRoutesTest, AbsentOrUnreadableBodiesOfOptionalConditionsReadEveryRow)
 {
     LogCapture logs;

@@ -4,6 +4,7 @@
 #include "dataservices/data_service_registrations.h"
 #include "dataservices/material_data_service.h"
 #include "dataservices/material_info_data_service.h"
+#include "support/log_capture.h"
 #include "support/loopback_node.h"
 #include "support/product_catalogue.h"
 
@@ -90,6 +91,35 @@ TEST_F(ProductNodeActionsTest, TheBarCodeLookupAndTheAttachmentAnswerTheSameThro
     const auto remoteAttach = awaitTask(m_variants.getMaterialAttach(attachQuery));
     ASSERT_TRUE(remoteAttach.hasSuccessData()) << remoteAttach.message.toStdString();
     EXPECT_EQ(remoteAttach.data->toJson(), localAttach.data->toJson());
+}
+
+// The node reads an action's rows from its own database even where its own
+// provider type is remote, as in this process: its reads never come back to
+// it as requests of their own.
+TEST_F(ProductNodeActionsTest, EachActionIsOneRequestToTheNode)
+{
+    becomeNodeClient();
+    MaterialBarcodeQuery lookup;
+    lookup.barCode = QStringLiteral("123456789012");
+    MaterialAttachQuery attach;
+    attach.materialCode = QStringLiteral("M2");
+    attach.deptCode = QStringLiteral("D1");
+    LogCapture log;
+    const auto rows = awaitTask(m_products.queryMaterialChooseByBarCode(lookup));
+    ASSERT_TRUE(rows.isSuccess()) << rows.message.toStdString();
+    const auto attached = awaitTask(m_variants.getMaterialAttach(attach));
+    ASSERT_TRUE(attached.hasSuccessData()) << attached.message.toStdString();
+    QStringList served;
+    for (const QString &line : log.texts(LogLevel::info))
+        if (line.contains(QLatin1String(" /api/")))
+            served.append(line.section(QLatin1Char(' '), 2, 4));
+    EXPECT_EQ(served,
+              QStringList({QStringLiteral(
+                               "POST /api/gy-materialinfo/data-service/common-action-lists/"
+                               "getMaterialInfoByBarCode 200"),
+                           QStringLiteral("POST /api/gy-material/data-service/common-actions/"
+                                          "getMaterialAttach 200")}))
+        << served.join(u'\n').toStdString();
 }
 
 TEST_F(ProductNodeActionsTest, AFailingLookupOnTheNodeReachesTheClientAsTheDatabasesMessage)

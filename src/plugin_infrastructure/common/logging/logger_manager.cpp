@@ -294,6 +294,14 @@ void LoggerManager::setObserverForTests(std::function<void(LogLevel, const QStri
     s_observer = std::move(observer);
 }
 
+bool LoggerManager::takes(LogLevel level)
+{
+    if (level >= minimumLevel)
+        return true;
+    QMutexLocker lock(&s_observerMutex);
+    return bool(s_observer);
+}
+
 void LoggerManager::initLogger()
 {
     try {

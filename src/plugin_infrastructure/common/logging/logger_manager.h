@@ -47,6 +47,9 @@ public:
     // Sees the text of every record before the level filter, so that tests can
     // read the lines the day file never keeps; an empty function stops it.
     static void setObserverForTests(std::function<void(LogLevel, const QString &)> observer);
+    // False when a record at level would be neither kept nor seen, so that a
+    // costly text of that level need not be built.
+    static bool takes(LogLevel level);
 
     // The one entry of every record, for the operations above and the log_util
     // functions. It must be called straight from the function the caller

@@ -286,6 +286,23 @@ TEST_F(LoggerManagerTest, DebugAndVerboseWriteNothingAnywhere)
     EXPECT_EQ(readAll(dayFile("2024-03-05")), QByteArray());
 }
 
+// Callers skip building a verbose text only where nothing would take it: a
+// test's observer still sees every level.
+TEST_F(LoggerManagerTest, OnlyLevelsBelowTheFilterWithoutAnObserverAreNotTaken)
+{
+    EXPECT_FALSE(LoggerManager::takes(LogLevel::trace));
+    EXPECT_FALSE(LoggerManager::takes(LogLevel::debug));
+    EXPECT_TRUE(LoggerManager::takes(LogLevel::info));
+    EXPECT_TRUE(LoggerManager::takes(LogLevel::error));
+    QStringList seen;
+    LoggerManager::setObserverForTests([&seen](LogLevel, const QString &text) { seen.append(text); });
+    EXPECT_TRUE(LoggerManager::takes(LogLevel::trace));
+    logV("verbose text");
+    LoggerManager::setObserverForTests({});
+    EXPECT_FALSE(LoggerManager::takes(LogLevel::trace));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("logV :: verbose text")});
+}
+
 TEST_F(LoggerManagerTest, ErrorShowsItsTextEightFramesOfItsTraceAndTheCallStack)
 {
     startClock(QDate(2024, 3, 5), QTime(8, 0));
