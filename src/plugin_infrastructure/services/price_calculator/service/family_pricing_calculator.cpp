@@ -43,9 +43,10 @@ FamilyPricingCalculator::calculatePricing(const std::vector<SellPriceOfferReques
         QList<SellPricingDefineDiscountStep> steps;
         for (const int position : ruleSet.candidates(*line)) {
             const PricingItem &rule = ruleSet.rule(position);
-            if (!rule.isMatched(line->deptCode, line->operateType, line->rowId.value_or(0),
-                                line->materialSortTreeCode, line->materialCode, line->matInCode,
-                                line->auxSortCodes))
+            // The set's candidates are valid rules: checked when it was made.
+            if (!rule.matchesLine(line->operateType, line->rowId.value_or(0),
+                                  line->materialSortTreeCode, line->materialCode, line->matInCode,
+                                  line->auxSortCodes))
                 continue;
             steps.append(discountStepOf(rule));
         }
@@ -110,19 +111,21 @@ FamilyPricingCalculator::getFamilyPriceItems(FamilyPromotionMainBrief &family,
                          [](const SellPriceOfferRequest *a, const SellPriceOfferRequest *b) {
                              return *a->rowId < *b->rowId;
                          });
-        const PricingItem unbound = buildPriceItemByFamily(family);
+        PricingItem bound = buildPriceItemByFamily(family);
+        bound.keepWhenExceed = false;
+        // A line's row id leaves the rule's validity as it is: checked once.
+        const bool valid = bound.validate();
         for (SellPriceOfferRequest *line : familyLines) {
             const double share = NumberCompare::greaterThanOrEqualTo(eligible.toDouble(),
                                                                      line->hsQuantity)
                                      ? line->hsQuantity
                                      : eligible.toDouble();
-            PricingItem rule = unbound;
+            PricingItem rule = bound;
             if (!offer || !rule.isAvailableOnDay(*offer, total))
                 break;
-            rule.keepWhenExceed = false;
             rule.rowId = line->rowId;
-            if (!rule.isMatched(m_request.deptCode, m_request.operateType, line->rowId,
-                                std::nullopt, std::nullopt, std::nullopt, std::nullopt))
+            if (!valid || !rule.matchesLine(m_request.operateType, line->rowId, std::nullopt,
+                                            std::nullopt, std::nullopt, std::nullopt))
                 break;
             // Only a line whose rule was accepted carries its share on.
             line->familyQuantity = share;
