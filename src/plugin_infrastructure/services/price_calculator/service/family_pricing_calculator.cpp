@@ -41,15 +41,8 @@ FamilyPricingCalculator::calculatePricing(const std::vector<SellPriceOfferReques
     calculator.baseOnPricesGetter = m_baseOnPricesGetter;
     for (SellPriceOfferRequest *line : lines) {
         QList<SellPricingDefineDiscountStep> steps;
-        for (const int position : ruleSet.candidates(*line)) {
-            const PricingItem &rule = ruleSet.rule(position);
-            // The set's candidates are valid rules: checked when it was made.
-            if (!rule.matchesLine(line->operateType, line->rowId.value_or(0),
-                                  line->materialSortTreeCode, line->materialCode, line->matInCode,
-                                  line->auxSortCodes))
-                continue;
-            steps.append(discountStepOf(rule));
-        }
+        for (const int position : ruleSet.matches(*line))
+            steps.append(discountStepOf(ruleSet.rule(position)));
         if (!steps.isEmpty())
             results.append(calculator.calc(m_request.operateType, *line, line->hsQuantity,
                                            SellPricingDefineDTO{std::move(steps)}));

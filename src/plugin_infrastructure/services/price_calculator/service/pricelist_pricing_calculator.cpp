@@ -120,18 +120,18 @@ std::optional<SellPricingDefineDTO>
 PricelistPricingCalculator::listMatchedPriceSub(const SellPriceOfferRequest &line,
                                                 const PricingRuleSet &rules) const
 {
+    const std::shared_ptr<const std::vector<int>> matching = rules.keptMatches(line);
+    if (matching->empty())
+        return std::nullopt;
+    const std::optional<QDate> offer = offerDayOf(line.offerDate);
+    if (!offer)
+        return std::nullopt;
     QList<SellPricingDefineDiscountStep> steps;
-    std::optional<std::optional<QDate>> offer;
-    for (const int position : rules.candidates(line)) {
+    steps.reserve(qsizetype(matching->size()));
+    for (const int position : *matching) {
         const PricingItem &rule = rules.rule(position);
-        if (!rule.matchesLine(line.operateType, line.rowId.value_or(0), line.materialSortTreeCode,
-                              line.materialCode, line.matInCode, line.auxSortCodes))
-            continue;
-        if (!offer)
-            offer = offerDayOf(line.offerDate);
-        if (!*offer || !rule.isAvailableOnDay(**offer, line.hsQuantity))
-            continue;
-        steps.append(discountStepOf(rule));
+        if (rule.isAvailableOnDay(*offer, line.hsQuantity))
+            steps.append(discountStepOf(rule));
     }
     if (steps.isEmpty())
         return std::nullopt;
