@@ -52,6 +52,21 @@ bool greaterThan(std::optional<double> left, std::optional<double> right);
 bool greaterThanOrEqualTo(std::optional<double> left, std::optional<double> right);
 bool lessThan(std::optional<double> left, std::optional<double> right);
 bool lessThanOrEqualTo(std::optional<double> left, std::optional<double> right);
+
+// A value read once for many compares, each as the functions above compare.
+class AtFourPlaces {
+public:
+    AtFourPlaces() = default;
+    explicit AtFourPlaces(std::optional<double> value);
+    // -1, 0 or 1 as this value against the other.
+    int compareTo(const AtFourPlaces &other) const;
+    std::optional<double> value() const { return m_value; }
+
+private:
+    std::optional<double> m_value;
+    // Its ten-thousandths when it has at most four decimals; absent is 0.
+    std::optional<qint64> m_tenThousandths = 0;
+};
 } // namespace NumberCompare
 
 namespace BrannixNum {

@@ -126,11 +126,12 @@ PricelistPricingCalculator::listMatchedPriceSub(const SellPriceOfferRequest &lin
     const std::optional<QDate> offer = offerDayOf(line.offerDate);
     if (!offer)
         return std::nullopt;
+    const NumberCompare::AtFourPlaces quantity(line.hsQuantity);
     QList<SellPricingDefineDiscountStep> steps;
     steps.reserve(qsizetype(matching->size()));
     for (const int position : *matching) {
         const PricingItem &rule = rules.rule(position);
-        if (rule.isAvailableOnDay(*offer, line.hsQuantity))
+        if (rule.isAvailableOnDay(*offer, quantity))
             steps.append(discountStepOf(rule));
     }
     if (steps.isEmpty())
