@@ -11,10 +11,12 @@ using PricingMath::dec;
 
 FamilyPricingCalculator::FamilyPricingCalculator(const SellBillPriceMainReq &request,
                                                  const PricingDataSet &data,
-                                                 BaseOnPricesGetter baseOnPricesGetter)
+                                                 BaseOnPricesGetter baseOnPricesGetter,
+                                                 OfferDays &offerDays)
     : m_request(request)
     , m_data(data)
     , m_baseOnPricesGetter(std::move(baseOnPricesGetter))
+    , m_offerDays(offerDays)
 {
 }
 
@@ -88,10 +90,9 @@ FamilyPricingCalculator::getFamilyPriceItems(FamilyPromotionMainBrief &family,
         throw PosError(QStringLiteral("A family promotion has no quantity"));
     if (NumberCompare::lessThan(total, family.quantity))
         return rules;
-    const std::optional<QDateTime> offerTime =
-        m_request.offerDate ? readOfferDate(m_request.offerDate) : m_data.now;
-    const std::optional<QDate> offer =
-        offerTime ? std::optional<QDate>(offerTime->toLocalTime().date()) : std::nullopt;
+    const std::optional<QDate> offer = m_request.offerDate
+                                           ? m_offerDays.of(m_request.offerDate)
+                                           : std::optional<QDate>(m_data.now.toLocalTime().date());
 
     if (!family.keepWhenExceed && NumberCompare::greaterThan(family.quantity, 0.0)) {
         const Decimal per = dec(*family.quantity);
