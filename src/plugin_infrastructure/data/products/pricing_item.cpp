@@ -242,9 +242,17 @@ bool PricingItem::isAvailableOnDay(const QDate &offerDay, std::optional<double> 
 bool PricingItem::isAvailableOnDay(const QDate &offerDay,
                                    const NumberCompare::AtFourPlaces &lineQuantity) const
 {
-    const Dates *dates = m_dates.get();
-    if (!dates)
+    if (!m_dates)
         return isAvailableOn(QDateTime(offerDay, QTime(0, 0)), lineQuantity.value());
+    return isInForceOnDay(offerDay) && takesQuantity(lineQuantity);
+}
+
+bool PricingItem::isInForceOnDay(const QDate &offerDay) const
+{
+    const Dates *dates = m_dates.get();
+    // The rule's own quantity always passes its quantity test.
+    if (!dates)
+        return isAvailableOn(QDateTime(offerDay, QTime(0, 0)), quantity);
     if (dates->unreadable || invalid || !dates->publish || dates->publishAgainstNow >= 0)
         return false;
     if (dates->effectStartDay && *dates->effectStartDay > offerDay)
@@ -253,5 +261,13 @@ bool PricingItem::isAvailableOnDay(const QDate &offerDay,
         return false;
     if (!BrannixDateTime::weekAvailable(offerDay, weekCodes))
         return false;
-    return quantity.has_value() && lineQuantity.compareTo(dates->quantity) >= 0;
+    return quantity.has_value();
+}
+
+bool PricingItem::takesQuantity(const NumberCompare::AtFourPlaces &lineQuantity) const
+{
+    if (!quantity)
+        return false;
+    const Dates *dates = m_dates.get();
+    return lineQuantity.compareTo(dates ? dates->quantity : NumberCompare::AtFourPlaces(quantity)) >= 0;
 }

@@ -73,6 +73,10 @@ public:
     bool isAvailableOnDay(const QDate &offerDay, std::optional<double> lineQuantity) const;
     // The same with the line's quantity read once for the many rules it meets.
     bool isAvailableOnDay(const QDate &offerDay, const NumberCompare::AtFourPlaces &lineQuantity) const;
+    // isAvailableOnDay in its two parts: the day's, the same for every line,
+    // and the line quantity's.
+    bool isInForceOnDay(const QDate &offerDay) const;
+    bool takesQuantity(const NumberCompare::AtFourPlaces &lineQuantity) const;
 
     // Reads the rule's dates once and fixes the instant of one pricing run,
     // so a cart's many tests neither parse again nor read the clock. A rule

@@ -133,12 +133,13 @@ PricelistPricingCalculator::listMatchedPriceSub(const SellPriceOfferRequest &lin
     const std::optional<QDate> offer = m_offerDays.of(line.offerDate);
     if (!offer)
         return std::nullopt;
+    const std::shared_ptr<const std::vector<char>> inForce = rules.keptInForce(*offer);
     const NumberCompare::AtFourPlaces quantity(line.hsQuantity);
     QList<SellPricingDefineDiscountStep> steps;
     steps.reserve(qsizetype(matching->size()));
     for (const int position : *matching) {
         const PricingItem &rule = rules.rule(position);
-        if (rule.isAvailableOnDay(*offer, quantity))
+        if ((*inForce)[std::size_t(position)] && rule.takesQuantity(quantity))
             steps.append(discountStepOf(rule));
     }
     if (steps.isEmpty())

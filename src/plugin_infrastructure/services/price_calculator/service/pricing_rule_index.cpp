@@ -7,8 +7,10 @@ namespace {
 // The last join; it holds its sets, so no other set can take their addresses.
 std::mutex s_lastJoinMutex;
 std::shared_ptr<const PricingRuleSet> s_lastJoin;
-// A set keeps the matches of this many lines at most, then starts again.
+// A set keeps the matches of this many lines and days at most, then starts
+// again.
 constexpr qsizetype s_keptLines = 20000;
+constexpr qsizetype s_keptDays = 31;
 } // namespace
 
 size_t qHash(const PricingRuleSet::LineFacts &facts, size_t seed)
@@ -201,4 +203,23 @@ PricingRuleSet::keptMatches(const SellPriceOfferRequest &line) const
         m_matches->byLine.clear();
     m_matches->byLine.insert(std::move(facts), found);
     return found;
+}
+
+std::shared_ptr<const std::vector<char>> PricingRuleSet::keptInForce(const QDate &offerDay) const
+{
+    {
+        const std::lock_guard lock(m_matches->mutex);
+        const auto it = m_matches->inForceByDay.constFind(offerDay);
+        if (it != m_matches->inForceByDay.constEnd())
+            return *it;
+    }
+    auto inForce = std::make_shared<std::vector<char>>();
+    inForce->reserve(m_rules.size());
+    for (const PricingItem *rule : m_rules)
+        inForce->push_back(rule->isInForceOnDay(offerDay) ? 1 : 0);
+    const std::lock_guard lock(m_matches->mutex);
+    if (m_matches->inForceByDay.size() >= s_keptDays)
+        m_matches->inForceByDay.clear();
+    m_matches->inForceByDay.insert(offerDay, inForce);
+    return inForce;
 }

@@ -47,6 +47,10 @@ public:
     // many calls: its rules never change, so a cart priced again matches no
     // rule again.
     std::shared_ptr<const std::vector<int>> keptMatches(const SellPriceOfferRequest &line) const;
+    // By position, whether each rule is in force on the day for a quantity
+    // it takes (PricingItem::isInForceOnDay): the same for every line, so
+    // kept per day for the set's life.
+    std::shared_ptr<const std::vector<char>> keptInForce(const QDate &offerDay) const;
 
 private:
     // Everything of a line that candidates() and matchesLine() read.
@@ -63,6 +67,7 @@ private:
     struct Matches {
         std::mutex mutex;
         QHash<LineFacts, std::shared_ptr<const std::vector<int>>> byLine;
+        QHash<QDate, std::shared_ptr<const std::vector<char>>> inForceByDay;
     };
 
     void add(QHash<QString, std::vector<int>> &index, const QString &key, int position);

@@ -253,10 +253,11 @@ TEST(SellPricingGetterTest, PriceListsAndProductPromotionsPriceWhatIsLeft)
     runCases(cases);
 }
 
-// Rule sets kept between calls keep which of their rules match each line:
-// every call here shares the same kept sets, and each line is still matched
-// by its own category, auxiliary categories, product, kind of sale and
-// customer, whatever a call before it matched.
+// Rule sets kept between calls keep which of their rules match each line
+// and which are in force on each day: every call here shares the same kept
+// sets, and each line is still matched by its own category, auxiliary
+// categories, product, kind of sale, offer day and customer, whatever a call
+// before it matched.
 TEST(SellPricingGetterTest, KeptRulesMatchEachCallsLinesByTheirOwnFacts)
 {
     RuleDates::ReadCache reads;
@@ -267,6 +268,7 @@ TEST(SellPricingGetterTest, KeptRulesMatchEachCallsLinesByTheirOwnFacts)
     inTree.applyOnType = 3;
     inTree.materialSortCode = QStringLiteral("S1");
     inTree.materialSortTreeCode = QStringLiteral("01");
+    inTree.effectEndDate = QStringLiteral("2024-03-05T20:00:00");
     auto inAux = ruleOf(1, 2, 1, 1, 2.50, true);
     inAux.applyOnType = 5;
     inAux.auxSortCode = QStringLiteral("X");
@@ -301,6 +303,9 @@ TEST(SellPricingGetterTest, KeptRulesMatchEachCallsLinesByTheirOwnFacts)
              r.operateType = SellOperateTypeEnum::wholesale;
          },
          4.00, 4.00},
+        {"the day after the category's rule ended",
+         [](PricingDataSet &, SellBillPriceMainReq &r) { r.offerDate = QStringLiteral("2024-03-06"); },
+         4.00, 2.00},
         {"a customer's promotion list first",
          [](PricingDataSet &d, SellBillPriceMainReq &) { d.customerLists.append(listOf(20, 1)); },
          1.50, 1.50},
