@@ -111,7 +111,7 @@ int compareRead(std::optional<double> left, std::optional<qint64> a, std::option
                 std::optional<qint64> b)
 {
     if (a && b)
-        return *a < *b ? -1 : (*a > *b ? 1 : 0);
+        return NumberCompare::AtFourPlaces::order(*a, *b);
     const auto order = atFourPlaces(left) <=> atFourPlaces(right);
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
@@ -323,7 +323,7 @@ AtFourPlaces::AtFourPlaces(std::optional<double> value)
 {
 }
 
-int AtFourPlaces::compareTo(const AtFourPlaces &other) const
+int AtFourPlaces::compareDecimals(const AtFourPlaces &other) const
 {
     return compareRead(m_value, m_tenThousandths, other.m_value, other.m_tenThousandths);
 }

@@ -268,6 +268,7 @@ bool PricingItem::takesQuantity(const NumberCompare::AtFourPlaces &lineQuantity)
 {
     if (!quantity)
         return false;
-    const Dates *dates = m_dates.get();
-    return lineQuantity.compareTo(dates ? dates->quantity : NumberCompare::AtFourPlaces(quantity)) >= 0;
+    if (const Dates *dates = m_dates.get())
+        return lineQuantity.compareTo(dates->quantity) >= 0;
+    return lineQuantity.compareTo(NumberCompare::AtFourPlaces(quantity)) >= 0;
 }
