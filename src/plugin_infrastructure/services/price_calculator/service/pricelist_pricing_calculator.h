@@ -69,4 +69,3 @@ private:
 // A rule as a discount step: offer type 2 for a family, 4 for a promotion
 // list, 5 for an ordinary list.
 SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule);
-
