@@ -105,15 +105,22 @@ std::optional<qint64> tenThousandths(std::optional<double> value)
     return static_cast<qint64>(whole);
 }
 
-// Answers -1, 0 or 1 as atFourPlaces(left) <=> atFourPlaces(right).
+// Answers -1, 0 or 1 as atFourPlaces(left) <=> atFourPlaces(right), given
+// their ten-thousandths where tenThousandths() has them.
+int compareRead(std::optional<double> left, std::optional<qint64> a, std::optional<double> right,
+                std::optional<qint64> b)
+{
+    if (a && b)
+        return NumberCompare::AtFourPlaces::order(*a, *b);
+    const auto order = atFourPlaces(left) <=> atFourPlaces(right);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
 int compareAtFourPlaces(std::optional<double> left, std::optional<double> right)
 {
     const std::optional<qint64> a = tenThousandths(left);
     const std::optional<qint64> b = a ? tenThousandths(right) : std::nullopt;
-    if (a && b)
-        return *a < *b ? -1 : (*a > *b ? 1 : 0);
-    const auto order = atFourPlaces(left) <=> atFourPlaces(right);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    return compareRead(left, a, right, b);
 }
 
 constexpr std::array<const char *, 20> kUnits = {
@@ -308,6 +315,17 @@ bool lessThan(std::optional<double> left, std::optional<double> right)
 bool lessThanOrEqualTo(std::optional<double> left, std::optional<double> right)
 {
     return !greaterThan(left, right);
+}
+
+AtFourPlaces::AtFourPlaces(std::optional<double> value)
+    : m_value(value)
+    , m_tenThousandths(tenThousandths(value))
+{
+}
+
+int AtFourPlaces::compareDecimals(const AtFourPlaces &other) const
+{
+    return compareRead(m_value, m_tenThousandths, other.m_value, other.m_tenThousandths);
 }
 
 } // namespace NumberCompare

@@ -52,6 +52,30 @@ bool greaterThan(std::optional<double> left, std::optional<double> right);
 bool greaterThanOrEqualTo(std::optional<double> left, std::optional<double> right);
 bool lessThan(std::optional<double> left, std::optional<double> right);
 bool lessThanOrEqualTo(std::optional<double> left, std::optional<double> right);
+
+// A value read once for many compares, each as the functions above compare.
+class AtFourPlaces {
+public:
+    AtFourPlaces() = default;
+    explicit AtFourPlaces(std::optional<double> value);
+    // -1, 0 or 1 as this value against the other.
+    int compareTo(const AtFourPlaces &other) const
+    {
+        if (m_tenThousandths && other.m_tenThousandths)
+            return order(*m_tenThousandths, *other.m_tenThousandths);
+        return compareDecimals(other);
+    }
+    std::optional<double> value() const { return m_value; }
+
+    static int order(qint64 a, qint64 b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+private:
+    int compareDecimals(const AtFourPlaces &other) const;
+
+    std::optional<double> m_value;
+    // Its ten-thousandths when it has at most four decimals; absent is 0.
+    std::optional<qint64> m_tenThousandths = 0;
+};
 } // namespace NumberCompare
 
 namespace BrannixNum {

@@ -127,7 +127,13 @@ TEST_F(NumberExtensionsTest, ComparesAtFourPlacesWithAbsentAsZero)
         EXPECT_EQ(NumberCompare::greaterThanOrEqualTo(c.left, c.right), c.greaterOrEqual) << label;
         EXPECT_EQ(NumberCompare::lessThan(c.left, c.right), !c.greaterOrEqual) << label;
         EXPECT_EQ(NumberCompare::lessThanOrEqualTo(c.left, c.right), !c.greater) << label;
+        // The same values read once.
+        const int order =
+            NumberCompare::AtFourPlaces(c.left).compareTo(NumberCompare::AtFourPlaces(c.right));
+        EXPECT_EQ(order > 0, c.greater) << label;
+        EXPECT_EQ(order >= 0, c.greaterOrEqual) << label;
     }
+    EXPECT_EQ(NumberCompare::AtFourPlaces().compareTo(NumberCompare::AtFourPlaces(0.00004)), 0);
 }
 
 // Values of up to four decimals are compared without decimals being made;
@@ -152,6 +158,8 @@ TEST_F(NumberExtensionsTest, ComparisonsAgreeWithTheRoundedDecimals)
             EXPECT_EQ(NumberCompare::greaterThan(left, right), rounded(left) > rounded(right));
             EXPECT_EQ(NumberCompare::greaterThanOrEqualTo(left, right),
                       rounded(left) >= rounded(right));
+            EXPECT_EQ(NumberCompare::AtFourPlaces(left).compareTo(NumberCompare::AtFourPlaces(right)),
+                      rounded(left) < rounded(right) ? -1 : (rounded(left) > rounded(right) ? 1 : 0));
         }
     }
 }

@@ -107,6 +107,7 @@ bool PricingItem::validate() const
 void PricingItem::prepare(const QDateTime &now, RuleDates::ReadCache *cache)
 {
     auto dates = std::make_shared<Dates>();
+    dates->quantity = NumberCompare::AtFourPlaces(quantity);
     dates->now = now;
     RuleDates::ReadCache own;
     RuleDates::ReadCache &reads = cache ? *cache : own;
@@ -235,9 +236,23 @@ QString PricingItem::ruleName() const
 
 bool PricingItem::isAvailableOnDay(const QDate &offerDay, std::optional<double> lineQuantity) const
 {
+    return isAvailableOnDay(offerDay, NumberCompare::AtFourPlaces(lineQuantity));
+}
+
+bool PricingItem::isAvailableOnDay(const QDate &offerDay,
+                                   const NumberCompare::AtFourPlaces &lineQuantity) const
+{
+    if (!m_dates)
+        return isAvailableOn(QDateTime(offerDay, QTime(0, 0)), lineQuantity.value());
+    return isInForceOnDay(offerDay) && takesQuantity(lineQuantity);
+}
+
+bool PricingItem::isInForceOnDay(const QDate &offerDay) const
+{
     const Dates *dates = m_dates.get();
+    // The rule's own quantity always passes its quantity test.
     if (!dates)
-        return isAvailableOn(QDateTime(offerDay, QTime(0, 0)), lineQuantity);
+        return isAvailableOn(QDateTime(offerDay, QTime(0, 0)), quantity);
     if (dates->unreadable || invalid || !dates->publish || dates->publishAgainstNow >= 0)
         return false;
     if (dates->effectStartDay && *dates->effectStartDay > offerDay)
@@ -246,5 +261,14 @@ bool PricingItem::isAvailableOnDay(const QDate &offerDay, std::optional<double> 
         return false;
     if (!BrannixDateTime::weekAvailable(offerDay, weekCodes))
         return false;
-    return quantity.has_value() && NumberCompare::greaterThanOrEqualTo(lineQuantity, quantity);
+    return quantity.has_value();
+}
+
+bool PricingItem::takesQuantity(const NumberCompare::AtFourPlaces &lineQuantity) const
+{
+    if (!quantity)
+        return false;
+    if (const Dates *dates = m_dates.get())
+        return lineQuantity.compareTo(dates->quantity) >= 0;
+    return lineQuantity.compareTo(NumberCompare::AtFourPlaces(quantity)) >= 0;
 }

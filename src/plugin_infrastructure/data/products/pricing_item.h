@@ -3,6 +3,7 @@
 #include "data/products/sell_price_item_material_brief.h"
 #include "data/products/rule_dates.h"
 #include "data/products/sell_promotion_enums.h"
+#include "utils/number_extensions.h"
 
 #include <QList>
 #include <QString>
@@ -70,6 +71,12 @@ public:
     // The same for an offer date the caller read once, or its local day.
     bool isAvailableOn(const QDateTime &offer, std::optional<double> lineQuantity) const;
     bool isAvailableOnDay(const QDate &offerDay, std::optional<double> lineQuantity) const;
+    // The same with the line's quantity read once for the many rules it meets.
+    bool isAvailableOnDay(const QDate &offerDay, const NumberCompare::AtFourPlaces &lineQuantity) const;
+    // isAvailableOnDay in its two parts: the day's, the same for every line,
+    // and the line quantity's.
+    bool isInForceOnDay(const QDate &offerDay) const;
+    bool takesQuantity(const NumberCompare::AtFourPlaces &lineQuantity) const;
 
     // Reads the rule's dates once and fixes the instant of one pricing run,
     // so a cart's many tests neither parse again nor read the clock. A rule
@@ -82,8 +89,9 @@ public:
     QString ruleName() const;
 
     // Read once, and compared once where the run's instant decides, so the
-    // many tests of a cart convert no time zones.
+    // many tests of a cart convert no time zones and read no number again.
     struct Dates {
+        NumberCompare::AtFourPlaces quantity;
         QDateTime now;
         std::optional<QDateTime> effectStart;
         std::optional<QDateTime> effectEnd;

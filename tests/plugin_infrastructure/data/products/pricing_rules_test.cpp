@@ -5,6 +5,7 @@
 #include "data/products/sell_price_item_brief.h"
 #include "support/fake_clock.h"
 #include "support/temp_folder_fixture.h"
+#include "utils/time/time_text.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,16 @@ TEST(PricingRulesTest, IsAvailableTestsTheOfferDateAndQuantity)
         c.change(item);
         EXPECT_EQ(item.isAvailable(QString::fromLatin1(c.offerDate), c.lineQuantity), c.expected)
             << c.name;
+        // Prepared, the day's part and the quantity's part answer alike.
+        const std::optional<QDateTime> offer =
+            TimeText::tryParse(QString::fromLatin1(c.offerDate), TimeText::Zoneless::Local);
+        if (!offer)
+            continue;
+        item.prepare(s_now.toLocalTime());
+        const QDate day = offer->toLocalTime().date();
+        const NumberCompare::AtFourPlaces quantity(c.lineQuantity);
+        EXPECT_EQ(item.isAvailableOnDay(day, quantity), c.expected) << c.name;
+        EXPECT_EQ(item.isInForceOnDay(day) && item.takesQuantity(quantity), c.expected) << c.name;
     }
 }
 

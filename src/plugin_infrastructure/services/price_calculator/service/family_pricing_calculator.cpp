@@ -11,10 +11,12 @@ using PricingMath::dec;
 
 FamilyPricingCalculator::FamilyPricingCalculator(const SellBillPriceMainReq &request,
                                                  const PricingDataSet &data,
-                                                 BaseOnPricesGetter baseOnPricesGetter)
+                                                 BaseOnPricesGetter baseOnPricesGetter,
+                                                 OfferDays &offerDays)
     : m_request(request)
     , m_data(data)
     , m_baseOnPricesGetter(std::move(baseOnPricesGetter))
+    , m_offerDays(offerDays)
 {
 }
 
@@ -41,14 +43,8 @@ FamilyPricingCalculator::calculatePricing(const std::vector<SellPriceOfferReques
     calculator.baseOnPricesGetter = m_baseOnPricesGetter;
     for (SellPriceOfferRequest *line : lines) {
         QList<SellPricingDefineDiscountStep> steps;
-        for (const int position : ruleSet.candidates(*line)) {
-            const PricingItem &rule = ruleSet.rule(position);
-            if (!rule.isMatched(line->deptCode, line->operateType, line->rowId.value_or(0),
-                                line->materialSortTreeCode, line->materialCode, line->matInCode,
-                                line->auxSortCodes))
-                continue;
-            steps.append(discountStepOf(rule));
-        }
+        for (const int position : ruleSet.matches(*line))
+            steps.append(discountStepOf(ruleSet.rule(position)));
         if (!steps.isEmpty())
             results.append(calculator.calc(m_request.operateType, *line, line->hsQuantity,
                                            SellPricingDefineDTO{std::move(steps)}));
@@ -94,10 +90,9 @@ FamilyPricingCalculator::getFamilyPriceItems(FamilyPromotionMainBrief &family,
         throw PosError(QStringLiteral("A family promotion has no quantity"));
     if (NumberCompare::lessThan(total, family.quantity))
         return rules;
-    const std::optional<QDateTime> offerTime =
-        m_request.offerDate ? readOfferDate(m_request.offerDate) : m_data.now;
-    const std::optional<QDate> offer =
-        offerTime ? std::optional<QDate>(offerTime->toLocalTime().date()) : std::nullopt;
+    const std::optional<QDate> offer = m_request.offerDate
+                                           ? m_offerDays.of(m_request.offerDate)
+                                           : std::optional<QDate>(m_data.now.toLocalTime().date());
 
     if (!family.keepWhenExceed && NumberCompare::greaterThan(family.quantity, 0.0)) {
         const Decimal per = dec(*family.quantity);
@@ -110,19 +105,21 @@ FamilyPricingCalculator::getFamilyPriceItems(FamilyPromotionMainBrief &family,
                          [](const SellPriceOfferRequest *a, const SellPriceOfferRequest *b) {
                              return *a->rowId < *b->rowId;
                          });
-        const PricingItem unbound = buildPriceItemByFamily(family);
+        PricingItem bound = buildPriceItemByFamily(family);
+        bound.keepWhenExceed = false;
+        // A line's row id leaves the rule's validity as it is: checked once.
+        const bool valid = bound.validate();
         for (SellPriceOfferRequest *line : familyLines) {
             const double share = NumberCompare::greaterThanOrEqualTo(eligible.toDouble(),
                                                                      line->hsQuantity)
                                      ? line->hsQuantity
                                      : eligible.toDouble();
-            PricingItem rule = unbound;
+            PricingItem rule = bound;
             if (!offer || !rule.isAvailableOnDay(*offer, total))
                 break;
-            rule.keepWhenExceed = false;
             rule.rowId = line->rowId;
-            if (!rule.isMatched(m_request.deptCode, m_request.operateType, line->rowId,
-                                std::nullopt, std::nullopt, std::nullopt, std::nullopt))
+            if (!valid || !rule.matchesLine(m_request.operateType, line->rowId, std::nullopt,
+                                            std::nullopt, std::nullopt, std::nullopt))
                 break;
             // Only a line whose rule was accepted carries its share on.
             line->familyQuantity = share;

@@ -6,12 +6,14 @@
 
 #include <vector>
 
+class OfferDays;
+
 // Prices the lines of the request's family together, as one rule.
 class FamilyPricingCalculator {
 public:
     // A family based on another list resolves it as price lists do.
     FamilyPricingCalculator(const SellBillPriceMainReq &request, const PricingDataSet &data,
-                            BaseOnPricesGetter baseOnPricesGetter);
+                            BaseOnPricesGetter baseOnPricesGetter, OfferDays &offerDays);
 
     QList<SellPriceOfferCalcDTO> calculatePricing(const std::vector<SellPriceOfferRequest *> &lines);
     // The family's rules for its lines; sets the lines' shares once a rule
@@ -24,4 +26,5 @@ private:
     const SellBillPriceMainReq &m_request;
     const PricingDataSet &m_data;
     BaseOnPricesGetter m_baseOnPricesGetter;
+    OfferDays &m_offerDays;
 };

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 using PricingMath::dec;
 
 namespace {
@@ -34,11 +36,11 @@ const T *lookUp(const QHash<QString, const T *> &first, const std::optional<QStr
     return key ? first.value(*key, nullptr) : nullptr;
 }
 
-template<typename T, typename Test> const T *firstOf(const QList<T> &rows, Test test)
+template<typename T, typename Test> const T *firstOf(const std::vector<const T *> &rows, Test test)
 {
-    for (const T &row : rows) {
-        if (test(row))
-            return &row;
+    for (const T *row : rows) {
+        if (test(*row))
+            return row;
     }
     return nullptr;
 }
@@ -50,7 +52,7 @@ struct UnitPriceRows {
     const MaterialUnitPriceBrief *departmentBase = nullptr;
 };
 
-UnitPriceRows findUnitPrices(const QList<MaterialUnitPriceBrief> &rows,
+UnitPriceRows findUnitPrices(const std::vector<const MaterialUnitPriceBrief *> &rows,
                              const std::optional<QString> &materialCode,
                              const std::optional<QString> &deptCode, const SellBillPriceItemReq &line,
                              const std::optional<QString> &hsUnitCode)
@@ -129,10 +131,10 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
         return s.materialSortCode;
     });
     // Each product's unit price rows and auxiliary codes, in read order.
-    QHash<QString, QList<MaterialUnitPriceBrief>> pricesOf;
+    QHash<QString, std::vector<const MaterialUnitPriceBrief *>> pricesOf;
     if (data.unitPrices) {
         for (const MaterialUnitPriceBrief &row : *data.unitPrices)
-            pricesOf[row.materialCode.value_or(QString())].append(row);
+            pricesOf[row.materialCode.value_or(QString())].push_back(&row);
     }
     QHash<QString, QStringList> auxOf;
     if (data.auxSorts) {

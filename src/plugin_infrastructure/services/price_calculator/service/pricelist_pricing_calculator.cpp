@@ -3,16 +3,21 @@
 #include "common/pos_error.h"
 #include "data/products/rule_dates.h"
 
-std::optional<QDateTime> readOfferDate(const std::optional<QString> &offerDate)
+std::optional<QDate> OfferDays::of(const std::optional<QString> &offerDate)
 {
     if (!offerDate)
         throw PosError(QStringLiteral("A price line has no offer date"));
+    const auto it = m_days.constFind(*offerDate);
+    if (it != m_days.constEnd())
+        return *it;
+    std::optional<QDate> day;
     try {
-        return RuleDates::read(*offerDate);
+        day = RuleDates::read(*offerDate).toLocalTime().date();
     } catch (const RuleDates::UnreadableDate &failure) {
         RuleDates::logUnreadable(QStringLiteral("Every pricing rule"), failure);
-        return std::nullopt;
     }
+    m_days.insert(*offerDate, day);
+    return day;
 }
 
 SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule)
@@ -32,9 +37,11 @@ SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule)
 }
 
 PricelistPricingCalculator::PricelistPricingCalculator(const SellBillPriceMainReq &request,
-                                                       const PricingDataSet &data)
+                                                       const PricingDataSet &data,
+                                                       OfferDays &offerDays)
     : m_request(request)
     , m_data(data)
+    , m_offerDays(offerDays)
 {
 }
 
@@ -120,18 +127,20 @@ std::optional<SellPricingDefineDTO>
 PricelistPricingCalculator::listMatchedPriceSub(const SellPriceOfferRequest &line,
                                                 const PricingRuleSet &rules) const
 {
+    const std::shared_ptr<const std::vector<int>> matching = rules.keptMatches(line);
+    if (matching->empty())
+        return std::nullopt;
+    const std::optional<QDate> offer = m_offerDays.of(line.offerDate);
+    if (!offer)
+        return std::nullopt;
+    const std::shared_ptr<const std::vector<char>> inForce = rules.keptInForce(*offer);
+    const NumberCompare::AtFourPlaces quantity(line.hsQuantity);
     QList<SellPricingDefineDiscountStep> steps;
-    std::optional<std::optional<QDate>> offer;
-    for (const int position : rules.candidates(line)) {
+    steps.reserve(qsizetype(matching->size()));
+    for (const int position : *matching) {
         const PricingItem &rule = rules.rule(position);
-        if (!rule.matchesLine(line.operateType, line.rowId.value_or(0), line.materialSortTreeCode,
-                              line.materialCode, line.matInCode, line.auxSortCodes))
-            continue;
-        if (!offer)
-            offer = offerDayOf(line.offerDate);
-        if (!*offer || !rule.isAvailableOnDay(**offer, line.hsQuantity))
-            continue;
-        steps.append(discountStepOf(rule));
+        if ((*inForce)[std::size_t(position)] && rule.takesQuantity(quantity))
+            steps.append(discountStepOf(rule));
     }
     if (steps.isEmpty())
         return std::nullopt;
@@ -146,21 +155,6 @@ PricelistPricingCalculator::getSellPriceItems(const QString &deptCode, SellOpera
     if (it == m_data.lists.constEnd() || it->invalid || it->isDeleted)
         return std::nullopt;
     return listMatchedPriceSub(line, *getSellPriceItemsByPricelist(deptCode, *it));
-}
-
-std::optional<QDate>
-PricelistPricingCalculator::offerDayOf(const std::optional<QString> &offerDate) const
-{
-    if (!offerDate)
-        throw PosError(QStringLiteral("A price line has no offer date"));
-    const auto it = m_offerDays.constFind(*offerDate);
-    if (it != m_offerDays.constEnd())
-        return *it;
-    const std::optional<QDateTime> offer = readOfferDate(offerDate);
-    const std::optional<QDate> day =
-        offer ? std::optional<QDate>(offer->toLocalTime().date()) : std::nullopt;
-    m_offerDays.insert(*offerDate, day);
-    return day;
 }
 
 BaseOnPricesGetter PricelistPricingCalculator::resolver()

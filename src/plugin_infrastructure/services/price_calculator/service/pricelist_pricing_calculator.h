@@ -5,17 +5,31 @@
 #include "services/price_calculator/service/pricing_rule_index.h"
 #include "services/price_calculator/service/sell_pricing_calculator.h"
 
+#include <QDate>
 #include <QHash>
 
 #include <memory>
 #include <vector>
+
+// The lines' offer days of one pricing run, shared by its kinds: each text
+// is read once, as every reading converts local time.
+class OfferDays {
+public:
+    // Absent (logged) when the text cannot be read, so that no rule is in
+    // force. A missing offer date fails the run.
+    std::optional<QDate> of(const std::optional<QString> &offerDate);
+
+private:
+    QHash<QString, std::optional<QDate>> m_days;
+};
 
 // Prices the lines that no family priced by the customer's promotion lists,
 // then the order's list or the default list; also resolves based-on rules.
 // One per pricing run, over its data set.
 class PricelistPricingCalculator {
 public:
-    PricelistPricingCalculator(const SellBillPriceMainReq &request, const PricingDataSet &data);
+    PricelistPricingCalculator(const SellBillPriceMainReq &request, const PricingDataSet &data,
+                               OfferDays &offerDays);
 
     QList<SellPriceOfferCalcDTO> calculatePricing(const std::vector<SellPriceOfferRequest *> &lines);
 
@@ -43,22 +57,15 @@ public:
                                          const QList<SellPriceMainBrief> &genericLists);
 
 private:
-    // The line's offer day, read once per text.
-    std::optional<QDate> offerDayOf(const std::optional<QString> &offerDate) const;
-
     const SellBillPriceMainReq &m_request;
     const PricingDataSet &m_data;
+    OfferDays &m_offerDays;
     std::shared_ptr<const PricingRuleSet> m_initRules;
     // Rules converted once per list and run.
     QHash<qint64, std::shared_ptr<const PricingRuleSet>> m_listRules;
-    mutable QHash<QString, std::optional<QDate>> m_offerDays;
     RuleDates::ReadCache m_dateReads;
 };
 
 // A rule as a discount step: offer type 2 for a family, 4 for a promotion
 // list, 5 for an ordinary list.
 SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule);
-
-// The offer date read once; absent (logged) when it cannot be read, so that
-// no rule is in force. A missing offer date fails the run.
-std::optional<QDateTime> readOfferDate(const std::optional<QString> &offerDate);

@@ -7,7 +7,17 @@ namespace {
 // The last join; it holds its sets, so no other set can take their addresses.
 std::mutex s_lastJoinMutex;
 std::shared_ptr<const PricingRuleSet> s_lastJoin;
+// A set keeps the matches of this many lines and days at most, then starts
+// again.
+constexpr qsizetype s_keptLines = 20000;
+constexpr qsizetype s_keptDays = 31;
 } // namespace
+
+size_t qHash(const PricingRuleSet::LineFacts &facts, size_t seed)
+{
+    return qHashMulti(seed, qint64(facts.operateType), facts.rowId,
+                      facts.matInCode ? QStringView(*facts.matInCode) : QStringView());
+}
 
 PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
     : m_own(std::move(rules))
@@ -20,6 +30,8 @@ PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
         // Validity does not depend on the line: checked once, here.
         if (!rule.validate())
             continue;
+        if (rule.rowId.value_or(0) != 0)
+            m_rowBound = true;
         // The same order of tests as PricingItem::isMatched.
         const qint64 scope = rule.applyOnType.value_or(0);
         if (scope == 3) {
@@ -47,6 +59,7 @@ PricingRuleSet::joined(const std::vector<std::shared_ptr<const PricingRuleSet>> 
         const int offset = int(all.m_rules.size());
         all.m_parts.push_back(set);
         all.m_rules.insert(all.m_rules.end(), set->m_rules.begin(), set->m_rules.end());
+        all.m_rowBound = all.m_rowBound || set->m_rowBound;
         for (const int position : set->m_everyProduct)
             all.m_everyProduct.push_back(position + offset);
         join(all.m_byVariant, set->m_byVariant, offset);
@@ -155,4 +168,58 @@ std::vector<int> PricingRuleSet::candidates(const SellPriceOfferRequest &line) c
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
+}
+
+std::vector<int> PricingRuleSet::matches(const SellPriceOfferRequest &line) const
+{
+    std::vector<int> found;
+    for (const int position : candidates(line)) {
+        if (rule(position).matchesLine(line.operateType, line.rowId.value_or(0),
+                                       line.materialSortTreeCode, line.materialCode,
+                                       line.matInCode, line.auxSortCodes))
+            found.push_back(position);
+    }
+    return found;
+}
+
+std::shared_ptr<const std::vector<int>>
+PricingRuleSet::keptMatches(const SellPriceOfferRequest &line) const
+{
+    LineFacts facts{line.operateType,
+                    m_rowBound ? line.rowId.value_or(0) : 0,
+                    line.materialSortTreeCode,
+                    line.materialCode,
+                    line.matInCode,
+                    line.auxSortCodes};
+    {
+        const std::lock_guard lock(m_matches->mutex);
+        const auto it = m_matches->byLine.constFind(facts);
+        if (it != m_matches->byLine.constEnd())
+            return *it;
+    }
+    auto found = std::make_shared<const std::vector<int>>(matches(line));
+    const std::lock_guard lock(m_matches->mutex);
+    if (m_matches->byLine.size() >= s_keptLines)
+        m_matches->byLine.clear();
+    m_matches->byLine.insert(std::move(facts), found);
+    return found;
+}
+
+std::shared_ptr<const std::vector<char>> PricingRuleSet::keptInForce(const QDate &offerDay) const
+{
+    {
+        const std::lock_guard lock(m_matches->mutex);
+        const auto it = m_matches->inForceByDay.constFind(offerDay);
+        if (it != m_matches->inForceByDay.constEnd())
+            return *it;
+    }
+    auto inForce = std::make_shared<std::vector<char>>();
+    inForce->reserve(m_rules.size());
+    for (const PricingItem *rule : m_rules)
+        inForce->push_back(rule->isInForceOnDay(offerDay) ? 1 : 0);
+    const std::lock_guard lock(m_matches->mutex);
+    if (m_matches->inForceByDay.size() >= s_keptDays)
+        m_matches->inForceByDay.clear();
+    m_matches->inForceByDay.insert(offerDay, inForce);
+    return inForce;
 }

@@ -8,7 +8,7 @@
 #include <QList>
 
 #include <memory>
-
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -41,8 +41,35 @@ public:
     bool isEmpty() const { return m_rules.empty(); }
     // Positions in rules() of the valid rules that may match, ascending.
     std::vector<int> candidates(const SellPriceOfferRequest &line) const;
+    // The candidates that PricingItem::matchesLine accepts for the line.
+    std::vector<int> matches(const SellPriceOfferRequest &line) const;
+    // The same, kept per line facts for the set's life, for a set that serves
+    // many calls: its rules never change, so a cart priced again matches no
+    // rule again.
+    std::shared_ptr<const std::vector<int>> keptMatches(const SellPriceOfferRequest &line) const;
+    // By position, whether each rule is in force on the day for a quantity
+    // it takes (PricingItem::isInForceOnDay): the same for every line, so
+    // kept per day for the set's life.
+    std::shared_ptr<const std::vector<char>> keptInForce(const QDate &offerDay) const;
 
 private:
+    // Everything of a line that candidates() and matchesLine() read.
+    struct LineFacts {
+        SellOperateTypeEnum operateType = SellOperateTypeEnum::retail;
+        qint64 rowId = 0;
+        std::optional<QString> materialSortTreeCode;
+        std::optional<QString> materialCode;
+        std::optional<QString> matInCode;
+        std::optional<QStringList> auxSortCodes;
+        bool operator==(const LineFacts &) const = default;
+    };
+    friend size_t qHash(const LineFacts &facts, size_t seed);
+    struct Matches {
+        std::mutex mutex;
+        QHash<LineFacts, std::shared_ptr<const std::vector<int>>> byLine;
+        QHash<QDate, std::shared_ptr<const std::vector<char>>> inForceByDay;
+    };
+
     void add(QHash<QString, std::vector<int>> &index, const QString &key, int position);
     static void join(QHash<QString, std::vector<int>> &into,
                      const QHash<QString, std::vector<int>> &from, int offset);
@@ -55,6 +82,9 @@ private:
     QHash<QString, std::vector<int>> m_byProduct;
     QHash<QString, std::vector<int>> m_byTree;
     QHash<QString, std::vector<int>> m_byAuxSort;
+    // Whether a rule names a row: only then does a line's row id decide.
+    bool m_rowBound = false;
+    std::unique_ptr<Matches> m_matches = std::make_unique<Matches>();
 };
 
 // One list's rules, converted and prepared at one instant and kept while the

@@ -63,9 +63,10 @@ QStringList ProductPromotionPricingCalculator::batchedStatements()
 }
 
 ProductPromotionPricingCalculator::ProductPromotionPricingCalculator(
-    const SellBillPriceMainReq &request, const PricingDataSet &data)
+    const SellBillPriceMainReq &request, const PricingDataSet &data, OfferDays &offerDays)
     : m_request(request)
     , m_data(data)
+    , m_offerDays(offerDays)
 {
 }
 
@@ -84,7 +85,6 @@ ProductPromotionPricingCalculator::calculatePricing(const std::vector<SellPriceO
         return results;
     const SellPricingCalculator calculator;
     ProductPromotionExtensions extensions;
-    QHash<QString, std::optional<QDate>> offerDays;
     for (SellPriceOfferRequest *line : lines) {
         const auto promotion = std::find_if(
             m_data.productPromotions->begin(), m_data.productPromotions->end(),
@@ -96,15 +96,7 @@ ProductPromotionPricingCalculator::calculatePricing(const std::vector<SellPriceO
         if (!line->matInCode)
             throw PosError(QStringLiteral("A price line has no variant code"));
         QList<SellPricingDefineDiscountStep> steps;
-        if (!line->offerDate)
-            throw PosError(QStringLiteral("A price line has no offer date"));
-        // The lines share their offer date: read once.
-        if (!offerDays.contains(*line->offerDate)) {
-            const std::optional<QDateTime> offer = readOfferDate(line->offerDate);
-            offerDays.insert(*line->offerDate, offer ? std::optional<QDate>(offer->toLocalTime().date())
-                                                     : std::nullopt);
-        }
-        if (const std::optional<QDate> day = offerDays.value(*line->offerDate))
+        if (const std::optional<QDate> day = m_offerDays.of(line->offerDate))
             steps = extensions.conditionValidate(*promotion, *day, line->matInCode);
         results.append(calculator.calc(m_request.operateType, *line, line->hsQuantity,
                                        SellPricingDefineDTO{std::move(steps)}));

@@ -7,11 +7,13 @@
 
 #include <vector>
 
+class OfferDays;
+
 // Prices the lines that no price list priced by their product's own tiers.
 class ProductPromotionPricingCalculator {
 public:
     ProductPromotionPricingCalculator(const SellBillPriceMainReq &request,
-                                      const PricingDataSet &data);
+                                      const PricingDataSet &data, OfferDays &offerDays);
 
     QList<SellPriceOfferCalcDTO> calculatePricing(const std::vector<SellPriceOfferRequest *> &lines);
 
@@ -27,4 +29,5 @@ public:
 private:
     const SellBillPriceMainReq &m_request;
     const PricingDataSet &m_data;
+    OfferDays &m_offerDays;
 };

@@ -104,8 +104,9 @@ SellPricingGetter::_calcResults(const SellBillPriceMainReq &request,
     std::vector<SellPriceOfferRequest *> all;
     for (SellPriceOfferRequest &line : lines)
         all.push_back(&line);
-    PricelistPricingCalculator pricelists(request, data);
-    FamilyPricingCalculator families(request, data, pricelists.resolver());
+    OfferDays offerDays;
+    PricelistPricingCalculator pricelists(request, data, offerDays);
+    FamilyPricingCalculator families(request, data, pricelists.resolver(), offerDays);
     const QList<SellPriceOfferCalcDTO> familyResults = families.calculatePricing(all);
 
     std::vector<SellPriceOfferRequest *> rest;
@@ -126,7 +127,8 @@ SellPricingGetter::_calcResults(const SellBillPriceMainReq &request,
     }
     QList<SellPriceOfferCalcDTO> promotionResults;
     if (!rest2.empty())
-        promotionResults = ProductPromotionPricingCalculator(request, data).calculatePricing(rest2);
+        promotionResults =
+            ProductPromotionPricingCalculator(request, data, offerDays).calculatePricing(rest2);
 
     QList<PricedLine> priced;
     priced.reserve(lines.size());

@@ -2,6 +2,8 @@
 #include "services/price_calculator/service/pricelist_pricing_calculator.h"
 #include "services/price_calculator/service/sell_pricing_getter.h"
 
+#include "data/products/rule_dates.h"
+
 #include "support/failure_of.h"
 #include "support/pricing_fixture.h"
 
@@ -249,6 +251,82 @@ TEST(SellPricingGetterTest, PriceListsAndProductPromotionsPriceWhatIsLeft)
          {lineOf(1, A, 4)}, {{1, 2.50, 10.00, std::nullopt, std::nullopt}}},
     };
     runCases(cases);
+}
+
+// Rule sets kept between calls keep which of their rules match each line
+// and which are in force on each day: every call here shares the same kept
+// sets, and each line is still matched by its own category, auxiliary
+// categories, product, kind of sale, offer day and customer, whatever a call
+// before it matched.
+TEST(SellPricingGetterTest, KeptRulesMatchEachCallsLinesByTheirOwnFacts)
+{
+    RuleDates::ReadCache reads;
+    const auto kept = [&](QList<SellPriceItemBrief> rows, qint64 priceApply) {
+        return KeptRuleSet::prepare(rows, priceApply, callTime(), reads);
+    };
+    auto inTree = ruleOf(1, 3, 1, 1, 3.00, true);
+    inTree.applyOnType = 3;
+    inTree.materialSortCode = QStringLiteral("S1");
+    inTree.materialSortTreeCode = QStringLiteral("01");
+    inTree.effectEndDate = QStringLiteral("2024-03-05T20:00:00");
+    auto inAux = ruleOf(1, 2, 1, 1, 2.50, true);
+    inAux.applyOnType = 5;
+    inAux.auxSortCode = QStringLiteral("X");
+    const KeptRuleSet defaultRules =
+        kept({productRule(ruleOf(1, 1, 1, 1, 2.00, true), B), inAux, inTree}, 0);
+    const KeptRuleSet customerRules = kept({ruleOf(20, 1, 1, 1, 1.50, true)}, 1);
+
+    struct KeptCase {
+        const char *name;
+        std::function<void(PricingDataSet &, SellBillPriceMainReq &)> setup;
+        double a;
+        double b;
+    };
+    const std::vector<KeptCase> cases{
+        {"A by its category, B by its product", [](PricingDataSet &, SellBillPriceMainReq &) {},
+         3.00, 2.00},
+        {"A's category moved under another tree",
+         [](PricingDataSet &d, SellBillPriceMainReq &) {
+             d.materialSorts.first().treeCode = QStringLiteral("02");
+         },
+         4.00, 2.00},
+        {"A in auxiliary category X",
+         [](PricingDataSet &d, SellBillPriceMainReq &) {
+             MaterialInfoAuxSortBrief aux;
+             aux.materialCode = A;
+             aux.auxSortCode = QStringLiteral("X");
+             d.auxSorts->append(aux);
+         },
+         2.50, 2.00},
+        {"a wholesale: no retail rule",
+         [](PricingDataSet &, SellBillPriceMainReq &r) {
+             r.operateType = SellOperateTypeEnum::wholesale;
+         },
+         4.00, 4.00},
+        {"the day after the category's rule ended",
+         [](PricingDataSet &, SellBillPriceMainReq &r) { r.offerDate = QStringLiteral("2024-03-06"); },
+         4.00, 2.00},
+        {"a customer's promotion list first",
+         [](PricingDataSet &d, SellBillPriceMainReq &) { d.customerLists.append(listOf(20, 1)); },
+         1.50, 1.50},
+        {"the first cart again", [](PricingDataSet &, SellBillPriceMainReq &) {}, 3.00, 2.00},
+    };
+    for (const KeptCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        PricingDataSet data = catalogue();
+        data.ruleSets.insert(1, defaultRules);
+        data.ruleSets.insert(20, customerRules);
+        // The rows differ from the kept rules: a price of 9.00 would mean the
+        // kept set was not used.
+        addRule(data, ruleOf(1, 9, 1, 1, 9.00, true));
+        SellBillPriceMainReq request = requestOf({lineOf(1, A, 1), lineOf(2, B, 1)});
+        c.setup(data, request);
+        const SellPricingGetter::Answer answer = SellPricingGetter::agreementPrice(request, data);
+        ASSERT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        ASSERT_EQ(answer.data->size(), 2);
+        EXPECT_DOUBLE_EQ(answer.data->at(0).calcPrice.value_or(-1), c.a);
+        EXPECT_DOUBLE_EQ(answer.data->at(1).calcPrice.value_or(-1), c.b);
+    }
 }
 
 TEST(SellPricingGetterTest, AnswersOfRequestsThatCannotBePriced)
