@@ -5,6 +5,7 @@
 #include "barcode/scale_barcode_scan.h"
 #include "common/logging/log_util.h"
 #include "config/config_x_service.h"
+#include "data/model/sales/order_line_log.h"
 #include "data/services/audio_player_helper.h"
 #include "dataservices/material_data_service.h"
 #include "dataservices/material_info_data_service.h"
@@ -20,11 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-QString lineJson(const SalesOrderItemDTO &line)
-{
-    return QString::fromStdString(line.toJson().dump());
-}
 
 const QString kLineLog = QStringLiteral("======Payment issue log======= Order ====== ");
 
@@ -352,7 +348,7 @@ OrderLine HomeController::addOrderItem(OrderLine line, bool noMerge)
         target->familyPromotionID = line->familyPromotionID;
         target->wholesaleFamilyPromotionID = line->wholesaleFamilyPromotionID;
         OrderViewModel::calcPriceAndAmount(*target, ChangeOrderTypeEnum::quantity);
-        logI(kLineLog + QStringLiteral("addOrderItem Consolidate after:") + lineJson(*target));
+        logOrderLine(kLineLog + QStringLiteral("addOrderItem Consolidate after:"), *target);
         order.calcOrderingSummaryInfo();
         order.orderItemSelectedIndex = int(order.showOrderItemList().indexOf(target));
         order.refreshOrderItemListUI();
@@ -363,10 +359,10 @@ OrderLine HomeController::addOrderItem(OrderLine line, bool noMerge)
         line->deductRate = JsonNumber(memberRate);
     line->sourceQuantity = line->quantity;
     OrderViewModel::calcPriceAndAmount(*line, ChangeOrderTypeEnum::quantity);
-    logI(kLineLog
-         + (merging ? QStringLiteral("addOrderItem after:")
-                    : QStringLiteral("OpenPrice/Scale/NoConsolidate addOrderItem after:"))
-         + lineJson(*line));
+    logOrderLine(kLineLog
+                     + (merging ? QStringLiteral("addOrderItem after:")
+                                : QStringLiteral("OpenPrice/Scale/NoConsolidate addOrderItem after:")),
+                 *line);
     order.orderItemList.append(line);
     return line;
 }
