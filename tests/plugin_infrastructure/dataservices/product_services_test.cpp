@@ -433,8 +433,8 @@ TEST_F(ProductServicesTest, CategoriesShowOnlyThoseWhoseFirstRelationIsLiveForEa
     check("through the node");
 }
 
-// The scan's one-job lookup answers what the lookup's call and then the
-// product's read answer, for each shape of code.
+// The scan's one-job lookup answers what the lookup's call, the product's read
+// and its attachment's call answer, for each shape of code.
 TEST_F(ProductServicesTest, TheScanLookupAnswersAsTheLookupAndTheProductReadDo)
 {
     const auto rowTexts = [](const ApiResponse<QList<MaterialChooseInfoDTO>> &answer) {
@@ -444,7 +444,8 @@ TEST_F(ProductServicesTest, TheScanLookupAnswersAsTheLookupAndTheProductReadDo)
         return texts;
     };
     bool productRead = false;
-    for (const char *code : {"P0001", "2000000000011", "123456789012", " 2000 000000028 ", "mug1",
+    bool withAttachment = false;
+    for (const char *code : {"P0001", "2000000000011", "123456789012", " 2000 000000028 ", "mug1", "ext-all",
                              "ab12", "nothing", "", "  ", "GONE"}) {
         SCOPED_TRACE(code);
         MaterialBarcodeQuery query;
@@ -464,8 +465,22 @@ TEST_F(ProductServicesTest, TheScanLookupAnswersAsTheLookupAndTheProductReadDo)
         ASSERT_TRUE(product.data && match.product->data);
         EXPECT_EQ(match.product->data->toJson(), product.data->toJson());
         productRead = true;
+
+        MaterialAttachQuery attachQuery;
+        attachQuery.materialCode = product.data->materialCode;
+        attachQuery.deptCode = query.deptCode;
+        const auto attach = awaitTask(MaterialDataService().getMaterialAttach(attachQuery));
+        ASSERT_TRUE(match.attach);
+        EXPECT_EQ(match.attach->code, attach.code);
+        EXPECT_EQ(match.attach->message, attach.message);
+        ASSERT_EQ(match.attach->data.has_value(), attach.data.has_value());
+        if (attach.data) {
+            EXPECT_EQ(match.attach->data->toJson(), attach.data->toJson());
+            withAttachment = true;
+        }
     }
     EXPECT_TRUE(productRead) << "no code found a single row";
+    EXPECT_TRUE(withAttachment) << "no product found had an attachment";
 }
 
 class UnitPriceTest : public ProductServicesTest {

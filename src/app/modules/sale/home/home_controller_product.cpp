@@ -123,11 +123,13 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
             }
             co_return false;
         }
-        // The product read beside a single row, or none.
+        // The product and its attachment read beside a single row, or none.
         std::optional<ApiResponse<MaterialInfoBrief>> readProduct;
+        std::optional<ApiResponse<MaterialAttach>> readAttach;
         if (rows.size() == 1) {
             choice = rows.first();
             readProduct = std::move(found.product);
+            readAttach = std::move(found.attach);
         } else {
             const ConfigXService &config = configXService();
             if (config.accSettings && config.accSettings->defaultUnitSalesEnabled.value_or(false))
@@ -151,6 +153,7 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
             ProductInput input;
             input.inputPrice = labelPrice;
             input.productRowRead = true;
+            input.attachRead = std::move(readAttach);
             co_await productSelected(*product.data, choice->unitCode, choice->matInCode, input);
         }
         co_return true;
@@ -218,8 +221,11 @@ QCoro::Task<bool> HomeController::productSelected(std::optional<MaterialInfoBrie
     const bool mayUseWarehouse = co_await checkWarehouseRight();
     if (!mayUseWarehouse)
         co_return false;
-    const std::optional<MaterialAttach> attach =
-        co_await fetchProductOne(configXService().deptCode, product->materialCode.value_or(QString()));
+    std::optional<MaterialAttach> attach;
+    if (input.attachRead)
+        attach = SalesProductSelector::attachOf(dialogs(), *input.attachRead);
+    else
+        attach = co_await fetchProductOne(configXService().deptCode, product->materialCode.value_or(QString()));
     if (!attach)
         co_return false;
     co_await addProductItem(state.warehouseCode.value(), *product, attach, unitCode, matInCode, input);
@@ -567,6 +573,7 @@ QCoro::Task<HomeController::ScanLookup> HomeController::scanLookup(MaterialBarco
     ScanLookup found;
     found.rows = match.rows.data.value_or(QList<MaterialChooseInfoDTO>());
     found.product = std::move(match.product);
+    found.attach = std::move(match.attach);
     co_return found;
 }
 
