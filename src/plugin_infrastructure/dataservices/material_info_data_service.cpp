@@ -189,6 +189,8 @@ SqlStatement MaterialInfoDataService::buildBarCodeStatement(const QString &code,
     SqlStatement statement;
     QList<Json> &args = statement.args;
     // The sources: further codes, unit barcodes and the products' own codes.
+    // UNION ALL: the DISTINCT drops the rows that two sources give alike, so
+    // a UNION's two temporary b-trees would only repeat its work.
     static const QString s_select =
         QStringLiteral(
             "SELECT DISTINCT A.materialCode, A.materialName, A.materialName2, A.materialName3, "
@@ -199,8 +201,8 @@ SqlStatement MaterialInfoDataService::buildBarCodeStatement(const QString &code,
             "SELECT materialCode, unitCode, matInCode FROM %1 WHERE relationCode = ? "
             "COLLATE NOCASE AND (deptCode = ? OR deptCode IS NULL) AND (stopFlag = 0 OR stopFlag "
             "IS "
-            "NULL) UNION SELECT materialCode, unitCode, NULL FROM %2 WHERE barCode = ? "
-            "COLLATE NOCASE UNION SELECT materialCode, NULL, NULL FROM %3 WHERE barCode = "
+            "NULL) UNION ALL SELECT materialCode, unitCode, NULL FROM %2 WHERE barCode = ? "
+            "COLLATE NOCASE UNION ALL SELECT materialCode, NULL, NULL FROM %3 WHERE barCode = "
             "? COLLATE NOCASE OR identityCode = ? COLLATE NOCASE) S INNER JOIN %3 A ON "
             "A.materialCode = S.materialCode LEFT JOIN %4 D ON D.materialCode = "
             "A.materialCode AND (IFNULL(S.matInCode, '') = '' OR D.matInCode = S.matInCode) INNER "
