@@ -52,7 +52,18 @@ MaterialDataService::_serverNodeGetMaterialAttach(MaterialAttachQuery query)
 ApiResponse<ActionData> MaterialDataService::attachAnswer(const MaterialAttachQuery &query,
                                                           const AttachReads &reads)
 {
-    using Answer = ApiResponse<ActionData>;
+    ApiResponse<MaterialAttach> attach = attachOf(query, reads);
+    if (!attach.isSuccess())
+        return ApiResponse<ActionData>::failure(attach.message);
+    if (!attach.data)
+        return ApiResponse<ActionData>::success();
+    return ApiResponse<ActionData>::success(ActionData::of(std::move(*attach.data)));
+}
+
+ApiResponse<MaterialAttach> MaterialDataService::attachOf(const MaterialAttachQuery &query,
+                                                          const AttachReads &reads)
+{
+    using Answer = ApiResponse<MaterialAttach>;
     const ApiResponse<QList<MaterialBrief>> &variants = reads.variants;
     const ApiResponse<QList<MaterialUnitBrief>> &units = reads.units;
     const ApiResponse<QList<MaterialDimensionsBrief>> &dimensions = reads.dimensions;
@@ -68,60 +79,80 @@ ApiResponse<ActionData> MaterialDataService::attachAnswer(const MaterialAttachQu
     attach.materials = *variants.data;
     attach.materialDimensions = dimensions.data;
     attach.materialUnits = *units.data;
-    return Answer::success(ActionData::of(std::move(attach)));
+    return Answer::success(std::move(attach));
+}
+
+MaterialDataService::LocalAttachRead::LocalAttachRead()
+{
+    // The readers and tables in the order the three calls take them; a
+    // missing reader fails its read as the call's own does.
+    try {
+        m_variants = LocalReads::table<MaterialBrief>();
+    } catch (const std::exception &e) {
+        m_failed.emplace().variants = ApiResponse<QList<MaterialBrief>>::failure(e);
+        return;
+    }
+    try {
+        m_units = LocalReads::table<MaterialUnitBrief>();
+    } catch (const std::exception &e) {
+        m_failed.emplace().units = ApiResponse<QList<MaterialUnitBrief>>::failure(e);
+        return;
+    }
+    try {
+        m_dimensions = LocalReads::table<MaterialDimensionsBrief>();
+    } catch (const std::exception &) {
+        m_dimensionsReadable = false;
+    }
+}
+
+MaterialDataService::AttachReads
+MaterialDataService::LocalAttachRead::readsOn(SqliteConnection &connection,
+                                              const QString &materialCode) const
+{
+    if (m_failed)
+        return *m_failed;
+    const auto statement = [&](const std::optional<TableDefine> &define) {
+        return define ? DbReadStatements::byParentId(*define, materialCode) : std::nullopt;
+    };
+    AttachReads reads;
+    reads.variants = LocalReads::answer(connection, statement(m_variants.define), m_variants.reader);
+    if (!reads.variants.isSuccess())
+        return reads;
+    reads.units = LocalReads::answer(connection, statement(m_units.define), m_units.reader);
+    if (!reads.units.isSuccess())
+        return reads;
+    if (m_dimensionsReadable)
+        reads.dimensions =
+            LocalReads::answer(connection, statement(m_dimensions.define), m_dimensions.reader);
+    return reads;
+}
+
+ApiResponse<MaterialAttach>
+MaterialDataService::LocalAttachRead::read(SqliteConnection &connection,
+                                           const MaterialAttachQuery &query) const
+{
+    // As the action's handler refuses a query without a product.
+    if (!query.materialCode)
+        return ApiResponse<MaterialAttach>::failure(
+            QStringLiteral("the attachment query has no materialCode"));
+    return attachOf(query, readsOn(connection, *query.materialCode));
 }
 
 QCoro::Task<MaterialDataService::AttachReads>
 MaterialDataService::readAttachLocally(QString materialCode)
 {
-    // The readers and tables in the order the three calls take them; a
-    // missing reader fails its read as the call's own does.
-    AttachReads failed;
-    LocalReads::Table<MaterialBrief> variants;
-    LocalReads::Table<MaterialUnitBrief> units;
-    LocalReads::Table<MaterialDimensionsBrief> dimensions;
-    try {
-        variants = LocalReads::table<MaterialBrief>();
-    } catch (const std::exception &e) {
-        failed.variants = ApiResponse<QList<MaterialBrief>>::failure(e);
-        co_return failed;
-    }
-    try {
-        units = LocalReads::table<MaterialUnitBrief>();
-    } catch (const std::exception &e) {
-        failed.units = ApiResponse<QList<MaterialUnitBrief>>::failure(e);
-        co_return failed;
-    }
-    bool dimensionsReadable = true;
-    try {
-        dimensions = LocalReads::table<MaterialDimensionsBrief>();
-    } catch (const std::exception &) {
-        dimensionsReadable = false;
-    }
+    LocalAttachRead attach;
+    if (attach.m_failed)
+        co_return *attach.m_failed;
     auto task = dbDataProvider().runOnConnection<AttachReads>(
-        [variants = std::move(variants), units = std::move(units),
-         dimensions = std::move(dimensions), dimensionsReadable,
-         materialCode = std::move(materialCode)](SqliteConnection &connection) {
-            const auto statement = [&](const std::optional<TableDefine> &define) {
-                return define ? DbReadStatements::byParentId(*define, materialCode) : std::nullopt;
-            };
-            AttachReads reads;
-            reads.variants =
-                LocalReads::answer(connection, statement(variants.define), variants.reader);
-            if (!reads.variants.isSuccess())
-                return reads;
-            reads.units = LocalReads::answer(connection, statement(units.define), units.reader);
-            if (!reads.units.isSuccess())
-                return reads;
-            if (dimensionsReadable)
-                reads.dimensions =
-                    LocalReads::answer(connection, statement(dimensions.define), dimensions.reader);
-            return reads;
+        [attach = std::move(attach), materialCode = std::move(materialCode)](SqliteConnection &connection) {
+            return attach.readsOn(connection, materialCode);
         });
     try {
         co_return co_await task;
     } catch (const std::exception &e) {
         // The job never ran: the first read's failure.
+        AttachReads failed;
         failed.variants = ApiResponse<QList<MaterialBrief>>::failure(e);
         co_return failed;
     }

@@ -8,6 +8,7 @@
 #include "data/products/material_unit_brief.h"
 #include "dataservices/infra_error_codes.h"
 #include "dataservices/local_reads.h"
+#include "dataservices/material_data_service.h"
 #include "provider/db_data_provider.h"
 
 namespace {
@@ -188,6 +189,8 @@ SqlStatement MaterialInfoDataService::buildBarCodeStatement(const QString &code,
     SqlStatement statement;
     QList<Json> &args = statement.args;
     // The sources: further codes, unit barcodes and the products' own codes.
+    // UNION ALL: the DISTINCT drops the rows that two sources give alike, so
+    // a UNION's two temporary b-trees would only repeat its work.
     static const QString s_select =
         QStringLiteral(
             "SELECT DISTINCT A.materialCode, A.materialName, A.materialName2, A.materialName3, "
@@ -198,8 +201,8 @@ SqlStatement MaterialInfoDataService::buildBarCodeStatement(const QString &code,
             "SELECT materialCode, unitCode, matInCode FROM %1 WHERE relationCode = ? "
             "COLLATE NOCASE AND (deptCode = ? OR deptCode IS NULL) AND (stopFlag = 0 OR stopFlag "
             "IS "
-            "NULL) UNION SELECT materialCode, unitCode, NULL FROM %2 WHERE barCode = ? "
-            "COLLATE NOCASE UNION SELECT materialCode, NULL, NULL FROM %3 WHERE barCode = "
+            "NULL) UNION ALL SELECT materialCode, unitCode, NULL FROM %2 WHERE barCode = ? "
+            "COLLATE NOCASE UNION ALL SELECT materialCode, NULL, NULL FROM %3 WHERE barCode = "
             "? COLLATE NOCASE OR identityCode = ? COLLATE NOCASE) S INNER JOIN %3 A ON "
             "A.materialCode = S.materialCode LEFT JOIN %4 D ON D.materialCode = "
             "A.materialCode AND (IFNULL(S.matInCode, '') = '' OR D.matInCode = S.matInCode) INNER "
@@ -306,7 +309,7 @@ MaterialInfoDataService::lookUpForScan(MaterialBarcodeQuery query)
         code.remove(QLatin1Char(' '));
         handed.barCode = code;
         if (code.isEmpty())
-            co_return ScanMatch{Rows::failure(InfraErrorCodes::dataNotExists()), std::nullopt};
+            co_return ScanMatch{Rows::failure(InfraErrorCodes::dataNotExists()), std::nullopt, std::nullopt};
         // Kept prepared, as the raw read keeps them.
         first = buildBarCodeStatement(code, handed);
         first->reuse = true;
@@ -316,22 +319,28 @@ MaterialInfoDataService::lookUpForScan(MaterialBarcodeQuery query)
             retry->reuse = true;
         }
     } catch (const std::exception &e) {
-        co_return ScanMatch{Rows::failure(e), std::nullopt};
+        co_return ScanMatch{Rows::failure(e), std::nullopt, std::nullopt};
     }
+    MaterialAttachQuery attachQuery;
+    attachQuery.deptCode = query.deptCode;
+    MaterialDataService::LocalAttachRead attach;
     std::optional<ApiResponse<MaterialInfoBrief>> unreadable;
     try {
         productReader = getFromJsonMethod();
     } catch (const std::exception &e) {
         unreadable = ApiResponse<MaterialInfoBrief>::failure(e);
     }
-    auto task = dbDataProvider().runOnConnection<ScanMatch>(
+    // One snapshot and one transaction for the lookup, the product and its
+    // attachment, not one for each of their statements.
+    auto task = dbDataProvider().runInReadTransaction<ScanMatch>(
         [first = std::move(*first), retry = std::move(retry), unreadable = std::move(unreadable),
-         productReader = std::move(productReader)](SqliteConnection &connection) {
+         productReader = std::move(productReader), attach = std::move(attach),
+         attachQuery = std::move(attachQuery)](SqliteConnection &connection) mutable {
             const auto rowsOf = [&](const SqlStatement &statement) {
                 return LocalReads::answer<MaterialChooseInfoDTO>(connection, statement,
                                                                  &MaterialChooseInfoDTO::fromJson);
             };
-            ScanMatch match{rowsOf(first), std::nullopt};
+            ScanMatch match{rowsOf(first), std::nullopt, std::nullopt};
             if (retry && match.rows.isSuccess() && match.rows.data->isEmpty())
                 match.rows = rowsOf(*retry);
             if (!match.rows.isSuccess() || match.rows.data->size() != 1)
@@ -354,12 +363,16 @@ MaterialInfoDataService::lookUpForScan(MaterialBarcodeQuery query)
             } catch (const std::exception &e) {
                 match.product = ApiResponse<MaterialInfoBrief>::failure(e);
             }
+            if (match.product->data) {
+                attachQuery.materialCode = match.product->data->materialCode;
+                match.attach = attach.read(connection, attachQuery);
+            }
             return match;
         });
     try {
         co_return co_await task;
     } catch (const std::exception &e) {
-        co_return ScanMatch{Rows::failure(e), std::nullopt};
+        co_return ScanMatch{Rows::failure(e), std::nullopt, std::nullopt};
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/products/material_info_brief.h"
 #include "dataservices/generic_data_provider.h"
+#include "dataservices/model/material_attach.h"
 #include "dataservices/model/material_barcode_query.h"
 #include "dataservices/model/material_choose_info_dto.h"
 #include "dataservices/model/material_info_filter.h"
@@ -24,11 +25,13 @@ public:
 
     // The scan's lookup as queryMaterialChooseByBarCode answers it, and when
     // it answers one row that row's whole product as getByIdAsync answers
-    // it, read in the same job on a local terminal; a node client gets the
-    // rows alone.
+    // it and, when the product is there, its attachment as getMaterialAttach
+    // answers it for the department of the query, read in the same job on a
+    // local terminal; a node client gets the rows alone.
     struct ScanMatch {
         ApiResponse<QList<MaterialChooseInfoDTO>> rows;
         std::optional<ApiResponse<MaterialInfoBrief>> product;
+        std::optional<ApiResponse<MaterialAttach>> attach;
     };
     [[nodiscard]] QCoro::Task<ScanMatch> lookUpForScan(MaterialBarcodeQuery query);
 

@@ -2,6 +2,7 @@
 
 #include "api_server/data_service_api_handler.h"
 #include "data/products/dept_product_sales_channel_brief.h"
+#include "data/products/encoding_relation_brief.h"
 #include "dataservices/data_service_registrations.h"
 #include "dataservices/material_data_service.h"
 #include "dataservices/material_info_data_service.h"
@@ -61,6 +62,23 @@ protected:
                          row.unitCode.value_or(QString()) + QLatin1Char('/') +
                          row.colorName.value_or(QString()));
         return texts;
+    }
+
+    struct BarCodeCase {
+        const char *name;
+        Json query;
+        QStringList rows;
+    };
+
+    void expectLookups(const std::vector<BarCodeCase> &cases)
+    {
+        for (const BarCodeCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto answer = awaitTask(
+                m_products.queryMaterialChooseByBarCode(MaterialBarcodeQuery::fromJson(c.query)));
+            ASSERT_TRUE(answer.isSuccess()) << answer.message.toStdString();
+            EXPECT_EQ(chooseRows(answer.data.value_or(QList<MaterialChooseInfoDTO>())), c.rows);
+        }
     }
 
     MaterialInfoDataService m_products;
@@ -136,12 +154,6 @@ TEST_F(ProductServicesTest, UniqueLookupTrimsAndIgnoresCase)
     EXPECT_FALSE(blank.data);
 }
 
-struct BarCodeCase {
-    const char *name;
-    Json query;
-    QStringList rows;
-};
-
 TEST_F(ProductServicesTest, BarCodeLookupExpandsByUnitAndVariant)
 {
     const std::vector<BarCodeCase> cases{
@@ -169,13 +181,31 @@ TEST_F(ProductServicesTest, BarCodeLookupExpandsByUnitAndVariant)
          {"M1/EA/", "M1/BOX/"}},
         {"stopped product", {{"barCode", "BR1"}}, {}},
     };
-    for (const BarCodeCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto answer = awaitTask(
-            m_products.queryMaterialChooseByBarCode(MaterialBarcodeQuery::fromJson(c.query)));
-        ASSERT_TRUE(answer.isSuccess()) << answer.message.toStdString();
-        EXPECT_EQ(chooseRows(answer.data.value_or(QList<MaterialChooseInfoDTO>())), c.rows);
-    }
+    expectLookups(cases);
+}
+
+// A code that reaches one product through several sources lists its rows once.
+TEST_F(ProductServicesTest, BarCodeLookupListsAProductReachedTwiceOnce)
+{
+    for (const Json &row : {Json{{"pid", 11}, {"relationCode", "2000000000028"}, {"materialCode", "M2"},
+                                 {"unitCode", "EA"}, {"stopFlag", 0}},
+                            Json{{"pid", 12}, {"relationCode", "P0001"}, {"materialCode", "M1"}, {"stopFlag", 0}},
+                            Json{{"pid", 13}, {"relationCode", "P0001"}, {"materialCode", "M1"},
+                                 {"unitCode", "BOX"}, {"stopFlag", 0}}})
+        ASSERT_EQ(awaitTask(dbDataProvider().add(EncodingRelationBrief::fromJson(row))), 1);
+    const Json channel{{"relationCode", "M1"}, {"channelCode", "C2"}, {"channelIdentityCode", "POS-SALE"},
+                       {"relationType", 2},   {"showOnDisplay", 1},   {"stopFlag", 0}};
+    ASSERT_EQ(awaitTask(dbDataProvider().add(DeptProductSalesChannelBrief::fromJson(channel))), 1);
+    const std::vector<BarCodeCase> cases{
+        {"unit barcode and further code alike",
+         {{"barCode", "2000000000028"}},
+         {"M2/EA/Blue", "M2/EA/Green", "M2/EA/Red"}},
+        {"own barcode and two further codes", {{"barCode", "p0001"}}, {"M1/EA/", "M1/BOX/"}},
+        {"two channels of one product",
+         {{"barCode", "p0001"}, {"salesChannels", {"C1", "C2"}}},
+         {"M1/EA/", "M1/BOX/"}},
+    };
+    expectLookups(cases);
 }
 
 TEST_F(ProductServicesTest, BarCodeLookupReportsFailures)
@@ -242,6 +272,8 @@ TEST_F(ProductServicesTest, CodeLookupsReadEveryProductTableThroughAnIndex)
         ASSERT_FALSE(plan.empty());
         for (const Json &step : plan) {
             const std::string detail = step.at("detail").get<std::string>();
+            // The sources' rows are made distinct once, at the end.
+            EXPECT_EQ(detail.find("UNION USING TEMP B-TREE"), std::string::npos) << detail;
             for (const char *table :
                  {"gy_materialinfo", "gy_material_unit", "gy_encoding_relation"})
                 if (detail.find(table) != std::string::npos) {
@@ -444,7 +476,8 @@ TEST_F(ProductServicesTest, TheScanLookupAnswersAsTheLookupAndTheProductReadDo)
         return texts;
     };
     bool productRead = false;
-    for (const char *code : {"P0001", "2000000000011", "123456789012", " 2000 000000028 ", "mug1",
+    bool withAttachment = false;
+    for (const char *code : {"P0001", "2000000000011", "123456789012", " 2000 000000028 ", "mug1", "ext-all",
                              "ab12", "nothing", "", "  ", "GONE"}) {
         SCOPED_TRACE(code);
         MaterialBarcodeQuery query;
@@ -464,8 +497,22 @@ TEST_F(ProductServicesTest, TheScanLookupAnswersAsTheLookupAndTheProductReadDo)
         ASSERT_TRUE(product.data && match.product->data);
         EXPECT_EQ(match.product->data->toJson(), product.data->toJson());
         productRead = true;
+
+        MaterialAttachQuery attachQuery;
+        attachQuery.materialCode = product.data->materialCode;
+        attachQuery.deptCode = query.deptCode;
+        const auto attach = awaitTask(MaterialDataService().getMaterialAttach(attachQuery));
+        ASSERT_TRUE(match.attach);
+        EXPECT_EQ(match.attach->code, attach.code);
+        EXPECT_EQ(match.attach->message, attach.message);
+        ASSERT_EQ(match.attach->data.has_value(), attach.data.has_value());
+        if (attach.data) {
+            EXPECT_EQ(match.attach->data->toJson(), attach.data->toJson());
+            withAttachment = true;
+        }
     }
     EXPECT_TRUE(productRead) << "no code found a single row";
+    EXPECT_TRUE(withAttachment) << "no product found had an attachment";
 }
 
 class UnitPriceTest : public ProductServicesTest {

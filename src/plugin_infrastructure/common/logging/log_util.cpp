@@ -63,6 +63,15 @@ __attribute__((noinline)) void logI(const QString &text, const std::exception &e
     }
 }
 
+__attribute__((noinline)) void logI(std::function<QString()> makeText)
+{
+    try {
+        LoggerManager::instance().record(
+            LogLevel::info, [makeText = std::move(makeText)] { return QStringLiteral("logI :: ") + makeText(); });
+    } catch (...) {
+    }
+}
+
 __attribute__((noinline)) void logE(const QString &text, const QString &error,
                                     const QStringList &stackTrace)
 {

@@ -44,6 +44,8 @@ struct LoggerManager::Writer {
         LogLevel level = LogLevel::info;
         // The message, or the note's line.
         QString text;
+        // Makes the message's text when it is written, in place of text.
+        std::function<QString()> makeText;
         std::optional<QString> error;
         QStringList stackTrace;
         RawStackFrames frames;
@@ -85,6 +87,10 @@ struct LoggerManager::Writer {
         const std::lock_guard lock(inlineMutex);
         write(item);
     }
+
+    // Stamps the record's time, looks up its day's folder when it may need
+    // one, and pushes it; an error is written before this returns.
+    void stampAndPush(Item item);
 
     void push(Item item, bool untilWritten)
     {
@@ -200,7 +206,7 @@ struct LoggerManager::Writer {
                 return;
             LogRecord entry;
             entry.level = item.level;
-            entry.message = std::move(item.text);
+            entry.message = item.makeText ? item.makeText() + QLatin1Char('\n') : std::move(item.text);
             entry.error = std::move(item.error);
             entry.stackTrace = std::move(item.stackTrace);
             entry.callStack = frameNames.texts(item.frames);
@@ -347,15 +353,38 @@ void LoggerManager::consoleNote(const QString &text)
     m_writer->push(std::move(item), false);
 }
 
+namespace {
+
+void observe(LogLevel level, const QString &text)
+{
+    QMutexLocker lock(&s_observerMutex);
+    if (s_observer)
+        s_observer(level, text);
+}
+
+bool observed()
+{
+    QMutexLocker lock(&s_observerMutex);
+    return bool(s_observer);
+}
+
+} // namespace
+
+void LoggerManager::Writer::stampAndPush(Item item)
+{
+    item.utcMsecs = Clock::instance().nowMsecsSinceEpoch();
+    // The folder is looked up where the record is made, as when it was written there.
+    if (mayChangeDay(item.utcMsecs))
+        item.logDirectory = createLogDirectory();
+    const bool untilWritten = item.level >= LogLevel::error;
+    push(std::move(item), untilWritten);
+}
+
 __attribute__((noinline)) void LoggerManager::record(LogLevel level, const QString &text,
                                                      const std::optional<QString> &error,
                                                      const QStringList &stackTrace)
 {
-    {
-        QMutexLocker lock(&s_observerMutex);
-        if (s_observer)
-            s_observer(level, text);
-    }
+    observe(level, text);
     if (level < minimumLevel)
         return;
     try {
@@ -369,11 +398,31 @@ __attribute__((noinline)) void LoggerManager::record(LogLevel level, const QStri
             // function, then the caller's own.
             item.frames = captureStackFrames(2, PrettyLogPrinter::methodCount);
         }
-        item.utcMsecs = Clock::instance().nowMsecsSinceEpoch();
-        // The folder is looked up where the record is made, as when it was written there.
-        if (m_writer->mayChangeDay(item.utcMsecs))
-            item.logDirectory = createLogDirectory();
-        m_writer->push(std::move(item), level >= LogLevel::error);
+        m_writer->stampAndPush(std::move(item));
+    } catch (...) {
+    }
+}
+
+__attribute__((noinline)) void LoggerManager::record(LogLevel level,
+                                                     std::function<QString()> makeText)
+{
+    try {
+        std::optional<QString> made;
+        if (observed()) {
+            made = makeText();
+            observe(level, *made);
+        }
+        if (level < minimumLevel)
+            return;
+        Writer::Item item;
+        item.level = level;
+        if (made)
+            item.text = *made + QLatin1Char('\n');
+        else
+            item.makeText = std::move(makeText);
+        // The frames as the other record() takes them.
+        item.frames = captureStackFrames(2, PrettyLogPrinter::methodCount);
+        m_writer->stampAndPush(std::move(item));
     } catch (...) {
     }
 }

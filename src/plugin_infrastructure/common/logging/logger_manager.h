@@ -56,6 +56,10 @@ public:
     // called: the frames shown start right above that function.
     void record(LogLevel level, const QString &text, const std::optional<QString> &error,
                 const QStringList &stackTrace);
+    // The same for a text that is costly to make (a record's JSON form): made
+    // only when the record is kept, on the writer thread, from what makeText
+    // holds; the observer has it made on the caller's thread.
+    void record(LogLevel level, std::function<QString()> makeText);
 
 private:
     LoggerManager();

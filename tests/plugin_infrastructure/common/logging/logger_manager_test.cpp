@@ -68,6 +68,11 @@ __attribute__((noinline)) void logStartFromProbe()
     logI("Infrastructure start begin...");
 }
 
+__attribute__((noinline)) void logMadeFromProbe(std::function<QString()> makeText)
+{
+    logI(std::move(makeText));
+}
+
 __attribute__((noinline)) void logErrorFromProbe(const QStringList &trace)
 {
     logE("payment failed", "socket closed\nby peer", trace);
@@ -519,6 +524,50 @@ TEST_F(LoggerManagerTest, AnErrorIsInTheFileWhenItsCallReturns)
     });
     EXPECT_FALSE(early) << "logE returned before its record was written";
     EXPECT_EQ(seen, (QStringList{"made before the error", "also made before", "payment failed"}));
+}
+
+// A text made later is the same record as the plain one: its frames start at
+// the caller, it keeps its place among the others, and it is made on the
+// writer's thread unless an observer must see it at once.
+TEST_F(LoggerManagerTest, AMadeTextIsWrittenAsThePlainRecordOnTheWritersThread)
+{
+    startClock(QDate(2024, 3, 5), QTime(8, 0));
+    LoggerManager::instance();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::optional<std::thread::id> maker;
+    logI("before");
+    logMadeFromProbe([&maker] {
+        maker = std::this_thread::get_id();
+        return QStringLiteral("line {\"quantity\":1.0}");
+    });
+    logI("line {\"quantity\":1.0}");
+    LoggerManager::instance().flush();
+
+    const std::vector<QStringList> all = boxes(content(fileLines(dayFile("2024-03-05"))));
+    ASSERT_EQ(all.size(), 3u);
+    const QStringList &made = all[1];
+    const QStringList &plain = all[2];
+    ASSERT_EQ(made.size(), plain.size());
+    EXPECT_TRUE(frameIsIn(made[1], reinterpret_cast<const void *>(&logMadeFromProbe)))
+        << "first frame is not the caller of logI: " << made[1].toStdString();
+    EXPECT_EQ(made.mid(3), plain.mid(3));
+    EXPECT_EQ(messages(content(fileLines(dayFile("2024-03-05")))),
+              (QStringList{"before", "line {\"quantity\":1.0}", "line {\"quantity\":1.0}"}));
+    ASSERT_TRUE(maker);
+    EXPECT_NE(*maker, caller);
+
+    QStringList observed;
+    LoggerManager::setObserverForTests([&](LogLevel, const QString &text) { observed.append(text); });
+    maker.reset();
+    logMadeFromProbe([&maker] {
+        maker = std::this_thread::get_id();
+        return QStringLiteral("seen");
+    });
+    LoggerManager::setObserverForTests({});
+    LoggerManager::instance().flush();
+    EXPECT_EQ(observed, QStringList{"logI :: seen"});
+    EXPECT_EQ(maker, caller);
+    EXPECT_EQ(messages(content(fileLines(dayFile("2024-03-05")))).last(), "seen");
 }
 
 // flush() and the end of the instance each return only once every record made

@@ -2,6 +2,7 @@
 
 #include "config/config_x_service.h"
 #include "data/model/sales/amount_sharing.h"
+#include "data/model/sales/order_line_log.h"
 #include "dataservices/customer_data_service.h"
 #include "common/clock.h"
 #include "common/id_generator.h"
@@ -46,12 +47,20 @@ QCoro::Task<ApiResponse<CustomerBrief>> queryStoredCustomer(CustomerUniqueQuery 
     co_return co_await customers.queryUniqueCustomer(std::move(query));
 }
 
-QString lineText(const SalesOrderItemDTO &line)
+} // namespace
+
+QString orderLineJson(const SalesOrderItemDTO &line)
 {
     return QString::fromStdString(line.toJson().dump());
 }
 
-} // namespace
+QString orderLinesJson(const QList<SalesOrderItemDTO> &lines)
+{
+    Json list = Json::array();
+    for (const SalesOrderItemDTO &line : lines)
+        list.push_back(line.toJson());
+    return QString::fromStdString(list.dump());
+}
 
 OrderViewModel::OrderViewModel(CustomerQuery customerQuery, QObject *parent)
     : QObject(parent)
@@ -223,8 +232,9 @@ bool OrderViewModel::removeOrderItem(const OrderLine &line, bool isRemove)
     const qsizetype position = orderItemList.indexOf(line);
     if (!line || position < 0)
         return false;
-    logI("=======removeOrderItem======= " + lineText(*line) + " =========isRemove:"
-         + (isRemove ? QStringLiteral("true") : QStringLiteral("false")));
+    logOrderLine(QStringLiteral("=======removeOrderItem======= "), *line,
+                 QStringLiteral(" =========isRemove:")
+                     + (isRemove ? QStringLiteral("true") : QStringLiteral("false")));
     if (isRemove) {
         orderItemList.removeAt(position);
     } else {
@@ -245,7 +255,7 @@ void OrderViewModel::removeCurrentOrderItem()
     const OrderLine line = getCurrentOrderItem();
     if (!line)
         return;
-    logI("=======removeCurrentOrderItem======= " + lineText(*line));
+    logOrderLine(QStringLiteral("=======removeCurrentOrderItem======= "), *line);
     const qint64 rowNumber = nextLineNumber();
     line->voidFlag = true;
     line->voidReason = QStringLiteral("Void Item");

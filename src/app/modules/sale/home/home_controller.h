@@ -13,6 +13,7 @@
 #include "data/business/sales_order_qc.h"
 #include "dataservices/model/loyalty/member_brief.h"
 #include "dataservices/model/material_barcode_query.h"
+#include "dataservices/model/material_attach.h"
 #include "dataservices/model/material_choose_info_dto.h"
 #include "dataservices/model/save_bill_operation_result.h"
 #include "dataservices/model/xs/sales_product_item.h"
@@ -57,6 +58,9 @@ struct SalesProductInput {
     // The product is the whole row read for this add, so its cost price
     // needs no second read.
     bool productRowRead = false;
+    // The product's attachment when it was read beside the product, as
+    // fetchProductOne's call answers it.
+    std::optional<ApiResponse<MaterialAttach>> attachRead;
 };
 
 // The sales screen's controller: the order being rung up and every
@@ -154,6 +158,7 @@ public:
     struct ScanLookup {
         QList<MaterialChooseInfoDTO> rows;
         std::optional<ApiResponse<MaterialInfoBrief>> product;
+        std::optional<ApiResponse<MaterialAttach>> attach;
     };
     QCoro::Task<ScanLookup> scanLookup(MaterialBarcodeQuery query);
     QCoro::Task<std::optional<MaterialAttach>> fetchProductOne(QString deptCode,

@@ -3,6 +3,7 @@
 #include "common/logging/log_util.h"
 #include "config/config_x_service.h"
 #include "config/infrastructure_options.h"
+#include "data/model/sales/order_line_log.h"
 #include "dataservices/material_info_data_service.h"
 #include "dataservices/sales_order_data_service.h"
 #include "startup/infra_global.h"
@@ -56,14 +57,6 @@ SellBillPriceItemReq priceItem(const SalesOrderItemDTO &line, double quantity)
 double roundedMoney(double value)
 {
     return Decimal::fromDouble(value).rounded(2).toDouble();
-}
-
-QString linesJson(const QList<OrderLine> &lines)
-{
-    Json list = Json::array();
-    for (const OrderLine &line : lines)
-        list.push_back(line->toJson());
-    return QString::fromStdString(list.dump());
 }
 
 } // namespace
@@ -218,9 +211,9 @@ QCoro::Task<QList<OrderLine>> HomeController::fetchAndSetProductSalesPrice(
         if (!hasClearedManualDiscount)
             startKeptAlive(repriceOnce(line, quantity, askOpenPrice));
     }
-    logI(QStringLiteral("[PriceCalculation] 价格计算完成 - 变更项目数: ") + QString::number(result.size())
-         + QStringLiteral(", 商品: ") + line->materialCode.value_or(QString()) + QStringLiteral(", ")
-         + linesJson(result));
+    logOrderLines(QStringLiteral("[PriceCalculation] 价格计算完成 - 变更项目数: ") + QString::number(result.size())
+                      + QStringLiteral(", 商品: ") + line->materialCode.value_or(QString()) + QStringLiteral(", "),
+                  result);
     co_return result;
 }
 

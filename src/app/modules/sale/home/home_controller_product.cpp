@@ -5,6 +5,7 @@
 #include "barcode/scale_barcode_scan.h"
 #include "common/logging/log_util.h"
 #include "config/config_x_service.h"
+#include "data/model/sales/order_line_log.h"
 #include "data/services/audio_player_helper.h"
 #include "dataservices/material_data_service.h"
 #include "dataservices/material_info_data_service.h"
@@ -20,11 +21,6 @@
 #include <algorithm>
 
 namespace {
-
-QString lineJson(const SalesOrderItemDTO &line)
-{
-    return QString::fromStdString(line.toJson().dump());
-}
 
 const QString kLineLog = QStringLiteral("======Payment issue log======= Order ====== ");
 
@@ -127,11 +123,13 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
             }
             co_return false;
         }
-        // The product read beside a single row, or none.
+        // The product and its attachment read beside a single row, or none.
         std::optional<ApiResponse<MaterialInfoBrief>> readProduct;
+        std::optional<ApiResponse<MaterialAttach>> readAttach;
         if (rows.size() == 1) {
             choice = rows.first();
             readProduct = std::move(found.product);
+            readAttach = std::move(found.attach);
         } else {
             const ConfigXService &config = configXService();
             if (config.accSettings && config.accSettings->defaultUnitSalesEnabled.value_or(false))
@@ -155,6 +153,7 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
             ProductInput input;
             input.inputPrice = labelPrice;
             input.productRowRead = true;
+            input.attachRead = std::move(readAttach);
             co_await productSelected(*product.data, choice->unitCode, choice->matInCode, input);
         }
         co_return true;
@@ -222,8 +221,11 @@ QCoro::Task<bool> HomeController::productSelected(std::optional<MaterialInfoBrie
     const bool mayUseWarehouse = co_await checkWarehouseRight();
     if (!mayUseWarehouse)
         co_return false;
-    const std::optional<MaterialAttach> attach =
-        co_await fetchProductOne(configXService().deptCode, product->materialCode.value_or(QString()));
+    std::optional<MaterialAttach> attach;
+    if (input.attachRead)
+        attach = SalesProductSelector::attachOf(dialogs(), *input.attachRead);
+    else
+        attach = co_await fetchProductOne(configXService().deptCode, product->materialCode.value_or(QString()));
     if (!attach)
         co_return false;
     co_await addProductItem(state.warehouseCode.value(), *product, attach, unitCode, matInCode, input);
@@ -352,7 +354,7 @@ OrderLine HomeController::addOrderItem(OrderLine line, bool noMerge)
         target->familyPromotionID = line->familyPromotionID;
         target->wholesaleFamilyPromotionID = line->wholesaleFamilyPromotionID;
         OrderViewModel::calcPriceAndAmount(*target, ChangeOrderTypeEnum::quantity);
-        logI(kLineLog + QStringLiteral("addOrderItem Consolidate after:") + lineJson(*target));
+        logOrderLine(kLineLog + QStringLiteral("addOrderItem Consolidate after:"), *target);
         order.calcOrderingSummaryInfo();
         order.orderItemSelectedIndex = int(order.showOrderItemList().indexOf(target));
         order.refreshOrderItemListUI();
@@ -363,10 +365,10 @@ OrderLine HomeController::addOrderItem(OrderLine line, bool noMerge)
         line->deductRate = JsonNumber(memberRate);
     line->sourceQuantity = line->quantity;
     OrderViewModel::calcPriceAndAmount(*line, ChangeOrderTypeEnum::quantity);
-    logI(kLineLog
-         + (merging ? QStringLiteral("addOrderItem after:")
-                    : QStringLiteral("OpenPrice/Scale/NoConsolidate addOrderItem after:"))
-         + lineJson(*line));
+    logOrderLine(kLineLog
+                     + (merging ? QStringLiteral("addOrderItem after:")
+                                : QStringLiteral("OpenPrice/Scale/NoConsolidate addOrderItem after:")),
+                 *line);
     order.orderItemList.append(line);
     return line;
 }
@@ -571,6 +573,7 @@ QCoro::Task<HomeController::ScanLookup> HomeController::scanLookup(MaterialBarco
     ScanLookup found;
     found.rows = match.rows.data.value_or(QList<MaterialChooseInfoDTO>());
     found.product = std::move(match.product);
+    found.attach = std::move(match.attach);
     co_return found;
 }
 

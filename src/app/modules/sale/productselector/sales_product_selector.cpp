@@ -297,9 +297,15 @@ QCoro::Task<std::optional<MaterialAttach>> SalesProductSelector::fetchProductOne
     query.deptCode = deptCode;
     MaterialDataService variants;
     const ApiResponse<MaterialAttach> answer = co_await variants.getMaterialAttach(std::move(query));
+    co_return attachOf(dialogs, answer);
+}
+
+std::optional<MaterialAttach> SalesProductSelector::attachOf(SalesDialogs &dialogs,
+                                                             const ApiResponse<MaterialAttach> &answer)
+{
     if (!answer.isSuccess()) {
         dialogs.toast(SalesText(answer.message));
-        co_return std::nullopt;
+        return std::nullopt;
     }
-    co_return answer.data;
+    return answer.data;
 }

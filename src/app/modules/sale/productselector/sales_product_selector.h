@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/api_response.h"
 #include "dataservices/model/xs/sales_product_item.h"
 #include "utils/decimal.h"
 
@@ -77,6 +78,8 @@ public:
     // its message as a toast and answers none.
     static QCoro::Task<std::optional<MaterialAttach>> fetchProductOne(SalesDialogs &dialogs, QString deptCode,
                                                                       QString materialCode);
+    // The same for an answer of the attachment's call already at hand.
+    static std::optional<MaterialAttach> attachOf(SalesDialogs &dialogs, const ApiResponse<MaterialAttach> &answer);
 
     // Completes once onItem has finished with the item, or once the flow
     // ended without one.
