@@ -421,6 +421,7 @@ template<TableRecord T> QCoro::Task<int> DbDataProvider::addList(QList<T> record
         int written = 0;
         for (const T &record : records)
             written += inserter.insert(rowOf(record)) ? 1 : 0;
+        inserter.flush();
         transaction.commit();
         return written;
     });
@@ -447,6 +448,7 @@ QCoro::Task<int> DbDataProvider::clearAndAddList(QList<T> records,
             int written = 0;
             for (const T &record : records)
                 written += inserter.insert(rowOf(record)) ? 1 : 0;
+            inserter.flush();
             transaction.commit();
             return written;
         });

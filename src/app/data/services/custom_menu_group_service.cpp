@@ -260,6 +260,7 @@ void CustomMenuGroupService::saveOnConnection(SqliteConnection &connection,
         button.clientGroupID = id;
         buttons.insert(RecordRows::toRow(button));
     }
+    buttons.flush();
 }
 
 QCoro::Task<ApiResponse<ActionData>>
