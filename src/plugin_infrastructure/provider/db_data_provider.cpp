@@ -244,21 +244,15 @@ QCoro::Task<QList<Json>>
 DbDataProvider::runGuardedJob(std::function<QList<Json>(SqliteConnection &)> work)
 {
     const QString path = openedPath();
-    auto promise = std::make_shared<QPromise<void>>();
-    auto result = std::make_shared<QList<Json>>();
-    QFuture<void> done = promise->future();
-    promise->start();
-    m_reader->post([promise, result, path, work = std::move(work)](DbWorker &reader) {
-        try {
+    auto outcome = std::make_shared<DbJobOutcome<QList<Json>>>();
+    m_reader->post([outcome, path, work = std::move(work)](DbWorker &reader) {
+        outcome->run([&] {
             openReaderIfNeeded(reader, path);
-            *result = work(reader.connection());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
+            return work(reader.connection());
+        });
     });
-    co_await done;
-    co_return std::move(*result);
+    co_await outcome->done;
+    co_return outcome->take();
 }
 
 QCoro::Task<QList<Json>> DbDataProvider::guardedRawQuery(QString sql, SqlArgs whereArgs)

@@ -13,13 +13,10 @@
 #include "provider/sql_guard.h"
 #include "provider/sql_statement_builder.h"
 
-#include <QFuture>
 #include <QList>
-#include <QPromise>
 #include <QString>
 #include <QStringList>
 
-#include <QCoroFuture>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -284,41 +281,32 @@ private:
 
 template<typename R, typename F> QCoro::Task<R> DbDataProvider::runJob(F work)
 {
-    // The result travels beside a QFuture<void> so that large lists are moved
-    // out, never copied, and failures are rethrown where the caller awaits.
-    auto promise = std::make_shared<QPromise<void>>();
-    auto result = std::make_shared<std::conditional_t<std::is_void_v<R>, bool, std::optional<R>>>();
-    QFuture<void> done = promise->future();
-    promise->start();
+    auto outcome = std::make_shared<DbJobOutcome<R>>();
     const auto network = NetworkConditionScope::current();
     const bool reads = network ? *network == NetworkConditionScope::Access::reads : ReaderScope::active();
     DbWorker &target = reads ? *m_reader : *m_worker;
-    target.post([promise, result, network, reads, path = reads ? openedPath() : QString(),
+    target.post([outcome, network, reads, path = reads ? openedPath() : QString(),
                  work = std::move(work)](DbWorker &worker) mutable {
-        try {
+        outcome->run([&] {
             std::optional<SqlTimeBudget> budget;
             if (reads)
                 openReaderIfNeeded(worker, path);
             if (network)
                 budget.emplace(worker.connection(), SqlGuardPolicy::s_defaultTimeBudgetMsecs);
             try {
-                if constexpr (std::is_void_v<R>)
-                    work(worker);
-                else
-                    result->emplace(work(worker));
+                return work(worker);
             } catch (...) {
                 if (budget && budget->exceeded())
                     throw SqlTimeBudget::refusal(SqlGuardPolicy::s_defaultTimeBudgetMsecs);
                 throw;
             }
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
+        });
     });
-    co_await done;
-    if constexpr (!std::is_void_v<R>)
-        co_return std::move(**result);
+    co_await outcome->done;
+    if constexpr (std::is_void_v<R>)
+        outcome->take();
+    else
+        co_return outcome->take();
 }
 
 template<typename R, typename F> QCoro::Task<R> DbDataProvider::runInTransaction(F work)
@@ -433,6 +421,7 @@ template<TableRecord T> QCoro::Task<int> DbDataProvider::addList(QList<T> record
         int written = 0;
         for (const T &record : records)
             written += inserter.insert(rowOf(record)) ? 1 : 0;
+        inserter.flush();
         transaction.commit();
         return written;
     });
@@ -459,6 +448,7 @@ QCoro::Task<int> DbDataProvider::clearAndAddList(QList<T> records,
             int written = 0;
             for (const T &record : records)
                 written += inserter.insert(rowOf(record)) ? 1 : 0;
+            inserter.flush();
             transaction.commit();
             return written;
         });

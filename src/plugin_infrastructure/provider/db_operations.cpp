@@ -2,7 +2,13 @@
 
 #include <atomic>
 
+#include "common/logging/log_util.h"
 #include "common/pos_error.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <exception>
 
 namespace DbOperations {
 
@@ -42,13 +48,17 @@ SqlArgs valuesOf(const Json &row)
     return values;
 }
 
-QString insertSql(const QString &table, const QStringList &keys, ConflictAlgorithm conflict)
+QString insertSql(const QString &table, const QStringList &keys, ConflictAlgorithm conflict,
+                  int rows)
 {
     QStringList marks;
     marks.fill(QStringLiteral("?"), keys.size());
-    return QStringLiteral("INSERT OR %1 INTO %2 (%3) VALUES (%4)")
+    const QString group = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    QStringList groups;
+    groups.fill(group, std::max(rows, 1));
+    return QStringLiteral("INSERT OR %1 INTO %2 (%3) VALUES %4")
         .arg(conflictAlgorithmSql(conflict), table, keys.join(QStringLiteral(", ")),
-             marks.join(QStringLiteral(", ")));
+             groups.join(QStringLiteral(", ")));
 }
 
 int insertRow(SqliteConnection &connection, const QString &table, const Json &row,
@@ -68,13 +78,29 @@ int insertRow(SqliteConnection &connection, const QString &table, const Json &ro
     return connection.changes() > 0 ? 1 : 0;
 }
 
+namespace {
+
+// Past a few dozen rows a longer statement saves little more per row.
+constexpr std::size_t s_rowsPerStatement = 64;
+
+} // namespace
+
 BatchInserter::BatchInserter(SqliteConnection &connection, QString table)
     : m_connection(connection)
     , m_table(std::move(table))
 {
 }
 
-SqliteStatement &BatchInserter::statementFor(const Json &row)
+BatchInserter::~BatchInserter()
+{
+    // Only a failure leaves rows behind, and its transaction rolls back.
+    if (!m_waiting.empty() && std::uncaught_exceptions() == 0)
+        logE(QStringLiteral("%1: %2 rows were inserted but never flushed")
+                 .arg(m_table)
+                 .arg(m_waiting.size()));
+}
+
+std::size_t BatchInserter::shapeOf(const Json &row)
 {
     const auto matches = [&row](const Shape &shape) {
         if (shape.keys.size() != row.size())
@@ -87,37 +113,82 @@ SqliteStatement &BatchInserter::statementFor(const Json &row)
         return true;
     };
     if (m_last < m_shapes.size() && matches(m_shapes[m_last]))
-        return *m_shapes[m_last].statement;
+        return m_last;
     for (std::size_t i = 0; i < m_shapes.size(); ++i) {
-        if (matches(m_shapes[i])) {
-            m_last = i;
-            return *m_shapes[i].statement;
-        }
+        if (matches(m_shapes[i]))
+            return i;
     }
     std::vector<std::string> keys;
     keys.reserve(row.size());
     for (const auto &[key, value] : row.get_ref<const Json::object_t &>())
         keys.push_back(key);
-    m_shapes.push_back({std::move(keys), m_connection.prepareCached(insertSql(
-                                             m_table, keysOf(row), ConflictAlgorithm::replace))});
-    m_last = m_shapes.size() - 1;
-    return *m_shapes.back().statement;
+    const int variables = sqlite3_limit(m_connection.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const std::size_t rows =
+        std::clamp(std::size_t(std::max(variables, 1)) / keys.size(), std::size_t(1),
+                   s_rowsPerStatement);
+    m_shapes.push_back({std::move(keys),
+                        m_connection.prepareCached(
+                            insertSql(m_table, keysOf(row), ConflictAlgorithm::replace)),
+                        std::nullopt, rows});
+    return m_shapes.size() - 1;
 }
 
-bool BatchInserter::insert(const Json &row)
+void BatchInserter::bindRow(SqliteStatement &statement, int first, const Json &row) const
+{
+    int index = first;
+    for (const auto &[key, value] : row.get_ref<const Json::object_t &>())
+        statement.bind(index++, value);
+}
+
+bool BatchInserter::insert(Json row)
 {
     if (row.empty())
         return false;
     if (!row.is_object())
         throw PosError(
             QStringLiteral("a row to insert is %1, not an object").arg(PosJson::kindName(row)));
-    SqliteStatement &statement = statementFor(row);
-    int index = 1;
-    for (const auto &[key, value] : row.get_ref<const Json::object_t &>())
-        statement.bind(index++, value);
+    const std::size_t shape = shapeOf(row);
+    if (shape != m_last) {
+        // Rows are written in the order they came, whatever their keys.
+        flush();
+        m_last = shape;
+    }
+    m_waiting.push_back(std::move(row));
+    Shape &current = m_shapes[m_last];
+    if (m_waiting.size() < current.rowsPerStatement)
+        return true;
+    if (current.rowsPerStatement == 1) {
+        flush();
+        return true;
+    }
+    if (!current.many) {
+        QStringList keys;
+        for (const std::string &key : current.keys)
+            keys.append(QString::fromStdString(key));
+        current.many.emplace(m_connection.prepareCached(insertSql(
+            m_table, keys, ConflictAlgorithm::replace, int(current.rowsPerStatement))));
+    }
+    SqliteStatement &statement = **current.many;
+    const int columns = int(current.keys.size());
+    for (std::size_t i = 0; i < m_waiting.size(); ++i)
+        bindRow(statement, 1 + int(i) * columns, m_waiting[i]);
     statement.run();
     statement.reset();
+    m_waiting.clear();
     return true;
+}
+
+void BatchInserter::flush()
+{
+    if (m_waiting.empty())
+        return;
+    SqliteStatement &statement = *m_shapes[m_last].one;
+    for (const Json &row : m_waiting) {
+        bindRow(statement, 1, row);
+        statement.run();
+        statement.reset();
+    }
+    m_waiting.clear();
 }
 
 Condition keyCondition(const TableDefine &define, const QString &id,

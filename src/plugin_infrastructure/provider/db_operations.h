@@ -29,8 +29,9 @@ private:
     std::unordered_set<std::string> m_columns;
 };
 
-// INSERT OR <conflict> INTO table (keys) VALUES (?, ...)
-QString insertSql(const QString &table, const QStringList &keys, ConflictAlgorithm conflict);
+// INSERT OR <conflict> INTO table (keys) VALUES (?, ...)[, (?, ...) for each further row]
+QString insertSql(const QString &table, const QStringList &keys, ConflictAlgorithm conflict,
+                  int rows = 1);
 // Keys of a JSON object in their order.
 QStringList keysOf(const Json &row);
 // The values of a JSON object in key order.
@@ -41,27 +42,42 @@ SqlArgs valuesOf(const Json &row);
 int insertRow(SqliteConnection &connection, const QString &table, const Json &row,
               ConflictAlgorithm conflict);
 
-// Inserts the rows of one batch with one INSERT OR REPLACE per distinct list
-// of keys, kept prepared on the connection for the next batch of the same
-// table. The caller holds the transaction.
+// Inserts the rows of one batch with INSERT OR REPLACE, many rows of the
+// same keys to a statement, kept prepared on the connection for the next
+// batch of the same table. The caller holds the transaction and calls
+// flush() before it commits.
 class BatchInserter {
 public:
     BatchInserter(SqliteConnection &connection, QString table);
-    // False when the row is empty and was skipped.
-    bool insert(const Json &row);
+    ~BatchInserter();
+    BatchInserter(const BatchInserter &) = delete;
+    BatchInserter &operator=(const BatchInserter &) = delete;
+
+    // False when the row is empty and was skipped. The row may wait for
+    // more rows of its keys; a failure to write it may then come from a
+    // later insert or from flush().
+    bool insert(Json row);
+    // Writes the rows still waiting.
+    void flush();
 
 private:
     struct Shape {
         std::vector<std::string> keys;
-        StatementCache::Lease statement;
+        StatementCache::Lease one;
+        // Made when the first group of rows of these keys is complete.
+        std::optional<StatementCache::Lease> many;
+        std::size_t rowsPerStatement = 1;
     };
-    SqliteStatement &statementFor(const Json &row);
+    std::size_t shapeOf(const Json &row);
+    void bindRow(SqliteStatement &statement, int first, const Json &row) const;
 
     SqliteConnection &m_connection;
     QString m_table;
     std::vector<Shape> m_shapes;
     // The rows of a batch nearly always share their keys.
     std::size_t m_last = 0;
+    // Rows of shape m_last not yet written.
+    std::vector<Json> m_waiting;
 };
 
 // A condition text with its arguments in placeholder order.

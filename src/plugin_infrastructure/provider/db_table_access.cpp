@@ -30,6 +30,7 @@ int insertAll(SqliteConnection &connection, const QString &table,
     int written = 0;
     for (const std::any &record : records)
         written += inserter.insert(filter.apply(writer(record))) ? 1 : 0;
+    inserter.flush();
     return written;
 }
 

@@ -6,10 +6,89 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <coroutine>
 #include <deque>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
+
+class DbResumeQueue;
+
+// The end of one job, awaited on the thread that queued it. The worker
+// marks it finished; the awaiting coroutine then resumes on its own thread's
+// event loop, which is woken once for all the jobs that finished meanwhile
+// rather than once per job.
+class DbJobDone {
+public:
+    DbJobDone() = default;
+    DbJobDone(const DbJobDone &) = delete;
+    DbJobDone &operator=(const DbJobDone &) = delete;
+
+    // Worker side, once, after the job's outcome is stored.
+    void finish();
+
+    class Awaiter {
+    public:
+        explicit Awaiter(DbJobDone &done)
+            : m_done(done)
+        {
+        }
+        bool await_ready() const noexcept { return m_done.isFinished(); }
+        // False when the job finished meanwhile: the caller goes on at once.
+        bool await_suspend(std::coroutine_handle<> awaiting) { return m_done.suspend(awaiting); }
+        void await_resume() const noexcept {}
+
+    private:
+        DbJobDone &m_done;
+    };
+    Awaiter operator co_await() noexcept { return Awaiter(*this); }
+
+private:
+    bool isFinished() const noexcept { return m_state.load(std::memory_order_acquire) == finished; }
+    bool suspend(std::coroutine_handle<> awaiting);
+
+    enum State { running, awaited, finished };
+    std::atomic<int> m_state = running;
+    std::coroutine_handle<> m_awaiting;
+    std::shared_ptr<DbResumeQueue> m_home;
+};
+
+// What a job hands back, its value or its failure, shared by the job and
+// its awaiting caller so that large results are moved, never copied.
+template<typename R> class DbJobOutcome {
+public:
+    // Worker side: runs work and stores what it answers or throws.
+    template<typename F> void run(F &&work)
+    {
+        try {
+            if constexpr (std::is_void_v<R>)
+                work();
+            else
+                m_value.emplace(work());
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+        done.finish();
+    }
+
+    // Caller side, once done is over: the value, or the failure rethrown.
+    R take()
+    {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        if constexpr (!std::is_void_v<R>)
+            return std::move(*m_value);
+    }
+
+    DbJobDone done;
+
+private:
+    std::exception_ptr m_failure;
+    std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> m_value{};
+};
 
 // The one thread that owns the database connection. Jobs run one at a time
 // in the order they were posted; the connection is opened, used and closed

@@ -34,6 +34,8 @@ Json toJson(sqlite3_stmt *statement)
 {
     Json row = Json::object();
     const int count = sqlite3_column_count(statement);
+    // Wide rows would otherwise move their columns several times as they grow.
+    row.get_ref<Json::object_t &>().reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         row[sqlite3_column_name(statement, i)] = columnValue(statement, i);
     return row;

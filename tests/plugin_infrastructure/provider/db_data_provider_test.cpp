@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -169,6 +171,27 @@ TEST_F(DbDataProviderTest, RowsOfOneBatchKeepTheirOwnKeys)
     }
 }
 
+TEST_F(DbDataProviderTest, ALongBatchOfMixedKeysIsWrittenInItsOwnOrder)
+{
+    // Rows with and without a label have different keys; the last ten come
+    // back under keys written earlier and must replace them.
+    QList<TestSparse> records;
+    std::map<QString, std::optional<QString>> expected;
+    for (int i = 0; i < 150; ++i) {
+        TestSparse record;
+        record.key = QStringLiteral("K%1").arg(i % 140);
+        if (i % 7 != 3)
+            record.label = QStringLiteral("L%1").arg(i);
+        records.append(record);
+        expected[*record.key] = record.label;
+    }
+    EXPECT_EQ(awaitTask(provider().addList(records)), 150);
+    Json rows = Json::array();
+    for (const auto &[key, label] : expected)
+        rows.push_back({{"key", key.toStdString()}, {"label", label ? Json(*label) : Json()}});
+    EXPECT_EQ(sqliteCli(dbFile(), "SELECT key, label FROM t_sparse ORDER BY key"), rows);
+}
+
 TEST_F(DbDataProviderTest, BatchesAreAllOrNothing)
 {
     ASSERT_EQ(awaitTask(provider().addList(
@@ -177,6 +200,9 @@ TEST_F(DbDataProviderTest, BatchesAreAllOrNothing)
     TestItem noKey = TestItem::make("X");
     noKey.code.reset();
     const QList<TestItem> withBadRow{TestItem::make("N1"), noKey, TestItem::make("N2")};
+    QList<TestItem> longWithBadRow;
+    for (int i = 0; i < 200; ++i)
+        longWithBadRow.append(i == 10 ? noKey : TestItem::make(QStringLiteral("M%1").arg(i)));
 
     struct Case {
         const char *name;
@@ -186,6 +212,8 @@ TEST_F(DbDataProviderTest, BatchesAreAllOrNothing)
     const std::vector<Case> cases{
         {"addList with a row that breaks NOT NULL", [&] { return provider().addList(withBadRow); },
          "NOT NULL constraint failed"},
+        {"addList with a bad row among many",
+         [&] { return provider().addList(longWithBadRow); }, "NOT NULL constraint failed"},
         {"clearAndAddList whose delete fails",
          [&] {
              return provider().clearAndAddList(QList<TestItem>{TestItem::make("N1")},

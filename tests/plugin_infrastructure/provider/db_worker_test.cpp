@@ -2,6 +2,9 @@
 
 #include <QTimer>
 
+#include <future>
+#include <semaphore>
+
 namespace {
 
 class DbWorkerTest : public ProviderFixture {};
@@ -75,6 +78,119 @@ TEST_F(DbWorkerTest, OperationsIssuedWithoutAwaitingRunInIssueOrder)
         EXPECT_EQ(order[std::size_t(i)], i);
         EXPECT_EQ(results[std::size_t(i)], i % 2 == 0 ? 1 : i - 1) << i;
     }
+}
+
+// The number a SELECT of one value answers.
+QCoro::Task<int> selectValue(int value)
+{
+    auto task = DbDataProvider::instance().rawQuery(QStringLiteral("SELECT ? AS v"), {Json(value)});
+    const QList<Json> rows = co_await task;
+    co_return rows.isEmpty() ? -1 : rows.front().at("v").get<int>();
+}
+
+// Holds the writer's queue until released, so that the jobs queued behind it
+// finish together.
+class WriterGate {
+public:
+    QCoro::Task<int> hold()
+    {
+        return DbDataProvider::instance().runOnConnection<int>([this](SqliteConnection &) {
+            m_open.acquire();
+            return 0;
+        });
+    }
+    void release() { m_open.release(); }
+
+private:
+    std::binary_semaphore m_open{0};
+};
+
+TEST_F(DbWorkerTest, JobsQueuedFromAnotherThreadResumeThereInIssueOrder)
+{
+    QThread thread;
+    thread.start();
+    QObject context;
+    context.moveToThread(&thread);
+    struct Seen {
+        std::vector<int> values;
+        std::vector<QThread *> threads;
+    };
+    std::promise<Seen> seen;
+    QMetaObject::invokeMethod(&context, [&seen] {
+        [](std::promise<Seen> *out) -> QCoro::Task<> {
+            std::vector<QCoro::Task<int>> pending;
+            for (int i = 0; i < 20; ++i)
+                pending.push_back(selectValue(i));
+            Seen result;
+            for (auto &task : pending) {
+                const int value = co_await task;
+                result.values.push_back(value);
+                result.threads.push_back(QThread::currentThread());
+            }
+            out->set_value(std::move(result));
+        }(&seen);
+    });
+    const Seen result = seen.get_future().get();
+    thread.quit();
+    thread.wait();
+
+    ASSERT_EQ(result.values.size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(result.values[std::size_t(i)], i);
+        EXPECT_EQ(result.threads[std::size_t(i)], &thread) << i;
+    }
+}
+
+TEST_F(DbWorkerTest, ACallerResumedWithOthersMayWaitForAnotherJobInALoopOfItsOwn)
+{
+    WriterGate gate;
+    auto held = gate.hold();
+    std::vector<int> order;
+    auto first = [](std::vector<int> *order) -> QCoro::Task<> {
+        auto task = selectValue(1);
+        order->push_back(co_await task);
+        // A nested loop while the jobs finished beside this one wait to resume.
+        order->push_back(awaitTask(selectValue(3)));
+    }(&order);
+    auto second = [](std::vector<int> *order) -> QCoro::Task<> {
+        auto task = selectValue(2);
+        order->push_back(co_await task);
+    }(&order);
+    gate.release();
+    awaitTask(std::move(second));
+    awaitTask(std::move(first));
+    awaitTask(std::move(held));
+
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(DbWorkerTest, AJobOfAThreadThatEndedFirstFinishesWithoutIt)
+{
+    WriterGate gate;
+    auto held = gate.hold();
+    QThread thread;
+    thread.start();
+    QObject context;
+    context.moveToThread(&thread);
+    bool resumed = false;
+    std::promise<void> queued;
+    QMetaObject::invokeMethod(&context, [&] {
+        [](bool *resumed) -> QCoro::Task<> {
+            auto task = selectValue(7);
+            co_await task;
+            *resumed = true;
+        }(&resumed);
+        queued.set_value();
+    });
+    queued.get_future().get();
+    thread.quit();
+    thread.wait();
+    gate.release();
+
+    // Jobs finish in order: once this answers, the other one has finished too.
+    EXPECT_EQ(awaitTask(selectValue(8)), 8);
+    awaitTask(std::move(held));
+    EXPECT_FALSE(resumed);
 }
 
 TEST_F(DbWorkerTest, TheLoopKeepsRunningWhileABigBatchCommits)

@@ -274,6 +274,7 @@ void CustomMenuGroupService::saveOnConnection(SqliteConnection &connection,
         button.clientGroupID = id;
         buttons.insert(rowOf(button));
     }
+    buttons.flush();
 }
 
 QCoro::Task<ApiResponse<ActionData>>

@@ -104,7 +104,7 @@ void NextTurn::await_suspend(std::coroutine_handle<> handle) const
 namespace {
 
 // One table's part of a batch; the caller holds the transaction.
-int writeInto(SqliteConnection &connection, const TableDefine &define, const QList<Json> &rows,
+int writeInto(SqliteConnection &connection, const TableDefine &define, QList<Json> rows,
               const WriteRule &rule)
 {
     const QString table = define.tableName;
@@ -141,15 +141,16 @@ int writeInto(SqliteConnection &connection, const TableDefine &define, const QLi
     }
     DbOperations::BatchInserter inserter(connection, table);
     int written = 0;
-    for (const Json &row : rows) {
+    for (Json &row : rows) {
         if (!held.empty() && row.contains(idKey) && held.contains(row.at(idKey))) {
             // The local change goes up first and comes back with a later pull.
             logI(QStringLiteral("%1: the local row %2 waits for upload and is kept")
                      .arg(table, PosJson::dump(row.at(idKey))));
             continue;
         }
-        written += inserter.insert(row) ? 1 : 0;
+        written += inserter.insert(std::move(row)) ? 1 : 0;
     }
+    inserter.flush();
     return written;
 }
 
@@ -179,8 +180,8 @@ QCoro::Task<int> writeBatches(DbDataProvider &db, std::vector<TableRows> tables)
         [tables = std::move(tables)](SqliteConnection &connection) mutable {
             int written = 0;
             for (TableRows &table : tables) {
-                const QList<Json> rows = table.count > 0 ? takeRows(table.rows) : QList<Json>();
-                written += writeInto(connection, table.define, rows, table.rule);
+                QList<Json> rows = table.count > 0 ? takeRows(table.rows) : QList<Json>();
+                written += writeInto(connection, table.define, std::move(rows), table.rule);
             }
             return written;
         });

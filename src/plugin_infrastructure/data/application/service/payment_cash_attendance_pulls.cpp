@@ -103,6 +103,7 @@ ChannelPaySyncDataService::mergePulledActivities(QList<ChannelPaymentActivity> r
                 continue;
             result.written += inserter.insert(one.row) ? 1 : 0;
         }
+        inserter.flush();
         return result;
     });
     co_return co_await task;
