@@ -9,10 +9,11 @@
 #include "utils/time/time_text.h"
 
 #include <QCryptographicHash>
-#include <QtGlobal>
 #include <QDateTime>
+#include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QtGlobal>
 
 #include <algorithm>
 
@@ -314,6 +315,12 @@ ServerReply joinMember(const Context &c, const ServerRequest &r, Captures p)
     member["memberCode"] = newMemberCode(c.store, merchant, number);
     for (const char *key : {"region", "mobile", "email", "hardwareCode"})
         member[key] = request.value(key, Json());
+    // Sent as a date, kept and answered as milliseconds, at noon UTC as the demo's are.
+    const QDate birthday = QDate::fromString(text(request, "birthday"), Qt::ISODate);
+    member["birthday"] =
+        birthday.isValid()
+            ? Json(QDateTime(birthday, QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch())
+            : Json();
     member["points"] = 0;
     member["balance"] = 0;
     member["giftBalance"] = 0;

@@ -56,6 +56,21 @@ TEST_F(LogRedactionTest, ATailMaskKeepsTheLastFour)
         EXPECT_EQ(LogRedaction::maskTail(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
     EXPECT_TRUE(LogRedaction::isTailKey(QStringLiteral("CardCode")));
     EXPECT_FALSE(LogRedaction::isTailKey(QStringLiteral("cardCodes")));
+
+    // Applied to member and card codes wherever a text is logged.
+    const TextCase texts[] = {
+        {R"({"memberCode":"VIP00001","list":[{"HardwareCode":"HW-0099"}],"n":1})",
+         R"({"memberCode":"***0001","list":[{"HardwareCode":"***0099"}],"n":1})"},
+        {R"({"cardCode":12345678,"memberCode":null,"memberCodes":["VIP00001"]})",
+         R"({"cardCode":"***5678","memberCode":null,"memberCodes":["VIP00001"]})"},
+        {R"({"body":"{\"cardCode\":\"GC-1001\"}"})", R"({"body":"{\"cardCode\":\"***1001\"}"})"},
+        {"merchantId=M&cardCode=GC-1001&page=1", "merchantId=M&cardCode=***1001&page=1"},
+        {"searchKey=x&memberCode=VIP9", "searchKey=x&memberCode=***"},
+        {R"(sent {'memberCode': 'VIP00002', 'token': 't'})", R"(sent {'memberCode': '***0002', 'token': '***'})"},
+        {R"(body={\"hardwareCode\":\"HW-0099\"})", R"(body={\"hardwareCode\":\"***0099\"})"},
+    };
+    for (const TextCase &c : texts)
+        EXPECT_EQ(LogRedaction::redactText(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
 }
 
 TEST_F(LogRedactionTest, MasksSecretHeaders)

@@ -80,11 +80,8 @@ protected:
     static std::optional<Json> storedRow(const char *collection, const QString &key,
                                          const char *keyField)
     {
-        for (const Json &row : CloudSimProcess::instance().admin(
-                 "GET", QStringLiteral("rows/") + QString::fromLatin1(collection)))
-            if (PosJson::toQString(row.value(keyField, Json())) == key)
-                return row;
-        return std::nullopt;
+        return CloudSimProcess::instance().storedRow(QString::fromLatin1(collection), key,
+                                                     keyField);
     }
 
     // The demo's payment password of a member ("memberCode") or a gift card

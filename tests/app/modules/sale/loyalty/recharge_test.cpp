@@ -189,8 +189,12 @@ TEST_F(RechargeTest, APaidTopUpIsBilledWithItsPaymentAndCreditedOnceThenThePageC
     const QList<Json> credits = fundActivities();
     ASSERT_EQ(credits.size(), 1);
     EXPECT_EQ(credits[0].at("amount"), 5025);
-    EXPECT_EQ(credits[0].at("memberCode"), "VIP00001");
     EXPECT_EQ(PosJson::toQString(credits[0].at("relateBusinessId")), bills[0].needBillCode.value_or(QString()));
+    const std::optional<Json> credit =
+        sim().storedRow(QStringLiteral("loyalty-fund-activities"),
+                        bills[0].needBillCode.value_or(QString()), "relateBusinessId");
+    ASSERT_TRUE(credit);
+    EXPECT_EQ(credit->at("memberCode"), "VIP00001");
     EXPECT_EQ(balanceOf("C1"), 5000 + 5025);
     EXPECT_TRUE(pending().isEmpty());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
