@@ -38,6 +38,7 @@ const QString s_fundActivities = QStringLiteral("loyalty-fund-activities");
 const QString s_codeRequests = QStringLiteral("loyalty-code-requests");
 const QString s_settings = QStringLiteral("loyalty-settings");
 const QString s_depositPayments = QStringLiteral("loyalty-deposit-payments");
+const QString s_digits = QStringLiteral("0123456789");
 
 Collection loyaltyCollection(const QString &name, const char *key, const char *relation)
 {
@@ -250,8 +251,13 @@ std::optional<Captures> matchSegments(const QStringList &pattern, const QStringL
 ServerReply listMembers(const Context &c, const ServerRequest &r, Captures p)
 {
     const QString key = queryValue(r, "searchKey");
+    const QString branch = queryValue(r, "branchId");
     Json list = Json::array();
     for (const Json &member : rowsOf(c.store, s_members, p.value(0))) {
+        // A member without a branch is one of every branch.
+        const QString home = text(member, "branchId");
+        if (!branch.isEmpty() && !home.isEmpty() && home != branch)
+            continue;
         const bool found = key.isEmpty() || text(member, "alias").contains(key) ||
                            text(member, "mobile").contains(key) ||
                            text(member, "memberCode").contains(key);
@@ -313,7 +319,7 @@ ServerReply joinMember(const Context &c, const ServerRequest &r, Captures p)
     member["customerName"] = request.value("customerName", Json());
     member["alias"] = request.value("customerName", Json());
     member["memberCode"] = newMemberCode(c.store, merchant, number);
-    for (const char *key : {"region", "mobile", "email", "hardwareCode"})
+    for (const char *key : {"branchId", "region", "mobile", "email", "hardwareCode"})
         member[key] = request.value(key, Json());
     // Sent as a date, kept and answered as milliseconds, at noon UTC as the demo's are.
     const QDate birthday = QDate::fromString(text(request, "birthday"), Qt::ISODate);
@@ -325,7 +331,12 @@ ServerReply joinMember(const Context &c, const ServerRequest &r, Captures p)
     member["balance"] = 0;
     member["giftBalance"] = 0;
     member["isActive"] = true;
+    // Drawn as the demo members' are, and told to whoever runs the simulator.
+    const QString password = secureRandomText(6, s_digits);
+    member["paymentPassword"] = password;
     storeLoyaltyRow(c.store, s_members, member);
+    if (c.newSecret)
+        c.newSecret(Json{{"memberCode", member["memberCode"]}, {"paymentPassword", password}});
     return success(memberBrief(member));
 }
 
@@ -666,7 +677,7 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
     Json rule{{"merchantId", merchant}, {"prefix", "VIP"}, {"ruleType", 1}, {"suffix", ""},
               {"length", 8}};
     storeLoyaltyRow(store, s_codeRules, rule);
-    const QString digits = QStringLiteral("0123456789");
+    const QString &digits = s_digits;
     const QString verifyCode = secureRandomText(6, digits);
     storeLoyaltyRow(store, s_settings, Json{{"name", "verifyCode"}, {"value", verifyCode}});
 
@@ -688,6 +699,8 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
         member["merchantId"] = merchant;
         member["customerId"] = m[0];
         member["memberCode"] = m[1];
+        // Members of the first demo shop.
+        member["branchId"] = "BR-CITY";
         member["customerName"] = m[2];
         member["alias"] = m[2];
         member["region"] = m[3];

@@ -251,7 +251,67 @@ TEST_F(LoyaltyFlowsTest, TheDemosDrawnSecretsAreThoseOfItsCredentialsFile)
     join.customerName = QStringLiteral("Ada");
     join.codeType = QStringLiteral("email");
     join.verifyCode = demoVerifyCode();
-    EXPECT_TRUE(awaitTask(m_service.joinMember(LoyaltyPaths::joinMembers(), join)).hasSuccessData());
+    const auto joined = awaitTask(m_service.joinMember(LoyaltyPaths::joinMembers(), join));
+    ASSERT_TRUE(joined.hasSuccessData()) << joined.message.toStdString();
+
+    // A joined member gets a password drawn as the demo's are: on the
+    // console and in the credentials file, and it passes the payment check.
+    const QString code = joined.data->memberCode.value_or(QString());
+    const QString drawn = demoSecret("memberCode", code);
+    ASSERT_EQ(drawn.size(), 6);
+    EXPECT_THAT(
+        sim().consoleOutput().toStdString(),
+        HasSubstr(
+            QStringLiteral("new member %1, payment password %2").arg(code, drawn).toStdString()));
+    EXPECT_EQ(demoSecret("memberCode", QStringLiteral("VIP00002")), memberPassword)
+        << "earlier entries stay";
+    for (const auto &[password, passed] :
+         {std::pair{drawn, true}, std::pair{drawn + QLatin1Char('1'), false}})
+        EXPECT_EQ(
+            awaitTask(m_service.loyaltyPaymentVerify(LoyaltyPaths::paymentVerify(),
+                                                     PaymentVerifyReq::create(code, password, 0)))
+                .isSuccess(),
+            passed);
+}
+
+// The member list holds the members of the asking branch and those of none.
+TEST_F(LoyaltyFlowsTest, TheMemberListIsOfTheTerminalsBranch)
+{
+    putRow("loyalty-members", Json{{"merchantId", sim().merchant().toStdString()},
+                                   {"customerId", "C-ANY"},
+                                   {"memberCode", "VIP07777"},
+                                   {"alias", "Any Branch"}});
+    putRow("loyalty-members", Json{{"merchantId", sim().merchant().toStdString()},
+                                   {"customerId", "C-B02"},
+                                   {"memberCode", "VIP08888"},
+                                   {"alias", "Harbour Only"},
+                                   {"branchId", "B02"}});
+    JoinMemberReq join;
+    join.email = QStringLiteral("ada@demo.invalid");
+    join.customerName = QStringLiteral("Ada");
+    join.branchId = QStringLiteral("B02");
+    join.codeType = QStringLiteral("email");
+    join.verifyCode = QStringLiteral("246810");
+    ASSERT_TRUE(
+        awaitTask(m_service.joinMember(LoyaltyPaths::joinMembers(), join)).hasSuccessData());
+
+    const struct {
+        const char *branch;
+        QStringList names;
+    } cases[] = {
+        {"B01", {"Any Branch", "Noah Brown", "Olivia Smith"}},
+        {"B02", {"Ada", "Any Branch", "Harbour Only"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.branch);
+        m_options->branchID = QString::fromLatin1(c.branch);
+        const auto listed = awaitTask(m_service.listMembersQuery());
+        ASSERT_TRUE(listed.hasSuccessData()) << listed.message.toStdString();
+        QStringList names;
+        for (const MemberBrief &member : listed.data->recordList.value_or(QList<MemberBrief>()))
+            names.append(member.alias.value_or(QString()));
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 // With every log level seen, the payment passwords and the payment key of a

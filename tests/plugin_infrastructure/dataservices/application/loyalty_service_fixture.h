@@ -23,11 +23,12 @@ protected:
         CloudSimFixture::SetUp();
         sim().resetProducts(1);
         m_options->branchID = s_branch;
-        // The demo draws its secrets at seeding; the tests use known ones.
+        // The demo draws its secrets at seeding; the tests use known ones,
+        // and members of their branch.
         for (const auto &[member, password] :
              {std::pair{"C1", "135790"}, std::pair{"C2", "246802"}})
             patchRow("loyalty-members", QString::fromLatin1(member),
-                     Json{{"paymentPassword", password}});
+                     Json{{"paymentPassword", password}, {"branchId", s_branch.toStdString()}});
         for (const auto &[card, password] : {std::pair{"GC-1001", "1357"},
                                              std::pair{"GC-1002", "2468"},
                                              std::pair{"GC-1003", "3579"}})
