@@ -34,6 +34,8 @@ QStringList builtInKeys()
             QStringLiteral("X-AccessCode"),
             // The card cloud's merchant token in its transaction answers.
             QStringLiteral("merchantAccessToken"),
+            // A member search's text: a name, a mobile or a member code.
+            QStringLiteral("searchKey"),
             nodeCredentialHeader};
 }
 

@@ -82,7 +82,7 @@ TEST_F(LoyaltyWireTest, EveryOperationSendsItsMethodPathQueryAndBody)
     const std::vector<Case> cases{
         {"member list", [&] { return codeOf(awaitTask(s.listMembersQuery(QStringLiteral("Ol")))); },
          "GET", QStringLiteral("/api/vs/merchant-member/%1/members/list").arg(m),
-         "branchId=B01&searchKey=Ol", ""},
+         "branchId=B01&searchKey=***", ""},
         {"member list without a text", [&] { return codeOf(awaitTask(s.listMembersQuery())); },
          "GET", QStringLiteral("/api/vs/merchant-member/%1/members/list").arg(m),
          "branchId=B01&searchKey", ""},
@@ -92,7 +92,7 @@ TEST_F(LoyaltyWireTest, EveryOperationSendsItsMethodPathQueryAndBody)
                  s.getMemberDetail(QStringLiteral("VIP00001"), QStringLiteral("B01"))));
          },
          "GET", QStringLiteral("/api/vs/merchant-member/%1/members/from-pad").arg(m),
-         "searchKey=VIP00001&type=search&branchId=B01", ""},
+         "searchKey=***&type=search&branchId=B01", ""},
         {"member code rule", [&] { return codeOf(awaitTask(s.getMemberCodeRule())); }, "GET",
          QStringLiteral("/api/vs/manage-member/%1/member-code-rules").arg(m), "", ""},
         {"verification code", [&] { return codeOf(awaitTask(s.verificationCode(sms))); }, "POST",
