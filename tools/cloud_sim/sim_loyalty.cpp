@@ -2,7 +2,11 @@
 
 #include "api_server/base_api_handler.h"
 #include "common/pos_error.h"
+#include "data/basic/customer_brief.h"
+#include "dataservices/model/loyalty/gift_card_info_dto.h"
 #include "dataservices/model/loyalty/gift_card_requests.h"
+#include "dataservices/model/loyalty/member_brief.h"
+#include "dataservices/model/loyalty/member_detail_dto.h"
 #include "dataservices/model/loyalty/member_requests.h"
 #include "sim_auth.h"
 #include "sim_http.h"
@@ -616,9 +620,14 @@ bool isLoyaltyPath(const QString &path)
 
 void addRoutes(HttpRouter &api, Context context)
 {
-    // The request log masks the loyalty secrets by their records' marks.
+    // The request log masks the loyalty secrets and a person's data by their
+    // records' marks, whichever records this program happens to link.
     GiftCardVerificationReq::schema();
     PaymentVerifyReq::schema();
+    CustomerBrief::schema();
+    MemberBrief::schema();
+    MemberDetailDTO::schema();
+    GiftCardInfoDTO::schema();
     api.addRoute(QByteArray(), QStringLiteral("/vs/<rest|.*>"),
                  [context](ServerRequest r, QStringList) { return serveLoyalty(context, r); });
 }

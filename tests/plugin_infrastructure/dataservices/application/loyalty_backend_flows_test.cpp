@@ -1,5 +1,7 @@
 #include "loyalty_service_fixture.h"
 
+#include "data/basic/customer_brief.h"
+
 #include "common/logging/logger_manager.h"
 #include "support/log_capture.h"
 #include "utils/md5.h"
@@ -431,6 +433,17 @@ TEST_F(LoyaltyFlowsTest, AMembersDataReachesNoLogInClear)
                               PaymentVerifyReq::create(memberCode, password, 1999)))
                     .isSuccess());
 
+    // The customer as a terminal sends it up, with its member code.
+    CustomerBrief customer;
+    customer.cusCode = QStringLiteral("M0042");
+    customer.cusName = name;
+    customer.cellTel = mobile;
+    customer.email = email;
+    customer.birthday = birthday;
+    customer.memberCode = memberCode;
+    sim().request("POST", QStringLiteral("/api/datasync/endpoint-customers"),
+                  PosJson::dumpUtf8(Json::array({customer.toJson()})));
+
     const auto [dayFile, records, simLog, simConsole] = gatherLogs(everyLevel);
     // The lines were written: every request at verbose level and in the request log.
     for (const char *path : {"verification-code", "join-members", "hardware-modify", "members/list",
@@ -438,6 +451,7 @@ TEST_F(LoyaltyFlowsTest, AMembersDataReachesNoLogInClear)
         ASSERT_THAT(records, HasSubstr(path));
         ASSERT_THAT(simLog, HasSubstr(path));
     }
+    ASSERT_THAT(simLog, HasSubstr("M0042"));
     const QString clear[] = {name, mobile,   QStringLiteral("0412 867 530"), email,      birthday,
                              code, password, generateMd5(password),          memberCode, card};
     for (const QString &value : clear) {
