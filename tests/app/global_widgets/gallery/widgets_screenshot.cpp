@@ -140,13 +140,20 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
-QWidget *buttonsPage()
+// A page's grid of captions and samples.
+QGridLayout *galleryGrid(QWidget *body, int rowSpacing)
 {
-    auto *body = new QWidget;
     auto *grid = new QGridLayout(body);
     grid->setContentsMargins(32, 32, 32, 32);
     grid->setHorizontalSpacing(24);
-    grid->setVerticalSpacing(16);
+    grid->setVerticalSpacing(rowSpacing);
+    return grid;
+}
+
+QWidget *buttonsPage()
+{
+    auto *body = new QWidget;
+    QGridLayout *grid = galleryGrid(body, 16);
     const std::pair<Buttons, const char *> kinds[] = {
         {Buttons::primary, "primary"},   {Buttons::secondary, "secondary"},
         {Buttons::thirdly, "thirdly"},   {Buttons::action, "action"},
@@ -213,10 +220,7 @@ QWidget *buttonsPage()
 QWidget *inputPage()
 {
     auto *body = new QWidget;
-    auto *grid = new QGridLayout(body);
-    grid->setContentsMargins(32, 32, 32, 32);
-    grid->setHorizontalSpacing(24);
-    grid->setVerticalSpacing(12);
+    QGridLayout *grid = galleryGrid(body, 12);
     const qreal width = ScreenUnits::w(320);
     struct Row {
         const char *name;
@@ -263,10 +267,7 @@ QWidget *inputPage()
 QWidget *phoneInputPage()
 {
     auto *body = new QWidget;
-    auto *grid = new QGridLayout(body);
-    grid->setContentsMargins(32, 32, 32, 32);
-    grid->setHorizontalSpacing(24);
-    grid->setVerticalSpacing(12);
+    QGridLayout *grid = galleryGrid(body, 12);
     const QList<PhoneCountry> offered =
         PhoneNumbers::countriesOf({"AU", "CN", "NZ", "SG", "JP", "GB"});
     struct Row {
