@@ -426,11 +426,18 @@ ServerReply fundActivity(const Context &c, const ServerRequest &r, Captures p)
     if (rowOf(c.store, s_fundActivities, business))
         return success(rechargeAnswer(*member));
     const qint64 amount = wholeOf(request, "amount");
+    // The gift of the largest running strategy not above the amount, as the
+    // terminal shows it before the payment.
     qint64 gift = 0;
-    for (const Json &strategy : rowsOf(c.store, s_strategies, p.value(0)))
-        if (strategy.value("stopFlag", Json()) != Json(true) &&
-            wholeOf(strategy, "rechargeAmount") == amount)
+    qint64 reached = -1;
+    for (const Json &strategy : rowsOf(c.store, s_strategies, p.value(0))) {
+        const qint64 threshold = wholeOf(strategy, "rechargeAmount");
+        if (strategy.value("stopFlag", Json()) != Json(true) && threshold <= amount &&
+            threshold > reached) {
+            reached = threshold;
             gift = wholeOf(strategy, "giftAmount");
+        }
+    }
     (*member)["balance"] = wholeOf(*member, "balance") + amount;
     (*member)["giftBalance"] = wholeOf(*member, "giftBalance") + gift;
     storeLoyaltyRow(c.store, s_members, *member);

@@ -159,7 +159,9 @@ TEST_F(LoyaltyFlowsTest, ATopUpIsCreditedOncePerBillWithTheGiftOfItsStrategy)
     } steps[] = {
         {"a top-up of a strategy's amount", 50.00, "0210-000001", 10000, 500},
         {"the same bill again", 50.00, "0210-000001", 10000, 500},
-        {"another bill without a strategy", 12.346, "0210-000002", 11235, 500},
+        {"another bill below every strategy", 12.346, "0210-000002", 11235, 500},
+        {"above a strategy's amount, below the next", 60.00, "0210-000003", 17235, 1000},
+        {"above the stopped strategy's amount", 310.00, "0210-000004", 48235, 2500},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
