@@ -349,6 +349,30 @@ void CloudSim::reset(std::optional<qint64> products, quint64 seed, bool uniformP
                        PosJson::dumpUtf8(credentials, 1));
 }
 
+void CloudSim::tellSecret(const Json &entry)
+{
+    std::fprintf(stderr, "cloud_sim: new member %s, payment password %s\n",
+                 qPrintable(PosJson::toQString(entry.value("memberCode", Json()))),
+                 qPrintable(PosJson::toQString(entry.value("paymentPassword", Json()))));
+    if (m_options.dbPath.isEmpty())
+        return;
+    const QString path = m_options.dbPath + QStringLiteral(".credentials.json");
+    QFile file(path);
+    std::optional<Json> credentials;
+    if (file.open(QIODevice::ReadOnly))
+        credentials = PosJson::tryParse(file.readAll());
+    if (!credentials || !credentials->is_object())
+        credentials = Json::object();
+    if (!(*credentials)["loyalty"].is_array())
+        (*credentials)["loyalty"] = Json::array();
+    (*credentials)["loyalty"].push_back(entry);
+    try {
+        writeOwnerOnlyFile(path, PosJson::dumpUtf8(*credentials, 1));
+    } catch (const PosError &e) {
+        std::fprintf(stderr, "cloud_sim: %s\n", qPrintable(exceptionText(e)));
+    }
+}
+
 Json CloudSim::putRow(const Collection &collection, Json row, const QString &dept)
 {
     return ResourceTable::storeRow(*m_store, collection, std::move(row), m_clock.nowMs(), dept);
@@ -599,7 +623,9 @@ void CloudSim::buildRoutes()
     addArPayRoutes(*m_api);
     addChannelPayRoutes(*m_api);
     addChannelPayPageRoutes(*m_root);
-    SimLoyalty::addRoutes(*m_api, SimLoyalty::Context{*m_store, [this] { return m_clock.nowMs(); }});
+    SimLoyalty::addRoutes(*m_api,
+                          SimLoyalty::Context{*m_store, [this] { return m_clock.nowMs(); },
+                                              [this](const Json &entry) { tellSecret(entry); }});
     SimPrintJobs::addRoutes(*m_api, *m_admin,
                             SimPrintJobs::Context{m_printJobs, [this] { return m_clock.nowMs(); },
                                                   [] { return IdGenerator::instance().uuidV4(); }});

@@ -80,6 +80,9 @@ public:
     void reset(std::optional<qint64> products, quint64 seed, bool uniformProducts);
 
 private:
+    // A secret drawn while serving: printed on the console and added to the
+    // credentials file's loyalty entries.
+    void tellSecret(const Json &entry);
     struct Caller {
         QString dept;
         QString userCode;

@@ -279,6 +279,10 @@ void seedMasterData(Seeder &seeder)
         {"CREDIT", "Credit note offset", 8, 0, false, false, false, 0},
         // The member's coupons taken at the payment's coupon step; no button.
         {"COUPON", "Coupon", 0, 8, false, false, false, 0},
+        // Paid from a gift card (link 2) or the member's stored value (link 7),
+        // each checked with its payment password.
+        {"GIFTCARD", "Gift card", 0, 2, true, false, false, 0},
+        {"DEPOSIT", "Member deposit", 0, 7, true, false, false, 0},
     };
     for (const Method &m : methods) {
         Json row = Json::object();
@@ -538,11 +542,20 @@ void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Cat
         const QString materialCode = code("P", i, 6);
         const bool weighed = !uniform && i % 100 == 7;
         const bool colour = !uniform && i % 150 == 11;
-        const bool carton = uniform || (!weighed && i % 3 == 0);
-        const double price = money(1.0 + double(random() % 4000) / 100.0);
+        // The two before the last bill gift-card sales and top-ups, found by
+        // their identity codes: by the piece, at each sale's amount, free of GST.
+        const char *storedValue = nullptr;
+        if (!uniform && products > 3 && !weighed && !colour)
+            storedValue = i == products - 2 ? "giftcard" : i == products - 1 ? "recharge" : nullptr;
+        const bool carton = uniform || (!weighed && !storedValue && i % 3 == 0);
+        const double drawnPrice = money(1.0 + double(random() % 4000) / 100.0);
+        const double price = storedValue ? 0.0 : drawnPrice;
         const double cost = money(price * 0.6);
-        const QString name = QString::fromLatin1(s_adjectives[random() % 10]) + QLatin1Char(' ') +
-                             category.name + QStringLiteral(" %1").arg(i);
+        const QString drawnName = QString::fromLatin1(s_adjectives[random() % 10]) +
+                                  QLatin1Char(' ') + category.name + QStringLiteral(" %1").arg(i);
+        const QString name = !storedValue          ? drawnName
+                             : *storedValue == 'g' ? QStringLiteral("Gift card")
+                                                   : QStringLiteral("Member top-up");
         const QString barcode = DemoCatalogue::ean13(930000000000LL + i);
         const QString baseUnit = weighed ? QStringLiteral("KG") : QStringLiteral("EA");
         // The last product takes a lay-by's deposit at the price the cashier
@@ -553,7 +566,9 @@ void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Cat
         product["materialCode"] = materialCode;
         product["deptCode"] = nullptr;
         product["uniqueMatInCode"] = colour ? Json() : Json(materialCode);
-        product["identityCode"] = deposit ? QStringLiteral("downpayment") : materialCode;
+        product["identityCode"] = deposit       ? QStringLiteral("downpayment")
+                                  : storedValue ? QString::fromLatin1(storedValue)
+                                                : materialCode;
         product["materialName"] = deposit ? QStringLiteral("Down payment") : name;
         product["materialName2"] = nullptr;
         product["materialName3"] = nullptr;
@@ -561,10 +576,10 @@ void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Cat
         product["isColor"] = colour;
         product["isShelfLife"] = false;
         product["trackingType"] = nullptr;
-        product["openPrice"] = deposit;
-        product["allowDiscount"] = !deposit;
+        product["openPrice"] = deposit || storedValue;
+        product["allowDiscount"] = !deposit && !storedValue;
         product["itemDiscountRate"] = nullptr;
-        product["gstRate"] = 10;
+        product["gstRate"] = storedValue ? 0 : 10;
         product["includeGST"] = true;
         product["defaultSalesQty"] = 1;
         product["minAddQty"] = nullptr;
@@ -597,14 +612,14 @@ void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Cat
         // Misspelled on the wire; kept.
         product["allowCustomeName"] = false;
         product["unitRoundingUp"] = false;
-        product["familyPromotionID"] = !uniform && i % 97 == 5 ? Json(1) : Json();
+        product["familyPromotionID"] = !uniform && !storedValue && i % 97 == 5 ? Json(1) : Json();
         product["wholesaleFamilyPromotionID"] = nullptr;
         product["isDeleted"] = false;
         // The demo terminals sell in the city shop, where its lookups look.
         product["useDeptCode"] = "D001";
         product["materialSortName"] = category.name;
         product["hsUnitName"] = weighed ? "Kilogram" : "Each";
-        product["allowRewardPoint"] = true;
+        product["allowRewardPoint"] = !storedValue;
         product["rewardPointsMultiplier"] = 1;
         seeder.put("material-infos", product);
 
@@ -643,7 +658,7 @@ void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Cat
             unit(QStringLiteral("CTN"), "Carton", 12, cartonBarcode, false);
             unitPrice(QStringLiteral("CTN"), money(price * 11), QString());
         }
-        if (!uniform && i % 25 == 0)
+        if (!uniform && !storedValue && i % 25 == 0)
             unitPrice(baseUnit, money(price * 0.95), QStringLiteral("D002"));
 
         Json relation = Json::object();

@@ -2,17 +2,22 @@
 
 #include "api_server/base_api_handler.h"
 #include "common/pos_error.h"
+#include "data/basic/customer_brief.h"
+#include "dataservices/model/loyalty/gift_card_info_dto.h"
 #include "dataservices/model/loyalty/gift_card_requests.h"
+#include "dataservices/model/loyalty/member_brief.h"
+#include "dataservices/model/loyalty/member_detail_dto.h"
 #include "dataservices/model/loyalty/member_requests.h"
 #include "sim_auth.h"
 #include "sim_http.h"
 #include "utils/time/time_text.h"
 
 #include <QCryptographicHash>
-#include <QtGlobal>
 #include <QDateTime>
+#include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QtGlobal>
 
 #include <algorithm>
 
@@ -37,6 +42,7 @@ const QString s_fundActivities = QStringLiteral("loyalty-fund-activities");
 const QString s_codeRequests = QStringLiteral("loyalty-code-requests");
 const QString s_settings = QStringLiteral("loyalty-settings");
 const QString s_depositPayments = QStringLiteral("loyalty-deposit-payments");
+const QString s_digits = QStringLiteral("0123456789");
 
 Collection loyaltyCollection(const QString &name, const char *key, const char *relation)
 {
@@ -249,8 +255,13 @@ std::optional<Captures> matchSegments(const QStringList &pattern, const QStringL
 ServerReply listMembers(const Context &c, const ServerRequest &r, Captures p)
 {
     const QString key = queryValue(r, "searchKey");
+    const QString branch = queryValue(r, "branchId");
     Json list = Json::array();
     for (const Json &member : rowsOf(c.store, s_members, p.value(0))) {
+        // A member without a branch is one of every branch.
+        const QString home = text(member, "branchId");
+        if (!branch.isEmpty() && !home.isEmpty() && home != branch)
+            continue;
         const bool found = key.isEmpty() || text(member, "alias").contains(key) ||
                            text(member, "mobile").contains(key) ||
                            text(member, "memberCode").contains(key);
@@ -312,13 +323,24 @@ ServerReply joinMember(const Context &c, const ServerRequest &r, Captures p)
     member["customerName"] = request.value("customerName", Json());
     member["alias"] = request.value("customerName", Json());
     member["memberCode"] = newMemberCode(c.store, merchant, number);
-    for (const char *key : {"region", "mobile", "email", "hardwareCode"})
+    for (const char *key : {"branchId", "region", "mobile", "email", "hardwareCode"})
         member[key] = request.value(key, Json());
+    // Sent as a date, kept and answered as milliseconds, at noon UTC as the demo's are.
+    const QDate birthday = QDate::fromString(text(request, "birthday"), Qt::ISODate);
+    member["birthday"] =
+        birthday.isValid()
+            ? Json(QDateTime(birthday, QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch())
+            : Json();
     member["points"] = 0;
     member["balance"] = 0;
     member["giftBalance"] = 0;
     member["isActive"] = true;
+    // Drawn as the demo members' are, and told to whoever runs the simulator.
+    const QString password = secureRandomText(6, s_digits);
+    member["paymentPassword"] = password;
     storeLoyaltyRow(c.store, s_members, member);
+    if (c.newSecret)
+        c.newSecret(Json{{"memberCode", member["memberCode"]}, {"paymentPassword", password}});
     return success(memberBrief(member));
 }
 
@@ -404,11 +426,18 @@ ServerReply fundActivity(const Context &c, const ServerRequest &r, Captures p)
     if (rowOf(c.store, s_fundActivities, business))
         return success(rechargeAnswer(*member));
     const qint64 amount = wholeOf(request, "amount");
+    // The gift of the largest running strategy not above the amount, as the
+    // terminal shows it before the payment.
     qint64 gift = 0;
-    for (const Json &strategy : rowsOf(c.store, s_strategies, p.value(0)))
-        if (strategy.value("stopFlag", Json()) != Json(true) &&
-            wholeOf(strategy, "rechargeAmount") == amount)
+    qint64 reached = -1;
+    for (const Json &strategy : rowsOf(c.store, s_strategies, p.value(0))) {
+        const qint64 threshold = wholeOf(strategy, "rechargeAmount");
+        if (strategy.value("stopFlag", Json()) != Json(true) && threshold <= amount &&
+            threshold > reached) {
+            reached = threshold;
             gift = wholeOf(strategy, "giftAmount");
+        }
+    }
     (*member)["balance"] = wholeOf(*member, "balance") + amount;
     (*member)["giftBalance"] = wholeOf(*member, "giftBalance") + gift;
     storeLoyaltyRow(c.store, s_members, *member);
@@ -598,9 +627,14 @@ bool isLoyaltyPath(const QString &path)
 
 void addRoutes(HttpRouter &api, Context context)
 {
-    // The request log masks the loyalty secrets by their records' marks.
+    // The request log masks the loyalty secrets and a person's data by their
+    // records' marks, whichever records this program happens to link.
     GiftCardVerificationReq::schema();
     PaymentVerifyReq::schema();
+    CustomerBrief::schema();
+    MemberBrief::schema();
+    MemberDetailDTO::schema();
+    GiftCardInfoDTO::schema();
     api.addRoute(QByteArray(), QStringLiteral("/vs/<rest|.*>"),
                  [context](ServerRequest r, QStringList) { return serveLoyalty(context, r); });
 }
@@ -659,7 +693,7 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
     Json rule{{"merchantId", merchant}, {"prefix", "VIP"}, {"ruleType", 1}, {"suffix", ""},
               {"length", 8}};
     storeLoyaltyRow(store, s_codeRules, rule);
-    const QString digits = QStringLiteral("0123456789");
+    const QString &digits = s_digits;
     const QString verifyCode = secureRandomText(6, digits);
     storeLoyaltyRow(store, s_settings, Json{{"name", "verifyCode"}, {"value", verifyCode}});
 
@@ -681,6 +715,8 @@ Json seedDemo(SimStore &store, const QString &merchant, qint64 nowMs)
         member["merchantId"] = merchant;
         member["customerId"] = m[0];
         member["memberCode"] = m[1];
+        // Members of the first demo shop.
+        member["branchId"] = "BR-CITY";
         member["customerName"] = m[2];
         member["alias"] = m[2];
         member["region"] = m[3];

@@ -14,7 +14,8 @@
 // (set through the admin rows route), served under "/api/vs" without the
 // cloud's log-in.
 //
-// Members ("loyalty-members", by "customerId") keep the backend's form:
+// Members ("loyalty-members", by "customerId"), each of the branch in its
+// "branchId" or, without one, of every branch, keep the backend's form:
 // balances in cents, "birthday" in milliseconds, the clear "paymentPassword"
 // that a payment check's key is compared with, and "redeemRule",
 // "rewardRule", "exchangeRules" and "maxPrivilege" for the coupon question.
@@ -26,6 +27,9 @@ namespace SimLoyalty {
 struct Context {
     SimStore &store;
     std::function<qint64()> nowMs;
+    // A secret drawn while serving (a joined member's payment password, as
+    // {"memberCode", "paymentPassword"}), for the person running the simulator.
+    std::function<void(const Json &)> newSecret = {};
 };
 
 std::vector<Collection> collections();

@@ -212,6 +212,15 @@ void CloudSimFixture::useDepartment(const QString &dept)
     m_options->deptCode = dept;
 }
 
+std::optional<Json> CloudSimProcess::storedRow(const QString &collection, const QString &key,
+                                               const char *keyField) const
+{
+    for (const Json &row : admin("GET", QStringLiteral("rows/") + collection))
+        if (PosJson::toQString(row.value(keyField, Json())) == key)
+            return row;
+    return std::nullopt;
+}
+
 QList<Json> CloudSimProcess::listQueryBodies(const QString &endpoint) const
 {
     QList<Json> bodies;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The built cloud simulator, one process per test process: started on first
 // use with its own temporary store and a free port, stopped when the
@@ -41,6 +42,10 @@ public:
     // The bodies of the list queries the simulator answered on an endpoint
     // ("datasync/sales-orders"), in order.
     QList<Json> listQueryBodies(const QString &endpoint) const;
+    // The first stored row of a collection whose keyField holds key: the
+    // clear values that the request log masks.
+    std::optional<Json> storedRow(const QString &collection, const QString &key,
+                                  const char *keyField) const;
 
     // The demo users with their passwords and PINs, from the owner-only file.
     Json credentials() const;

@@ -93,6 +93,9 @@ TEST_F(CloudSimDemoCodesTest, EveryPaymentMethodHasTheKindAndLinkThePaymentScree
         {"CREDIT", SettlementKind::receivableOffset, SettlementLink::none, false, false, false},
         // What the coupon step pays with.
         {"COUPON", SettlementKind::ordinary, SettlementLink::coupon, false, false, false},
+        // Checked with the card's or the member's payment password.
+        {"GIFTCARD", SettlementKind::ordinary, SettlementLink::giftCard, true, false, false},
+        {"DEPOSIT", SettlementKind::ordinary, SettlementLink::customerDeposit, true, false, false},
     };
     QMap<QString, SettlementBrief> seeded;
     for (const SettlementBrief &method : records<SettlementBrief>("settlements"))
@@ -265,13 +268,22 @@ TEST_F(CloudSimDemoCodesTest, UnitsWarehousesChannelsAndTheCardTerminalLinkToWha
     QMap<QString, QMap<QString, MaterialUnitBrief>> units;
     for (const MaterialUnitBrief &unit : records<MaterialUnitBrief>("material-units"))
         units[unit.materialCode.value_or(QString())].insert(unit.unitCode.value_or(QString()), unit);
-    // One product takes lay-by deposits, known by its identity at any price typed.
-    int deposits = 0;
+    // One product takes lay-by deposits, one gift-card sales and one top-ups,
+    // each known by its identity at any price typed; the stored value is free of GST.
+    QMap<QString, int> byIdentity;
     for (const MaterialInfoBrief &product : records<MaterialInfoBrief>("material-infos")) {
         SCOPED_TRACE(product.materialCode.value_or(QString()).toStdString());
-        if (product.identityCode == SalesOrderToArNeedConverter::downPaymentIdentityCode) {
-            ++deposits;
+        const QString identity = product.identityCode.value_or(QString());
+        for (const QString &special : {SalesOrderToArNeedConverter::downPaymentIdentityCode,
+                                       QStringLiteral("giftcard"), QStringLiteral("recharge")}) {
+            if (identity != special)
+                continue;
+            ++byIdentity[identity];
             EXPECT_TRUE(product.openPrice);
+            EXPECT_FALSE(product.allowDiscount);
+            if (special != SalesOrderToArNeedConverter::downPaymentIdentityCode) {
+                EXPECT_EQ(product.gstRate, 0.0);
+            }
         }
         const auto &own = units[product.materialCode.value_or(QString())];
         const QString hs = product.hsUnitCode.value_or(QString());
@@ -282,7 +294,10 @@ TEST_F(CloudSimDemoCodesTest, UnitsWarehousesChannelsAndTheCardTerminalLinkToWha
         EXPECT_EQ(own[hs].unitRatio, product.hsUnitRatio);
         EXPECT_EQ(own[least].isMinUnit, true);
     }
-    EXPECT_EQ(deposits, 1);
+    EXPECT_EQ(byIdentity,
+              (QMap<QString, int>{{SalesOrderToArNeedConverter::downPaymentIdentityCode, 1},
+                                  {QStringLiteral("giftcard"), 1},
+                                  {QStringLiteral("recharge"), 1}}));
     for (const char *collection : {"material-unit-prices", "relation-codes"}) {
         for (const Json &row : rows(collection)) {
             const QString product = PosJson::toQString(row.at("materialCode"));

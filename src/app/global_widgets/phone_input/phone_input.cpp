@@ -84,7 +84,7 @@ PhoneInput::PhoneInput(PhoneInputSettings settings, QWidget *parent)
     field.initialText = startNumber(m_settings, m_country);
     m_number = new AppInputField(m_settings.onScreenKeyboard ? InputFields::customNumber : InputFields::text,
                                  std::move(field));
-    m_number->setObjectName(QStringLiteral("phoneNumber"));
+    // Its own object name stays: the field's style is keyed to it.
     if (!m_settings.onScreenKeyboard)
         m_number->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_number->setMinimumHeight(mobile ? 40 : qRound(ScreenUnits::h(48)));
@@ -177,7 +177,10 @@ void PhoneInput::showCountry()
         painter.drawText(QRectF(0, 0, 30, 20), Qt::AlignCenter, m_country.isoCode);
     }
     m_countryButton->setIcon(QIcon(badge));
-    m_countryButton->setText(QStringLiteral(" +%1  \u25BE").arg(m_country.dialCode));
+    // The arrow only where the picker opens.
+    m_countryButton->setText(m_settings.readOnly
+                                 ? QStringLiteral(" +%1").arg(m_country.dialCode)
+                                 : QStringLiteral(" +%1  \u25BE").arg(m_country.dialCode));
     m_countryButton->setToolTip(m_country.name);
     refreshChecks();
 }

@@ -34,6 +34,8 @@ QStringList builtInKeys()
             QStringLiteral("X-AccessCode"),
             // The card cloud's merchant token in its transaction answers.
             QStringLiteral("merchantAccessToken"),
+            // A member search's text: a name, a mobile or a member code.
+            QStringLiteral("searchKey"),
             nodeCredentialHeader};
 }
 
@@ -61,6 +63,8 @@ struct KeyList {
             folded.insert(key.toLower());
             alternatives.append(QRegularExpression::escape(key));
         }
+        for (const QString &key : builtInTailKeys())
+            alternatives.append(QRegularExpression::escape(key));
 
         // key, optionally quoted (also as escaped JSON inside a text), then = or
         // :, then a quoted value or the rest up to a separator. The key must not
@@ -96,13 +100,25 @@ Json redactEmbedded(const Json &value, int depth)
     return redactValue(inner, depth + 1).dump();
 }
 
+Json maskTailValue(const Json &value)
+{
+    if (value.is_string())
+        return maskTail(QString::fromStdString(value.get<std::string>()));
+    if (value.is_number())
+        return maskTail(QString::fromStdString(value.dump()));
+    return value;
+}
+
 Json redactValue(const Json &value, int depth)
 {
     if (value.is_object()) {
         Json out = Json::object();
         for (auto it = value.begin(); it != value.end(); ++it) {
-            if (isSecretKey(QString::fromStdString(it.key())))
+            const QString key = QString::fromStdString(it.key());
+            if (isSecretKey(key))
                 out[it.key()] = mask;
+            else if (isTailKey(key))
+                out[it.key()] = maskTailValue(it.value());
             else
                 out[it.key()] = redactValue(it.value(), depth);
         }
@@ -145,7 +161,14 @@ QString redactPairs(const QString &text)
             continue;
         out += QStringView(text).mid(last, match.capturedStart(4) - last);
         const QString quote = quoteOf(value);
-        out += quote + mask + quote;
+        if (isSecretKey(match.captured(2))) {
+            out += quote + mask + quote;
+        } else {
+            QString inner = value.mid(quote.size());
+            if (!quote.isEmpty() && inner.endsWith(quote))
+                inner.chop(quote.size());
+            out += quote + maskTail(inner) + quote;
+        }
         last = match.capturedEnd(4);
     }
     out += QStringView(text).mid(last);

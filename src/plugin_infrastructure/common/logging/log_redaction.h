@@ -11,8 +11,8 @@
 #include <utility>
 
 // The one redaction list for texts bound for the log: the values of secret
-// keys and headers are replaced by a fixed mask. Keys match without regard
-// to case.
+// keys and headers are replaced by a fixed mask, those of tail keys keep
+// their last four. Keys match without regard to case.
 namespace LogRedaction {
 
 inline const QString mask = QStringLiteral("***");
@@ -20,9 +20,8 @@ inline const QString mask = QStringLiteral("***");
 // Header by which a client terminal proves itself to the server node.
 inline const QString nodeCredentialHeader = QStringLiteral("X-Node-Credential");
 
-// Keys whose values are to keep their last four characters, so that a
-// member or card can still be told apart in the log: "VIP00001" → "***0001".
-// Not applied by redact yet.
+// Keys whose values keep their last four characters, so that a member or
+// card can still be told apart in the log: "VIP00001" → "***0001".
 QStringList tailKeys();
 bool isTailKey(const QString &key);
 // The mask of a tail key's value; four characters or fewer are all masked.

@@ -16,6 +16,7 @@
 #include "global_widgets/keyboard/number_alpha_keyboard.h"
 #include "global_widgets/keyboard/qiv_number_keyboard.h"
 #include "global_widgets/loading/app_loading.h"
+#include "global_widgets/phone_input/phone_input.h"
 #include "global_widgets/pin/app_pin.h"
 #include "global_widgets/pin_field/pin_field.h"
 
@@ -45,7 +46,18 @@ namespace widgets_screenshot {
 
 using namespace std::chrono_literals;
 
-enum class Family { buttons, keyboardNumbers, keyboardLetters, keyboardNumeric, input, pin, loading, indexList, pinField };
+enum class Family {
+    buttons,
+    keyboardNumbers,
+    keyboardLetters,
+    keyboardNumeric,
+    input,
+    pin,
+    loading,
+    indexList,
+    pinField,
+    phoneInput
+};
 
 struct GalleryShot {
     Family family;
@@ -77,6 +89,8 @@ QString familyName(const GalleryShot &shot)
         return QStringLiteral("index_list");
     case Family::pinField:
         return QStringLiteral("pin_field");
+    case Family::phoneInput:
+        return QStringLiteral("phone_input");
     }
     return {};
 }
@@ -126,13 +140,20 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
-QWidget *buttonsPage()
+// A page's grid of captions and samples.
+QGridLayout *galleryGrid(QWidget *body, int rowSpacing)
 {
-    auto *body = new QWidget;
     auto *grid = new QGridLayout(body);
     grid->setContentsMargins(32, 32, 32, 32);
     grid->setHorizontalSpacing(24);
-    grid->setVerticalSpacing(16);
+    grid->setVerticalSpacing(rowSpacing);
+    return grid;
+}
+
+QWidget *buttonsPage()
+{
+    auto *body = new QWidget;
+    QGridLayout *grid = galleryGrid(body, 16);
     const std::pair<Buttons, const char *> kinds[] = {
         {Buttons::primary, "primary"},   {Buttons::secondary, "secondary"},
         {Buttons::thirdly, "thirdly"},   {Buttons::action, "action"},
@@ -199,10 +220,7 @@ QWidget *buttonsPage()
 QWidget *inputPage()
 {
     auto *body = new QWidget;
-    auto *grid = new QGridLayout(body);
-    grid->setContentsMargins(32, 32, 32, 32);
-    grid->setHorizontalSpacing(24);
-    grid->setVerticalSpacing(12);
+    QGridLayout *grid = galleryGrid(body, 12);
     const qreal width = ScreenUnits::w(320);
     struct Row {
         const char *name;
@@ -241,6 +259,40 @@ QWidget *inputPage()
     grid->addWidget(caption(QStringLiteral("AutoSelectTextField"), body), row, 0);
     grid->addWidget(autoSelect, row, 1);
     grid->setRowStretch(row + 1, 1);
+    grid->setColumnStretch(2, 1);
+    return body;
+}
+
+// A number of each country rule: accepted, refused with its verdict, and read-only.
+QWidget *phoneInputPage()
+{
+    auto *body = new QWidget;
+    QGridLayout *grid = galleryGrid(body, 12);
+    const QList<PhoneCountry> offered =
+        PhoneNumbers::countriesOf({"AU", "CN", "NZ", "SG", "JP", "GB"});
+    struct Row {
+        const char *name;
+        PhoneValue value;
+        bool readOnly = false;
+        bool checked = false;
+    };
+    const Row rows[] = {
+        {"AU, leading 0", {"AU", "+61", "0412361789"}},
+        {"CN, too short", {"CN", "+86", "1381234"}, false, true},
+        {"SG, read only", {"SG", "+65", "81234567"}, true},
+    };
+    int row = 0;
+    for (const Row &r : rows) {
+        grid->addWidget(caption(QString::fromLatin1(r.name), body), row, 0);
+        auto *input =
+            new PhoneInput({.countries = offered, .value = r.value, .readOnly = r.readOnly});
+        input->setMinimumWidth(int(ScreenUnits::w(360)));
+        if (r.checked)
+            input->validate();
+        grid->addWidget(input, row, 1);
+        ++row;
+    }
+    grid->setRowStretch(row, 1);
     grid->setColumnStretch(2, 1);
     return body;
 }
@@ -333,6 +385,9 @@ TEST_P(WidgetsScreenshot, Renders)
         break;
     case Family::indexList:
         window.pages()->addWidget(new QivScaffold(indexListPage(&window), themed()));
+        break;
+    case Family::phoneInput:
+        window.pages()->addWidget(new QivScaffold(scrolling(phoneInputPage()), themed()));
         break;
     case Family::pinField: {
         // Three of six typed: stars, then the box the next one goes into.
@@ -446,6 +501,7 @@ std::vector<GalleryShot> shots()
         {Family::loading, QStringLiteral("blocking")},
         {Family::indexList, {}},
         {Family::pinField, {}},
+        {Family::phoneInput, {}},
     };
     for (const QString theme : {"blue", "green", "mandyred", "dark"})
         for (const auto &[family, variant] : families)

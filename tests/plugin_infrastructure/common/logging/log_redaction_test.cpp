@@ -36,6 +36,9 @@ TEST_F(LogRedactionTest, MasksSecretValuesInJsonAndPlainTexts)
         {"/api/x?Token=abc&page=2", "/api/x?Token=***&page=2"},
         {"Authorization: Bearer abc.def\nAccept: */*", "Authorization: ***\nAccept: */*"},
         {"X-Node-Credential=n0de", "X-Node-Credential=***"},
+        // A member search may be by name or mobile.
+        {"branchId=B01&searchKey=0412000001", "branchId=B01&searchKey=***"},
+        {"branchId=B01&searchKey", "branchId=B01&searchKey"},
         {R"({"auth_token":"abc)", R"({"auth_token":"***")"},
         {R"(body={\"token\":\"abc\"})", R"(body={\"token\":\"***\"})"},
         {"{'password': 'x y', 'mytoken': 'k'}", "{'password': '***', 'mytoken': 'k'}"},
@@ -56,6 +59,22 @@ TEST_F(LogRedactionTest, ATailMaskKeepsTheLastFour)
         EXPECT_EQ(LogRedaction::maskTail(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
     EXPECT_TRUE(LogRedaction::isTailKey(QStringLiteral("CardCode")));
     EXPECT_FALSE(LogRedaction::isTailKey(QStringLiteral("cardCodes")));
+
+    // Applied to member and card codes wherever a text is logged.
+    const TextCase texts[] = {
+        {R"({"memberCode":"VIP00001","list":[{"HardwareCode":"HW-0099"}],"n":1})",
+         R"({"memberCode":"***0001","list":[{"HardwareCode":"***0099"}],"n":1})"},
+        {R"({"cardCode":12345678,"memberCode":null,"memberCodes":["VIP00001"]})",
+         R"({"cardCode":"***5678","memberCode":null,"memberCodes":["VIP00001"]})"},
+        {R"({"body":"{\"cardCode\":\"GC-1001\"}"})", R"({"body":"{\"cardCode\":\"***1001\"}"})"},
+        {"merchantId=M&cardCode=GC-1001&page=1", "merchantId=M&cardCode=***1001&page=1"},
+        {"page=2&memberCode=VIP9", "page=2&memberCode=***"},
+        {R"(sent {'memberCode': 'VIP00002', 'token': 't'})",
+         R"(sent {'memberCode': '***0002', 'token': '***'})"},
+        {R"(body={\"hardwareCode\":\"HW-0099\"})", R"(body={\"hardwareCode\":\"***0099\"})"},
+    };
+    for (const TextCase &c : texts)
+        EXPECT_EQ(LogRedaction::redactText(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
 }
 
 TEST_F(LogRedactionTest, MasksSecretHeaders)

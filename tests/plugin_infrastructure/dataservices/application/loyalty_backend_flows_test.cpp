@@ -1,5 +1,7 @@
 #include "loyalty_service_fixture.h"
 
+#include "data/basic/customer_brief.h"
+
 #include "common/logging/logger_manager.h"
 #include "support/log_capture.h"
 #include "utils/md5.h"
@@ -18,6 +20,29 @@ using ::testing::Not;
 
 class LoyaltyFlowsTest : public LoyaltyServiceFixture {
 protected:
+    // What the terminal's day file, its log records and the simulator's
+    // request log and console hold once the calls are made.
+    struct Logs {
+        std::string dayFile;
+        std::string records;
+        std::string simLog;
+        std::string simConsole;
+    };
+    Logs gatherLogs(const LogCapture &everyLevel)
+    {
+        Logs logs;
+        LoggerManager::instance().flush();
+        for (const QString &path : listLogFiles()) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                logs.dayFile += file.readAll().toStdString();
+        }
+        logs.records = everyLevel.text();
+        logs.simLog = sim().admin("GET", QStringLiteral("requests")).dump();
+        logs.simConsole = sim().consoleOutput().toStdString();
+        return logs;
+    }
+
     std::optional<double> cardBalance(const QString &card)
     {
         const auto info = awaitTask(m_service.giftCardInfo(card));
@@ -134,7 +159,9 @@ TEST_F(LoyaltyFlowsTest, ATopUpIsCreditedOncePerBillWithTheGiftOfItsStrategy)
     } steps[] = {
         {"a top-up of a strategy's amount", 50.00, "0210-000001", 10000, 500},
         {"the same bill again", 50.00, "0210-000001", 10000, 500},
-        {"another bill without a strategy", 12.346, "0210-000002", 11235, 500},
+        {"another bill below every strategy", 12.346, "0210-000002", 11235, 500},
+        {"above a strategy's amount, below the next", 60.00, "0210-000003", 17235, 1000},
+        {"above the stopped strategy's amount", 310.00, "0210-000004", 48235, 2500},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
@@ -251,7 +278,67 @@ TEST_F(LoyaltyFlowsTest, TheDemosDrawnSecretsAreThoseOfItsCredentialsFile)
     join.customerName = QStringLiteral("Ada");
     join.codeType = QStringLiteral("email");
     join.verifyCode = demoVerifyCode();
-    EXPECT_TRUE(awaitTask(m_service.joinMember(LoyaltyPaths::joinMembers(), join)).hasSuccessData());
+    const auto joined = awaitTask(m_service.joinMember(LoyaltyPaths::joinMembers(), join));
+    ASSERT_TRUE(joined.hasSuccessData()) << joined.message.toStdString();
+
+    // A joined member gets a password drawn as the demo's are: on the
+    // console and in the credentials file, and it passes the payment check.
+    const QString code = joined.data->memberCode.value_or(QString());
+    const QString drawn = demoSecret("memberCode", code);
+    ASSERT_EQ(drawn.size(), 6);
+    EXPECT_THAT(
+        sim().consoleOutput().toStdString(),
+        HasSubstr(
+            QStringLiteral("new member %1, payment password %2").arg(code, drawn).toStdString()));
+    EXPECT_EQ(demoSecret("memberCode", QStringLiteral("VIP00002")), memberPassword)
+        << "earlier entries stay";
+    for (const auto &[password, passed] :
+         {std::pair{drawn, true}, std::pair{drawn + QLatin1Char('1'), false}})
+        EXPECT_EQ(
+            awaitTask(m_service.loyaltyPaymentVerify(LoyaltyPaths::paymentVerify(),
+                                                     PaymentVerifyReq::create(code, password, 0)))
+                .isSuccess(),
+            passed);
+}
+
+// The member list holds the members of the asking branch and those of none.
+TEST_F(LoyaltyFlowsTest, TheMemberListIsOfTheTerminalsBranch)
+{
+    putRow("loyalty-members", Json{{"merchantId", sim().merchant().toStdString()},
+                                   {"customerId", "C-ANY"},
+                                   {"memberCode", "VIP07777"},
+                                   {"alias", "Any Branch"}});
+    putRow("loyalty-members", Json{{"merchantId", sim().merchant().toStdString()},
+                                   {"customerId", "C-B02"},
+                                   {"memberCode", "VIP08888"},
+                                   {"alias", "Harbour Only"},
+                                   {"branchId", "B02"}});
+    JoinMemberReq join;
+    join.email = QStringLiteral("ada@demo.invalid");
+    join.customerName = QStringLiteral("Ada");
+    join.branchId = QStringLiteral("B02");
+    join.codeType = QStringLiteral("email");
+    join.verifyCode = QStringLiteral("246810");
+    ASSERT_TRUE(
+        awaitTask(m_service.joinMember(LoyaltyPaths::joinMembers(), join)).hasSuccessData());
+
+    const struct {
+        const char *branch;
+        QStringList names;
+    } cases[] = {
+        {"B01", {"Any Branch", "Noah Brown", "Olivia Smith"}},
+        {"B02", {"Ada", "Any Branch", "Harbour Only"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.branch);
+        m_options->branchID = QString::fromLatin1(c.branch);
+        const auto listed = awaitTask(m_service.listMembersQuery());
+        ASSERT_TRUE(listed.hasSuccessData()) << listed.message.toStdString();
+        QStringList names;
+        for (const MemberBrief &member : listed.data->recordList.value_or(QList<MemberBrief>()))
+            names.append(member.alias.value_or(QString()));
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 // With every log level seen, the payment passwords and the payment key of a
@@ -277,16 +364,7 @@ TEST_F(LoyaltyFlowsTest, NoPaymentPasswordOrKeyReachesALog)
         cardPayment(QStringLiteral("GC-1001"), QStringLiteral(" ") + cardPassword, 5.00)));
     ASSERT_TRUE(paid.isSuccess()) << paid.message.toStdString();
 
-    QString dayFile;
-    LoggerManager::instance().flush();
-    for (const QString &path : listLogFiles()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            dayFile += QString::fromUtf8(file.readAll());
-    }
-    const std::string records = everyLevel.text();
-    const std::string simLog = sim().admin("GET", QStringLiteral("requests")).dump();
-    const std::string simConsole = sim().consoleOutput().toStdString();
+    const auto [dayFile, records, simLog, simConsole] = gatherLogs(everyLevel);
     // The lines were written: both requests at verbose level and in the request log.
     ASSERT_THAT(records, HasSubstr("request POST /api/vs/auth/"));
     ASSERT_THAT(records, HasSubstr("request POST /api/vs/merchant-card/gift-card/payment-verification"));
@@ -295,10 +373,102 @@ TEST_F(LoyaltyFlowsTest, NoPaymentPasswordOrKeyReachesALog)
     const QString secrets[] = {memberPassword, cardPassword, generateMd5(memberPassword)};
     for (const QString &secret : secrets) {
         SCOPED_TRACE(secret.toStdString());
-        EXPECT_THAT(dayFile.toStdString(), Not(HasSubstr(secret.toStdString())));
+        EXPECT_THAT(dayFile, Not(HasSubstr(secret.toStdString())));
         EXPECT_THAT(records, Not(HasSubstr(secret.toStdString())));
         EXPECT_THAT(simLog, Not(HasSubstr(secret.toStdString())));
         EXPECT_THAT(simConsole, Not(HasSubstr(secret.toStdString())));
+    }
+    LoggerManager::resetForTests();
+}
+
+// With every log level seen (the day file keeps info and above), a member's registration, card,
+// search, detail, top-up and stored-value check leave its person's data, the code sent to it, its
+// password and the payment key out of every log; member and card codes show their last four.
+TEST_F(LoyaltyFlowsTest, AMembersDataReachesNoLogInClear)
+{
+    LoggerManager::resetForTests();
+    setLogFileFolder(QStringLiteral("tesvar"));
+    const LogCapture everyLevel;
+    const QString name = QStringLiteral("Quentin Marsh-Ridley");
+    const QString mobile = QStringLiteral("0412867530");
+    const QString email = QStringLiteral("quentin.marsh@demo.invalid");
+    const QString birthday = QStringLiteral("1979-11-23");
+    const QString code = QStringLiteral("864213");
+    const QString card = QStringLiteral("HW-55417");
+    patchRow("loyalty-settings", QStringLiteral("verifyCode"), Json{{"value", code.toStdString()}});
+
+    ASSERT_TRUE(
+        awaitTask(m_service.verificationCode(SmsCodeReq::toMobile(QStringLiteral("+61"), mobile)))
+            .isSuccess());
+    JoinMemberReq join;
+    join.region = QStringLiteral("+61");
+    join.mobile = QStringLiteral("0412 867 530");
+    join.email = email;
+    join.customerName = name;
+    join.birthday = birthday;
+    join.verifyCode = code;
+    join.branchId = s_branch;
+    join.codeType = QStringLiteral("mobile");
+    const auto joined = awaitTask(m_service.joinMember(LoyaltyPaths::joinMembers(), join));
+    ASSERT_TRUE(joined.hasSuccessData()) << joined.message.toStdString();
+    const QString memberCode = joined.data->memberCode.value_or(QString());
+    const QString customerId = joined.data->customerId.value_or(QString());
+    const QString password = demoSecret("memberCode", memberCode);
+
+    HardwareModifyReq change;
+    change.memberCode = memberCode;
+    change.hardwareCode = card;
+    change.operatedBy = QStringLiteral("cashier1");
+    ASSERT_TRUE(awaitTask(m_service.hardwareCodeModify(LoyaltyPaths::hardwareModify(), change))
+                    .isSuccess());
+    const auto found = awaitTask(m_service.listMembersQuery(mobile));
+    ASSERT_TRUE(found.hasSuccessData() && found.data->recordList &&
+                found.data->recordList->size() == 1);
+    ASSERT_TRUE(awaitTask(m_service.getMemberDetail(memberCode, s_branch)).hasSuccessData());
+    FundActivityReq topUp = LoyaltyFlowsTest::topUp(50.25, QStringLiteral("0210-000042"));
+    topUp.customerId = customerId;
+    topUp.memberCode = memberCode;
+    ASSERT_TRUE(awaitTask(m_service.loyaltyDeposit(LoyaltyPaths::fundActivities(customerId), topUp))
+                    .isSuccess());
+    ASSERT_TRUE(awaitTask(m_service.loyaltyPaymentVerify(
+                              LoyaltyPaths::paymentVerify(),
+                              PaymentVerifyReq::create(memberCode, password, 1999)))
+                    .isSuccess());
+
+    // The customer as a terminal sends it up, with its member code.
+    CustomerBrief customer;
+    customer.cusCode = QStringLiteral("M0042");
+    customer.cusName = name;
+    customer.cellTel = mobile;
+    customer.email = email;
+    customer.birthday = birthday;
+    customer.memberCode = memberCode;
+    sim().request("POST", QStringLiteral("/api/datasync/endpoint-customers"),
+                  PosJson::dumpUtf8(Json::array({customer.toJson()})));
+
+    const auto [dayFile, records, simLog, simConsole] = gatherLogs(everyLevel);
+    // The lines were written: every request at verbose level and in the request log.
+    for (const char *path : {"verification-code", "join-members", "hardware-modify", "members/list",
+                             "members/from-pad", "fund-activities", "payment-verify-ino"}) {
+        ASSERT_THAT(records, HasSubstr(path));
+        ASSERT_THAT(simLog, HasSubstr(path));
+    }
+    ASSERT_THAT(simLog, HasSubstr("M0042"));
+    const QString clear[] = {name, mobile,   QStringLiteral("0412 867 530"), email,      birthday,
+                             code, password, generateMd5(password),          memberCode, card};
+    for (const QString &value : clear) {
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_THAT(dayFile, Not(HasSubstr(value.toStdString())));
+        EXPECT_THAT(records, Not(HasSubstr(value.toStdString())));
+        EXPECT_THAT(simLog, Not(HasSubstr(value.toStdString())));
+    }
+    // The console tells the drawn password only, with the member code it opens.
+    for (const QString &value : {name, mobile, email, code, generateMd5(password), card})
+        EXPECT_THAT(simConsole, Not(HasSubstr(value.toStdString()))) << value.toStdString();
+    for (const QString &tail :
+         {QStringLiteral("***") + memberCode.right(4), QStringLiteral("***5417")}) {
+        EXPECT_THAT(records, HasSubstr(tail.toStdString()));
+        EXPECT_THAT(simLog, HasSubstr(tail.toStdString()));
     }
     LoggerManager::resetForTests();
 }

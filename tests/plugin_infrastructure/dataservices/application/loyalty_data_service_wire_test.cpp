@@ -1,6 +1,7 @@
 #include "loyalty_service_fixture.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <gmock/gmock.h>
 
@@ -47,7 +48,9 @@ GiftCardActivationReq activation(const QString &card, double salePrice)
 }
 
 // Each operation sends one request with its method, path, query in order and
-// body, and reads the peer's answer.
+// body, and reads the peer's answer. The request log keeps what it was sent
+// with a person's data masked and codes cut to their last four; the clear
+// values are read from what the peer stored.
 TEST_F(LoyaltyWireTest, EveryOperationSendsItsMethodPathQueryAndBody)
 {
     const QString m = sim().merchant();
@@ -79,7 +82,7 @@ TEST_F(LoyaltyWireTest, EveryOperationSendsItsMethodPathQueryAndBody)
     const std::vector<Case> cases{
         {"member list", [&] { return codeOf(awaitTask(s.listMembersQuery(QStringLiteral("Ol")))); },
          "GET", QStringLiteral("/api/vs/merchant-member/%1/members/list").arg(m),
-         "branchId=B01&searchKey=Ol", ""},
+         "branchId=B01&searchKey=***", ""},
         {"member list without a text", [&] { return codeOf(awaitTask(s.listMembersQuery())); },
          "GET", QStringLiteral("/api/vs/merchant-member/%1/members/list").arg(m),
          "branchId=B01&searchKey", ""},
@@ -89,25 +92,24 @@ TEST_F(LoyaltyWireTest, EveryOperationSendsItsMethodPathQueryAndBody)
                  s.getMemberDetail(QStringLiteral("VIP00001"), QStringLiteral("B01"))));
          },
          "GET", QStringLiteral("/api/vs/merchant-member/%1/members/from-pad").arg(m),
-         "searchKey=VIP00001&type=search&branchId=B01", ""},
+         "searchKey=***&type=search&branchId=B01", ""},
         {"member code rule", [&] { return codeOf(awaitTask(s.getMemberCodeRule())); }, "GET",
          QStringLiteral("/api/vs/manage-member/%1/member-code-rules").arg(m), "", ""},
         {"verification code", [&] { return codeOf(awaitTask(s.verificationCode(sms))); }, "POST",
          QStringLiteral("/api/vs/auth/verification-code"), "",
-         R"({"loginCode":"+61-0412000009","type":"mobile","scene":1})"},
-        {"join",
-         [&] { return codeOf(awaitTask(s.joinMember(LoyaltyPaths::joinMembers(), join))); },
+         R"({"loginCode":"***","type":"mobile","scene":1})"},
+        {"join", [&] { return codeOf(awaitTask(s.joinMember(LoyaltyPaths::joinMembers(), join))); },
          "POST", QStringLiteral("/api/vs/merchant-member/%1/join-members").arg(m), "",
-         R"({"region":"+61","mobile":"0412000009","email":"ivy@demo.invalid",)"
-         R"("customerName":"Ivy Lee","gender":null,"birthday":"1991-04-02",)"
-         R"("verifyCode":"246810","branchId":"B01","hardwareCode":"","codeType":"mobile"})"},
+         R"({"region":"+61","mobile":"***","email":"***","customerName":"***","gender":null,)"
+         R"("birthday":"***","verifyCode":"***","branchId":"B01","hardwareCode":"***",)"
+         R"("codeType":"mobile"})"},
         {"card change",
          [&] {
              return codeOf(
                  awaitTask(s.hardwareCodeModify(LoyaltyPaths::hardwareModify(), card)));
          },
          "POST", QStringLiteral("/api/vs/merchant-card/%1/hardware-modify").arg(m), "",
-         R"({"memberCode":"VIP00002","hardwareCode":"HW-0099","operatedBy":"cashier1"})"},
+         R"({"memberCode":"***0002","hardwareCode":"***0099","operatedBy":"cashier1"})"},
         {"coupon question",
          [&] {
              return codeOf(awaitTask(s.getValidPreferential(
@@ -125,7 +127,7 @@ TEST_F(LoyaltyWireTest, EveryOperationSendsItsMethodPathQueryAndBody)
                                           2550))));
          },
          "POST", QStringLiteral("/api/vs/auth/%1/payment-verify-ino").arg(m), "",
-         R"({"memberCode":"VIP00001","paymentKey":"***","amount":2550})"},
+         R"({"memberCode":"***0001","paymentKey":"***","amount":2550})"},
         {"strategies",
          [&] {
              return codeOf(awaitTask(s.listRechargeStrategyQuery(LoyaltyPaths::rechargeStrategies())));
@@ -139,32 +141,32 @@ TEST_F(LoyaltyWireTest, EveryOperationSendsItsMethodPathQueryAndBody)
          },
          "POST", QStringLiteral("/api/vs/merchant-card/%1/fund-activities/C1").arg(m), "",
          QStringLiteral(R"({"merchantId":"%1","branchId":"B01","customerId":"C1",)"
-                        R"("memberCode":"VIP00001","relateBusinessId":"0210-000001",)"
+                        R"("memberCode":"***0001","relateBusinessId":"0210-000001",)"
                         R"("activityType":5,"amount":1235,"operateBy":"cashier1",)"
                         R"("activityTime":1709630400000})")
              .arg(m)
              .toStdString()},
         {"gift card", [&] { return codeOf(awaitTask(s.giftCardInfo(QStringLiteral("GC-1001")))); },
          "GET", QStringLiteral("/api/vs/merchant-card/gift-card/info"),
-         "merchantId=TEST-MERCHANT&branchId=B01&cardCode=GC-1001", ""},
+         "merchantId=TEST-MERCHANT&branchId=B01&cardCode=***1001", ""},
         {"gift card movements",
          [&] { return codeOf(awaitTask(s.giftCardTransaction(QStringLiteral("GC-1001")))); }, "GET",
          QStringLiteral("/api/vs/merchant-card/gift-card/actvities"),
-         "merchantId=TEST-MERCHANT&branchId=B01&cardCode=GC-1001&page=1&pageSize=1000", ""},
+         "merchantId=TEST-MERCHANT&branchId=B01&cardCode=***1001&page=1&pageSize=1000", ""},
         {"gift card activation",
          [&] {
              return codeOf(awaitTask(s.giftCardActivation(activation(QStringLiteral("GC-1003"), 49.90))));
          },
          "POST", QStringLiteral("/api/vs/merchant-card/gift-card/activation"), "",
-         R"({"merchantId":"TEST-MERCHANT","branchId":"B01","cardCode":"GC-1003","saleAmount":49,)"
-         R"("phoneRegion":null,"phoneNumber":null,"operatedBy":"Cashier One"})"},
+         R"({"merchantId":"TEST-MERCHANT","branchId":"B01","cardCode":"***1003","saleAmount":49,)"
+         R"("phoneRegion":null,"phoneNumber":"***","operatedBy":"Cashier One"})"},
         {"gift card payment",
          [&] {
              return codeOf(awaitTask(s.giftCardVerification(
                  cardPayment(QStringLiteral("GC-1001"), QStringLiteral(" 1357 "), 12.346))));
          },
          "POST", QStringLiteral("/api/vs/merchant-card/gift-card/payment-verification"), "",
-         R"({"merchantId":"TEST-MERCHANT","branchId":"B01","cardCode":"GC-1001",)"
+         R"({"merchantId":"TEST-MERCHANT","branchId":"B01","cardCode":"***1001",)"
          R"("paymentPassword":"***","paymentAmount":1234})"},
     };
     for (const Case &c : cases) {
@@ -185,6 +187,30 @@ TEST_F(LoyaltyWireTest, EveryOperationSendsItsMethodPathQueryAndBody)
             EXPECT_FALSE(request.body);
         }
     }
+
+    const std::optional<Json> code =
+        storedRow("loyalty-code-requests", QStringLiteral("mobile"), "type");
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->at("loginCode"), "+61-0412000009");
+    const std::optional<Json> joined =
+        storedRow("loyalty-members", QStringLiteral("0412000009"), "mobile");
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(
+        RecordFields::pick(*joined,
+                           {"region", "email", "customerName", "birthday", "hardwareCode"}),
+        (Json{{"region", "+61"},
+              {"email", "ivy@demo.invalid"},
+              {"customerName", "Ivy Lee"},
+              {"birthday",
+               QDateTime(QDate(1991, 4, 2), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch()},
+              {"hardwareCode", ""}}));
+    EXPECT_EQ(
+        storedRow("loyalty-members", QStringLiteral("VIP00002"), "memberCode")->at("hardwareCode"),
+        "HW-0099");
+    EXPECT_EQ(
+        storedRow("loyalty-fund-activities", QStringLiteral("0210-000001"), "relateBusinessId")
+            ->at("memberCode"),
+        "VIP00001");
 }
 
 TEST_F(LoyaltyWireTest, WithoutAMerchantThePathKeepsAnEmptySegmentAndQueriesAnEmptyValue)
@@ -197,9 +223,9 @@ TEST_F(LoyaltyWireTest, WithoutAMerchantThePathKeepsAnEmptySegmentAndQueriesAnEm
     const QList<Served> served = loyaltyRequests();
     ASSERT_EQ(served.size(), 3);
     EXPECT_EQ(served[0].sentPath, QStringLiteral("/api/vs/manage-member//member-code-rules"));
-    EXPECT_EQ(served[1].query, QStringLiteral("merchantId=&branchId=&cardCode=GC-1001"));
+    EXPECT_EQ(served[1].query, QStringLiteral("merchantId=&branchId=&cardCode=***1001"));
     EXPECT_EQ(served[2].query,
-              QStringLiteral("merchantId=&branchId=&cardCode=GC-1001&page=1&pageSize=1000"));
+              QStringLiteral("merchantId=&branchId=&cardCode=***1001&page=1&pageSize=1000"));
 }
 
 // Ids travel as one encoded segment or one encoded value each; a path that

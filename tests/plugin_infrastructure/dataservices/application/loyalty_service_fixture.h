@@ -23,11 +23,12 @@ protected:
         CloudSimFixture::SetUp();
         sim().resetProducts(1);
         m_options->branchID = s_branch;
-        // The demo draws its secrets at seeding; the tests use known ones.
+        // The demo draws its secrets at seeding; the tests use known ones,
+        // and members of their branch.
         for (const auto &[member, password] :
              {std::pair{"C1", "135790"}, std::pair{"C2", "246802"}})
             patchRow("loyalty-members", QString::fromLatin1(member),
-                     Json{{"paymentPassword", password}});
+                     Json{{"paymentPassword", password}, {"branchId", s_branch.toStdString()}});
         for (const auto &[card, password] : {std::pair{"GC-1001", "1357"},
                                              std::pair{"GC-1002", "2468"},
                                              std::pair{"GC-1003", "3579"}})
@@ -80,11 +81,8 @@ protected:
     static std::optional<Json> storedRow(const char *collection, const QString &key,
                                          const char *keyField)
     {
-        for (const Json &row : CloudSimProcess::instance().admin(
-                 "GET", QStringLiteral("rows/") + QString::fromLatin1(collection)))
-            if (PosJson::toQString(row.value(keyField, Json())) == key)
-                return row;
-        return std::nullopt;
+        return CloudSimProcess::instance().storedRow(QString::fromLatin1(collection), key,
+                                                     keyField);
     }
 
     // The demo's payment password of a member ("memberCode") or a gift card

@@ -89,10 +89,13 @@ TEST(FrameworkRecords, KeysInOrderNullsFixedValuesAndSecretMarks)
                   PosJson::dump(nulls).toStdString());
 
         EXPECT_EQ(RecordFields::secretFieldsOf(QString::fromLatin1(c.record)), c.secrets);
+        // The log masks the secrets and, as every record's, a person's name and e-mail.
         const Json masked = LogRedaction::redact(c.again(full));
         for (const auto &[key, value] : full.items()) {
-            const bool secret = c.secrets.contains(QString::fromStdString(key));
-            EXPECT_EQ(masked.at(key) == Json(LogRedaction::mask), secret) << key;
+            const QString name = QString::fromStdString(key);
+            const bool hidden = c.secrets.contains(name) || name == QLatin1String("userName") ||
+                                name == QLatin1String("email");
+            EXPECT_EQ(masked.at(key) == Json(LogRedaction::mask), hidden) << key;
         }
     }
 }

@@ -61,7 +61,7 @@ const RecordSchema<GiftCardInfoDTO> &GiftCardInfoDTO::schema()
             F::integer("validityTerm", &R::validityTerm),
             F::integer("validityTermType", &R::validityTermType),
             F::text("phoneRegion", &R::phoneRegion),
-            F::text("phoneNumber", &R::phoneNumber),
+            F::text("phoneNumber", &R::phoneNumber).personalField(),
             F::integer("state", &R::state),
             F::recordList("scopeBranchList", &R::scopeBranchList).whenPresent(),
         }};
@@ -111,3 +111,8 @@ bool GiftCardInfoDTO::branchValid(const QString &branchId) const
     }
     return false;
 }
+
+namespace {
+// Built at start-up so that the holder's phone is masked from the first logged reply.
+[[maybe_unused]] const auto &s_giftCardInfoSchema = GiftCardInfoDTO::schema();
+} // namespace

@@ -13,10 +13,10 @@ const RecordSchema<MemberBrief> &MemberBrief::schema()
                                        F::text("merchantId", &R::merchantId),
                                        F::text("customerId", &R::customerId),
                                        F::text("memberCode", &R::memberCode),
-                                       F::text("alias", &R::alias),
-                                       F::text("email", &R::email),
+                                       F::text("alias", &R::alias).personalField(),
+                                       F::text("email", &R::email).personalField(),
                                        F::text("region", &R::region),
-                                       F::text("mobile", &R::mobile),
+                                       F::text("mobile", &R::mobile).personalField(),
                                        F::text("hardwareCode", &R::hardwareCode),
                                    }};
     return s;

@@ -11,23 +11,24 @@ const RecordSchema<JoinMemberReq> &JoinMemberReq::schema()
 {
     using F = Fields<JoinMemberReq>;
     using R = JoinMemberReq;
-    static const RecordSchema<R> s{QStringLiteral("JoinMemberReq"),
-                                   {
-                                       F::text("region", &R::region),
-                                       F::text("mobile", &R::mobile).writeWith([](const R &r) {
-                                           QString digits = r.mobile;
-                                           digits.remove(QLatin1Char(' '));
-                                           return Json(digits);
-                                       }),
-                                       F::text("email", &R::email),
-                                       F::text("customerName", &R::customerName),
-                                       F::placeholder("gender"),
-                                       F::text("birthday", &R::birthday),
-                                       F::text("verifyCode", &R::verifyCode),
-                                       F::text("branchId", &R::branchId),
-                                       F::text("hardwareCode", &R::hardwareCode),
-                                       F::text("codeType", &R::codeType),
-                                   }};
+    static const RecordSchema<R> s{
+        QStringLiteral("JoinMemberReq"),
+        {
+            F::text("region", &R::region),
+            F::text("mobile", &R::mobile).personalField().writeWith([](const R &r) {
+                QString digits = r.mobile;
+                digits.remove(QLatin1Char(' '));
+                return Json(digits);
+            }),
+            F::text("email", &R::email).personalField(),
+            F::text("customerName", &R::customerName).personalField(),
+            F::placeholder("gender"),
+            F::text("birthday", &R::birthday).personalField(),
+            F::text("verifyCode", &R::verifyCode).personalField(),
+            F::text("branchId", &R::branchId),
+            F::text("hardwareCode", &R::hardwareCode),
+            F::text("codeType", &R::codeType),
+        }};
     return s;
 }
 
@@ -54,7 +55,7 @@ const RecordSchema<SmsCodeReq> &SmsCodeReq::schema()
     static const RecordSchema<R> s{
         QStringLiteral("SmsCodeReq"),
         {
-            F::text("loginCode", &R::loginCode),
+            F::text("loginCode", &R::loginCode).personalField(),
             F::text("type", &R::type),
             F::placeholder("scene").writeWith([](const R &) { return Json(1); }),
         }};

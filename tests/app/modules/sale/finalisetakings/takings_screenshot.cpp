@@ -67,7 +67,7 @@ FinaliseTakingBillBrief record(const char *id, const char *end, const char *oper
                                                   {"createBy", "U1"},
                                                   {"createByName", operatorName},
                                                   {"totalCountedAmount", 355.0},
-                                                  {"totalRecordedAmount", 362.4},
+                                                  {"totalRecordedAmount", 382.39},
                                                   {"numberOfSales", 14},
                                                   {"refundNumber", 1},
                                                   {"refundAmount", -12.5},
@@ -97,7 +97,8 @@ TEST_P(TakingsScreenshot, TheScreenShowsWholeTextsOnScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const Json lines = Json::array(
         {item("CASH", "Cash", 210.0, 214.4, 9, 1, -12.5), item("CARD", "Card", 120.0, 123.0, 4, 0),
-         item("EFT", "Eftpos", 25.0, 25.0, 1, 0), item("GIFT", "Gift card", 0.0, 0.0, 0, 0)});
+         item("EFT", "Eftpos", 25.0, 25.0, 1, 0), item("GIFT", "Gift card", 0.0, 0.0, 0, 0),
+         item("DEPOSIT", "Member deposit", 0.0, 19.99, 1, 0)});
     std::unique_ptr<TaskProbe<std::optional<Decimal>>> calculator;
     const bool history = param.scene == Scene::historySummary ||
                          param.scene == Scene::historyRecord || param.scene == Scene::historyOne;

@@ -605,12 +605,14 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
     EXPECT_EQ(order().showOrderItemList().at(3)->sellKind, 2);
     EXPECT_DOUBLE_EQ(JsonNumbers::orZero(order().showOrderItemList().at(3)->fAmount), 0.0) << "the third snack is free";
 
-    // The payment screen offers the cash keys, the card and the account.
+    // The payment screen offers the cash keys, the card, the account and the
+    // gift card; the member deposit is for a member's sale only.
     const double due = order().totalOfSum.value();
     ASSERT_GT(due, 0.0);
     tap(screen()->panel()->actions()->button(QStringLiteral("continue_to_payment")));
     ASSERT_TRUE(waitUntil([&] { return paymentScreen() && paymentScreen()->isVisible() && !offeredMethods().isEmpty(); }));
-    EXPECT_EQ(offeredMethods(), (QStringList{QStringLiteral("CARD"), QStringLiteral("ACCOUNT")}));
+    EXPECT_EQ(offeredMethods(),
+              (QStringList{QStringLiteral("CARD"), QStringLiteral("ACCOUNT"), QStringLiteral("GIFTCARD")}));
     AppButton *cash = cashKeyAbove(due);
     ASSERT_NE(cash, nullptr) << "no quick cash key above " << due;
     const double tendered = cash->text().remove(QLatin1Char('$')).toDouble();

@@ -195,12 +195,12 @@ TEST_F(CustomerEditTest, ARetriedSaveAfterALocalFailureJoinsOnce)
     ASSERT_TRUE(result);
     EXPECT_EQ(joinsSent(), 1) << "the kept reply is used";
     EXPECT_FALSE(result->memberCode.value_or(QString()).isEmpty());
-    const QList<Json> joins = bodiesTo("join-members");
-    ASSERT_EQ(joins.size(), 1);
-    EXPECT_EQ(joins.first().at("hardwareCode"), "HW-77");
-    EXPECT_EQ(joins.first().at("verifyCode"), "246810");
-    EXPECT_EQ(joins.first().at("mobile"), "0412777001");
-    EXPECT_EQ(joins.first().at("region"), "+61");
+    const std::optional<Json> member = CloudSimProcess::instance().storedRow(
+        QStringLiteral("loyalty-members"), result->memberCode.value_or(QString()), "memberCode");
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->at("hardwareCode"), "HW-77");
+    EXPECT_EQ(member->at("mobile"), "0412777001");
+    EXPECT_EQ(member->at("region"), "+61");
 }
 
 TEST_F(CustomerEditTest, WithoutTheRightNothingIsSaved)

@@ -104,7 +104,8 @@ TEST_F(DepositVerifyTest, TheDepositTenderAsksWholeCentsAndCompletesOnTheRightPa
     const QList<Json> bodies = verifyBodies();
     ASSERT_EQ(bodies.size(), 2);
     EXPECT_EQ(bodies[1].at("amount").get<qint64>(), 1999);
-    EXPECT_EQ(bodies[1].at("memberCode").get<std::string>(), "VIP00001");
+    // The log keeps the member's last four.
+    EXPECT_EQ(bodies[1].at("memberCode").get<std::string>(), "***0001");
 }
 
 TEST_F(DepositVerifyTest, ARefusalWithCodeOfSuccessKeepsTheTenderPendingAndTheDialogOpen)
@@ -150,8 +151,9 @@ TEST_F(DepositVerifyTest, TheSixthCharacterSendsTheMemberTheDigestAndTheAmount)
     EXPECT_FALSE(dismissMessage().isEmpty());
     const QList<Json> bodies = verifyBodies();
     ASSERT_EQ(bodies.size(), 1);
-    // The digest never reaches a log in clear.
-    EXPECT_EQ(bodies[0], (Json{{"memberCode", "VIP00001"}, {"paymentKey", "***"}, {"amount", 1234}}));
+    // The digest never reaches a log in clear, the member code only its last four.
+    EXPECT_EQ(bodies[0],
+              (Json{{"memberCode", "***0001"}, {"paymentKey", "***"}, {"amount", 1234}}));
     EXPECT_EQ(PaymentVerifyReq::create(QStringLiteral("VIP00001"), QStringLiteral(" 123456 "), 1234).paymentKey,
               QStringLiteral("e10adc3949ba59abbe56e057f20f883e"));
     // The field keeps six characters however many come.

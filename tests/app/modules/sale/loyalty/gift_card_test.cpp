@@ -230,7 +230,12 @@ TEST_F(GiftCardTest, ACardWithoutAPriceActivatesAtOnceOnlyWithTheCustomerRight)
     const QList<Json> activations = bodiesTo("gift-card/activation");
     ASSERT_EQ(activations.size(), 1);
     EXPECT_EQ(activations[0].at("saleAmount"), 0);
-    EXPECT_EQ(activations[0].at("cardCode"), "GC-1003");
+    EXPECT_EQ(activations[0].at("cardCode"), "***1003");
+    EXPECT_EQ(
+        CloudSimProcess::instance()
+            .storedRow(QStringLiteral("loyalty-gift-cards"), QStringLiteral("GC-1003"), "cardCode")
+            ->at("state"),
+        1);
 }
 
 } // namespace gift_card_test

@@ -25,6 +25,10 @@ protected:
         options().merchantID = sim.merchant();
         options().branchID = QStringLiteral("B01");
         configXService().branchID = QStringLiteral("B01");
+        for (const char *member : {"C1", "C2"})
+            sim.admin("PATCH",
+                      QStringLiteral("rows/loyalty-members/") + QString::fromLatin1(member),
+                      Json{{"branchId", "B01"}});
         storeRows<CustomerBrief>(Json::array({
             {{"clientCusID", "c-0"}, {"cusCode", "WALKIN"}, {"cusName", "Zoe walk-in"},
              {"identityCode", "POS-DEFAULT-USER"}, {"deptCode", "D1"}},

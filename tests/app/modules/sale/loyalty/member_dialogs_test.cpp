@@ -81,8 +81,10 @@ TEST_F(MemberDialogsTest, ByEmailACodeIsSentAndNeededWithoutAMobile)
     controller->state.registerType = QStringLiteral("email");
     EXPECT_TRUE(controller->sendCodeTapped(false));
     ASSERT_TRUE(waitUntil([] { return !bodiesTo("verification-code").isEmpty(); }));
-    EXPECT_EQ(bodiesTo("verification-code").first(),
-              (Json{{"loginCode", "eve@example.com"}, {"type", "email"}, {"scene", 1}}));
+    const std::optional<Json> code = CloudSimProcess::instance().storedRow(
+        QStringLiteral("loyalty-code-requests"), QStringLiteral("email"), "type");
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->at("loginCode"), "eve@example.com");
 
     EXPECT_FALSE(registerMember(*controller));
     EXPECT_EQ(toasts, QStringList{QStringLiteral("Code is required")});
@@ -93,11 +95,14 @@ TEST_F(MemberDialogsTest, ByEmailACodeIsSentAndNeededWithoutAMobile)
     const QList<Json> joins = bodiesTo("join-members");
     ASSERT_EQ(joins.size(), 1);
     EXPECT_EQ(joins.first().at("codeType"), "email");
-    EXPECT_EQ(joins.first().at("verifyCode"), "246810");
-    EXPECT_EQ(joins.first().at("hardwareCode"), "");
-    EXPECT_EQ(joins.first().at("mobile"), "");
     const CustomerBrief eve = stored("c-4");
-    EXPECT_FALSE(eve.memberCode.value_or(QString()).isEmpty());
+    ASSERT_FALSE(eve.memberCode.value_or(QString()).isEmpty());
+    const std::optional<Json> member = CloudSimProcess::instance().storedRow(
+        QStringLiteral("loyalty-members"), *eve.memberCode, "memberCode");
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->at("email"), "eve@example.com");
+    EXPECT_EQ(member->at("hardwareCode"), "");
+    EXPECT_EQ(member->at("mobile"), "");
     EXPECT_EQ(eve.customerType, QStringLiteral("03"));
     // What the form does not carry stays as it was.
     EXPECT_EQ(eve.contactName, QStringLiteral("Eve's mum"));
@@ -115,9 +120,13 @@ TEST_F(MemberDialogsTest, OfTwoCustomersSharingAMobileOnlyTheRegisteredOneJoins)
     EXPECT_EQ(stored("c-5").cusName, QStringLiteral("Max Young"));
     const QList<Json> joins = bodiesTo("join-members");
     ASSERT_EQ(joins.size(), 1);
-    EXPECT_EQ(joins.first().at("region"), "+61");
-    EXPECT_EQ(joins.first().at("mobile"), "0455000111");
-    EXPECT_EQ(joins.first().at("customerName"), "Max Senior");
+    const std::optional<Json> member = CloudSimProcess::instance().storedRow(
+        QStringLiteral("loyalty-members"), stored("c-6").memberCode.value_or(QString()),
+        "memberCode");
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->at("region"), "+61");
+    EXPECT_EQ(member->at("mobile"), "0455000111");
+    EXPECT_EQ(member->at("customerName"), "Max Senior");
 }
 
 TEST_F(MemberDialogsTest, RegistrationChecksStopWithTheirToast)
@@ -199,7 +208,12 @@ TEST_F(MemberDialogsTest, CardChangeStartsOnTheCardSendsItTrimmedAndARefusalKeep
     EXPECT_EQ(opened.value(), std::optional<bool>(true));
     const QList<Json> sent = bodiesTo("hardware-modify");
     ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent.last(), (Json{{"memberCode", "VIP00001"}, {"hardwareCode", "HW-0099"}, {"operatedBy", "cashier1"}}));
+    EXPECT_EQ(sent.last().at("operatedBy"), "cashier1");
+    EXPECT_EQ(
+        CloudSimProcess::instance()
+            .storedRow(QStringLiteral("loyalty-members"), QStringLiteral("VIP00001"), "memberCode")
+            ->at("hardwareCode"),
+        "HW-0099");
 }
 
 TEST_F(MemberDialogsTest, AnEmptyCardCodeIsNotSent)

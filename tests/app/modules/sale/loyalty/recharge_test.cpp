@@ -189,11 +189,50 @@ TEST_F(RechargeTest, APaidTopUpIsBilledWithItsPaymentAndCreditedOnceThenThePageC
     const QList<Json> credits = fundActivities();
     ASSERT_EQ(credits.size(), 1);
     EXPECT_EQ(credits[0].at("amount"), 5025);
-    EXPECT_EQ(credits[0].at("memberCode"), "VIP00001");
     EXPECT_EQ(PosJson::toQString(credits[0].at("relateBusinessId")), bills[0].needBillCode.value_or(QString()));
+    const std::optional<Json> credit =
+        sim().storedRow(QStringLiteral("loyalty-fund-activities"),
+                        bills[0].needBillCode.value_or(QString()), "relateBusinessId");
+    ASSERT_TRUE(credit);
+    EXPECT_EQ(credit->at("memberCode"), "VIP00001");
     EXPECT_EQ(balanceOf("C1"), 5000 + 5025);
     EXPECT_TRUE(pending().isEmpty());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+// The top-up's bill and its payment go up with the terminal's push, each
+// once however often it pushes; the card was credited once at the payment.
+TEST_F(RechargeTest, APaidTopUpReachesTheBackendWithItsPaymentOnceByThePush)
+{
+    open();
+    controller->rechargeAmountChanged(50.25);
+    awaitTask(controller->onRecharge());
+    ASSERT_EQ(payments->confirmations.size(), 1);
+    ASSERT_TRUE(payments->confirmations[0].isSuccess())
+        << payments->confirmations[0].message.toStdString();
+    const QList<ArNeedBillDTO> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    const QString billCode = bills[0].needBillCode.value_or(QString());
+
+    for (int push = 0; push < 2; ++push) {
+        SCOPED_TRACE(push);
+        const ApiResponse<int> pushed = pushReceivables();
+        ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+    }
+    int needs = 0;
+    for (const Json &need : sim().admin("GET", QStringLiteral("rows/ar-needs"))) {
+        if (PosJson::toQString(need.value("needBillCode", Json())) != billCode)
+            continue;
+        ++needs;
+        EXPECT_EQ(need.value("billCode", Json()), "0210");
+        EXPECT_EQ(need.value("needType", Json()), 4);
+    }
+    EXPECT_EQ(needs, 1);
+    EXPECT_EQ(received("5", storedPayments().at(0).requestID.value_or(QString())), 1);
+    const QList<Json> credits = fundActivities();
+    ASSERT_EQ(credits.size(), 1);
+    EXPECT_EQ(credits[0].at("amount"), 5025);
+    EXPECT_EQ(balanceOf("C1"), 5000 + 5025);
 }
 
 TEST_F(RechargeTest, AFailedCreditIsKeptAndSentAgainUnderTheSameBillCreditingOnce)

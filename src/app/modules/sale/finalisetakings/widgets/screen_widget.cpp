@@ -201,8 +201,10 @@ void TakingsScreenWidget::rebuild()
         count->setObjectName(QStringLiteral("countCell_") + code);
         auto *countRow = new QHBoxLayout(count);
         countRow->setContentsMargins(0, 0, 0, 0);
-        countRow->addWidget(cell(name, QStringLiteral("type_") + code, text, Qt::AlignLeft, count),
-                            2);
+        QLabel *type = cell(name, QStringLiteral("type_") + code, text, Qt::AlignLeft, count);
+        // A long method name wraps rather than pushing the amounts off a phone's screen.
+        type->setWordWrap(true);
+        countRow->addWidget(type, 2);
         auto *field = new AutoSelectTextField(count);
         field->setObjectName(QStringLiteral("counted_") + code);
         field->setEnabled(false);
