@@ -37,6 +37,8 @@ void writeDeployment(const DemoTerminal &terminal)
     DeploymentConfig deployment = DeploymentConfig::read();
     deployment.defaultCloudServerAddress = terminal.cloudAddress;
     deployment.defaultMerchantID = terminal.merchantId;
+    // The simulator answers the loyalty calls as well, at the same address.
+    deployment.loyaltyServerAddress = terminal.cloudAddress;
     deployment.secretStore = QStringLiteral("file");
     if (!terminal.trustedCertificatesPath.isEmpty())
         deployment.trustedCertificates = terminal.trustedCertificatesPath;

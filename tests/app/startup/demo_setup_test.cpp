@@ -100,6 +100,8 @@ TEST_F(DemoSetupTest, AFirstRunSetsUpTheTerminalAndALaterOneCorrectsOnlyAddressA
     const Json deployment = readJson(QStringLiteral("data/qivpos/deployment.json"));
     EXPECT_EQ(deployment.at("secretStore"), "file");
     EXPECT_EQ(deployment.at("defaultCloudServerAddress"), "http://127.0.0.1:18765");
+    // The loyalty calls go to the same simulator.
+    EXPECT_EQ(deployment.at("loyaltyServerAddress"), "http://127.0.0.1:18765");
     EXPECT_EQ(deployment.at("defaultMerchantID"), "MERCHANT-A");
     EXPECT_EQ(readJson(QStringLiteral("data/qivpos/secrets.json")).at("deptUser/passwordSalt"),
               "salt-1");
@@ -120,6 +122,8 @@ TEST_F(DemoSetupTest, AFirstRunSetsUpTheTerminalAndALaterOneCorrectsOnlyAddressA
     EXPECT_EQ(later.at("deptCode"), "D002");
     EXPECT_EQ(later.at("cloudServerAddress"), "http://127.0.0.1:18999");
     EXPECT_EQ(later.at("merchantID"), "MERCHANT-B");
+    EXPECT_EQ(readJson(QStringLiteral("data/qivpos/deployment.json")).at("loyaltyServerAddress"),
+              "http://127.0.0.1:18999");
     EXPECT_EQ(readJson(QStringLiteral("data/qivpos/secrets.json")).at("deptUser/passwordSalt"),
               "salt-2");
     // Nothing outside the terminal's folders.
