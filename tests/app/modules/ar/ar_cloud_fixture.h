@@ -231,10 +231,15 @@ public:
     // The terminal's upload of its receivable bills and their payments.
     static ApiResponse<int> pushReceivables()
     {
+        return pushTables({ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName()});
+    }
+    // The terminal's upload of these tables' changed rows, in this order.
+    static ApiResponse<int> pushTables(const QStringList &tables)
+    {
         if (!ServiceLocator::find<DataSyncMonitorXService>())
             ServiceLocator::put<DataSyncMonitorXService>(std::make_shared<DataSyncMonitorXService>());
         DataBaseSyncXService sync;
-        return awaitTask(sync.pushCustomData({ArNeedBillLocal::tableName(), SalesPaymentLocal::tableName()}));
+        return awaitTask(sync.pushCustomData(tables));
     }
 
     // How often the simulator took the local document of that kind (4 a

@@ -7,6 +7,15 @@
 #include "modules/sale/loyalty/recharge/recharge_controller.h"
 #include "modules/sale/loyalty/recharge/recharge_page.h"
 #include "modules/sale/loyalty/recharge/recharge_widget.h"
+#include "global_widgets/loading/app_loading.h"
+#include "global_widgets/pin_field/pin_field.h"
+#include "modules/sale/home/sales_screen_dialogs.h"
+#include "modules/sale/loyalty/customersearch/customer_search_controller.h"
+#include "modules/sale/loyalty/customersearch/customer_search_widget.h"
+#include "modules/sale/loyalty/depositverify/deposit_verify_page.h"
+#include "modules/sale/loyalty/register/register_controller.h"
+
+#include "dataservices/customer_data_service.h"
 
 #include "utils/text_tables.h"
 
@@ -32,6 +41,8 @@ TEST(RechargeBonusTest, TheLargestRunningOfferNotAboveTheAmountGivesItsBonus)
 // The loyalty fixtures' helpers of the simulator's loyalty peer.
 struct LoyaltyPeer : LoyaltyDialogFixture {
     using LoyaltyDialogFixture::bodiesTo;
+    using LoyaltyServiceFixture::demoSecret;
+    using LoyaltyServiceFixture::demoVerifyCode;
     using LoyaltyServiceFixture::patchRow;
     using LoyaltyServiceFixture::putRow;
     using LoyaltyServiceFixture::storedRow;
@@ -114,6 +125,20 @@ protected:
             .value("balance", qint64(-1));
     }
     static QList<Json> fundActivities() { return LoyaltyPeer::bodiesTo("fund-activities"); }
+    // How many receivables of that number the cloud holds, each checked to
+    // be a top-up's bill.
+    static int cloudTopUpBills(const QString &billCode)
+    {
+        int needs = 0;
+        for (const Json &need : sim().admin("GET", QStringLiteral("rows/ar-needs"))) {
+            if (PosJson::toQString(need.value("needBillCode", Json())) != billCode)
+                continue;
+            ++needs;
+            EXPECT_EQ(need.value("billCode", Json()), "0210");
+            EXPECT_EQ(need.value("needType", Json()), 4);
+        }
+        return needs;
+    }
     void failFundActivities(Json effect)
     {
         effect["method"] = "POST";
@@ -219,20 +244,158 @@ TEST_F(RechargeTest, APaidTopUpReachesTheBackendWithItsPaymentOnceByThePush)
         const ApiResponse<int> pushed = pushReceivables();
         ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
     }
-    int needs = 0;
-    for (const Json &need : sim().admin("GET", QStringLiteral("rows/ar-needs"))) {
-        if (PosJson::toQString(need.value("needBillCode", Json())) != billCode)
-            continue;
-        ++needs;
-        EXPECT_EQ(need.value("billCode", Json()), "0210");
-        EXPECT_EQ(need.value("needType", Json()), 4);
-    }
-    EXPECT_EQ(needs, 1);
+    EXPECT_EQ(cloudTopUpBills(billCode), 1);
     EXPECT_EQ(received("5", storedPayments().at(0).requestID.value_or(QString())), 1);
     const QList<Json> credits = fundActivities();
     ASSERT_EQ(credits.size(), 1);
     EXPECT_EQ(credits[0].at("amount"), 5025);
     EXPECT_EQ(balanceOf("C1"), 5000 + 5025);
+}
+
+// A shop customer joins with the code the simulator drew, is topped up in
+// cash, is attached to a sale through the sales screen's search and pays it
+// from the deposit with the password the simulator drew for it. After the
+// pushes the backend holds the top-up's bill, its payment, its credit and
+// the deposit payment each once.
+TEST_F(RechargeTest, ANewMemberTopsUpInCashAndPaysASaleFromTheDepositOnce)
+{
+    storeRows<CustomerBrief>(Json::array({{{"clientCusID", "c-9"}, {"cusCode", "L9"}, {"cusName", "Nia New"},
+                                           {"identityCode", "L9"}, {"region", "+61"}, {"cellTel", "0455000999"},
+                                           {"deptCode", "D1"}}}));
+    const auto storedCustomer = [] {
+        CustomerDataService customers;
+        return awaitTask(customers.getByIdAsync(QStringLiteral("c-9"))).data.value_or(CustomerBrief());
+    };
+    auto registration = std::make_shared<RegisterController>(CustomerItem::buildBriefToCustomerITem(storedCustomer()));
+    registration->toast = [this](QString text) -> QCoro::Task<> {
+        messages.append(text);
+        co_return;
+    };
+    registration->message = [this](QString text) -> QCoro::Task<> {
+        messages.append(text);
+        co_return;
+    };
+    registration->verifyCode = LoyaltyPeer::demoVerifyCode();
+    ASSERT_TRUE(awaitTask(registration->onRegisterMember())) << messages.join(QLatin1Char('|')).toStdString();
+    const CustomerBrief joined = storedCustomer();
+    const QString memberCode = joined.memberCode.value_or(QString());
+    const QString customerId = joined.customerId.value_or(QString());
+    ASSERT_FALSE(memberCode.isEmpty());
+    ASSERT_FALSE(customerId.isEmpty());
+    const auto balance = [&customerId] {
+        return LoyaltyPeer::storedRow("loyalty-members", customerId, "customerId")
+            .value_or(Json::object())
+            .value("balance", qint64(-1));
+    };
+    EXPECT_EQ(balance(), 0);
+
+    // The top-up, paid in cash.
+    member = CustomerItem::buildBriefToCustomerITem(joined);
+    open();
+    controller->rechargeAmountChanged(50.25);
+    awaitTask(controller->onRecharge());
+    ASSERT_EQ(payments->confirmations.size(), 1);
+    ASSERT_TRUE(payments->confirmations[0].isSuccess()) << payments->confirmations[0].message.toStdString();
+    ASSERT_TRUE(waitUntil([this] { return payments->settled(); }));
+    controller.reset();
+    EXPECT_EQ(balance(), 5025);
+    const QList<ArNeedBillDTO> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    const QString billCode = bills[0].needBillCode.value_or(QString());
+
+    // The sales screen's search attaches the member.
+    auto screenDialogs = std::make_shared<SalesScreenDialogs>();
+    home->setDialogs(screenDialogs);
+    awaitTask(order().setDefaultCustomer());
+    TaskProbe<bool> chose([](std::shared_ptr<HomeController> sales) -> QCoro::Task<bool> {
+        co_await sales->showCustomerSelectorAsync();
+        co_return true;
+    }(home));
+    ASSERT_TRUE(waitUntil([this] { return find<CustomerSearchWidget>(QStringLiteral("CustomerSearchWidget")); }));
+    CustomerSearchWidget *search = find<CustomerSearchWidget>(QStringLiteral("CustomerSearchWidget"));
+    search->controller()->isOnline = [] { return true; };
+    search->controller()->showDetail = [](CustomerItem, std::optional<MemberDetailDTO>) -> QCoro::Task<std::optional<bool>> {
+        co_return std::optional<bool>(true);
+    };
+    QTest::keyClicks(search->searchField()->edit(), QStringLiteral("0455000999"));
+    QTest::keyClick(search->searchField()->edit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&chose] { return chose.done(); }));
+    EXPECT_EQ(order().cusCode.value(), QStringLiteral("L9"));
+    EXPECT_EQ(order().memberCode.value(), memberCode);
+
+    // A 19.99 sale, paid by deposit on the payment screen.
+    storeRows<MaterialInfoBrief>(Json::array({{{"materialCode", "SP9"}, {"identityCode", "SP9"}, {"materialName", "Scarf"},
+                                               {"materialSortCode", "S1"}, {"hsUnitCode", "EA"}, {"hsUnitRatio", 1.0},
+                                               {"consultSalePrice", 19.99}, {"wholeSalePrice", 19.99},
+                                               {"allowDiscount", 1}, {"gstRate", 0.0}, {"useDeptCode", "D1"},
+                                               {"stopFlag", 0}, {"isDeleted", 0}}}));
+    storeRows<MaterialBrief>(Json::array({{{"matInCode", "SP9-V"}, {"materialCode", "SP9"}}}));
+    storeRows<MaterialUnitBrief>(Json::array({{{"materialCode", "SP9"}, {"unitCode", "EA"}, {"unitName", "EA"},
+                                               {"unitRatio", 1}, {"barCode", "9300000000095"}, {"isHSUnit", 1}}}));
+    storeRows<DeptProductSalesChannelBrief>(Json::array({{{"relationCode", "SP9"}, {"channelCode", "C1"},
+                                                          {"channelIdentityCode", "POS-SALE"}, {"relationType", 2},
+                                                          {"showOnDisplay", 1}, {"stopFlag", 0}}}));
+    // The shop's deposit method as the cashier picks it on the payment screen.
+    storeRows<SettlementBrief>(Json::array({{{"ssCode", "MDEP"}, {"ssName", "Member deposit"}, {"kind", 0},
+                                             {"linkToDevice", 7}, {"showOnSelectPanel", true}}}));
+    useRealPaymentScreens();
+    home->setNavigator(window->navigator());
+    ASSERT_TRUE(scan(QStringLiteral("9300000000095"))) << messages.join(QLatin1Char('|')).toStdString()
+                                                       << dialogs->asks().join(QLatin1Char('|')).toStdString();
+    settle();
+    TaskProbe<bool> paying(home->showPayment());
+    ASSERT_TRUE(waitUntil([this] { return paymentScreen() != nullptr && !AppLoading::isShowing(); }))
+        << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(ServiceLocator::get<PaymentViewModel>()->remainingDue.value(), 19.99);
+    QWidget *deposit = nullptr;
+    for (QWidget *cell : paymentScreen()->findChildren<QWidget *>(QStringLiteral("paymentMethodCell")))
+        if (cell->property("ssCode").toString() == QStringLiteral("MDEP"))
+            deposit = cell;
+    ASSERT_TRUE(deposit) << paymentScreen()->shownMethodCodes().join(u',').toStdString();
+    tap(deposit);
+    const auto check = [this] {
+        for (DepositVerifyPage *each : window->findChildren<DepositVerifyPage *>())
+            if (each->isVisible())
+                return each;
+        return static_cast<DepositVerifyPage *>(nullptr);
+    };
+    // The tap asks the member's password at once; the full due is then paid.
+    ASSERT_TRUE(waitUntil([&check] { return check() != nullptr; })) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(check()->amountInCents(), 1999);
+    QTest::keyClicks(check()->passwordField()->edit(), LoyaltyPeer::demoSecret("memberCode", memberCode));
+    ASSERT_TRUE(waitUntil([&check] { return check() == nullptr; }));
+    ASSERT_TRUE(waitUntil([] { return ServiceLocator::get<PaymentViewModel>()->getFullPaymentComplete(); }));
+    ASSERT_TRUE(waitUntil([this] { return paymentScreen() && paymentScreen()->confirmButton() && !AppLoading::isShowing(); }));
+    tap(paymentScreen()->confirmButton());
+    ASSERT_TRUE(waitUntil([&paying] { return paying.done(); })) << messages.join(QLatin1Char('|')).toStdString();
+    const QList<Json> checks = LoyaltyPeer::bodiesTo("payment-verify-ino");
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks[0].at("amount").get<qint64>(), 1999);
+
+    QString salePayment;
+    for (const SalesPaymentLocal &paid : storedPayments())
+        if (paid.buzType.value_or(0) != 2)
+            salePayment = paid.requestID.value_or(QString());
+    ASSERT_FALSE(salePayment.isEmpty());
+    // The customer goes up first: the backend finds the paying member by it.
+    for (int push = 0; push < 2; ++push) {
+        SCOPED_TRACE(push);
+        const ApiResponse<int> pushed = pushTables({CustomerBrief::tableName(), ArNeedBillLocal::tableName(),
+                                                    SalesPaymentLocal::tableName()});
+        ASSERT_TRUE(pushed.isSuccess()) << pushed.message.toStdString();
+    }
+    EXPECT_EQ(cloudTopUpBills(billCode), 1);
+    const QList<SalesPaymentLocal> paid = storedPayments();
+    for (const SalesPaymentLocal &each : paid)
+        EXPECT_EQ(received("5", each.requestID.value_or(QString())), 1) << each.buzType.value_or(-1);
+    int credits = 0;
+    for (const Json &credit : fundActivities())
+        if (PosJson::toQString(credit.at("relateBusinessId")) == billCode) {
+            ++credits;
+            EXPECT_EQ(credit.at("amount"), 5025);
+        }
+    EXPECT_EQ(credits, 1);
+    EXPECT_EQ(balance(), 5025 - 1999) << "lowered once by the uploaded deposit payment";
 }
 
 TEST_F(RechargeTest, AFailedCreditIsKeptAndSentAgainUnderTheSameBillCreditingOnce)
