@@ -3,6 +3,7 @@
 // C API), 2,000 listed orders until painted (against a plain list view of
 // the same rows) and a row tap until the detail panel has painted.
 #include "support/manual_timing.h"
+#include "support/fixed_clock.h"
 #include "support/raw_lookup.h"
 #include "support/run_on_loop.h"
 #include "support/sales_order_generator.h"
@@ -39,23 +40,6 @@ namespace {
 
 using BenchLoop::runOnLoop;
 using ManualTiming::SteadyClock;
-
-// Stands at 2025-06-30 18:00 local.
-class FixedClock final : public Clock {
-public:
-    QDateTime nowUtc() const override { return s_now.toUTC(); }
-    TimerId startTimer(qint64 delayMs, std::function<void()> callback) override
-    {
-        QTimer::singleShot(int(delayMs), std::move(callback));
-        return ++m_ids;
-    }
-    void cancelTimer(TimerId) override {}
-
-    static inline QDateTime s_now;
-
-private:
-    TimerId m_ids = 0;
-};
 
 void drain()
 {

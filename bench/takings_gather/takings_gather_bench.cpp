@@ -1,3 +1,4 @@
+#include "support/fixed_clock.h"
 #include "support/percentiles.h"
 #include "support/run_on_loop.h"
 
@@ -54,23 +55,6 @@ const QString s_shape = QStringLiteral("takings v1 %1 %2 %3")
                             .arg(kPeriodBills)
                             .arg(kPeriodActivities)
                             .arg(kEarlierBills);
-
-// Stands at 2025-06-30 18:00 local; the period began at 08:00.
-class FixedClock final : public Clock {
-public:
-    QDateTime nowUtc() const override { return s_now.toUTC(); }
-    TimerId startTimer(qint64 delayMs, std::function<void()> callback) override
-    {
-        QTimer::singleShot(int(delayMs), std::move(callback));
-        return ++m_ids;
-    }
-    void cancelTimer(TimerId) override {}
-
-    static inline QDateTime s_now;
-
-private:
-    TimerId m_ids = 0;
-};
 
 double millis(SteadyClock::duration span)
 {
