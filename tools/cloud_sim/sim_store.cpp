@@ -105,6 +105,7 @@ void SimStore::clear()
     exec("DELETE FROM sim_rows; DELETE FROM sim_receipts; DELETE FROM sim_counters; "
          "DELETE FROM sim_meta;");
     m_nextSeq = 1;
+    m_pageStarts.clear();
 }
 
 void SimStore::begin()
@@ -139,6 +140,7 @@ void SimStore::put(const QString &collection, const StoredRow &row)
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
         fail(QStringLiteral("row not stored"));
     ++m_nextSeq;
+    m_pageStarts.clear();
 }
 
 bool SimStore::remove(const QString &collection, const QString &key)
@@ -148,6 +150,7 @@ bool SimStore::remove(const QString &collection, const QString &key)
     bindText(stmt.get(), 2, key);
     if (sqlite3_step(stmt.get()) != SQLITE_DONE)
         fail(QStringLiteral("row not deleted"));
+    m_pageStarts.clear();
     return sqlite3_changes(m_db.get()) > 0;
 }
 
@@ -209,6 +212,16 @@ void SimStore::bindQuery(sqlite3_stmt *stmt, const RowQuery &query) const
         bindList(stmt, 7, *query.relations);
 }
 
+QByteArray SimStore::pageKey(const RowQuery &query)
+{
+    Json key = Json::array({query.collection, query.changedFromMs.value_or(-1),
+                            query.billDateFrom.value_or(QString()), int(query.deptRule),
+                            query.dept, query.pageSize.value_or(0)});
+    for (const auto *list : {&query.channels, &query.channelIds, &query.relations})
+        key.push_back(*list ? Json(**list) : Json());
+    return PosJson::dumpUtf8(key);
+}
+
 std::vector<QByteArray> SimStore::query(const RowQuery &query) const
 {
     // Rows of a list of owners come by the relation index: left to itself the
@@ -218,20 +231,36 @@ std::vector<QByteArray> SimStore::query(const RowQuery &query) const
     const char *index = query.relations  ? " INDEXED BY ix_sim_rows_relation"
                         : query.pageSize ? " INDEXED BY ix_sim_rows_page"
                                          : "";
-    QByteArray sql =
-        QByteArray("SELECT json FROM sim_rows") + index + whereOf(query) + " ORDER BY seq";
+    QByteArray sql = QByteArray("SELECT seq, json FROM sim_rows") + index + whereOf(query);
     if (query.pageSize)
-        sql += " LIMIT ?8 OFFSET ?9";
+        sql += " AND seq > ?10 ORDER BY seq LIMIT ?8 OFFSET ?9";
+    else
+        sql += " ORDER BY seq";
     Stmt stmt = prepare(sql);
     bindQuery(stmt.get(), query);
+    qint64 size = 0;
+    std::pair<QByteArray, qint64> page;
     if (query.pageSize) {
-        const qint64 size = std::max<qint64>(*query.pageSize, 0);
+        size = std::max<qint64>(*query.pageSize, 0);
+        page = {pageKey(query), std::max<qint64>(query.pageIndex.value_or(0), 0)};
         sqlite3_bind_int64(stmt.get(), 8, size);
-        sqlite3_bind_int64(stmt.get(), 9, std::max<qint64>(query.pageIndex.value_or(0), 0) * size);
+        // A page whose start is known seeks to it; skipping the rows before
+        // it would cost a long pull the square of its pages.
+        const auto start = m_pageStarts.find(page);
+        sqlite3_bind_int64(stmt.get(), 9, start != m_pageStarts.end() ? 0 : page.second * size);
+        sqlite3_bind_int64(stmt.get(), 10, start != m_pageStarts.end() ? start->second : 0);
     }
     std::vector<QByteArray> rows;
-    while (sqlite3_step(stmt.get()) == SQLITE_ROW)
-        rows.push_back(columnBytes(stmt.get(), 0));
+    qint64 lastSeq = 0;
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        lastSeq = sqlite3_column_int64(stmt.get(), 0);
+        rows.push_back(columnBytes(stmt.get(), 1));
+    }
+    if (size > 0 && qint64(rows.size()) == size) {
+        if (m_pageStarts.size() >= s_keptPageStarts)
+            m_pageStarts.clear();
+        m_pageStarts[{page.first, page.second + 1}] = lastSeq;
+    }
     return rows;
 }
 

@@ -107,6 +107,8 @@ private:
     [[noreturn]] void fail(const QString &what) const;
     void bindQuery(sqlite3_stmt *stmt, const RowQuery &query) const;
     static QByteArray whereOf(const RowQuery &query);
+    // The filters of a paged query, its page index aside.
+    static QByteArray pageKey(const RowQuery &query);
 
     struct DbDeleter {
         void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
@@ -114,4 +116,8 @@ private:
     std::unique_ptr<sqlite3, DbDeleter> m_db;
     mutable std::map<QByteArray, std::unique_ptr<sqlite3_stmt, StmtDeleter>> m_statements;
     qint64 m_nextSeq = 1;
+    // The seq after which a page of a paged query starts, learned from the
+    // full page before it; any write forgets them, as it may move the rows.
+    mutable std::map<std::pair<QByteArray, qint64>, qint64> m_pageStarts;
+    static constexpr std::size_t s_keptPageStarts = 4096;
 };

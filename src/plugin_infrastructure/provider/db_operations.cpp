@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace DbOperations {
 
@@ -85,9 +86,11 @@ constexpr std::size_t s_rowsPerStatement = 64;
 
 } // namespace
 
-BatchInserter::BatchInserter(SqliteConnection &connection, QString table)
+BatchInserter::BatchInserter(SqliteConnection &connection, QString table,
+                             std::vector<Json> *written)
     : m_connection(connection)
     , m_table(std::move(table))
+    , m_written(written)
 {
 }
 
@@ -174,8 +177,15 @@ bool BatchInserter::insert(Json row)
         bindRow(statement, 1 + int(i) * columns, m_waiting[i]);
     statement.run();
     statement.reset();
-    m_waiting.clear();
+    release();
     return true;
+}
+
+void BatchInserter::release()
+{
+    if (m_written)
+        std::move(m_waiting.begin(), m_waiting.end(), std::back_inserter(*m_written));
+    m_waiting.clear();
 }
 
 void BatchInserter::flush()
@@ -188,7 +198,7 @@ void BatchInserter::flush()
         statement.run();
         statement.reset();
     }
-    m_waiting.clear();
+    release();
 }
 
 Condition keyCondition(const TableDefine &define, const QString &id,

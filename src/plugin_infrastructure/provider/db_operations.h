@@ -48,7 +48,11 @@ int insertRow(SqliteConnection &connection, const QString &table, const Json &ro
 // flush() before it commits.
 class BatchInserter {
 public:
-    BatchInserter(SqliteConnection &connection, QString table);
+    // With `written`, each row once written is moved there instead of being
+    // freed here: freeing a large batch's rows is a good part of the work
+    // per row, which a caller can hand to another thread.
+    BatchInserter(SqliteConnection &connection, QString table,
+                  std::vector<Json> *written = nullptr);
     ~BatchInserter();
     BatchInserter(const BatchInserter &) = delete;
     BatchInserter &operator=(const BatchInserter &) = delete;
@@ -70,6 +74,8 @@ private:
     };
     std::size_t shapeOf(const Json &row);
     void bindRow(SqliteStatement &statement, int first, const Json &row) const;
+    // Done with the waiting rows, which were written.
+    void release();
 
     SqliteConnection &m_connection;
     QString m_table;
@@ -78,6 +84,7 @@ private:
     std::size_t m_last = 0;
     // Rows of shape m_last not yet written.
     std::vector<Json> m_waiting;
+    std::vector<Json> *m_written;
 };
 
 // A condition text with its arguments in placeholder order.

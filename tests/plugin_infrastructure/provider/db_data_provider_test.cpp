@@ -192,6 +192,34 @@ TEST_F(DbDataProviderTest, ALongBatchOfMixedKeysIsWrittenInItsOwnOrder)
     EXPECT_EQ(sqliteCli(dbFile(), "SELECT key, label FROM t_sparse ORDER BY key"), rows);
 }
 
+// Rows handed on once written, for their owner to free elsewhere: each one
+// whole, in its place, and never before its statement ran, whichever way its
+// group was written (a long statement of its keys, or one by one).
+TEST_F(DbDataProviderTest, ABatchHandsOnEachRowOnlyOnceItIsWritten)
+{
+    std::vector<Json> rows;
+    Json expected = Json::array();
+    for (int i = 0; i < 150; ++i) {
+        Json row{{"key", QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0'))}};
+        // A run of 70 labelled rows, then keys that change every few rows.
+        if (i < 70 || i % 4 != 0)
+            row["label"] = QStringLiteral("L%1").arg(i);
+        rows.push_back(row);
+        expected.push_back({{"key", row.at("key")}, {"label", row.value("label", Json())}});
+    }
+    std::vector<Json> written;
+    auto write = provider().runInTransaction<int>([&](SqliteConnection &connection) {
+        DbOperations::BatchInserter inserter(connection, QStringLiteral("t_sparse"), &written);
+        for (const Json &row : rows)
+            inserter.insert(row);
+        inserter.flush();
+        return 0;
+    });
+    awaitTask(std::move(write));
+    EXPECT_EQ(sqliteCli(dbFile(), "SELECT key, label FROM t_sparse ORDER BY key"), expected);
+    EXPECT_EQ(written, rows);
+}
+
 TEST_F(DbDataProviderTest, BatchesAreAllOrNothing)
 {
     ASSERT_EQ(awaitTask(provider().addList(

@@ -118,6 +118,67 @@ TEST_F(CloudSimListTest, PagesConcatenateToTheFullAnswerAlsoWhileRowsChange)
     EXPECT_TRUE(products(Json{{"pageIndex", 40}, {"pageSize", 5}}).isEmpty());
 }
 
+// The sim seeks to a page it has seen the start of; a page must still be the
+// same slice of the whole list as when the rows before it are counted out,
+// in any order of asking, and after a removal has moved the later rows up.
+TEST_F(CloudSimListTest, APageIsItsSliceOfTheWholeListInAnyOrderAndAfterARemoval)
+{
+    struct Step {
+        int page = -1;        // asked, pages of 3
+        QString removed = {}; // or removed first
+    };
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"in order", {{0}, {1}, {2}, {3}, {4}}},
+        {"backwards, then again forwards", {{3}, {2}, {1}, {0}, {1}, {2}, {3}}},
+        {"a page asked twice", {{0}, {1}, {1}, {2}, {2}}},
+        {"a removal before the page after", {{0}, {1}, {.removed = "M0002"}, {2}, {1}}},
+        {"a removal on a later page", {{0}, {1}, {.removed = "M0008"}, {2}, {3}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        putProducts(1, 10);
+        QStringList whole = products(Json::object());
+        ASSERT_EQ(whole.size(), 10);
+        for (const Step &step : c.steps) {
+            if (!step.removed.isEmpty()) {
+                sim().admin("DELETE", QStringLiteral("rows/material-infos/") + step.removed);
+                whole.removeAll(step.removed);
+                continue;
+            }
+            SCOPED_TRACE(step.page);
+            EXPECT_EQ(products(Json{{"pageIndex", step.page}, {"pageSize", 3}}),
+                      whole.mid(step.page * 3, 3));
+        }
+        for (const QString &code : whole)
+            sim().admin("DELETE", QStringLiteral("rows/material-infos/") + code);
+    }
+}
+
+// A change can bring an earlier row into a watermark's pages: the pages after
+// it move on by one.
+TEST_F(CloudSimListTest, ARowChangedBetweenPagesOfAWatermarkMovesTheLaterPagesOn)
+{
+    putProducts(1, 9);
+    advance(1000);
+    const QString mark = PosJson::toQString(sim().admin("GET", QStringLiteral("clock")));
+    for (const char *code : {"M0003", "M0004", "M0005", "M0006", "M0007", "M0008", "M0009"})
+        sim().admin("PATCH", QStringLiteral("rows/material-infos/") + code,
+                    Json{{"materialName", "changed"}});
+    const auto page = [&](int index) {
+        return products(Json{{"fromUpdateAt", mark}, {"pageIndex", index}, {"pageSize", 2}});
+    };
+    EXPECT_EQ(page(0), (QStringList{"M0003", "M0004"}));
+    EXPECT_EQ(page(1), (QStringList{"M0005", "M0006"}));
+    sim().admin("PATCH", QStringLiteral("rows/material-infos/M0001"),
+                Json{{"materialName", "changed"}});
+    EXPECT_EQ(page(2), (QStringList{"M0006", "M0007"}));
+    EXPECT_EQ(page(1), (QStringList{"M0004", "M0005"}));
+}
+
 TEST_F(CloudSimListTest, DocumentsAreFilteredByBillDateAndDepartment)
 {
     Json orders = Json::array();

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QException>
+#include <QThreadPool>
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -103,9 +104,10 @@ void NextTurn::await_suspend(std::coroutine_handle<> handle) const
 
 namespace {
 
-// One table's part of a batch; the caller holds the transaction.
+// One table's part of a batch; the caller holds the transaction. The rows
+// written are moved to `written`.
 int writeInto(SqliteConnection &connection, const TableDefine &define, QList<Json> rows,
-              const WriteRule &rule)
+              const WriteRule &rule, std::vector<Json> &written)
 {
     const QString table = define.tableName;
     // One bound JSON array however many keys: no bound-variable limit.
@@ -139,8 +141,8 @@ int writeInto(SqliteConnection &connection, const TableDefine &define, QList<Jso
                 return true;
             });
     }
-    DbOperations::BatchInserter inserter(connection, table);
-    int written = 0;
+    DbOperations::BatchInserter inserter(connection, table, &written);
+    int count = 0;
     for (Json &row : rows) {
         if (!held.empty() && row.contains(idKey) && held.contains(row.at(idKey))) {
             // The local change goes up first and comes back with a later pull.
@@ -148,10 +150,10 @@ int writeInto(SqliteConnection &connection, const TableDefine &define, QList<Jso
                      .arg(table, PosJson::dump(row.at(idKey))));
             continue;
         }
-        written += inserter.insert(std::move(row)) ? 1 : 0;
+        count += inserter.insert(std::move(row)) ? 1 : 0;
     }
     inserter.flush();
-    return written;
+    return count;
 }
 
 // Waits only while the pool is still making them. A record that could not
@@ -179,10 +181,17 @@ QCoro::Task<int> writeBatches(DbDataProvider &db, std::vector<TableRows> tables)
     auto task = db.runInTransaction<int>(
         [tables = std::move(tables)](SqliteConnection &connection) mutable {
             int written = 0;
+            std::vector<Json> spent;
             for (TableRows &table : tables) {
                 QList<Json> rows = table.count > 0 ? takeRows(table.rows) : QList<Json>();
-                written += writeInto(connection, table.define, std::move(rows), table.rule);
+                written += writeInto(connection, table.define, std::move(rows), table.rule, spent);
             }
+            // Freeing a batch's rows is about a sixth of the database
+            // thread's work on it; the pool does it instead.
+            if (!spent.empty())
+                QThreadPool::globalInstance()->start([spent = std::move(spent)]() mutable {
+                    spent = {};
+                });
             return written;
         });
     co_return co_await task;
