@@ -29,7 +29,7 @@ using Line = SellPromotionOfferItemDTO;
 
 using PromotionScopeCodes::CodeKey;
 using PromotionScopeCodes::CodeSet;
-using PromotionScopeCodes::CodeTable;
+using PromotionScopeCodes::ProductCodes;
 using PromotionScopeCodes::Scope;
 
 // The lines with product facts by their codes of one kind, so that a scope
@@ -88,9 +88,8 @@ Int128 powerOfTen(int exponent)
 // One request line with its product's codes.
 struct LineFacts {
     const Line *line = nullptr;
-    bool hasFacts = false;
-    CodeKey material, sort;
-    QList<CodeKey> auxSorts;
+    // None for a line without product facts.
+    const ProductCodes::Product *codes = nullptr;
     Decimal quantity, primeAmount, billAmount, fAmount;
     double unitPrice = 0.0;
     qint64 rowId = 0;
@@ -114,19 +113,12 @@ const Decimal &summed(const LineFacts &line, int field)
 
 class GroupWalker {
 public:
-    GroupWalker(const SellPromotionOfferDTO &request, const PromotionDataSet &data,
+    GroupWalker(const SellPromotionOfferDTO &request, const ProductCodes &products,
                 const PromotionScopeCodes::Prepared &scopes, SellPromotionActivePolicyEnum policy)
         : m_policy(policy)
         , m_scopes(scopes)
-        , m_codes(scopes.codes)
         , m_emptyId(scopes.codes.emptyId())
     {
-        QHash<QString, const SellPromotionOfferMaterialDTO *> facts;
-        facts.reserve(data.materials.size());
-        for (const SellPromotionOfferMaterialDTO &fact : data.materials) {
-            if (fact.materialCode && !facts.contains(*fact.materialCode))
-                facts.insert(*fact.materialCode, &fact);
-        }
         QHash<qint64, int> rowSlots;
         rowSlots.reserve(request.items->size());
         m_lines.reserve(std::size_t(request.items->size()));
@@ -134,7 +126,7 @@ public:
             LineFacts l;
             l.line = &line;
             l.rowId = line.rowId.value_or(0);
-            l.material = m_codes.known(line.materialCode);
+            l.codes = products.find(line.materialCode);
             l.quantity = dec(line.hsQuantity.value_or(0.0));
             l.primeAmount = dec(line.primeAmount.value_or(0.0));
             l.billAmount = dec(line.billAmount.value_or(0.0));
@@ -148,28 +140,16 @@ public:
             } else {
                 l.slot = *seen;
             }
-            // Matched exactly, as the product read found it.
-            const SellPromotionOfferMaterialDTO *fact =
-                line.materialCode ? facts.value(*line.materialCode) : nullptr;
-            if (fact) {
-                l.hasFacts = true;
-                l.sort = m_codes.known(fact->materialSortCode);
-                if (fact->auxSortList) {
-                    l.auxSorts.reserve(fact->auxSortList->size());
-                    for (const QString &code : *fact->auxSortList)
-                        l.auxSorts.append(m_codes.known(code));
-                }
-            }
-            m_lines.push_back(std::move(l));
+            m_lines.push_back(l);
         }
         for (int position = 0; position < int(m_lines.size()); ++position) {
-            const LineFacts &l = m_lines[std::size_t(position)];
-            if (!l.hasFacts)
+            const ProductCodes::Product *codes = m_lines[std::size_t(position)].codes;
+            if (!codes)
                 continue;
-            m_sortIndex.add(l.sort, position);
-            for (const CodeKey &aux : l.auxSorts)
+            m_sortIndex.add(codes->sort, position);
+            for (const CodeKey &aux : codes->auxSorts)
                 m_auxIndex.add(aux, position);
-            m_materialIndex.add(l.material, position);
+            m_materialIndex.add(codes->material, position);
         }
         // Each row's lines, ascending, row after row.
         const std::size_t slotCount = m_slotRowIds.size();
@@ -332,7 +312,6 @@ private:
 
     SellPromotionActivePolicyEnum m_policy;
     const PromotionScopeCodes::Prepared &m_scopes;
-    const CodeTable &m_codes;
     int m_emptyId = -1;
     std::vector<LineFacts> m_lines;
     // The rowId of each slot, and each slot's lines (m_slotLines from
@@ -364,30 +343,32 @@ private:
 
 bool GroupWalker::excludedBy(const LineFacts &line, const Scope &except) const
 {
-    if (except.sorts.any && except.sorts.contains(line.sort, m_emptyId))
+    const ProductCodes::Product &codes = *line.codes;
+    if (except.sorts.any && except.sorts.contains(codes.sort, m_emptyId))
         return true;
     if (except.auxSorts.any) {
-        for (const CodeKey &aux : line.auxSorts) {
+        for (const CodeKey &aux : codes.auxSorts) {
             if (except.auxSorts.contains(aux, m_emptyId))
                 return true;
         }
     }
-    return except.products.any && except.products.contains(line.material, m_emptyId);
+    return except.products.any && except.products.contains(codes.material, m_emptyId);
 }
 
 bool GroupWalker::inside(const LineFacts &line, const Scope &among) const
 {
     if (!among.hasItems)
         return true;
-    if (among.sorts.any && among.sorts.contains(line.sort, m_emptyId))
+    const ProductCodes::Product &codes = *line.codes;
+    if (among.sorts.any && among.sorts.contains(codes.sort, m_emptyId))
         return true;
     if (among.auxSorts.any) {
-        for (const CodeKey &aux : line.auxSorts) {
+        for (const CodeKey &aux : codes.auxSorts) {
             if (among.auxSorts.contains(aux, m_emptyId))
                 return true;
         }
     }
-    if (among.products.any && among.products.contains(line.material, m_emptyId))
+    if (among.products.any && among.products.contains(codes.material, m_emptyId))
         return true;
     // Only entries of no product kind (none, variants): every line is in.
     return !among.sorts.any && !among.auxSorts.any && !among.products.any;
@@ -429,7 +410,7 @@ void GroupWalker::matchOffRequests(const Scope &in, const Scope &out, Lines &lin
     for (int position = 0; position < int(m_lines.size()); ++position) {
         const LineFacts &line = m_lines[std::size_t(position)];
         // A line without product facts lies in no scope, not even an empty one.
-        if (!line.hasFacts)
+        if (!line.codes)
             continue;
         if (out.hasItems && excludedBy(line, out))
             continue;
@@ -741,7 +722,10 @@ SellPromotionRewardResult PromotionCalculator::compute(const SellPromotionOfferD
     std::shared_ptr<const PromotionScopeCodes::Prepared> scopes = data.scopes;
     if (!scopes || !scopes->isFor(data.promotions))
         scopes = PromotionScopeCodes::Prepared::of(data.promotions);
-    GroupWalker walker(request, data, *scopes, policy);
+    std::shared_ptr<const ProductCodes> products = data.productCodes;
+    if (!products || !products->isFor(data.materials, *scopes))
+        products = ProductCodes::of(data.materials, scopes);
+    GroupWalker walker(request, *products, *scopes, policy);
     for (const std::vector<int> &group : members)
         walker.groupRewards(data.promotions, group, *result.rewards);
     return result;
