@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -77,12 +78,18 @@ struct CodeIndex {
 // The amounts of a line that are summed, as indexes of the walker's sums.
 enum SummedField { summedQuantity, summedPrime, summedBill, summedFAmount };
 
+// 10 to the power of 0 up to Decimal::kMaxDigits, the scales the sums meet.
+constexpr std::array<Int128, Decimal::kMaxDigits + 1> s_powersOfTen = [] {
+    std::array<Int128, Decimal::kMaxDigits + 1> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
+
 Int128 powerOfTen(int exponent)
 {
-    Int128 value = 1;
-    for (int i = 0; i < exponent; ++i)
-        value *= 10;
-    return value;
+    return s_powersOfTen[std::size_t(exponent)];
 }
 
 // One request line with its product's codes.
@@ -91,6 +98,7 @@ struct LineFacts {
     // None for a line without product facts.
     const ProductCodes::Product *codes = nullptr;
     Decimal quantity, primeAmount, billAmount, fAmount;
+    // Worked out by cheapestLine, for the lines it weighs.
     double unitPrice = 0.0;
     qint64 rowId = 0;
     // The first line of its rowId, so each row counts once.
@@ -122,6 +130,7 @@ public:
         QHash<qint64, int> rowSlots;
         rowSlots.reserve(request.items->size());
         m_lines.reserve(std::size_t(request.items->size()));
+        m_slotRowIds.reserve(std::size_t(request.items->size()));
         for (const Line &line : *request.items) {
             LineFacts l;
             l.line = &line;
@@ -131,7 +140,6 @@ public:
             l.primeAmount = dec(line.primeAmount.value_or(0.0));
             l.billAmount = dec(line.billAmount.value_or(0.0));
             l.fAmount = dec(line.fAmount.value_or(0.0));
-            l.unitPrice = line.getCalcHsPrice();
             l.slot = int(rowSlots.size());
             const auto seen = rowSlots.constFind(l.rowId);
             if (seen == rowSlots.cend()) {
@@ -146,6 +154,7 @@ public:
             const ProductCodes::Product *codes = m_lines[std::size_t(position)].codes;
             if (!codes)
                 continue;
+            m_withCodes.push_back(position);
             m_sortIndex.add(codes->sort, position);
             for (const CodeKey &aux : codes->auxSorts)
                 m_auxIndex.add(aux, position);
@@ -184,7 +193,6 @@ private:
     using Lines = std::vector<int>;
 
     bool excludedBy(const LineFacts &line, const Scope &except) const;
-    bool inside(const LineFacts &line, const Scope &among) const;
     void matchOffRequests(const Scope &in, const Scope &out, Lines &lines);
     std::optional<SellPromotionConditionMatchResultDTO>
     matchConditionRule(const SellPromotionDTO &promotion,
@@ -205,7 +213,7 @@ private:
     // apart from the lines, packed, for the sums' loops.
     void prepareSums()
     {
-        static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
+        constexpr Int128 s_limit = s_powersOfTen[Decimal::kMaxDigits];
         for (int field = 0; field < 4; ++field) {
             int common = 0;
             m_scaleOf[field].reserve(m_lines.size());
@@ -247,7 +255,7 @@ private:
     template<typename Each, typename InOrder>
     Decimal sumOf(int field, Each each, InOrder inOrder) const
     {
-        static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
+        constexpr Int128 s_limit = s_powersOfTen[Decimal::kMaxDigits];
         if (m_sumsFit[field]) {
             Int128 sum = 0;
             int scale = 0;
@@ -276,7 +284,7 @@ private:
     template<typename Each, typename InOrder>
     std::pair<Decimal, Decimal> sumsOf(int first, int second, Each each, InOrder inOrder) const
     {
-        static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
+        constexpr Int128 s_limit = s_powersOfTen[Decimal::kMaxDigits];
         if (m_sumsSafe[first] && m_sumsSafe[second]) {
             const Int128 *scaledA = m_atScale[first].data();
             const Int128 *scaledB = m_atScale[second].data();
@@ -320,6 +328,8 @@ private:
     std::vector<int> m_slotStart, m_slotLines;
     bool m_rowsUnique = false;
     CodeIndex m_sortIndex, m_auxIndex, m_materialIndex;
+    // The lines with product facts, ascending.
+    Lines m_withCodes;
     std::vector<int> m_lineSlot;
     std::vector<Int128> m_atScale[4];
     std::vector<int> m_scaleOf[4];
@@ -355,25 +365,6 @@ bool GroupWalker::excludedBy(const LineFacts &line, const Scope &except) const
     return except.products.any && except.products.contains(codes.material, m_emptyId);
 }
 
-bool GroupWalker::inside(const LineFacts &line, const Scope &among) const
-{
-    if (!among.hasItems)
-        return true;
-    const ProductCodes::Product &codes = *line.codes;
-    if (among.sorts.any && among.sorts.contains(codes.sort, m_emptyId))
-        return true;
-    if (among.auxSorts.any) {
-        for (const CodeKey &aux : codes.auxSorts) {
-            if (among.auxSorts.contains(aux, m_emptyId))
-                return true;
-        }
-    }
-    if (among.products.any && among.products.contains(codes.material, m_emptyId))
-        return true;
-    // Only entries of no product kind (none, variants): every line is in.
-    return !among.sorts.any && !among.auxSorts.any && !among.products.any;
-}
-
 void GroupWalker::matchOffRequests(const Scope &in, const Scope &out, Lines &lines)
 {
     lines.clear();
@@ -407,14 +398,15 @@ void GroupWalker::matchOffRequests(const Scope &in, const Scope &out, Lines &lin
         }
         return;
     }
-    for (int position = 0; position < int(m_lines.size()); ++position) {
-        const LineFacts &line = m_lines[std::size_t(position)];
-        // A line without product facts lies in no scope, not even an empty one.
-        if (!line.codes)
-            continue;
-        if (out.hasItems && excludedBy(line, out))
-            continue;
-        if (inside(line, in))
+    // A scope without codes of a product kind (none at all, or only
+    // entries of no product kind) takes every line with product facts; a
+    // line without them lies in no scope, not even an empty one.
+    if (!out.hasItems) {
+        lines = m_withCodes;
+        return;
+    }
+    for (const int position : m_withCodes) {
+        if (!excludedBy(m_lines[std::size_t(position)], out))
             lines.push_back(position);
     }
 }
@@ -563,9 +555,10 @@ const LineFacts *GroupWalker::cheapestLine()
         return m_cheapest;
     m_cheapestKnown = true;
     double lowest = 0.0;
-    for (const LineFacts &line : m_lines) {
+    for (LineFacts &line : m_lines) {
         if (line.quantity.sign() <= 0)
             continue;
+        line.unitPrice = line.line->getCalcHsPrice();
         const double price = line.unitPrice;
         // On equal prices the later line wins.
         if (!m_cheapest || price <= lowest) {
