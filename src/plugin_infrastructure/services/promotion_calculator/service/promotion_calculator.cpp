@@ -33,12 +33,46 @@ using PromotionScopeCodes::CodeSet;
 using PromotionScopeCodes::ProductCodes;
 using PromotionScopeCodes::Scope;
 
+// Line positions grouped by a key from 0 to a count, in two flat lists
+// rather than a list per key: those of key k are items[starts[k]] up to
+// items[starts[k + 1]], in the order added.
+class Groups {
+public:
+    void add(int key, int position) { m_keyed.emplace_back(key, position); }
+    void reserve(std::size_t count) { m_keyed.reserve(count); }
+    void build(std::size_t keyCount)
+    {
+        starts.assign(keyCount + 1, 0);
+        for (const auto &[key, position] : m_keyed)
+            ++starts[std::size_t(key) + 1];
+        for (std::size_t k = 0; k < keyCount; ++k)
+            starts[k + 1] += starts[k];
+        items.resize(m_keyed.size());
+        std::vector<int> next(starts.begin(), starts.end() - 1);
+        for (const auto &[key, position] : m_keyed)
+            items[std::size_t(next[std::size_t(key)]++)] = position;
+        m_keyed.clear();
+    }
+    template<typename Take> void each(int key, Take &&take) const
+    {
+        for (int i = starts[std::size_t(key)]; i < starts[std::size_t(key) + 1]; ++i)
+            take(items[std::size_t(i)]);
+    }
+    std::size_t keyCount() const { return starts.empty() ? 0 : starts.size() - 1; }
+
+    std::vector<int> starts, items;
+
+private:
+    std::vector<std::pair<int, int>> m_keyed;
+};
+
 // The lines with product facts by their codes of one kind, so that a scope
 // finds its lines by look-up rather than by a test of every line.
 struct CodeIndex {
-    std::vector<std::vector<int>> byId;
+    Groups byId;
     std::vector<int> absent;
     std::vector<int> exactEmpty;
+    int largestId = -1;
 
     void add(const CodeKey &k, int position)
     {
@@ -48,21 +82,19 @@ struct CodeIndex {
         }
         // A text no scope names is found by none.
         if (k.id >= 0) {
-            if (std::size_t(k.id) >= byId.size())
-                byId.resize(std::size_t(k.id) + 1);
-            byId[std::size_t(k.id)].push_back(position);
+            byId.add(k.id, position);
+            largestId = std::max(largestId, k.id);
         }
         if (k.exactEmpty)
             exactEmpty.push_back(position);
     }
+    void build() { byId.build(std::size_t(largestId + 1)); }
     // Every line whose code the set contains (CodeSet::contains), marked once.
     template<typename Mark> void collect(const CodeSet &set, Mark &&mark) const
     {
         for (const int id : set.ids) {
-            if (std::size_t(id) < byId.size()) {
-                for (const int position : byId[std::size_t(id)])
-                    mark(position);
-            }
+            if (std::size_t(id) < byId.keyCount())
+                byId.each(id, mark);
         }
         if (set.hasAbsent || set.hasExactEmpty) {
             for (const int position : absent)
@@ -150,28 +182,28 @@ public:
             }
             m_lines.push_back(l);
         }
+        m_withCodes.reserve(m_lines.size());
+        m_sortIndex.byId.reserve(m_lines.size());
+        m_auxIndex.byId.reserve(m_lines.size());
+        m_materialIndex.byId.reserve(m_lines.size());
+        m_slotLines.reserve(m_lines.size());
         for (int position = 0; position < int(m_lines.size()); ++position) {
-            const ProductCodes::Product *codes = m_lines[std::size_t(position)].codes;
-            if (!codes)
+            const LineFacts &l = m_lines[std::size_t(position)];
+            m_slotLines.add(l.slot, position);
+            if (!l.codes)
                 continue;
             m_withCodes.push_back(position);
-            m_sortIndex.add(codes->sort, position);
-            for (const CodeKey &aux : codes->auxSorts)
+            m_sortIndex.add(l.codes->sort, position);
+            for (const CodeKey &aux : l.codes->auxSorts)
                 m_auxIndex.add(aux, position);
-            m_materialIndex.add(codes->material, position);
+            m_materialIndex.add(l.codes->material, position);
         }
+        m_sortIndex.build();
+        m_auxIndex.build();
+        m_materialIndex.build();
         // Each row's lines, ascending, row after row.
         const std::size_t slotCount = m_slotRowIds.size();
-        m_slotStart.assign(slotCount + 1, 0);
-        for (const LineFacts &l : m_lines)
-            ++m_slotStart[std::size_t(l.slot) + 1];
-        for (std::size_t slot = 0; slot < slotCount; ++slot)
-            m_slotStart[slot + 1] += m_slotStart[slot];
-        m_slotLines.resize(m_lines.size());
-        std::vector<int> next(m_slotStart.begin(), m_slotStart.end() - 1);
-        for (int position = 0; position < int(m_lines.size()); ++position)
-            m_slotLines[std::size_t(next[std::size_t(m_lines[std::size_t(position)].slot)]++)] =
-                position;
+        m_slotLines.build(slotCount);
         m_rowsUnique = slotCount == m_lines.size();
         m_lineSlot.reserve(m_lines.size());
         for (const LineFacts &l : m_lines)
@@ -322,10 +354,9 @@ private:
     const PromotionScopeCodes::Prepared &m_scopes;
     int m_emptyId = -1;
     std::vector<LineFacts> m_lines;
-    // The rowId of each slot, and each slot's lines (m_slotLines from
-    // m_slotStart[slot] to m_slotStart[slot + 1]).
+    // The rowId of each slot, and each slot's lines.
     std::vector<qint64> m_slotRowIds;
-    std::vector<int> m_slotStart, m_slotLines;
+    Groups m_slotLines;
     bool m_rowsUnique = false;
     CodeIndex m_sortIndex, m_auxIndex, m_materialIndex;
     // The lines with product facts, ascending.
@@ -468,11 +499,8 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
                 take(slot);
             return;
         }
-        for (const int slot : m_seenSlots) {
-            for (int i = m_slotStart[std::size_t(slot)]; i < m_slotStart[std::size_t(slot) + 1];
-                 ++i)
-                take(m_slotLines[std::size_t(i)]);
-        }
+        for (const int slot : m_seenSlots)
+            m_slotLines.each(slot, take);
     };
     const auto eachSeenInOrder = [&](auto &&take) {
         for (int position = 0; position < int(m_lines.size()); ++position) {
