@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -29,15 +30,49 @@ using Line = SellPromotionOfferItemDTO;
 
 using PromotionScopeCodes::CodeKey;
 using PromotionScopeCodes::CodeSet;
-using PromotionScopeCodes::CodeTable;
+using PromotionScopeCodes::ProductCodes;
 using PromotionScopeCodes::Scope;
+
+// Line positions grouped by a key from 0 to a count, in two flat lists
+// rather than a list per key: those of key k are items[starts[k]] up to
+// items[starts[k + 1]], in the order added.
+class Groups {
+public:
+    void add(int key, int position) { m_keyed.emplace_back(key, position); }
+    void reserve(std::size_t count) { m_keyed.reserve(count); }
+    void build(std::size_t keyCount)
+    {
+        starts.assign(keyCount + 1, 0);
+        for (const auto &[key, position] : m_keyed)
+            ++starts[std::size_t(key) + 1];
+        for (std::size_t k = 0; k < keyCount; ++k)
+            starts[k + 1] += starts[k];
+        items.resize(m_keyed.size());
+        std::vector<int> next(starts.begin(), starts.end() - 1);
+        for (const auto &[key, position] : m_keyed)
+            items[std::size_t(next[std::size_t(key)]++)] = position;
+        m_keyed.clear();
+    }
+    template<typename Take> void each(int key, Take &&take) const
+    {
+        for (int i = starts[std::size_t(key)]; i < starts[std::size_t(key) + 1]; ++i)
+            take(items[std::size_t(i)]);
+    }
+    std::size_t keyCount() const { return starts.empty() ? 0 : starts.size() - 1; }
+
+    std::vector<int> starts, items;
+
+private:
+    std::vector<std::pair<int, int>> m_keyed;
+};
 
 // The lines with product facts by their codes of one kind, so that a scope
 // finds its lines by look-up rather than by a test of every line.
 struct CodeIndex {
-    std::vector<std::vector<int>> byId;
+    Groups byId;
     std::vector<int> absent;
     std::vector<int> exactEmpty;
+    int largestId = -1;
 
     void add(const CodeKey &k, int position)
     {
@@ -47,21 +82,19 @@ struct CodeIndex {
         }
         // A text no scope names is found by none.
         if (k.id >= 0) {
-            if (std::size_t(k.id) >= byId.size())
-                byId.resize(std::size_t(k.id) + 1);
-            byId[std::size_t(k.id)].push_back(position);
+            byId.add(k.id, position);
+            largestId = std::max(largestId, k.id);
         }
         if (k.exactEmpty)
             exactEmpty.push_back(position);
     }
+    void build() { byId.build(std::size_t(largestId + 1)); }
     // Every line whose code the set contains (CodeSet::contains), marked once.
     template<typename Mark> void collect(const CodeSet &set, Mark &&mark) const
     {
         for (const int id : set.ids) {
-            if (std::size_t(id) < byId.size()) {
-                for (const int position : byId[std::size_t(id)])
-                    mark(position);
-            }
+            if (std::size_t(id) < byId.keyCount())
+                byId.each(id, mark);
         }
         if (set.hasAbsent || set.hasExactEmpty) {
             for (const int position : absent)
@@ -77,21 +110,27 @@ struct CodeIndex {
 // The amounts of a line that are summed, as indexes of the walker's sums.
 enum SummedField { summedQuantity, summedPrime, summedBill, summedFAmount };
 
+// 10 to the power of 0 up to Decimal::kMaxDigits, the scales the sums meet.
+constexpr std::array<Int128, Decimal::kMaxDigits + 1> s_powersOfTen = [] {
+    std::array<Int128, Decimal::kMaxDigits + 1> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
+
 Int128 powerOfTen(int exponent)
 {
-    Int128 value = 1;
-    for (int i = 0; i < exponent; ++i)
-        value *= 10;
-    return value;
+    return s_powersOfTen[std::size_t(exponent)];
 }
 
 // One request line with its product's codes.
 struct LineFacts {
     const Line *line = nullptr;
-    bool hasFacts = false;
-    CodeKey material, sort;
-    QList<CodeKey> auxSorts;
+    // None for a line without product facts.
+    const ProductCodes::Product *codes = nullptr;
     Decimal quantity, primeAmount, billAmount, fAmount;
+    // Worked out by cheapestLine, for the lines it weighs.
     double unitPrice = 0.0;
     qint64 rowId = 0;
     // The first line of its rowId, so each row counts once.
@@ -114,32 +153,25 @@ const Decimal &summed(const LineFacts &line, int field)
 
 class GroupWalker {
 public:
-    GroupWalker(const SellPromotionOfferDTO &request, const PromotionDataSet &data,
+    GroupWalker(const SellPromotionOfferDTO &request, const ProductCodes &products,
                 const PromotionScopeCodes::Prepared &scopes, SellPromotionActivePolicyEnum policy)
         : m_policy(policy)
         , m_scopes(scopes)
-        , m_codes(scopes.codes)
         , m_emptyId(scopes.codes.emptyId())
     {
-        QHash<QString, const SellPromotionOfferMaterialDTO *> facts;
-        facts.reserve(data.materials.size());
-        for (const SellPromotionOfferMaterialDTO &fact : data.materials) {
-            if (fact.materialCode && !facts.contains(*fact.materialCode))
-                facts.insert(*fact.materialCode, &fact);
-        }
         QHash<qint64, int> rowSlots;
         rowSlots.reserve(request.items->size());
         m_lines.reserve(std::size_t(request.items->size()));
+        m_slotRowIds.reserve(std::size_t(request.items->size()));
         for (const Line &line : *request.items) {
             LineFacts l;
             l.line = &line;
             l.rowId = line.rowId.value_or(0);
-            l.material = m_codes.known(line.materialCode);
+            l.codes = products.find(line.materialCode);
             l.quantity = dec(line.hsQuantity.value_or(0.0));
             l.primeAmount = dec(line.primeAmount.value_or(0.0));
             l.billAmount = dec(line.billAmount.value_or(0.0));
             l.fAmount = dec(line.fAmount.value_or(0.0));
-            l.unitPrice = line.getCalcHsPrice();
             l.slot = int(rowSlots.size());
             const auto seen = rowSlots.constFind(l.rowId);
             if (seen == rowSlots.cend()) {
@@ -148,41 +180,30 @@ public:
             } else {
                 l.slot = *seen;
             }
-            // Matched exactly, as the product read found it.
-            const SellPromotionOfferMaterialDTO *fact =
-                line.materialCode ? facts.value(*line.materialCode) : nullptr;
-            if (fact) {
-                l.hasFacts = true;
-                l.sort = m_codes.known(fact->materialSortCode);
-                if (fact->auxSortList) {
-                    l.auxSorts.reserve(fact->auxSortList->size());
-                    for (const QString &code : *fact->auxSortList)
-                        l.auxSorts.append(m_codes.known(code));
-                }
-            }
-            m_lines.push_back(std::move(l));
+            m_lines.push_back(l);
         }
+        m_withCodes.reserve(m_lines.size());
+        m_sortIndex.byId.reserve(m_lines.size());
+        m_auxIndex.byId.reserve(m_lines.size());
+        m_materialIndex.byId.reserve(m_lines.size());
+        m_slotLines.reserve(m_lines.size());
         for (int position = 0; position < int(m_lines.size()); ++position) {
             const LineFacts &l = m_lines[std::size_t(position)];
-            if (!l.hasFacts)
+            m_slotLines.add(l.slot, position);
+            if (!l.codes)
                 continue;
-            m_sortIndex.add(l.sort, position);
-            for (const CodeKey &aux : l.auxSorts)
+            m_withCodes.push_back(position);
+            m_sortIndex.add(l.codes->sort, position);
+            for (const CodeKey &aux : l.codes->auxSorts)
                 m_auxIndex.add(aux, position);
-            m_materialIndex.add(l.material, position);
+            m_materialIndex.add(l.codes->material, position);
         }
+        m_sortIndex.build();
+        m_auxIndex.build();
+        m_materialIndex.build();
         // Each row's lines, ascending, row after row.
         const std::size_t slotCount = m_slotRowIds.size();
-        m_slotStart.assign(slotCount + 1, 0);
-        for (const LineFacts &l : m_lines)
-            ++m_slotStart[std::size_t(l.slot) + 1];
-        for (std::size_t slot = 0; slot < slotCount; ++slot)
-            m_slotStart[slot + 1] += m_slotStart[slot];
-        m_slotLines.resize(m_lines.size());
-        std::vector<int> next(m_slotStart.begin(), m_slotStart.end() - 1);
-        for (int position = 0; position < int(m_lines.size()); ++position)
-            m_slotLines[std::size_t(next[std::size_t(m_lines[std::size_t(position)].slot)]++)] =
-                position;
+        m_slotLines.build(slotCount);
         m_rowsUnique = slotCount == m_lines.size();
         m_lineSlot.reserve(m_lines.size());
         for (const LineFacts &l : m_lines)
@@ -204,7 +225,6 @@ private:
     using Lines = std::vector<int>;
 
     bool excludedBy(const LineFacts &line, const Scope &except) const;
-    bool inside(const LineFacts &line, const Scope &among) const;
     void matchOffRequests(const Scope &in, const Scope &out, Lines &lines);
     std::optional<SellPromotionConditionMatchResultDTO>
     matchConditionRule(const SellPromotionDTO &promotion,
@@ -225,7 +245,7 @@ private:
     // apart from the lines, packed, for the sums' loops.
     void prepareSums()
     {
-        static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
+        constexpr Int128 s_limit = s_powersOfTen[Decimal::kMaxDigits];
         for (int field = 0; field < 4; ++field) {
             int common = 0;
             m_scaleOf[field].reserve(m_lines.size());
@@ -267,7 +287,7 @@ private:
     template<typename Each, typename InOrder>
     Decimal sumOf(int field, Each each, InOrder inOrder) const
     {
-        static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
+        constexpr Int128 s_limit = s_powersOfTen[Decimal::kMaxDigits];
         if (m_sumsFit[field]) {
             Int128 sum = 0;
             int scale = 0;
@@ -296,7 +316,7 @@ private:
     template<typename Each, typename InOrder>
     std::pair<Decimal, Decimal> sumsOf(int first, int second, Each each, InOrder inOrder) const
     {
-        static const Int128 s_limit = powerOfTen(Decimal::kMaxDigits);
+        constexpr Int128 s_limit = s_powersOfTen[Decimal::kMaxDigits];
         if (m_sumsSafe[first] && m_sumsSafe[second]) {
             const Int128 *scaledA = m_atScale[first].data();
             const Int128 *scaledB = m_atScale[second].data();
@@ -332,15 +352,15 @@ private:
 
     SellPromotionActivePolicyEnum m_policy;
     const PromotionScopeCodes::Prepared &m_scopes;
-    const CodeTable &m_codes;
     int m_emptyId = -1;
     std::vector<LineFacts> m_lines;
-    // The rowId of each slot, and each slot's lines (m_slotLines from
-    // m_slotStart[slot] to m_slotStart[slot + 1]).
+    // The rowId of each slot, and each slot's lines.
     std::vector<qint64> m_slotRowIds;
-    std::vector<int> m_slotStart, m_slotLines;
+    Groups m_slotLines;
     bool m_rowsUnique = false;
     CodeIndex m_sortIndex, m_auxIndex, m_materialIndex;
+    // The lines with product facts, ascending.
+    Lines m_withCodes;
     std::vector<int> m_lineSlot;
     std::vector<Int128> m_atScale[4];
     std::vector<int> m_scaleOf[4];
@@ -364,33 +384,16 @@ private:
 
 bool GroupWalker::excludedBy(const LineFacts &line, const Scope &except) const
 {
-    if (except.sorts.any && except.sorts.contains(line.sort, m_emptyId))
+    const ProductCodes::Product &codes = *line.codes;
+    if (except.sorts.any && except.sorts.contains(codes.sort, m_emptyId))
         return true;
     if (except.auxSorts.any) {
-        for (const CodeKey &aux : line.auxSorts) {
+        for (const CodeKey &aux : codes.auxSorts) {
             if (except.auxSorts.contains(aux, m_emptyId))
                 return true;
         }
     }
-    return except.products.any && except.products.contains(line.material, m_emptyId);
-}
-
-bool GroupWalker::inside(const LineFacts &line, const Scope &among) const
-{
-    if (!among.hasItems)
-        return true;
-    if (among.sorts.any && among.sorts.contains(line.sort, m_emptyId))
-        return true;
-    if (among.auxSorts.any) {
-        for (const CodeKey &aux : line.auxSorts) {
-            if (among.auxSorts.contains(aux, m_emptyId))
-                return true;
-        }
-    }
-    if (among.products.any && among.products.contains(line.material, m_emptyId))
-        return true;
-    // Only entries of no product kind (none, variants): every line is in.
-    return !among.sorts.any && !among.auxSorts.any && !among.products.any;
+    return except.products.any && except.products.contains(codes.material, m_emptyId);
 }
 
 void GroupWalker::matchOffRequests(const Scope &in, const Scope &out, Lines &lines)
@@ -426,14 +429,15 @@ void GroupWalker::matchOffRequests(const Scope &in, const Scope &out, Lines &lin
         }
         return;
     }
-    for (int position = 0; position < int(m_lines.size()); ++position) {
-        const LineFacts &line = m_lines[std::size_t(position)];
-        // A line without product facts lies in no scope, not even an empty one.
-        if (!line.hasFacts)
-            continue;
-        if (out.hasItems && excludedBy(line, out))
-            continue;
-        if (inside(line, in))
+    // A scope without codes of a product kind (none at all, or only
+    // entries of no product kind) takes every line with product facts; a
+    // line without them lies in no scope, not even an empty one.
+    if (!out.hasItems) {
+        lines = m_withCodes;
+        return;
+    }
+    for (const int position : m_withCodes) {
+        if (!excludedBy(m_lines[std::size_t(position)], out))
             lines.push_back(position);
     }
 }
@@ -495,11 +499,8 @@ GroupWalker::matchConditionRule(const SellPromotionDTO &promotion,
                 take(slot);
             return;
         }
-        for (const int slot : m_seenSlots) {
-            for (int i = m_slotStart[std::size_t(slot)]; i < m_slotStart[std::size_t(slot) + 1];
-                 ++i)
-                take(m_slotLines[std::size_t(i)]);
-        }
+        for (const int slot : m_seenSlots)
+            m_slotLines.each(slot, take);
     };
     const auto eachSeenInOrder = [&](auto &&take) {
         for (int position = 0; position < int(m_lines.size()); ++position) {
@@ -582,9 +583,10 @@ const LineFacts *GroupWalker::cheapestLine()
         return m_cheapest;
     m_cheapestKnown = true;
     double lowest = 0.0;
-    for (const LineFacts &line : m_lines) {
+    for (LineFacts &line : m_lines) {
         if (line.quantity.sign() <= 0)
             continue;
+        line.unitPrice = line.line->getCalcHsPrice();
         const double price = line.unitPrice;
         // On equal prices the later line wins.
         if (!m_cheapest || price <= lowest) {
@@ -741,7 +743,10 @@ SellPromotionRewardResult PromotionCalculator::compute(const SellPromotionOfferD
     std::shared_ptr<const PromotionScopeCodes::Prepared> scopes = data.scopes;
     if (!scopes || !scopes->isFor(data.promotions))
         scopes = PromotionScopeCodes::Prepared::of(data.promotions);
-    GroupWalker walker(request, data, *scopes, policy);
+    std::shared_ptr<const ProductCodes> products = data.productCodes;
+    if (!products || !products->isFor(data.materials, *scopes))
+        products = ProductCodes::of(data.materials, scopes);
+    GroupWalker walker(request, *products, *scopes, policy);
     for (const std::vector<int> &group : members)
         walker.groupRewards(data.promotions, group, *result.rewards);
     return result;

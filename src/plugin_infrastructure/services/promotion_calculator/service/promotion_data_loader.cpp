@@ -52,6 +52,24 @@ std::optional<QList<MaterialInfoBrief>> productFacts(SqliteConnection &connectio
     return rows;
 }
 
+// The facts made from the last product and auxiliary-category rows, with
+// their codes in the last scopes: kept rows come back as the very lists
+// while the database is unchanged, so the facts are made again only for
+// other rows. The rows are held, so that their storage is not reused.
+struct KeptFacts {
+    QList<MaterialInfoBrief> products;
+    std::optional<QList<MaterialInfoAuxSortBrief>> auxSorts;
+    QList<SellPromotionOfferMaterialDTO> facts;
+    std::shared_ptr<const PromotionScopeCodes::ProductCodes> codes;
+
+    bool isFrom(const QList<MaterialInfoBrief> &rows,
+                const std::optional<QList<MaterialInfoAuxSortBrief>> &aux) const
+    {
+        return rows.isSharedWith(products) && aux.has_value() == auxSorts.has_value() &&
+               (!aux || aux->isSharedWith(*auxSorts));
+    }
+};
+
 } // namespace
 
 QList<SellPromotionOfferMaterialDTO>
@@ -164,7 +182,19 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
         return data;
     // Not caught: the service answers this failure.
     const auto auxSorts = PricingDataLoader::keptAuxSorts(connection, codes);
-    data.materials = attachInfo(products, auxSorts);
+    const auto kept = connection.memo().slot<KeptFacts>(QStringLiteral("promotion.facts"));
+    if (!kept->isFrom(products, auxSorts)) {
+        kept->products = products;
+        kept->auxSorts = auxSorts;
+        kept->facts = attachInfo(products, auxSorts);
+        kept->codes.reset();
+    }
+    data.materials = kept->facts;
+    if (data.scopes) {
+        if (!kept->codes || !kept->codes->isFor(kept->facts, *data.scopes))
+            kept->codes = PromotionScopeCodes::ProductCodes::of(kept->facts, data.scopes);
+        data.productCodes = kept->codes;
+    }
     return data;
 }
 

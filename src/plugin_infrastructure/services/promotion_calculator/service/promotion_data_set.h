@@ -19,6 +19,9 @@ struct PromotionDataSet {
     std::shared_ptr<const PromotionScopeCodes::Prepared> scopes;
     // The facts of the request's products found locally.
     QList<SellPromotionOfferMaterialDTO> materials;
+    // Their codes in the scopes' table, kept with them; absent or made for
+    // other facts or scopes, the compute prepares them itself.
+    std::shared_ptr<const PromotionScopeCodes::ProductCodes> productCodes;
     // Why the call cannot be computed (a line without product code).
     std::optional<QString> failure;
 };

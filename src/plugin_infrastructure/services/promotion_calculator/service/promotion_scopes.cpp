@@ -149,4 +149,40 @@ std::shared_ptr<const Prepared> Prepared::of(const QList<SellPromotionDTO> &prom
     return prepared;
 }
 
+std::shared_ptr<const ProductCodes>
+ProductCodes::of(const QList<SellPromotionOfferMaterialDTO> &facts,
+                 const std::shared_ptr<const Prepared> &scopes)
+{
+    auto made = std::make_shared<ProductCodes>();
+    made->m_source = facts;
+    made->m_scopes = scopes;
+    made->m_byCode.reserve(facts.size());
+    made->m_products.reserve(std::size_t(facts.size()));
+    const CodeTable &codes = scopes->codes;
+    for (const SellPromotionOfferMaterialDTO &fact : facts) {
+        // Matched exactly, as the product read found it; the first fact wins.
+        if (!fact.materialCode || made->m_byCode.contains(*fact.materialCode))
+            continue;
+        Product product;
+        product.material = codes.known(fact.materialCode);
+        product.sort = codes.known(fact.materialSortCode);
+        if (fact.auxSortList) {
+            product.auxSorts.reserve(std::size_t(fact.auxSortList->size()));
+            for (const QString &code : *fact.auxSortList)
+                product.auxSorts.push_back(codes.known(code));
+        }
+        made->m_byCode.insert(*fact.materialCode, int(made->m_products.size()));
+        made->m_products.push_back(std::move(product));
+    }
+    return made;
+}
+
+const ProductCodes::Product *ProductCodes::find(const std::optional<QString> &code) const
+{
+    if (!code)
+        return nullptr;
+    const auto it = m_byCode.constFind(*code);
+    return it == m_byCode.cend() ? nullptr : &m_products[std::size_t(*it)];
+}
+
 } // namespace PromotionScopeCodes

@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "common/shared_json.h"
 #include "data/products/sell_promotion_dto.h"
+#include "services/promotion_calculator/model/sell_promotion_offer_material_dto.h"
 #include "utils/decimal.h"
 
 #include <QHash>
@@ -96,6 +97,35 @@ struct Prepared {
 private:
     // Held, so that its storage is not reused by another list.
     QList<SellPromotionDTO> m_source;
+};
+
+// The codes of each product's facts as one Prepared's table knows them, so
+// that a call finds a line's codes by one look-up of its product code.
+class ProductCodes {
+public:
+    struct Product {
+        CodeKey material, sort;
+        std::vector<CodeKey> auxSorts;
+    };
+
+    static std::shared_ptr<const ProductCodes>
+    of(const QList<SellPromotionOfferMaterialDTO> &facts,
+       const std::shared_ptr<const Prepared> &scopes);
+    // Whether these are the codes of that very list in that very table.
+    bool isFor(const QList<SellPromotionOfferMaterialDTO> &facts, const Prepared &scopes) const
+    {
+        return facts.constData() == m_source.constData() && facts.size() == m_source.size() &&
+               &scopes == m_scopes.get();
+    }
+    // The first product of that exact code; none without one.
+    const Product *find(const std::optional<QString> &code) const;
+
+private:
+    QHash<QString, int> m_byCode;
+    std::vector<Product> m_products;
+    // Both held, so that their storage is not reused.
+    QList<SellPromotionOfferMaterialDTO> m_source;
+    std::shared_ptr<const Prepared> m_scopes;
 };
 
 } // namespace PromotionScopeCodes

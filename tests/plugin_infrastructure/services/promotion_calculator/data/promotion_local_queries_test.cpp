@@ -360,6 +360,44 @@ TEST_F(PromotionLocalQueriesTest, KeptPromotionsServeTheNextCallUntilTheDatabase
     EXPECT_EQ(earned(), (QStringList{"101/1014 1", "101/1013 1"}));
 }
 
+// The product facts and their scope codes one call made serve the next
+// while the database is unchanged; a product's new category, written through
+// another connection or through the provider, is matched by the call after.
+TEST_F(PromotionLocalQueriesTest, KeptProductFactsServeTheNextCallUntilTheDatabaseChanges)
+{
+    // Rule 1011 takes S2 but not M2: only M1 meets it.
+    const SellPromotionOfferDTO cart =
+        order({orderLine(1, "M1", 2, 8), orderLine(2, "M2", 3, 9), orderLine(3, "M5", 1, 4)});
+    const auto earned = [&] {
+        const SellPromotionRewardResult result =
+            awaitTask(PromotionCalculator().calcPromotion(cart));
+        QStringList rewards;
+        for (const SellPromotionRewardItemDTO &reward : *result.rewards)
+            rewards.append(QStringLiteral("%1/%2").arg(*reward.sellPromotionID).arg(
+                *reward.rewardBuzId));
+        return rewards;
+    };
+    const QStringList both{"105/1052", "101/1014", "101/1013"};
+    const QString sortOfM1 =
+        QStringLiteral("UPDATE %1 SET materialSortCode='%2' WHERE materialCode='M1'")
+            .arg(MaterialInfoBrief::tableName());
+    EXPECT_EQ(earned(), both);
+    EXPECT_EQ(earned(), both);
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    EXPECT_EQ(sqlite3_exec(other, sortOfM1.arg(QStringLiteral("S9")).toUtf8().constData(), nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(earned(), QStringList{"105/1052"});
+    EXPECT_EQ(earned(), QStringList{"105/1052"});
+
+    awaitTask(dbDataProvider().executeSql(sortOfM1.arg(QStringLiteral("S2"))));
+    EXPECT_EQ(earned(), both);
+}
+
 // A scan prices its cart, then asks for promotions over the same database:
 // the facts of the products the pricing load read come from its rows, only
 // the others are read, and they are the facts a load of its own would find.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 namespace promotion_calculator_test {
 
@@ -369,6 +371,47 @@ TEST(PromotionCalculatorTest, RewardsCarryTheMatchAndTheRewardsScopes)
     EXPECT_EQ(reward.getMatchConditionRowIDs(), (QList<qint64>{1, 2}));
     EXPECT_EQ(reward.sellPromotionName, QStringLiteral("Promotion 1"));
     EXPECT_EQ(reward.descriptionOnOrder, QStringLiteral("Grant 11"));
+}
+
+// A data set carries its promotions' scopes and its products' codes as the
+// load keeps them; a compute over promotions or facts changed since must
+// not take them: code ids mean nothing outside their own table.
+TEST(PromotionCalculatorTest, KeptCodesServeOnlyTheFactsAndScopesTheyWereMadeFor)
+{
+    const QList<SellPromotionOfferItemDTO> lines{lineOf(1, "A", 1, 5), lineOf(2, "B", 1, 5)};
+    const auto inSort = [](const char *sort) {
+        return QList<SellPromotionDTO>{promotionOf(
+            1, {ruleOf(1, 1.0, std::nullopt, scopeOf({sortItem(QString::fromLatin1(sort))}))},
+            {discountOf(11, 4, 1, 1.0)})};
+    };
+    const QList<SellPromotionOfferMaterialDTO> facts{factOf("A", "S1"), factOf("B", "S2")};
+    struct Change {
+        const char *name;
+        std::function<void(PromotionDataSet &)> change;
+        QString conditionRows;
+    };
+    const std::vector<Change> changes{
+        {"unchanged, the kept codes serve", [](PromotionDataSet &) {}, "1"},
+        {"other facts",
+         [](PromotionDataSet &data) { data.materials = {factOf("A", "S2"), factOf("B", "S1")}; },
+         "2"},
+        // S2 takes the id S1 had in the kept table.
+        {"other promotions", [&](PromotionDataSet &data) { data.promotions = inSort("S2"); },
+         "2"},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        PromotionDataSet data;
+        data.promotions = inSort("S1");
+        data.materials = facts;
+        data.scopes = PromotionScopeCodes::Prepared::of(data.promotions);
+        data.productCodes = PromotionScopeCodes::ProductCodes::of(data.materials, data.scopes);
+        c.change(data);
+        const SellPromotionRewardResult result =
+            PromotionCalculator::compute(requestOf(lines), data, Policy::allAvailable);
+        ASSERT_EQ(result.rewards->size(), 1);
+        EXPECT_EQ(result.rewards->first().matchConditionRowIDs, c.conditionRows);
+    }
 }
 
 } // namespace promotion_calculator_test
