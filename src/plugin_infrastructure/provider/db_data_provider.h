@@ -27,7 +27,8 @@
 #include <vector>
 
 // Turns a row map (column name → value) into a record. Readers run on the
-// provider's worker thread, so they must not touch shared state.
+// provider's worker thread, so they must not touch shared state. None given
+// reads the record as T::fromJson does (DbOperations::RecordColumns).
 template<typename T> using Reader = std::function<T(const Json &)>;
 
 // The optional parts of queryListAsync, named at the call site:
@@ -158,24 +159,24 @@ public:
     template<TableRecord T>
     [[nodiscard]] QCoro::Task<std::optional<T>>
     getById(QString id, std::optional<QString> parentId = std::nullopt,
-            Reader<T> reader = &T::fromJson);
+            Reader<T> reader = {});
     template<TableRecord T>
-    [[nodiscard]] QCoro::Task<QList<T>> listByIds(QStringList ids, Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>> listByIds(QStringList ids, Reader<T> reader = {});
     template<TableRecord T>
     [[nodiscard]] QCoro::Task<QList<T>> listByParentId(QString parentId,
-                                                       Reader<T> reader = &T::fromJson);
+                                                       Reader<T> reader = {});
     template<TableRecord T>
     [[nodiscard]] QCoro::Task<QList<T>> listByParentIds(QStringList parentIds,
-                                                        Reader<T> reader = &T::fromJson);
+                                                        Reader<T> reader = {});
     template<TableRecord T>
     [[nodiscard]] QCoro::Task<QList<T>> queryListAsync(QueryListArgs args = {},
-                                                       Reader<T> reader = &T::fromJson);
+                                                       Reader<T> reader = {});
     // Rows pageIndex × pageSize on, at most pageSize of them; both bound.
     template<TableRecord T>
     [[nodiscard]] QCoro::Task<QList<T>>
     queryPageAsync(std::optional<QStringList> columns, SqlArgs whereArgs,
                    std::optional<QString> whereSql, qint64 pageIndex, qint64 pageSize,
-                   std::optional<QString> orderBy, Reader<T> reader = &T::fromJson);
+                   std::optional<QString> orderBy, Reader<T> reader = {});
 
     // SQL text of the calling code, values bound. Its prepared statement is
     // kept for the next call with the same text.
@@ -363,10 +364,11 @@ QCoro::Task<QList<T>> DbDataProvider::selectList(SqlStatement statement, Reader<
     auto task = runJob<QList<T>>(
         [statement = std::move(statement), reader = std::move(reader)](DbWorker &worker) {
             QList<T> records;
-            DbOperations::forEachRow(
+            DbOperations::RecordColumns<T> columns;
+            DbOperations::forEachStatementRow(
                 worker.connection(), statement.sql, statement.args,
-                [&](Json &&row) {
-                    records.append(reader(row));
+                [&](SqliteStatement &row) {
+                    records.append(reader ? reader(row.row()) : columns(row));
                     return true;
                 },
                 statement.reuse);
@@ -381,10 +383,11 @@ QCoro::Task<std::optional<T>> DbDataProvider::selectFirst(SqlStatement statement
     auto task = runJob<std::optional<T>>(
         [statement = std::move(statement), reader = std::move(reader)](DbWorker &worker) {
             std::optional<T> record;
-            DbOperations::forEachRow(
+            DbOperations::RecordColumns<T> columns;
+            DbOperations::forEachStatementRow(
                 worker.connection(), statement.sql, statement.args,
-                [&](Json &&row) {
-                    record.emplace(reader(row));
+                [&](SqliteStatement &row) {
+                    record.emplace(reader ? reader(row.row()) : columns(row));
                     return false;
                 },
                 statement.reuse);
