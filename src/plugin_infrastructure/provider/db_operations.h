@@ -131,8 +131,7 @@ public:
             const RecordSchema<T> &schema = T::schema();
             if (!m_plan)
                 m_plan = &statement.keptForColumns<std::optional<Plan>>(
-                    &schema,
-                    [&schema](const std::vector<std::string> &names) {
+                    &schema, [&schema](const std::vector<std::string> &names) {
                         return schema.columnPlan(names);
                     });
             if (*m_plan) {

@@ -319,6 +319,43 @@ TEST_F(DbDataProviderTest, TableWithoutParentKey)
     EXPECT_EQ(sqliteCount(dbFile(), "t_item"), 1);
 }
 
+// A table keyed by its parent alone.
+class TestNoId : public StoredRecord<TestNoId> {
+public:
+    std::optional<QString> billId;
+    std::optional<QString> note;
+
+    static const RecordSchema<TestNoId> &schema()
+    {
+        using F = Fields<TestNoId>;
+        static const RecordSchema<TestNoId> s{
+            QStringLiteral("TestNoId"),
+            StoredTable(QStringLiteral("t_noid"), 1.0),
+            {
+                F::text("billId", &TestNoId::billId).column("nvarchar(50)").parentKey(),
+                F::text("note", &TestNoId::note).column("nvarchar(50)"),
+            }};
+        return s;
+    }
+};
+
+TEST_F(DbDataProviderTest, TableWithoutIdentifier)
+{
+    provider().addDefine(TestNoId::tableDefine());
+    awaitTask(provider().createTable(TestNoId::tableDefine()));
+    TestNoId row;
+    row.billId = QStringLiteral("B");
+    ASSERT_EQ(awaitTask(provider().add(row)), 1);
+    // Reads by id fail on every call, and the table's other reads still run.
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(failureOf(provider().getById<TestNoId>("B")),
+                  "table t_noid has no identifier column");
+        EXPECT_EQ(failureOf(provider().getById<TestNoId>("B", "B")),
+                  "table t_noid has no identifier column");
+        EXPECT_EQ(awaitTask(provider().listByParentId<TestNoId>("B")).size(), 1);
+    }
+}
+
 TEST_F(DbDataProviderTest, UpdatesWriteNullsAndCheckTheirKeys)
 {
     TestItem item = TestItem::make("U", 5);
@@ -586,12 +623,13 @@ public:
                     F::columnOnly("fbOld").column(any),
                     F::integer("ab", &TestKinds::ab).absentAs(Json(7)).column(any),
                     F::custom(
-                         "cu",
-                         [](TestKinds &r, const Json &v) {
-                             r.cu = QStringLiteral("#") + QString::number(RecordFields::readInteger(v));
-                         },
-                         [](const TestKinds &r) { return r.cu ? Json(*r.cu) : Json(); },
-                         [](TestKinds &r) { r.cu.reset(); })
+                        "cu",
+                        [](TestKinds &r, const Json &v) {
+                            r.cu =
+                                QStringLiteral("#") + QString::number(RecordFields::readInteger(v));
+                        },
+                        [](const TestKinds &r) { return r.cu ? Json(*r.cu) : Json(); },
+                        [](TestKinds &r) { r.cu.reset(); })
                         .column(any),
                     F::droppedText("dt").column(any),
                     F::record("rec", &TestKinds::rec).column(any),
@@ -642,10 +680,25 @@ TEST_F(RecordReadingTest, ColumnsReadAsTheRowObjectIsRead)
     };
     const Case cases[] = {
         {"every field that a row can fill",
-         {{"t", "Café 東京"}, {"i", 1700000000000123457LL}, {"n", 2.5}, {"jn", 12},
-          {"it", "-9007199254740993"}, {"f1", 1}, {"f3", 5}, {"f4", 1}, {"ts", 0}, {"e", 2},
-          {"eEmpty", 1}, {"jt", R"({"a":[1,2.0]})"}, {"li", "L"}, {"lint", "12345678901234567"},
-          {"fb", "new"}, {"fbOld", "old"}, {"ab", 3}, {"cu", 4}, {"dt", "gone"}}},
+         {{"t", "Café 東京"},
+          {"i", 1700000000000123457LL},
+          {"n", 2.5},
+          {"jn", 12},
+          {"it", "-9007199254740993"},
+          {"f1", 1},
+          {"f3", 5},
+          {"f4", 1},
+          {"ts", 0},
+          {"e", 2},
+          {"eEmpty", 1},
+          {"jt", R"({"a":[1,2.0]})"},
+          {"li", "L"},
+          {"lint", "12345678901234567"},
+          {"fb", "new"},
+          {"fbOld", "old"},
+          {"ab", 3},
+          {"cu", 4},
+          {"dt", "gone"}}},
         {"nothing but the keys", Json::object()},
         {"the required key null", {{"req", nullptr}}},
         {"a real in an integer field", {{"i", 2.5}}},
@@ -683,10 +736,10 @@ TEST_F(RecordReadingTest, ColumnsReadAsTheRowObjectIsRead)
         if (!columns.contains("req"))
             columns["req"] = "r";
         awaitTask(provider().clear(TestKinds::tableName()));
-        awaitTask(provider().executeSql(
-            DbOperations::insertSql(TestKinds::tableName(), DbOperations::keysOf(columns),
-                                    ConflictAlgorithm::replace),
-            DbOperations::valuesOf(columns)));
+        awaitTask(provider().executeSql(DbOperations::insertSql(TestKinds::tableName(),
+                                                                DbOperations::keysOf(columns),
+                                                                ConflictAlgorithm::replace),
+                                        DbOperations::valuesOf(columns)));
 
         const QString byObject = outcomeOf([&] {
             const auto r = awaitTask(provider().getById<TestKinds>(id, {}, &TestKinds::fromJson));
@@ -699,11 +752,13 @@ TEST_F(RecordReadingTest, ColumnsReadAsTheRowObjectIsRead)
         });
         EXPECT_EQ(byColumns.toStdString(), byObject.toStdString());
         // The list reads take the same way, a kept statement and a fresh one.
-        EXPECT_EQ(outcomeOf([] { return awaitTask(provider().listByParentId<TestKinds>("G")); })
-                      .toStdString(),
+        EXPECT_EQ(outcomeOf([] {
+                      return awaitTask(provider().listByParentId<TestKinds>("G"));
+                  }).toStdString(),
                   byObject.toStdString());
-        EXPECT_EQ(outcomeOf([&] { return awaitTask(provider().listByIds<TestKinds>({id})); })
-                      .toStdString(),
+        EXPECT_EQ(outcomeOf([&] {
+                      return awaitTask(provider().listByIds<TestKinds>({id}));
+                  }).toStdString(),
                   byObject.toStdString());
     }
 }
@@ -720,7 +775,8 @@ TEST_F(RecordReadingTest, AKeptReadFollowsItsTablesNewColumns)
         connection.execute(QStringLiteral("ALTER TABLE t_item ADD COLUMN name nvarchar(255)"));
         connection.execute(QStringLiteral("UPDATE t_item SET name = 'renamed'"));
     }));
-    const std::optional<TestItem> read = awaitTask(provider().getById<TestItem>(QStringLiteral("A")));
+    const std::optional<TestItem> read =
+        awaitTask(provider().getById<TestItem>(QStringLiteral("A")));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->name, "renamed");
     EXPECT_EQ(read->qty, 1);
