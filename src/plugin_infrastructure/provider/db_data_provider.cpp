@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -124,16 +126,62 @@ std::vector<TableDefine> DbDataProvider::defines() const
 
 std::optional<TableDefine> DbDataProvider::defineOf(const QString &entityKey) const
 {
+    const auto table = tableOf(entityKey);
+    if (!table)
+        return std::nullopt;
+    return table->define;
+}
+
+std::shared_ptr<const DbDataProvider::KeptTable>
+DbDataProvider::tableOf(const QString &entityKey) const
+{
     {
         const std::lock_guard lock(m_mutex);
+        if (const auto kept = m_tables.find(entityKey); kept != m_tables.end())
+            return kept->second;
         for (const auto &define : m_defines) {
             if (define.entityKey == entityKey)
-                return define;
+                return m_tables.emplace(entityKey, std::make_shared<const KeptTable>(define))
+                    .first->second;
         }
     }
     // Log searches and alerts match this line as it is, misspelling included.
     logE(QStringLiteral("table not intialized.table name:") + entityKey);
-    return std::nullopt;
+    return nullptr;
+}
+
+DbDataProvider::KeptTable::KeptTable(TableDefine define_)
+    : define(std::move(define_))
+{
+    // Without one every read by id fails, as the statement's builder does.
+    const bool hasId = std::any_of(define.columns.begin(), define.columns.end(),
+                                   [](const TableColumnDefine &column) { return column.isId; });
+    if (hasId) {
+        byIdSql = DbReadStatements::byId(define, QString(), std::nullopt)->sql;
+        if (const auto both = DbReadStatements::byId(define, QString(), QStringLiteral("parent")))
+            byIdAndParentSql = both->sql;
+    }
+    if (const auto byParent = DbReadStatements::byParentId(define, QString()))
+        byParentSql = byParent->sql;
+}
+
+std::optional<SqlStatement>
+DbDataProvider::KeptTable::byId(const QString &id, const std::optional<QString> &parentId) const
+{
+    if (!byIdSql)
+        return DbReadStatements::byId(define, id, parentId);
+    if (!DbReadStatements::byIdAndParent(parentId))
+        return SqlStatement{*byIdSql, {Json(id)}, true};
+    if (!byIdAndParentSql)
+        return std::nullopt;
+    return SqlStatement{*byIdAndParentSql, {Json(id), Json(*parentId)}, true};
+}
+
+std::optional<SqlStatement> DbDataProvider::KeptTable::byParentId(const QString &parentId) const
+{
+    if (!byParentSql)
+        return std::nullopt;
+    return SqlStatement{*byParentSql, {Json(parentId)}, true};
 }
 
 QCoro::Task<> DbDataProvider::openDb()
@@ -381,19 +429,24 @@ void DbDataProvider::resetForTests()
     provider.m_reader = std::make_unique<DbWorker>(QStringLiteral("DbReader"));
     const std::lock_guard lock(provider.m_mutex);
     provider.m_defines.clear();
+    provider.m_tables.clear();
     provider.m_dbName = s_defaultDbName;
     provider.m_openedPath.clear();
 }
 
 namespace DbReadStatements {
 
+bool byIdAndParent(const std::optional<QString> &parentId)
+{
+    return parentId && !parentId->isEmpty();
+}
+
 std::optional<SqlStatement> byId(const TableDefine &define, const QString &id,
                                  const std::optional<QString> &parentId)
 {
     const QString idColumn = define.getColumnId();
     const auto parentColumn = define.getColumnParanetId();
-    // The argument, not the table, decides whether the parent key is matched.
-    const bool byParent = parentId && !parentId->isEmpty();
+    const bool byParent = byIdAndParent(parentId);
     if (byParent && !parentColumn)
         return std::nullopt;
     SelectParts parts;

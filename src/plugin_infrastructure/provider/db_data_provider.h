@@ -24,10 +24,12 @@
 #include <mutex>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 // Turns a row map (column name → value) into a record. Readers run on the
-// provider's worker thread, so they must not touch shared state.
+// provider's worker thread, so they must not touch shared state. None given
+// reads the record as T::fromJson does (DbOperations::RecordColumns).
 template<typename T> using Reader = std::function<T(const Json &)>;
 
 // The optional parts of queryListAsync, named at the call site:
@@ -49,6 +51,9 @@ struct QueryListArgs {
 // for the data-service core. Absent: the table has no parent column for a
 // read by parent, which then finds nothing.
 namespace DbReadStatements {
+// Whether a read by id also matches the parent key: the argument, not the
+// table, decides.
+bool byIdAndParent(const std::optional<QString> &parentId);
 std::optional<SqlStatement> byId(const TableDefine &define, const QString &id,
                                  const std::optional<QString> &parentId);
 SqlStatement byIds(const TableDefine &define, const QStringList &ids);
@@ -157,25 +162,23 @@ public:
 
     template<TableRecord T>
     [[nodiscard]] QCoro::Task<std::optional<T>>
-    getById(QString id, std::optional<QString> parentId = std::nullopt,
-            Reader<T> reader = &T::fromJson);
+    getById(QString id, std::optional<QString> parentId = std::nullopt, Reader<T> reader = {});
     template<TableRecord T>
-    [[nodiscard]] QCoro::Task<QList<T>> listByIds(QStringList ids, Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>> listByIds(QStringList ids, Reader<T> reader = {});
     template<TableRecord T>
-    [[nodiscard]] QCoro::Task<QList<T>> listByParentId(QString parentId,
-                                                       Reader<T> reader = &T::fromJson);
+    [[nodiscard]] QCoro::Task<QList<T>> listByParentId(QString parentId, Reader<T> reader = {});
     template<TableRecord T>
     [[nodiscard]] QCoro::Task<QList<T>> listByParentIds(QStringList parentIds,
-                                                        Reader<T> reader = &T::fromJson);
+                                                        Reader<T> reader = {});
     template<TableRecord T>
     [[nodiscard]] QCoro::Task<QList<T>> queryListAsync(QueryListArgs args = {},
-                                                       Reader<T> reader = &T::fromJson);
+                                                       Reader<T> reader = {});
     // Rows pageIndex × pageSize on, at most pageSize of them; both bound.
     template<TableRecord T>
     [[nodiscard]] QCoro::Task<QList<T>>
     queryPageAsync(std::optional<QStringList> columns, SqlArgs whereArgs,
                    std::optional<QString> whereSql, qint64 pageIndex, qint64 pageSize,
-                   std::optional<QString> orderBy, Reader<T> reader = &T::fromJson);
+                   std::optional<QString> orderBy, Reader<T> reader = {});
 
     // SQL text of the calling code, values bound. Its prepared statement is
     // kept for the next call with the same text.
@@ -242,8 +245,24 @@ public:
 private:
     DbDataProvider();
 
-    // T's registered definition; logs and answers nothing when there is none.
-    template<TableRecord T> std::optional<TableDefine> defineFor() const;
+    // A registered table with the texts of its reads by key, made at its
+    // first use, so that a call builds neither.
+    struct KeptTable {
+        explicit KeptTable(TableDefine define_);
+        // Throws PosError when the table has no identifier column.
+        std::optional<SqlStatement> byId(const QString &id,
+                                         const std::optional<QString> &parentId) const;
+        std::optional<SqlStatement> byParentId(const QString &parentId) const;
+
+        TableDefine define;
+        std::optional<QString> byIdSql;
+        std::optional<QString> byIdAndParentSql;
+        std::optional<QString> byParentSql;
+    };
+    // T's registered table; logs and answers nothing when there is none.
+    template<TableRecord T> std::shared_ptr<const KeptTable> tableFor() const;
+    // The first table registered under the entity key, as defineOf.
+    std::shared_ptr<const KeptTable> tableOf(const QString &entityKey) const;
 
     // Queues work (R(DbWorker &)) on the worker and awaits its result or failure.
     // Callers build the task in a statement of its own: GCC 12 destroys the
@@ -271,6 +290,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<TableDefine> m_defines;
+    // By entity key, made from m_defines at first use.
+    mutable std::unordered_map<QString, std::shared_ptr<const KeptTable>> m_tables;
     QString m_dbName;
     // The file the writer opened; empty while it has none.
     QString m_openedPath;
@@ -343,9 +364,11 @@ template<typename R, typename F> QCoro::Task<R> DbDataProvider::runOnConnection(
     co_return co_await task;
 }
 
-template<TableRecord T> std::optional<TableDefine> DbDataProvider::defineFor() const
+template<TableRecord T>
+std::shared_ptr<const DbDataProvider::KeptTable> DbDataProvider::tableFor() const
 {
-    return defineOf(T::entityKey().toLower());
+    static const QString entityKey = T::entityKey().toLower();
+    return tableOf(entityKey);
 }
 
 template<typename R> QCoro::Task<R> DbDataProvider::nothingIfOpen()
@@ -363,10 +386,11 @@ QCoro::Task<QList<T>> DbDataProvider::selectList(SqlStatement statement, Reader<
     auto task = runJob<QList<T>>(
         [statement = std::move(statement), reader = std::move(reader)](DbWorker &worker) {
             QList<T> records;
-            DbOperations::forEachRow(
+            DbOperations::RecordColumns<T> columns;
+            DbOperations::forEachStatementRow(
                 worker.connection(), statement.sql, statement.args,
-                [&](Json &&row) {
-                    records.append(reader(row));
+                [&](SqliteStatement &row) {
+                    records.append(reader ? reader(row.row()) : columns(row));
                     return true;
                 },
                 statement.reuse);
@@ -381,10 +405,11 @@ QCoro::Task<std::optional<T>> DbDataProvider::selectFirst(SqlStatement statement
     auto task = runJob<std::optional<T>>(
         [statement = std::move(statement), reader = std::move(reader)](DbWorker &worker) {
             std::optional<T> record;
-            DbOperations::forEachRow(
+            DbOperations::RecordColumns<T> columns;
+            DbOperations::forEachStatementRow(
                 worker.connection(), statement.sql, statement.args,
-                [&](Json &&row) {
-                    record.emplace(reader(row));
+                [&](SqliteStatement &row) {
+                    record.emplace(reader ? reader(row.row()) : columns(row));
                     return false;
                 },
                 statement.reuse);
@@ -396,11 +421,11 @@ QCoro::Task<std::optional<T>> DbDataProvider::selectFirst(SqlStatement statement
 template<TableRecord T>
 QCoro::Task<int> DbDataProvider::add(T record, ConflictAlgorithm conflictAlgorithm)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return 0;
-    auto task = runJob<int>([record = std::move(record), table = define->tableName,
-                             rowOf = RecordRows::RowMaker<T>(*define),
+    auto task = runJob<int>([record = std::move(record), table = kept->define.tableName,
+                             rowOf = RecordRows::RowMaker<T>(kept->define),
                              conflictAlgorithm](DbWorker &worker) {
         SqliteConnection &connection = worker.connection();
         return DbOperations::insertRow(connection, table, rowOf(record), conflictAlgorithm);
@@ -410,11 +435,11 @@ QCoro::Task<int> DbDataProvider::add(T record, ConflictAlgorithm conflictAlgorit
 
 template<TableRecord T> QCoro::Task<int> DbDataProvider::addList(QList<T> records)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return 0;
-    auto task = runJob<int>([records = std::move(records), table = define->tableName,
-                             rowOf = RecordRows::RowMaker<T>(*define)](DbWorker &worker) {
+    auto task = runJob<int>([records = std::move(records), table = kept->define.tableName,
+                             rowOf = RecordRows::RowMaker<T>(kept->define)](DbWorker &worker) {
         SqliteConnection &connection = worker.connection();
         SqliteTransaction transaction(connection);
         DbOperations::BatchInserter inserter(connection, table);
@@ -433,13 +458,14 @@ QCoro::Task<int> DbDataProvider::clearAndAddList(QList<T> records,
                                                  std::optional<QString> clearWhere,
                                                  SqlArgs whereArgs)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return 0;
     DbOperations::requireConditionText(clearWhere);
+    const TableDefine &define = kept->define;
     auto task =
-        runJob<int>([records = std::move(records), table = define->tableName,
-                     rowOf = RecordRows::RowMaker<T>(*define), clearWhere = std::move(clearWhere),
+        runJob<int>([records = std::move(records), table = define.tableName,
+                     rowOf = RecordRows::RowMaker<T>(define), clearWhere = std::move(clearWhere),
                      whereArgs = std::move(whereArgs)](DbWorker &worker) {
             SqliteConnection &connection = worker.connection();
             SqliteTransaction transaction(connection);
@@ -458,13 +484,13 @@ QCoro::Task<int> DbDataProvider::clearAndAddList(QList<T> records,
 template<TableRecord T>
 QCoro::Task<int> DbDataProvider::update(T record, QString id, std::optional<QString> parentId)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return 0;
     // The key comes from the arguments, not from the record.
-    DbOperations::Condition where = DbOperations::keyCondition(*define, id, parentId);
-    auto task = runJob<int>([record = std::move(record), table = define->tableName,
-                             rowOf = RecordRows::RowMaker<T>(*define),
+    DbOperations::Condition where = DbOperations::keyCondition(kept->define, id, parentId);
+    auto task = runJob<int>([record = std::move(record), table = kept->define.tableName,
+                             rowOf = RecordRows::RowMaker<T>(kept->define),
                              where = std::move(where)](DbWorker &worker) {
         SqliteConnection &connection = worker.connection();
         const Json row = rowOf(record);
@@ -478,18 +504,18 @@ QCoro::Task<int> DbDataProvider::update(T record, QString id, std::optional<QStr
 template<TableRecord T>
 QCoro::Task<int> DbDataProvider::updateValues(Json values, QString whereSql, SqlArgs whereArgs)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return 0;
     if (!values.is_object() || values.empty())
         throw PosError(QStringLiteral("updateValues needs at least one column to set"));
     // The keys may come from a network request: each must name a column.
     Json checked = Json::object();
     for (auto &[key, value] : values.items())
-        checked[SqlNames::requireColumn(*define, QString::fromStdString(key)).toStdString()] =
+        checked[SqlNames::requireColumn(kept->define, QString::fromStdString(key)).toStdString()] =
             std::move(value);
     DbOperations::Condition where{std::move(whereSql), std::move(whereArgs)};
-    auto task = runJob<int>([values = std::move(checked), table = define->tableName,
+    auto task = runJob<int>([values = std::move(checked), table = kept->define.tableName,
                              where = std::move(where)](DbWorker &worker) {
         return DbOperations::updateRows(worker.connection(), table, values, where);
     });
@@ -499,12 +525,12 @@ QCoro::Task<int> DbDataProvider::updateValues(Json values, QString whereSql, Sql
 template<TableRecord T>
 QCoro::Task<int> DbDataProvider::removeById(QString id, std::optional<QString> parentId)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return 0;
-    DbOperations::Condition where = DbOperations::keyCondition(*define, id, parentId);
+    DbOperations::Condition where = DbOperations::keyCondition(kept->define, id, parentId);
     auto task =
-        runJob<int>([table = define->tableName, where = std::move(where)](DbWorker &worker) {
+        runJob<int>([table = kept->define.tableName, where = std::move(where)](DbWorker &worker) {
             return DbOperations::deleteRows(worker.connection(), table, where.sql, where.args);
         });
     co_return co_await task;
@@ -512,16 +538,16 @@ QCoro::Task<int> DbDataProvider::removeById(QString id, std::optional<QString> p
 
 template<TableRecord T> QCoro::Task<int> DbDataProvider::removeByParentId(QString parentId)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return 0;
-    const auto parentColumn = define->getColumnParanetId();
+    const auto parentColumn = kept->define.getColumnParanetId();
     if (!parentColumn) {
         auto nothing = nothingIfOpen<int>();
         co_return co_await nothing;
     }
     auto task =
-        runJob<int>([table = define->tableName, where = *parentColumn + QStringLiteral(" = ?"),
+        runJob<int>([table = kept->define.tableName, where = *parentColumn + QStringLiteral(" = ?"),
                      parentId = std::move(parentId)](DbWorker &worker) {
             return DbOperations::deleteRows(worker.connection(), table, where, {Json(parentId)});
         });
@@ -532,10 +558,10 @@ template<TableRecord T>
 QCoro::Task<std::optional<T>> DbDataProvider::getById(QString id, std::optional<QString> parentId,
                                                       Reader<T> reader)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return std::nullopt;
-    std::optional<SqlStatement> statement = DbReadStatements::byId(*define, id, parentId);
+    std::optional<SqlStatement> statement = kept->byId(id, parentId);
     if (!statement) {
         auto nothing = nothingIfOpen<std::optional<T>>();
         co_return co_await nothing;
@@ -547,20 +573,20 @@ QCoro::Task<std::optional<T>> DbDataProvider::getById(QString id, std::optional<
 template<TableRecord T>
 QCoro::Task<QList<T>> DbDataProvider::listByIds(QStringList ids, Reader<T> reader)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return QList<T>{};
-    auto task = selectList<T>(DbReadStatements::byIds(*define, ids), std::move(reader));
+    auto task = selectList<T>(DbReadStatements::byIds(kept->define, ids), std::move(reader));
     co_return co_await task;
 }
 
 template<TableRecord T>
 QCoro::Task<QList<T>> DbDataProvider::listByParentId(QString parentId, Reader<T> reader)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return QList<T>{};
-    std::optional<SqlStatement> statement = DbReadStatements::byParentId(*define, parentId);
+    std::optional<SqlStatement> statement = kept->byParentId(parentId);
     if (!statement) {
         auto nothing = nothingIfOpen<QList<T>>();
         co_return co_await nothing;
@@ -572,11 +598,11 @@ QCoro::Task<QList<T>> DbDataProvider::listByParentId(QString parentId, Reader<T>
 template<TableRecord T>
 QCoro::Task<QList<T>> DbDataProvider::listByParentIds(QStringList parentIds, Reader<T> reader)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return QList<T>{};
     std::optional<SqlStatement> statement =
-        DbReadStatements::byParentIds(*define, std::move(parentIds));
+        DbReadStatements::byParentIds(kept->define, std::move(parentIds));
     if (!statement) {
         auto nothing = nothingIfOpen<QList<T>>();
         co_return co_await nothing;
@@ -588,10 +614,11 @@ QCoro::Task<QList<T>> DbDataProvider::listByParentIds(QStringList parentIds, Rea
 template<TableRecord T>
 QCoro::Task<QList<T>> DbDataProvider::queryListAsync(QueryListArgs args, Reader<T> reader)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return QList<T>{};
-    auto task = selectList<T>(DbReadStatements::list(*define, std::move(args)), std::move(reader));
+    auto task =
+        selectList<T>(DbReadStatements::list(kept->define, std::move(args)), std::move(reader));
     co_return co_await task;
 }
 
@@ -601,10 +628,10 @@ DbDataProvider::queryPageAsync(std::optional<QStringList> columns, SqlArgs where
                                std::optional<QString> whereSql, qint64 pageIndex, qint64 pageSize,
                                std::optional<QString> orderBy, Reader<T> reader)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return QList<T>{};
-    auto task = selectList<T>(DbReadStatements::page(*define, std::move(columns),
+    auto task = selectList<T>(DbReadStatements::page(kept->define, std::move(columns),
                                                      std::move(whereArgs), std::move(whereSql),
                                                      pageIndex, pageSize, std::move(orderBy)),
                               std::move(reader));
@@ -622,9 +649,9 @@ QCoro::Task<QList<T>> DbDataProvider::rawQueryEntity(QString sql, SqlArgs whereA
 
 template<TableRecord T> QCoro::Task<> DbDataProvider::checkGuardedCondition(QString condition)
 {
-    const auto define = defineFor<T>();
-    if (!define)
+    const auto kept = tableFor<T>();
+    if (!kept)
         co_return;
-    auto task = checkGuardedCondition(define->tableName, std::move(condition));
+    auto task = checkGuardedCondition(kept->define.tableName, std::move(condition));
     co_await task;
 }

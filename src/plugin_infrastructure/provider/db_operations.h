@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/pos_error.h"
+#include "data/common/record_fields.h"
 #include "data/common/table_define.h"
 #include "provider/conflict_algorithm.h"
 #include "provider/sql_statement_builder.h"
@@ -122,6 +124,48 @@ void forEachRow(SqliteConnection &connection, const QString &sql, const SqlArgs 
 void forEachStatementRow(SqliteConnection &connection, const QString &sql, const SqlArgs &args,
                          const std::function<bool(SqliteStatement &statement)> &onRow,
                          bool reuse = false);
+
+// Reads T from the rows of one run of a statement. A record read by its own
+// field table is read by column position, without an object per row,
+// through the column plan kept with the statement; any other, and one whose
+// hook needs the row's object, through T::fromJson of that object. Both
+// give the same record, or fail with the same message.
+template<typename T> class RecordColumns {
+public:
+    T operator()(SqliteStatement &statement)
+    {
+        if constexpr (RecordRows::ReadByOwnFields<T>) {
+            const RecordSchema<T> &schema = T::schema();
+            if (!m_plan)
+                m_plan = &statement.keptForColumns<std::optional<Plan>>(
+                    &schema, [&schema](const std::vector<std::string> &names) {
+                        return schema.columnPlan(names);
+                    });
+            if (*m_plan) {
+                T record{};
+                schema.readColumnsInto(
+                    record, **m_plan, [&statement](int c) { return statement.column(c); },
+                    [&statement](int c) { return statement.columnText(c); });
+                return record;
+            }
+        }
+        if constexpr (requires(const Json &row) { T::fromJson(row); })
+            return T::fromJson(statement.row());
+        else
+            throw PosError(QStringLiteral("no reader was given for the rows"));
+    }
+
+private:
+    template<typename R> struct PlanOf {
+        using type = std::nullptr_t;
+    };
+    template<RecordRows::ReadByOwnFields R> struct PlanOf<R> {
+        using type = typename RecordSchema<R>::ColumnPlan;
+    };
+    using Plan = typename PlanOf<T>::type;
+    // Found at the first row: a statement keeps its columns through a run.
+    const std::optional<Plan> *m_plan = nullptr;
+};
 
 // Every row of the statement read into a list; none without a statement.
 template<typename T, typename Reader>

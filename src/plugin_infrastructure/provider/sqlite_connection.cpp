@@ -168,6 +168,11 @@ std::vector<std::string> SqliteStatement::columnNames() const
     return names;
 }
 
+int SqliteStatement::preparationsAgain() const
+{
+    return sqlite3_stmt_status(m_stmt.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
+}
+
 void SqliteConnection::Closer::operator()(sqlite3 *db) const
 {
     sqlite3_close_v2(db);

@@ -52,13 +52,42 @@ public:
     // The names of the result's columns, in column order.
     std::vector<std::string> columnNames() const;
 
+    // What make(columnNames()) answers, kept with the statement for its next
+    // run by the same owner until SQLite prepares it again after a schema
+    // change, which may change its columns. Valid until the next call.
+    template<typename V, typename Make> const V &keptForColumns(const void *owner, Make make);
+
 private:
     struct Finalizer {
         void operator()(sqlite3_stmt *stmt) const;
     };
+    struct ColumnsKept {
+        const void *owner = nullptr;
+        int preparations = 0;
+        std::shared_ptr<const void> value;
+    };
+    // How often SQLite has prepared the statement again since it was made.
+    int preparationsAgain() const;
+
     sqlite3 *m_db;
     std::unique_ptr<sqlite3_stmt, Finalizer> m_stmt;
+    std::unique_ptr<ColumnsKept> m_columnsKept;
 };
+
+template<typename V, typename Make>
+const V &SqliteStatement::keptForColumns(const void *owner, Make make)
+{
+    const int preparations = preparationsAgain();
+    if (!m_columnsKept || m_columnsKept->owner != owner ||
+        m_columnsKept->preparations != preparations) {
+        auto kept = std::make_unique<ColumnsKept>();
+        kept->owner = owner;
+        kept->preparations = preparations;
+        kept->value = std::make_shared<const V>(make(columnNames()));
+        m_columnsKept = std::move(kept);
+    }
+    return *static_cast<const V *>(m_columnsKept->value.get());
+}
 
 // The connection. It remembers the thread that opened it and refuses to
 // prepare on any other.

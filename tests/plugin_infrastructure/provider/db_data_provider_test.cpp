@@ -347,6 +347,43 @@ TEST_F(DbDataProviderTest, TableWithoutParentKey)
     EXPECT_EQ(sqliteCount(dbFile(), "t_item"), 1);
 }
 
+// A table keyed by its parent alone.
+class TestNoId : public StoredRecord<TestNoId> {
+public:
+    std::optional<QString> billId;
+    std::optional<QString> note;
+
+    static const RecordSchema<TestNoId> &schema()
+    {
+        using F = Fields<TestNoId>;
+        static const RecordSchema<TestNoId> s{
+            QStringLiteral("TestNoId"),
+            StoredTable(QStringLiteral("t_noid"), 1.0),
+            {
+                F::text("billId", &TestNoId::billId).column("nvarchar(50)").parentKey(),
+                F::text("note", &TestNoId::note).column("nvarchar(50)"),
+            }};
+        return s;
+    }
+};
+
+TEST_F(DbDataProviderTest, TableWithoutIdentifier)
+{
+    provider().addDefine(TestNoId::tableDefine());
+    awaitTask(provider().createTable(TestNoId::tableDefine()));
+    TestNoId row;
+    row.billId = QStringLiteral("B");
+    ASSERT_EQ(awaitTask(provider().add(row)), 1);
+    // Reads by id fail on every call, and the table's other reads still run.
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(failureOf(provider().getById<TestNoId>("B")),
+                  "table t_noid has no identifier column");
+        EXPECT_EQ(failureOf(provider().getById<TestNoId>("B", "B")),
+                  "table t_noid has no identifier column");
+        EXPECT_EQ(awaitTask(provider().listByParentId<TestNoId>("B")).size(), 1);
+    }
+}
+
 TEST_F(DbDataProviderTest, UpdatesWriteNullsAndCheckTheirKeys)
 {
     TestItem item = TestItem::make("U", 5);
@@ -536,6 +573,241 @@ TEST_F(DbDataProviderTest, RegistrationKeepsTheFirstDefinition)
     const auto defines = provider().defines();
     ASSERT_EQ(defines.size(), 4u);
     EXPECT_EQ(defines[1].entityKey, "testitem");
+}
+
+enum class Shade { light = 1, dark = 2 };
+
+std::optional<Shade> shadeOf(qint64 code)
+{
+    if (code == 1 || code == 2)
+        return Shade(code);
+    return std::nullopt;
+}
+
+// One field of every kind a field table has, each in an untyped column so
+// that a row may hold any value in any of them.
+class TestKinds : public StoredRecord<TestKinds> {
+public:
+    std::optional<QString> id;
+    std::optional<QString> groupCode;
+    std::optional<QString> t;
+    std::optional<qint64> i;
+    std::optional<double> n;
+    std::optional<JsonNumber> jn;
+    std::optional<qint64> it;
+    bool f1 = false;
+    bool f2 = false;
+    bool f3 = false;
+    bool f4 = false;
+    std::optional<bool> ts;
+    std::optional<Shade> e;
+    std::optional<Shade> eEmpty;
+    QStringList tl;
+    QList<Json> vl;
+    std::optional<Json> ob;
+    std::optional<Json> jt;
+    std::optional<QString> li;
+    std::optional<qint64> lint;
+    std::optional<QString> req;
+    std::optional<QString> fb;
+    std::optional<qint64> ab;
+    std::optional<QString> cu;
+    std::optional<TestLine> rec;
+    // Set by the read hook from the row's "t".
+    QString hookSeen;
+
+    static const RecordSchema<TestKinds> &schema()
+    {
+        using F = Fields<TestKinds>;
+        const QString any = QStringLiteral("BLOB");
+        static const RecordSchema<TestKinds> s = [&any] {
+            RecordSchema<TestKinds> schema{
+                QStringLiteral("TestKinds"),
+                StoredTable(QStringLiteral("t_kinds"), 1.0),
+                {
+                    F::text("id", &TestKinds::id).column("nvarchar(50)").primaryKey(),
+                    F::text("groupCode", &TestKinds::groupCode).column("nvarchar(50)").parentKey(),
+                    F::text("t", &TestKinds::t).column(any),
+                    F::integer("i", &TestKinds::i).column(any),
+                    F::number("n", &TestKinds::n).column(any),
+                    F::number("jn", &TestKinds::jn).column(any),
+                    F::integerOrText("it", &TestKinds::it).column(any),
+                    F::flag("f1", &TestKinds::f1).column(any),
+                    F::flag("f2", &TestKinds::f2, FlagRead::booleanOnly).column(any),
+                    F::flag("f3", &TestKinds::f3, FlagRead::trueOrOneElseFalse).column(any),
+                    F::flag("f4", &TestKinds::f4, FlagRead::oneOnly).column(any),
+                    F::triState("ts", &TestKinds::ts).column(any),
+                    F::enumeration("e", &TestKinds::e, shadeOf).column(any),
+                    F::enumeration("eEmpty", &TestKinds::eEmpty, shadeOf, UnknownCode::empty)
+                        .column(any),
+                    F::textList("tl", &TestKinds::tl).column(any),
+                    F::valueList("vl", &TestKinds::vl).column(any),
+                    F::object("ob", &TestKinds::ob).column(any),
+                    F::jsonText("jt", &TestKinds::jt).column(any),
+                    F::lenientId("li", &TestKinds::li).column(any),
+                    F::lenientInteger("lint", &TestKinds::lint).column(any),
+                    F::text("req", &TestKinds::req).column(any).requiredKey(),
+                    F::text("fb", &TestKinds::fb).column(any).orKey("fbOld"),
+                    F::columnOnly("fbOld").column(any),
+                    F::integer("ab", &TestKinds::ab).absentAs(Json(7)).column(any),
+                    F::custom(
+                        "cu",
+                        [](TestKinds &r, const Json &v) {
+                            r.cu =
+                                QStringLiteral("#") + QString::number(RecordFields::readInteger(v));
+                        },
+                        [](const TestKinds &r) { return r.cu ? Json(*r.cu) : Json(); },
+                        [](TestKinds &r) { r.cu.reset(); })
+                        .column(any),
+                    F::droppedText("dt").column(any),
+                    F::record("rec", &TestKinds::rec).column(any),
+                }};
+            schema.afterRead = [](TestKinds &r, const Json &row) {
+                const auto found = row.find("t");
+                r.hookSeen = found == row.end() ? QStringLiteral("absent") : PosJson::dump(*found);
+            };
+            schema.afterReadKeys = std::vector<std::string>{"t"};
+            return schema;
+        }();
+        return s;
+    }
+};
+
+class RecordReadingTest : public ProviderFixture {
+protected:
+    void SetUp() override
+    {
+        ProviderFixture::SetUp();
+        provider().addDefine(TestKinds::tableDefine());
+        awaitTask(provider().createTable(TestKinds::tableDefine()));
+    }
+
+    // The record as written back, with what its hook saw, or the failure.
+    template<typename Read> static QString outcomeOf(Read read)
+    {
+        try {
+            const auto records = read();
+            QStringList texts;
+            for (const TestKinds &r : records)
+                texts.append(PosJson::dump(r.toJson()) + QStringLiteral(" hook:") + r.hookSeen);
+            return texts.join(QStringLiteral("\n"));
+        } catch (const PosError &failure) {
+            return QStringLiteral("fails: ") + failure.message();
+        }
+    }
+};
+
+// Records read straight from the statement's columns and records read from
+// the row's object are the same, and fail alike, whatever the columns hold.
+TEST_F(RecordReadingTest, ColumnsReadAsTheRowObjectIsRead)
+{
+    const Json blob = Json::binary({0x01, 0xff});
+    struct Case {
+        const char *what;
+        Json columns;
+    };
+    const Case cases[] = {
+        {"every field that a row can fill",
+         {{"t", "Café 東京"},
+          {"i", 1700000000000123457LL},
+          {"n", 2.5},
+          {"jn", 12},
+          {"it", "-9007199254740993"},
+          {"f1", 1},
+          {"f3", 5},
+          {"f4", 1},
+          {"ts", 0},
+          {"e", 2},
+          {"eEmpty", 1},
+          {"jt", R"({"a":[1,2.0]})"},
+          {"li", "L"},
+          {"lint", "12345678901234567"},
+          {"fb", "new"},
+          {"fbOld", "old"},
+          {"ab", 3},
+          {"cu", 4},
+          {"dt", "gone"}}},
+        {"nothing but the keys", Json::object()},
+        {"the required key null", {{"req", nullptr}}},
+        {"a real in an integer field", {{"i", 2.5}}},
+        {"an integer in a text field", {{"t", 12}}},
+        {"a blob in a text field", {{"t", blob}}},
+        {"a text in a number field", {{"n", "cheap"}}},
+        {"a real kept as a real", {{"jn", 12.0}, {"n", 3}}},
+        {"an integer as text with a sign and a wide id", {{"it", "-12"}, {"li", 77}}},
+        {"a text of no digits as an integer", {{"it", "12a"}}},
+        {"a real as a lenient integer", {{"lint", 1.5}}},
+        {"flags from other integers", {{"f1", 2}, {"f3", "yes"}, {"f4", 2}, {"ts", 1}}},
+        {"a truth value only flag given an integer", {{"f2", 1}}},
+        {"an unknown code", {{"e", 99}}},
+        {"an unknown code that reads as empty", {{"eEmpty", 99}}},
+        {"a text in a list field", {{"tl", "a;b"}}},
+        {"a text in a value list field", {{"vl", "[1]"}}},
+        {"a text in an object field", {{"ob", R"({"a":1})"}}},
+        {"a text that is no JSON", {{"jt", "{x"}}},
+        {"an integer in a JSON text field", {{"jt", 5}}},
+        {"the second key when the first is null", {{"fb", nullptr}, {"fbOld", "old"}}},
+        {"the second key of the wrong kind", {{"fbOld", 3}}},
+        {"an absent value read as its stand-in", {{"ab", nullptr}}},
+        {"a custom field given a text", {{"cu", "x"}}},
+        {"a dropped text given a number", {{"dt", 5}}},
+        {"a nested record given a text", {{"rec", R"({"id":"L"})"}}},
+        {"texts with a NUL inside and an empty one", {{"t", std::string("a\0b", 3)}, {"li", ""}}},
+    };
+    int row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = QStringLiteral("K%1").arg(++row);
+        Json columns = c.columns;
+        columns["id"] = id;
+        columns["groupCode"] = "G";
+        if (!columns.contains("req"))
+            columns["req"] = "r";
+        awaitTask(provider().clear(TestKinds::tableName()));
+        awaitTask(provider().executeSql(DbOperations::insertSql(TestKinds::tableName(),
+                                                                DbOperations::keysOf(columns),
+                                                                ConflictAlgorithm::replace),
+                                        DbOperations::valuesOf(columns)));
+
+        const QString byObject = outcomeOf([&] {
+            const auto r = awaitTask(provider().getById<TestKinds>(id, {}, &TestKinds::fromJson));
+            return r ? QList<TestKinds>{*r} : QList<TestKinds>{};
+        });
+        EXPECT_FALSE(byObject.isEmpty());
+        const QString byColumns = outcomeOf([&] {
+            const auto r = awaitTask(provider().getById<TestKinds>(id));
+            return r ? QList<TestKinds>{*r} : QList<TestKinds>{};
+        });
+        EXPECT_EQ(byColumns.toStdString(), byObject.toStdString());
+        // The list reads take the same way, a kept statement and a fresh one.
+        EXPECT_EQ(outcomeOf([] {
+                      return awaitTask(provider().listByParentId<TestKinds>("G"));
+                  }).toStdString(),
+                  byObject.toStdString());
+        EXPECT_EQ(outcomeOf([&] {
+                      return awaitTask(provider().listByIds<TestKinds>({id}));
+                  }).toStdString(),
+                  byObject.toStdString());
+    }
+}
+
+// A kept statement that SQLite prepares again after its table changed reads
+// the table's new columns, not the places of the old ones.
+TEST_F(RecordReadingTest, AKeptReadFollowsItsTablesNewColumns)
+{
+    ASSERT_EQ(awaitTask(provider().add(TestItem::make(QStringLiteral("A")))), 1);
+    ASSERT_EQ(awaitTask(provider().getById<TestItem>(QStringLiteral("A")))->name, "item A");
+    // Changed on the connection itself, which keeps its statements.
+    awaitTask(provider().runOnConnection<void>([](SqliteConnection &connection) {
+        connection.execute(QStringLiteral("ALTER TABLE t_item RENAME COLUMN name TO oldName"));
+        connection.execute(QStringLiteral("ALTER TABLE t_item ADD COLUMN name nvarchar(255)"));
+        connection.execute(QStringLiteral("UPDATE t_item SET name = 'renamed'"));
+    }));
+    const std::optional<TestItem> read =
+        awaitTask(provider().getById<TestItem>(QStringLiteral("A")));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "renamed");
+    EXPECT_EQ(read->qty, 1);
 }
 
 class ClosedProviderTest : public ProviderFixture {

@@ -1132,6 +1132,7 @@ template<typename R, typename Base = ToJsonSerializable> class JsonRecord : publ
 public:
     // The record whose field table writes this one's JSON.
     using FieldTableRecord = R;
+    using JsonRecordBase = JsonRecord;
 
     Json toJson() const override { return R::schema().write(static_cast<const R &>(*this)); }
     // The JSON form without the fields kept out of `form`.
@@ -1224,6 +1225,19 @@ private:
 
     std::optional<std::vector<typename RecordSchema<T>::ColumnField>> m_fields;
     std::unordered_set<std::string> m_columns;
+};
+
+// T's reader is its own field table's read, not one of its own that hides
+// it, so reading a row's columns through that table gives what T::fromJson
+// of the row's object gives.
+template<typename T>
+concept ReadByOwnFields = requires
+{
+    requires std::is_same_v<typename T::FieldTableRecord, T>;
+    {
+        T::schema()
+        } -> std::same_as<const RecordSchema<T> &>;
+    requires &T::fromJson == &T::JsonRecordBase::fromJson;
 };
 
 // A row (column name → integer, real, text or null) goes through the

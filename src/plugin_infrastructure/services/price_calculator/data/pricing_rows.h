@@ -28,25 +28,14 @@ void record(const QString &sql, const SqlArgs &args);
 template<typename T>
 QList<T> select(SqliteConnection &connection, const QString &sql, const SqlArgs &args)
 {
+    static_assert(RecordRows::ReadByOwnFields<T>);
     record(sql, args);
     QList<T> records;
-    const auto &schema = T::schema();
-    using Plan = typename std::remove_cvref_t<decltype(schema)>::ColumnPlan;
-    std::optional<std::optional<Plan>> plan;
+    DbOperations::RecordColumns<T> columns;
     DbOperations::forEachStatementRow(
         connection, sql, args,
         [&](SqliteStatement &statement) {
-            if (!plan)
-                plan = schema.columnPlan(statement.columnNames());
-            if (!*plan) {
-                records.append(T::fromJson(statement.row()));
-                return true;
-            }
-            T row{};
-            schema.readColumnsInto(
-                row, **plan, [&statement](int c) { return statement.column(c); },
-                [&statement](int c) { return statement.columnText(c); });
-            records.append(std::move(row));
+            records.append(columns(statement));
             return true;
         },
         true);
