@@ -378,6 +378,40 @@ TEST_F(PricingLocalQueriesTest, KeptProductRowsServeTheNextCallUntilTheDatabaseC
     EXPECT_EQ(pricesOf(two), QList<double>({3.40, 2.80}));
 }
 
+// A cart priced right after another one answers as if nothing were kept,
+// whichever codes, order, repeats or unknown codes the cart before it had.
+TEST_F(PricingLocalQueriesTest, KeptProductRowsAnswerEachCartAsAFreshReadWould)
+{
+    const QList<QList<const char *>> carts = {
+        {"PD1", "PT1", "PC1"}, {"PC1", "PT1", "PD1"},        {"PB1", "PT1", "PD1"},
+        {"PD1", "PD1", "PT1", "PC1"}, {"PB1", "PT1", "PC1"}, {"PB1", "PX9", "PC1"},
+        {"PN1"},               {"PD1", "PT1", "PC1", "PF1"}, {"PD1", "PT1", "PC1"}};
+    const auto cartOf = [](const QList<const char *> &products) {
+        QList<SellBillPriceItemReq> lines;
+        for (const char *product : products)
+            lines.append(line(lines.size() + 1, product, double(lines.size() + 1)));
+        return request(lines);
+    };
+    const auto offersOf = [](const SellBillPriceMainReq &cart) {
+        const SellPricingGetter::Answer answer = awaitTask(SellPricingGetter::agreementPrice(cart));
+        EXPECT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        QStringList offers;
+        for (const SellPriceOfferDTO &offer : answer.data.value_or(QList<SellPriceOfferDTO>()))
+            offers.append(PosJson::dump(offer.toJson()));
+        return offers;
+    };
+    QList<QStringList> fresh;
+    for (const QList<const char *> &products : carts) {
+        touchPricing();
+        fresh.append(offersOf(cartOf(products)));
+    }
+    // Twice over, so the first cart also follows the last one.
+    for (int round = 0; round < 2; ++round) {
+        for (qsizetype i = 0; i < carts.size(); ++i)
+            EXPECT_EQ(offersOf(cartOf(carts.at(i))), fresh.at(i)) << "cart " << i << ", round " << round;
+    }
+}
+
 // The product promotions one call read serve a call with the same products,
 // operate type and department while the database is unchanged; another
 // department, or a write through another connection or the provider, reads
