@@ -16,11 +16,13 @@ bool blank(const std::optional<QString> &text)
     return !text || text->isEmpty();
 }
 
-// The first row of each key, in read order.
+// The first row of each key, in read order. Keys view the rows' own texts:
+// the rows outlive the call, and are shared with the database thread's
+// memo, so their texts are not copied.
 template<typename T, typename Key>
-QHash<QString, const T *> firstByKey(const QList<T> &rows, Key key)
+QHash<QStringView, const T *> firstByKey(const QList<T> &rows, Key key)
 {
-    QHash<QString, const T *> first;
+    QHash<QStringView, const T *> first;
     first.reserve(rows.size());
     for (const T &row : rows) {
         const std::optional<QString> &value = key(row);
@@ -31,7 +33,7 @@ QHash<QString, const T *> firstByKey(const QList<T> &rows, Key key)
 }
 
 template<typename T>
-const T *lookUp(const QHash<QString, const T *> &first, const std::optional<QString> &key)
+const T *lookUp(const QHash<QStringView, const T *> &first, const std::optional<QString> &key)
 {
     return key ? first.value(*key, nullptr) : nullptr;
 }
@@ -131,15 +133,18 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
         return s.materialSortCode;
     });
     // Each product's unit price rows and auxiliary codes, in read order.
-    QHash<QString, std::vector<const MaterialUnitPriceBrief *>> pricesOf;
+    const auto codeOf = [](const std::optional<QString> &code) {
+        return code ? QStringView(*code) : QStringView(u"");
+    };
+    QHash<QStringView, std::vector<const MaterialUnitPriceBrief *>> pricesOf;
     if (data.unitPrices) {
         for (const MaterialUnitPriceBrief &row : *data.unitPrices)
-            pricesOf[row.materialCode.value_or(QString())].push_back(&row);
+            pricesOf[codeOf(row.materialCode)].push_back(&row);
     }
-    QHash<QString, QStringList> auxOf;
+    QHash<QStringView, QStringList> auxOf;
     if (data.auxSorts) {
         for (const MaterialInfoAuxSortBrief &row : *data.auxSorts)
-            auxOf[row.materialCode.value_or(QString())].append(row.auxSortCode.value_or(QString()));
+            auxOf[codeOf(row.materialCode)].append(row.auxSortCode.value_or(QString()));
     }
     records.reserve(request.items ? request.items->size() : 0);
     for (const SellBillPriceItemReq &line : request.items ? *request.items : noLines) {
@@ -163,7 +168,7 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
         if (sort)
             record.materialSortTreeCode = sort->treeCode;
         if (data.auxSorts)
-            record.auxSortCodes = auxOf.value(variant->materialCode.value_or(QString()));
+            record.auxSortCodes = auxOf.value(codeOf(variant->materialCode));
         record.materialCode = product->materialCode;
         record.hsUnitCode = product->hsUnitCode;
         if (product->hsUnitCode == line.unitCode) {
@@ -182,7 +187,7 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
         record.allowDiscount = product->allowDiscount;
         record.itemDiscountRate = product->itemDiscountRate;
 
-        const auto ownPrices = pricesOf.constFind(variant->materialCode.value_or(QString()));
+        const auto ownPrices = pricesOf.constFind(codeOf(variant->materialCode));
         const UnitPriceRows rows =
             ownPrices != pricesOf.constEnd()
                 ? findUnitPrices(*ownPrices, variant->materialCode, request.deptCode, line,
