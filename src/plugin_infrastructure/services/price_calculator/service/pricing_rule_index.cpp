@@ -13,6 +13,22 @@ constexpr qsizetype s_keptLines = 20000;
 constexpr qsizetype s_keptDays = 31;
 } // namespace
 
+SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule)
+{
+    SellPricingDefineDiscountStep step;
+    step.priceType = rule.priceType;
+    step.baseOnType = rule.baseOnType;
+    step.baseOnPriceID = rule.baseOnPriceID;
+    step.quantity = rule.quantity;
+    step.priceValue = rule.priceValue;
+    step.extendValue = rule.extendValue;
+    step.roudingType = rule.roudingType;
+    step.keepWhenExceed = rule.keepWhenExceed;
+    step.priceID = rule.priceID;
+    step.offerType = rule.isFamilyPromotion ? 2 : (rule.priceApply == 1 ? 4 : 5);
+    return step;
+}
+
 size_t qHash(const PricingRuleSet::LineFacts &facts, size_t seed)
 {
     return qHashMulti(seed, qint64(facts.operateType), facts.rowId,
@@ -23,8 +39,11 @@ PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
     : m_own(std::move(rules))
 {
     m_rules.reserve(std::size_t(m_own.size()));
-    for (const PricingItem &rule : std::as_const(m_own))
+    m_steps.reserve(std::size_t(m_own.size()));
+    for (const PricingItem &rule : std::as_const(m_own)) {
         m_rules.push_back(&rule);
+        m_steps.push_back(discountStepOf(rule));
+    }
     for (int i = 0; i < int(m_rules.size()); ++i) {
         const PricingItem &rule = *m_rules[std::size_t(i)];
         // Validity does not depend on the line: checked once, here.
@@ -59,6 +78,7 @@ PricingRuleSet::joined(const std::vector<std::shared_ptr<const PricingRuleSet>> 
         const int offset = int(all.m_rules.size());
         all.m_parts.push_back(set);
         all.m_rules.insert(all.m_rules.end(), set->m_rules.begin(), set->m_rules.end());
+        all.m_steps.insert(all.m_steps.end(), set->m_steps.begin(), set->m_steps.end());
         all.m_rowBound = all.m_rowBound || set->m_rowBound;
         for (const int position : set->m_everyProduct)
             all.m_everyProduct.push_back(position + offset);
