@@ -91,25 +91,34 @@ void applyPrices(SellPriceOfferRequest &record, const MaterialInfoBrief &product
                  const SellBillPriceItemReq &line, const UnitPriceRows &rows,
                  const PriceColumn &column)
 {
-    const auto notAboveZero = [](double value) { return !NumberCompare::greaterThan(value, 0.0); };
+    const auto aboveZero = [](double value) { return NumberCompare::greaterThan(value, 0.0); };
     const double lineRatio = line.unitRatio.value_or(1.0);
     const auto toBase = [&](const std::optional<double> &unitPrice) {
         return (dec(unitPrice.value_or(0.0)) * dec(product.hsUnitRatio.value_or(0.0))) /
                dec(lineRatio);
     };
-    if (notAboveZero(record.hsPrice) && rows.department) {
-        record.hsPrice = toBase(rows.department->*column.row);
+    // Each price is compared with zero once for each value it takes.
+    bool hsPriced = aboveZero(record.hsPrice);
+    const auto setHsPrice = [&](double value) {
+        record.hsPrice = value;
+        hsPriced = aboveZero(value);
+    };
+    if (!hsPriced && rows.department) {
+        setHsPrice(toBase(rows.department->*column.row));
         record.normalPrice = (rows.department->*column.row).value_or(0.0);
     }
-    if (notAboveZero(record.hsPrice))
-        record.hsPrice = rows.departmentBase ? (rows.departmentBase->*column.row).value_or(0.0) : 0.0;
-    if (notAboveZero(record.hsPrice) && rows.general)
-        record.hsPrice = toBase(rows.general->*column.row);
-    if (notAboveZero(record.hsPrice))
-        record.hsPrice = (product.*column.product).value_or(0.0);
-    if (notAboveZero(record.normalPrice) && rows.general)
+    if (!hsPriced)
+        setHsPrice(rows.departmentBase ? (rows.departmentBase->*column.row).value_or(0.0) : 0.0);
+    if (!hsPriced && rows.general)
+        setHsPrice(toBase(rows.general->*column.row));
+    if (!hsPriced)
+        setHsPrice((product.*column.product).value_or(0.0));
+    bool normalPriced = aboveZero(record.normalPrice);
+    if (!normalPriced && rows.general) {
         record.normalPrice = (rows.general->*column.row).value_or(0.0);
-    if (notAboveZero(record.normalPrice) && !notAboveZero(record.hsPrice))
+        normalPriced = aboveZero(record.normalPrice);
+    }
+    if (!normalPriced && hsPriced)
         record.normalPrice = (dec(record.hsPrice) * dec(line.unitRatio.value_or(0.0))) /
                              dec(product.hsUnitRatio.value_or(1.0));
 }

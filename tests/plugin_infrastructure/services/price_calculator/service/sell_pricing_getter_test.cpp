@@ -427,6 +427,18 @@ TEST(MaterialPricingBuilderTest, LinesBecomeBaseUnitRequests)
         {"the general row when the department has none",
          [&](PricingDataSet &d, SellBillPriceMainReq &) { unitPrice(d, "BX", nullptr, 18.00); },
          lineOf(1, A, 1, QStringLiteral("BX"), 6), 6, 3.00, 18.00, 7},
+        {"the department's base unit row prices, the general row gives the normal price",
+         [&](PricingDataSet &d, SellBillPriceMainReq &) {
+             unitPrice(d, "PC", "D1", 2.00);
+             unitPrice(d, "BX", nullptr, 18.00);
+         },
+         lineOf(1, A, 1, QStringLiteral("BX"), 6), 6, 2.00, 18.00, 7},
+        {"a department row at zero gives way to the general row",
+         [&](PricingDataSet &d, SellBillPriceMainReq &) {
+             unitPrice(d, "BX", "D1", 0.00);
+             unitPrice(d, "BX", nullptr, 18.00);
+         },
+         lineOf(1, A, 1, QStringLiteral("BX"), 6), 6, 3.00, 18.00, 7},
         {"wholesale without wholesale prices falls back to retail and its family",
          [&](PricingDataSet &d, SellBillPriceMainReq &r) {
              r.operateType = SellOperateTypeEnum::wholesale;
