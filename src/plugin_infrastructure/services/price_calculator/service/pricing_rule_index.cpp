@@ -29,10 +29,11 @@ SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule)
     return step;
 }
 
-size_t qHash(const PricingRuleSet::LineFacts &facts, size_t seed)
+bool PricingRuleSet::LineFacts::areOf(const SellPriceOfferRequest &line, qint64 lineRowId) const
 {
-    return qHashMulti(seed, qint64(facts.operateType), facts.rowId,
-                      facts.matInCode ? QStringView(*facts.matInCode) : QStringView());
+    return operateType == line.operateType && rowId == lineRowId &&
+           materialSortTreeCode == line.materialSortTreeCode && materialCode == line.materialCode &&
+           matInCode == line.matInCode && auxSortCodes == line.auxSortCodes;
 }
 
 PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
@@ -205,23 +206,29 @@ std::vector<int> PricingRuleSet::matches(const SellPriceOfferRequest &line) cons
 std::shared_ptr<const std::vector<int>>
 PricingRuleSet::keptMatches(const SellPriceOfferRequest &line) const
 {
-    LineFacts facts{line.operateType,
-                    m_rowBound ? line.rowId.value_or(0) : 0,
-                    line.materialSortTreeCode,
-                    line.materialCode,
-                    line.matInCode,
-                    line.auxSortCodes};
+    const qint64 rowId = m_rowBound ? line.rowId.value_or(0) : 0;
+    const size_t hash = qHashMulti(0, qint64(line.operateType), rowId,
+                                   line.matInCode ? QStringView(*line.matInCode) : QStringView());
     {
         const std::lock_guard lock(m_matches->mutex);
-        const auto it = m_matches->byLine.constFind(facts);
-        if (it != m_matches->byLine.constEnd())
-            return *it;
+        const auto it = m_matches->byLine.constFind(hash);
+        if (it != m_matches->byLine.constEnd()) {
+            for (const auto &[facts, found] : *it) {
+                if (facts.areOf(line, rowId))
+                    return found;
+            }
+        }
     }
     auto found = std::make_shared<const std::vector<int>>(matches(line));
+    LineFacts facts{line.operateType,         rowId,          line.materialSortTreeCode,
+                    line.materialCode,        line.matInCode, line.auxSortCodes};
     const std::lock_guard lock(m_matches->mutex);
-    if (m_matches->byLine.size() >= s_keptLines)
+    if (m_matches->lines >= s_keptLines) {
         m_matches->byLine.clear();
-    m_matches->byLine.insert(std::move(facts), found);
+        m_matches->lines = 0;
+    }
+    m_matches->byLine[hash].emplace_back(std::move(facts), found);
+    ++m_matches->lines;
     return found;
 }
 

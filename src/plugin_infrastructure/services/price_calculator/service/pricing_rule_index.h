@@ -71,12 +71,16 @@ private:
         std::optional<QString> materialCode;
         std::optional<QString> matInCode;
         std::optional<QStringList> auxSortCodes;
-        bool operator==(const LineFacts &) const = default;
+        // Whether a line has these facts, compared without copying its texts.
+        bool areOf(const SellPriceOfferRequest &line, qint64 lineRowId) const;
     };
-    friend size_t qHash(const LineFacts &facts, size_t seed);
     struct Matches {
         std::mutex mutex;
-        QHash<LineFacts, std::shared_ptr<const std::vector<int>>> byLine;
+        // By the hash of a line's facts; a line is found by comparing it with
+        // the facts kept under its hash.
+        QHash<size_t, std::vector<std::pair<LineFacts, std::shared_ptr<const std::vector<int>>>>>
+            byLine;
+        qsizetype lines = 0;
         QHash<QDate, std::shared_ptr<const std::vector<char>>> inForceByDay;
     };
 
