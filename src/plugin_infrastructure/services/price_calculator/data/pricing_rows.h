@@ -109,13 +109,13 @@ template<typename Row> struct KeptByCode {
     QList<Row> lastFound;
 };
 
+// The same over rows kept by the caller.
 template<typename Row, typename Codes, typename Read, typename CodeOf>
-std::optional<QList<Row>> keptByCode(SqliteConnection &connection, const QString &key,
-                                     const Codes &codes, Read read, CodeOf codeOf)
+std::optional<QList<Row>> keptByCodeIn(KeptByCode<Row> *kept, const Codes &codes, Read read,
+                                       CodeOf codeOf)
 {
     if (std::empty(codes))
         return std::nullopt;
-    const auto kept = connection.memo().slot<KeptByCode<Row>>(key);
     if (!kept->lastCodes.isEmpty() && sameCodes(kept->lastCodes, codes))
         return kept->lastFound;
     const QStringList distinct = distinctCodes(codes);
@@ -146,6 +146,15 @@ std::optional<QList<Row>> keptByCode(SqliteConnection &connection, const QString
         kept->lastCodes.append(codeText(code));
     kept->lastFound = found;
     return found;
+}
+
+template<typename Row, typename Codes, typename Read, typename CodeOf>
+std::optional<QList<Row>> keptByCode(SqliteConnection &connection, const QString &key,
+                                     const Codes &codes, Read read, CodeOf codeOf)
+{
+    if (std::empty(codes))
+        return std::nullopt;
+    return keptByCodeIn(connection.memo().slot<KeptByCode<Row>>(key).get(), codes, read, codeOf);
 }
 
 // A list of codes or ids bound as one JSON array for IN (SELECT value FROM json_each(?)).

@@ -308,13 +308,13 @@ void keepRuleSets(SqliteConnection &connection, PricingDataSet &data)
     }
 }
 
-// The last product-promotion read and its answer: the same statement over an
-// unchanged database answers the same rows in the same order.
-struct LastProductPromotions {
+// Product promotions kept per product for one operate type and department,
+// the last one asked: each product's headers keep their read order, so a
+// line finds the same first promotion of its product.
+struct KeptProductPromotions {
     SellOperateTypeEnum operateType = SellOperateTypeEnum::retail;
     std::optional<QString> deptCode;
-    QStringList materialCodes;
-    std::optional<QList<ProductPromotionMainDTO>> headers;
+    PricingRows::KeptByCode<ProductPromotionMainDTO> byProduct;
 };
 
 std::optional<QList<ProductPromotionMainDTO>>
@@ -322,22 +322,17 @@ keptProductPromotions(SqliteConnection &connection, SellOperateTypeEnum operateT
                       const std::vector<const QString *> &materialCodes,
                       const std::optional<QString> &deptCode)
 {
-    const auto last = connection.memo().slot<std::optional<LastProductPromotions>>(
+    const auto kept = connection.memo().slot<KeptProductPromotions>(
         QStringLiteral("pricing.productPromotions"));
-    if (*last && (*last)->operateType == operateType && (*last)->deptCode == deptCode &&
-        PricingRows::sameCodes((*last)->materialCodes, materialCodes))
-        return (*last)->headers;
-    // A failed read passes to the caller and keeps nothing.
-    *last = std::nullopt;
-    QStringList asked;
-    for (const QString *code : materialCodes)
-        asked.append(*code);
-    LastProductPromotions read{operateType, deptCode, asked,
-                               ProductPromotionPricingCalculator::readActiveByMaterialCodesSort(
-                                   connection, operateType,
-                                   PricingRows::distinctCodes(materialCodes), deptCode)};
-    *last = std::move(read);
-    return (*last)->headers;
+    if (kept->operateType != operateType || kept->deptCode != deptCode)
+        *kept = KeptProductPromotions{operateType, deptCode, {}};
+    return PricingRows::keptByCodeIn(
+        &kept->byProduct, materialCodes,
+        [&](const QStringList &codes) {
+            return ProductPromotionPricingCalculator::readActiveByMaterialCodesSort(
+                connection, operateType, codes, deptCode);
+        },
+        [](const ProductPromotionMainDTO &row) -> const auto & { return row.materialCode; });
 }
 
 } // namespace
