@@ -21,7 +21,10 @@ namespace {
 
 bool sameLine(const SellPriceOfferRequest &line, const SellPriceOfferCalcDTO &result)
 {
-    return line.rowId == result.rowId && StringExtensions::equalsField(line.matInCode, result.matInCode);
+    // A result carries its line's own code: equal texts spare the trimmed copies.
+    return line.rowId == result.rowId &&
+           (line.matInCode == result.matInCode ||
+            StringExtensions::equalsField(line.matInCode, result.matInCode));
 }
 
 qint64 rowKey(const std::optional<qint64> &rowId)
