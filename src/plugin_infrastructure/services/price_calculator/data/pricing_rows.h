@@ -72,6 +72,8 @@ template<typename Codes> QStringList distinctCodes(const Codes &codes)
 {
     QStringList distinct;
     QSet<QStringView> seen;
+    distinct.reserve(qsizetype(std::size(codes)));
+    seen.reserve(qsizetype(std::size(codes)));
     for (const auto &code : codes) {
         const QString &text = codeText(code);
         if (!seen.contains(text)) {
