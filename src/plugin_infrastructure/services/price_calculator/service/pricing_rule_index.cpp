@@ -186,6 +186,9 @@ std::vector<int> PricingRuleSet::candidates(const SellPriceOfferRequest &line) c
         for (const QString &code : *line.auxSortCodes)
             take(m_byAuxSort, code);
     }
+    // The rules for every product alone are in order already.
+    if (found.size() == m_everyProduct.size())
+        return found;
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
