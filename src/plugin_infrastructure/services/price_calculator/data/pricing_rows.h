@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <type_traits>
 
@@ -42,6 +43,48 @@ QList<T> select(SqliteConnection &connection, const QString &sql, const SqlArgs 
     return records;
 }
 
+// Codes are given as texts or as pointers to texts that outlive the call, so
+// that a call need not copy (and count references on) the codes of rows
+// other threads hold too.
+inline const QString &codeText(const QString &code)
+{
+    return code;
+}
+
+inline const QString &codeText(const QString *code)
+{
+    return *code;
+}
+
+// The codes once each, in first-seen order.
+template<typename Codes> QStringList distinctCodes(const Codes &codes)
+{
+    QStringList distinct;
+    QSet<QStringView> seen;
+    distinct.reserve(qsizetype(std::size(codes)));
+    seen.reserve(qsizetype(std::size(codes)));
+    for (const auto &code : codes) {
+        const QString &text = codeText(code);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            distinct.append(text);
+        }
+    }
+    return distinct;
+}
+
+template<typename Codes> bool sameCodes(const QStringList &kept, const Codes &codes)
+{
+    if (kept.size() != qsizetype(std::size(codes)))
+        return false;
+    qsizetype i = 0;
+    for (const auto &code : codes) {
+        if (kept.at(i++) != codeText(code))
+            return false;
+    }
+    return true;
+}
+
 // The rows of a read by codes, kept in the connection's memo per code while
 // the database is unchanged, so that a cart priced again reads only the codes
 // no call read yet (in one statement). A code read without rows is kept as
@@ -51,22 +94,24 @@ QList<T> select(SqliteConnection &connection, const QString &sql, const SqlArgs 
 template<typename Row> struct KeptByCode {
     QHash<QString, QList<Row>> rows;
     // The last answer: a code's kept rows never change, so the same codes
-    // get the same list, shared instead of gathered and copied again.
+    // (as asked, repeats included) get the same list, shared instead of
+    // gathered and copied again.
     QStringList lastCodes;
     QList<Row> lastFound;
 };
 
-template<typename Row, typename Read, typename CodeOf>
-std::optional<QList<Row>> keptByCode(SqliteConnection &connection, const QString &key,
-                                     const QStringList &codes, Read read, CodeOf codeOf)
+// The same over rows kept by the caller.
+template<typename Row, typename Codes, typename Read, typename CodeOf>
+std::optional<QList<Row>> keptByCodeIn(KeptByCode<Row> *kept, const Codes &codes, Read read,
+                                       CodeOf codeOf)
 {
-    if (codes.isEmpty())
+    if (std::empty(codes))
         return std::nullopt;
-    const auto kept = connection.memo().slot<KeptByCode<Row>>(key);
-    if (!kept->lastCodes.isEmpty() && kept->lastCodes == codes)
+    if (!kept->lastCodes.isEmpty() && sameCodes(kept->lastCodes, codes))
         return kept->lastFound;
+    const QStringList distinct = distinctCodes(codes);
     QStringList missing;
-    for (const QString &code : codes) {
+    for (const QString &code : distinct) {
         if (!kept->rows.contains(code))
             missing.append(code);
     }
@@ -85,16 +130,22 @@ std::optional<QList<Row>> keptByCode(SqliteConnection &connection, const QString
         kept->rows.insert(fresh);
     }
     QList<Row> found;
-    QSet<QString> taken;
-    for (const QString &code : codes) {
-        if (!taken.contains(code)) {
-            taken.insert(code);
-            found.append(kept->rows.value(code));
-        }
-    }
-    kept->lastCodes = codes;
+    for (const QString &code : distinct)
+        found.append(kept->rows.value(code));
+    kept->lastCodes.clear();
+    for (const auto &code : codes)
+        kept->lastCodes.append(codeText(code));
     kept->lastFound = found;
     return found;
+}
+
+template<typename Row, typename Codes, typename Read, typename CodeOf>
+std::optional<QList<Row>> keptByCode(SqliteConnection &connection, const QString &key,
+                                     const Codes &codes, Read read, CodeOf codeOf)
+{
+    if (std::empty(codes))
+        return std::nullopt;
+    return keptByCodeIn(connection.memo().slot<KeptByCode<Row>>(key).get(), codes, read, codeOf);
 }
 
 // A list of codes or ids bound as one JSON array for IN (SELECT value FROM json_each(?)).

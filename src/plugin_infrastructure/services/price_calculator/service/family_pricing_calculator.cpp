@@ -44,7 +44,7 @@ FamilyPricingCalculator::calculatePricing(const std::vector<SellPriceOfferReques
     for (SellPriceOfferRequest *line : lines) {
         QList<SellPricingDefineDiscountStep> steps;
         for (const int position : ruleSet.matches(*line))
-            steps.append(discountStepOf(ruleSet.rule(position)));
+            steps.append(ruleSet.step(position));
         if (!steps.isEmpty())
             results.append(calculator.calc(m_request.operateType, *line, line->hsQuantity,
                                            SellPricingDefineDTO{std::move(steps)}));

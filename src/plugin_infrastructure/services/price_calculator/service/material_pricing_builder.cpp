@@ -16,11 +16,13 @@ bool blank(const std::optional<QString> &text)
     return !text || text->isEmpty();
 }
 
-// The first row of each key, in read order.
+// The first row of each key, in read order. Keys view the rows' own texts:
+// the rows outlive the call, and are shared with the database thread's
+// memo, so their texts are not copied.
 template<typename T, typename Key>
-QHash<QString, const T *> firstByKey(const QList<T> &rows, Key key)
+QHash<QStringView, const T *> firstByKey(const QList<T> &rows, Key key)
 {
-    QHash<QString, const T *> first;
+    QHash<QStringView, const T *> first;
     first.reserve(rows.size());
     for (const T &row : rows) {
         const std::optional<QString> &value = key(row);
@@ -31,7 +33,7 @@ QHash<QString, const T *> firstByKey(const QList<T> &rows, Key key)
 }
 
 template<typename T>
-const T *lookUp(const QHash<QString, const T *> &first, const std::optional<QString> &key)
+const T *lookUp(const QHash<QStringView, const T *> &first, const std::optional<QString> &key)
 {
     return key ? first.value(*key, nullptr) : nullptr;
 }
@@ -89,25 +91,34 @@ void applyPrices(SellPriceOfferRequest &record, const MaterialInfoBrief &product
                  const SellBillPriceItemReq &line, const UnitPriceRows &rows,
                  const PriceColumn &column)
 {
-    const auto notAboveZero = [](double value) { return !NumberCompare::greaterThan(value, 0.0); };
+    const auto aboveZero = [](double value) { return NumberCompare::greaterThan(value, 0.0); };
     const double lineRatio = line.unitRatio.value_or(1.0);
     const auto toBase = [&](const std::optional<double> &unitPrice) {
         return (dec(unitPrice.value_or(0.0)) * dec(product.hsUnitRatio.value_or(0.0))) /
                dec(lineRatio);
     };
-    if (notAboveZero(record.hsPrice) && rows.department) {
-        record.hsPrice = toBase(rows.department->*column.row);
+    // Each price is compared with zero once for each value it takes.
+    bool hsPriced = aboveZero(record.hsPrice);
+    const auto setHsPrice = [&](double value) {
+        record.hsPrice = value;
+        hsPriced = aboveZero(value);
+    };
+    if (!hsPriced && rows.department) {
+        setHsPrice(toBase(rows.department->*column.row));
         record.normalPrice = (rows.department->*column.row).value_or(0.0);
     }
-    if (notAboveZero(record.hsPrice))
-        record.hsPrice = rows.departmentBase ? (rows.departmentBase->*column.row).value_or(0.0) : 0.0;
-    if (notAboveZero(record.hsPrice) && rows.general)
-        record.hsPrice = toBase(rows.general->*column.row);
-    if (notAboveZero(record.hsPrice))
-        record.hsPrice = (product.*column.product).value_or(0.0);
-    if (notAboveZero(record.normalPrice) && rows.general)
+    if (!hsPriced)
+        setHsPrice(rows.departmentBase ? (rows.departmentBase->*column.row).value_or(0.0) : 0.0);
+    if (!hsPriced && rows.general)
+        setHsPrice(toBase(rows.general->*column.row));
+    if (!hsPriced)
+        setHsPrice((product.*column.product).value_or(0.0));
+    bool normalPriced = aboveZero(record.normalPrice);
+    if (!normalPriced && rows.general) {
         record.normalPrice = (rows.general->*column.row).value_or(0.0);
-    if (notAboveZero(record.normalPrice) && !notAboveZero(record.hsPrice))
+        normalPriced = aboveZero(record.normalPrice);
+    }
+    if (!normalPriced && hsPriced)
         record.normalPrice = (dec(record.hsPrice) * dec(line.unitRatio.value_or(0.0))) /
                              dec(product.hsUnitRatio.value_or(1.0));
 }
@@ -131,15 +142,18 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
         return s.materialSortCode;
     });
     // Each product's unit price rows and auxiliary codes, in read order.
-    QHash<QString, std::vector<const MaterialUnitPriceBrief *>> pricesOf;
+    const auto codeOf = [](const std::optional<QString> &code) {
+        return code ? QStringView(*code) : QStringView(u"");
+    };
+    QHash<QStringView, std::vector<const MaterialUnitPriceBrief *>> pricesOf;
     if (data.unitPrices) {
         for (const MaterialUnitPriceBrief &row : *data.unitPrices)
-            pricesOf[row.materialCode.value_or(QString())].push_back(&row);
+            pricesOf[codeOf(row.materialCode)].push_back(&row);
     }
-    QHash<QString, QStringList> auxOf;
+    QHash<QStringView, QStringList> auxOf;
     if (data.auxSorts) {
         for (const MaterialInfoAuxSortBrief &row : *data.auxSorts)
-            auxOf[row.materialCode.value_or(QString())].append(row.auxSortCode.value_or(QString()));
+            auxOf[codeOf(row.materialCode)].append(row.auxSortCode.value_or(QString()));
     }
     records.reserve(request.items ? request.items->size() : 0);
     for (const SellBillPriceItemReq &line : request.items ? *request.items : noLines) {
@@ -163,7 +177,7 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
         if (sort)
             record.materialSortTreeCode = sort->treeCode;
         if (data.auxSorts)
-            record.auxSortCodes = auxOf.value(variant->materialCode.value_or(QString()));
+            record.auxSortCodes = auxOf.value(codeOf(variant->materialCode));
         record.materialCode = product->materialCode;
         record.hsUnitCode = product->hsUnitCode;
         if (product->hsUnitCode == line.unitCode) {
@@ -182,7 +196,7 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
         record.allowDiscount = product->allowDiscount;
         record.itemDiscountRate = product->itemDiscountRate;
 
-        const auto ownPrices = pricesOf.constFind(variant->materialCode.value_or(QString()));
+        const auto ownPrices = pricesOf.constFind(codeOf(variant->materialCode));
         const UnitPriceRows rows =
             ownPrices != pricesOf.constEnd()
                 ? findUnitPrices(*ownPrices, variant->materialCode, request.deptCode, line,

@@ -20,22 +20,6 @@ std::optional<QDate> OfferDays::of(const std::optional<QString> &offerDate)
     return day;
 }
 
-SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule)
-{
-    SellPricingDefineDiscountStep step;
-    step.priceType = rule.priceType;
-    step.baseOnType = rule.baseOnType;
-    step.baseOnPriceID = rule.baseOnPriceID;
-    step.quantity = rule.quantity;
-    step.priceValue = rule.priceValue;
-    step.extendValue = rule.extendValue;
-    step.roudingType = rule.roudingType;
-    step.keepWhenExceed = rule.keepWhenExceed;
-    step.priceID = rule.priceID;
-    step.offerType = rule.isFamilyPromotion ? 2 : (rule.priceApply == 1 ? 4 : 5);
-    return step;
-}
-
 PricelistPricingCalculator::PricelistPricingCalculator(const SellBillPriceMainReq &request,
                                                        const PricingDataSet &data,
                                                        OfferDays &offerDays)
@@ -140,7 +124,7 @@ PricelistPricingCalculator::listMatchedPriceSub(const SellPriceOfferRequest &lin
     for (const int position : *matching) {
         const PricingItem &rule = rules.rule(position);
         if ((*inForce)[std::size_t(position)] && rule.takesQuantity(quantity))
-            steps.append(discountStepOf(rule));
+            steps.append(rules.step(position));
     }
     if (steps.isEmpty())
         return std::nullopt;

@@ -65,7 +65,3 @@ private:
     QHash<qint64, std::shared_ptr<const PricingRuleSet>> m_listRules;
     RuleDates::ReadCache m_dateReads;
 };
-
-// A rule as a discount step: offer type 2 for a family, 4 for a promotion
-// list, 5 for an ordinary list.
-SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule);

@@ -17,22 +17,20 @@ namespace {
 
 using Local = SellPricingDataLocalService;
 
-// Distinct codes in first-seen order; the set spares a search of the list
-// for each of a large cart's codes.
+// The codes of some rows or lines as they come, repeats included, pointing
+// into them: the kept reads take them once each, and compare a cart priced
+// again with the last one without copying a code.
 class Codes {
 public:
     void add(const std::optional<QString> &code)
     {
-        if (code && !m_seen.contains(*code)) {
-            m_seen.insert(*code);
-            m_list.append(*code);
-        }
+        if (code)
+            m_codes.push_back(&*code);
     }
-    const QStringList &list() const { return m_list; }
+    const std::vector<const QString *> &list() const { return m_codes; }
 
 private:
-    QSet<QString> m_seen;
-    QStringList m_list;
+    std::vector<const QString *> m_codes;
 };
 
 // Each source keeps its own failure rule: a list or rules read that fails
@@ -110,11 +108,25 @@ QHash<qint64, SellPriceMainBrief> listsOf(SqliteConnection &connection, const QL
         });
 }
 
+template<typename Codes>
+std::optional<QList<MaterialInfoAuxSortBrief>> keptAuxSortsOf(SqliteConnection &connection,
+                                                              const Codes &materialCodes)
+{
+    return PricingRows::keptByCode<MaterialInfoAuxSortBrief>(
+        connection, QStringLiteral("pricing.auxSorts"), materialCodes,
+        [&](const QStringList &codes) {
+            MaterialRelateKeyQuery query;
+            query.materialCodes = codes;
+            return MaterialDataLocalService::readMaterialInfoAuxSorts(connection, query);
+        },
+        [](const MaterialInfoAuxSortBrief &row) -> const auto & { return row.materialCode; });
+}
+
 void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &request,
                   PricingDataSet &data)
 {
     Codes matInCodes;
-    for (const SellBillPriceItemReq &line : *request.items)
+    for (const SellBillPriceItemReq &line : std::as_const(*request.items))
         matInCodes.add(line.matInCode);
     data.materials = PricingRows::keptByCode<MaterialBrief>(
                          connection, QStringLiteral("pricing.variants"), matInCodes.list(),
@@ -125,8 +137,10 @@ void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &requ
                          .value_or(QList<MaterialBrief>());
     if (data.materials.isEmpty())
         return;
+    // Read through const: the lists are shared with the memo, and a
+    // detached copy would move the codes pointed at.
     Codes materialCodes;
-    for (const MaterialBrief &variant : data.materials)
+    for (const MaterialBrief &variant : std::as_const(data.materials))
         materialCodes.add(variant.materialCode);
     data.materialInfos =
         PricingRows::keptByCode<MaterialInfoBrief>(
@@ -139,7 +153,7 @@ void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &requ
     if (data.materialInfos.isEmpty())
         return;
     Codes sortCodes;
-    for (const MaterialInfoBrief &product : data.materialInfos)
+    for (const MaterialInfoBrief &product : std::as_const(data.materialInfos))
         sortCodes.add(product.materialSortCode);
     data.materialSorts =
         PricingRows::keptByCode<MaterialSortBrief>(
@@ -151,7 +165,7 @@ void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &requ
             .value_or(QList<MaterialSortBrief>());
     if (data.materialSorts.isEmpty())
         return;
-    data.auxSorts = PricingDataLoader::keptAuxSorts(connection, materialCodes.list());
+    data.auxSorts = keptAuxSortsOf(connection, materialCodes.list());
     // The department's rows and those without one: kept per department.
     const QString department = request.deptCode.value_or(QString());
     data.unitPrices = PricingRows::keptByCode<MaterialUnitPriceBrief>(
@@ -294,31 +308,31 @@ void keepRuleSets(SqliteConnection &connection, PricingDataSet &data)
     }
 }
 
-// The last product-promotion read and its answer: the same statement over an
-// unchanged database answers the same rows in the same order.
-struct LastProductPromotions {
+// Product promotions kept per product for one operate type and department,
+// the last one asked: each product's headers keep their read order, so a
+// line finds the same first promotion of its product.
+struct KeptProductPromotions {
     SellOperateTypeEnum operateType = SellOperateTypeEnum::retail;
     std::optional<QString> deptCode;
-    QStringList materialCodes;
-    std::optional<QList<ProductPromotionMainDTO>> headers;
+    PricingRows::KeptByCode<ProductPromotionMainDTO> byProduct;
 };
 
 std::optional<QList<ProductPromotionMainDTO>>
 keptProductPromotions(SqliteConnection &connection, SellOperateTypeEnum operateType,
-                      const QStringList &materialCodes, const std::optional<QString> &deptCode)
+                      const std::vector<const QString *> &materialCodes,
+                      const std::optional<QString> &deptCode)
 {
-    const auto last = connection.memo().slot<std::optional<LastProductPromotions>>(
+    const auto kept = connection.memo().slot<KeptProductPromotions>(
         QStringLiteral("pricing.productPromotions"));
-    if (*last && (*last)->operateType == operateType && (*last)->deptCode == deptCode &&
-        (*last)->materialCodes == materialCodes)
-        return (*last)->headers;
-    // A failed read passes to the caller and keeps nothing.
-    *last = std::nullopt;
-    LastProductPromotions read{operateType, deptCode, materialCodes,
-                               ProductPromotionPricingCalculator::readActiveByMaterialCodesSort(
-                                   connection, operateType, materialCodes, deptCode)};
-    *last = std::move(read);
-    return (*last)->headers;
+    if (kept->operateType != operateType || kept->deptCode != deptCode)
+        *kept = KeptProductPromotions{operateType, deptCode, {}};
+    return PricingRows::keptByCodeIn(
+        &kept->byProduct, materialCodes,
+        [&](const QStringList &codes) {
+            return ProductPromotionPricingCalculator::readActiveByMaterialCodesSort(
+                connection, operateType, codes, deptCode);
+        },
+        [](const ProductPromotionMainDTO &row) -> const auto & { return row.materialCode; });
 }
 
 } // namespace
@@ -331,14 +345,7 @@ QString PricingDataLoader::pricedProductsKey()
 std::optional<QList<MaterialInfoAuxSortBrief>>
 PricingDataLoader::keptAuxSorts(SqliteConnection &connection, const QStringList &materialCodes)
 {
-    return PricingRows::keptByCode<MaterialInfoAuxSortBrief>(
-        connection, QStringLiteral("pricing.auxSorts"), materialCodes,
-        [&](const QStringList &codes) {
-            MaterialRelateKeyQuery query;
-            query.materialCodes = codes;
-            return MaterialDataLocalService::readMaterialInfoAuxSorts(connection, query);
-        },
-        [](const MaterialInfoAuxSortBrief &row) -> const auto & { return row.materialCode; });
+    return keptAuxSortsOf(connection, materialCodes);
 }
 
 PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
@@ -375,7 +382,7 @@ PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
     keepRuleSets(connection, data);
 
     Codes materialCodes;
-    for (const MaterialInfoBrief &product : data.materialInfos)
+    for (const MaterialInfoBrief &product : std::as_const(data.materialInfos))
         materialCodes.add(product.materialCode);
     try {
         data.productPromotions = keptProductPromotions(

@@ -13,18 +13,38 @@ constexpr qsizetype s_keptLines = 20000;
 constexpr qsizetype s_keptDays = 31;
 } // namespace
 
-size_t qHash(const PricingRuleSet::LineFacts &facts, size_t seed)
+SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule)
 {
-    return qHashMulti(seed, qint64(facts.operateType), facts.rowId,
-                      facts.matInCode ? QStringView(*facts.matInCode) : QStringView());
+    SellPricingDefineDiscountStep step;
+    step.priceType = rule.priceType;
+    step.baseOnType = rule.baseOnType;
+    step.baseOnPriceID = rule.baseOnPriceID;
+    step.quantity = rule.quantity;
+    step.priceValue = rule.priceValue;
+    step.extendValue = rule.extendValue;
+    step.roudingType = rule.roudingType;
+    step.keepWhenExceed = rule.keepWhenExceed;
+    step.priceID = rule.priceID;
+    step.offerType = rule.isFamilyPromotion ? 2 : (rule.priceApply == 1 ? 4 : 5);
+    return step;
+}
+
+bool PricingRuleSet::LineFacts::areOf(const SellPriceOfferRequest &line, qint64 lineRowId) const
+{
+    return operateType == line.operateType && rowId == lineRowId &&
+           materialSortTreeCode == line.materialSortTreeCode && materialCode == line.materialCode &&
+           matInCode == line.matInCode && auxSortCodes == line.auxSortCodes;
 }
 
 PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
     : m_own(std::move(rules))
 {
     m_rules.reserve(std::size_t(m_own.size()));
-    for (const PricingItem &rule : std::as_const(m_own))
+    m_steps.reserve(std::size_t(m_own.size()));
+    for (const PricingItem &rule : std::as_const(m_own)) {
         m_rules.push_back(&rule);
+        m_steps.push_back(discountStepOf(rule));
+    }
     for (int i = 0; i < int(m_rules.size()); ++i) {
         const PricingItem &rule = *m_rules[std::size_t(i)];
         // Validity does not depend on the line: checked once, here.
@@ -59,6 +79,7 @@ PricingRuleSet::joined(const std::vector<std::shared_ptr<const PricingRuleSet>> 
         const int offset = int(all.m_rules.size());
         all.m_parts.push_back(set);
         all.m_rules.insert(all.m_rules.end(), set->m_rules.begin(), set->m_rules.end());
+        all.m_steps.insert(all.m_steps.end(), set->m_steps.begin(), set->m_steps.end());
         all.m_rowBound = all.m_rowBound || set->m_rowBound;
         for (const int position : set->m_everyProduct)
             all.m_everyProduct.push_back(position + offset);
@@ -165,6 +186,9 @@ std::vector<int> PricingRuleSet::candidates(const SellPriceOfferRequest &line) c
         for (const QString &code : *line.auxSortCodes)
             take(m_byAuxSort, code);
     }
+    // The rules for every product alone are in order already.
+    if (found.size() == m_everyProduct.size())
+        return found;
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
@@ -185,23 +209,29 @@ std::vector<int> PricingRuleSet::matches(const SellPriceOfferRequest &line) cons
 std::shared_ptr<const std::vector<int>>
 PricingRuleSet::keptMatches(const SellPriceOfferRequest &line) const
 {
-    LineFacts facts{line.operateType,
-                    m_rowBound ? line.rowId.value_or(0) : 0,
-                    line.materialSortTreeCode,
-                    line.materialCode,
-                    line.matInCode,
-                    line.auxSortCodes};
+    const qint64 rowId = m_rowBound ? line.rowId.value_or(0) : 0;
+    const size_t hash = qHashMulti(0, qint64(line.operateType), rowId,
+                                   line.matInCode ? QStringView(*line.matInCode) : QStringView());
     {
         const std::lock_guard lock(m_matches->mutex);
-        const auto it = m_matches->byLine.constFind(facts);
-        if (it != m_matches->byLine.constEnd())
-            return *it;
+        const auto it = m_matches->byLine.constFind(hash);
+        if (it != m_matches->byLine.constEnd()) {
+            for (const auto &[facts, found] : *it) {
+                if (facts.areOf(line, rowId))
+                    return found;
+            }
+        }
     }
     auto found = std::make_shared<const std::vector<int>>(matches(line));
+    LineFacts facts{line.operateType,         rowId,          line.materialSortTreeCode,
+                    line.materialCode,        line.matInCode, line.auxSortCodes};
     const std::lock_guard lock(m_matches->mutex);
-    if (m_matches->byLine.size() >= s_keptLines)
+    if (m_matches->lines >= s_keptLines) {
         m_matches->byLine.clear();
-    m_matches->byLine.insert(std::move(facts), found);
+        m_matches->lines = 0;
+    }
+    m_matches->byLine[hash].emplace_back(std::move(facts), found);
+    ++m_matches->lines;
     return found;
 }
 

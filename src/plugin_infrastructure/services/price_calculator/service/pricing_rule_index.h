@@ -2,6 +2,7 @@
 
 #include "data/products/pricing_item.h"
 #include "data/products/sell_price_item_brief.h"
+#include "services/price_calculator/model/sell_price_offer_calc_dto.h"
 #include "services/price_calculator/model/sell_price_offer_request.h"
 
 #include <QHash>
@@ -11,6 +12,10 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+
+// A rule as a discount step: offer type 2 for a family, 4 for a promotion
+// list, 5 for an ordinary list.
+SellPricingDefineDiscountStep discountStepOf(const PricingItem &rule);
 
 // Rules of one pricing run, converted and prepared once, with an index by
 // what they apply to, so a line is only checked against the rules that can
@@ -38,6 +43,11 @@ public:
 
     // The rule at a position, in tried order.
     const PricingItem &rule(int position) const { return *m_rules[std::size_t(position)]; }
+    // Its discount step, made once with the set.
+    const SellPricingDefineDiscountStep &step(int position) const
+    {
+        return m_steps[std::size_t(position)];
+    }
     bool isEmpty() const { return m_rules.empty(); }
     // Positions in rules() of the valid rules that may match, ascending.
     std::vector<int> candidates(const SellPriceOfferRequest &line) const;
@@ -61,12 +71,16 @@ private:
         std::optional<QString> materialCode;
         std::optional<QString> matInCode;
         std::optional<QStringList> auxSortCodes;
-        bool operator==(const LineFacts &) const = default;
+        // Whether a line has these facts, compared without copying its texts.
+        bool areOf(const SellPriceOfferRequest &line, qint64 lineRowId) const;
     };
-    friend size_t qHash(const LineFacts &facts, size_t seed);
     struct Matches {
         std::mutex mutex;
-        QHash<LineFacts, std::shared_ptr<const std::vector<int>>> byLine;
+        // By the hash of a line's facts; a line is found by comparing it with
+        // the facts kept under its hash.
+        QHash<size_t, std::vector<std::pair<LineFacts, std::shared_ptr<const std::vector<int>>>>>
+            byLine;
+        qsizetype lines = 0;
         QHash<QDate, std::shared_ptr<const std::vector<char>>> inForceByDay;
     };
 
@@ -77,6 +91,7 @@ private:
     QList<PricingItem> m_own;
     std::vector<std::shared_ptr<const PricingRuleSet>> m_parts;
     std::vector<const PricingItem *> m_rules;
+    std::vector<SellPricingDefineDiscountStep> m_steps;
     std::vector<int> m_everyProduct;
     QHash<QString, std::vector<int>> m_byVariant;
     QHash<QString, std::vector<int>> m_byProduct;

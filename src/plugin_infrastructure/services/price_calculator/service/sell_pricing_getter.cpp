@@ -10,10 +10,10 @@
 #include "services/price_calculator/service/product_promotion_pricing_calculator.h"
 #include "utils/string_util.h"
 
-#include <QHash>
-#include <QSet>
-
+#include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 using PricingMath::dec;
 
@@ -21,7 +21,10 @@ namespace {
 
 bool sameLine(const SellPriceOfferRequest &line, const SellPriceOfferCalcDTO &result)
 {
-    return line.rowId == result.rowId && StringExtensions::equalsField(line.matInCode, result.matInCode);
+    // A result carries its line's own code: equal texts spare the trimmed copies.
+    return line.rowId == result.rowId &&
+           (line.matInCode == result.matInCode ||
+            StringExtensions::equalsField(line.matInCode, result.matInCode));
 }
 
 qint64 rowKey(const std::optional<qint64> &rowId)
@@ -29,43 +32,46 @@ qint64 rowKey(const std::optional<qint64> &rowId)
     return rowId.value_or(std::numeric_limits<qint64>::min());
 }
 
-// Positions by row id, in list order, so that a large cart's lines are not
-// each compared with every result: the first match stays the first.
-template<typename T> QHash<qint64, QList<qsizetype>> byRow(const QList<T> &items)
+// Positions sorted by row id, in list order within a row, so that a large
+// cart's lines are not each compared with every result: the first match
+// stays the first. One sorted array, not a list per row.
+using RowPositions = std::vector<std::pair<qint64, qsizetype>>;
+
+template<typename T> RowPositions byRow(const QList<T> &items)
 {
-    QHash<qint64, QList<qsizetype>> positions;
-    positions.reserve(items.size());
+    RowPositions positions;
+    positions.reserve(std::size_t(items.size()));
     for (qsizetype i = 0; i < items.size(); ++i)
-        positions[rowKey(items.at(i).rowId)].append(i);
+        positions.emplace_back(rowKey(items.at(i).rowId), i);
+    std::sort(positions.begin(), positions.end());
     return positions;
 }
 
+RowPositions::const_iterator firstPositionOf(const RowPositions &positions, qint64 key)
+{
+    return std::lower_bound(positions.cbegin(), positions.cend(),
+                            std::pair(key, std::numeric_limits<qsizetype>::min()));
+}
+
 template<typename T, typename Same>
-const T *firstOfRow(const QList<T> &items, const QHash<qint64, QList<qsizetype>> &positions,
+const T *firstOfRow(const QList<T> &items, const RowPositions &positions,
                     const std::optional<qint64> &rowId, Same same)
 {
-    const auto it = positions.constFind(rowKey(rowId));
-    if (it == positions.constEnd())
-        return nullptr;
-    for (const qsizetype i : *it) {
-        if (same(items.at(i)))
-            return &items.at(i);
+    const qint64 key = rowKey(rowId);
+    for (auto it = firstPositionOf(positions, key); it != positions.cend() && it->first == key;
+         ++it) {
+        if (same(items.at(it->second)))
+            return &items.at(it->second);
     }
     return nullptr;
 }
 
-// The rows a kind priced, so a cart's lines are not each compared with all.
-QSet<qint64> rowsOf(const QList<SellPriceOfferCalcDTO> &results)
+// Whether a kind priced the line's row.
+bool hasRow(const RowPositions &positions, const SellPriceOfferRequest *line)
 {
-    QSet<qint64> rows;
-    for (const SellPriceOfferCalcDTO &result : results)
-        rows.insert(result.rowId.value_or(std::numeric_limits<qint64>::min()));
-    return rows;
-}
-
-bool hasRow(const QSet<qint64> &rows, const SellPriceOfferRequest *line)
-{
-    return rows.contains(line->rowId.value_or(std::numeric_limits<qint64>::min()));
+    const qint64 key = rowKey(line->rowId);
+    const auto it = firstPositionOf(positions, key);
+    return it != positions.cend() && it->first == key;
 }
 
 } // namespace
@@ -110,7 +116,7 @@ SellPricingGetter::_calcResults(const SellBillPriceMainReq &request,
     const QList<SellPriceOfferCalcDTO> familyResults = families.calculatePricing(all);
 
     std::vector<SellPriceOfferRequest *> rest;
-    const QSet<qint64> familyRows = rowsOf(familyResults);
+    const RowPositions familyRows = byRow(familyResults);
     for (SellPriceOfferRequest *line : all) {
         if (!hasRow(familyRows, line))
             rest.push_back(line);
@@ -120,7 +126,7 @@ SellPricingGetter::_calcResults(const SellBillPriceMainReq &request,
         listResults = pricelists.calculatePricing(rest);
 
     std::vector<SellPriceOfferRequest *> rest2;
-    const QSet<qint64> listRows = rowsOf(listResults);
+    const RowPositions listRows = byRow(listResults);
     for (SellPriceOfferRequest *line : rest) {
         if (!hasRow(listRows, line))
             rest2.push_back(line);
@@ -134,18 +140,19 @@ SellPricingGetter::_calcResults(const SellBillPriceMainReq &request,
     priced.reserve(lines.size());
     struct Kind {
         const QList<SellPriceOfferCalcDTO> *results;
-        QHash<qint64, QList<qsizetype>> positions;
+        const RowPositions *positions;
         PricedBy pricedBy;
     };
-    const Kind kinds[] = {{&familyResults, byRow(familyResults), PricedBy::family},
-                          {&listResults, byRow(listResults), PricedBy::priceList},
-                          {&promotionResults, byRow(promotionResults), PricedBy::productPromotion}};
-    const QHash<qint64, QList<qsizetype>> owners = byRow(lines);
+    const RowPositions promotionRows = byRow(promotionResults);
+    const Kind kinds[] = {{&familyResults, &familyRows, PricedBy::family},
+                          {&listResults, &listRows, PricedBy::priceList},
+                          {&promotionResults, &promotionRows, PricedBy::productPromotion}};
+    const RowPositions owners = byRow(lines);
     for (const SellPriceOfferRequest &line : lines) {
         PricedLine chosen;
         const SellPriceOfferCalcDTO *found = nullptr;
         for (const Kind &kind : kinds) {
-            found = firstOfRow(*kind.results, kind.positions, line.rowId,
+            found = firstOfRow(*kind.results, *kind.positions, line.rowId,
                                [&line](const SellPriceOfferCalcDTO &r) { return sameLine(line, r); });
             if (found) {
                 chosen.result = *found;
@@ -167,7 +174,7 @@ SellPricingGetter::_calcResults(const SellBillPriceMainReq &request,
                                      return sameLine(owner, chosen.result);
                                  });
         if (chosen.line)
-            priced.append(chosen);
+            priced.append(std::move(chosen));
     }
     return priced;
 }

@@ -68,6 +68,33 @@ protected:
                                                       : -1;
     }
 
+    // The prices of a cart's lines, in line order.
+    static QList<double> pricesOf(const SellBillPriceMainReq &cart)
+    {
+        const SellPricingGetter::Answer answer = awaitTask(SellPricingGetter::agreementPrice(cart));
+        EXPECT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        QList<double> prices;
+        for (const SellPriceOfferDTO &offer : answer.data.value_or(QList<SellPriceOfferDTO>()))
+            prices.append(offer.calcPrice.value_or(-1));
+        return prices;
+    }
+
+    // The values of each of the pricing reads a call runs with one of these texts.
+    static QStringList argsOf(const QStringList &statements, const std::function<void()> &call)
+    {
+        auto reads = std::make_shared<QStringList>();
+        auto mutex = std::make_shared<std::mutex>();
+        PricingRows::setRecorderForBenchmarks(
+            [reads, mutex, statements](const QString &sql, const SqlArgs &args) {
+                const std::lock_guard lock(*mutex);
+                if (statements.contains(sql))
+                    reads->append(PosJson::dump(Json(args)));
+            });
+        call();
+        PricingRows::setRecorderForBenchmarks({});
+        return *reads;
+    }
+
     // The statement texts a call runs.
     static QStringList textsOf(const std::function<void()> &call)
     {
@@ -323,26 +350,7 @@ TEST_F(PricingLocalQueriesTest, KeptRulesServeTheNextCallUntilTheDatabaseChanges
 TEST_F(PricingLocalQueriesTest, KeptProductRowsServeTheNextCallUntilTheDatabaseChanges)
 {
     const auto productReads = [](const std::function<void()> &call) {
-        auto reads = std::make_shared<QStringList>();
-        auto mutex = std::make_shared<std::mutex>();
-        const QStringList products = MaterialDataLocalService::batchedStatements();
-        PricingRows::setRecorderForBenchmarks(
-            [reads, mutex, products](const QString &sql, const SqlArgs &args) {
-                const std::lock_guard lock(*mutex);
-                if (products.contains(sql))
-                    reads->append(PosJson::dump(Json(args)));
-            });
-        call();
-        PricingRows::setRecorderForBenchmarks({});
-        return *reads;
-    };
-    const auto pricesOf = [](const SellBillPriceMainReq &cart) {
-        const SellPricingGetter::Answer answer = awaitTask(SellPricingGetter::agreementPrice(cart));
-        EXPECT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
-        QList<double> prices;
-        for (const SellPriceOfferDTO &offer : answer.data.value_or(QList<SellPriceOfferDTO>()))
-            prices.append(offer.calcPrice.value_or(-1));
-        return prices;
+        return argsOf(MaterialDataLocalService::batchedStatements(), call);
     };
     touchPricing();
     const SellBillPriceMainReq one = request({line(1, "PN1", 1)});
@@ -376,6 +384,40 @@ TEST_F(PricingLocalQueriesTest, KeptProductRowsServeTheNextCallUntilTheDatabaseC
     awaitTask(dbDataProvider().executeSql(QStringLiteral(
         "UPDATE gy_materialinfo SET consultSalePrice=2.80 WHERE materialCode='PC1'")));
     EXPECT_EQ(pricesOf(two), QList<double>({3.40, 2.80}));
+}
+
+// A cart priced right after another one answers as if nothing were kept,
+// whichever codes, order, repeats or unknown codes the cart before it had.
+TEST_F(PricingLocalQueriesTest, KeptProductRowsAnswerEachCartAsAFreshReadWould)
+{
+    const QList<QList<const char *>> carts = {
+        {"PD1", "PT1", "PC1"}, {"PC1", "PT1", "PD1"},        {"PB1", "PT1", "PD1"},
+        {"PD1", "PD1", "PT1", "PC1"}, {"PB1", "PT1", "PC1"}, {"PB1", "PX9", "PC1"},
+        {"PN1"},               {"PD1", "PT1", "PC1", "PF1"}, {"PD1", "PT1", "PC1"}};
+    const auto cartOf = [](const QList<const char *> &products) {
+        QList<SellBillPriceItemReq> lines;
+        for (const char *product : products)
+            lines.append(line(lines.size() + 1, product, double(lines.size() + 1)));
+        return request(lines);
+    };
+    const auto offersOf = [](const SellBillPriceMainReq &cart) {
+        const SellPricingGetter::Answer answer = awaitTask(SellPricingGetter::agreementPrice(cart));
+        EXPECT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        QStringList offers;
+        for (const SellPriceOfferDTO &offer : answer.data.value_or(QList<SellPriceOfferDTO>()))
+            offers.append(PosJson::dump(offer.toJson()));
+        return offers;
+    };
+    QList<QStringList> fresh;
+    for (const QList<const char *> &products : carts) {
+        touchPricing();
+        fresh.append(offersOf(cartOf(products)));
+    }
+    // Twice over, so the first cart also follows the last one.
+    for (int round = 0; round < 2; ++round) {
+        for (qsizetype i = 0; i < carts.size(); ++i)
+            EXPECT_EQ(offersOf(cartOf(carts.at(i))), fresh.at(i)) << "cart " << i << ", round " << round;
+    }
 }
 
 // The product promotions one call read serve a call with the same products,
@@ -415,6 +457,29 @@ TEST_F(PricingLocalQueriesTest, KeptProductPromotionsServeTheSameCartUntilTheDat
     awaitTask(dbDataProvider().executeSql(
         QStringLiteral("UPDATE gy_product_promotionmain SET isDeleted=1 WHERE promotionMainID=41")));
     EXPECT_DOUBLE_EQ(priceOf(cart), 0.10);
+}
+
+// A cart that grows reads the product promotions of its new products only,
+// and each of its lines still finds its own product's first promotion.
+TEST_F(PricingLocalQueriesTest, AGrowingCartReadsOnlyItsNewProductsPromotions)
+{
+    const auto promotionReads = [](const std::function<void()> &call) {
+        return argsOf({ProductPromotionPricingCalculator::batchedStatements().first()}, call);
+    };
+    touchPricing();
+    const SellBillPriceMainReq one = request({line(1, "PT1", 1)});
+    const SellBillPriceMainReq two = request({line(1, "PT1", 1), line(2, "PN1", 1)});
+    const SellBillPriceMainReq other = request({line(1, "PN1", 1), line(2, "PT1", 1)});
+    EXPECT_EQ(promotionReads([&] { EXPECT_EQ(pricesOf(one), QList<double>({1.50})); }).size(), 1);
+    const QStringList grown =
+        promotionReads([&] { EXPECT_EQ(pricesOf(two), QList<double>({1.50, 3.00})); });
+    ASSERT_EQ(grown.size(), 1);
+    EXPECT_TRUE(grown.first().contains(QStringLiteral("PN1"))) << grown.first().toStdString();
+    EXPECT_FALSE(grown.first().contains(QStringLiteral("PT1"))) << grown.first().toStdString();
+    EXPECT_TRUE(promotionReads([&] {
+                    EXPECT_EQ(pricesOf(other), QList<double>({3.00, 1.50}));
+                    EXPECT_EQ(pricesOf(one), QList<double>({1.50}));
+                }).isEmpty());
 }
 
 // A hold reads the versions once, yet the connection's own writes made while

@@ -253,6 +253,40 @@ TEST(SellPricingGetterTest, PriceListsAndProductPromotionsPriceWhatIsLeft)
     runCases(cases);
 }
 
+// Each line takes the first result of its own row id and variant, and is
+// answered in line order, however the row ids run or repeat.
+TEST(SellPricingGetterTest, LinesTakeTheFirstResultOfTheirRowAndVariant)
+{
+    const auto ruleForA = [](PricingDataSet &d, SellBillPriceMainReq &) {
+        addRule(d, productRule(ruleOf(1, 1, 1, 1, 3.00, true), A));
+    };
+    const std::vector<Case> cases{
+        {"row ids out of order", ruleForA, {lineOf(3, A, 1), lineOf(1, B, 2), lineOf(2, A, 4)},
+         {{3, 3.00, 3.00, std::nullopt, std::nullopt},
+          {1, 4.00, 8.00, std::nullopt, std::nullopt},
+          {2, 3.00, 12.00, std::nullopt, std::nullopt}}},
+        {"one row id, two variants: each its own result", ruleForA,
+         {lineOf(1, B, 2), lineOf(1, A, 3)},
+         {{1, 4.00, 8.00, std::nullopt, std::nullopt}, {1, 3.00, 9.00, std::nullopt, std::nullopt}}},
+        {"one row and variant twice: both answered as the first", ruleForA,
+         {lineOf(1, A, 3), lineOf(2, B, 1), lineOf(1, A, 2)},
+         {{1, 3.00, 9.00, std::nullopt, std::nullopt},
+          {2, 4.00, 4.00, std::nullopt, std::nullopt},
+          {1, 3.00, 9.00, std::nullopt, std::nullopt}}},
+        {"a product promotion for a row a list priced another variant of",
+         [&](PricingDataSet &d, SellBillPriceMainReq &r) {
+             ruleForA(d, r);
+             d.productPromotions = QList<ProductPromotionMainDTO>{
+                 promotionOf(40, B, {tierOf(40, 1, 1, 1, 1.00, true)})};
+         },
+         {lineOf(1, A, 1), lineOf(1, B, 1), lineOf(2, B, 1)},
+         {{1, 3.00, 3.00, std::nullopt, std::nullopt},
+          {1, 4.00, 4.00, std::nullopt, std::nullopt},
+          {2, 1.00, 1.00, 40, 1}}},
+    };
+    runCases(cases);
+}
+
 // Rule sets kept between calls keep which of their rules match each line
 // and which are in force on each day: every call here shares the same kept
 // sets, and each line is still matched by its own category, auxiliary
@@ -392,6 +426,18 @@ TEST(MaterialPricingBuilderTest, LinesBecomeBaseUnitRequests)
          6, 4.00, 24.00, 7},
         {"the general row when the department has none",
          [&](PricingDataSet &d, SellBillPriceMainReq &) { unitPrice(d, "BX", nullptr, 18.00); },
+         lineOf(1, A, 1, QStringLiteral("BX"), 6), 6, 3.00, 18.00, 7},
+        {"the department's base unit row prices, the general row gives the normal price",
+         [&](PricingDataSet &d, SellBillPriceMainReq &) {
+             unitPrice(d, "PC", "D1", 2.00);
+             unitPrice(d, "BX", nullptr, 18.00);
+         },
+         lineOf(1, A, 1, QStringLiteral("BX"), 6), 6, 2.00, 18.00, 7},
+        {"a department row at zero gives way to the general row",
+         [&](PricingDataSet &d, SellBillPriceMainReq &) {
+             unitPrice(d, "BX", "D1", 0.00);
+             unitPrice(d, "BX", nullptr, 18.00);
+         },
          lineOf(1, A, 1, QStringLiteral("BX"), 6), 6, 3.00, 18.00, 7},
         {"wholesale without wholesale prices falls back to retail and its family",
          [&](PricingDataSet &d, SellBillPriceMainReq &r) {
