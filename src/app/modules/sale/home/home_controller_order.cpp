@@ -68,7 +68,8 @@ SellBillPriceMainReq HomeController::agreementHeader() const
     SellBillPriceMainReq request;
     request.cusCode = order.cusCode.value();
     request.clientCusID = order.clientCusID.value();
-    request.offerDate = QDateTime::currentDateTime().toString(Qt::ISODate).left(10);
+    // The local date alone: the whole date-time text costs ten times as much.
+    request.offerDate = QDateTime::currentDateTime().date().toString(Qt::ISODate);
     request.deptCode = configXService().deptCode;
     request.operateType = order.saleType.value() == 1 ? SellOperateTypeEnum::wholesale
                                                       : SellOperateTypeEnum::retail;
@@ -892,7 +893,7 @@ SellPromotionOfferDTO HomeController::promotionHeader() const
 {
     const OrderViewModel &order = *orderModel;
     SellPromotionOfferDTO request;
-    request.offerDate = Clock::instance().nowLocal().toString(Qt::ISODate).left(10);
+    request.offerDate = Clock::instance().nowLocal().date().toString(Qt::ISODate);
     request.deptCode = configXService().deptCode;
     request.operateType = order.saleType.value() == 1 ? SellOperateTypeEnum::wholesale
                                                       : SellOperateTypeEnum::retail;
