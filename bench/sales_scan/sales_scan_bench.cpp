@@ -65,7 +65,8 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 using BenchLoop::runOnLoop;
 
-constexpr int s_scans = 5000;
+// Fewer for a look under a profiler (SALES_SCAN_SCANS); figures are taken on 5000.
+int s_scans = 5000;
 constexpr int s_warmUp = 500;
 constexpr int s_orderSize = 50;
 constexpr int s_bigCart = 199;
@@ -434,6 +435,8 @@ int main(int argc, char **argv)
     // A smaller shop for a quick look; figures are taken on the full one.
     if (const QByteArray products = qgetenv("SALES_SCAN_PRODUCTS"); !products.isEmpty())
         shape.products = products.toInt();
+    if (const QByteArray scans = qgetenv("SALES_SCAN_SCANS"); !scans.isEmpty())
+        s_scans = std::max(1, scans.toInt());
     CatalogueGenerator::ensure(path, shape);
 
     InfrastructureStartup::init([&](InfrastructureOptions &options) {

@@ -290,7 +290,7 @@ MaterialInfoDataService::_serverNodeQueryMaterialChooseByBarCode(MaterialBarcode
 }
 
 QCoro::Task<MaterialInfoDataService::ScanMatch>
-MaterialInfoDataService::lookUpForScan(MaterialBarcodeQuery query)
+MaterialInfoDataService::lookUpForScan(MaterialBarcodeQuery query, AlsoRead also)
 {
     using Rows = ApiResponse<QList<MaterialChooseInfoDTO>>;
     if (getProviderType(std::nullopt) != ProviderTypes::local) {
@@ -335,7 +335,7 @@ MaterialInfoDataService::lookUpForScan(MaterialBarcodeQuery query)
     auto task = dbDataProvider().runInReadTransaction<ScanMatch>(
         [first = std::move(*first), retry = std::move(retry), unreadable = std::move(unreadable),
          productReader = std::move(productReader), attach = std::move(attach),
-         attachQuery = std::move(attachQuery)](SqliteConnection &connection) mutable {
+         attachQuery = std::move(attachQuery), also = std::move(also)](SqliteConnection &connection) mutable {
             const auto rowsOf = [&](const SqlStatement &statement) {
                 return LocalReads::answer<MaterialChooseInfoDTO>(connection, statement,
                                                                  &MaterialChooseInfoDTO::fromJson);
@@ -366,6 +366,8 @@ MaterialInfoDataService::lookUpForScan(MaterialBarcodeQuery query)
             if (match.product->data) {
                 attachQuery.materialCode = match.product->data->materialCode;
                 match.attach = attach.read(connection, attachQuery);
+                if (also)
+                    also(connection, match);
             }
             return match;
         });

@@ -8,6 +8,10 @@
 #include "dataservices/model/material_info_filter.h"
 #include "provider/sql_statement_builder.h"
 
+#include <functional>
+
+class SqliteConnection;
+
 // The data service of the products, with the lookups every sale runs through.
 class MaterialInfoDataService : public GenericDataProvider<MaterialInfoBrief> {
 public:
@@ -33,7 +37,11 @@ public:
         std::optional<ApiResponse<MaterialInfoBrief>> product;
         std::optional<ApiResponse<MaterialAttach>> attach;
     };
-    [[nodiscard]] QCoro::Task<ScanMatch> lookUpForScan(MaterialBarcodeQuery query);
+    // More reads for a single row whose product was found, made in the same
+    // job and snapshot after the attachment; it catches its own failures.
+    using AlsoRead = std::function<void(SqliteConnection &, const ScanMatch &)>;
+    [[nodiscard]] QCoro::Task<ScanMatch> lookUpForScan(MaterialBarcodeQuery query,
+                                                       AlsoRead also = {});
 
     // The statements, text and values in placeholder order. The filter's
     // empty page size is set to 100.

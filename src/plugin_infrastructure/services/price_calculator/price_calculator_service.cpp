@@ -8,3 +8,9 @@ PriceCalculatorService::agreementPrice(SellBillPriceMainReq request)
     auto task = SellPricingDataService().calcAgreementPrice(std::move(request));
     co_return co_await task;
 }
+
+ApiResponse<QList<SellPriceOfferDTO>>
+PriceCalculatorService::agreementPriceLoaded(const SellBillPriceMainReq &request, const PricingDataSet &data)
+{
+    return SellPricingDataService::calcLoaded(request, data);
+}

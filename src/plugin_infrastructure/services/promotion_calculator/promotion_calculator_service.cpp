@@ -8,3 +8,9 @@ PromotionCalculatorService::calcPromotion(SellPromotionOfferDTO request)
     auto task = SellPromotionDataService().calcPromotion(std::move(request));
     co_return co_await task;
 }
+
+ApiResponse<SellPromotionRewardResult>
+PromotionCalculatorService::calcLoaded(const SellPromotionOfferDTO &request, const PromotionDataSet &data)
+{
+    return SellPromotionDataService::calcLoaded(request, data);
+}

@@ -9,9 +9,25 @@
 
 namespace {
 
-QString pad(int value, int width)
+// Zero-padded digits written one by one: QString::arg's formatting made a
+// time text cost about 15 k instructions, and the promotion pass writes one
+// at every call.
+void appendPadded(QString &text, int value, int width)
 {
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    if (value < 0) {
+        text += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        return;
+    }
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = count; i < width; ++i)
+        text += QLatin1Char('0');
+    while (count > 0)
+        text += QLatin1Char(digits[--count]);
 }
 
 // Digits as written, independent of the process locale.
@@ -19,10 +35,22 @@ QString wallClockText(const QDateTime &value)
 {
     const QDate d = value.date();
     const QTime t = value.time();
-    return pad(d.year(), 4) + QLatin1Char('-') + pad(d.month(), 2) + QLatin1Char('-') +
-           pad(d.day(), 2) + QLatin1Char('T') + pad(t.hour(), 2) + QLatin1Char(':') +
-           pad(t.minute(), 2) + QLatin1Char(':') + pad(t.second(), 2) + QLatin1Char('.') +
-           pad(t.msec(), 3);
+    QString text;
+    text.reserve(24);
+    appendPadded(text, d.year(), 4);
+    text += QLatin1Char('-');
+    appendPadded(text, d.month(), 2);
+    text += QLatin1Char('-');
+    appendPadded(text, d.day(), 2);
+    text += QLatin1Char('T');
+    appendPadded(text, t.hour(), 2);
+    text += QLatin1Char(':');
+    appendPadded(text, t.minute(), 2);
+    text += QLatin1Char(':');
+    appendPadded(text, t.second(), 2);
+    text += QLatin1Char('.');
+    appendPadded(text, t.msec(), 3);
+    return text;
 }
 
 const QRegularExpression &isoPattern()

@@ -46,6 +46,18 @@ TEST(TimeTextTest, WritesUtcAndLocalFormsAcrossSummerTimeChanges)
     }
 }
 
+TEST(TimeTextTest, EveryFieldIsPaddedToItsWidth)
+{
+    const std::pair<QDateTime, const char *> cases[] = {
+        {utc(5, 2, 3, 4, 5, 6, 7), "0005-02-03T04:05:06.007Z"},
+        {utc(987, 10, 11, 12, 13, 14, 15), "0987-10-11T12:13:14.015Z"},
+        {utc(9999, 12, 31, 23, 59, 59, 999), "9999-12-31T23:59:59.999Z"},
+        {utc(2024, 1, 1), "2024-01-01T00:00:00.000Z"},
+    };
+    for (const auto &[instant, text] : cases)
+        EXPECT_EQ(strTimeText(TimeText::utcText(instant)), text);
+}
+
 TEST(TimeTextTest, LocalTextsReadBackToTheirInstantsExceptTheRepeatedHour)
 {
     for (const QDateTime &instant :

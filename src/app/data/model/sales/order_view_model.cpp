@@ -356,7 +356,7 @@ QList<OrderViewModel::LineFigures> OrderViewModel::visibleFigures() const
     figures.reserve(orderItemList.size());
     for (const OrderLine &line : orderItemList) {
         if (!line->voidFlag)
-            figures.append({line.get(), decimalOf(line->billAmount), decimalOf(line->deductAmount), {}});
+            figures.append({line.get(), decimalOf(line->billAmount), decimalOf(line->deductAmount), {}, false});
     }
     return figures;
 }
@@ -366,14 +366,21 @@ QList<OrderViewModel::LineFigures> OrderViewModel::shareOnLines()
     QList<LineFigures> figures = visibleFigures();
     if (figures.isEmpty())
         return figures;
-    for (const LineFigures &figure : figures) {
-        // A line that had a share got its tax from what the share left; with
-        // the share gone it owes the tax of its own amount again.
-        if (!consideredAsZero(JsonNumbers::orZero(figure.line->sharedDiscountAmt)))
-            figure.line->gstAmount = gstOf(figure.bill - figure.deduct, *figure.line);
-        figure.line->sharedDiscountAmt = 0.0;
+    std::vector<char> hadShare(std::size_t(figures.size()), 0);
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        SalesOrderItemDTO &line = *figures[i].line;
+        hadShare[std::size_t(i)] = !consideredAsZero(JsonNumbers::orZero(line.sharedDiscountAmt));
+        line.sharedDiscountAmt = 0.0;
     }
     sharePromotionOn(figures);
+    // A line that had a share got its tax from what the share left; with the
+    // share gone it owes the tax of its own amount again. A line promoted
+    // again has its tax from its new share already.
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        const LineFigures &figure = figures[i];
+        if (hadShare[std::size_t(i)] && !figure.promoted)
+            figure.line->gstAmount = gstOf(figure.bill - figure.deduct, *figure.line);
+    }
     if (consideredAsZero(orderDiscount()))
         return figures;
     // Only lines with something left to discount share, weighed by what is
@@ -411,7 +418,6 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
         lineNets.append(figure.bill - figure.deduct);
     // A line's shared amount and tax depend only on its final share, so they
     // are worked out once per line after every reward, not once per reward.
-    std::vector<char> shared(std::size_t(figures.size()), 0);
     for (const SellPromotionRewardItemDTO &reward : *rewardResult->rewards) {
         const double discounted = JsonNumbers::orZero(reward.amountDiscounted);
         if (discounted == 0)
@@ -439,13 +445,12 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
             LineFigures &figure = figures[rows[i]];
             figure.line->sellPromotionID = reward.sellPromotionID;
             figure.shared += BrannixNum::toDigitDecimal(shares[i]);
-            shared[std::size_t(rows[i])] = 1;
+            figure.promoted = true;
         }
     }
-    for (qsizetype i = 0; i < figures.size(); ++i) {
-        if (!shared[std::size_t(i)])
+    for (LineFigures &figure : figures) {
+        if (!figure.promoted)
             continue;
-        LineFigures &figure = figures[i];
         figure.line->sharedDiscountAmt = figure.shared.toDouble();
         figure.line->gstAmount = gstOf(figure.bill - figure.deduct - figure.shared, *figure.line);
     }

@@ -150,6 +150,8 @@ private:
         Decimal deduct;
         // Promotion and order-discount shares so far.
         Decimal shared;
+        // A promotion shared on it, which set its tax.
+        bool promoted = false;
     };
     QList<LineFigures> visibleFigures() const;
     QList<LineFigures> shareOnLines();

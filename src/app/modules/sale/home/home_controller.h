@@ -17,6 +17,7 @@
 #include "dataservices/model/material_choose_info_dto.h"
 #include "dataservices/model/save_bill_operation_result.h"
 #include "dataservices/model/xs/sales_product_item.h"
+#include "dataservices/material_info_data_service.h"
 #include "modules/sale/home/home_state.h"
 #include "modules/sale/home/more/credit_note_offset.h"
 #include "data/enums/app_enums.h"
@@ -38,6 +39,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class ScanPricingPreload;
 
 class SalesDialogs;
 enum class OrderItemEditActions;
@@ -160,7 +163,10 @@ public:
         std::optional<ApiResponse<MaterialInfoBrief>> product;
         std::optional<ApiResponse<MaterialAttach>> attach;
     };
-    QCoro::Task<ScanLookup> scanLookup(MaterialBarcodeQuery query);
+    // With preload, the lookup's job also reads the price and promotion data
+    // of the line a single row makes.
+    QCoro::Task<ScanLookup> scanLookup(MaterialBarcodeQuery query,
+                                       std::shared_ptr<ScanPricingPreload> preload = {});
     QCoro::Task<std::optional<MaterialAttach>> fetchProductOne(QString deptCode,
                                                                QString materialCode);
     QCoro::Task<std::optional<MaterialInfoBrief>> fetchProductByItemCode(QString materialCode);
@@ -168,6 +174,12 @@ public:
 
     // Agreement prices.
     SellBillPriceMainReq getAgreementParam(double quantity, const SalesOrderItemDTO &line) const;
+    // The order's part of the request, without items.
+    SellBillPriceMainReq agreementHeader() const;
+    // The request of a line among others (its family's partners).
+    static SellBillPriceMainReq agreementParamOf(SellBillPriceMainReq header,
+                                                 const SalesOrderItemDTO &line, double quantity,
+                                                 const QList<OrderLine> &others);
     QCoro::Task<QList<OrderLine>> fetchAndSetProductSalesPrice(OrderLine line, double quantity,
                                                                bool askOpenPrice,
                                                                bool hasClearedManualDiscount = false);
@@ -272,6 +284,10 @@ public:
     // lines brought in line with the rewards.
     virtual QCoro::Task<> calculatePromotion(bool hasClearedManualDiscount = false);
     SellPromotionOfferDTO promotionRequest() const;
+    SellPromotionOfferDTO promotionHeader() const;
+    // What a scan's lookup reads ahead into preload, from copies of the order
+    // taken now: the loads for the line a single row makes.
+    MaterialInfoDataService::AlsoRead readAheadForScan(std::shared_ptr<ScanPricingPreload> preload) const;
     // Names each line with the promotion whose condition it met; the lines
     // no reward names lose theirs. Answers the condition lines.
     QList<OrderLine> tiePromotionLines();
@@ -376,6 +392,8 @@ private:
     QPointer<Navigator> m_navigator;
     bool m_paymentRunning = false;
     PromotionEngine m_promotionEngine;
+    // The running scan's read-ahead; none outside a scan.
+    std::shared_ptr<const ScanPricingPreload> m_scanPreload;
 
 public:
 

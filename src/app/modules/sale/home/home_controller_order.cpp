@@ -10,6 +10,7 @@
 #include "modules/sale/home/sales_dialogs.h"
 #include "services/price_calculator/price_calculator_service.h"
 #include "services/promotion_calculator/promotion_calculator_service.h"
+#include "services/scan_pricing/scan_pricing_preload.h"
 #include "utils/number_extensions.h"
 #include "utils/string_util.h"
 #include "utils/text_tables.h"
@@ -61,22 +62,36 @@ double roundedMoney(double value)
 
 } // namespace
 
+SellBillPriceMainReq HomeController::agreementHeader() const
+{
+    const OrderViewModel &order = *orderModel;
+    SellBillPriceMainReq request;
+    request.cusCode = order.cusCode.value();
+    request.clientCusID = order.clientCusID.value();
+    // The local date alone: the whole date-time text costs ten times as much.
+    request.offerDate = QDateTime::currentDateTime().date().toString(Qt::ISODate);
+    request.deptCode = configXService().deptCode;
+    request.operateType = order.saleType.value() == 1 ? SellOperateTypeEnum::wholesale
+                                                      : SellOperateTypeEnum::retail;
+    request.priceID = order.priceID.value();
+    return request;
+}
+
 SellBillPriceMainReq HomeController::getAgreementParam(double quantity,
                                                        const SalesOrderItemDTO &line) const
 {
-    SellBillPriceMainReq request;
     if (!line.matInCode)
-        return request;
+        return {};
     if (consideredAsZero(JsonNumbers::orZero(line.quantity)) && quantity == 0)
-        return request;
-    const OrderViewModel &order = *orderModel;
-    const bool wholesale = order.saleType.value() == 1;
-    request.cusCode = order.cusCode.value();
-    request.clientCusID = order.clientCusID.value();
-    request.offerDate = QDateTime::currentDateTime().toString(Qt::ISODate).left(10);
-    request.deptCode = configXService().deptCode;
-    request.operateType = wholesale ? SellOperateTypeEnum::wholesale : SellOperateTypeEnum::retail;
-    request.priceID = order.priceID.value();
+        return {};
+    return agreementParamOf(agreementHeader(), line, quantity, orderModel->orderItemList);
+}
+
+SellBillPriceMainReq HomeController::agreementParamOf(SellBillPriceMainReq request,
+                                                      const SalesOrderItemDTO &line, double quantity,
+                                                      const QList<OrderLine> &others)
+{
+    const bool wholesale = request.operateType == SellOperateTypeEnum::wholesale;
     QList<SellBillPriceItemReq> items;
     const qint64 kind = line.sellKind.value_or(1);
     if (kind == 2) {
@@ -87,7 +102,7 @@ SellBillPriceMainReq HomeController::getAgreementParam(double quantity,
     if (const std::optional<qint64> family = familyOf(line, wholesale)) {
         request.familyPromotionID = family;
         const bool negative = JsonNumbers::orZero(line.quantity) < 0;
-        for (const OrderLine &other : order.orderItemList) {
+        for (const OrderLine &other : others) {
             if (other->orderSubID == line.orderSubID || other->voidFlag)
                 continue;
             if (familyOf(*other, wholesale) != family)
@@ -115,9 +130,16 @@ QCoro::Task<QList<OrderLine>> HomeController::fetchAndSetProductSalesPrice(
          + QStringLiteral(", 数量: ") + QString::number(quantity) + QStringLiteral(", 客户: ")
          + order.cusCode.value());
     QList<OrderLine> result;
-    PriceCalculatorService pricing;
-    const ApiResponse<QList<SellPriceOfferDTO>> answer =
-        co_await pricing.agreementPrice(getAgreementParam(quantity, *line));
+    const SellBillPriceMainReq request = getAgreementParam(quantity, *line);
+    // A scan's own line is priced from what its lookup read ahead for it.
+    const PricingDataSet *readAhead = m_scanPreload ? m_scanPreload->pricingFor(request) : nullptr;
+    ApiResponse<QList<SellPriceOfferDTO>> answer;
+    if (readAhead) {
+        answer = PriceCalculatorService::agreementPriceLoaded(request, *readAhead);
+    } else {
+        PriceCalculatorService pricing;
+        answer = co_await pricing.agreementPrice(request);
+    }
     if (!answer.isSuccess()) {
         dialogs().toast(SalesText(answer.message));
     } else {
@@ -840,38 +862,99 @@ std::optional<double> optionalNumber(const std::optional<JsonNumber> &value)
     return value ? std::optional<double>(value->toDouble()) : std::nullopt;
 }
 
+// The lines the promotion pass weighs.
+bool takesPromotion(const SalesOrderItemDTO &line)
+{
+    if (isReward(line) || line.voidFlag || line.matInCode.value_or(QString()).isEmpty())
+        return false;
+    return !((line.hsUnitRatio && line.hsUnitRatio->toDouble() == 0)
+             || (line.unitRatio && line.unitRatio->toDouble() == 0));
+}
+
+SellPromotionOfferItemDTO promotionItemOf(const SalesOrderItemDTO &line)
+{
+    SellPromotionOfferItemDTO item;
+    item.rowId = line.orderSubID;
+    item.matInCode = line.matInCode;
+    item.materialCode = line.materialCode;
+    item.unitRatio = optionalNumber(line.unitRatio);
+    item.unitCode = line.unitCode;
+    item.hsQuantity = baseQuantity(line);
+    item.normalPrice = optionalNumber(line.normalPrice);
+    item.primeAmount = optionalNumber(line.primeAmount);
+    item.billAmount = optionalNumber(line.billAmount);
+    item.fAmount = optionalNumber(line.fAmount);
+    return item;
+}
+
 } // namespace
 
-SellPromotionOfferDTO HomeController::promotionRequest() const
+SellPromotionOfferDTO HomeController::promotionHeader() const
 {
     const OrderViewModel &order = *orderModel;
     SellPromotionOfferDTO request;
-    request.offerDate = Clock::instance().nowLocal().toString(Qt::ISODate).left(10);
+    request.offerDate = Clock::instance().nowLocal().date().toString(Qt::ISODate);
     request.deptCode = configXService().deptCode;
     request.operateType = order.saleType.value() == 1 ? SellOperateTypeEnum::wholesale
                                                       : SellOperateTypeEnum::retail;
+    return request;
+}
+
+SellPromotionOfferDTO HomeController::promotionRequest() const
+{
+    SellPromotionOfferDTO request = promotionHeader();
     QList<SellPromotionOfferItemDTO> items;
+    for (const OrderLine &line : orderModel->orderItemList)
+        if (takesPromotion(*line))
+            items.append(promotionItemOf(*line));
+    request.items = items;
+    return request;
+}
+
+MaterialInfoDataService::AlsoRead
+HomeController::readAheadForScan(std::shared_ptr<ScanPricingPreload> preload) const
+{
+    const OrderViewModel &order = *orderModel;
+    // The promotion load reads only the lines' products.
+    SellPromotionOfferDTO promotion = promotionHeader();
+    QList<SellPromotionOfferItemDTO> lines;
     for (const OrderLine &line : order.orderItemList) {
-        if (isReward(*line) || line->voidFlag || line->matInCode.value_or(QString()).isEmpty())
-            continue;
-        if ((line->hsUnitRatio && line->hsUnitRatio->toDouble() == 0)
-            || (line->unitRatio && line->unitRatio->toDouble() == 0))
+        if (!takesPromotion(*line))
             continue;
         SellPromotionOfferItemDTO item;
         item.rowId = line->orderSubID;
-        item.matInCode = line->matInCode;
         item.materialCode = line->materialCode;
-        item.unitRatio = optionalNumber(line->unitRatio);
-        item.unitCode = line->unitCode;
-        item.hsQuantity = baseQuantity(*line);
-        item.normalPrice = optionalNumber(line->normalPrice);
-        item.primeAmount = optionalNumber(line->primeAmount);
-        item.billAmount = optionalNumber(line->billAmount);
-        item.fAmount = optionalNumber(line->fAmount);
-        items.append(item);
+        lines.append(item);
     }
-    request.items = items;
-    return request;
+    promotion.items = lines;
+    // Runs on the database thread: only these copies, never the order.
+    return [preload = std::move(preload), price = agreementHeader(), promotion = std::move(promotion),
+            lineNumber = order.nextLineNumber()](SqliteConnection &connection,
+                                                 const MaterialInfoDataService::ScanMatch &match) mutable {
+        const MaterialChooseInfoDTO &row = match.rows.data->first();
+        const MaterialInfoBrief &product = *match.product->data;
+        // The line the pick makes of the row, as far as the loads read it.
+        SalesOrderItemDTO line;
+        line.orderSubID = lineNumber;
+        line.matInCode = row.matInCode;
+        line.materialCode = product.materialCode;
+        line.unitCode = row.unitCode;
+        if (row.unitRatio)
+            line.unitRatio = JsonNumber(*row.unitRatio);
+        line.familyPromotionID = product.familyPromotionID;
+        line.wholesaleFamilyPromotionID = product.wholesaleFamilyPromotionID;
+        line.quantity = JsonNumber(1.0);
+        line.sellKind = 1;
+        try {
+            if (takesPromotion(line))
+                promotion.items->append(promotionItemOf(line));
+            // Without the order's lines: a line whose family has others on
+            // the order is loaded again with them.
+            preload->load(connection, agreementParamOf(price, line, 1, {}), promotion);
+        } catch (const std::exception &) {
+            // Nothing read ahead: the line's own calls meet the failure.
+        }
+    };
 }
 
 QList<OrderLine> HomeController::tiePromotionLines()
@@ -904,7 +987,14 @@ QList<OrderLine> HomeController::tiePromotionLines()
 QCoro::Task<> HomeController::calculatePromotion(bool hasClearedManualDiscount)
 {
     OrderViewModel &order = *orderModel;
-    const ApiResponse<SellPromotionRewardResult> answer = co_await askPromotionEngine(promotionRequest());
+    const SellPromotionOfferDTO request = promotionRequest();
+    const PromotionDataSet *readAhead =
+        m_scanPreload && !m_promotionEngine ? m_scanPreload->promotionFor(request) : nullptr;
+    ApiResponse<SellPromotionRewardResult> answer;
+    if (readAhead)
+        answer = PromotionCalculatorService::calcLoaded(request, *readAhead);
+    else
+        answer = co_await askPromotionEngine(request);
     if (!answer.isSuccess() || !answer.data) {
         // The previous result stays; the message does not hold the sale up.
         startKeptAlive(dialogs().message(SalesText("promotion_calc_fail")));

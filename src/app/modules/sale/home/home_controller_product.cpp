@@ -13,6 +13,7 @@
 #include "modules/sale/home/sales_dialogs.h"
 #include "modules/sale/productselector/sales_product_selector.h"
 #include "services/price_calculator/price_calculator_service.h"
+#include "services/scan_pricing/scan_pricing_preload.h"
 #include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 
@@ -79,10 +80,18 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
     ScanExit exit(*this);
     if (code.isEmpty())
         co_return false;
+    // What the lookup reads ahead serves this scan alone.
+    struct PreloadEnd {
+        std::shared_ptr<const ScanPricingPreload> &kept;
+        ~PreloadEnd() { kept.reset(); }
+    } preloadEnd{m_scanPreload};
     try {
         logI(QStringLiteral("onScanBarCode barcode:") + code);
         dialogs().showLoading();
-        ScanLookup found = co_await scanLookup(barcodeQuery(code));
+        // Kept once the job that fills it is done.
+        auto preload = std::make_shared<ScanPricingPreload>();
+        ScanLookup found = co_await scanLookup(barcodeQuery(code), preload);
+        m_scanPreload = std::move(preload);
         QList<MaterialChooseInfoDTO> rows = std::move(found.rows);
         std::optional<double> labelPrice;
         if (rows.isEmpty()) {
@@ -108,7 +117,9 @@ QCoro::Task<bool> HomeController::scanCode(QString code, bool isPlay)
                     co_await productSelected(product, product.hsUnitCode, product.materialCode, input);
                     co_return true;
                 }
-                found = co_await scanLookup(barcodeQuery(*label.code));
+                auto labelPreload = std::make_shared<ScanPricingPreload>();
+                found = co_await scanLookup(barcodeQuery(*label.code), labelPreload);
+                m_scanPreload = std::move(labelPreload);
                 rows = std::move(found.rows);
                 labelPrice = price;
             }
@@ -513,15 +524,7 @@ QCoro::Task<double> HomeController::getSalesCostPrice(QString materialCode, doub
 
 QCoro::Task<> HomeController::setProductSettingPrice(QList<MaterialChooseInfoDTO> &rows)
 {
-    const OrderViewModel &order = *orderModel;
-    SellBillPriceMainReq request;
-    request.cusCode = order.cusCode.value();
-    request.clientCusID = order.clientCusID.value();
-    request.offerDate = QDateTime::currentDateTime().toString(Qt::ISODate).left(10);
-    request.deptCode = configXService().deptCode;
-    request.operateType = order.saleType.value() == 1 ? SellOperateTypeEnum::wholesale
-                                                      : SellOperateTypeEnum::retail;
-    request.priceID = order.priceID.value();
+    SellBillPriceMainReq request = agreementHeader();
     QList<SellBillPriceItemReq> items;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         SellBillPriceItemReq item;
@@ -563,10 +566,14 @@ HomeController::getProductOneByBarCode(MaterialBarcodeQuery query)
     co_return answer.data;
 }
 
-QCoro::Task<HomeController::ScanLookup> HomeController::scanLookup(MaterialBarcodeQuery query)
+QCoro::Task<HomeController::ScanLookup> HomeController::scanLookup(MaterialBarcodeQuery query,
+                                                                   std::shared_ptr<ScanPricingPreload> preload)
 {
     MaterialInfoDataService products;
-    MaterialInfoDataService::ScanMatch match = co_await products.lookUpForScan(std::move(query));
+    MaterialInfoDataService::AlsoRead also;
+    if (preload)
+        also = readAheadForScan(std::move(preload));
+    MaterialInfoDataService::ScanMatch match = co_await products.lookUpForScan(std::move(query), std::move(also));
     // As getProductOneByBarCode: a refused lookup is a failure with its reason.
     if (!match.rows.isSuccess())
         throw PosError(match.rows.message);

@@ -23,6 +23,16 @@ SellPricingDataService::calcAgreementPrice(SellBillPriceMainReq request, CallOpt
     }
 }
 
+ApiResponse<QList<SellPriceOfferDTO>>
+SellPricingDataService::calcLoaded(const SellBillPriceMainReq &request, const PricingDataSet &data)
+{
+    try {
+        return SellPricingGetter::agreementPrice(request, data);
+    } catch (const std::exception &e) {
+        return ApiResponse<QList<SellPriceOfferDTO>>::failure(e);
+    }
+}
+
 QCoro::Task<ApiResponse<QList<SellPriceMainBrief>>>
 SellPricingDataService::listAllPricelist(CallOptions options)
 {

@@ -13,6 +13,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 using Local = SellPricingDataLocalService;
@@ -393,6 +395,20 @@ PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,
         data.productPromotionFailure = exceptionText(e);
     }
     return data;
+}
+
+bool PricingDataLoader::loadsAlike(const SellBillPriceMainReq &a, const SellBillPriceMainReq &b)
+{
+    if (a.cusCode != b.cusCode || a.clientCusID != b.clientCusID || a.deptCode != b.deptCode ||
+        a.operateType != b.operateType || a.priceID != b.priceID ||
+        a.familyPromotionID != b.familyPromotionID || a.items.has_value() != b.items.has_value())
+        return false;
+    if (!a.items)
+        return true;
+    return std::equal(a.items->cbegin(), a.items->cend(), b.items->cbegin(), b.items->cend(),
+                      [](const SellBillPriceItemReq &x, const SellBillPriceItemReq &y) {
+                          return x.matInCode == y.matInCode;
+                      });
 }
 
 QCoro::Task<PricingDataSet> PricingDataLoader::load(SellBillPriceMainReq request, QDateTime now)

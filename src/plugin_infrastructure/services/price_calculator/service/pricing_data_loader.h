@@ -25,4 +25,7 @@ public:
     // The memo key of the products read per code (PricingRows::KeptByCode of
     // MaterialInfoBrief), which the promotion load takes its facts from.
     static QString pricedProductsKey();
+    // Whether loadOn reads the same for both requests, so that the data read
+    // for one prices the other: the fields it reads, items' variants in order.
+    static bool loadsAlike(const SellBillPriceMainReq &a, const SellBillPriceMainReq &b);
 };

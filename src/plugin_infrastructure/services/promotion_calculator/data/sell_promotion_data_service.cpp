@@ -5,6 +5,17 @@
 #include "provider/restful_data_provider.h"
 #include "services/promotion_calculator/service/promotion_calculator.h"
 
+namespace {
+
+ApiResponse<SellPromotionRewardResult> calculationFailed(const std::exception &e)
+{
+    // The sales screen shows its own text for a failed calculation.
+    logE(QStringLiteral("Promotion calculation failed: ") + exceptionText(e));
+    return ApiResponse<SellPromotionRewardResult>::failure(e);
+}
+
+} // namespace
+
 QCoro::Task<ApiResponse<SellPromotionRewardResult>>
 SellPromotionDataService::calcPromotion(SellPromotionOfferDTO request, CallOptions options)
 {
@@ -20,8 +31,17 @@ SellPromotionDataService::calcPromotion(SellPromotionOfferDTO request, CallOptio
             std::move(options.headers));
         co_return co_await task;
     } catch (const std::exception &e) {
-        // The sales screen shows its own text for a failed calculation.
-        logE(QStringLiteral("Promotion calculation failed: ") + exceptionText(e));
-        co_return Answer::failure(e);
+        co_return calculationFailed(e);
+    }
+}
+
+ApiResponse<SellPromotionRewardResult>
+SellPromotionDataService::calcLoaded(const SellPromotionOfferDTO &request, const PromotionDataSet &data)
+{
+    try {
+        return ApiResponse<SellPromotionRewardResult>::success(
+            PromotionCalculator::calcLoaded(request, data));
+    } catch (const std::exception &e) {
+        return calculationFailed(e);
     }
 }

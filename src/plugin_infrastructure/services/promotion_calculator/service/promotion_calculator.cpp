@@ -752,20 +752,44 @@ SellPromotionRewardResult PromotionCalculator::compute(const SellPromotionOfferD
     return result;
 }
 
+namespace {
+
+bool hasLines(const SellPromotionOfferDTO &request)
+{
+    return request.items && !request.items->isEmpty();
+}
+
+SellPromotionRewardResult noRewards()
+{
+    SellPromotionRewardResult empty;
+    empty.rewards = QList<SellPromotionRewardItemDTO>();
+    return empty;
+}
+
+} // namespace
+
+QString PromotionCalculator::effectDate(const QDateTime &now)
+{
+    // The day of this terminal's clock, not the request's offerDate.
+    return TimeText::localText(now);
+}
+
 QCoro::Task<SellPromotionRewardResult>
 PromotionCalculator::calcPromotion(SellPromotionOfferDTO request)
 {
-    const SellPromotionActivePolicyEnum policy = infraOptions().parameterSettings.getRewardPolicy();
-    // The day of this terminal's clock, not the request's offerDate.
-    const QString effectDate = TimeText::localText(RuleDates::now());
-    if (!request.items || request.items->isEmpty()) {
-        SellPromotionRewardResult empty;
-        empty.rewards = QList<SellPromotionRewardItemDTO>();
-        co_return empty;
-    }
-    auto load = PromotionDataLoader::load(request, effectDate);
+    if (!hasLines(request))
+        co_return noRewards();
+    auto load = PromotionDataLoader::load(request, effectDate());
     const PromotionDataSet data = co_await load;
+    co_return calcLoaded(request, data);
+}
+
+SellPromotionRewardResult PromotionCalculator::calcLoaded(const SellPromotionOfferDTO &request,
+                                                          const PromotionDataSet &data)
+{
+    if (!hasLines(request))
+        return noRewards();
     if (data.failure)
         throw PosError(*data.failure);
-    co_return compute(request, data, policy);
+    return compute(request, data, infraOptions().parameterSettings.getRewardPolicy());
 }

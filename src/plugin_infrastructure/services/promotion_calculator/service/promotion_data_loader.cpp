@@ -198,6 +198,38 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
     return data;
 }
 
+std::optional<PromotionDataLoader::Reads> PromotionDataLoader::Reads::of(const SellPromotionOfferDTO &request)
+{
+    Reads reads;
+    reads.m_deptCode = request.deptCode;
+    reads.m_operateType = request.operateType;
+    for (const SellPromotionOfferItemDTO &line : request.items.value_or(QList<SellPromotionOfferItemDTO>())) {
+        if (!line.materialCode)
+            return std::nullopt;
+        if (!reads.m_products.contains(*line.materialCode))
+            reads.m_products.insert(*line.materialCode, int(reads.m_products.size()));
+    }
+    return reads;
+}
+
+bool PromotionDataLoader::Reads::serve(const SellPromotionOfferDTO &request) const
+{
+    if (request.deptCode != m_deptCode || request.operateType != m_operateType)
+        return false;
+    // The same products first seen in the same order: lookups, no new set.
+    int next = 0;
+    for (const SellPromotionOfferItemDTO &line : request.items.value_or(QList<SellPromotionOfferItemDTO>())) {
+        if (!line.materialCode)
+            return false;
+        const int place = m_products.value(*line.materialCode, -1);
+        if (place < 0 || place > next)
+            return false;
+        if (place == next)
+            ++next;
+    }
+    return next == m_products.size();
+}
+
 QCoro::Task<PromotionDataSet> PromotionDataLoader::load(SellPromotionOfferDTO request,
                                                         QString effectDate)
 {

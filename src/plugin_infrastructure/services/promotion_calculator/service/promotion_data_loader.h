@@ -6,7 +6,11 @@
 #include "services/promotion_calculator/model/sell_promotion_offer_dto.h"
 #include "services/promotion_calculator/service/promotion_data_set.h"
 
+#include <QHash>
+
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 // The load phase of a promotion call: the candidates with their parts and
 // the product facts, a fixed number of statements in one job on the
@@ -17,6 +21,23 @@ public:
                                                             QString effectDate);
     static PromotionDataSet loadOn(SqliteConnection &connection,
                                    const SellPromotionOfferDTO &request, const QString &effectDate);
+
+    // What loadOn reads of a request, the day aside: data loaded for one
+    // request serves, on the same day, every request these reads serve. The
+    // day decides the promotions in force, as for the kept ones.
+    class Reads {
+    public:
+        // None for a request with a line without product code: its failure
+        // names its row.
+        static std::optional<Reads> of(const SellPromotionOfferDTO &request);
+        bool serve(const SellPromotionOfferDTO &request) const;
+
+    private:
+        std::optional<QString> m_deptCode;
+        std::optional<SellOperateTypeEnum> m_operateType;
+        // Each product with the place of its first line among the products.
+        QHash<QString, int> m_products;
+    };
 
     // Each product found, in the order read, with its auxiliary categories.
     static QList<SellPromotionOfferMaterialDTO>

@@ -397,6 +397,26 @@ TEST_F(OrderSharingTest, ARewardIsSharedUnroundedOverItsRows)
     EXPECT_EQ(m_model->totalOfSum.value(), 25);
 }
 
+TEST_F(OrderSharingTest, ALineWhosePromotionShareIsGoneOwesTheTaxOfItsOwnAmountAgain)
+{
+    addTenAndTwenty();
+    setRewards(*m_model, {reward(1, 6, {1, 2})});
+    m_model->calcOrderingSummaryInfo();
+    EXPECT_EQ(num(m_first->sharedDiscountAmt), 2);
+    EXPECT_EQ(num(m_first->gstAmount), 0.73);
+    // The first line loses its share, the second takes another.
+    setRewards(*m_model, {reward(1, 3, {2})});
+    m_model->calcOrderingSummaryInfo();
+    EXPECT_EQ(num(m_first->sharedDiscountAmt), 0);
+    EXPECT_EQ(num(m_first->gstAmount), 0.91);
+    EXPECT_EQ(num(m_second->sharedDiscountAmt), 3);
+    EXPECT_EQ(num(m_second->gstAmount), 1.55);
+    m_model->rewardResult.reset();
+    m_model->calcOrderingSummaryInfo();
+    EXPECT_EQ(num(m_second->sharedDiscountAmt), 0);
+    EXPECT_EQ(num(m_second->gstAmount), 1.82);
+}
+
 TEST_F(OrderSharingTest, TheOrderDiscountGoesOnWhatThePromotionLeaves)
 {
     // Net 20 of which the promotion takes 15, net 10, discount 10: shared on

@@ -125,6 +125,40 @@ TEST_F(HomeScanTest, AScannedMissGoesToTheCustomerLookup)
     EXPECT_TRUE(dialogs->asks().isEmpty());
 }
 
+// A scan's lookup reads its line's price and promotion data ahead; what it
+// read serves that scan only, and gives what the calculators read themselves.
+TEST_F(HomeScanTest, EachScanPricesFromTheDatabaseAsItStandsThen)
+{
+    const auto rewardsText = [this] {
+        return order().rewardResult ? PosJson::dump(order().rewardResult->toJson()) : QString();
+    };
+    const auto setMilkPrice = [](double price) {
+        awaitTask(dbDataProvider().executeSql(
+            QStringLiteral("UPDATE gy_materialinfo SET consultSalePrice = %1 WHERE materialCode = 'SP1'")
+                .arg(price)));
+    };
+    ASSERT_TRUE(scan(QStringLiteral("9300000000011")));
+    ASSERT_TRUE(scan(QStringLiteral("930000000035")));
+    ASSERT_EQ(lines().size(), 2);
+    EXPECT_NEAR(number(lines().at(0)->price), 3.3, 0.00005);
+    const QString scanned = rewardsText();
+    ASSERT_FALSE(scanned.isEmpty());
+    awaitTask(home->calculatePromotion());
+    EXPECT_EQ(rewardsText(), scanned);
+
+    setMilkPrice(4.0);
+    ASSERT_TRUE(scan(QStringLiteral("9300000000011")));
+    ASSERT_EQ(lines().size(), 3);
+    EXPECT_NEAR(number(lines().at(2)->price), 4.4, 0.00005);
+    // After the scan its read-ahead serves nothing: a repricing reads anew.
+    setMilkPrice(5.0);
+    const OrderLine first = lines().at(0);
+    const QList<OrderLine> repriced =
+        awaitTask(home->fetchAndSetProductSalesPrice(first, number(first->quantity), false));
+    ASSERT_FALSE(repriced.isEmpty());
+    EXPECT_NEAR(number(first->billPrice), 5.5, 0.00005);
+}
+
 class HomeLinesTest : public SalesHomeFixture {};
 
 TEST_F(HomeLinesTest, LinesAreNumberedAboveEveryNumberUsed)

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <tuple>
+#include <vector>
 
 namespace {
 namespace pricing_local_queries_test {
@@ -108,6 +110,18 @@ protected:
         SqliteConnection::setStatementObserverForTests({});
         const std::lock_guard lock(*mutex);
         return *texts;
+    }
+
+    // The whole answer, to compare two of them.
+    static std::string answerText(const SellPricingGetter::Answer &answer)
+    {
+        return PosJson::dump(answer.toJson([](const QList<SellPriceOfferDTO> &offers) {
+                   Json list = Json::array();
+                   for (const SellPriceOfferDTO &offer : offers)
+                       list.push_back(offer.toJson());
+                   return list;
+               }))
+            .toStdString();
     }
 
     SellPricingDataLocalService m_lists;
@@ -622,15 +636,7 @@ TEST_F(PricingLocalQueriesTest, TheLoadsNarrowProductReadsPriceAsWholeRows)
     retail.familyPromotionID = 7;
     SellBillPriceMainReq wholesale = retail;
     wholesale.operateType = SellOperateTypeEnum::wholesale;
-    const auto text = [](const SellPricingGetter::Answer &answer) {
-        return PosJson::dump(answer.toJson([](const QList<SellPriceOfferDTO> &offers) {
-                   Json list = Json::array();
-                   for (const SellPriceOfferDTO &offer : offers)
-                       list.push_back(offer.toJson());
-                   return list;
-               }))
-            .toStdString();
-    };
+    const auto text = &PricingLocalQueriesTest::answerText;
     MaterialDataLocalService products;
     for (const SellBillPriceMainReq &r : {retail, wholesale}) {
         SCOPED_TRACE(r.operateType == SellOperateTypeEnum::wholesale ? "wholesale" : "retail");
@@ -652,6 +658,59 @@ TEST_F(PricingLocalQueriesTest, TheLoadsNarrowProductReadsPriceAsWholeRows)
         // The whole rows do hold more than the narrow read took.
         ASSERT_TRUE(data.materialInfos.first().materialName.has_value());
         EXPECT_EQ(text(SellPricingGetter::agreementPrice(r, data)), text(narrow));
+    }
+}
+
+// What one request loaded prices another exactly when the loads are alike;
+// otherwise the other is loaded on its own.
+TEST_F(PricingLocalQueriesTest, DataLoadedForOneRequestPricesAnotherThatLoadsAlike)
+{
+    SellBillPriceMainReq cart = request({line(1, "PF1", 2), line(2, "PC1", 3), line(3, "PB1", 1)});
+    cart.cusCode = QStringLiteral("C1");
+    cart.priceID = 50;
+    cart.familyPromotionID = 7;
+    const auto with = [&cart](const std::function<void(SellBillPriceMainReq &)> &change) {
+        SellBillPriceMainReq changed = cart;
+        change(changed);
+        return changed;
+    };
+    const std::vector<std::tuple<const char *, SellBillPriceMainReq, bool>> cases{
+        {"other quantities and rows", with([](SellBillPriceMainReq &r) {
+             (*r.items)[0].quantity = 5;
+             (*r.items)[2].rowId = 9;
+         }),
+         true},
+        {"another unit ratio and offer text", with([](SellBillPriceMainReq &r) {
+             (*r.items)[1].unitRatio = 6;
+             r.offerDate = QStringLiteral("2024-03-01T10:00:00");
+         }),
+         true},
+        {"another customer", with([](SellBillPriceMainReq &r) { r.cusCode = QString(); }), false},
+        {"another client id", with([](SellBillPriceMainReq &r) { r.clientCusID = QStringLiteral("c-2"); }),
+         false},
+        {"another price list", with([](SellBillPriceMainReq &r) { r.priceID = std::nullopt; }), false},
+        {"no family", with([](SellBillPriceMainReq &r) { r.familyPromotionID = std::nullopt; }), false},
+        {"wholesale", with([](SellBillPriceMainReq &r) { r.operateType = SellOperateTypeEnum::wholesale; }),
+         false},
+        {"another department", with([](SellBillPriceMainReq &r) { r.deptCode = QStringLiteral("D9"); }),
+         false},
+        {"a line more", with([](SellBillPriceMainReq &r) { r.items->append(line(4, "PO1", 2)); }), false},
+        {"the lines in another order", with([](SellBillPriceMainReq &r) {
+             std::swap((*r.items)[0], (*r.items)[2]);
+         }),
+         false},
+    };
+    const PricingDataSet loaded = awaitTask(PricingDataLoader::load(cart, RuleDates::now()));
+    for (const auto &[name, other, alike] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(PricingDataLoader::loadsAlike(cart, other), alike);
+        EXPECT_EQ(PricingDataLoader::loadsAlike(other, cart), alike);
+        if (!alike)
+            continue;
+        const PricingDataSet own = awaitTask(PricingDataLoader::load(other, loaded.now));
+        const SellPricingGetter::Answer answer = SellPricingGetter::agreementPrice(other, loaded);
+        ASSERT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        EXPECT_EQ(answerText(answer), answerText(SellPricingGetter::agreementPrice(other, own)));
     }
 }
 

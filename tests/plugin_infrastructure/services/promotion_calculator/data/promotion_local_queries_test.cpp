@@ -9,13 +9,17 @@
 #include "services/price_calculator/data/pricing_rows.h"
 #include "services/price_calculator/service/pricing_data_loader.h"
 #include "services/promotion_calculator/service/promotion_data_loader.h"
+#include "services/scan_pricing/scan_pricing_preload.h"
 #include "support/log_capture.h"
 #include "utils/time/time_text.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <mutex>
+#include <tuple>
+#include <vector>
 
 namespace {
 namespace promotion_local_queries_test {
@@ -526,6 +530,89 @@ TEST_F(PromotionLocalQueriesTest, TheLoadsNarrowProductReadRewardsAsWholeRows)
     data.materials = PromotionDataLoader::attachInfo(
         *whole.data, awaitTask(m_promotions.listLocalMaterialInfoAuxSorts(auxQuery)));
     EXPECT_EQ(text(PromotionCalculator::compute(cart, data, policy)), narrow);
+}
+
+// What one order loaded serves, on the same day, another whose reads it
+// serves, and gives the service's own answer.
+TEST_F(PromotionLocalQueriesTest, DataLoadedForOneOrderServesAnotherThatReadsTheSame)
+{
+    const SellPromotionOfferDTO cart =
+        order({orderLine(1, "M1", 2, 8), orderLine(2, "M2", 3, 9), orderLine(3, "M5", 1, 4)});
+    const auto with = [&cart](const std::function<void(SellPromotionOfferDTO &)> &change) {
+        SellPromotionOfferDTO changed = cart;
+        change(changed);
+        return changed;
+    };
+    const std::vector<std::tuple<const char *, SellPromotionOfferDTO, bool>> cases{
+        {"other amounts and rows", with([](SellPromotionOfferDTO &r) {
+             (*r.items)[0].billAmount = 20;
+             (*r.items)[0].hsQuantity = 5;
+             (*r.items)[2].rowId = 9;
+         }),
+         true},
+        {"a product again", with([](SellPromotionOfferDTO &r) { r.items->append(orderLine(4, "M2", 1, 3)); }),
+         true},
+        {"a product again first", with([](SellPromotionOfferDTO &r) { r.items->prepend(orderLine(4, "M1", 1, 3)); }),
+         true},
+        {"another department", with([](SellPromotionOfferDTO &r) { r.deptCode = QStringLiteral("D9"); }), false},
+        {"wholesale", with([](SellPromotionOfferDTO &r) { r.operateType = SellOperateTypeEnum::wholesale; }),
+         false},
+        {"a product more", with([](SellPromotionOfferDTO &r) { r.items->append(orderLine(4, "M3", 1, 1)); }),
+         false},
+        {"a product less", with([](SellPromotionOfferDTO &r) { r.items->removeLast(); }), false},
+        {"the products in another order", with([](SellPromotionOfferDTO &r) {
+             std::swap((*r.items)[0], (*r.items)[1]);
+         }),
+         false},
+        {"a later product before an earlier one", with([](SellPromotionOfferDTO &r) {
+             r.items->insert(1, orderLine(4, "M5", 1, 1));
+         }),
+         false},
+        {"a line without its product", with([](SellPromotionOfferDTO &r) { (*r.items)[1].materialCode.reset(); }),
+         false},
+    };
+    const auto text = [](const ApiResponse<SellPromotionRewardResult> &answer) {
+        return PosJson::dump(
+                   answer.toJson([](const SellPromotionRewardResult &result) { return result.toJson(); }))
+            .toStdString();
+    };
+    const std::optional<PromotionDataLoader::Reads> reads = PromotionDataLoader::Reads::of(cart);
+    ASSERT_TRUE(reads);
+    const PromotionDataSet loaded = awaitTask(PromotionDataLoader::load(cart, PromotionCalculator::effectDate()));
+    ASSERT_FALSE(loaded.materials.isEmpty());
+    for (const auto &[name, other, served] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(reads->serve(other), served);
+        const std::optional<PromotionDataLoader::Reads> back = PromotionDataLoader::Reads::of(other);
+        EXPECT_EQ(back && back->serve(cart), served);
+        if (!served)
+            continue;
+        const auto answer = PromotionCalculatorService::calcLoaded(other, loaded);
+        ASSERT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        EXPECT_EQ(text(answer), text(awaitTask(PromotionCalculatorService().calcPromotion(other))));
+    }
+    // A failure the data holds fails the answer as the service's own call does.
+    SellPromotionOfferDTO broken = cart;
+    (*broken.items)[1].materialCode.reset();
+    const PromotionDataSet failing = awaitTask(PromotionDataLoader::load(broken, PromotionCalculator::effectDate()));
+    EXPECT_EQ(text(PromotionCalculatorService::calcLoaded(broken, failing)),
+              text(awaitTask(PromotionCalculatorService().calcPromotion(broken))));
+}
+
+// A scan's read-ahead serves the day it was read on: the next day's
+// promotions are read again.
+TEST_F(PromotionLocalQueriesTest, ReadAheadPromotionDataServesItsOwnDayOnly)
+{
+    const SellPromotionOfferDTO cart = order({orderLine(1, "M1", 2, 8), orderLine(2, "M5", 1, 4)});
+    ScanPricingPreload preload;
+    auto job = dbDataProvider().runInReadTransaction<bool>([&preload, &cart](SqliteConnection &c) {
+        preload.load(c, SellBillPriceMainReq(), cart);
+        return true;
+    });
+    ASSERT_TRUE(awaitTask(std::move(job)));
+    EXPECT_NE(preload.promotionFor(cart), nullptr);
+    m_clock->advance(qint64(24) * 3600 * 1000);
+    EXPECT_EQ(preload.promotionFor(cart), nullptr);
 }
 
 } // namespace promotion_local_queries_test
