@@ -27,6 +27,10 @@ private:
     std::mutex m_mutex;
     std::deque<std::coroutine_handle<>> m_ready;
     bool m_wakeQueued = false;
+    bool m_detached = false;
+    // Held while a wake-up is posted, apart from m_mutex, so that the owner
+    // woken by it never waits for the poster to leave.
+    std::mutex m_receiverMutex;
     std::unique_ptr<QObject> m_receiver;
 };
 
@@ -72,14 +76,18 @@ std::shared_ptr<DbResumeQueue> DbResumeQueue::ofCurrentThread()
 
 void DbResumeQueue::post(std::coroutine_handle<> awaiting)
 {
-    const std::lock_guard lock(m_mutex);
-    if (!m_receiver)
-        return;
-    m_ready.push_back(awaiting);
-    if (m_wakeQueued)
-        return;
-    m_wakeQueued = true;
-    QCoreApplication::postEvent(m_receiver.get(), new QEvent(s_resumeEvent));
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_detached)
+            return;
+        m_ready.push_back(awaiting);
+        if (m_wakeQueued)
+            return;
+        m_wakeQueued = true;
+    }
+    const std::lock_guard lock(m_receiverMutex);
+    if (m_receiver)
+        QCoreApplication::postEvent(m_receiver.get(), new QEvent(s_resumeEvent));
 }
 
 void DbResumeQueue::resumeReady()
@@ -105,12 +113,13 @@ void DbResumeQueue::resumeReady()
 
 void DbResumeQueue::detach()
 {
-    std::unique_ptr<QObject> receiver;
     {
         const std::lock_guard lock(m_mutex);
-        receiver = std::move(m_receiver);
+        m_detached = true;
         m_ready.clear();
     }
+    const std::lock_guard lock(m_receiverMutex);
+    m_receiver.reset();
 }
 
 void DbJobDone::finish()
@@ -139,7 +148,7 @@ DbWorker::~DbWorker()
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_wake.notify_one();
+    wake();
     wait();
 }
 
@@ -149,7 +158,13 @@ void DbWorker::post(Job job)
         const std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
     }
-    m_wake.notify_one();
+    wake();
+}
+
+void DbWorker::wake()
+{
+    m_posts.fetch_add(1, std::memory_order_release);
+    m_posts.notify_one();
 }
 
 SqliteConnection &DbWorker::connection()
@@ -168,14 +183,22 @@ void DbWorker::setConnection(SqliteConnection connection)
 void DbWorker::run()
 {
     for (;;) {
+        // Read before the queue, so that a post made after the look below
+        // ends the sleep.
+        const std::uint32_t seen = m_posts.load(std::memory_order_acquire);
         Job job;
         {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_jobs.empty())
+            const std::lock_guard lock(m_mutex);
+            if (!m_jobs.empty()) {
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            } else if (m_stopping) {
                 break;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            }
+        }
+        if (!job) {
+            m_posts.wait(seen, std::memory_order_acquire);
+            continue;
         }
         try {
             job(*this);

@@ -5,8 +5,8 @@
 #include <QThread>
 
 #include <atomic>
-#include <condition_variable>
 #include <coroutine>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -116,10 +116,15 @@ protected:
     void run() override;
 
 private:
+    // After a post or the stop: ends the worker's sleep, if it sleeps.
+    void wake();
+
     std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::deque<Job> m_jobs;
     bool m_stopping = false;
+    // Bumped by every post and by the stop; the idle worker sleeps on it, and
+    // a post wakes it only when it sleeps.
+    std::atomic<std::uint32_t> m_posts = 0;
     std::optional<SqliteConnection> m_connection;
     std::atomic<bool> m_open = false;
 };
