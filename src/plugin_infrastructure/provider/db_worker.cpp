@@ -7,6 +7,9 @@
 #include <QEvent>
 #include <QObject>
 
+#include <chrono>
+#include <thread>
+
 // The coroutines waiting on one thread for finished jobs, resumed there in
 // the order their jobs finished.
 class DbResumeQueue {
@@ -37,6 +40,29 @@ private:
 namespace {
 
 const QEvent::Type s_resumeEvent = QEvent::Type(QEvent::registerEventType());
+
+// How long the worker keeps looking for a next job before it sleeps: a
+// caller that goes on to its next statement posts it within this.
+constexpr auto s_idleLook = std::chrono::microseconds(50);
+
+// Whether done() turned true within limit, looking without sleeping.
+template<typename F> bool lookFor(F done, std::chrono::microseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (done())
+                return true;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#else
+            std::this_thread::yield();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            return done();
+    }
+}
 
 } // namespace
 
@@ -197,7 +223,10 @@ void DbWorker::run()
             }
         }
         if (!job) {
-            m_posts.wait(seen, std::memory_order_acquire);
+            const bool posted = lookFor(
+                [&] { return m_posts.load(std::memory_order_acquire) != seen; }, s_idleLook);
+            if (!posted)
+                m_posts.wait(seen, std::memory_order_acquire);
             continue;
         }
         try {

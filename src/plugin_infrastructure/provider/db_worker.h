@@ -92,7 +92,8 @@ private:
 
 // The one thread that owns the database connection. Jobs run one at a time
 // in the order they were posted; the connection is opened, used and closed
-// only here.
+// only here. Between jobs the worker looks for the next one a short while
+// before it sleeps.
 class DbWorker final : public QThread {
 public:
     using Job = std::function<void(DbWorker &)>;
