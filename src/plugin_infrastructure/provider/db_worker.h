@@ -20,7 +20,8 @@ class DbResumeQueue;
 // The end of one job, awaited on the thread that queued it. The worker
 // marks it finished; the awaiting coroutine then resumes on its own thread's
 // event loop, which is woken once for all the jobs that finished meanwhile
-// rather than once per job.
+// rather than once per job. A loop about to sleep while such a job runs looks
+// for its end a short while first, so that a short job needs no wake-up.
 class DbJobDone {
 public:
     DbJobDone() = default;
