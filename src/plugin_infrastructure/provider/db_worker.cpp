@@ -84,6 +84,8 @@ template<typename F> bool lookFor(F done, std::chrono::microseconds limit)
         }
         if (std::chrono::steady_clock::now() >= end)
             return done();
+        // On a busy machine the thread looked for may be waiting for this core.
+        std::this_thread::yield();
     }
 }
 
