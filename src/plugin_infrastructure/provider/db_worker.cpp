@@ -3,9 +3,13 @@
 #include "common/logging/log_util.h"
 #include "common/pos_error.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+
+#include <chrono>
+#include <thread>
 
 // The coroutines waiting on one thread for finished jobs, resumed there in
 // the order their jobs finished.
@@ -14,10 +18,19 @@ public:
     // The queue of the calling thread, made at its first use there.
     static std::shared_ptr<DbResumeQueue> ofCurrentThread();
 
-    // Any thread. Wakes the owner's loop unless a wake-up is already on its way.
+    // Owner thread, as a coroutine starts to await a job, and when that job
+    // turned out to be finished already.
+    void expect();
+    void forgo();
+    // Any thread, as an awaited job finishes. Wakes the owner's loop unless a
+    // wake-up is already on its way or the loop is looking for it.
     void post(std::coroutine_handle<> awaiting);
     // Owner thread, from its event loop.
     void resumeReady();
+    // Owner thread, as its loop is about to sleep while awaited jobs run:
+    // looks for them a short while first, once per newly awaited job, and
+    // resumes what finished without a wake-up.
+    void watch();
     // Owner thread, as it ends: what finishes later has no loop to resume on.
     void detach();
 
@@ -27,12 +40,54 @@ private:
     std::mutex m_mutex;
     std::deque<std::coroutine_handle<>> m_ready;
     bool m_wakeQueued = false;
+    bool m_detached = false;
+    // Awaited jobs not finished yet, and whether one was awaited since the
+    // last watch.
+    int m_running = 0;
+    bool m_unwatched = false;
+    bool m_watching = false;
+    // Bumped by every post; what the watching loop looks at.
+    std::atomic<std::uint32_t> m_posts = 0;
+    // Held while a wake-up is posted, apart from m_mutex, so that the owner
+    // woken by it never waits for the poster to leave.
+    std::mutex m_receiverMutex;
     std::unique_ptr<QObject> m_receiver;
 };
 
 namespace {
 
 const QEvent::Type s_resumeEvent = QEvent::Type(QEvent::registerEventType());
+
+// How long the worker keeps looking for a next job before it sleeps: a
+// caller that goes on to its next statement posts it within this.
+constexpr auto s_idleLook = std::chrono::microseconds(50);
+// How long an idle loop looks for a job it awaits before it sleeps: a short
+// statement ends within this, and the loop has nothing else to do.
+constexpr auto s_awaitLook = std::chrono::microseconds(50);
+// How long one watch may resume caller after caller before it lets the loop
+// handle its other events.
+constexpr auto s_watchLimit = std::chrono::milliseconds(2);
+
+// Whether done() turned true within limit, looking without sleeping.
+template<typename F> bool lookFor(F done, std::chrono::microseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (done())
+                return true;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#else
+            std::this_thread::yield();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            return done();
+        // On a busy machine the thread looked for may be waiting for this core.
+        std::this_thread::yield();
+    }
+}
 
 } // namespace
 
@@ -62,6 +117,10 @@ std::shared_ptr<DbResumeQueue> DbResumeQueue::ofCurrentThread()
             : queue(std::make_shared<DbResumeQueue>())
         {
             queue->m_receiver = std::make_unique<Receiver>(*queue);
+            if (auto *dispatcher = QAbstractEventDispatcher::instance())
+                QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                 queue->m_receiver.get(),
+                                 [watched = queue.get()] { watched->watch(); });
         }
         ~Home() { queue->detach(); }
         std::shared_ptr<DbResumeQueue> queue;
@@ -70,16 +129,35 @@ std::shared_ptr<DbResumeQueue> DbResumeQueue::ofCurrentThread()
     return home.queue;
 }
 
-void DbResumeQueue::post(std::coroutine_handle<> awaiting)
+void DbResumeQueue::expect()
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_receiver)
-        return;
-    m_ready.push_back(awaiting);
-    if (m_wakeQueued)
-        return;
-    m_wakeQueued = true;
-    QCoreApplication::postEvent(m_receiver.get(), new QEvent(s_resumeEvent));
+    ++m_running;
+    m_unwatched = true;
+}
+
+void DbResumeQueue::forgo()
+{
+    const std::lock_guard lock(m_mutex);
+    --m_running;
+}
+
+void DbResumeQueue::post(std::coroutine_handle<> awaiting)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_detached)
+            return;
+        m_ready.push_back(awaiting);
+        --m_running;
+        m_posts.fetch_add(1, std::memory_order_release);
+        if (m_wakeQueued || m_watching)
+            return;
+        m_wakeQueued = true;
+    }
+    const std::lock_guard lock(m_receiverMutex);
+    if (m_receiver)
+        QCoreApplication::postEvent(m_receiver.get(), new QEvent(s_resumeEvent));
 }
 
 void DbResumeQueue::resumeReady()
@@ -103,14 +181,46 @@ void DbResumeQueue::resumeReady()
     }
 }
 
+void DbResumeQueue::watch()
+{
+    // A resumed caller may await its next job at once; that one is looked
+    // for too, until the loop has been held long enough.
+    const auto end = std::chrono::steady_clock::now() + s_watchLimit;
+    for (;;) {
+        std::uint32_t seen = 0;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_unwatched || m_running == 0 || !m_ready.empty())
+                return;
+            m_unwatched = false;
+            m_watching = true;
+            seen = m_posts.load(std::memory_order_relaxed);
+        }
+        lookFor([&] { return m_posts.load(std::memory_order_acquire) != seen; }, s_awaitLook);
+        bool finished = false;
+        {
+            // What finishes from here on posts its wake-up as usual.
+            const std::lock_guard lock(m_mutex);
+            m_watching = false;
+            finished = !m_ready.empty();
+        }
+        if (!finished)
+            return;
+        resumeReady();
+        if (std::chrono::steady_clock::now() >= end)
+            return;
+    }
+}
+
 void DbResumeQueue::detach()
 {
-    std::unique_ptr<QObject> receiver;
     {
         const std::lock_guard lock(m_mutex);
-        receiver = std::move(m_receiver);
+        m_detached = true;
         m_ready.clear();
     }
+    const std::lock_guard lock(m_receiverMutex);
+    m_receiver.reset();
 }
 
 void DbJobDone::finish()
@@ -123,8 +233,12 @@ bool DbJobDone::suspend(std::coroutine_handle<> awaiting)
 {
     m_awaiting = awaiting;
     m_home = DbResumeQueue::ofCurrentThread();
+    m_home->expect();
     int expected = running;
-    return m_state.compare_exchange_strong(expected, awaited, std::memory_order_acq_rel);
+    if (m_state.compare_exchange_strong(expected, awaited, std::memory_order_acq_rel))
+        return true;
+    m_home->forgo();
+    return false;
 }
 
 DbWorker::DbWorker(const QString &name)
@@ -139,7 +253,7 @@ DbWorker::~DbWorker()
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    m_wake.notify_one();
+    wake();
     wait();
 }
 
@@ -149,7 +263,13 @@ void DbWorker::post(Job job)
         const std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
     }
-    m_wake.notify_one();
+    wake();
+}
+
+void DbWorker::wake()
+{
+    m_posts.fetch_add(1, std::memory_order_release);
+    m_posts.notify_one();
 }
 
 SqliteConnection &DbWorker::connection()
@@ -168,14 +288,25 @@ void DbWorker::setConnection(SqliteConnection connection)
 void DbWorker::run()
 {
     for (;;) {
+        // Read before the queue, so that a post made after the look below
+        // ends the sleep.
+        const std::uint32_t seen = m_posts.load(std::memory_order_acquire);
         Job job;
         {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_jobs.empty())
+            const std::lock_guard lock(m_mutex);
+            if (!m_jobs.empty()) {
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            } else if (m_stopping) {
                 break;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            }
+        }
+        if (!job) {
+            const bool posted = lookFor(
+                [&] { return m_posts.load(std::memory_order_acquire) != seen; }, s_idleLook);
+            if (!posted)
+                m_posts.wait(seen, std::memory_order_acquire);
+            continue;
         }
         try {
             job(*this);

@@ -5,8 +5,8 @@
 #include <QThread>
 
 #include <atomic>
-#include <condition_variable>
 #include <coroutine>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -20,7 +20,8 @@ class DbResumeQueue;
 // The end of one job, awaited on the thread that queued it. The worker
 // marks it finished; the awaiting coroutine then resumes on its own thread's
 // event loop, which is woken once for all the jobs that finished meanwhile
-// rather than once per job.
+// rather than once per job. A loop about to sleep while such a job runs looks
+// for its end a short while first, so that a short job needs no wake-up.
 class DbJobDone {
 public:
     DbJobDone() = default;
@@ -92,7 +93,8 @@ private:
 
 // The one thread that owns the database connection. Jobs run one at a time
 // in the order they were posted; the connection is opened, used and closed
-// only here.
+// only here. Between jobs the worker looks for the next one a short while
+// before it sleeps.
 class DbWorker final : public QThread {
 public:
     using Job = std::function<void(DbWorker &)>;
@@ -116,10 +118,15 @@ protected:
     void run() override;
 
 private:
+    // After a post or the stop: ends the worker's sleep, if it sleeps.
+    void wake();
+
     std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::deque<Job> m_jobs;
     bool m_stopping = false;
+    // Bumped by every post and by the stop; the idle worker sleeps on it, and
+    // a post wakes it only when it sleeps.
+    std::atomic<std::uint32_t> m_posts = 0;
     std::optional<SqliteConnection> m_connection;
     std::atomic<bool> m_open = false;
 };

@@ -164,6 +164,53 @@ TEST_F(DbWorkerTest, ACallerResumedWithOthersMayWaitForAnotherJobInALoopOfItsOwn
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(DbWorkerTest, AJobThatOutlastsTheLoopsLookStillResumesItsCaller)
+{
+    WriterGate gate;
+    bool released = false;
+    // The gate opens only from the loop, so the job is still held when the
+    // loop stops looking for it and sleeps.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            released = true;
+            gate.release();
+        },
+        Qt::QueuedConnection);
+    auto held = gate.hold();
+    const int value = awaitTask(selectValue(5));
+
+    EXPECT_TRUE(released);
+    EXPECT_EQ(value, 5);
+    awaitTask(std::move(held));
+}
+
+TEST_F(DbWorkerTest, JobsAwaitedOneAfterAnotherLeaveTheLoopItsOtherEvents)
+{
+    // Far more jobs than the loop may resume in one go without a look at its
+    // other events.
+    constexpr int jobs = 5000;
+    int done = 0;
+    int doneWhenTheLoopRan = -1;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { doneWhenTheLoopRan = done; }, Qt::QueuedConnection);
+    int wrong = 0;
+    awaitTask([](int *done, int *wrong) -> QCoro::Task<> {
+        for (int i = 0; i < jobs; ++i) {
+            auto task = selectValue(i % 7);
+            const int value = co_await task;
+            if (value != i % 7)
+                ++*wrong;
+            ++*done;
+        }
+    }(&done, &wrong));
+
+    EXPECT_EQ(done, jobs);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(doneWhenTheLoopRan, 0);
+    EXPECT_LT(doneWhenTheLoopRan, jobs);
+}
+
 TEST_F(DbWorkerTest, AJobOfAThreadThatEndedFirstFinishesWithoutIt)
 {
     WriterGate gate;
