@@ -533,6 +533,24 @@ TEST_F(AdyenProviderTest, AStatusWithoutItsPaymentAskedTwiceSendsNoSecondPayment
     EXPECT_EQ(stored(AdyenProvider::serviceIdPrefix + "U1"), storedId);
 }
 
+// A till restarted while its recovery waits between two status rounds: the
+// old provider asks nothing more.
+TEST_F(AdyenProviderTest, ARecoveryWaitingForItsNextRoundEndsWithItsProvider)
+{
+    awaitTask(LocalStorage::instance().setString(AdyenProvider::serviceIdPrefix + "W1", "12345"));
+    m_terminal.scriptAnswer(ExchangeKind::statusQuery, fixture("status_without_payment"), 200);
+    TaskProbe<PurchaseResponse> waiting(m_provider->purchaseAsync(sale("W1", 4), true, {}, {}));
+    ASSERT_TRUE(spinUntil([&] { return seen("TransactionStatus") == 1; }));
+    settle();
+    makeProvider();
+    for (int i = 0; i < 5; ++i) {
+        m_clock->advance(StatusCheck::pollIntervalMs);
+        settle(100);
+    }
+    EXPECT_EQ(seen("TransactionStatus"), 1);
+    EXPECT_EQ(seen("Payment"), 0);
+}
+
 // The asynchronous path answers "ok" at once; the result is then asked for
 // on the synchronous path until the terminal has it.
 TEST_F(AdyenProviderTest, AnAsyncOkIsAcceptedAndTheResultWaitedFor)

@@ -357,6 +357,9 @@ QCoro::Task<> AdyenProvider::recover(std::shared_ptr<Flow> flow, QString storedI
     // without its payment and one still in progress say nothing: after a few
     // of them the cashier decides, and the stored id stays for the look-up.
     for (int round = 0; round < recoveryRounds; ++round) {
+        // The pause before a round outlives a provider that was replaced.
+        if (alive.expired() || flow->done)
+            co_return;
         TerminalServiceResponse<FetchTransactionStatusResponse> status =
             m_service->requestStatus(storedId);
         m_currentServiceId = status.serviceId;
@@ -415,6 +418,8 @@ QCoro::Task<> AdyenProvider::recover(std::shared_ptr<Flow> flow, QString storedI
             continue;
         }
     }
+    if (alive.expired() || flow->done)
+        co_return;
     // The terminal never told: the cashier decides, the look-up goes on.
     *delivered = true;
     somethingWrong(flow);
