@@ -7,9 +7,11 @@ namespace {
 // The last join; it holds its sets, so no other set can take their addresses.
 std::mutex s_lastJoinMutex;
 std::shared_ptr<const PricingRuleSet> s_lastJoin;
-// A set keeps the matches of this many lines and days at most, then starts
-// again.
+// A set keeps the matches of this many lines, step lists and days at most,
+// then starts again; a step list holds a line's matching steps, so fewer.
 constexpr qsizetype s_keptLines = 20000;
+constexpr qsizetype s_keptStepLists = 4000;
+constexpr std::size_t s_keptStepsPerLine = 8;
 constexpr qsizetype s_keptDays = 31;
 } // namespace
 
@@ -206,8 +208,8 @@ std::vector<int> PricingRuleSet::matches(const SellPriceOfferRequest &line) cons
     return found;
 }
 
-std::shared_ptr<const std::vector<int>>
-PricingRuleSet::keptMatches(const SellPriceOfferRequest &line) const
+std::shared_ptr<PricingRuleSet::KeptLine>
+PricingRuleSet::keptLine(const SellPriceOfferRequest &line) const
 {
     const qint64 rowId = m_rowBound ? line.rowId.value_or(0) : 0;
     const size_t hash = qHashMulti(0, qint64(line.operateType), rowId,
@@ -216,23 +218,56 @@ PricingRuleSet::keptMatches(const SellPriceOfferRequest &line) const
         const std::lock_guard lock(m_matches->mutex);
         const auto it = m_matches->byLine.constFind(hash);
         if (it != m_matches->byLine.constEnd()) {
-            for (const auto &[facts, found] : *it) {
-                if (facts.areOf(line, rowId))
-                    return found;
+            for (const std::shared_ptr<KeptLine> &kept : *it) {
+                if (kept->m_facts.areOf(line, rowId))
+                    return kept;
             }
         }
     }
-    auto found = std::make_shared<const std::vector<int>>(matches(line));
-    LineFacts facts{line.operateType,         rowId,          line.materialSortTreeCode,
-                    line.materialCode,        line.matInCode, line.auxSortCodes};
+    auto kept = std::make_shared<KeptLine>();
+    kept->m_facts = LineFacts{line.operateType,  rowId,          line.materialSortTreeCode,
+                              line.materialCode, line.matInCode, line.auxSortCodes};
+    kept->m_matches = matches(line);
     const std::lock_guard lock(m_matches->mutex);
-    if (m_matches->lines >= s_keptLines) {
+    if (m_matches->lines >= s_keptLines || m_matches->stepLists >= s_keptStepLists) {
         m_matches->byLine.clear();
         m_matches->lines = 0;
+        m_matches->stepLists = 0;
     }
-    m_matches->byLine[hash].emplace_back(std::move(facts), found);
+    m_matches->byLine[hash].push_back(kept);
     ++m_matches->lines;
-    return found;
+    return kept;
+}
+
+bool PricingRuleSet::matchesAny(const KeptLine &line)
+{
+    return !line.m_matches.empty();
+}
+
+QList<SellPricingDefineDiscountStep>
+PricingRuleSet::keptSteps(KeptLine &line, const QDate &offerDay, double quantity) const
+{
+    {
+        const std::lock_guard lock(m_matches->mutex);
+        for (const KeptLine::Steps &kept : line.m_steps) {
+            if (kept.offerDay == offerDay && kept.quantity == quantity)
+                return kept.steps;
+        }
+    }
+    const std::shared_ptr<const std::vector<char>> inForce = keptInForce(offerDay);
+    const NumberCompare::AtFourPlaces taken(quantity);
+    QList<SellPricingDefineDiscountStep> steps;
+    for (const int position : line.m_matches) {
+        if ((*inForce)[std::size_t(position)] && rule(position).takesQuantity(taken))
+            steps.append(step(position));
+    }
+    const std::lock_guard lock(m_matches->mutex);
+    // A line asked at ever new quantities keeps its latest few.
+    if (line.m_steps.size() >= s_keptStepsPerLine)
+        line.m_steps.erase(line.m_steps.begin());
+    line.m_steps.push_back({offerDay, quantity, steps});
+    ++m_matches->stepLists;
+    return steps;
 }
 
 std::shared_ptr<const std::vector<char>> PricingRuleSet::keptInForce(const QDate &offerDay) const

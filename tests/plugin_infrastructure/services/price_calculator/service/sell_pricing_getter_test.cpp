@@ -363,6 +363,32 @@ TEST(SellPricingGetterTest, KeptRulesMatchEachCallsLinesByTheirOwnFacts)
     }
 }
 
+// A kept set keeps each line's steps per quantity too: a line asked again
+// at another quantity gets the rules that take that quantity, whatever an
+// earlier call at another one was given.
+TEST(SellPricingGetterTest, KeptRulesTakeEachCallsOwnQuantity)
+{
+    RuleDates::ReadCache reads;
+    const KeptRuleSet rules = KeptRuleSet::prepare(
+        {ruleOf(1, 1, 1, 3, 2.00, true), ruleOf(1, 2, 1, 1, 3.00, true)}, 0, callTime(), reads);
+    struct QuantityCase {
+        double quantity;
+        double price;
+    };
+    const std::vector<QuantityCase> cases{{1, 3.00}, {3, 2.00},      {1, 3.00}, {0.5, 4.00},
+                                          {4, 2.00}, {2.9999, 3.00}, {3, 2.00}};
+    for (const QuantityCase &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        PricingDataSet data = catalogue();
+        data.ruleSets.insert(1, rules);
+        const SellPricingGetter::Answer answer =
+            SellPricingGetter::agreementPrice(requestOf({lineOf(1, A, c.quantity)}), data);
+        ASSERT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        ASSERT_EQ(answer.data->size(), 1);
+        EXPECT_DOUBLE_EQ(answer.data->at(0).calcPrice.value_or(-1), c.price);
+    }
+}
+
 TEST(SellPricingGetterTest, AnswersOfRequestsThatCannotBePriced)
 {
     PricingDataSet data = catalogue();
