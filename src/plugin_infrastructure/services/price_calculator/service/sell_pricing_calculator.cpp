@@ -36,9 +36,10 @@ SellPriceOfferCalcDTO SellPricingCalculator::calc(std::optional<SellOperateTypeE
     SellPriceOfferCalcDTO total = emptyPart(request);
     const Decimal wanted = dec(quantity);
     const auto left = [&] { return (wanted - dec(total.currentCalcQuantity)).toDouble(); };
+    // Only a merged part changes what is left.
+    double remaining = left();
     if (define.steps) {
         for (const SellPricingDefineDiscountStep &step : *define.steps) {
-            const double remaining = left();
             if (!NumberCompare::greaterThan(remaining, 0.0))
                 break;
             if (!step.isAvailable(remaining, request.familyQuantity))
@@ -58,11 +59,10 @@ SellPriceOfferCalcDTO SellPricingCalculator::calc(std::optional<SellOperateTypeE
                 continue;
             }
             calculativeOfferTemp(total, discountCalculator(request, remaining, step));
-            if (!NumberCompare::greaterThan(left(), 0.0))
-                break;
+            remaining = left();
         }
     }
-    const double rest = left();
+    const double rest = remaining;
     if (NumberCompare::greaterThan(rest, 0.0)) {
         // The rest of this evaluation's own quantity: a nested one prices
         // only what its step had left.
@@ -106,7 +106,8 @@ SellPricingCalculator::discountCalculator(const SellPriceOfferRequest &request, 
     Decimal applied = dec(request.familyQuantity.value_or(0.0));
     if (consideredAsZero(applied.toDouble()))
         applied = groups * per;
-    const Decimal leftover = consideredAsZero(per.toDouble()) ? rest : rest.remainder(per);
+    // What the whole groups leave: per is above zero wherever it is not zero.
+    const Decimal leftover = consideredAsZero(per.toDouble()) ? rest : rest - groups * per;
     if (consideredAsZero(applied.toDouble()) && !step.keepWhenExceed)
         return part;
 
