@@ -505,6 +505,73 @@ TEST(MaterialPricingBuilderTest, LinesBecomeBaseUnitRequests)
     EXPECT_DOUBLE_EQ(*answer.data->first().calcFAmount, 60.00);
 }
 
+// Which unit price rows a box of 6 of A in department D1 takes: the
+// department's before every department's, the variant's before every
+// variant's, the first of each kind, and in the base unit only the
+// department's for every variant.
+TEST(MaterialPricingBuilderTest, UnitPriceRowsOfTheLinesDepartmentAndVariantComeFirst)
+{
+    struct Row {
+        const char *unit;
+        const char *dept;
+        const char *variant;
+        double price;
+    };
+    struct RowsCase {
+        const char *name;
+        std::vector<Row> rows;
+        double hsPrice;
+        double normalPrice;
+    };
+    const std::vector<RowsCase> cases{
+        {"the variant's department row",
+         {{"BX", "D1", nullptr, 30}, {"BX", "D1", "A-V", 36}},
+         6.00,
+         36.00},
+        {"another variant's row is passed by",
+         {{"BX", "D1", "A-X", 42}, {"BX", "D1", nullptr, 30}},
+         5.00,
+         30.00},
+        {"another department's row is passed by, the general variant row first",
+         {{"BX", "D2", "A-V", 48}, {"BX", nullptr, nullptr, 18}, {"BX", nullptr, "A-V", 24}},
+         4.00,
+         24.00},
+        {"the first of two rows of a kind",
+         {{"BX", "D1", nullptr, 30}, {"BX", "D1", nullptr, 12}},
+         5.00,
+         30.00},
+        {"the base unit row of the department for every variant",
+         {{"PC", "D1", "A-V", 3.50}, {"PC", "D1", nullptr, 2.50}},
+         2.50,
+         15.00},
+        {"no base unit row of another department or of every department",
+         {{"PC", "D2", nullptr, 1.50}, {"PC", nullptr, nullptr, 2.00}},
+         4.00,
+         24.00},
+    };
+    for (const RowsCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        PricingDataSet data = catalogue();
+        for (const Row &r : c.rows) {
+            MaterialUnitPriceBrief row;
+            row.materialCode = A;
+            row.unitCode = QString::fromLatin1(r.unit);
+            if (r.dept)
+                row.deptCode = QString::fromLatin1(r.dept);
+            if (r.variant)
+                row.matInCode = QString::fromLatin1(r.variant);
+            row.consultSalePrice = r.price;
+            data.unitPrices->append(row);
+        }
+        const QList<SellPriceOfferRequest> lines =
+            MaterialPricingBuilder::buildSellPriceOffRequests(
+                requestOf({lineOf(1, A, 1, QStringLiteral("BX"), 6)}), data);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_DOUBLE_EQ(lines.first().hsPrice, c.hsPrice);
+        EXPECT_DOUBLE_EQ(lines.first().normalPrice, c.normalPrice);
+    }
+}
+
 TEST(MaterialPricingBuilderTest, UnknownVariantsAndCategoriesLeaveLinesOut)
 {
     PricingDataSet data = catalogue();
