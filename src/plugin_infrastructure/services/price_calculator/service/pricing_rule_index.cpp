@@ -52,8 +52,14 @@ PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
         // Validity does not depend on the line: checked once, here.
         if (!rule.validate())
             continue;
-        if (rule.rowId.value_or(0) != 0)
+        // A rule bound to a row meets only the lines of that row and those
+        // without one, whatever else it names.
+        if (rule.rowId.value_or(0) != 0) {
             m_rowBound = true;
+            m_byRow[*rule.rowId].push_back(i);
+            m_everyRow.push_back(i);
+            continue;
+        }
         // The same order of tests as PricingItem::isMatched.
         const qint64 scope = rule.applyOnType.value_or(0);
         if (scope == 3) {
@@ -85,6 +91,9 @@ PricingRuleSet::joined(const std::vector<std::shared_ptr<const PricingRuleSet>> 
         all.m_rowBound = all.m_rowBound || set->m_rowBound;
         for (const int position : set->m_everyProduct)
             all.m_everyProduct.push_back(position + offset);
+        for (const int position : set->m_everyRow)
+            all.m_everyRow.push_back(position + offset);
+        join(all.m_byRow, set->m_byRow, offset);
         join(all.m_byVariant, set->m_byVariant, offset);
         join(all.m_byProduct, set->m_byProduct, offset);
         join(all.m_byTree, set->m_byTree, offset);
@@ -116,8 +125,9 @@ PricingRuleSet::joinedShared(const std::vector<std::shared_ptr<const PricingRule
     return join;
 }
 
-void PricingRuleSet::join(QHash<QString, std::vector<int>> &into,
-                          const QHash<QString, std::vector<int>> &from, int offset)
+template<typename Key>
+void PricingRuleSet::join(QHash<Key, std::vector<int>> &into,
+                          const QHash<Key, std::vector<int>> &from, int offset)
 {
     for (auto it = from.cbegin(); it != from.cend(); ++it) {
         std::vector<int> &positions = into[it.key()];
@@ -169,11 +179,17 @@ void PricingRuleSet::add(QHash<QString, std::vector<int>> &index, const QString 
 std::vector<int> PricingRuleSet::candidates(const SellPriceOfferRequest &line) const
 {
     std::vector<int> found = m_everyProduct;
-    const auto take = [&found](const QHash<QString, std::vector<int>> &index, const QString &key) {
+    const auto take = [&found](const auto &index, const auto &key) {
         const auto it = index.constFind(key);
         if (it != index.constEnd())
             found.insert(found.end(), it->begin(), it->end());
     };
+    if (m_rowBound) {
+        if (const qint64 row = line.rowId.value_or(0); row != 0)
+            take(m_byRow, row);
+        else
+            found.insert(found.end(), m_everyRow.begin(), m_everyRow.end());
+    }
     if (!m_byVariant.isEmpty())
         take(m_byVariant, line.matInCode.value_or(QString()));
     if (!m_byProduct.isEmpty())

@@ -95,8 +95,9 @@ private:
     };
 
     void add(QHash<QString, std::vector<int>> &index, const QString &key, int position);
-    static void join(QHash<QString, std::vector<int>> &into,
-                     const QHash<QString, std::vector<int>> &from, int offset);
+    template<typename Key>
+    static void join(QHash<Key, std::vector<int>> &into, const QHash<Key, std::vector<int>> &from,
+                     int offset);
 
     QList<PricingItem> m_own;
     std::vector<std::shared_ptr<const PricingRuleSet>> m_parts;
@@ -107,6 +108,9 @@ private:
     QHash<QString, std::vector<int>> m_byProduct;
     QHash<QString, std::vector<int>> m_byTree;
     QHash<QString, std::vector<int>> m_byAuxSort;
+    // The rules that name a row, by it and all of them for a line without one.
+    QHash<qint64, std::vector<int>> m_byRow;
+    std::vector<int> m_everyRow;
     // Whether a rule names a row: only then does a line's row id decide.
     bool m_rowBound = false;
     std::unique_ptr<Matches> m_matches = std::make_unique<Matches>();
