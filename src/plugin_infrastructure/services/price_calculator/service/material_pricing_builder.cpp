@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QVarLengthArray>
 
+using PricingMath::aboveZero;
 using PricingMath::dec;
 
 namespace {
@@ -98,7 +99,6 @@ void applyPrices(SellPriceOfferRequest &record, const MaterialInfoBrief &product
                  const SellBillPriceItemReq &line, const UnitPriceRows &rows,
                  const PriceColumn &column)
 {
-    const auto aboveZero = [](double value) { return NumberCompare::greaterThan(value, 0.0); };
     const double lineRatio = line.unitRatio.value_or(1.0);
     const auto toBase = [&](const std::optional<double> &unitPrice) {
         return (dec(unitPrice.value_or(0.0)) * dec(product.hsUnitRatio.value_or(0.0))) /
@@ -217,7 +217,7 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
             applyPrices(record, *product, line, rows,
                         {&MaterialUnitPriceBrief::wholeSalePrice, &MaterialInfoBrief::wholeSalePrice});
         }
-        if (!wholesale || !NumberCompare::greaterThan(record.hsPrice, 0.0)) {
+        if (!wholesale || !aboveZero(record.hsPrice)) {
             if (!record.familyPromotionID)
                 record.familyPromotionID = product->familyPromotionID;
             applyPrices(record, *product, line, rows,

@@ -24,7 +24,7 @@ double required(const std::optional<double> &value, const char *what)
 
 double notBelowZero(double value)
 {
-    return NumberCompare::lessThan(value, 0.0) ? 0.0 : value;
+    return PricingMath::belowZero(value) ? 0.0 : value;
 }
 
 } // namespace
@@ -40,7 +40,7 @@ SellPriceOfferCalcDTO SellPricingCalculator::calc(std::optional<SellOperateTypeE
     double remaining = left();
     if (define.steps) {
         for (const SellPricingDefineDiscountStep &step : *define.steps) {
-            if (!NumberCompare::greaterThan(remaining, 0.0))
+            if (!PricingMath::aboveZero(remaining))
                 break;
             if (!step.isAvailable(remaining, request.familyQuantity))
                 continue;
@@ -52,7 +52,7 @@ SellPriceOfferCalcDTO SellPricingCalculator::calc(std::optional<SellOperateTypeE
                     continue;
                 if (++request.baseOnDepth > kMaxBaseOnDepth)
                     continue;
-                if (!step.keepWhenExceed && NumberCompare::greaterThan(step.quantity, 0.0))
+                if (!step.keepWhenExceed && PricingMath::aboveZero(step.quantity))
                     continue;
                 request.baseOnPrice = calc(operateType, request, remaining, *base).currentPrice;
             } else if (baseOn != 0 && baseOn != 2 && baseOn != 3) {
@@ -63,7 +63,7 @@ SellPriceOfferCalcDTO SellPricingCalculator::calc(std::optional<SellOperateTypeE
         }
     }
     const double rest = remaining;
-    if (NumberCompare::greaterThan(rest, 0.0)) {
+    if (PricingMath::aboveZero(rest)) {
         // The rest of this evaluation's own quantity: a nested one prices
         // only what its step had left.
         SellPriceOfferCalcDTO part = emptyPart(request);
@@ -101,7 +101,7 @@ SellPricingCalculator::discountCalculator(const SellPriceOfferRequest &request, 
         throw PosError(QStringLiteral("A price step has no price type"));
 
     const Decimal rest = dec(remaining);
-    const Decimal per = NumberCompare::greaterThan(stepQuantity, 0.0) ? dec(stepQuantity) : Decimal();
+    const Decimal per = PricingMath::aboveZero(stepQuantity) ? dec(stepQuantity) : Decimal();
     const Decimal groups = per.sign() <= 0 ? Decimal() : rest.truncatedQuotient(per);
     Decimal applied = dec(request.familyQuantity.value_or(0.0));
     if (consideredAsZero(applied.toDouble()))
@@ -131,7 +131,7 @@ SellPricingCalculator::discountCalculator(const SellPriceOfferRequest &request, 
         Decimal exactPart = bundles * bundle;
         amount = step.keepWhenExceed ? (exactPart.toDouble() + (leftover * bundle) / per)
                                      : (bundle * applied) / per;
-        if (amount == 0.0 && NumberCompare::greaterThan(unit, 0.0))
+        if (amount == 0.0 && PricingMath::aboveZero(unit))
             amount = unit * applied.toDouble();
         part.currentPrice = unit;
         part.currentCalcQuantity = priced.toDouble();
@@ -193,7 +193,7 @@ double SellPricingCalculator::getRoundPrice(std::optional<qint64> roudingType,
     else
         rounded = dec(PricingMath::price(price));
     const double sum = (rounded + dec(extendValue.value_or(0.0))).toDouble();
-    return NumberCompare::lessThan(sum, 0.0) ? 0.0 : sum;
+    return PricingMath::belowZero(sum) ? 0.0 : sum;
 }
 
 void SellPricingCalculator::calculativeOfferTemp(SellPriceOfferCalcDTO &total,
