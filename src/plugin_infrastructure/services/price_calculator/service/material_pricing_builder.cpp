@@ -24,10 +24,12 @@ QHash<QStringView, const T *> firstByKey(const QList<T> &rows, Key key)
 {
     QHash<QStringView, const T *> first;
     first.reserve(rows.size());
-    for (const T &row : rows) {
-        const std::optional<QString> &value = key(row);
-        if (value && !first.contains(*value))
-            first.insert(*value, &row);
+    // From the last row back: a later insert replaces, so the first row of a
+    // key is the one left, for one hash of each row.
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        const std::optional<QString> &value = key(*row);
+        if (value)
+            first.insert(*value, &*row);
     }
     return first;
 }

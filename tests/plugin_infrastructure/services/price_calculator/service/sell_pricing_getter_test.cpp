@@ -572,6 +572,47 @@ TEST(MaterialPricingBuilderTest, UnitPriceRowsOfTheLinesDepartmentAndVariantCome
     }
 }
 
+// A code read in more than one row is known by its first row.
+TEST(MaterialPricingBuilderTest, TheFirstRowOfACodeNamesIt)
+{
+    struct RepeatCase {
+        const char *name;
+        std::function<void(PricingDataSet &)> repeat;
+    };
+    const std::vector<RepeatCase> cases{
+        {"a variant of another product",
+         [](PricingDataSet &d) {
+             MaterialBrief variant = d.materials.first();
+             variant.materialCode = B;
+             d.materials.append(variant);
+         }},
+        {"a product at another price",
+         [](PricingDataSet &d) {
+             MaterialInfoBrief product = d.materialInfos.first();
+             product.consultSalePrice = 9.00;
+             product.materialSortCode = QStringLiteral("S9");
+             d.materialInfos.append(product);
+         }},
+        {"a category under another tree",
+         [](PricingDataSet &d) {
+             MaterialSortBrief sort = d.materialSorts.first();
+             sort.treeCode = QStringLiteral("09");
+             d.materialSorts.append(sort);
+         }},
+    };
+    for (const RepeatCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        PricingDataSet data = catalogue();
+        c.repeat(data);
+        const QList<SellPriceOfferRequest> lines =
+            MaterialPricingBuilder::buildSellPriceOffRequests(requestOf({lineOf(1, A, 1)}), data);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines.first().materialCode, A);
+        EXPECT_DOUBLE_EQ(lines.first().hsPrice, 4.00);
+        EXPECT_EQ(lines.first().materialSortTreeCode, QStringLiteral("01"));
+    }
+}
+
 TEST(MaterialPricingBuilderTest, UnknownVariantsAndCategoriesLeaveLinesOut)
 {
     PricingDataSet data = catalogue();
