@@ -64,7 +64,7 @@ FamilyPricingCalculator::calculatePricing(const std::vector<SellPriceOfferReques
         if (result.currentCalcQuantity != 0.0)
             result.currentPrice =
                 PricingMath::price(result.currentFAmount / result.currentCalcQuantity);
-        if (NumberCompare::greaterThan(result.currentCalcQuantity, 0.0))
+        if (PricingMath::aboveZero(result.currentCalcQuantity))
             last = &result;
     }
     if (!last)
@@ -94,7 +94,7 @@ FamilyPricingCalculator::getFamilyPriceItems(FamilyPromotionMainBrief &family,
                                            ? m_offerDays.of(m_request.offerDate)
                                            : std::optional<QDate>(m_data.now.toLocalTime().date());
 
-    if (!family.keepWhenExceed && NumberCompare::greaterThan(family.quantity, 0.0)) {
+    if (!family.keepWhenExceed && PricingMath::aboveZero(family.quantity)) {
         const Decimal per = dec(*family.quantity);
         Decimal eligible = summed.truncatedQuotient(per) * per;
         for (const SellPriceOfferRequest *line : familyLines) {

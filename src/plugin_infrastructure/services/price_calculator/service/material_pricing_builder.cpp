@@ -4,9 +4,9 @@
 #include "services/price_calculator/service/pricing_math.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
-#include <vector>
-
+using PricingMath::aboveZero;
 using PricingMath::dec;
 
 namespace {
@@ -24,10 +24,12 @@ QHash<QStringView, const T *> firstByKey(const QList<T> &rows, Key key)
 {
     QHash<QStringView, const T *> first;
     first.reserve(rows.size());
-    for (const T &row : rows) {
-        const std::optional<QString> &value = key(row);
-        if (value && !first.contains(*value))
-            first.insert(*value, &row);
+    // From the last row back: a later insert replaces, so the first row of a
+    // key is the one left, for one hash of each row.
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        const std::optional<QString> &value = key(*row);
+        if (value)
+            first.insert(*value, &*row);
     }
     return first;
 }
@@ -38,15 +40,6 @@ const T *lookUp(const QHash<QStringView, const T *> &first, const std::optional<
     return key ? first.value(*key, nullptr) : nullptr;
 }
 
-template<typename T, typename Test> const T *firstOf(const std::vector<const T *> &rows, Test test)
-{
-    for (const T *row : rows) {
-        if (test(*row))
-            return row;
-    }
-    return nullptr;
-}
-
 // The unit price rows of one product found once for one line.
 struct UnitPriceRows {
     const MaterialUnitPriceBrief *department = nullptr;
@@ -54,31 +47,48 @@ struct UnitPriceRows {
     const MaterialUnitPriceBrief *departmentBase = nullptr;
 };
 
-UnitPriceRows findUnitPrices(const std::vector<const MaterialUnitPriceBrief *> &rows,
-                             const std::optional<QString> &materialCode,
-                             const std::optional<QString> &deptCode, const SellBillPriceItemReq &line,
+using ProductPrices = QVarLengthArray<const MaterialUnitPriceBrief *, 4>;
+
+// The first row of the department, then of every department, for the
+// line's unit (of its variant before those of every variant), and the
+// department's first for every variant in the base unit: one pass that
+// compares each row's codes once.
+UnitPriceRows findUnitPrices(const ProductPrices &rows, const std::optional<QString> &materialCode,
+                             const std::optional<QString> &deptCode,
+                             const SellBillPriceItemReq &line,
                              const std::optional<QString> &hsUnitCode)
 {
-    const auto ofUnit = [&](bool ofDepartment, const std::optional<QString> &unitCode,
-                            bool variantOnly) {
-        return firstOf(rows, [&](const MaterialUnitPriceBrief &row) {
-            if (row.materialCode != materialCode || row.unitCode != unitCode)
-                return false;
-            if (ofDepartment ? (blank(row.deptCode) || row.deptCode != deptCode)
-                             : !blank(row.deptCode))
-                return false;
-            return variantOnly ? (!blank(row.matInCode) && row.matInCode == line.matInCode)
-                               : blank(row.matInCode);
-        });
+    const MaterialUnitPriceBrief *departmentVariant = nullptr;
+    const MaterialUnitPriceBrief *departmentAny = nullptr;
+    const MaterialUnitPriceBrief *generalVariant = nullptr;
+    const MaterialUnitPriceBrief *generalAny = nullptr;
+    const MaterialUnitPriceBrief *departmentBase = nullptr;
+    const auto keep = [](const MaterialUnitPriceBrief *&slot, const MaterialUnitPriceBrief *row) {
+        if (!slot)
+            slot = row;
     };
+    for (const MaterialUnitPriceBrief *row : rows) {
+        if (row->materialCode != materialCode)
+            continue;
+        const bool general = blank(row->deptCode);
+        const bool ofDepartment = !general && row->deptCode == deptCode;
+        if (!general && !ofDepartment)
+            continue;
+        const bool anyVariant = blank(row->matInCode);
+        const bool ofVariant = !anyVariant && row->matInCode == line.matInCode;
+        if (row->unitCode == line.unitCode) {
+            if (ofVariant)
+                keep(ofDepartment ? departmentVariant : generalVariant, row);
+            else if (anyVariant)
+                keep(ofDepartment ? departmentAny : generalAny, row);
+        }
+        if (ofDepartment && anyVariant && row->unitCode == hsUnitCode)
+            keep(departmentBase, row);
+    }
     UnitPriceRows found;
-    found.department = ofUnit(true, line.unitCode, true);
-    if (!found.department)
-        found.department = ofUnit(true, line.unitCode, false);
-    found.general = ofUnit(false, line.unitCode, true);
-    if (!found.general)
-        found.general = ofUnit(false, line.unitCode, false);
-    found.departmentBase = ofUnit(true, hsUnitCode, false);
+    found.department = departmentVariant ? departmentVariant : departmentAny;
+    found.general = generalVariant ? generalVariant : generalAny;
+    found.departmentBase = departmentBase;
     return found;
 }
 
@@ -91,7 +101,6 @@ void applyPrices(SellPriceOfferRequest &record, const MaterialInfoBrief &product
                  const SellBillPriceItemReq &line, const UnitPriceRows &rows,
                  const PriceColumn &column)
 {
-    const auto aboveZero = [](double value) { return NumberCompare::greaterThan(value, 0.0); };
     const double lineRatio = line.unitRatio.value_or(1.0);
     const auto toBase = [&](const std::optional<double> &unitPrice) {
         return (dec(unitPrice.value_or(0.0)) * dec(product.hsUnitRatio.value_or(0.0))) /
@@ -145,13 +154,16 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
     const auto codeOf = [](const std::optional<QString> &code) {
         return code ? QStringView(*code) : QStringView(u"");
     };
-    QHash<QStringView, std::vector<const MaterialUnitPriceBrief *>> pricesOf;
+    // A product has a few unit price rows: held in place, not allocated.
+    QHash<QStringView, ProductPrices> pricesOf;
     if (data.unitPrices) {
+        pricesOf.reserve(data.unitPrices->size());
         for (const MaterialUnitPriceBrief &row : *data.unitPrices)
-            pricesOf[codeOf(row.materialCode)].push_back(&row);
+            pricesOf[codeOf(row.materialCode)].append(&row);
     }
     QHash<QStringView, QStringList> auxOf;
     if (data.auxSorts) {
+        auxOf.reserve(data.auxSorts->size());
         for (const MaterialInfoAuxSortBrief &row : *data.auxSorts)
             auxOf[codeOf(row.materialCode)].append(row.auxSortCode.value_or(QString()));
     }
@@ -207,7 +219,7 @@ MaterialPricingBuilder::buildSellPriceOffRequests(const SellBillPriceMainReq &re
             applyPrices(record, *product, line, rows,
                         {&MaterialUnitPriceBrief::wholeSalePrice, &MaterialInfoBrief::wholeSalePrice});
         }
-        if (!wholesale || !NumberCompare::greaterThan(record.hsPrice, 0.0)) {
+        if (!wholesale || !aboveZero(record.hsPrice)) {
             if (!record.familyPromotionID)
                 record.familyPromotionID = product->familyPromotionID;
             applyPrices(record, *product, line, rows,

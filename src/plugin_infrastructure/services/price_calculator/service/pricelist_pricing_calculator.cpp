@@ -111,21 +111,13 @@ std::optional<SellPricingDefineDTO>
 PricelistPricingCalculator::listMatchedPriceSub(const SellPriceOfferRequest &line,
                                                 const PricingRuleSet &rules) const
 {
-    const std::shared_ptr<const std::vector<int>> matching = rules.keptMatches(line);
-    if (matching->empty())
+    const std::shared_ptr<PricingRuleSet::KeptLine> kept = rules.keptLine(line);
+    if (!PricingRuleSet::matchesAny(*kept))
         return std::nullopt;
     const std::optional<QDate> offer = m_offerDays.of(line.offerDate);
     if (!offer)
         return std::nullopt;
-    const std::shared_ptr<const std::vector<char>> inForce = rules.keptInForce(*offer);
-    const NumberCompare::AtFourPlaces quantity(line.hsQuantity);
-    QList<SellPricingDefineDiscountStep> steps;
-    steps.reserve(qsizetype(matching->size()));
-    for (const int position : *matching) {
-        const PricingItem &rule = rules.rule(position);
-        if ((*inForce)[std::size_t(position)] && rule.takesQuantity(quantity))
-            steps.append(rules.step(position));
-    }
+    QList<SellPricingDefineDiscountStep> steps = rules.keptSteps(*kept, *offer, line.hsQuantity);
     if (steps.isEmpty())
         return std::nullopt;
     return SellPricingDefineDTO{std::move(steps)};

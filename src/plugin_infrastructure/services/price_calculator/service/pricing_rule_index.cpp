@@ -7,9 +7,11 @@ namespace {
 // The last join; it holds its sets, so no other set can take their addresses.
 std::mutex s_lastJoinMutex;
 std::shared_ptr<const PricingRuleSet> s_lastJoin;
-// A set keeps the matches of this many lines and days at most, then starts
-// again.
+// A set keeps the matches of this many lines, step lists and days at most,
+// then starts again; a step list holds a line's matching steps, so fewer.
 constexpr qsizetype s_keptLines = 20000;
+constexpr qsizetype s_keptStepLists = 4000;
+constexpr std::size_t s_keptStepsPerLine = 8;
 constexpr qsizetype s_keptDays = 31;
 } // namespace
 
@@ -50,8 +52,14 @@ PricingRuleSet::PricingRuleSet(QList<PricingItem> rules)
         // Validity does not depend on the line: checked once, here.
         if (!rule.validate())
             continue;
-        if (rule.rowId.value_or(0) != 0)
+        // A rule bound to a row meets only the lines of that row and those
+        // without one, whatever else it names.
+        if (rule.rowId.value_or(0) != 0) {
             m_rowBound = true;
+            m_byRow[*rule.rowId].push_back(i);
+            m_everyRow.push_back(i);
+            continue;
+        }
         // The same order of tests as PricingItem::isMatched.
         const qint64 scope = rule.applyOnType.value_or(0);
         if (scope == 3) {
@@ -83,6 +91,9 @@ PricingRuleSet::joined(const std::vector<std::shared_ptr<const PricingRuleSet>> 
         all.m_rowBound = all.m_rowBound || set->m_rowBound;
         for (const int position : set->m_everyProduct)
             all.m_everyProduct.push_back(position + offset);
+        for (const int position : set->m_everyRow)
+            all.m_everyRow.push_back(position + offset);
+        join(all.m_byRow, set->m_byRow, offset);
         join(all.m_byVariant, set->m_byVariant, offset);
         join(all.m_byProduct, set->m_byProduct, offset);
         join(all.m_byTree, set->m_byTree, offset);
@@ -114,8 +125,9 @@ PricingRuleSet::joinedShared(const std::vector<std::shared_ptr<const PricingRule
     return join;
 }
 
-void PricingRuleSet::join(QHash<QString, std::vector<int>> &into,
-                          const QHash<QString, std::vector<int>> &from, int offset)
+template<typename Key>
+void PricingRuleSet::join(QHash<Key, std::vector<int>> &into,
+                          const QHash<Key, std::vector<int>> &from, int offset)
 {
     for (auto it = from.cbegin(); it != from.cend(); ++it) {
         std::vector<int> &positions = into[it.key()];
@@ -167,11 +179,17 @@ void PricingRuleSet::add(QHash<QString, std::vector<int>> &index, const QString 
 std::vector<int> PricingRuleSet::candidates(const SellPriceOfferRequest &line) const
 {
     std::vector<int> found = m_everyProduct;
-    const auto take = [&found](const QHash<QString, std::vector<int>> &index, const QString &key) {
+    const auto take = [&found](const auto &index, const auto &key) {
         const auto it = index.constFind(key);
         if (it != index.constEnd())
             found.insert(found.end(), it->begin(), it->end());
     };
+    if (m_rowBound) {
+        if (const qint64 row = line.rowId.value_or(0); row != 0)
+            take(m_byRow, row);
+        else
+            found.insert(found.end(), m_everyRow.begin(), m_everyRow.end());
+    }
     if (!m_byVariant.isEmpty())
         take(m_byVariant, line.matInCode.value_or(QString()));
     if (!m_byProduct.isEmpty())
@@ -206,8 +224,8 @@ std::vector<int> PricingRuleSet::matches(const SellPriceOfferRequest &line) cons
     return found;
 }
 
-std::shared_ptr<const std::vector<int>>
-PricingRuleSet::keptMatches(const SellPriceOfferRequest &line) const
+std::shared_ptr<PricingRuleSet::KeptLine>
+PricingRuleSet::keptLine(const SellPriceOfferRequest &line) const
 {
     const qint64 rowId = m_rowBound ? line.rowId.value_or(0) : 0;
     const size_t hash = qHashMulti(0, qint64(line.operateType), rowId,
@@ -216,23 +234,56 @@ PricingRuleSet::keptMatches(const SellPriceOfferRequest &line) const
         const std::lock_guard lock(m_matches->mutex);
         const auto it = m_matches->byLine.constFind(hash);
         if (it != m_matches->byLine.constEnd()) {
-            for (const auto &[facts, found] : *it) {
-                if (facts.areOf(line, rowId))
-                    return found;
+            for (const std::shared_ptr<KeptLine> &kept : *it) {
+                if (kept->m_facts.areOf(line, rowId))
+                    return kept;
             }
         }
     }
-    auto found = std::make_shared<const std::vector<int>>(matches(line));
-    LineFacts facts{line.operateType,         rowId,          line.materialSortTreeCode,
-                    line.materialCode,        line.matInCode, line.auxSortCodes};
+    auto kept = std::make_shared<KeptLine>();
+    kept->m_facts = LineFacts{line.operateType,  rowId,          line.materialSortTreeCode,
+                              line.materialCode, line.matInCode, line.auxSortCodes};
+    kept->m_matches = matches(line);
     const std::lock_guard lock(m_matches->mutex);
-    if (m_matches->lines >= s_keptLines) {
+    if (m_matches->lines >= s_keptLines || m_matches->stepLists >= s_keptStepLists) {
         m_matches->byLine.clear();
         m_matches->lines = 0;
+        m_matches->stepLists = 0;
     }
-    m_matches->byLine[hash].emplace_back(std::move(facts), found);
+    m_matches->byLine[hash].push_back(kept);
     ++m_matches->lines;
-    return found;
+    return kept;
+}
+
+bool PricingRuleSet::matchesAny(const KeptLine &line)
+{
+    return !line.m_matches.empty();
+}
+
+QList<SellPricingDefineDiscountStep>
+PricingRuleSet::keptSteps(KeptLine &line, const QDate &offerDay, double quantity) const
+{
+    {
+        const std::lock_guard lock(m_matches->mutex);
+        for (const KeptLine::Steps &kept : line.m_steps) {
+            if (kept.offerDay == offerDay && kept.quantity == quantity)
+                return kept.steps;
+        }
+    }
+    const std::shared_ptr<const std::vector<char>> inForce = keptInForce(offerDay);
+    const NumberCompare::AtFourPlaces taken(quantity);
+    QList<SellPricingDefineDiscountStep> steps;
+    for (const int position : line.m_matches) {
+        if ((*inForce)[std::size_t(position)] && rule(position).takesQuantity(taken))
+            steps.append(step(position));
+    }
+    const std::lock_guard lock(m_matches->mutex);
+    // A line asked at ever new quantities keeps its latest few.
+    if (line.m_steps.size() >= s_keptStepsPerLine)
+        line.m_steps.erase(line.m_steps.begin());
+    line.m_steps.push_back({offerDay, quantity, steps});
+    ++m_matches->stepLists;
+    return steps;
 }
 
 std::shared_ptr<const std::vector<char>> PricingRuleSet::keptInForce(const QDate &offerDay) const

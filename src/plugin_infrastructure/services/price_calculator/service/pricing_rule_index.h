@@ -53,16 +53,26 @@ public:
     std::vector<int> candidates(const SellPriceOfferRequest &line) const;
     // The candidates that PricingItem::matchesLine accepts for the line.
     std::vector<int> matches(const SellPriceOfferRequest &line) const;
-    // The same, kept per line facts for the set's life, for a set that serves
-    // many calls: its rules never change, so a cart priced again matches no
-    // rule again.
-    std::shared_ptr<const std::vector<int>> keptMatches(const SellPriceOfferRequest &line) const;
+
+    // What the set keeps of one line's facts for its life, for a set that
+    // serves many calls: its rules never change, so a cart priced again
+    // matches no rule again and makes no step list again.
+    class KeptLine;
+    std::shared_ptr<KeptLine> keptLine(const SellPriceOfferRequest &line) const;
+    // Whether any rule matches the kept line's facts.
+    static bool matchesAny(const KeptLine &line);
+    // The steps of the matches of a line this set kept that are in force on
+    // the day and take the quantity, in tried order: the same list, shared,
+    // for the same day and quantity.
+    QList<SellPricingDefineDiscountStep> keptSteps(KeptLine &line, const QDate &offerDay,
+                                                   double quantity) const;
+
+private:
     // By position, whether each rule is in force on the day for a quantity
     // it takes (PricingItem::isInForceOnDay): the same for every line, so
     // kept per day for the set's life.
     std::shared_ptr<const std::vector<char>> keptInForce(const QDate &offerDay) const;
 
-private:
     // Everything of a line that candidates() and matchesLine() read.
     struct LineFacts {
         SellOperateTypeEnum operateType = SellOperateTypeEnum::retail;
@@ -78,15 +88,16 @@ private:
         std::mutex mutex;
         // By the hash of a line's facts; a line is found by comparing it with
         // the facts kept under its hash.
-        QHash<size_t, std::vector<std::pair<LineFacts, std::shared_ptr<const std::vector<int>>>>>
-            byLine;
+        QHash<size_t, std::vector<std::shared_ptr<KeptLine>>> byLine;
         qsizetype lines = 0;
+        qsizetype stepLists = 0;
         QHash<QDate, std::shared_ptr<const std::vector<char>>> inForceByDay;
     };
 
     void add(QHash<QString, std::vector<int>> &index, const QString &key, int position);
-    static void join(QHash<QString, std::vector<int>> &into,
-                     const QHash<QString, std::vector<int>> &from, int offset);
+    template<typename Key>
+    static void join(QHash<Key, std::vector<int>> &into, const QHash<Key, std::vector<int>> &from,
+                     int offset);
 
     QList<PricingItem> m_own;
     std::vector<std::shared_ptr<const PricingRuleSet>> m_parts;
@@ -97,9 +108,25 @@ private:
     QHash<QString, std::vector<int>> m_byProduct;
     QHash<QString, std::vector<int>> m_byTree;
     QHash<QString, std::vector<int>> m_byAuxSort;
+    // The rules that name a row, by it and all of them for a line without one.
+    QHash<qint64, std::vector<int>> m_byRow;
+    std::vector<int> m_everyRow;
     // Whether a rule names a row: only then does a line's row id decide.
     bool m_rowBound = false;
     std::unique_ptr<Matches> m_matches = std::make_unique<Matches>();
+};
+
+class PricingRuleSet::KeptLine {
+    friend class PricingRuleSet;
+    struct Steps {
+        QDate offerDay;
+        double quantity = 0.0;
+        QList<SellPricingDefineDiscountStep> steps;
+    };
+    LineFacts m_facts;
+    std::vector<int> m_matches;
+    // Guarded by the set's mutex.
+    std::vector<Steps> m_steps;
 };
 
 // One list's rules, converted and prepared at one instant and kept while the

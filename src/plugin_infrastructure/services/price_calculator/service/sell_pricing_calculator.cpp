@@ -24,7 +24,7 @@ double required(const std::optional<double> &value, const char *what)
 
 double notBelowZero(double value)
 {
-    return NumberCompare::lessThan(value, 0.0) ? 0.0 : value;
+    return PricingMath::belowZero(value) ? 0.0 : value;
 }
 
 } // namespace
@@ -36,10 +36,11 @@ SellPriceOfferCalcDTO SellPricingCalculator::calc(std::optional<SellOperateTypeE
     SellPriceOfferCalcDTO total = emptyPart(request);
     const Decimal wanted = dec(quantity);
     const auto left = [&] { return (wanted - dec(total.currentCalcQuantity)).toDouble(); };
+    // Only a merged part changes what is left.
+    double remaining = left();
     if (define.steps) {
         for (const SellPricingDefineDiscountStep &step : *define.steps) {
-            const double remaining = left();
-            if (!NumberCompare::greaterThan(remaining, 0.0))
+            if (!PricingMath::aboveZero(remaining))
                 break;
             if (!step.isAvailable(remaining, request.familyQuantity))
                 continue;
@@ -51,19 +52,18 @@ SellPriceOfferCalcDTO SellPricingCalculator::calc(std::optional<SellOperateTypeE
                     continue;
                 if (++request.baseOnDepth > kMaxBaseOnDepth)
                     continue;
-                if (!step.keepWhenExceed && NumberCompare::greaterThan(step.quantity, 0.0))
+                if (!step.keepWhenExceed && PricingMath::aboveZero(step.quantity))
                     continue;
                 request.baseOnPrice = calc(operateType, request, remaining, *base).currentPrice;
             } else if (baseOn != 0 && baseOn != 2 && baseOn != 3) {
                 continue;
             }
             calculativeOfferTemp(total, discountCalculator(request, remaining, step));
-            if (!NumberCompare::greaterThan(left(), 0.0))
-                break;
+            remaining = left();
         }
     }
-    const double rest = left();
-    if (NumberCompare::greaterThan(rest, 0.0)) {
+    const double rest = remaining;
+    if (PricingMath::aboveZero(rest)) {
         // The rest of this evaluation's own quantity: a nested one prices
         // only what its step had left.
         SellPriceOfferCalcDTO part = emptyPart(request);
@@ -101,12 +101,13 @@ SellPricingCalculator::discountCalculator(const SellPriceOfferRequest &request, 
         throw PosError(QStringLiteral("A price step has no price type"));
 
     const Decimal rest = dec(remaining);
-    const Decimal per = NumberCompare::greaterThan(stepQuantity, 0.0) ? dec(stepQuantity) : Decimal();
+    const Decimal per = PricingMath::aboveZero(stepQuantity) ? dec(stepQuantity) : Decimal();
     const Decimal groups = per.sign() <= 0 ? Decimal() : rest.truncatedQuotient(per);
     Decimal applied = dec(request.familyQuantity.value_or(0.0));
     if (consideredAsZero(applied.toDouble()))
         applied = groups * per;
-    const Decimal leftover = consideredAsZero(per.toDouble()) ? rest : rest.remainder(per);
+    // What the whole groups leave: per is above zero wherever it is not zero.
+    const Decimal leftover = consideredAsZero(per.toDouble()) ? rest : rest - groups * per;
     if (consideredAsZero(applied.toDouble()) && !step.keepWhenExceed)
         return part;
 
@@ -130,7 +131,7 @@ SellPricingCalculator::discountCalculator(const SellPriceOfferRequest &request, 
         Decimal exactPart = bundles * bundle;
         amount = step.keepWhenExceed ? (exactPart.toDouble() + (leftover * bundle) / per)
                                      : (bundle * applied) / per;
-        if (amount == 0.0 && NumberCompare::greaterThan(unit, 0.0))
+        if (amount == 0.0 && PricingMath::aboveZero(unit))
             amount = unit * applied.toDouble();
         part.currentPrice = unit;
         part.currentCalcQuantity = priced.toDouble();
@@ -192,7 +193,7 @@ double SellPricingCalculator::getRoundPrice(std::optional<qint64> roudingType,
     else
         rounded = dec(PricingMath::price(price));
     const double sum = (rounded + dec(extendValue.value_or(0.0))).toDouble();
-    return NumberCompare::lessThan(sum, 0.0) ? 0.0 : sum;
+    return PricingMath::belowZero(sum) ? 0.0 : sum;
 }
 
 void SellPricingCalculator::calculativeOfferTemp(SellPriceOfferCalcDTO &total,

@@ -363,6 +363,32 @@ TEST(SellPricingGetterTest, KeptRulesMatchEachCallsLinesByTheirOwnFacts)
     }
 }
 
+// A kept set keeps each line's steps per quantity too: a line asked again
+// at another quantity gets the rules that take that quantity, whatever an
+// earlier call at another one was given.
+TEST(SellPricingGetterTest, KeptRulesTakeEachCallsOwnQuantity)
+{
+    RuleDates::ReadCache reads;
+    const KeptRuleSet rules = KeptRuleSet::prepare(
+        {ruleOf(1, 1, 1, 3, 2.00, true), ruleOf(1, 2, 1, 1, 3.00, true)}, 0, callTime(), reads);
+    struct QuantityCase {
+        double quantity;
+        double price;
+    };
+    const std::vector<QuantityCase> cases{{1, 3.00}, {3, 2.00},      {1, 3.00}, {0.5, 4.00},
+                                          {4, 2.00}, {2.9999, 3.00}, {3, 2.00}};
+    for (const QuantityCase &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        PricingDataSet data = catalogue();
+        data.ruleSets.insert(1, rules);
+        const SellPricingGetter::Answer answer =
+            SellPricingGetter::agreementPrice(requestOf({lineOf(1, A, c.quantity)}), data);
+        ASSERT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+        ASSERT_EQ(answer.data->size(), 1);
+        EXPECT_DOUBLE_EQ(answer.data->at(0).calcPrice.value_or(-1), c.price);
+    }
+}
+
 TEST(SellPricingGetterTest, AnswersOfRequestsThatCannotBePriced)
 {
     PricingDataSet data = catalogue();
@@ -477,6 +503,114 @@ TEST(MaterialPricingBuilderTest, LinesBecomeBaseUnitRequests)
     EXPECT_DOUBLE_EQ(*answer.data->first().calcPrice, 30.00);
     EXPECT_DOUBLE_EQ(*answer.data->first().normalPrice, 30.00);
     EXPECT_DOUBLE_EQ(*answer.data->first().calcFAmount, 60.00);
+}
+
+// Which unit price rows a box of 6 of A in department D1 takes: the
+// department's before every department's, the variant's before every
+// variant's, the first of each kind, and in the base unit only the
+// department's for every variant.
+TEST(MaterialPricingBuilderTest, UnitPriceRowsOfTheLinesDepartmentAndVariantComeFirst)
+{
+    struct Row {
+        const char *unit;
+        const char *dept;
+        const char *variant;
+        double price;
+    };
+    struct RowsCase {
+        const char *name;
+        std::vector<Row> rows;
+        double hsPrice;
+        double normalPrice;
+    };
+    const std::vector<RowsCase> cases{
+        {"the variant's department row",
+         {{"BX", "D1", nullptr, 30}, {"BX", "D1", "A-V", 36}},
+         6.00,
+         36.00},
+        {"another variant's row is passed by",
+         {{"BX", "D1", "A-X", 42}, {"BX", "D1", nullptr, 30}},
+         5.00,
+         30.00},
+        {"another department's row is passed by, the general variant row first",
+         {{"BX", "D2", "A-V", 48}, {"BX", nullptr, nullptr, 18}, {"BX", nullptr, "A-V", 24}},
+         4.00,
+         24.00},
+        {"the first of two rows of a kind",
+         {{"BX", "D1", nullptr, 30}, {"BX", "D1", nullptr, 12}},
+         5.00,
+         30.00},
+        {"the base unit row of the department for every variant",
+         {{"PC", "D1", "A-V", 3.50}, {"PC", "D1", nullptr, 2.50}},
+         2.50,
+         15.00},
+        {"no base unit row of another department or of every department",
+         {{"PC", "D2", nullptr, 1.50}, {"PC", nullptr, nullptr, 2.00}},
+         4.00,
+         24.00},
+    };
+    for (const RowsCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        PricingDataSet data = catalogue();
+        for (const Row &r : c.rows) {
+            MaterialUnitPriceBrief row;
+            row.materialCode = A;
+            row.unitCode = QString::fromLatin1(r.unit);
+            if (r.dept)
+                row.deptCode = QString::fromLatin1(r.dept);
+            if (r.variant)
+                row.matInCode = QString::fromLatin1(r.variant);
+            row.consultSalePrice = r.price;
+            data.unitPrices->append(row);
+        }
+        const QList<SellPriceOfferRequest> lines =
+            MaterialPricingBuilder::buildSellPriceOffRequests(
+                requestOf({lineOf(1, A, 1, QStringLiteral("BX"), 6)}), data);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_DOUBLE_EQ(lines.first().hsPrice, c.hsPrice);
+        EXPECT_DOUBLE_EQ(lines.first().normalPrice, c.normalPrice);
+    }
+}
+
+// A code read in more than one row is known by its first row.
+TEST(MaterialPricingBuilderTest, TheFirstRowOfACodeNamesIt)
+{
+    struct RepeatCase {
+        const char *name;
+        std::function<void(PricingDataSet &)> repeat;
+    };
+    const std::vector<RepeatCase> cases{
+        {"a variant of another product",
+         [](PricingDataSet &d) {
+             MaterialBrief variant = d.materials.first();
+             variant.materialCode = B;
+             d.materials.append(variant);
+         }},
+        {"a product at another price",
+         [](PricingDataSet &d) {
+             MaterialInfoBrief product = d.materialInfos.first();
+             product.consultSalePrice = 9.00;
+             product.materialSortCode = QStringLiteral("S9");
+             d.materialInfos.append(product);
+         }},
+        {"a category under another tree",
+         [](PricingDataSet &d) {
+             MaterialSortBrief sort = d.materialSorts.first();
+             sort.treeCode = QStringLiteral("09");
+             d.materialSorts.append(sort);
+         }},
+    };
+    for (const RepeatCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        PricingDataSet data = catalogue();
+        c.repeat(data);
+        const QList<SellPriceOfferRequest> lines =
+            MaterialPricingBuilder::buildSellPriceOffRequests(requestOf({lineOf(1, A, 1)}), data);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines.first().materialCode, A);
+        EXPECT_DOUBLE_EQ(lines.first().hsPrice, 4.00);
+        EXPECT_EQ(lines.first().materialSortTreeCode, QStringLiteral("01"));
+    }
 }
 
 TEST(MaterialPricingBuilderTest, UnknownVariantsAndCategoriesLeaveLinesOut)
