@@ -7,6 +7,7 @@
 #include "modules/ar/arclose/arclose_controller.h"
 #include "modules/ar/arclose/widgets/arclose_screen_widget.h"
 #include "utils/decimal.h"
+#include "utils/time/local_zone.h"
 
 #include <benchmark/benchmark.h>
 
@@ -175,6 +176,7 @@ void report(const char *measure, const std::vector<double> &ours, const std::vec
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -20,6 +20,7 @@
 #include "dataservices/material_info_data_service.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
+#include "utils/time/local_zone.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -156,6 +157,7 @@ std::vector<TableDefine> productDefines()
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 

@@ -27,6 +27,7 @@
 #include "services/promotion_calculator/service/promotion_data_loader.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
+#include "utils/time/local_zone.h"
 #include "utils/time/time_text.h"
 
 #include <QCoreApplication>
@@ -330,6 +331,7 @@ std::vector<Statement> readsOf(Load load, DbDataProvider::StatementCounts &count
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 

@@ -2,6 +2,8 @@
 // configured folder whose database exists, its cloud a closed loopback port,
 // against a bare QApplication window (this program with --bare-window).
 
+#include "utils/time/local_zone.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -152,6 +154,7 @@ quint16 closedPort()
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     QElapsedTimer sinceStart;
     sinceStart.start();
     for (int i = 1; i < argc; ++i) {

@@ -21,6 +21,7 @@
 #include "modules/framework/custom_table/custom_table_controller.h"
 #include "provider/sqlite_connection.h"
 #include "startup/infrastructure_startup.h"
+#include "utils/time/local_zone.h"
 
 #include <benchmark/benchmark.h>
 
@@ -249,6 +250,7 @@ void saveAllRaw(benchmark::State &state, const QString &path, const QStringList 
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -14,6 +14,7 @@
 #include "modules/report/report_rows.h"
 #include "modules/report/widgets/report_rows_model.h"
 #include "utils/number_extensions.h"
+#include "utils/time/local_zone.h"
 
 #include <QApplication>
 
@@ -175,6 +176,7 @@ void rawView1000(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -7,6 +7,7 @@
 
 #include "common/app_folders.h"
 #include "provider/db_data_provider.h"
+#include "utils/time/local_zone.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -483,6 +484,7 @@ BENCHMARK(threadHopRaw)
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 

@@ -5,6 +5,7 @@
 #include "common/service_locator.h"
 #include "config/config_x_service.h"
 #include "modules/sale/loyalty/customer/loyalty_index.h"
+#include "utils/time/local_zone.h"
 
 #include <benchmark/benchmark.h>
 
@@ -204,6 +205,7 @@ double p99(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     ServiceLocator::put<ConfigXService>(std::make_shared<ConfigXService>());

@@ -6,6 +6,7 @@
 
 #include "sf_helper.h"
 #include "utils/md5.h"
+#include "utils/time/local_zone.h"
 #include "windows_system_info/src/windows_system_info.h"
 #include "windows_system_info/windows_unique_id.h"
 
@@ -171,6 +172,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("identity_linux", identityLinux)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);

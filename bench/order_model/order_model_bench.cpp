@@ -6,6 +6,7 @@
 #include "config/config_x_service.h"
 #include "data/model/sales/order_view_model.h"
 #include "utils/number_extensions.h"
+#include "utils/time/local_zone.h"
 
 #include <QCoreApplication>
 
@@ -196,6 +197,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     ServiceLocator::put<ConfigXService>(std::make_shared<ConfigXService>());

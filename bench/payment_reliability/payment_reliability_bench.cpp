@@ -12,6 +12,7 @@
 #include "support/payment_sim/supay_reliability_run.h"
 
 #include "common/app_folders.h"
+#include "utils/time/local_zone.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -276,6 +277,7 @@ const char *flagValue(int argc, char **argv, const char *flag)
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (const char *vendor = flagValue(argc, argv, s_workerFlag)) {

@@ -2,6 +2,7 @@
 // which must stay well under a tenth of a second.
 
 #include "data/basic/person_secrets.h"
+#include "utils/time/local_zone.h"
 
 #include <QCoreApplication>
 
@@ -37,6 +38,7 @@ BENCHMARK(verifyPin)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

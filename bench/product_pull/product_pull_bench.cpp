@@ -18,6 +18,7 @@
 #include "provider/db_data_provider.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
+#include "utils/time/local_zone.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -197,6 +198,7 @@ long long batchRows(const std::string &table, long long rows, long long productP
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 

@@ -9,6 +9,7 @@
 #include "services/print/escpos/esc_pos_generator.h"
 #include "services/print/template_helper/esc_template_helper.h"
 #include "support/run_on_loop.h"
+#include "utils/time/local_zone.h"
 
 #include <QGuiApplication>
 
@@ -302,6 +303,7 @@ void report(const char *name, const std::vector<double> &ours, const std::vector
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     // The code pictures' human-readable lines need a GUI application's fonts.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

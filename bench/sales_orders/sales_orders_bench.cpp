@@ -23,6 +23,7 @@
 #include "modules/sale/salesorder/widgets/screen_widget.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
+#include "utils/time/local_zone.h"
 #include "utils/time/time_text.h"
 
 #include <QApplication>
@@ -206,6 +207,7 @@ void select(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

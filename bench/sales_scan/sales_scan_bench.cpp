@@ -47,6 +47,7 @@
 #include "services/sequence/service/sequence_api_handler.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
+#include "utils/time/local_zone.h"
 
 #include <QApplication>
 #include <QDir>
@@ -418,6 +419,7 @@ void printResult(const char *name, const Figures &figures)
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

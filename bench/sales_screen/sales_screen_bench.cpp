@@ -10,6 +10,7 @@
 #include "modules/sale/home/home_controller.h"
 #include "modules/sale/home/order_widgets/order_summary_widgets.h"
 #include "modules/sale/home/widgets/home_screen_widget.h"
+#include "utils/time/local_zone.h"
 
 #include <QApplication>
 #include <QListView>
@@ -180,6 +181,7 @@ void report(const char *name, const std::vector<double> &ours, const std::vector
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -9,6 +9,7 @@
 
 #include "common/app_folders.h"
 #include "common/clock.h"
+#include "utils/time/local_zone.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -196,6 +197,7 @@ void rawRoundTripBench(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("scale_decode_frame/ours", decodeBench)->Iterations(5)->Unit(benchmark::kMillisecond);

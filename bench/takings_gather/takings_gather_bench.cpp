@@ -23,6 +23,7 @@
 #include "provider/db_data_provider.h"
 #include "startup/infra_global.h"
 #include "startup/infrastructure_startup.h"
+#include "utils/time/local_zone.h"
 #include "utils/time/time_text.h"
 
 #include <QCoreApplication>
@@ -292,6 +293,7 @@ void historyBench(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     FixedClock::s_now = TimeText::localDateTime(QDate(2025, 6, 30), QTime(18, 0));

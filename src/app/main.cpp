@@ -4,10 +4,13 @@
 #include "startup/ready_line.h"
 #include "startup/screen_seams.h"
 
+#include "utils/time/local_zone.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    LocalZone::pinSystemZone();
     ReadyLine::markProcessStart();
     GuardedZone::installTerminateHandler();
     GuardedApplication app(argc, argv);
