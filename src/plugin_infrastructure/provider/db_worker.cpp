@@ -11,6 +11,10 @@
 #include <chrono>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 // The coroutines waiting on one thread for finished jobs, resumed there in
 // the order their jobs finished.
 class DbResumeQueue {
@@ -87,6 +91,19 @@ template<typename F> bool lookFor(F done, std::chrono::microseconds limit)
         // On a busy machine the thread looked for may be waiting for this core.
         std::this_thread::yield();
     }
+}
+
+// A job's rows are freed on the thread that awaited them, and the rows a job
+// writes were made there. glibc keeps freed small blocks on fast lists,
+// unmerged, until their heap is next asked for a large block, and then merges
+// them all at once: after a 100k-row read that held the next job back by over
+// 100 ms. Merged as they are freed, they cost no more in all.
+void mergeFreedBlocksAtOnce()
+{
+#if defined(__GLIBC__)
+    static std::once_flag s_once;
+    std::call_once(s_once, [] { mallopt(M_MXFAST, 0); });
+#endif
 }
 
 } // namespace
@@ -243,6 +260,7 @@ bool DbJobDone::suspend(std::coroutine_handle<> awaiting)
 
 DbWorker::DbWorker(const QString &name)
 {
+    mergeFreedBlocksAtOnce();
     setObjectName(name);
     start();
 }

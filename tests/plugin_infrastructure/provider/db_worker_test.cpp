@@ -5,6 +5,10 @@
 #include <future>
 #include <semaphore>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 class DbWorkerTest : public ProviderFixture {};
@@ -271,6 +275,23 @@ TEST_F(DbWorkerTest, TheLoopKeepsRunningWhileABigBatchCommits)
     EXPECT_EQ(written, 100000);
     EXPECT_GE(ticksWhilePending, 3);
     EXPECT_EQ(sqliteCount(dbFile(), "t_item"), 100000);
+}
+
+TEST_F(DbWorkerTest, RowsFreedByTheCallerLeaveNoSmallBlocksForTheWorkersNextJobToSweep)
+{
+#if defined(__GLIBC__)
+    QList<Json> rows = awaitTask(provider().rawQuery(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "SELECT i FROM n")));
+    ASSERT_EQ(rows.size(), 20000);
+    const size_t before = mallinfo2().fsmblks;
+    // The list keeps its own buffer: freeing a large block would merge the
+    // small ones left before this looks.
+    rows.clear();
+    EXPECT_LE(mallinfo2().fsmblks, before);
+#else
+    GTEST_SKIP() << "only glibc keeps freed small blocks apart";
+#endif
 }
 
 } // namespace
