@@ -8,10 +8,20 @@ using PricingRows::select;
 
 namespace {
 
-QString byCodesSql(const QString &table, const char *column, const char *columns = "*")
+// The bound list of codes, each once, drives the look-ups by the column's
+// index: "IN (SELECT value FROM json_each(?))" would build and drop a
+// temporary b-tree of the list at every run, which costs more than the
+// look-ups of a scan's one code.
+QString byCodesSql(const QString &table, const char *column, const char *columns = "*",
+                   const char *condition = nullptr)
 {
-    return QStringLiteral("SELECT %3 FROM %1 WHERE %2 IN (SELECT value FROM json_each(?))")
-        .arg(table, QLatin1String(column), QLatin1String(columns));
+    QString sql = QStringLiteral("SELECT %3 FROM json_each(?) J CROSS JOIN %1 T ON T.%2 = J.value")
+                      .arg(table, QLatin1String(column),
+                           qstrcmp(columns, "*") == 0 ? QStringLiteral("T.*")
+                                                      : QLatin1String(columns));
+    if (condition)
+        sql += QStringLiteral(" WHERE ") + QLatin1String(condition);
+    return sql;
 }
 
 // The columns of each narrow read: those the builder and the promotion
@@ -46,18 +56,20 @@ QString productFactsSql()
 
 QString unitPricesSql()
 {
-    return QStringLiteral("SELECT * FROM %1 WHERE (deptCode = ? OR deptCode IS NULL) AND "
-                          "materialCode IN (SELECT value FROM json_each(?))")
-        .arg(MaterialUnitPriceBrief::tableName());
+    return byCodesSql(MaterialUnitPriceBrief::tableName(), "materialCode", "*",
+                      "(T.deptCode = ? OR T.deptCode IS NULL)");
 }
 
+// Repeats dropped: the join would give a repeated code's rows again.
 template<typename T>
 std::optional<QList<T>> byCodes(SqliteConnection &connection, const QString &sql,
-                                const QStringList &codes)
+                                const QStringList &codes, SqlArgs more = {})
 {
     if (codes.isEmpty())
         return std::nullopt;
-    return select<T>(connection, sql, {listArg(codes)});
+    SqlArgs args{listArg(PricingRows::distinctCodes(codes))};
+    args.append(std::move(more));
+    return select<T>(connection, sql, args);
 }
 
 template<typename T, typename F> QCoro::Task<std::optional<QList<T>>> onDatabase(F read)
@@ -97,11 +109,9 @@ std::optional<QList<MaterialUnitPriceBrief>>
 MaterialDataLocalService::readMaterialUnitPrices(SqliteConnection &connection,
                                                  const MaterialRelateKeyQuery &query)
 {
-    if (query.materialCodes.isEmpty())
-        return std::nullopt;
     const Json dept = query.deptCode ? Json(*query.deptCode) : Json(nullptr);
-    return select<MaterialUnitPriceBrief>(connection, unitPricesSql(),
-                                          {dept, listArg(query.materialCodes)});
+    return byCodes<MaterialUnitPriceBrief>(connection, unitPricesSql(), query.materialCodes,
+                                           {dept});
 }
 
 std::optional<QList<MaterialInfoAuxSortBrief>>
