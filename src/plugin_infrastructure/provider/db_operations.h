@@ -167,6 +167,37 @@ private:
     const std::optional<Plan> *m_plan = nullptr;
 };
 
+// Whether reader is T's own T::fromJson (as registered readers are), so that
+// RecordColumns reads the same records from the columns, without an object
+// per row.
+template<typename T, typename Reader> bool isOwnReader(const Reader &reader)
+{
+    if constexpr (RecordRows::ReadByOwnFields<T> &&
+                  requires { reader.template target<T (*)(const Json &)>(); }) {
+        const auto *function = reader.template target<T (*)(const Json &)>();
+        return function && *function == &T::fromJson;
+    } else {
+        return false;
+    }
+}
+
+// Hands each row read by reader to onRecord, which answers false to stop.
+template<typename T, typename Reader, typename OnRecord>
+void forEachRecord(SqliteConnection &connection, const SqlStatement &statement,
+                   const Reader &reader, OnRecord onRecord)
+{
+    if (isOwnReader<T>(reader)) {
+        RecordColumns<T> columns;
+        forEachStatementRow(
+            connection, statement.sql, statement.args,
+            [&](SqliteStatement &row) { return onRecord(columns(row)); }, statement.reuse);
+        return;
+    }
+    forEachRow(
+        connection, statement.sql, statement.args,
+        [&](Json &&row) { return onRecord(reader(row)); }, statement.reuse);
+}
+
 // Every row of the statement read into a list; none without a statement.
 template<typename T, typename Reader>
 QList<T> rowsOf(SqliteConnection &connection, const std::optional<SqlStatement> &statement,
@@ -175,13 +206,10 @@ QList<T> rowsOf(SqliteConnection &connection, const std::optional<SqlStatement> 
     QList<T> records;
     if (!statement)
         return records;
-    forEachRow(
-        connection, statement->sql, statement->args,
-        [&](Json &&row) {
-            records.append(reader(row));
-            return true;
-        },
-        statement->reuse);
+    forEachRecord<T>(connection, *statement, reader, [&](T &&record) {
+        records.append(std::move(record));
+        return true;
+    });
     return records;
 }
 
@@ -193,13 +221,10 @@ std::optional<T> firstOf(SqliteConnection &connection, const std::optional<SqlSt
     std::optional<T> record;
     if (!statement)
         return record;
-    forEachRow(
-        connection, statement->sql, statement->args,
-        [&](Json &&row) {
-            record.emplace(reader(row));
-            return false;
-        },
-        statement->reuse);
+    forEachRecord<T>(connection, *statement, reader, [&](T &&row) {
+        record.emplace(std::move(row));
+        return false;
+    });
     return record;
 }
 

@@ -8,10 +8,20 @@ using PricingRows::select;
 
 namespace {
 
-QString byCodesSql(const QString &table, const char *column, const char *columns = "*")
+// The bound list of codes, each once, drives the look-ups by the column's
+// index: "IN (SELECT value FROM json_each(?))" would build and drop a
+// temporary b-tree of the list at every run, which costs more than the
+// look-ups of a scan's one code.
+QString byCodesSql(const QString &table, const char *column, const char *columns = "*",
+                   const char *condition = nullptr)
 {
-    return QStringLiteral("SELECT %3 FROM %1 WHERE %2 IN (SELECT value FROM json_each(?))")
-        .arg(table, QLatin1String(column), QLatin1String(columns));
+    QString sql =
+        QStringLiteral("SELECT %3 FROM json_each(?) J CROSS JOIN %1 T ON T.%2 = J.value")
+            .arg(table, QLatin1String(column),
+                 qstrcmp(columns, "*") == 0 ? QStringLiteral("T.*") : QLatin1String(columns));
+    if (condition)
+        sql += QStringLiteral(" WHERE ") + QLatin1String(condition);
+    return sql;
 }
 
 // The columns of each narrow read: those the builder and the promotion
@@ -24,40 +34,74 @@ constexpr const char *s_pricedProduct =
 constexpr const char *s_sortTree = "materialSortCode,treeCode";
 constexpr const char *s_productFacts = "materialCode,hsUnitRatio,materialSortCode";
 
-QString variantKeysSql()
+const QString &variantKeysSql()
 {
-    return byCodesSql(MaterialBrief::tableName(), "matInCode", s_variantKeys);
+    static const QString s_sql = byCodesSql(MaterialBrief::tableName(), "matInCode", s_variantKeys);
+    return s_sql;
 }
 
-QString pricedProductsSql()
+const QString &pricedProductsSql()
 {
-    return byCodesSql(MaterialInfoBrief::tableName(), "materialCode", s_pricedProduct);
+    static const QString s_sql =
+        byCodesSql(MaterialInfoBrief::tableName(), "materialCode", s_pricedProduct);
+    return s_sql;
 }
 
-QString sortTreesSql()
+const QString &sortTreesSql()
 {
-    return byCodesSql(MaterialSortBrief::tableName(), "materialSortCode", s_sortTree);
+    static const QString s_sql =
+        byCodesSql(MaterialSortBrief::tableName(), "materialSortCode", s_sortTree);
+    return s_sql;
 }
 
-QString productFactsSql()
+const QString &productFactsSql()
 {
-    return byCodesSql(MaterialInfoBrief::tableName(), "materialCode", s_productFacts);
+    static const QString s_sql =
+        byCodesSql(MaterialInfoBrief::tableName(), "materialCode", s_productFacts);
+    return s_sql;
 }
 
-QString unitPricesSql()
+const QString &unitPricesSql()
 {
-    return QStringLiteral("SELECT * FROM %1 WHERE (deptCode = ? OR deptCode IS NULL) AND "
-                          "materialCode IN (SELECT value FROM json_each(?))")
-        .arg(MaterialUnitPriceBrief::tableName());
+    static const QString s_sql = byCodesSql(MaterialUnitPriceBrief::tableName(), "materialCode",
+                                            "*", "(T.deptCode = ? OR T.deptCode IS NULL)");
+    return s_sql;
 }
 
+const QString &materialsSql()
+{
+    static const QString s_sql = byCodesSql(MaterialBrief::tableName(), "matInCode");
+    return s_sql;
+}
+
+const QString &materialInfosSql()
+{
+    static const QString s_sql = byCodesSql(MaterialInfoBrief::tableName(), "materialCode");
+    return s_sql;
+}
+
+const QString &materialSortsSql()
+{
+    static const QString s_sql = byCodesSql(MaterialSortBrief::tableName(), "materialSortCode");
+    return s_sql;
+}
+
+const QString &auxSortsSql()
+{
+    static const QString s_sql = byCodesSql(MaterialInfoAuxSortBrief::tableName(), "materialCode");
+    return s_sql;
+}
+
+// Repeats dropped: the join would give a repeated code's rows again.
 template<typename T>
 std::optional<QList<T>> byCodes(SqliteConnection &connection, const QString &sql,
-                                const QStringList &codes)
+                                const QStringList &codes, SqlArgs more = {})
 {
     if (codes.isEmpty())
         return std::nullopt;
-    return select<T>(connection, sql, {listArg(codes)});
+    SqlArgs args{listArg(PricingRows::distinctCodes(codes))};
+    args.append(std::move(more));
+    return select<T>(connection, sql, args);
 }
 
 template<typename T, typename F> QCoro::Task<std::optional<QList<T>>> onDatabase(F read)
@@ -72,45 +116,37 @@ template<typename T, typename F> QCoro::Task<std::optional<QList<T>>> onDatabase
 std::optional<QList<MaterialBrief>>
 MaterialDataLocalService::readMaterials(SqliteConnection &connection, const QStringList &matInCodes)
 {
-    return byCodes<MaterialBrief>(connection, byCodesSql(MaterialBrief::tableName(), "matInCode"),
-                                  matInCodes);
+    return byCodes<MaterialBrief>(connection, materialsSql(), matInCodes);
 }
 
 std::optional<QList<MaterialInfoBrief>>
 MaterialDataLocalService::readMaterialInfos(SqliteConnection &connection,
                                             const QStringList &materialCodes)
 {
-    return byCodes<MaterialInfoBrief>(
-        connection, byCodesSql(MaterialInfoBrief::tableName(), "materialCode"), materialCodes);
+    return byCodes<MaterialInfoBrief>(connection, materialInfosSql(), materialCodes);
 }
 
 std::optional<QList<MaterialSortBrief>>
 MaterialDataLocalService::readMaterialSorts(SqliteConnection &connection,
                                             const QStringList &materialSortCodes)
 {
-    return byCodes<MaterialSortBrief>(
-        connection, byCodesSql(MaterialSortBrief::tableName(), "materialSortCode"),
-        materialSortCodes);
+    return byCodes<MaterialSortBrief>(connection, materialSortsSql(), materialSortCodes);
 }
 
 std::optional<QList<MaterialUnitPriceBrief>>
 MaterialDataLocalService::readMaterialUnitPrices(SqliteConnection &connection,
                                                  const MaterialRelateKeyQuery &query)
 {
-    if (query.materialCodes.isEmpty())
-        return std::nullopt;
     const Json dept = query.deptCode ? Json(*query.deptCode) : Json(nullptr);
-    return select<MaterialUnitPriceBrief>(connection, unitPricesSql(),
-                                          {dept, listArg(query.materialCodes)});
+    return byCodes<MaterialUnitPriceBrief>(connection, unitPricesSql(), query.materialCodes,
+                                           {dept});
 }
 
 std::optional<QList<MaterialInfoAuxSortBrief>>
 MaterialDataLocalService::readMaterialInfoAuxSorts(SqliteConnection &connection,
                                                    const MaterialRelateKeyQuery &query)
 {
-    return byCodes<MaterialInfoAuxSortBrief>(
-        connection, byCodesSql(MaterialInfoAuxSortBrief::tableName(), "materialCode"),
-        query.materialCodes);
+    return byCodes<MaterialInfoAuxSortBrief>(connection, auxSortsSql(), query.materialCodes);
 }
 
 std::optional<QList<MaterialBrief>>
@@ -143,15 +179,9 @@ MaterialDataLocalService::readMaterialInfoFacts(SqliteConnection &connection,
 
 QStringList MaterialDataLocalService::batchedStatements()
 {
-    return {variantKeysSql(),
-            pricedProductsSql(),
-            sortTreesSql(),
-            productFactsSql(),
-            byCodesSql(MaterialBrief::tableName(), "matInCode"),
-            byCodesSql(MaterialInfoBrief::tableName(), "materialCode"),
-            byCodesSql(MaterialSortBrief::tableName(), "materialSortCode"),
-            unitPricesSql(),
-            byCodesSql(MaterialInfoAuxSortBrief::tableName(), "materialCode")};
+    return {variantKeysSql(),   pricedProductsSql(), sortTreesSql(),
+            productFactsSql(),  materialsSql(),      materialInfosSql(),
+            materialSortsSql(), unitPricesSql(),     auxSortsSql()};
 }
 
 QCoro::Task<std::optional<QList<MaterialBrief>>>
