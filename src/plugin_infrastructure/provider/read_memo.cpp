@@ -174,7 +174,8 @@ int ReadMemo::onCommitted(void *memo, sqlite3 *db, const char *database, int fra
     // Called once the commit is in the log and the write lock is released:
     // a reader that starts after it sees the rows.
     static_cast<ReadMemo *>(memo)->publishWrites(true);
-    // This hook takes the place of SQLite's own.
+    // This hook takes the place of SQLite's own, which PRAGMA
+    // wal_autocheckpoint would put back: the code never runs it.
     if (frames >= s_autoCheckpointFrames)
         sqlite3_wal_checkpoint(db, database);
     return SQLITE_OK;

@@ -49,8 +49,8 @@ public:
 
     // The same, kept while no connection of this process has written any of
     // tables and the schema is as it was. tables name every table the reads
-    // that fill the value read; the database's file has no writer outside
-    // the process.
+    // that fill it read, which see no snapshot older than this call; the
+    // file has no writer outside the process.
     template<typename T>
     std::shared_ptr<T> slotWhileUnwritten(const QString &key, const QStringList &tables)
     {
