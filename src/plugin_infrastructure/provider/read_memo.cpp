@@ -35,8 +35,10 @@ struct WrittenTables {
 
 WrittenTables &writtenTables()
 {
-    static WrittenTables s_written;
-    return s_written;
+    // Never destroyed: a worker's last commit at exit may come after
+    // the statics.
+    static auto *written = new WrittenTables;
+    return *written;
 }
 
 } // namespace
@@ -65,8 +67,9 @@ qint64 ReadMemo::pragmaValue(sqlite3_stmt *&statement, const char *sql)
 {
     // The plain pragma, not its table form: that prepares an inner statement
     // at every run.
-    if (!statement && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement,
-                                         nullptr) != SQLITE_OK) {
+    if (!statement &&
+        sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+            SQLITE_OK) {
         statement = nullptr;
         throw PosError(sqliteErrorText(m_db));
     }
