@@ -3,6 +3,7 @@
 #include "dataservices/local_reads.h"
 #include "dataservices/product_sales_channel_data_service.h"
 #include "provider/db_data_provider.h"
+#include "provider/read_memo.h"
 
 #include <QHash>
 
@@ -22,6 +23,17 @@ QStringList sortCodesOf(const QList<MaterialSortBrief> &sorts)
     for (const MaterialSortBrief &sort : sorts)
         codes.append(sortCodeOf(sort));
     return codes;
+}
+
+// The relations read depends on the channels asked for; each code is
+// written with its length, so that no two lists share a key.
+QString shownSortsKey(const std::optional<QStringList> &salesChannels)
+{
+    QString key = QStringLiteral("material sorts shown");
+    if (salesChannels)
+        for (const QString &channel : *salesChannels)
+            key += QLatin1Char(' ') + QString::number(channel.size()) + QLatin1Char(':') + channel;
+    return key;
 }
 
 QueryListArgs liveSortsQuery()
@@ -94,36 +106,47 @@ QCoro::Task<QList<MaterialSortBrief>>
 MaterialSortDataService::queryLocally(std::optional<QStringList> salesChannels)
 {
     LocalReads::Table<MaterialSortBrief> sorts;
-    RecordReader<DeptProductSalesChannelBrief> relationReader;
+    LocalReads::Table<DeptProductSalesChannelBrief> relations;
     try {
         sorts = LocalReads::table<MaterialSortBrief>();
-        relationReader = dataServiceManager().getRegisteredFromJson<DeptProductSalesChannelBrief>();
+        relations = LocalReads::table<DeptProductSalesChannelBrief>();
     } catch (const std::exception &) {
         // As the two reads answer a reader's failure: no categories.
         co_return QList<MaterialSortBrief>();
     }
-    if (!sorts.define)
+    // Without either table nothing is shown, whatever the categories hold.
+    if (!sorts.define || !relations.define)
         co_return QList<MaterialSortBrief>();
     // Both reads, the join and the sort in one job beside the writer: the
-    // codes' parameters and the records never pass this thread.
+    // codes' parameters and the records never pass this thread. The answer
+    // is kept until either table is written: the sales screen asks again
+    // after every order.
     std::optional<DbDataProvider::ReaderScope> reader{std::in_place};
     auto task = dbDataProvider().runOnConnection<QList<MaterialSortBrief>>(
-        [sorts = std::move(sorts), salesChannels = std::move(salesChannels),
-         relationReader = std::move(relationReader)](SqliteConnection &connection) {
+        [sorts = std::move(sorts), relations = std::move(relations),
+         salesChannels = std::move(salesChannels)](SqliteConnection &connection) {
             try {
+                const auto kept =
+                    connection.memo().slotWhileUnwritten<std::optional<QList<MaterialSortBrief>>>(
+                        shownSortsKey(salesChannels),
+                        {sorts.define->tableName, relations.define->tableName});
+                if (*kept)
+                    return **kept;
                 QList<MaterialSortBrief> live = DbOperations::rowsOf<MaterialSortBrief>(
-                    connection, DbReadStatements::list(*sorts.define, liveSortsQuery()), sorts.reader);
-                if (live.isEmpty())
-                    return QList<MaterialSortBrief>();
-                const std::optional<TableDefine> relationsDefine =
-                    dbDataProvider().defineOf(DeptProductSalesChannelBrief::entityKey());
-                if (!relationsDefine)
-                    return QList<MaterialSortBrief>();
-                const QueryListArgs valid =
-                    ProductSalesChannelDataService::validQuery(sortCodesOf(live), salesChannels);
-                const QList<DeptProductSalesChannelBrief> relations = DbOperations::rowsOf<DeptProductSalesChannelBrief>(
-                    connection, DbReadStatements::list(*relationsDefine, valid), relationReader);
-                return shownSorts(std::move(live), relations);
+                    connection, DbReadStatements::list(*sorts.define, liveSortsQuery()),
+                    sorts.reader);
+                QList<MaterialSortBrief> shown;
+                if (!live.isEmpty()) {
+                    const QueryListArgs valid = ProductSalesChannelDataService::validQuery(
+                        sortCodesOf(live), salesChannels);
+                    const QList<DeptProductSalesChannelBrief> rows =
+                        DbOperations::rowsOf<DeptProductSalesChannelBrief>(
+                            connection, DbReadStatements::list(*relations.define, valid),
+                            relations.reader);
+                    shown = shownSorts(std::move(live), rows);
+                }
+                *kept = shown;
+                return shown;
             } catch (const std::exception &) {
                 // Either read failing shows no categories, as the two calls answer it.
                 return QList<MaterialSortBrief>();

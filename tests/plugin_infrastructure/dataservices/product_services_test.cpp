@@ -465,6 +465,45 @@ TEST_F(ProductServicesTest, CategoriesShowOnlyThoseWhoseFirstRelationIsLiveForEa
     check("through the node");
 }
 
+// The list is kept between calls while neither of its tables is written:
+// writes elsewhere (a sale) read nothing again, a category's or a
+// relation's write shows at the next call.
+TEST_F(ProductServicesTest, CategoriesAreReadAgainOnlyOnceTheirTablesAreWritten)
+{
+    using namespace product_services_test;
+    MaterialSortDataService service;
+    const auto codes = [&service] {
+        const auto answer = awaitTask(service.queryMaterialSorts({}));
+        EXPECT_TRUE(answer.isSuccess()) << answer.message.toStdString();
+        return sortCodes(answer);
+    };
+    const QStringList seeded = codes();
+    EXPECT_EQ(seeded, (QStringList{"S3", "S1"}));
+
+    awaitTask(dbDataProvider().executeSql(
+        QStringLiteral("UPDATE gy_materialinfo SET materialCode = materialCode")));
+    DbDataProvider::resetStatementCounts();
+    EXPECT_EQ(codes(), seeded);
+    EXPECT_EQ(DbDataProvider::statementCounts().statements, 0);
+
+    ASSERT_EQ(awaitTask(dbDataProvider().add(MaterialSortBrief::fromJson(
+                  {{"materialSortCode", "S9"}, {"materialSortName", "Apples"}}))),
+              1);
+    EXPECT_EQ(codes(), seeded) << "a category without a relation is not shown";
+    ASSERT_EQ(awaitTask(dbDataProvider().add(DeptProductSalesChannelBrief::fromJson(
+                  {{"relationCode", "S9"},
+                   {"channelCode", "C1"},
+                   {"channelIdentityCode", "POS-SALE"},
+                   {"relationType", 1},
+                   {"showOnDisplay", 1},
+                   {"stopFlag", 0}}))),
+              1);
+    EXPECT_EQ(codes(), (QStringList{"S9", "S3", "S1"}));
+    awaitTask(dbDataProvider().executeSql(
+        QStringLiteral("UPDATE gy_materialsort SET isDeleted = 1 WHERE materialSortCode = 'S3'")));
+    EXPECT_EQ(codes(), (QStringList{"S9", "S1"}));
+}
+
 // The scan's one-job lookup answers what the lookup's call and then the
 // product's read answer, for each shape of code.
 TEST_F(ProductServicesTest, TheScanLookupAnswersAsTheLookupAndTheProductReadDo)
