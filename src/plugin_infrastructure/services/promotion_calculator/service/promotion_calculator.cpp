@@ -715,34 +715,25 @@ SellPromotionRewardResult PromotionCalculator::compute(const SellPromotionOfferD
     result.rewards = QList<SellPromotionRewardItemDTO>();
     if (!request.items || request.items->isEmpty() || data.promotions.isEmpty())
         return result;
-    // The groups in order of first appearance, each with the promotions that
-    // apply to this request, in list order. Promotions without a group walk
-    // with group 0.
-    std::vector<qint64> groups;
-    std::vector<std::vector<int>> members;
-    for (qsizetype p = 0; p < data.promotions.size(); ++p) {
-        const SellPromotionDTO &promotion = data.promotions.at(p);
-        const qint64 group = promotion.promotionGroup.value_or(0);
-        auto at = std::find(groups.begin(), groups.end(), group);
-        if (at == groups.end()) {
-            groups.push_back(group);
-            members.emplace_back();
-            at = groups.end() - 1;
-        }
-        if (promotion.invalid || promotion.isDeleted)
-            continue;
-        if (promotion.sellOperateType != request.operateType)
-            continue;
-        if (promotion.deptCode && !promotion.deptCode->isEmpty() &&
-            !StringExtensions::equalsField(promotion.deptCode, request.deptCode))
-            continue;
-        members[std::size_t(at - groups.begin())].push_back(int(p));
-    }
     // Scopes kept with the promotions serve; a data set made without them
     // has them prepared here.
     std::shared_ptr<const PromotionScopeCodes::Prepared> scopes = data.scopes;
     if (!scopes || !scopes->isFor(data.promotions))
         scopes = PromotionScopeCodes::Prepared::of(data.promotions);
+    // The groups in order of first appearance, each with the promotions that
+    // apply to this request, in list order. Promotions without a group walk
+    // with group 0.
+    const CodeKey dept = scopes->depts.known(request.deptCode);
+    std::vector<std::vector<int>> members(std::size_t(scopes->groupCount));
+    for (qsizetype p = 0; p < data.promotions.size(); ++p) {
+        const PromotionScopeCodes::PromotionParts &parts = scopes->promotions[std::size_t(p)];
+        if (!parts.live || data.promotions.at(p).sellOperateType != request.operateType)
+            continue;
+        // equalsField on trimmed texts: an absent request department meets none.
+        if (parts.dept && (dept.absent || dept.id != *parts.dept))
+            continue;
+        members[std::size_t(parts.group)].push_back(int(p));
+    }
     std::shared_ptr<const ProductCodes> products = data.productCodes;
     if (!products || !products->isFor(data.materials, *scopes))
         products = ProductCodes::of(data.materials, scopes);

@@ -117,8 +117,17 @@ std::shared_ptr<const Prepared> Prepared::of(const QList<SellPromotionDTO> &prom
     auto prepared = std::make_shared<Prepared>();
     prepared->m_source = promotions;
     prepared->promotions.reserve(std::size_t(promotions.size()));
+    std::vector<qint64> groups;
     for (const SellPromotionDTO &promotion : promotions) {
         PromotionParts parts;
+        const qint64 group = promotion.promotionGroup.value_or(0);
+        const auto at = std::find(groups.begin(), groups.end(), group);
+        parts.group = int(at - groups.begin());
+        if (at == groups.end())
+            groups.push_back(group);
+        parts.live = !promotion.invalid && !promotion.isDeleted;
+        if (promotion.deptCode && !promotion.deptCode->isEmpty())
+            parts.dept = prepared->depts.add(promotion.deptCode->trimmed());
         if (promotion.conditionRules) {
             for (const SellPromotionConditionRuleDTO &rule : *promotion.conditionRules) {
                 RuleScopes scopes;
@@ -146,6 +155,7 @@ std::shared_ptr<const Prepared> Prepared::of(const QList<SellPromotionDTO> &prom
         }
         prepared->promotions.push_back(std::move(parts));
     }
+    prepared->groupCount = int(groups.size());
     return prepared;
 }
 

@@ -79,12 +79,23 @@ struct RewardScopes {
 struct PromotionParts {
     std::vector<RuleScopes> rules;
     std::vector<RewardScopes> rewards;
+    // The place of the promotion's group among the groups in order of first
+    // appearance (no group walks as group 0).
+    int group = 0;
+    // Neither invalid nor deleted.
+    bool live = false;
+    // The id in the department table of the trimmed department the
+    // promotion is limited to; none for a promotion of every department.
+    std::optional<int> dept;
 };
 
 // One entry per promotion, in list order, and per rule and reward of each.
 struct Prepared {
     CodeTable codes;
+    // The trimmed departments the promotions name.
+    CodeTable depts;
     std::vector<PromotionParts> promotions;
+    int groupCount = 0;
 
     static std::shared_ptr<const Prepared> of(const QList<SellPromotionDTO> &promotions);
     // Whether these are the scopes of that very list (not of a copy that
