@@ -14,6 +14,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -416,6 +417,10 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
     lineNets.reserve(figures.size());
     for (const LineFigures &figure : figures)
         lineNets.append(figure.bill - figure.deduct);
+    // The weights the unrounded rule takes (the decimals of the nets'
+    // doubles), made once per line at its first reward: rewards over all
+    // lines share over the same ones.
+    std::vector<std::optional<Decimal>> lineWeights(std::size_t(figures.size()));
     // A line's shared amount and tax depend only on its final share, so they
     // are worked out once per line after every reward, not once per reward.
     for (const SellPromotionRewardItemDTO &reward : *rewardResult->rewards) {
@@ -425,7 +430,7 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
         const QList<qint64> matched = reward.getMatchRewardRowIDs();
         const QSet<qint64> rowIds(matched.cbegin(), matched.cend());
         QList<qsizetype> rows;
-        QList<double> nets;
+        QList<Decimal> weights;
         for (qsizetype i = 0; i < figures.size(); ++i) {
             const std::optional<qint64> &row = figures[i].line->orderSubID;
             if (!row || !rowIds.contains(*row))
@@ -433,14 +438,16 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
             const Decimal &net = lineNets[i];
             // A row with nothing to discount would push the others past the reward.
             if (net.sign() > 0) {
+                std::optional<Decimal> &weight = lineWeights[std::size_t(i)];
+                if (!weight)
+                    weight = BrannixNum::toDigitDecimal(net.toDouble());
                 rows.append(i);
-                nets.append(net.toDouble());
+                weights.append(*weight);
             }
         }
         if (rows.isEmpty())
             continue;
-        const QList<double> shares =
-            shareAmount(discounted, nets, std::nullopt, ShareRounding::unrounded);
+        const QList<double> shares = shareUnroundedAmount(discounted, weights);
         for (qsizetype i = 0; i < rows.size(); ++i) {
             LineFigures &figure = figures[rows[i]];
             figure.line->sellPromotionID = reward.sellPromotionID;
