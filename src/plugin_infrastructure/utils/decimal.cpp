@@ -467,14 +467,16 @@ std::optional<Decimal> fromShortestDigits(double value)
     const bool negative = *p == '-';
     if (negative)
         ++p;
-    Int128 digits = 0;
+    // At most 17 digits: they fit 64 bits.
+    std::uint64_t whole = 0;
     int count = 0;
     for (; p < end && *p != 'e'; ++p) {
         if (*p != '.') {
-            digits = digits * 10 + (*p - '0');
+            whole = whole * 10 + std::uint64_t(*p - '0');
             ++count;
         }
     }
+    Int128 digits = Int128(whole);
     if (p == end)
         return std::nullopt;
     int exponent = 0;
@@ -529,12 +531,13 @@ Decimal Decimal::fromDouble(double value)
     // A decimal of at most 15 significant digits is the only one of its
     // length that reads as its double, so the first scale whose whole number
     // reads back is the shortest text's; that text writes a whole number
-    // with ".0".
+    // with ".0". Past six places the digits are mostly a quotient's 17,
+    // which no scale finds: the shortest digits are read at once.
     if (value == 0.0)
         return fromMantissa(0, 1);
     const double size = std::fabs(value);
     if (size >= 1e-5 && size < 1e15) {
-        for (int scale = 0; scale <= 15; ++scale) {
+        for (int scale = 0; scale <= 6; ++scale) {
             const double scaled = value * kExactPow10[std::size_t(scale)];
             if (std::fabs(scaled) >= 1e15)
                 break;

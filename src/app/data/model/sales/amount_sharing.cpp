@@ -6,33 +6,6 @@
 
 namespace {
 
-QList<double> shareUnrounded(double amount, const QList<double> &weights)
-{
-    // Each weight's decimal once: the sum and the shares take the same ones.
-    QList<Decimal> exact;
-    exact.reserve(weights.size());
-    Decimal base;
-    for (double weight : weights) {
-        exact.append(BrannixNum::toDigitDecimal(weight));
-        base += exact.last();
-    }
-    const Decimal total = BrannixNum::toDigitDecimal(amount);
-    QList<double> shares;
-    shares.reserve(weights.size());
-    double running = 0;
-    for (qsizetype i = 0; i < weights.size(); ++i) {
-        if (i + 1 == weights.size()) {
-            shares.append(amount - running);
-            break;
-        }
-        const double share =
-            base.isZero() ? 0 : (total * exact[i]) / base;
-        shares.append(share);
-        running += share;
-    }
-    return shares;
-}
-
 QList<double> toDoubles(const QList<Decimal> &values)
 {
     QList<double> result;
@@ -53,13 +26,35 @@ QList<Decimal> toDecimals(const QList<double> &values)
 
 } // namespace
 
+QList<double> shareUnroundedAmount(double amount, const QList<Decimal> &weights)
+{
+    Decimal base;
+    for (const Decimal &weight : weights)
+        base += weight;
+    const Decimal total = BrannixNum::toDigitDecimal(amount);
+    QList<double> shares;
+    shares.reserve(weights.size());
+    double running = 0;
+    for (qsizetype i = 0; i < weights.size(); ++i) {
+        if (i + 1 == weights.size()) {
+            shares.append(amount - running);
+            break;
+        }
+        const double share = base.isZero() ? 0 : (total * weights[i]) / base;
+        shares.append(share);
+        running += share;
+    }
+    return shares;
+}
+
 QList<double> shareAmount(double amount, const QList<double> &weights,
                           const std::optional<QList<double>> &caps, ShareRounding rounding)
 {
     if (weights.isEmpty())
         return {};
+    // Each weight's decimal once: the sum and the shares take the same ones.
     if (rounding == ShareRounding::unrounded)
-        return shareUnrounded(amount, weights);
+        return shareUnroundedAmount(amount, toDecimals(weights));
     std::optional<QList<Decimal>> limits;
     if (caps)
         limits = toDecimals(*caps);

@@ -25,6 +25,11 @@ enum class ShareRounding {
 QList<double> shareAmount(double amount, const QList<double> &weights,
                           const std::optional<QList<double>> &caps, ShareRounding rounding);
 
+// The unrounded rule on the weights' decimals (each weight's
+// BrannixNum::toDigitDecimal), for callers that share over the same weights
+// more than once.
+QList<double> shareUnroundedAmount(double amount, const QList<Decimal> &weights);
+
 // The money rule on decimals, for callers that hold them already.
 QList<Decimal> shareMoneyAmount(const Decimal &amount, const QList<Decimal> &weights,
                                 const std::optional<QList<Decimal>> &caps);

@@ -12,8 +12,9 @@
 #include "utils/time/time_text.h"
 #include "utils/number_extensions.h"
 
-#include <QSet>
+#include <QHash>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -416,31 +417,60 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
     lineNets.reserve(figures.size());
     for (const LineFigures &figure : figures)
         lineNets.append(figure.bill - figure.deduct);
+    // The weights the unrounded rule takes (the decimals of the nets'
+    // doubles), made once per line at its first reward: rewards over all
+    // lines share over the same ones.
+    std::vector<std::optional<Decimal>> lineWeights(std::size_t(figures.size()));
+    // Each row's first and last figure, chained through nextOfRow in figure
+    // order, so that a reward marks its rows by look-up.
+    QHash<qint64, std::pair<qsizetype, qsizetype>> figuresOfRow;
+    figuresOfRow.reserve(figures.size());
+    std::vector<qsizetype> nextOfRow(std::size_t(figures.size()), -1);
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        const std::optional<qint64> &row = figures[i].line->orderSubID;
+        if (!row)
+            continue;
+        const auto it = figuresOfRow.find(*row);
+        if (it == figuresOfRow.end()) {
+            figuresOfRow.insert(*row, {i, i});
+        } else {
+            nextOfRow[std::size_t(it->second)] = i;
+            it->second = i;
+        }
+    }
+    std::vector<char> marked(std::size_t(figures.size()), 0);
     // A line's shared amount and tax depend only on its final share, so they
     // are worked out once per line after every reward, not once per reward.
     for (const SellPromotionRewardItemDTO &reward : *rewardResult->rewards) {
         const double discounted = JsonNumbers::orZero(reward.amountDiscounted);
         if (discounted == 0)
             continue;
-        const QList<qint64> matched = reward.getMatchRewardRowIDs();
-        const QSet<qint64> rowIds(matched.cbegin(), matched.cend());
-        QList<qsizetype> rows;
-        QList<double> nets;
-        for (qsizetype i = 0; i < figures.size(); ++i) {
-            const std::optional<qint64> &row = figures[i].line->orderSubID;
-            if (!row || !rowIds.contains(*row))
+        for (const qint64 row : reward.getMatchRewardRowIDs()) {
+            const auto it = figuresOfRow.constFind(row);
+            if (it == figuresOfRow.cend())
                 continue;
+            for (qsizetype i = it->first; i >= 0; i = nextOfRow[std::size_t(i)])
+                marked[std::size_t(i)] = 1;
+        }
+        QList<qsizetype> rows;
+        QList<Decimal> weights;
+        for (qsizetype i = 0; i < figures.size(); ++i) {
+            if (!marked[std::size_t(i)])
+                continue;
+            marked[std::size_t(i)] = 0;
             const Decimal &net = lineNets[i];
             // A row with nothing to discount would push the others past the reward.
             if (net.sign() > 0) {
+                std::optional<Decimal> &weight = lineWeights[std::size_t(i)];
+                if (!weight)
+                    weight = BrannixNum::toDigitDecimal(net.toDouble());
                 rows.append(i);
-                nets.append(net.toDouble());
+                weights.append(*weight);
             }
         }
         if (rows.isEmpty())
             continue;
-        const QList<double> shares =
-            shareAmount(discounted, nets, std::nullopt, ShareRounding::unrounded);
+        const QList<double> shares = shareUnroundedAmount(discounted, weights);
         for (qsizetype i = 0; i < rows.size(); ++i) {
             LineFigures &figure = figures[rows[i]];
             figure.line->sellPromotionID = reward.sellPromotionID;

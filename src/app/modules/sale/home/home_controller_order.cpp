@@ -16,6 +16,7 @@
 #include "utils/text_tables.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -963,19 +964,17 @@ QList<OrderLine> HomeController::tiePromotionLines()
     const QList<SellPromotionRewardItemDTO> rewards =
         order.rewardResult ? order.rewardResult->rewards.value_or(QList<SellPromotionRewardItemDTO>())
                            : QList<SellPromotionRewardItemDTO>();
+    // Each condition row with its promotion; the later of two rewards names the row.
+    QHash<qint64, std::optional<qint64>> promotionOfRow;
+    for (const SellPromotionRewardItemDTO &reward : rewards) {
+        for (const qint64 row : reward.getMatchConditionRowIDs())
+            promotionOfRow.insert(row, reward.sellPromotionID);
+    }
     QList<OrderLine> conditionLines;
     for (const OrderLine &line : order.orderItemList) {
-        std::optional<qint64> promotion;
-        bool matched = false;
-        // The later of two rewards names the line.
-        for (const SellPromotionRewardItemDTO &reward : rewards) {
-            if (reward.getMatchConditionRowIDs().contains(line->orderSubID.value_or(0))) {
-                matched = true;
-                promotion = reward.sellPromotionID;
-            }
-        }
-        if (matched) {
-            line->sellPromotionID = promotion;
+        const auto matched = promotionOfRow.constFind(line->orderSubID.value_or(0));
+        if (matched != promotionOfRow.cend()) {
+            line->sellPromotionID = *matched;
             conditionLines.append(line);
         } else if (!isReward(*line)) {
             line->sellPromotionID = std::nullopt;

@@ -201,6 +201,7 @@ public:
         m_sortIndex.build();
         m_auxIndex.build();
         m_materialIndex.build();
+        markWalked();
         // Each row's lines, ascending, row after row.
         const std::size_t slotCount = m_slotRowIds.size();
         m_slotLines.build(slotCount);
@@ -216,9 +217,10 @@ public:
         prepareSums();
     }
 
-    // Appends the group's rewards to `out`.
-    void groupRewards(const QList<SellPromotionDTO> &promotions, const std::vector<int> &members,
-                      QList<SellPromotionRewardItemDTO> &out);
+    // Appends the rewards of the g-th group's promotions that apply (flag per
+    // promotion) to `out`.
+    void groupRewards(const QList<SellPromotionDTO> &promotions, int g,
+                      const std::vector<char> &applies, QList<SellPromotionRewardItemDTO> &out);
 
 private:
     // Lines by position, ascending.
@@ -277,6 +279,29 @@ private:
         }
     }
     int positionOf(const LineFacts *line) const { return int(line - m_lines.data()); }
+
+    // The promotions whose first condition may meet a line: the rest earn
+    // nothing and are passed over.
+    void markWalked()
+    {
+        m_walked.assign(m_scopes.promotions.size(), 0);
+        for (const int p : m_scopes.walkedAlways)
+            m_walked[std::size_t(p)] = 1;
+        const auto mark = [this](std::size_t kind, const CodeKey &k) {
+            const std::vector<std::vector<int>> &lists = m_scopes.byFirstCondition[kind];
+            if (k.absent || k.id < 0 || std::size_t(k.id) >= lists.size())
+                return;
+            for (const int p : lists[std::size_t(k.id)])
+                m_walked[std::size_t(p)] = 1;
+        };
+        for (const int position : m_withCodes) {
+            const ProductCodes::Product &codes = *m_lines[std::size_t(position)].codes;
+            mark(0, codes.sort);
+            for (const CodeKey &aux : codes.auxSorts)
+                mark(1, aux);
+            mark(2, codes.material);
+        }
+    }
 
     // The exact sum of one amount over the lines (positions) each() names, with the
     // scale a running Decimal sum from 0 gives (the largest of its terms),
@@ -361,6 +386,8 @@ private:
     CodeIndex m_sortIndex, m_auxIndex, m_materialIndex;
     // The lines with product facts, ascending.
     Lines m_withCodes;
+    // Per promotion, whether markWalked kept it.
+    std::vector<char> m_walked;
     std::vector<int> m_lineSlot;
     std::vector<Int128> m_atScale[4];
     std::vector<int> m_scaleOf[4];
@@ -686,18 +713,23 @@ GroupWalker::calcDiscount(const SellPromotionRewardDTO &reward,
     return discount;
 }
 
-void GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions,
-                               const std::vector<int> &members,
+void GroupWalker::groupRewards(const QList<SellPromotionDTO> &promotions, int g,
+                               const std::vector<char> &applies,
                                QList<SellPromotionRewardItemDTO> &out)
 {
     std::optional<qint64> lastPriority;
-    for (const int p : members) {
+    const int end = m_scopes.groupStarts[std::size_t(g) + 1];
+    for (int member = m_scopes.groupStarts[std::size_t(g)]; member < end; ++member) {
+        const int p = m_scopes.byGroup[std::size_t(member)];
+        if (!applies[std::size_t(p)])
+            continue;
         const SellPromotionDTO &promotion = promotions.at(p);
         const qint64 priority = promotion.priority.value_or(0);
         if (m_policy == SellPromotionActivePolicyEnum::multiPriorityAvailable && lastPriority &&
             priority != *lastPriority)
             break;
-        if (!calcOnePromotionReward(promotion, m_scopes.promotions[std::size_t(p)], out))
+        if (!m_walked[std::size_t(p)] ||
+            !calcOnePromotionReward(promotion, m_scopes.promotions[std::size_t(p)], out))
             continue;
         lastPriority = priority;
         if (m_policy == SellPromotionActivePolicyEnum::onlyOnePriorityAvailable)
@@ -715,40 +747,27 @@ SellPromotionRewardResult PromotionCalculator::compute(const SellPromotionOfferD
     result.rewards = QList<SellPromotionRewardItemDTO>();
     if (!request.items || request.items->isEmpty() || data.promotions.isEmpty())
         return result;
-    // The groups in order of first appearance, each with the promotions that
-    // apply to this request, in list order. Promotions without a group walk
-    // with group 0.
-    std::vector<qint64> groups;
-    std::vector<std::vector<int>> members;
-    for (qsizetype p = 0; p < data.promotions.size(); ++p) {
-        const SellPromotionDTO &promotion = data.promotions.at(p);
-        const qint64 group = promotion.promotionGroup.value_or(0);
-        auto at = std::find(groups.begin(), groups.end(), group);
-        if (at == groups.end()) {
-            groups.push_back(group);
-            members.emplace_back();
-            at = groups.end() - 1;
-        }
-        if (promotion.invalid || promotion.isDeleted)
-            continue;
-        if (promotion.sellOperateType != request.operateType)
-            continue;
-        if (promotion.deptCode && !promotion.deptCode->isEmpty() &&
-            !StringExtensions::equalsField(promotion.deptCode, request.deptCode))
-            continue;
-        members[std::size_t(at - groups.begin())].push_back(int(p));
-    }
     // Scopes kept with the promotions serve; a data set made without them
     // has them prepared here.
     std::shared_ptr<const PromotionScopeCodes::Prepared> scopes = data.scopes;
     if (!scopes || !scopes->isFor(data.promotions))
         scopes = PromotionScopeCodes::Prepared::of(data.promotions);
+    // The promotions that apply to this request.
+    const CodeKey dept = scopes->depts.known(request.deptCode);
+    std::vector<char> applies(std::size_t(data.promotions.size()), 0);
+    for (qsizetype p = 0; p < data.promotions.size(); ++p) {
+        const PromotionScopeCodes::PromotionParts &parts = scopes->promotions[std::size_t(p)];
+        // equalsField on trimmed texts: an absent request department meets none.
+        applies[std::size_t(p)] =
+            parts.live && data.promotions.at(p).sellOperateType == request.operateType &&
+            (!parts.dept || (!dept.absent && dept.id == *parts.dept));
+    }
     std::shared_ptr<const ProductCodes> products = data.productCodes;
     if (!products || !products->isFor(data.materials, *scopes))
         products = ProductCodes::of(data.materials, scopes);
     GroupWalker walker(request, *products, *scopes, policy);
-    for (const std::vector<int> &group : members)
-        walker.groupRewards(data.promotions, group, *result.rewards);
+    for (int g = 0; g + 1 < int(scopes->groupStarts.size()); ++g)
+        walker.groupRewards(data.promotions, g, applies, *result.rewards);
     return result;
 }
 

@@ -110,6 +110,35 @@ void prepareThresholds(RuleScopes &scopes, const SellPromotionConditionRuleDTO &
         scopes.minAmount = PricingMath::dec(*rule.minAmount);
 }
 
+// A promotion without conditions earns nothing and is in neither list. A
+// set naming absent or empty codes also takes lines without ids there.
+void indexFirstConditions(Prepared &prepared)
+{
+    for (auto &lists : prepared.byFirstCondition)
+        lists.resize(std::size_t(prepared.codes.size()));
+    for (int p = 0; p < int(prepared.promotions.size()); ++p) {
+        const std::vector<RuleScopes> &rules = prepared.promotions[std::size_t(p)].rules;
+        if (rules.empty())
+            continue;
+        const Scope &among = rules.front().among;
+        const std::array<const CodeSet *, 3> sets = {&among.sorts, &among.auxSorts, &among.products};
+        const bool byCodes =
+            among.hasItems && std::any_of(sets.begin(), sets.end(), [](const CodeSet *set) {
+                return set->any;
+            }) && std::none_of(sets.begin(), sets.end(), [](const CodeSet *set) {
+                return set->hasAbsent || set->hasExactEmpty;
+            });
+        if (!byCodes) {
+            prepared.walkedAlways.push_back(p);
+            continue;
+        }
+        for (std::size_t kind = 0; kind < sets.size(); ++kind) {
+            for (const int id : sets[kind]->ids)
+                prepared.byFirstCondition[kind][std::size_t(id)].push_back(p);
+        }
+    }
+}
+
 } // namespace
 
 std::shared_ptr<const Prepared> Prepared::of(const QList<SellPromotionDTO> &promotions)
@@ -117,8 +146,19 @@ std::shared_ptr<const Prepared> Prepared::of(const QList<SellPromotionDTO> &prom
     auto prepared = std::make_shared<Prepared>();
     prepared->m_source = promotions;
     prepared->promotions.reserve(std::size_t(promotions.size()));
+    std::vector<qint64> groups;
+    std::vector<int> groupOf;
+    groupOf.reserve(std::size_t(promotions.size()));
     for (const SellPromotionDTO &promotion : promotions) {
         PromotionParts parts;
+        const qint64 group = promotion.promotionGroup.value_or(0);
+        const auto at = std::find(groups.begin(), groups.end(), group);
+        groupOf.push_back(int(at - groups.begin()));
+        if (at == groups.end())
+            groups.push_back(group);
+        parts.live = !promotion.invalid && !promotion.isDeleted;
+        if (promotion.deptCode && !promotion.deptCode->isEmpty())
+            parts.dept = prepared->depts.add(promotion.deptCode->trimmed());
         if (promotion.conditionRules) {
             for (const SellPromotionConditionRuleDTO &rule : *promotion.conditionRules) {
                 RuleScopes scopes;
@@ -146,6 +186,16 @@ std::shared_ptr<const Prepared> Prepared::of(const QList<SellPromotionDTO> &prom
         }
         prepared->promotions.push_back(std::move(parts));
     }
+    prepared->groupStarts.assign(groups.size() + 1, 0);
+    for (const int group : groupOf)
+        ++prepared->groupStarts[std::size_t(group) + 1];
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        prepared->groupStarts[g + 1] += prepared->groupStarts[g];
+    prepared->byGroup.resize(groupOf.size());
+    std::vector<int> next(prepared->groupStarts.begin(), prepared->groupStarts.end() - 1);
+    for (int p = 0; p < int(groupOf.size()); ++p)
+        prepared->byGroup[std::size_t(next[std::size_t(groupOf[std::size_t(p)])]++)] = p;
+    indexFirstConditions(*prepared);
     return prepared;
 }
 

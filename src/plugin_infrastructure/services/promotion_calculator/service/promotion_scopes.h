@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,12 +80,30 @@ struct RewardScopes {
 struct PromotionParts {
     std::vector<RuleScopes> rules;
     std::vector<RewardScopes> rewards;
+    // Neither invalid nor deleted.
+    bool live = false;
+    // The id in the department table of the trimmed department the
+    // promotion is limited to; none for a promotion of every department.
+    std::optional<int> dept;
 };
 
 // One entry per promotion, in list order, and per rule and reward of each.
 struct Prepared {
     CodeTable codes;
+    // The trimmed departments the promotions name.
+    CodeTable depts;
     std::vector<PromotionParts> promotions;
+    // The promotions group after group, the groups in order of first
+    // appearance (no group walks as group 0), each in list order: those of
+    // the g-th are byGroup[groupStarts[g]] up to byGroup[groupStarts[g + 1]].
+    std::vector<int> byGroup;
+    std::vector<int> groupStarts;
+    // The promotions whose first condition takes only lines of codes it
+    // names, listed under each such code's id, per kind (sorts, auxiliary
+    // sorts, products): a call walks only those its lines' codes name,
+    // besides the promotions walked whatever the lines.
+    std::array<std::vector<std::vector<int>>, 3> byFirstCondition;
+    std::vector<int> walkedAlways;
 
     static std::shared_ptr<const Prepared> of(const QList<SellPromotionDTO> &promotions);
     // Whether these are the scopes of that very list (not of a copy that

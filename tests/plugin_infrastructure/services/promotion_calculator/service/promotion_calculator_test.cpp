@@ -309,6 +309,21 @@ const std::vector<Case> &cases()
                       {grantOf(11, RewardTypeEnum::freeItem, 2.0, 100.0, true)}, 1),
           promotionOf(2, {ruleOf(1, std::nullopt, 5.0)}, {discountOf(21, 1, 1, 50.0)}, 2)},
          {}},
+        {"multi priority: a promotion of another priority that meets no line still ends the walk",
+         {lineOf(1, "A", 1, 10)},
+         two,
+         {promotionOf(1, {anyLine}, {discountOf(11, 1, 1, 1.0)}, 1, 1),
+          promotionOf(2, {ruleOf(1, std::nullopt, std::nullopt, scopeOf({sortItem("S9")}))},
+                      {discountOf(21, 1, 1, 2.0)}, 1, 2),
+          promotionOf(3, {anyLine}, {discountOf(31, 1, 1, 3.0)}, 1, 1)},
+         {{1, 11, 1.0, 1, "1", "1"}},
+         Policy::multiPriorityAvailable},
+        {"an empty category code meets empty and blank categories",
+         {lineOf(1, "A", 1, 10), lineOf(2, "B", 1, 10), lineOf(3, "C", 1, 10)},
+         {factOf("A", ""), factOf("B", " "), factOf("C")},
+         {promotionOf(1, {ruleOf(1, std::nullopt, std::nullopt, scopeOf({sortItem("")}))},
+                      {discountOf(11, 4, 1, 1.0)})},
+         {{1, 11, 1.0, 1, "1,2", "1,2"}}},
     };
     return s;
 }
