@@ -381,7 +381,9 @@ Json customer(int number, const QString &cusCode, const QString &name, const QSt
 // (the second with two serial numbers) and a credit note, made today.
 void seedReceivables(Seeder &seeder, const Json &customer)
 {
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(seeder.nowMs(), Qt::UTC);
+    // The bill times are zoneless local texts, as the terminal reads them:
+    // UTC ones put the bills on another day for part of the shop's day.
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(seeder.nowMs(), Qt::LocalTime);
     const QString made = now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     const QString due = now.addDays(30).toString(QStringLiteral("yyyy-MM-dd"));
     struct Line {
