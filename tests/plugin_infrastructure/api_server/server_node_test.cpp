@@ -556,29 +556,9 @@ TEST_F(ServerNodeTest, OnlyATerminalSetUpAsTheNodeStartsItAndOnlyOnce)
 
 #include <qcoro/qcorotimer.h>
 
-#include <zlib.h>
+#include "support/gzip_reader.h"
 
 namespace {
-
-QByteArray gunzip(const QByteArray &data)
-{
-    z_stream stream{};
-    if (inflateInit2(&stream, 15 + 16) != Z_OK)
-        return {};
-    QByteArray out;
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    int result = Z_OK;
-    while (result == Z_OK) {
-        char chunk[4096];
-        stream.next_out = reinterpret_cast<Bytef *>(chunk);
-        stream.avail_out = sizeof chunk;
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    return result == Z_STREAM_END ? out : QByteArray();
-}
 
 TEST_F(ServerNodeTest, RepliesAreCompressedOnlyWhenTheClientAcceptsGzip)
 {
@@ -604,7 +584,7 @@ TEST_F(ServerNodeTest, RepliesAreCompressedOnlyWhenTheClientAcceptsGzip)
         EXPECT_EQ(answer.header("Vary"), "Accept-Encoding");
         if (testCase.compressed) {
             EXPECT_EQ(answer.header("Content-Encoding"), "gzip");
-            EXPECT_EQ(PosJson::parse(gunzip(answer.body)), plain.json());
+            EXPECT_EQ(PosJson::parse(readGzip(answer.body).value_or(QByteArray())), plain.json());
         } else {
             EXPECT_EQ(answer.header("Content-Encoding"), "");
             EXPECT_EQ(answer.json(), plain.json());
