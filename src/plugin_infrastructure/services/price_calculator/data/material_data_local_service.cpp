@@ -34,62 +34,26 @@ constexpr const char *s_pricedProduct =
 constexpr const char *s_sortTree = "materialSortCode,treeCode";
 constexpr const char *s_productFacts = "materialCode,hsUnitRatio,materialSortCode";
 
-const QString &variantKeysSql()
-{
-    static const QString s_sql = byCodesSql(MaterialBrief::tableName(), "matInCode", s_variantKeys);
-    return s_sql;
-}
-
-const QString &pricedProductsSql()
-{
-    static const QString s_sql =
+// The texts of the reads by codes, made once.
+struct ByCodesStatements {
+    QString variantKeys = byCodesSql(MaterialBrief::tableName(), "matInCode", s_variantKeys);
+    QString pricedProducts =
         byCodesSql(MaterialInfoBrief::tableName(), "materialCode", s_pricedProduct);
-    return s_sql;
-}
-
-const QString &sortTreesSql()
-{
-    static const QString s_sql =
-        byCodesSql(MaterialSortBrief::tableName(), "materialSortCode", s_sortTree);
-    return s_sql;
-}
-
-const QString &productFactsSql()
-{
-    static const QString s_sql =
+    QString sortTrees = byCodesSql(MaterialSortBrief::tableName(), "materialSortCode", s_sortTree);
+    QString productFacts =
         byCodesSql(MaterialInfoBrief::tableName(), "materialCode", s_productFacts);
-    return s_sql;
-}
+    QString unitPrices = byCodesSql(MaterialUnitPriceBrief::tableName(), "materialCode", "*",
+                                    "(T.deptCode = ? OR T.deptCode IS NULL)");
+    QString materials = byCodesSql(MaterialBrief::tableName(), "matInCode");
+    QString materialInfos = byCodesSql(MaterialInfoBrief::tableName(), "materialCode");
+    QString materialSorts = byCodesSql(MaterialSortBrief::tableName(), "materialSortCode");
+    QString auxSorts = byCodesSql(MaterialInfoAuxSortBrief::tableName(), "materialCode");
+};
 
-const QString &unitPricesSql()
+const ByCodesStatements &statements()
 {
-    static const QString s_sql = byCodesSql(MaterialUnitPriceBrief::tableName(), "materialCode",
-                                            "*", "(T.deptCode = ? OR T.deptCode IS NULL)");
-    return s_sql;
-}
-
-const QString &materialsSql()
-{
-    static const QString s_sql = byCodesSql(MaterialBrief::tableName(), "matInCode");
-    return s_sql;
-}
-
-const QString &materialInfosSql()
-{
-    static const QString s_sql = byCodesSql(MaterialInfoBrief::tableName(), "materialCode");
-    return s_sql;
-}
-
-const QString &materialSortsSql()
-{
-    static const QString s_sql = byCodesSql(MaterialSortBrief::tableName(), "materialSortCode");
-    return s_sql;
-}
-
-const QString &auxSortsSql()
-{
-    static const QString s_sql = byCodesSql(MaterialInfoAuxSortBrief::tableName(), "materialCode");
-    return s_sql;
+    static const ByCodesStatements s_statements;
+    return s_statements;
 }
 
 // Repeats dropped: the join would give a repeated code's rows again.
@@ -116,21 +80,21 @@ template<typename T, typename F> QCoro::Task<std::optional<QList<T>>> onDatabase
 std::optional<QList<MaterialBrief>>
 MaterialDataLocalService::readMaterials(SqliteConnection &connection, const QStringList &matInCodes)
 {
-    return byCodes<MaterialBrief>(connection, materialsSql(), matInCodes);
+    return byCodes<MaterialBrief>(connection, statements().materials, matInCodes);
 }
 
 std::optional<QList<MaterialInfoBrief>>
 MaterialDataLocalService::readMaterialInfos(SqliteConnection &connection,
                                             const QStringList &materialCodes)
 {
-    return byCodes<MaterialInfoBrief>(connection, materialInfosSql(), materialCodes);
+    return byCodes<MaterialInfoBrief>(connection, statements().materialInfos, materialCodes);
 }
 
 std::optional<QList<MaterialSortBrief>>
 MaterialDataLocalService::readMaterialSorts(SqliteConnection &connection,
                                             const QStringList &materialSortCodes)
 {
-    return byCodes<MaterialSortBrief>(connection, materialSortsSql(), materialSortCodes);
+    return byCodes<MaterialSortBrief>(connection, statements().materialSorts, materialSortCodes);
 }
 
 std::optional<QList<MaterialUnitPriceBrief>>
@@ -138,7 +102,7 @@ MaterialDataLocalService::readMaterialUnitPrices(SqliteConnection &connection,
                                                  const MaterialRelateKeyQuery &query)
 {
     const Json dept = query.deptCode ? Json(*query.deptCode) : Json(nullptr);
-    return byCodes<MaterialUnitPriceBrief>(connection, unitPricesSql(), query.materialCodes,
+    return byCodes<MaterialUnitPriceBrief>(connection, statements().unitPrices, query.materialCodes,
                                            {dept});
 }
 
@@ -146,42 +110,43 @@ std::optional<QList<MaterialInfoAuxSortBrief>>
 MaterialDataLocalService::readMaterialInfoAuxSorts(SqliteConnection &connection,
                                                    const MaterialRelateKeyQuery &query)
 {
-    return byCodes<MaterialInfoAuxSortBrief>(connection, auxSortsSql(), query.materialCodes);
+    return byCodes<MaterialInfoAuxSortBrief>(connection, statements().auxSorts,
+                                             query.materialCodes);
 }
 
 std::optional<QList<MaterialBrief>>
 MaterialDataLocalService::readMaterialKeys(SqliteConnection &connection,
                                            const QStringList &matInCodes)
 {
-    return byCodes<MaterialBrief>(connection, variantKeysSql(), matInCodes);
+    return byCodes<MaterialBrief>(connection, statements().variantKeys, matInCodes);
 }
 
 std::optional<QList<MaterialInfoBrief>>
 MaterialDataLocalService::readPricedMaterialInfos(SqliteConnection &connection,
                                                   const QStringList &materialCodes)
 {
-    return byCodes<MaterialInfoBrief>(connection, pricedProductsSql(), materialCodes);
+    return byCodes<MaterialInfoBrief>(connection, statements().pricedProducts, materialCodes);
 }
 
 std::optional<QList<MaterialSortBrief>>
 MaterialDataLocalService::readMaterialSortTrees(SqliteConnection &connection,
                                                 const QStringList &materialSortCodes)
 {
-    return byCodes<MaterialSortBrief>(connection, sortTreesSql(), materialSortCodes);
+    return byCodes<MaterialSortBrief>(connection, statements().sortTrees, materialSortCodes);
 }
 
 std::optional<QList<MaterialInfoBrief>>
 MaterialDataLocalService::readMaterialInfoFacts(SqliteConnection &connection,
                                                 const QStringList &materialCodes)
 {
-    return byCodes<MaterialInfoBrief>(connection, productFactsSql(), materialCodes);
+    return byCodes<MaterialInfoBrief>(connection, statements().productFacts, materialCodes);
 }
 
 QStringList MaterialDataLocalService::batchedStatements()
 {
-    return {variantKeysSql(),   pricedProductsSql(), sortTreesSql(),
-            productFactsSql(),  materialsSql(),      materialInfosSql(),
-            materialSortsSql(), unitPricesSql(),     auxSortsSql()};
+    const ByCodesStatements &all = statements();
+    return {all.variantKeys,   all.pricedProducts, all.sortTrees,  all.productFacts, all.materials,
+            all.materialInfos, all.materialSorts,  all.unitPrices, all.auxSorts};
 }
 
 QCoro::Task<std::optional<QList<MaterialBrief>>>
