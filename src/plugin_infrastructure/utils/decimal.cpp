@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +29,28 @@ constexpr std::array<Int128, 39> makePowers()
 
 constexpr std::array<Int128, 39> kPow10 = makePowers();
 constexpr Int128 kMaxMantissa = kPow10[Decimal::kMaxDigits] - 1;
+
+constexpr std::array<Int128, 39> makeScaleUpLimits()
+{
+    std::array<Int128, 39> limits{};
+    for (std::size_t i = 0; i < limits.size(); ++i)
+        limits[i] = kMaxMantissa / kPow10[i];
+    return limits;
+}
+
+// The largest magnitude that stays in range times 10^i.
+constexpr std::array<Int128, 39> kScaleUpLimit = makeScaleUpLimits();
+
+constexpr std::array<std::uint64_t, 20> makePowers64()
+{
+    std::array<std::uint64_t, 20> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i)
+        powers[i] = powers[i - 1] * 10;
+    return powers;
+}
+
+constexpr std::array<std::uint64_t, 20> kPow10u64 = makePowers64();
 
 // The powers of ten a double holds exactly.
 constexpr std::array<double, 23> kExactPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -64,10 +87,9 @@ std::optional<double> exactQuotient(UInt128 numerator, int numeratorScale, UInt1
         return std::nullopt;
     if (numerator == 0)
         return 0.0;
-    for (int i = 0; i < numeratorScale; ++i)
-        numerator *= 10;
-    for (int i = 0; i < denominatorScale; ++i)
-        denominator *= 10;
+    // Below 2^53 each, times at most 10^15: one 64-bit product each.
+    numerator = UInt128(std::uint64_t(numerator)) * kPow10u64[std::size_t(numeratorScale)];
+    denominator = UInt128(std::uint64_t(denominator)) * kPow10u64[std::size_t(denominatorScale)];
     if (numerator > s_exactDoubleLimit || denominator > s_exactDoubleLimit)
         return std::nullopt;
     const double quotient = double(quint64(numerator)) / double(quint64(denominator));
@@ -105,6 +127,17 @@ bool inRange(Int128 value)
     return value >= -kMaxMantissa && value <= kMaxMantissa;
 }
 
+// Out of line, so that making a decimal stays a few instructions.
+[[noreturn]] [[gnu::cold]] [[gnu::noinline]] void throwOutOfRange(Int128 mantissa, int scale)
+{
+    if (!inRange(mantissa))
+        throwRange(mantissa < 0 ? "-" + int128Digits(magnitude(mantissa))
+                                : int128Digits(magnitude(mantissa)));
+    throw PosError(QStringLiteral("decimal scale %1 is outside 0 to %2")
+                       .arg(scale)
+                       .arg(Decimal::kMaxScale));
+}
+
 // value × 10^exponent, or false when that leaves the range.
 bool scaleUp(Int128 value, int exponent, Int128 &result)
 {
@@ -114,7 +147,13 @@ bool scaleUp(Int128 value, int exponent, Int128 &result)
     }
     if (exponent > Decimal::kMaxDigits)
         return false;
-    return !__builtin_mul_overflow(value, kPow10[exponent], &result) && inRange(result);
+    // In range exactly when the magnitude is at most the largest mantissa's
+    // share of that power: one comparison instead of a checked product.
+    const Int128 limit = kScaleUpLimit[std::size_t(exponent)];
+    if (value > limit || value < -limit)
+        return false;
+    result = value * kPow10[std::size_t(exponent)];
+    return true;
 }
 
 // An unsigned integer of any size, just enough for an exact quotient.
@@ -451,6 +490,92 @@ int alignScales(const Decimal &a, const Decimal &b, Int128 &ma, Int128 &mb)
                plainText(b.mantissa(), b.scale()));
 }
 
+// The shortest round-trip digits of a double, without their text: digits
+// (no trailing zero), how many there are, and the power of ten of the first.
+struct ShortDigits {
+    std::uint64_t digits = 0;
+    int count = 0;
+    int exponent = 0;
+};
+
+// The same digits as to_chars writes, by exact integer arithmetic, for the
+// magnitudes amounts and their shares take: 2^-13 up to 2^53. Writing the
+// text and reading it back cost more than three times as much, and shares
+// of promotions are read this way thousands of times per scan.
+std::optional<ShortDigits> exactShortestDigits(double size)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(size);
+    const int biased = int((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
+    // size = m × 2^e, with 2^52 <= m < 2^53.
+    const int e = biased - 1075;
+    const int binaryPoint = e + 52;
+    if (biased == 0 || binaryPoint < -13 || e > 0)
+        return std::nullopt;
+    // floor(binaryPoint × log10 2): size × 10^p then lies in [10^17, 10^19),
+    // where the interval that reads back as size holds at least eight
+    // integers and the largest fits 64 bits.
+    const int p = 17 - ((binaryPoint * 78913) >> 18);
+    const UInt128 scale = UInt128(kPow10[std::size_t(p)]);
+    const std::uint64_t m = fraction | (std::uint64_t(1) << 52);
+    // In quarters of 2^e: the neighbours of size lie 4 below and 4 above,
+    // or 2 below at a power of two. Halfway to a neighbour still reads back
+    // as size when m is even (ties go to even).
+    const int shift = 2 - e;
+    const UInt128 mask = (UInt128(1) << shift) - 1;
+    const bool even = (m & 1) == 0;
+    const std::uint64_t below = fraction == 0 && biased > 1 ? 1 : 2;
+    const UInt128 exactScaled = UInt128(4 * m) * scale;
+    const UInt128 lowScaled = exactScaled - (below == 1 ? scale : scale << 1);
+    const UInt128 highScaled = exactScaled + (scale << 1);
+    UInt128 low = lowScaled >> shift;
+    if ((lowScaled & mask) != 0 || !even)
+        ++low;
+    UInt128 high = highScaled >> shift;
+    if ((highScaled & mask) == 0 && !even)
+        --high;
+    if (high > std::numeric_limits<std::uint64_t>::max() || low > high)
+        return std::nullopt;
+    // Fewest digits: drop the last one while a multiple of ten stays inside.
+    // A quotient's share keeps 16 or 17 digits, so this stops after a step
+    // or two.
+    std::uint64_t first = std::uint64_t(low);
+    std::uint64_t last = std::uint64_t(high);
+    int dropped = 0;
+    while (true) {
+        const std::uint64_t up = (first + 9) / 10;
+        const std::uint64_t down = last / 10;
+        if (up > down)
+            break;
+        first = up;
+        last = down;
+        ++dropped;
+    }
+    // Of those, the one nearest to size; an exact half goes to even.
+    const auto whole = std::uint64_t(exactScaled >> shift);
+    const UInt128 rest = exactScaled & mask;
+    const std::uint64_t step = kPow10u64[std::size_t(dropped)];
+    std::uint64_t digits = whole / step;
+    const std::uint64_t left = whole - digits * step;
+    bool roundUp = false;
+    if (dropped == 0) {
+        const UInt128 half = UInt128(1) << (shift - 1);
+        roundUp = rest > half || (rest == half && (digits & 1));
+    } else {
+        const std::uint64_t half = step / 2;
+        roundUp = left > half || (left == half && (rest != 0 || (digits & 1)));
+    }
+    digits += roundUp ? 1 : 0;
+    digits = std::clamp(digits, first, last);
+    ShortDigits result;
+    result.digits = digits;
+    // The digits' count from their bit length: a guess that is exact or one too many.
+    const int guess = (std::bit_width(digits) * 1233) >> 12;
+    result.count = guess + (digits >= kPow10u64[std::size_t(guess)] ? 1 : 0);
+    result.exponent = result.count - 1 + dropped - p;
+    return result;
+}
+
 // The shortest text's value for the plain forms of shortestText (no
 // exponent), read from the digits without building the text; the same
 // mantissa and scale as parsing that text.
@@ -458,33 +583,35 @@ std::optional<Decimal> fromShortestDigits(double value)
 {
     if (!std::isfinite(value) || value == 0.0)
         return std::nullopt;
-    char buf[64];
-    const auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    if (ec != std::errc())
-        return std::nullopt;
-    const char *p = buf;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    // At most 17 digits: they fit 64 bits.
-    std::uint64_t whole = 0;
-    int count = 0;
-    for (; p < end && *p != 'e'; ++p) {
-        if (*p != '.') {
-            whole = whole * 10 + std::uint64_t(*p - '0');
-            ++count;
+    const bool negative = value < 0;
+    std::optional<ShortDigits> shortest = exactShortestDigits(std::fabs(value));
+    if (!shortest) {
+        char buf[64];
+        const auto [end, ec] =
+            std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+        if (ec != std::errc())
+            return std::nullopt;
+        const char *p = buf + (negative ? 1 : 0);
+        // At most 17 digits: they fit 64 bits.
+        ShortDigits read;
+        read.count = 0;
+        for (; p < end && *p != 'e'; ++p) {
+            if (*p != '.') {
+                read.digits = read.digits * 10 + std::uint64_t(*p - '0');
+                ++read.count;
+            }
         }
-    }
-    Int128 digits = Int128(whole);
-    if (p == end)
-        return std::nullopt;
-    int exponent = 0;
-    ++p;
-    if (p < end && *p == '+')
+        if (p == end)
+            return std::nullopt;
         ++p;
-    std::from_chars(p, end, exponent);
-    const int point = exponent + 1;
+        if (p < end && *p == '+')
+            ++p;
+        std::from_chars(p, end, read.exponent);
+        shortest = read;
+    }
+    const int count = shortest->count;
+    const int point = shortest->exponent + 1;
+    Int128 digits = Int128(shortest->digits);
     if (negative)
         digits = -digits;
     if (count <= point && point <= 21) // whole: digits, zeros, ".0"
@@ -508,12 +635,8 @@ Decimal::Decimal(qint64 mantissa, int scale)
 
 Decimal Decimal::fromMantissa(Int128 mantissa, int scale)
 {
-    if (!inRange(mantissa))
-        throwRange(mantissa < 0 ? "-" + int128Digits(magnitude(mantissa))
-                                : int128Digits(magnitude(mantissa)));
-    if (scale < 0 || scale > kMaxScale)
-        throw PosError(
-            QStringLiteral("decimal scale %1 is outside 0 to %2").arg(scale).arg(kMaxScale));
+    if (!inRange(mantissa) || scale < 0 || scale > kMaxScale) [[unlikely]]
+        throwOutOfRange(mantissa, scale);
     Decimal d;
     d.m_mantissa = mantissa;
     d.m_scale = scale;
@@ -527,17 +650,22 @@ Decimal Decimal::parse(QStringView text)
 
 Decimal Decimal::fromDouble(double value)
 {
-    // Prices and quantities have few digits: found by scaling, without text.
-    // A decimal of at most 15 significant digits is the only one of its
-    // length that reads as its double, so the first scale whose whole number
-    // reads back is the shortest text's; that text writes a whole number
-    // with ".0". Past six places the digits are mostly a quotient's 17,
-    // which no scale finds: the shortest digits are read at once.
+    // Money and most prices have at most two decimals: found by scaling,
+    // more cheaply than by digits. A decimal of at most 15 significant digits
+    // is the only one of its length that reads as its double, so the first
+    // scale whose whole number reads back is the shortest text's; that text
+    // writes a whole number with ".0". Anything else, a quotient's 17 digits
+    // above all, is read by its shortest digits.
     if (value == 0.0)
         return fromMantissa(0, 1);
     const double size = std::fabs(value);
-    if (size >= 1e-5 && size < 1e15) {
-        for (int scale = 0; scale <= 6; ++scale) {
+    // Below 10^12 a whole number or one decimal reads back at two decimals
+    // as well, so one test at two turns away a quotient's digits.
+    const bool fewDecimals =
+        size >= 1e-2 && size < 1e15 &&
+        (size >= 1e12 || std::rint(value * kExactPow10[2]) / kExactPow10[2] == value);
+    if (fewDecimals) {
+        for (int scale = 0; scale <= 2; ++scale) {
             const double scaled = value * kExactPow10[std::size_t(scale)];
             if (std::fabs(scaled) >= 1e15)
                 break;
@@ -562,10 +690,10 @@ Decimal Decimal::operator-() const
 
 Decimal operator+(const Decimal &a, const Decimal &b)
 {
-    Int128 ma = 0;
-    Int128 mb = 0;
+    Int128 ma = a.mantissa();
+    Int128 mb = b.mantissa();
     Int128 sum = 0;
-    const int scale = alignScales(a, b, ma, mb);
+    const int scale = a.scale() == b.scale() ? a.scale() : alignScales(a, b, ma, mb);
     if (scale < 0 || __builtin_add_overflow(ma, mb, &sum) || !inRange(sum))
         throwOperation(a, "+", b);
     return Decimal::fromMantissa(sum, scale);
@@ -573,10 +701,10 @@ Decimal operator+(const Decimal &a, const Decimal &b)
 
 Decimal operator-(const Decimal &a, const Decimal &b)
 {
-    Int128 ma = 0;
-    Int128 mb = 0;
+    Int128 ma = a.mantissa();
+    Int128 mb = b.mantissa();
     Int128 difference = 0;
-    const int scale = alignScales(a, b, ma, mb);
+    const int scale = a.scale() == b.scale() ? a.scale() : alignScales(a, b, ma, mb);
     if (scale < 0 || __builtin_sub_overflow(ma, mb, &difference) || !inRange(difference))
         throwOperation(a, "-", b);
     return Decimal::fromMantissa(difference, scale);

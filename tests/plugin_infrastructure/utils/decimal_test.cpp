@@ -85,7 +85,9 @@ TEST(DecimalTest, ReadingADoubleAgreesWithItsShortestTextOverSeededValues)
 {
     std::mt19937_64 rng(20240305);
     std::vector<double> values{1e15,   999999999999999.0, 99999999999999.9, 1e-5, 0.00001000000001,
-                               9.99e-6, 0.1 + 0.2,        1.0 / 3.0,        -2.5, 123456789012345.0};
+                               9.99e-6, 0.1 + 0.2,        1.0 / 3.0,        -2.5, 123456789012345.0,
+                               0.005,   0.0099,           0.0001,           0.00015, 0.000122,
+                               9007199254740991.0, 9007199254740993.0};
     for (int i = 0; i < 20000; ++i) {
         switch (i % 4) {
         case 0: { // a price or quantity: a few digits and decimals
@@ -105,10 +107,29 @@ TEST(DecimalTest, ReadingADoubleAgreesWithItsShortestTextOverSeededValues)
                 values.push_back(value);
             break;
         }
-        default: // whole numbers around the limits of the exact reading
+        case 3: // whole numbers around the limits of the exact reading
             values.push_back(double(rng() % 2000000000000000ULL));
+            break;
         }
     }
+    // Shares of an amount by weights: quotients that need their 16 or 17 digits.
+    for (int i = 0; i < 20000; ++i) {
+        const double amount = double(rng() % 100000 + 1) / 100.0;
+        const double weight = double(rng() % 1000000 + 1) / 100.0;
+        const double base = weight + double(rng() % 100000000) / 100.0;
+        values.push_back(amount * weight / base);
+    }
+    // Each binary exponent's ends, where the gap below is half the one above,
+    // and fractions of a power of two, whose digits end in an exact half.
+    for (int exponent = -16; exponent <= 56; ++exponent) {
+        const double power = std::ldexp(1.0, exponent);
+        for (const double value : {power, std::nextafter(power, 0.0), std::nextafter(power, INFINITY),
+                                   std::nextafter(std::nextafter(power, 0.0), 0.0)})
+            values.push_back(value);
+    }
+    for (int denominatorPower = 7; denominatorPower <= 20; ++denominatorPower)
+        for (int numerator = 1; numerator < 400; numerator += 2)
+            values.push_back(std::ldexp(double(numerator), -denominatorPower));
     int mismatches = 0;
     for (const double value : values) {
         const QString read = Decimal::fromDouble(value).toString();
