@@ -26,16 +26,21 @@ QList<Decimal> toDecimals(const QList<double> &values)
 
 } // namespace
 
-QList<double> shareUnroundedAmount(double amount, const QList<Decimal> &weights)
+QList<double> shareUnroundedAmount(double amount, std::span<const Decimal> weights)
 {
     Decimal base;
     for (const Decimal &weight : weights)
         base += weight;
+    return shareUnroundedAmount(amount, weights, base);
+}
+
+QList<double> shareUnroundedAmount(double amount, std::span<const Decimal> weights, const Decimal &base)
+{
     const Decimal total = BrannixNum::toDigitDecimal(amount);
     QList<double> shares;
-    shares.reserve(weights.size());
+    shares.reserve(qsizetype(weights.size()));
     double running = 0;
-    for (qsizetype i = 0; i < weights.size(); ++i) {
+    for (std::size_t i = 0; i < weights.size(); ++i) {
         if (i + 1 == weights.size()) {
             shares.append(amount - running);
             break;
@@ -53,8 +58,10 @@ QList<double> shareAmount(double amount, const QList<double> &weights,
     if (weights.isEmpty())
         return {};
     // Each weight's decimal once: the sum and the shares take the same ones.
-    if (rounding == ShareRounding::unrounded)
-        return shareUnroundedAmount(amount, toDecimals(weights));
+    if (rounding == ShareRounding::unrounded) {
+        const QList<Decimal> decimals = toDecimals(weights);
+        return shareUnroundedAmount(amount, std::span(decimals.constData(), std::size_t(decimals.size())));
+    }
     std::optional<QList<Decimal>> limits;
     if (caps)
         limits = toDecimals(*caps);

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <optional>
+#include <span>
 
 // How the shares of an amount are figured.
 enum class ShareRounding {
@@ -28,7 +29,9 @@ QList<double> shareAmount(double amount, const QList<double> &weights,
 // The unrounded rule on the weights' decimals (each weight's
 // BrannixNum::toDigitDecimal), for callers that share over the same weights
 // more than once.
-QList<double> shareUnroundedAmount(double amount, const QList<Decimal> &weights);
+QList<double> shareUnroundedAmount(double amount, std::span<const Decimal> weights);
+// The same with the weights' sum known already.
+QList<double> shareUnroundedAmount(double amount, std::span<const Decimal> weights, const Decimal &base);
 
 // The money rule on decimals, for callers that hold them already.
 QList<Decimal> shareMoneyAmount(const Decimal &amount, const QList<Decimal> &weights,

@@ -439,6 +439,14 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
         }
     }
     std::vector<char> marked(std::size_t(figures.size()), 0);
+    // One reward's rows and weights, their storage kept from reward to reward.
+    // Rewards over the same rows (all lines, mostly) share one sum of weights.
+    std::vector<qsizetype> rows;
+    std::vector<qsizetype> summedRows;
+    std::vector<Decimal> weights;
+    Decimal weightSum;
+    rows.reserve(std::size_t(figures.size()));
+    weights.reserve(std::size_t(figures.size()));
     // A line's shared amount and tax depend only on its final share, so they
     // are worked out once per line after every reward, not once per reward.
     for (const SellPromotionRewardItemDTO &reward : *rewardResult->rewards) {
@@ -452,8 +460,8 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
             for (qsizetype i = it->first; i >= 0; i = nextOfRow[std::size_t(i)])
                 marked[std::size_t(i)] = 1;
         }
-        QList<qsizetype> rows;
-        QList<Decimal> weights;
+        rows.clear();
+        weights.clear();
         for (qsizetype i = 0; i < figures.size(); ++i) {
             if (!marked[std::size_t(i)])
                 continue;
@@ -464,17 +472,23 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
                 std::optional<Decimal> &weight = lineWeights[std::size_t(i)];
                 if (!weight)
                     weight = BrannixNum::toDigitDecimal(net.toDouble());
-                rows.append(i);
-                weights.append(*weight);
+                rows.push_back(i);
+                weights.push_back(*weight);
             }
         }
-        if (rows.isEmpty())
+        if (rows.empty())
             continue;
-        const QList<double> shares = shareUnroundedAmount(discounted, weights);
-        for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows != summedRows) {
+            weightSum = Decimal();
+            for (const Decimal &weight : weights)
+                weightSum += weight;
+            summedRows = rows;
+        }
+        const QList<double> shares = shareUnroundedAmount(discounted, weights, weightSum);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
             LineFigures &figure = figures[rows[i]];
             figure.line->sellPromotionID = reward.sellPromotionID;
-            figure.shared += BrannixNum::toDigitDecimal(shares[i]);
+            figure.shared += BrannixNum::toDigitDecimal(shares[qsizetype(i)]);
             figure.promoted = true;
         }
     }
