@@ -26,13 +26,14 @@ void ScanPricingPreload::load(SqliteConnection &connection, const SellBillPriceM
     } catch (const std::exception &e) {
         logD(QStringLiteral("The scan's price data was not read ahead: ") + exceptionText(e));
     }
-    std::optional<PromotionDataLoader::Reads> reads = PromotionDataLoader::Reads::of(promotion);
-    if (!reads || !SellPromotionDataLocalService::promotionsRegistered())
+    if (!SellPromotionDataLocalService::promotionsRegistered())
         return;
     try {
-        m_promotions =
+        PromotionDataSet data =
             PromotionDataLoader::loadOn(connection, promotion, PromotionCalculator::effectDate(m_now));
-        m_promotionReads = std::move(reads);
+        m_promotionReads = PromotionDataLoader::Reads::of(promotion, data);
+        if (m_promotionReads)
+            m_promotions = std::move(data);
     } catch (const std::exception &e) {
         logD(QStringLiteral("The scan's promotion data was not read ahead: ") + exceptionText(e));
     }

@@ -73,17 +73,28 @@ template<typename Codes> QStringList distinctCodes(const Codes &codes)
     return distinct;
 }
 
-template<typename Codes> bool sameCodes(const QStringList &kept, const Codes &codes)
+// Whether the codes begin with the kept ones (all of them, when as many).
+template<typename Codes> bool startsWithCodes(const Codes &codes, const QStringList &kept)
 {
-    if (kept.size() != qsizetype(std::size(codes)))
+    if (kept.size() > qsizetype(std::size(codes)))
         return false;
-    qsizetype i = 0;
-    for (const auto &code : codes) {
-        if (kept.at(i++) != codeText(code))
+    auto code = std::begin(codes);
+    for (const QString &keptCode : kept) {
+        if (keptCode != codeText(*code++))
             return false;
     }
     return true;
 }
+
+
+// The last answer of a read by codes: a code's kept rows never change, so
+// the same codes (as asked, repeats included) get the same list, shared
+// instead of gathered and copied again, and codes that add a few to the end
+// of the last ones get it with their rows after.
+template<typename Row> struct LastByCode {
+    QStringList codes;
+    QList<Row> found;
+};
 
 // The rows of a read by codes, kept in the connection's memo per code while
 // the database is unchanged, so that a cart priced again reads only the codes
@@ -93,23 +104,39 @@ template<typename Codes> bool sameCodes(const QStringList &kept, const Codes &co
 // codes come in the order asked, each once.
 template<typename Row> struct KeptByCode {
     QHash<QString, QList<Row>> rows;
-    // The last answer: a code's kept rows never change, so the same codes
-    // (as asked, repeats included) get the same list, shared instead of
-    // gathered and copied again.
-    QStringList lastCodes;
-    QList<Row> lastFound;
+    LastByCode<Row> last;
 };
 
-// The same over rows kept by the caller.
+// The same over rows kept by the caller. A caller that asks the same rows
+// for other codes in turn with another keeps its own last answer.
 template<typename Row, typename Codes, typename Read, typename CodeOf>
 std::optional<QList<Row>> keptByCodeIn(KeptByCode<Row> *kept, const Codes &codes, Read read,
-                                       CodeOf codeOf)
+                                       CodeOf codeOf, LastByCode<Row> *last = nullptr)
 {
     if (std::empty(codes))
         return std::nullopt;
-    if (!kept->lastCodes.isEmpty() && sameCodes(kept->lastCodes, codes))
-        return kept->lastFound;
-    const QStringList distinct = distinctCodes(codes);
+    if (!last)
+        last = &kept->last;
+    const qsizetype asked = qsizetype(std::size(codes));
+    const qsizetype before = last->codes.size();
+    if (before > 0 && before == asked && startsWithCodes(codes, last->codes))
+        return last->found;
+    // A scan adds a code at a time: those few are looked up among the last
+    // codes one by one; more are sorted out as a new answer.
+    static constexpr qsizetype s_fewAdded = 4;
+    const bool grown = before > 0 && asked - before <= s_fewAdded && startsWithCodes(codes, last->codes);
+    const qsizetype from = grown ? before : 0;
+    // The codes after the last answer's (all, when it does not begin the
+    // codes), once each and not in it.
+    QStringList distinct;
+    QSet<QStringView> seen;
+    for (auto code = std::next(std::begin(codes), from); code != std::end(codes); ++code) {
+        const QString &text = codeText(*code);
+        if ((grown && last->codes.contains(text)) || seen.contains(text))
+            continue;
+        seen.insert(text);
+        distinct.append(text);
+    }
     QStringList missing;
     for (const QString &code : distinct) {
         if (!kept->rows.contains(code))
@@ -129,23 +156,26 @@ std::optional<QList<Row>> keptByCodeIn(KeptByCode<Row> *kept, const Codes &codes
         }
         kept->rows.insert(fresh);
     }
-    QList<Row> found;
+    // The last answer changes only once the read went well.
+    if (!grown)
+        *last = LastByCode<Row>();
+    for (auto code = std::next(std::begin(codes), from); code != std::end(codes); ++code)
+        last->codes.append(codeText(*code));
     for (const QString &code : distinct)
-        found.append(kept->rows.value(code));
-    kept->lastCodes.clear();
-    for (const auto &code : codes)
-        kept->lastCodes.append(codeText(code));
-    kept->lastFound = found;
-    return found;
+        last->found.append(kept->rows.value(code));
+    return last->found;
 }
 
 template<typename Row, typename Codes, typename Read, typename CodeOf>
 std::optional<QList<Row>> keptByCode(SqliteConnection &connection, const QString &key,
-                                     const Codes &codes, Read read, CodeOf codeOf)
+                                     const Codes &codes, Read read, CodeOf codeOf,
+                                     const QString &lastKey = QString())
 {
     if (std::empty(codes))
         return std::nullopt;
-    return keptByCodeIn(connection.memo().slot<KeptByCode<Row>>(key).get(), codes, read, codeOf);
+    LastByCode<Row> *last =
+        lastKey.isEmpty() ? nullptr : connection.memo().slot<LastByCode<Row>>(lastKey).get();
+    return keptByCodeIn(connection.memo().slot<KeptByCode<Row>>(key).get(), codes, read, codeOf, last);
 }
 
 // A list of codes or ids bound as one JSON array for IN (SELECT value FROM json_each(?)).

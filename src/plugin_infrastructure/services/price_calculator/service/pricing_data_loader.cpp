@@ -112,7 +112,8 @@ QHash<qint64, SellPriceMainBrief> listsOf(SqliteConnection &connection, const QL
 
 template<typename Codes>
 std::optional<QList<MaterialInfoAuxSortBrief>> keptAuxSortsOf(SqliteConnection &connection,
-                                                              const Codes &materialCodes)
+                                                              const Codes &materialCodes,
+                                                              const QString &lastKey = QString())
 {
     return PricingRows::keptByCode<MaterialInfoAuxSortBrief>(
         connection, QStringLiteral("pricing.auxSorts"), materialCodes,
@@ -121,7 +122,8 @@ std::optional<QList<MaterialInfoAuxSortBrief>> keptAuxSortsOf(SqliteConnection &
             query.materialCodes = codes;
             return MaterialDataLocalService::readMaterialInfoAuxSorts(connection, query);
         },
-        [](const MaterialInfoAuxSortBrief &row) -> const auto & { return row.materialCode; });
+        [](const MaterialInfoAuxSortBrief &row) -> const auto & { return row.materialCode; },
+        lastKey);
 }
 
 void loadProducts(SqliteConnection &connection, const SellBillPriceMainReq &request,
@@ -347,7 +349,9 @@ QString PricingDataLoader::pricedProductsKey()
 std::optional<QList<MaterialInfoAuxSortBrief>>
 PricingDataLoader::keptAuxSorts(SqliteConnection &connection, const QStringList &materialCodes)
 {
-    return keptAuxSortsOf(connection, materialCodes);
+    // The promotions ask for the cart's codes, the pricing of a scan for its
+    // line's: each keeps its own last answer over the same rows.
+    return keptAuxSortsOf(connection, materialCodes, QStringLiteral("promotion.auxSorts"));
 }
 
 PricingDataSet PricingDataLoader::loadOn(SqliteConnection &connection,

@@ -122,6 +122,27 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
                                              const QString &effectDate)
 {
     PromotionDataSet data;
+    // The codes first, so that the data says what it was loaded for. A line
+    // without one fails the call, but only once there are candidates; its row
+    // may itself be unset.
+    std::optional<std::optional<qint64>> rowWithoutCode;
+    {
+        QSet<QStringView> seen;
+        const QList<SellPromotionOfferItemDTO> &lines =
+            request.items ? *request.items : QList<SellPromotionOfferItemDTO>();
+        seen.reserve(lines.size());
+        for (const SellPromotionOfferItemDTO &line : lines) {
+            if (!line.materialCode) {
+                rowWithoutCode = line.rowId;
+                data.codes.clear();
+                break;
+            }
+            if (!seen.contains(*line.materialCode)) {
+                seen.insert(*line.materialCode);
+                data.codes.append(*line.materialCode);
+            }
+        }
+    }
     const SellPromotionQC candidates = candidateQuery(request, effectDate);
     const std::optional<QString> key = SellPromotionDataLocalService::keptKey(candidates);
     // A failed candidate read counts as no candidates.
@@ -144,25 +165,13 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
         data.scopes = *kept;
     }
 
-    QStringList codes;
-    QSet<QString> seen;
-    if (request.items) {
-        codes.reserve(request.items->size());
-        seen.reserve(request.items->size());
+    if (rowWithoutCode) {
+        data.failure = QStringLiteral("The promotion request's line %1 has no materialCode")
+                           .arg(*rowWithoutCode ? QString::number(**rowWithoutCode)
+                                                : QStringLiteral("null"));
+        return data;
     }
-    for (const SellPromotionOfferItemDTO &line :
-         request.items.value_or(QList<SellPromotionOfferItemDTO>())) {
-        if (!line.materialCode) {
-            data.failure =
-                QStringLiteral("The promotion request's line %1 has no materialCode")
-                    .arg(line.rowId ? QString::number(*line.rowId) : QStringLiteral("null"));
-            return data;
-        }
-        if (!seen.contains(*line.materialCode)) {
-            seen.insert(*line.materialCode);
-            codes.append(*line.materialCode);
-        }
-    }
+    const QStringList &codes = data.codes;
     if (codes.isEmpty())
         return data;
     QList<MaterialInfoBrief> products;
@@ -198,17 +207,17 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
     return data;
 }
 
-std::optional<PromotionDataLoader::Reads> PromotionDataLoader::Reads::of(const SellPromotionOfferDTO &request)
+std::optional<PromotionDataLoader::Reads> PromotionDataLoader::Reads::of(const SellPromotionOfferDTO &request,
+                                                                        const PromotionDataSet &data)
 {
-    Reads reads;
-    reads.m_deptCode = request.deptCode;
-    reads.m_operateType = request.operateType;
     for (const SellPromotionOfferItemDTO &line : request.items.value_or(QList<SellPromotionOfferItemDTO>())) {
         if (!line.materialCode)
             return std::nullopt;
-        if (!reads.m_products.contains(*line.materialCode))
-            reads.m_products.insert(*line.materialCode, int(reads.m_products.size()));
     }
+    Reads reads;
+    reads.m_deptCode = request.deptCode;
+    reads.m_operateType = request.operateType;
+    reads.m_products = data.codes;
     return reads;
 }
 
@@ -216,16 +225,18 @@ bool PromotionDataLoader::Reads::serve(const SellPromotionOfferDTO &request) con
 {
     if (request.deptCode != m_deptCode || request.operateType != m_operateType)
         return false;
-    // The same products first seen in the same order: lookups, no new set.
-    int next = 0;
+    // The same products first seen in the same order: a line names the next
+    // product, or one of those before it.
+    qsizetype next = 0;
     for (const SellPromotionOfferItemDTO &line : request.items.value_or(QList<SellPromotionOfferItemDTO>())) {
         if (!line.materialCode)
             return false;
-        const int place = m_products.value(*line.materialCode, -1);
-        if (place < 0 || place > next)
-            return false;
-        if (place == next)
+        if (next < m_products.size() && m_products.at(next) == *line.materialCode) {
             ++next;
+            continue;
+        }
+        if (!m_products.first(next).contains(*line.materialCode))
+            return false;
     }
     return next == m_products.size();
 }

@@ -27,16 +27,16 @@ public:
     // day decides the promotions in force, as for the kept ones.
     class Reads {
     public:
-        // None for a request with a line without product code: its failure
-        // names its row.
-        static std::optional<Reads> of(const SellPromotionOfferDTO &request);
+        // Of the data loadOn loaded for the request; none for a request with
+        // a line without product code: its failure names its row.
+        static std::optional<Reads> of(const SellPromotionOfferDTO &request, const PromotionDataSet &data);
         bool serve(const SellPromotionOfferDTO &request) const;
 
     private:
         std::optional<QString> m_deptCode;
         std::optional<SellOperateTypeEnum> m_operateType;
-        // Each product with the place of its first line among the products.
-        QHash<QString, int> m_products;
+        // The products in the order of their first line.
+        QStringList m_products;
     };
 
     // Each product found, in the order read, with its auxiliary categories.

@@ -24,4 +24,7 @@ struct PromotionDataSet {
     std::shared_ptr<const PromotionScopeCodes::ProductCodes> productCodes;
     // Why the call cannot be computed (a line without product code).
     std::optional<QString> failure;
+    // The request's product codes once each, in the order of their first
+    // line; none when a line has no product code.
+    QStringList codes;
 };

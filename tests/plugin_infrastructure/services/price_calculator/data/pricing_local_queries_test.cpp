@@ -19,7 +19,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -712,6 +714,75 @@ TEST_F(PricingLocalQueriesTest, DataLoadedForOneRequestPricesAnotherThatLoadsAli
         ASSERT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
         EXPECT_EQ(answerText(answer), answerText(SellPricingGetter::agreementPrice(other, own)));
     }
+}
+
+// A code's rows as a read by codes gives them.
+struct CodeRow {
+    std::optional<QString> code;
+    int n = 0;
+};
+
+// A cart that grew at its end, or changed, or whose read failed, gets the
+// answer a memo that never saw it would give; only codes read by no earlier
+// call are read.
+TEST(KeptByCodeTest, EachAnswerIsAFreshMemosAndOnlyNewCodesAreRead)
+{
+    const QHash<QString, QList<CodeRow>> table{
+        {"A", {{"A", 1}, {"A", 2}}}, {"B", {}}, {"C", {{"C", 3}}}, {"D", {{"D", 4}}}};
+    QList<QStringList> reads;
+    bool failNext = false;
+    const auto read = [&](const QStringList &codes) -> std::optional<QList<CodeRow>> {
+        reads.append(codes);
+        if (std::exchange(failNext, false))
+            throw std::runtime_error("disk I/O error");
+        QList<CodeRow> rows;
+        for (const QString &code : codes)
+            rows.append(table.value(code));
+        return rows;
+    };
+    const auto codeOf = [](const CodeRow &row) -> const auto & { return row.code; };
+    const auto answer = [&](PricingRows::KeptByCode<CodeRow> &kept, const QStringList &codes) {
+        QStringList rows;
+        for (const CodeRow &row : PricingRows::keptByCodeIn(&kept, codes, read, codeOf).value())
+            rows.append(QStringLiteral("%1%2").arg(*row.code).arg(row.n));
+        return rows;
+    };
+    const auto fresh = [&](const QStringList &codes) {
+        const QList<QStringList> before = reads;
+        PricingRows::KeptByCode<CodeRow> kept;
+        const QStringList rows = answer(kept, codes);
+        reads = before;
+        return rows;
+    };
+    struct Step {
+        QStringList codes;
+        QList<QStringList> reads;
+    };
+    const Step steps[] = {
+        {{"A", "B"}, {{"A", "B"}}},
+        {{"A", "B", "A", "C"}, {{"C"}}},
+        {{"A", "B", "A", "C", "D", "C"}, {{"D"}}},
+        {{"C", "A"}, {}},
+        {{"C", "A", "B"}, {}},
+        {{"C", "A", "B"}, {}},
+    };
+    PricingRows::KeptByCode<CodeRow> kept;
+    for (const Step &step : steps) {
+        reads.clear();
+        EXPECT_EQ(answer(kept, step.codes), fresh(step.codes)) << step.codes.join(',').toStdString();
+        EXPECT_EQ(reads, step.reads) << step.codes.join(',').toStdString();
+    }
+    failNext = true;
+    const QStringList grown{"C", "A", "B", "E", "D"};
+    EXPECT_THROW(answer(kept, grown), std::runtime_error);
+    reads.clear();
+    EXPECT_EQ(answer(kept, grown), fresh(grown));
+    EXPECT_EQ(reads, (QList<QStringList>{{"E"}}));
+    // Many codes more are answered as a new cart, from the kept rows.
+    const QStringList many = grown + QStringList{"A", "F", "B", "C", "F", "D"};
+    reads.clear();
+    EXPECT_EQ(answer(kept, many), fresh(many));
+    EXPECT_EQ(reads, (QList<QStringList>{{"F"}}));
 }
 
 } // namespace pricing_local_queries_test

@@ -576,14 +576,18 @@ TEST_F(PromotionLocalQueriesTest, DataLoadedForOneOrderServesAnotherThatReadsThe
                    answer.toJson([](const SellPromotionRewardResult &result) { return result.toJson(); }))
             .toStdString();
     };
-    const std::optional<PromotionDataLoader::Reads> reads = PromotionDataLoader::Reads::of(cart);
+    const auto readsOf = [](const SellPromotionOfferDTO &request) {
+        return PromotionDataLoader::Reads::of(
+            request, awaitTask(PromotionDataLoader::load(request, PromotionCalculator::effectDate())));
+    };
+    const std::optional<PromotionDataLoader::Reads> reads = readsOf(cart);
     ASSERT_TRUE(reads);
     const PromotionDataSet loaded = awaitTask(PromotionDataLoader::load(cart, PromotionCalculator::effectDate()));
     ASSERT_FALSE(loaded.materials.isEmpty());
     for (const auto &[name, other, served] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(reads->serve(other), served);
-        const std::optional<PromotionDataLoader::Reads> back = PromotionDataLoader::Reads::of(other);
+        const std::optional<PromotionDataLoader::Reads> back = readsOf(other);
         EXPECT_EQ(back && back->serve(cart), served);
         if (!served)
             continue;
