@@ -440,20 +440,20 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
     }
     std::vector<char> marked(std::size_t(figures.size()), 0);
     // One reward's rows and weights, their storage kept from reward to reward.
-    // Rewards over the same rows (all lines, mostly) share one sum of weights.
+    // Rewards that name the same rows (all lines, mostly) take the last one's
+    // rows, weights and sum of weights.
+    QList<qint64> rowsNamed;
+    bool named = false;
     std::vector<qsizetype> rows;
     std::vector<qsizetype> summedRows;
     std::vector<Decimal> weights;
     Decimal weightSum;
     rows.reserve(std::size_t(figures.size()));
     weights.reserve(std::size_t(figures.size()));
-    // A line's shared amount and tax depend only on its final share, so they
-    // are worked out once per line after every reward, not once per reward.
-    for (const SellPromotionRewardItemDTO &reward : *rewardResult->rewards) {
-        const double discounted = JsonNumbers::orZero(reward.amountDiscounted);
-        if (discounted == 0)
-            continue;
-        for (const qint64 row : reward.getMatchRewardRowIDs()) {
+    const auto collectRows = [&](const QList<qint64> &ids) {
+        rowsNamed = ids;
+        named = true;
+        for (const qint64 row : ids) {
             const auto it = figuresOfRow.constFind(row);
             if (it == figuresOfRow.cend())
                 continue;
@@ -476,6 +476,16 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
                 weights.push_back(*weight);
             }
         }
+    };
+    // A line's shared amount and tax depend only on its final share, so they
+    // are worked out once per line after every reward, not once per reward.
+    for (const SellPromotionRewardItemDTO &reward : *rewardResult->rewards) {
+        const double discounted = JsonNumbers::orZero(reward.amountDiscounted);
+        if (discounted == 0)
+            continue;
+        const QList<qint64> rowIds = reward.getMatchRewardRowIDs();
+        if (!named || rowIds != rowsNamed)
+            collectRows(rowIds);
         if (rows.empty())
             continue;
         if (rows != summedRows) {
