@@ -301,16 +301,30 @@ std::optional<double> nearestDouble128(UInt128 numerator, UInt128 denominator, b
     return roundedQuotient(std::uint64_t(quotient), numerator % denominator != 0, shift, negative);
 }
 
-// |mantissa| × 10^places, or nothing beyond 2^127.
+constexpr UInt128 kScaledLimit = UInt128(1) << 123;
+
+constexpr std::array<UInt128, 39> makeScaledLimits()
+{
+    std::array<UInt128, 39> limits{};
+    for (std::size_t i = 0; i < limits.size(); ++i)
+        limits[i] = kScaledLimit / UInt128(kPow10[i]);
+    return limits;
+}
+
+// The largest value that times 10^i stays within 2^123.
+constexpr std::array<UInt128, 39> kScaledLimits = makeScaledLimits();
+
+// |mantissa| × 10^places, or nothing when a step of ten would start beyond
+// 2^123 (so nothing beyond 2^127).
 std::optional<UInt128> scaledMagnitude(UInt128 value, int places)
 {
-    constexpr UInt128 limit = UInt128(1) << 123;
-    for (int i = 0; i < places; ++i) {
-        if (value > limit)
-            return std::nullopt;
-        value *= 10;
-    }
-    return value;
+    if (value == 0 || places == 0)
+        return value;
+    // Each step multiplies what is at most 2^123; the last step's start is
+    // the largest.
+    if (places > Decimal::kMaxDigits || value > kScaledLimits[std::size_t(places - 1)])
+        return std::nullopt;
+    return value * UInt128(kPow10[std::size_t(places)]);
 }
 
 double nearestDouble(BigUInt numerator, BigUInt denominator, bool negative)
