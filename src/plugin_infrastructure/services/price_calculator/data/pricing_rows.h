@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 // The local reads of the pricing engine run on the database thread, each a
 // cached statement of the code's own text with its values bound.
@@ -73,27 +74,17 @@ template<typename Codes> QStringList distinctCodes(const Codes &codes)
     return distinct;
 }
 
-// Whether the codes begin with the kept ones (all of them, when as many).
-template<typename Codes> bool startsWithCodes(const Codes &codes, const QStringList &kept)
-{
-    if (kept.size() > qsizetype(std::size(codes)))
-        return false;
-    auto code = std::begin(codes);
-    for (const QString &keptCode : kept) {
-        if (keptCode != codeText(*code++))
-            return false;
-    }
-    return true;
-}
-
 
 // The last answer of a read by codes: a code's kept rows never change, so
 // the same codes (as asked, repeats included) get the same list, shared
-// instead of gathered and copied again, and codes that add a few to the end
-// of the last ones get it with their rows after.
+// instead of gathered and copied again; codes that begin as the last ones
+// and then differ in a few (a scanned line, a line taken off) get its rows
+// for that beginning with the others' after.
 template<typename Row> struct LastByCode {
     QStringList codes;
     QList<Row> found;
+    // How many rows of found the first k codes gave, at k - 1.
+    std::vector<qsizetype> foundAfter;
 };
 
 // The rows of a read by codes, kept in the connection's memo per code while
@@ -119,20 +110,35 @@ std::optional<QList<Row>> keptByCodeIn(KeptByCode<Row> *kept, const Codes &codes
         last = &kept->last;
     const qsizetype asked = qsizetype(std::size(codes));
     const qsizetype before = last->codes.size();
-    if (before > 0 && before == asked && startsWithCodes(codes, last->codes))
+    qsizetype common = 0;
+    for (auto code = std::begin(codes); common < before && common < asked; ++code, ++common) {
+        if (last->codes.at(common) != codeText(*code))
+            break;
+    }
+    if (common == before && common == asked)
         return last->found;
-    // A scan adds a code at a time: those few are looked up among the last
-    // codes one by one; more are sorted out as a new answer.
-    static constexpr qsizetype s_fewAdded = 4;
-    const bool grown = before > 0 && asked - before <= s_fewAdded && startsWithCodes(codes, last->codes);
-    const qsizetype from = grown ? before : 0;
-    // The codes after the last answer's (all, when it does not begin the
-    // codes), once each and not in it.
+    // The few other codes are looked up among the common ones one by one;
+    // more are sorted out as a new answer.
+    static constexpr qsizetype s_fewOthers = 4;
+    const qsizetype from = common > 0 && asked - common <= s_fewOthers ? common : 0;
+    const auto known = [&](const QString &code) {
+        for (qsizetype i = 0; i < from; ++i) {
+            if (last->codes.at(i) == code)
+                return true;
+        }
+        return false;
+    };
+    // The codes after the common ones (all, without a beginning in common),
+    // marked where they first come and not among the common ones.
     QStringList distinct;
+    std::vector<char> first;
+    first.reserve(std::size_t(asked - from));
     QSet<QStringView> seen;
     for (auto code = std::next(std::begin(codes), from); code != std::end(codes); ++code) {
         const QString &text = codeText(*code);
-        if ((grown && last->codes.contains(text)) || seen.contains(text))
+        const bool isNew = !seen.contains(text) && !known(text);
+        first.push_back(isNew ? 1 : 0);
+        if (!isNew)
             continue;
         seen.insert(text);
         distinct.append(text);
@@ -157,12 +163,21 @@ std::optional<QList<Row>> keptByCodeIn(KeptByCode<Row> *kept, const Codes &codes
         kept->rows.insert(fresh);
     }
     // The last answer changes only once the read went well.
-    if (!grown)
+    if (from == 0) {
         *last = LastByCode<Row>();
-    for (auto code = std::next(std::begin(codes), from); code != std::end(codes); ++code)
-        last->codes.append(codeText(*code));
-    for (const QString &code : distinct)
-        last->found.append(kept->rows.value(code));
+    } else if (from < before) {
+        last->codes.resize(from);
+        last->found.resize(last->foundAfter[std::size_t(from - 1)]);
+        last->foundAfter.resize(std::size_t(from));
+    }
+    std::size_t t = 0;
+    for (auto code = std::next(std::begin(codes), from); code != std::end(codes); ++code, ++t) {
+        const QString &text = codeText(*code);
+        last->codes.append(text);
+        if (first[t])
+            last->found.append(kept->rows.value(text));
+        last->foundAfter.push_back(last->found.size());
+    }
     return last->found;
 }
 

@@ -70,6 +70,34 @@ struct KeptFacts {
     }
 };
 
+// A code as its own row: the request's codes are told apart as the reads by
+// codes tell theirs apart, so that a cart that grew by a line adds its code
+// to the last list instead of sorting every line's again.
+struct CodeOnce {
+    std::optional<QString> materialCode;
+};
+
+QStringList distinctCodes(SqliteConnection &connection, const std::vector<const QString *> &lineCodes)
+{
+    const std::optional<QList<CodeOnce>> once = PricingRows::keptByCode<CodeOnce>(
+        connection, QStringLiteral("promotion.codes"), lineCodes,
+        [](const QStringList &codes) {
+            QList<CodeOnce> rows;
+            rows.reserve(codes.size());
+            for (const QString &code : codes)
+                rows.append(CodeOnce{code});
+            return std::optional(rows);
+        },
+        [](const CodeOnce &row) -> const auto & { return row.materialCode; });
+    QStringList codes;
+    if (!once)
+        return codes;
+    codes.reserve(once->size());
+    for (const CodeOnce &row : *once)
+        codes.append(*row.materialCode);
+    return codes;
+}
+
 } // namespace
 
 QList<SellPromotionOfferMaterialDTO>
@@ -127,21 +155,17 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
     // may itself be unset.
     std::optional<std::optional<qint64>> rowWithoutCode;
     {
-        QSet<QStringView> seen;
-        const QList<SellPromotionOfferItemDTO> &lines =
-            request.items ? *request.items : QList<SellPromotionOfferItemDTO>();
-        seen.reserve(lines.size());
-        for (const SellPromotionOfferItemDTO &line : lines) {
+        std::vector<const QString *> lineCodes;
+        lineCodes.reserve(request.items ? std::size_t(request.items->size()) : 0);
+        for (const SellPromotionOfferItemDTO &line : request.items ? *request.items : QList<SellPromotionOfferItemDTO>()) {
             if (!line.materialCode) {
                 rowWithoutCode = line.rowId;
-                data.codes.clear();
                 break;
             }
-            if (!seen.contains(*line.materialCode)) {
-                seen.insert(*line.materialCode);
-                data.codes.append(*line.materialCode);
-            }
+            lineCodes.push_back(&*line.materialCode);
         }
+        if (!rowWithoutCode)
+            data.codes = distinctCodes(connection, lineCodes);
     }
     const SellPromotionQC candidates = candidateQuery(request, effectDate);
     const std::optional<QString> key = SellPromotionDataLocalService::keptKey(candidates);

@@ -783,6 +783,19 @@ TEST(KeptByCodeTest, EachAnswerIsAFreshMemosAndOnlyNewCodesAreRead)
     reads.clear();
     EXPECT_EQ(answer(kept, many), fresh(many));
     EXPECT_EQ(reads, (QList<QStringList>{{"F"}}));
+    // The end of the cart changed: its last code replaced, lines taken off,
+    // a new product scanned instead.
+    const Step ends[] = {
+        {many.first(many.size() - 1) + QStringList{"A"}, {}},
+        {many.first(4), {}},
+        {many.first(4) + QStringList{"G", "F", "G"}, {{"G"}}},
+        {many.first(4) + QStringList{"F"}, {}},
+    };
+    for (const Step &step : ends) {
+        reads.clear();
+        EXPECT_EQ(answer(kept, step.codes), fresh(step.codes)) << step.codes.join(',').toStdString();
+        EXPECT_EQ(reads, step.reads) << step.codes.join(',').toStdString();
+    }
 }
 
 } // namespace pricing_local_queries_test
