@@ -139,7 +139,7 @@ bool inRange(Int128 value)
 }
 
 // value × 10^exponent, or false when that leaves the range.
-bool scaleUp(Int128 value, int exponent, Int128 &result)
+[[gnu::always_inline]] inline bool scaleUp(Int128 value, int exponent, Int128 &result)
 {
     if (value == 0) {
         result = 0;
@@ -483,7 +483,8 @@ Decimal parseText(std::string_view text)
 }
 
 // Both mantissas at the larger scale; fails when one of them leaves the range.
-int alignScales(const Decimal &a, const Decimal &b, Int128 &ma, Int128 &mb)
+// Inlined: sums and comparisons of amounts call it at every step.
+[[gnu::always_inline]] inline int alignScales(const Decimal &a, const Decimal &b, Int128 &ma, Int128 &mb)
 {
     // Sums of amounts mostly share their scale: nothing to multiply then.
     if (a.scale() == b.scale()) {
