@@ -8,12 +8,6 @@ set(POS_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
 # Warnings and shared build settings of every target of the project.
 function(pos_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Winvalid-pch)
-  # Qt makes every object position-independent, and then GCC would not
-  # inline or bind locally any function of the same file, in case another
-  # library replaced it at load time. Nothing of this project is replaced
-  # that way, and the small helpers of the hot paths (a decimal's sum, a
-  # hash lookup) cost a call each without this.
-  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   set_target_properties(${target} PROPERTIES
       UNITY_BUILD ${POS_UNITY_BUILD}
       UNITY_BUILD_BATCH_SIZE ${POS_UNITY_BATCH_SIZE})

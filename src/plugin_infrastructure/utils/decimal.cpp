@@ -28,7 +28,8 @@ constexpr std::array<Int128, 39> makePowers()
 }
 
 constexpr std::array<Int128, 39> kPow10 = makePowers();
-constexpr Int128 kMaxMantissa = kPow10[Decimal::kMaxDigits] - 1;
+constexpr Int128 kMaxMantissa = Decimal::kMaxMantissa;
+static_assert(kMaxMantissa == kPow10[Decimal::kMaxDigits] - 1);
 
 constexpr std::array<Int128, 39> makeScaleUpLimits()
 {
@@ -125,17 +126,6 @@ std::string plainText(Int128 mantissa, int scale)
 bool inRange(Int128 value)
 {
     return value >= -kMaxMantissa && value <= kMaxMantissa;
-}
-
-// Out of line, so that making a decimal stays a few instructions.
-[[noreturn]] [[gnu::cold]] [[gnu::noinline]] void throwOutOfRange(Int128 mantissa, int scale)
-{
-    if (!inRange(mantissa))
-        throwRange(mantissa < 0 ? "-" + int128Digits(magnitude(mantissa))
-                                : int128Digits(magnitude(mantissa)));
-    throw PosError(QStringLiteral("decimal scale %1 is outside 0 to %2")
-                       .arg(scale)
-                       .arg(Decimal::kMaxScale));
 }
 
 // value × 10^exponent, or false when that leaves the range.
@@ -648,14 +638,13 @@ Decimal::Decimal(qint64 mantissa, int scale)
     *this = fromMantissa(mantissa, scale);
 }
 
-Decimal Decimal::fromMantissa(Int128 mantissa, int scale)
+// Out of line, so that making a decimal stays a few instructions.
+void Decimal::throwOutOfRange(Int128 mantissa, int scale)
 {
-    if (!inRange(mantissa) || scale < 0 || scale > kMaxScale) [[unlikely]]
-        throwOutOfRange(mantissa, scale);
-    Decimal d;
-    d.m_mantissa = mantissa;
-    d.m_scale = scale;
-    return d;
+    if (!inRange(mantissa))
+        throwRange(mantissa < 0 ? "-" + int128Digits(magnitude(mantissa))
+                                : int128Digits(magnitude(mantissa)));
+    throw PosError(QStringLiteral("decimal scale %1 is outside 0 to %2").arg(scale).arg(kMaxScale));
 }
 
 Decimal Decimal::parse(QStringView text)

@@ -21,13 +21,28 @@ class Decimal {
 public:
     static constexpr int kMaxDigits = 38;
     static constexpr int kMaxScale = 1000;
+    static constexpr Int128 kMaxMantissa = [] {
+        Int128 power = 1;
+        for (int i = 0; i < kMaxDigits; ++i)
+            power *= 10;
+        return power - 1;
+    }();
 
     Decimal() = default;
     explicit Decimal(qint64 mantissa, int scale = 0);
     // A double has no exact decimal of its own: read it with fromDouble.
     Decimal(double) = delete;
 
-    static Decimal fromMantissa(Int128 mantissa, int scale);
+    // Inline: every sum and product makes one.
+    static Decimal fromMantissa(Int128 mantissa, int scale)
+    {
+        if (mantissa < -kMaxMantissa || mantissa > kMaxMantissa || scale < 0 || scale > kMaxScale)
+            [[unlikely]] throwOutOfRange(mantissa, scale);
+        Decimal d;
+        d.m_mantissa = mantissa;
+        d.m_scale = scale;
+        return d;
+    }
     // Decimal text with an optional sign, point and exponent ("-1.25", "1e-7").
     // Any other text fails with "<text> is not a valid format".
     static Decimal parse(QStringView text);
@@ -82,6 +97,8 @@ public:
     double toDouble() const;
 
 private:
+    [[noreturn]] static void throwOutOfRange(Int128 mantissa, int scale);
+
     Int128 m_mantissa = 0;
     int m_scale = 0;
 };
