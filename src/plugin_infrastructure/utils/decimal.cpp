@@ -18,40 +18,32 @@ namespace {
 
 using UInt128 = unsigned __int128;
 
-constexpr std::array<Int128, 39> makePowers()
+// 10^0 up to 10^(N - 1).
+template<typename T, std::size_t N> constexpr std::array<T, N> makePowers()
 {
-    std::array<Int128, 39> powers{};
+    std::array<T, N> powers{};
     powers[0] = 1;
-    for (std::size_t i = 1; i < powers.size(); ++i)
+    for (std::size_t i = 1; i < N; ++i)
         powers[i] = powers[i - 1] * 10;
     return powers;
 }
 
-constexpr std::array<Int128, 39> kPow10 = makePowers();
+constexpr std::array<Int128, 39> kPow10 = makePowers<Int128, 39>();
+constexpr std::array<std::uint64_t, 20> kPow10u64 = makePowers<std::uint64_t, 20>();
 constexpr Int128 kMaxMantissa = Decimal::kMaxMantissa;
 static_assert(kMaxMantissa == kPow10[Decimal::kMaxDigits] - 1);
 
-constexpr std::array<Int128, 39> makeScaleUpLimits()
+// At i, the largest value that times 10^i stays at most `limit`.
+template<typename T> constexpr std::array<T, 39> limitsBeforePowers(T limit)
 {
-    std::array<Int128, 39> limits{};
+    std::array<T, 39> limits{};
     for (std::size_t i = 0; i < limits.size(); ++i)
-        limits[i] = kMaxMantissa / kPow10[i];
+        limits[i] = limit / T(kPow10[i]);
     return limits;
 }
 
 // The largest magnitude that stays in range times 10^i.
-constexpr std::array<Int128, 39> kScaleUpLimit = makeScaleUpLimits();
-
-constexpr std::array<std::uint64_t, 20> makePowers64()
-{
-    std::array<std::uint64_t, 20> powers{};
-    powers[0] = 1;
-    for (std::size_t i = 1; i < powers.size(); ++i)
-        powers[i] = powers[i - 1] * 10;
-    return powers;
-}
-
-constexpr std::array<std::uint64_t, 20> kPow10u64 = makePowers64();
+constexpr std::array<Int128, 39> kScaleUpLimit = limitsBeforePowers(kMaxMantissa);
 
 // The powers of ten a double holds exactly.
 constexpr std::array<double, 23> kExactPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -291,18 +283,8 @@ std::optional<double> nearestDouble128(UInt128 numerator, UInt128 denominator, b
     return roundedQuotient(std::uint64_t(quotient), numerator % denominator != 0, shift, negative);
 }
 
-constexpr UInt128 kScaledLimit = UInt128(1) << 123;
-
-constexpr std::array<UInt128, 39> makeScaledLimits()
-{
-    std::array<UInt128, 39> limits{};
-    for (std::size_t i = 0; i < limits.size(); ++i)
-        limits[i] = kScaledLimit / UInt128(kPow10[i]);
-    return limits;
-}
-
 // The largest value that times 10^i stays within 2^123.
-constexpr std::array<UInt128, 39> kScaledLimits = makeScaledLimits();
+constexpr std::array<UInt128, 39> kScaledLimits = limitsBeforePowers(UInt128(1) << 123);
 
 // |mantissa| × 10^places, or nothing when a step of ten would start beyond
 // 2^123 (so nothing beyond 2^127).
@@ -599,7 +581,6 @@ std::optional<Decimal> fromShortestDigits(double value)
         const char *p = buf + (negative ? 1 : 0);
         // At most 17 digits: they fit 64 bits.
         ShortDigits read;
-        read.count = 0;
         for (; p < end && *p != 'e'; ++p) {
             if (*p != '.') {
                 read.digits = read.digits * 10 + std::uint64_t(*p - '0');
@@ -694,10 +675,10 @@ Decimal Decimal::operator-() const
 
 Decimal operator+(const Decimal &a, const Decimal &b)
 {
-    Int128 ma = a.mantissa();
-    Int128 mb = b.mantissa();
+    Int128 ma = 0;
+    Int128 mb = 0;
     Int128 sum = 0;
-    const int scale = a.scale() == b.scale() ? a.scale() : alignScales(a, b, ma, mb);
+    const int scale = alignScales(a, b, ma, mb);
     if (scale < 0 || __builtin_add_overflow(ma, mb, &sum) || !inRange(sum))
         throwOperation(a, "+", b);
     return Decimal::fromMantissa(sum, scale);
@@ -705,10 +686,10 @@ Decimal operator+(const Decimal &a, const Decimal &b)
 
 Decimal operator-(const Decimal &a, const Decimal &b)
 {
-    Int128 ma = a.mantissa();
-    Int128 mb = b.mantissa();
+    Int128 ma = 0;
+    Int128 mb = 0;
     Int128 difference = 0;
-    const int scale = a.scale() == b.scale() ? a.scale() : alignScales(a, b, ma, mb);
+    const int scale = alignScales(a, b, ma, mb);
     if (scale < 0 || __builtin_sub_overflow(ma, mb, &difference) || !inRange(difference))
         throwOperation(a, "-", b);
     return Decimal::fromMantissa(difference, scale);

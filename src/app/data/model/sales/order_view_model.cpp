@@ -439,20 +439,17 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
         }
     }
     std::vector<char> marked(std::size_t(figures.size()), 0);
-    // One reward's rows and weights, their storage kept from reward to reward.
-    // Rewards that name the same rows (all lines, mostly) take the last one's
-    // rows, weights and sum of weights.
-    QList<qint64> rowsNamed;
-    bool named = false;
+    // One reward's rows, weights and sum of weights, their storage kept from
+    // reward to reward. Rewards that name the same rows (all lines, mostly)
+    // take the last one's.
+    std::optional<QList<qint64>> rowsNamed;
     std::vector<qsizetype> rows;
-    std::vector<qsizetype> summedRows;
     std::vector<Decimal> weights;
     Decimal weightSum;
     rows.reserve(std::size_t(figures.size()));
     weights.reserve(std::size_t(figures.size()));
     const auto collectRows = [&](const QList<qint64> &ids) {
         rowsNamed = ids;
-        named = true;
         for (const qint64 row : ids) {
             const auto it = figuresOfRow.constFind(row);
             if (it == figuresOfRow.cend())
@@ -476,6 +473,9 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
                 weights.push_back(*weight);
             }
         }
+        weightSum = Decimal();
+        for (const Decimal &weight : weights)
+            weightSum += weight;
     };
     // A line's shared amount and tax depend only on its final share, so they
     // are worked out once per line after every reward, not once per reward.
@@ -484,16 +484,10 @@ void OrderViewModel::sharePromotionOn(QList<LineFigures> &figures)
         if (discounted == 0)
             continue;
         const QList<qint64> rowIds = reward.getMatchRewardRowIDs();
-        if (!named || rowIds != rowsNamed)
+        if (rowIds != rowsNamed)
             collectRows(rowIds);
         if (rows.empty())
             continue;
-        if (rows != summedRows) {
-            weightSum = Decimal();
-            for (const Decimal &weight : weights)
-                weightSum += weight;
-            summedRows = rows;
-        }
         const QList<double> shares = shareUnroundedAmount(discounted, weights, weightSum);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             LineFigures &figure = figures[rows[i]];

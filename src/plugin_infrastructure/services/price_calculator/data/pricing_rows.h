@@ -74,7 +74,6 @@ template<typename Codes> QStringList distinctCodes(const Codes &codes)
     return distinct;
 }
 
-
 // The last answer of a read by codes: a code's kept rows never change, so
 // the same codes (as asked, repeats included) get the same list, shared
 // instead of gathered and copied again; codes that begin as the last ones

@@ -77,7 +77,8 @@ struct CodeOnce {
     std::optional<QString> materialCode;
 };
 
-QStringList distinctCodes(SqliteConnection &connection, const std::vector<const QString *> &lineCodes)
+QStringList requestCodes(SqliteConnection &connection,
+                         const std::vector<const QString *> &lineCodes)
 {
     const std::optional<QList<CodeOnce>> once = PricingRows::keptByCode<CodeOnce>(
         connection, QStringLiteral("promotion.codes"), lineCodes,
@@ -154,10 +155,12 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
     // without one fails the call, but only once there are candidates; its row
     // may itself be unset.
     std::optional<std::optional<qint64>> rowWithoutCode;
-    {
+    if (request.items) {
+        // Pointers into the request's own lines, read through const: a
+        // detached copy would move them.
         std::vector<const QString *> lineCodes;
-        lineCodes.reserve(request.items ? std::size_t(request.items->size()) : 0);
-        for (const SellPromotionOfferItemDTO &line : request.items ? *request.items : QList<SellPromotionOfferItemDTO>()) {
+        lineCodes.reserve(std::size_t(request.items->size()));
+        for (const SellPromotionOfferItemDTO &line : std::as_const(*request.items)) {
             if (!line.materialCode) {
                 rowWithoutCode = line.rowId;
                 break;
@@ -165,7 +168,7 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
             lineCodes.push_back(&*line.materialCode);
         }
         if (!rowWithoutCode)
-            data.codes = distinctCodes(connection, lineCodes);
+            data.codes = requestCodes(connection, lineCodes);
     }
     const SellPromotionQC candidates = candidateQuery(request, effectDate);
     const std::optional<QString> key = SellPromotionDataLocalService::keptKey(candidates);
