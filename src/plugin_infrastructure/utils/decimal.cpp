@@ -456,7 +456,8 @@ Decimal parseText(std::string_view text)
 
 // Both mantissas at the larger scale; fails when one of them leaves the range.
 // Inlined: sums and comparisons of amounts call it at every step.
-[[gnu::always_inline]] inline int alignScales(const Decimal &a, const Decimal &b, Int128 &ma, Int128 &mb)
+[[gnu::always_inline]] inline int alignScales(const Decimal &a, const Decimal &b, Int128 &ma,
+                                              Int128 &mb)
 {
     // Sums of amounts mostly share their scale: nothing to multiply then.
     if (a.scale() == b.scale()) {

@@ -29,8 +29,8 @@ void ScanPricingPreload::load(SqliteConnection &connection, const SellBillPriceM
     if (!SellPromotionDataLocalService::promotionsRegistered())
         return;
     try {
-        PromotionDataSet data =
-            PromotionDataLoader::loadOn(connection, promotion, PromotionCalculator::effectDate(m_now));
+        PromotionDataSet data = PromotionDataLoader::loadOn(connection, promotion,
+                                                            PromotionCalculator::effectDate(m_now));
         m_promotionReads = PromotionDataLoader::Reads::of(promotion, data);
         if (m_promotionReads)
             m_promotions = std::move(data);

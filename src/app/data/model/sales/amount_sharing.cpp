@@ -34,7 +34,8 @@ QList<double> shareUnroundedAmount(double amount, std::span<const Decimal> weigh
     return shareUnroundedAmount(amount, weights, base);
 }
 
-QList<double> shareUnroundedAmount(double amount, std::span<const Decimal> weights, const Decimal &base)
+QList<double> shareUnroundedAmount(double amount, std::span<const Decimal> weights,
+                                   const Decimal &base)
 {
     const Decimal total = BrannixNum::toDigitDecimal(amount);
     QList<double> shares;
@@ -60,7 +61,8 @@ QList<double> shareAmount(double amount, const QList<double> &weights,
     // Each weight's decimal once: the sum and the shares take the same ones.
     if (rounding == ShareRounding::unrounded) {
         const QList<Decimal> decimals = toDecimals(weights);
-        return shareUnroundedAmount(amount, std::span(decimals.constData(), std::size_t(decimals.size())));
+        return shareUnroundedAmount(amount,
+                                    std::span(decimals.constData(), std::size_t(decimals.size())));
     }
     std::optional<QList<Decimal>> limits;
     if (caps)

@@ -31,7 +31,8 @@ QList<double> shareAmount(double amount, const QList<double> &weights,
 // more than once.
 QList<double> shareUnroundedAmount(double amount, std::span<const Decimal> weights);
 // The same with the weights' sum known already.
-QList<double> shareUnroundedAmount(double amount, std::span<const Decimal> weights, const Decimal &base);
+QList<double> shareUnroundedAmount(double amount, std::span<const Decimal> weights,
+                                   const Decimal &base);
 
 // The money rule on decimals, for callers that hold them already.
 QList<Decimal> shareMoneyAmount(const Decimal &amount, const QList<Decimal> &weights,

@@ -189,7 +189,8 @@ std::optional<QList<Row>> keptByCode(SqliteConnection &connection, const QString
         return std::nullopt;
     LastByCode<Row> *last =
         lastKey.isEmpty() ? nullptr : connection.memo().slot<LastByCode<Row>>(lastKey).get();
-    return keptByCodeIn(connection.memo().slot<KeptByCode<Row>>(key).get(), codes, read, codeOf, last);
+    return keptByCodeIn(connection.memo().slot<KeptByCode<Row>>(key).get(), codes, read, codeOf,
+                        last);
 }
 
 // A list of codes or ids bound as one JSON array for IN (SELECT value FROM json_each(?)).

@@ -193,9 +193,9 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
     }
 
     if (rowWithoutCode) {
-        data.failure = QStringLiteral("The promotion request's line %1 has no materialCode")
-                           .arg(*rowWithoutCode ? QString::number(**rowWithoutCode)
-                                                : QStringLiteral("null"));
+        data.failure =
+            QStringLiteral("The promotion request's line %1 has no materialCode")
+                .arg(*rowWithoutCode ? QString::number(**rowWithoutCode) : QStringLiteral("null"));
         return data;
     }
     const QStringList &codes = data.codes;
@@ -234,8 +234,8 @@ PromotionDataSet PromotionDataLoader::loadOn(SqliteConnection &connection,
     return data;
 }
 
-std::optional<PromotionDataLoader::Reads> PromotionDataLoader::Reads::of(const SellPromotionOfferDTO &request,
-                                                                        const PromotionDataSet &data)
+std::optional<PromotionDataLoader::Reads>
+PromotionDataLoader::Reads::of(const SellPromotionOfferDTO &request, const PromotionDataSet &data)
 {
     for (const SellPromotionOfferItemDTO &line : request.items.value_or(QList<SellPromotionOfferItemDTO>())) {
         if (!line.materialCode)

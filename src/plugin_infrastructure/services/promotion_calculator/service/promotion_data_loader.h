@@ -29,7 +29,8 @@ public:
     public:
         // Of the data loadOn loaded for the request; none for a request with
         // a line without product code: its failure names its row.
-        static std::optional<Reads> of(const SellPromotionOfferDTO &request, const PromotionDataSet &data);
+        static std::optional<Reads> of(const SellPromotionOfferDTO &request,
+                                       const PromotionDataSet &data);
         bool serve(const SellPromotionOfferDTO &request) const;
 
     private:
