@@ -1,10 +1,13 @@
 #include "plugin_infrastructure/data/application/data_sync/local_data_retention_fixture.h"
 
+#include "support/suite_environment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 // This program runs in Sydney: 01:00 on 20 Dec there is still 19 Dec in UTC.
+[[maybe_unused]] const bool kInSydney = (SuiteEnvironment::zone = "Australia/Sydney", true);
 const QDateTime kNow(QDate(2026, 12, 19), QTime(14, 0), Qt::UTC);
 
 class LocalDataRetentionZoneTest : public LocalDataRetentionFixture {

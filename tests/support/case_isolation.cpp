@@ -1,0 +1,25 @@
+#include "case_isolation.h"
+
+#include "common/service_locator.h"
+#include "utils/number_extensions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CaseIsolation : public ::testing::EmptyTestEventListener {
+    // After the fixture has gone: its TearDown may still use what it registered.
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        // The start-up's currency hook reads the options it registered.
+        setCurrencyHook({});
+        ServiceLocator::reset();
+    }
+};
+
+} // namespace
+
+void installCaseIsolation()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CaseIsolation);
+}
