@@ -9,6 +9,7 @@
 #include "support/temp_folder_fixture.h"
 #include "utils/ipv4_address.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,11 +51,19 @@ public:
     }
 };
 
+// A port for an engine that binds it itself, after this probe has let go.
+// It is taken below the range the system hands to sockets bound to port 0
+// (every other server and client of the suite), so no other case's socket
+// can take it in between, as one of that range could.
 quint16 freePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    const quint16 first = 20000 + quint16(QCoreApplication::applicationPid() % 10000);
+    for (quint16 port = first; port < 32768; ++port) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
+    return 0;
 }
 
 class SFHelperTest : public TempFolderFixture {
@@ -245,6 +254,7 @@ TEST_F(SFHelperTest, TheEngineIsStartedDetachedAndOnlyItsOwnProgramIsStopped)
     QDir().mkpath(path("engine"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(POS_RECOGNITION_SIM), program));
     m_port = freePort();
+    ASSERT_NE(m_port, 0);
     qputenv("RECOGNITION_SIM_PORT", QByteArray::number(m_port));
     qputenv("RECOGNITION_SIM_TOKEN", s_token.toLatin1());
     auto supervisor = std::make_shared<LinuxEngineSupervisor>(program, path("logs"));
