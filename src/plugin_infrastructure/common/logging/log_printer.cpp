@@ -68,15 +68,11 @@ PrettyLogPrinter::PrettyLogPrinter(QDateTime startTime)
 
 QStringList PrettyLogPrinter::log(const LogRecord &record) const
 {
-    const QString colour = levelColour(record.level);
-    const QString reset = colour.isEmpty() ? QString() : ansiReset;
-    const QString divider = colour + rule(QChar(0x251C), QChar(0x2504)) + reset;
+    const QString divider = rule(QChar(0x251C), QChar(0x2504));
     QStringList lines;
-    const auto addContent = [&](const QString &text) {
-        lines.append(colour + QStringLiteral("\u2502 ") + text + reset);
-    };
+    const auto addContent = [&](const QString &text) { lines.append(QStringLiteral("\u2502 ") + text); };
 
-    lines.append(colour + rule(QChar(0x250C), QChar(0x2500)) + reset);
+    lines.append(rule(QChar(0x250C), QChar(0x2500)));
 
     const bool hasError = record.error.has_value();
     if (hasError) {
@@ -100,16 +96,13 @@ QStringList PrettyLogPrinter::log(const LogRecord &record) const
     for (const QString &line : record.message.split(QLatin1Char('\n')))
         addContent(line);
 
-    lines.append(colour + rule(QChar(0x2514), QChar(0x2500)) + reset);
+    lines.append(rule(QChar(0x2514), QChar(0x2500)));
     return lines;
 }
 
 QStringList SimpleLogPrinter::log(const LogRecord &record)
 {
-    const QString colour = levelColour(record.level);
-    const QString label =
-        colour.isEmpty() ? levelLabel(record.level) : colour + levelLabel(record.level) + ansiReset;
-    QString line = label + QStringLiteral("  ") + record.message;
+    QString line = levelLabel(record.level) + QStringLiteral("  ") + record.message;
     if (record.error)
         line += QStringLiteral("  ERROR: ") + *record.error;
     return {line};

@@ -3,7 +3,8 @@
 #include "log_record.h"
 
 // Draws a record as a box 120 characters wide: error, call stack, time and
-// message, each part closed by a divider, every line in the level's colour.
+// message, each part closed by a divider. The lines carry no colour: files
+// and pipes get plain text, and a terminal colours them by level.
 class PrettyLogPrinter {
 public:
     static constexpr int lineLength = 120;
@@ -20,7 +21,7 @@ private:
     QDateTime m_startTime;
 };
 
-// One line: the level's coloured label, the message and the error.
+// One line: the level's label, the message and the error.
 class SimpleLogPrinter {
 public:
     static QStringList log(const LogRecord &record);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 Logger::Logger(LogLevel minimumLevel, std::vector<std::unique_ptr<LogOutput>> outputs)
     : m_minimumLevel(minimumLevel)
     , m_printer(Clock::instance().nowLocal())
@@ -27,9 +29,16 @@ void Logger::log(const LogRecord &record)
 
 void ConsoleLogOutput::output(const LogOutputEvent &event)
 {
+    // Colour only where a person reads a terminal; a pipe or a file gets
+    // the file's plain lines.
+    static const bool s_terminal = isatty(fileno(stdout)) == 1;
+    const QByteArray colour = s_terminal ? levelColour(event.level).toUtf8() : QByteArray();
+    const QByteArray reset = colour.isEmpty() ? QByteArray() : ansiReset.toUtf8();
     QByteArray text;
     for (const QString &line : event.lines) {
+        text += colour;
         text += line.toUtf8();
+        text += reset;
         text += '\n';
     }
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);

@@ -362,6 +362,11 @@ void observe(LogLevel level, const QString &text)
         s_observer(level, text);
 }
 
+bool needsFrames(LogLevel level)
+{
+    return level >= LogLevel::warning;
+}
+
 bool observed()
 {
     QMutexLocker lock(&s_observerMutex);
@@ -393,11 +398,11 @@ __attribute__((noinline)) void LoggerManager::record(LogLevel level, const QStri
         item.text = text + QLatin1Char('\n');
         item.error = error;
         item.stackTrace = stackTrace;
-        if (!error) {
-            // Frames: captureStackFrames, this function, the called logging
-            // function, then the caller's own.
+        // Frames: captureStackFrames, this function, the called logging
+        // function, then the caller's own. Only a warning or an error needs
+        // to say where it came from, and taking them is most of a record's cost.
+        if (!error && needsFrames(level))
             item.frames = captureStackFrames(2, PrettyLogPrinter::methodCount);
-        }
         m_writer->stampAndPush(std::move(item));
     } catch (...) {
     }
@@ -421,7 +426,8 @@ __attribute__((noinline)) void LoggerManager::record(LogLevel level,
         else
             item.makeText = std::move(makeText);
         // The frames as the other record() takes them.
-        item.frames = captureStackFrames(2, PrettyLogPrinter::methodCount);
+        if (needsFrames(level))
+            item.frames = captureStackFrames(2, PrettyLogPrinter::methodCount);
         m_writer->stampAndPush(std::move(item));
     } catch (...) {
     }

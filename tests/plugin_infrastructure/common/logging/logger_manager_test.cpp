@@ -206,25 +206,21 @@ TEST_F(LoggerManagerTest, InfoWritesTheBoxedRecordIntoTodaysFileAndTheConsole)
 
     const QByteArray bytes = readAll(dayFile("2024-03-05"));
     ASSERT_TRUE(bytes.endsWith('\n'));
+    EXPECT_FALSE(bytes.contains('\033')) << "colour codes belong on a terminal only";
     const QStringList lines = fileLines(dayFile("2024-03-05"));
-    ASSERT_EQ(lines.size(), 9);
-    for (const QString &line : lines) {
+    ASSERT_EQ(lines.size(), 6);
+    for (const QString &line : lines)
         EXPECT_TRUE(line.startsWith("2024-03-05 10:20:30 045 ")) << line.toStdString();
-        EXPECT_TRUE(line.mid(24).startsWith("\033[")) << "no colour: " << line.toStdString();
-    }
+    // An information needs no frames: only warnings and errors say where they came from.
     const QStringList box = content(lines);
     EXPECT_EQ(box[0], s_top);
-    EXPECT_TRUE(box[1].startsWith("│ #0   ")) << box[1].toStdString();
-    EXPECT_TRUE(frameIsIn(box[1], reinterpret_cast<const void *>(&logStartFromProbe)))
-        << "first frame is not the caller of logI: " << box[1].toStdString();
-    EXPECT_TRUE(box[2].startsWith("│ #1   "));
-    EXPECT_EQ(box[3], s_divider);
-    EXPECT_EQ(box[4], "│ 10:20:30.045 (+0:00:00.000)");
-    EXPECT_EQ(box[5], s_divider);
-    EXPECT_EQ(box[6], "│ logI :: Infrastructure start begin...");
-    EXPECT_EQ(box[7], "│ ");
-    EXPECT_EQ(box[8], s_bottom);
+    EXPECT_EQ(box[1], "│ 10:20:30.045 (+0:00:00.000)");
+    EXPECT_EQ(box[2], s_divider);
+    EXPECT_EQ(box[3], "│ logI :: Infrastructure start begin...");
+    EXPECT_EQ(box[4], "│ ");
+    EXPECT_EQ(box[5], s_bottom);
 
+    // Standard output here is a pipe, which gets the file's plain lines.
     QStringList printed = console.split('\n');
     printed.removeLast();
     EXPECT_EQ(printed, QStringList(lines).replaceInStrings(s_stamp, QString()));
@@ -332,6 +328,8 @@ TEST_F(LoggerManagerTest, ErrorShowsItsTextEightFramesOfItsTraceAndTheCallStack)
     EXPECT_EQ(box[16], "│ Call Stack:");
     EXPECT_TRUE(frameIsIn(box[17].mid(2), reinterpret_cast<const void *>(&logErrorFromProbe)))
         << "call stack does not start at the caller of logE: " << box[17].toStdString();
+    // The program exports none of its own functions' names; the frame is named all the same.
+    EXPECT_TRUE(box[17].contains("logErrorFromProbe(QList<QString> const&) (")) << box[17].toStdString();
     EXPECT_EQ(box[box.size() - 2], "│ ");
     EXPECT_EQ(box.last(), s_bottom);
 
@@ -466,14 +464,12 @@ TEST_F(LoggerManagerTest, RecordsOfManyThreadsAreAllWrittenWholeAndInTheirThread
     ASSERT_EQ(all.size(), size_t(threads * perThread));
     std::map<int, int> next;
     for (const QStringList &box : all) {
-        ASSERT_EQ(box.size(), 9) << box.join('\n').toStdString();
+        ASSERT_EQ(box.size(), 6) << box.join('\n').toStdString();
         EXPECT_EQ(box.last(), s_bottom);
-        EXPECT_TRUE(frameIsIn(box[1], reinterpret_cast<const void *>(&logFromThreadProbe)))
-            << box[1].toStdString();
         static const QRegularExpression message(
             QStringLiteral(R"(^│ logI :: thread (\d) record (\d+)$)"));
-        const auto match = message.match(box[6]);
-        ASSERT_TRUE(match.hasMatch()) << box[6].toStdString();
+        const auto match = message.match(box[3]);
+        ASSERT_TRUE(match.hasMatch()) << box[3].toStdString();
         const int thread = match.captured(1).toInt();
         EXPECT_EQ(match.captured(2).toInt(), next[thread]++) << "thread " << thread;
     }
@@ -526,9 +522,9 @@ TEST_F(LoggerManagerTest, AnErrorIsInTheFileWhenItsCallReturns)
     EXPECT_EQ(seen, (QStringList{"made before the error", "also made before", "payment failed"}));
 }
 
-// A text made later is the same record as the plain one: its frames start at
-// the caller, it keeps its place among the others, and it is made on the
-// writer's thread unless an observer must see it at once.
+// A text made later is the same record as the plain one: it keeps its place
+// among the others, and it is made on the writer's thread unless an observer
+// must see it at once.
 TEST_F(LoggerManagerTest, AMadeTextIsWrittenAsThePlainRecordOnTheWritersThread)
 {
     startClock(QDate(2024, 3, 5), QTime(8, 0));
@@ -547,10 +543,7 @@ TEST_F(LoggerManagerTest, AMadeTextIsWrittenAsThePlainRecordOnTheWritersThread)
     ASSERT_EQ(all.size(), 3u);
     const QStringList &made = all[1];
     const QStringList &plain = all[2];
-    ASSERT_EQ(made.size(), plain.size());
-    EXPECT_TRUE(frameIsIn(made[1], reinterpret_cast<const void *>(&logMadeFromProbe)))
-        << "first frame is not the caller of logI: " << made[1].toStdString();
-    EXPECT_EQ(made.mid(3), plain.mid(3));
+    EXPECT_EQ(made, plain);
     EXPECT_EQ(messages(content(fileLines(dayFile("2024-03-05")))),
               (QStringList{"before", "line {\"quantity\":1.0}", "line {\"quantity\":1.0}"}));
     ASSERT_TRUE(maker);
@@ -617,7 +610,7 @@ TEST_F(LoggerManagerTest, ARecordWrittenLaterShowsTheTimeItWasMade)
     const QStringList lines = fileLines(dayFile("2024-03-05"));
     const std::vector<QStringList> all = boxes(content(lines));
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[1][4], "│ 10:00:01.500 (+0:00:01.500)");
+    EXPECT_EQ(all[1][1], "│ 10:00:01.500 (+0:00:01.500)");
     EXPECT_TRUE(lines.last().startsWith("2024-03-05 10:00:01 500 ")) << lines.last().toStdString();
 }
 
@@ -650,7 +643,7 @@ TEST_P(LogSummerTimeTest, StampIsLocalAndElapsedIsReal)
     const QStringList lines = fileLines(dayFile(QString::fromLatin1(c.stamp).left(10)));
     const std::vector<QStringList> all = boxes(content(lines));
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[1][4], QString::fromUtf8(c.time));
+    EXPECT_EQ(all[1][1], QString::fromUtf8(c.time));
     EXPECT_TRUE(lines.last().startsWith(QLatin1String(c.stamp))) << lines.last().toStdString();
 }
 
