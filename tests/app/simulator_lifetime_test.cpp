@@ -59,6 +59,9 @@ TEST(SimulatorLifetimeTest, NoSimulatorOutlivesAKilledTestProgram)
     endWithTestProgram(copy);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("POS_SIMULATOR_LIFETIME_PIDS"), pids);
+    // The copy runs this one case, whichever share of the cases this run has.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     copy.setProcessEnvironment(environment);
     copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     copy.start(QCoreApplication::applicationFilePath(),
