@@ -87,6 +87,29 @@ TEST_F(InputFieldTest, ADisabledFieldIsTransparentAndTakesNoInput)
     EXPECT_EQ(enabled->resolvedFill(), QColor(Qt::yellow));
 }
 
+// Screens name their fields ("loginPassword", "searchField", ...): the name
+// must not take the field's looks with it, in the light or the dark theme.
+TEST_F(InputFieldTest, ARenamedFieldKeepsItsFillAndTextColour)
+{
+    for (const char *theme : {"blue", "dark"}) {
+        AppTheme::apply(QString::fromLatin1(theme));
+        for (const char *name : {"inputField", "searchField"}) {
+            auto *field = new AppInputField(InputFields::text,
+                                            {.initialText = QStringLiteral("W"), .fillColor = Qt::yellow});
+            field->setObjectName(QString::fromLatin1(name));
+            add(field)->resize(200, 48);
+            QCoreApplication::processEvents();
+            const QImage drawn = field->grab().toImage();
+            EXPECT_EQ(drawn.pixelColor(drawn.width() - 4, drawn.height() / 2), QColor(Qt::yellow))
+                << theme << " " << name;
+            EXPECT_EQ(field->edit()->palette().color(QPalette::Text), AppTheme::current().textColor)
+                << theme << " " << name;
+            delete field;
+        }
+    }
+    AppTheme::apply(QStringLiteral("blue"));
+}
+
 TEST_F(InputFieldTest, KindsNameTheirKeyboards)
 {
     struct Case {

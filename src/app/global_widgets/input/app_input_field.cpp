@@ -138,11 +138,13 @@ void GenericTextfield::restyle()
                                      .arg(cssColour(AppColorStyle::line()))
                                      .arg(radius);
     QColor text = style.color.isValid() ? style.color : AppTheme::current().textColor;
-    setStyleSheet(QStringLiteral("#inputField { background-color: %1; %2 }\n"
-                                 "#inputField QLineEdit { background: transparent; border: none;"
+    // Keyed to the class, not the object name, so a field that a screen
+    // names for its tests keeps its looks.
+    setStyleSheet(QStringLiteral("GenericTextfield { background-color: %1; %2 }\n"
+                                 "GenericTextfield QLineEdit { background: transparent; border: none;"
                                  " padding: 0; color: %3; lineedit-password-character: 8226; %4 }\n"
-                                 "#inputField QLineEdit:disabled { border: none; color: %5; }\n"
-                                 "#inputField QLabel { color: %6; }")
+                                 "GenericTextfield QLineEdit:disabled { border: none; color: %5; }\n"
+                                 "GenericTextfield QLabel { color: %6; }")
                       .arg(cssColour(resolvedFill()), border, cssColour(text), style.css(),
                            // A display field (disabled, with its own colour) stays readable.
                            cssColour(style.color.isValid() ? style.color : AppColorStyle::hint()),
