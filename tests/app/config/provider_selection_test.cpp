@@ -297,10 +297,10 @@ TEST(PluginPaymentTest, EveryVendorKeepsOneProviderAndTheHostedPageOnesRememberT
     PluginPayment::resetForTests();
 }
 
-TEST(PluginPaymentTest, AVendorNotBuiltYetFailsEveryOperationWithTheUnimplementedError)
+TEST(PluginPaymentTest, AVendorWithoutAProviderFailsEveryOperationWithTheUnimplementedError)
 {
     PluginPayment::resetForTests();
-    // An empty factory puts the stand-in back, as a vendor's row stands before it is built.
+    // An empty factory leaves the vendor with the provider that implements nothing.
     PluginPayment::instance().setProviderFactory(Vendor::corvessa, {});
     const std::shared_ptr<BaseProvider> corvessa = PluginPayment::instance().init(Vendor::corvessa);
     EXPECT_THROW(awaitTask(corvessa->init(Json::object())), UnimplementedError);

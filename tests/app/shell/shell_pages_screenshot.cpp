@@ -3,13 +3,10 @@
 
 #include "core/main_window.h"
 #include "core/navigator.h"
-#include "core/snack_bar.h"
 #include "modules/framework/intro/intro_page.h"
 #include "modules/sale/secondscreen/second_screen_page.h"
-#include "global_widgets/not_built/not_built_page.h"
 #include "startup/startup_error_window.h"
 
-#include "utils/text_tables.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -23,7 +20,7 @@
 namespace {
 namespace shell_pages_screenshot {
 
-enum class Page { intro, standIn, standInWithTip, secondScreen, startupError };
+enum class Page { intro, secondScreen, startupError };
 
 struct ShellShot {
     ScreenshotShot shot;
@@ -56,13 +53,6 @@ TEST_P(ShellPagesScreenshot, ThePageFitsTheWindow)
     switch (param.page) {
     case Page::intro:
         window.pages()->addWidget(new IntroPage(window.navigator(), &window));
-        break;
-    case Page::standIn:
-    case Page::standInWithTip:
-        window.pages()->addWidget(new NotBuiltPage(QStringLiteral("/payment"), &window));
-        if (param.page == Page::standInWithTip)
-            SnackBar::show(window.overlays(), Texts::lookup(QStringLiteral("tips_title")),
-                           Texts::lookup(QStringLiteral("auth_tips_message")));
         break;
     case Page::secondScreen:
         window.pages()->addWidget(new SecondScreenPage(&window));
@@ -97,9 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
     // The start page takes its layout from the screen (the cashier window is
     // always full screen), so it is shot at the desktop size only.
     ::testing::Values(ShellShot{shot("shell_intro", desktop), Page::intro},
-                      ShellShot{shot("shell_stand_in", desktop), Page::standIn},
-                      ShellShot{shot("shell_stand_in_tip_zh", desktop, "zh"), Page::standInWithTip},
-                      ShellShot{shot("shell_stand_in_tip_phone", phone), Page::standInWithTip},
                       ShellShot{shot("shell_second_screen", desktop), Page::secondScreen},
                       ShellShot{shot("shell_startup_error", desktop), Page::startupError},
                       ShellShot{shot("shell_startup_error_phone", phone), Page::startupError}),

@@ -289,7 +289,7 @@ TEST_F(InfrastructureStartupTest, AccessorsBeforeRegistrationAreTheCallersError)
     EXPECT_EQ(infraOptions().providerType, ProviderTypes::remote);
 }
 
-TEST_F(InfrastructureStartupTest, TheStandInsSayWhatIsMissing)
+TEST_F(InfrastructureStartupTest, TheDefaultServicesSayWhatIsMissing)
 {
     DataBaseSyncXService sync;
     const auto empty = awaitTask(sync.pullStartupData(QString()));

@@ -80,7 +80,7 @@ protected:
         AppPin::close();
         FakeClock::drainEvents();
         NetWorkUtils::setConnectionKinds({});
-        SalesStandInPage::setConfirm({});
+        SalesMenu::setConfirm({});
         LoginAreaFixture::TearDown();
     }
 
@@ -557,7 +557,7 @@ TEST_F(FrameworkViewsTest, TheMenusTakingsAskAboutTheTillsUnpaidOrderOfToday)
                   {"initPaidAmount", 4.0}},
              0);
     QStringList questions;
-    SalesStandInPage::setConfirm([&questions](QString question) -> QCoro::Task<bool> {
+    SalesMenu::setConfirm([&questions](QString question) -> QCoro::Task<bool> {
         questions << question;
         return []() -> QCoro::Task<bool> { co_return false; }();
     });

@@ -19,7 +19,6 @@
 #include "modules/framework/login/pin_user_widget.h"
 #include "modules/framework/switchuser/switchuser_page.h"
 #include "modules/framework/tabs/drawer_host.h"
-#include "modules/framework/tabs/tabs_controller.h"
 #include "modules/framework/tabs/tabs_page.h"
 #include "modules/framework/verify/verify_page.h"
 #include "utils/text_tables.h"
@@ -30,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,6 @@ TEST_P(SignInScreenshot, ThePageFitsTheWindow)
     }
     LockController lock(window.navigator());
     InitialController initial(FromLockArgs{}, window.navigator());
-    TabsController tabs;
 
     switch (param.page) {
     case Page::loginGrid:
@@ -168,7 +167,11 @@ TEST_P(SignInScreenshot, ThePageFitsTheWindow)
         break;
     }
     case Page::tabsMenu: {
-        auto *page = new TabsPage(&tabs, &window);
+        // The side menu as the sales screen opens it, over an empty frame.
+        auto *page = new QWidget(&window);
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new DrawerHost(new QWidget, [] { return new SliderView(SalesMenu::actions([] {})); }));
         window.pages()->addWidget(page);
         break;
     }
@@ -185,8 +188,8 @@ TEST_P(SignInScreenshot, ThePageFitsTheWindow)
     }
     login.state().setQuickUsers(demoPersons());
     if (param.page == Page::tabsMenu) {
-        if (auto *sales = window.findChild<SalesStandInPage *>())
-            sales->drawer()->openDrawer();
+        if (auto *drawer = window.findChild<DrawerHost *>())
+            drawer->openDrawer();
     }
     // Locked a while ago: the elapsed clock has counted.
     if (param.page == Page::lock)

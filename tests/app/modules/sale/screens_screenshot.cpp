@@ -19,7 +19,6 @@
 #include "modules/sale/productselector/widgets/product_panel_widget.h"
 #include "modules/sale/productselector/widgets/product_selector_widget.h"
 #include "modules/sale/productselector/widgets/selected_cart_widget.h"
-#include "global_widgets/not_built/not_built_page.h"
 #include "core/guarded_zone.h"
 #include "utils/text_tables.h"
 
@@ -35,7 +34,7 @@
 namespace {
 namespace screens_screenshot {
 
-enum class Screen { heldOrders, selector, selectorCart, selectorPad, customerSearch, customerDetail, notBuilt };
+enum class Screen { heldOrders, selector, selectorCart, selectorPad, customerSearch, customerDetail };
 
 struct ScreensShot {
     ScreenshotShot shot;
@@ -196,9 +195,6 @@ protected:
             }(item)));
             break;
         }
-        case Screen::notBuilt:
-            probe = std::make_unique<TaskProbe<bool>>(done(showNotBuiltDialog(Texts::lookup(QStringLiteral("cash_float")))));
-            break;
         }
         FakeClock::drainEvents();
     }
@@ -256,8 +252,7 @@ std::vector<ScreensShot> shots()
         const char *name;
     } screens[] = {{Screen::heldOrders, "held_orders"},       {Screen::selector, "product_selector"},
                    {Screen::selectorCart, "product_selector_cart"}, {Screen::selectorPad, "product_selector_pad"},
-                   {Screen::customerSearch, "customer_search"}, {Screen::customerDetail, "customer_detail"},
-                   {Screen::notBuilt, "not_built"}};
+                   {Screen::customerSearch, "customer_search"}, {Screen::customerDetail, "customer_detail"}};
     const struct {
         QSize size;
         const char *suffix;

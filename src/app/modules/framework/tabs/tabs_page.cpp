@@ -4,21 +4,16 @@
 #include "core/guarded_zone.h"
 #include "core/main_window.h"
 #include "core/navigator.h"
-#include "core/theme/app_styles.h"
 #include "core/theme/app_theme.h"
 #include "dataservices/application/auth_app_service.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
 #include "global_widgets/dialog/app_dialog.h"
-#include "modules/framework/login/login_icons.h"
-#include "modules/framework/tabs/drawer_host.h"
 #include "modules/framework/tabs/tabs_controller.h"
 #include "modules/sale/home/home_controller.h"
 #include "routes/app_routes.h"
-#include "global_widgets/not_built/not_built_page.h"
 #include "utils/text_tables.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,9 +24,9 @@ ContentWidget::PageFactory &pageFactory()
     return factory;
 }
 
-SalesStandInPage::Confirm &confirmSeam()
+SalesMenu::Confirm &confirmSeam()
 {
-    static SalesStandInPage::Confirm confirm;
+    static SalesMenu::Confirm confirm;
     return confirm;
 }
 
@@ -122,7 +117,7 @@ void ContentWidget::follow()
                                       : QString();
     QWidget *page = pageFactory() ? pageFactory()(name) : nullptr;
     if (!page)
-        page = new SalesStandInPage;
+        page = new QWidget;
     page->setParent(this);
     layout()->addWidget(page);
     m_page = page;
@@ -142,12 +137,12 @@ TabsPage::TabsPage(TabsController *controller, QWidget *parent)
     page->addWidget(new QivScaffold(m_content, frame, this));
 }
 
-void SalesStandInPage::setConfirm(Confirm confirm)
+void SalesMenu::setConfirm(Confirm confirm)
 {
     confirmSeam() = std::move(confirm);
 }
 
-SliderMenuActions SalesStandInPage::menuActions(std::function<void()> closeDrawer)
+SliderMenuActions SalesMenu::actions(std::function<void()> closeDrawer)
 {
     SliderMenuActions actions;
     actions.closeDrawer = std::move(closeDrawer);
@@ -178,46 +173,4 @@ SliderMenuActions SalesStandInPage::menuActions(std::function<void()> closeDrawe
             nav->offAll(AppRoutes::login);
     };
     return actions;
-}
-
-SalesStandInPage::SalesStandInPage(QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("salesStandIn"));
-    auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *bar = new QWidget(inner);
-    bar->setAutoFillBackground(true);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, AppColorStyle::primary());
-    bar->setPalette(palette);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 2, 16, 2);
-    auto *menu = new LoginIconButton(LoginIcon::menu, 24, AppColorStyle::onPrimary(), bar);
-    menu->setObjectName(QStringLiteral("menu"));
-    row->addWidget(menu);
-    auto *title = new QLabel(Texts::lookup(QStringLiteral("home")), bar);
-    AppTextStyle::largeSemibold().withColor(AppColorStyle::onPrimary()).applyTo(title);
-    row->addWidget(title, 1);
-    column->addWidget(bar);
-    column->addWidget(new NotBuiltPage(QString::fromLatin1(AppRoutes::home.name), inner), 1);
-
-    QPointer<SalesStandInPage> self = this;
-    m_drawer = new DrawerHost(inner, [self]() -> QWidget * {
-        return new SliderView(menuActions([self] {
-            if (self)
-                self->m_drawer->closeDrawer();
-        }));
-    });
-    connect(menu, &QAbstractButton::clicked, m_drawer, &DrawerHost::openDrawer);
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(m_drawer);
-}
-
-SliderView *SalesStandInPage::slider() const
-{
-    return qobject_cast<SliderView *>(m_drawer->content());
 }

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class DrawerHost;
 class HomeController;
 class TabsController;
 
@@ -20,7 +19,8 @@ public:
     explicit ContentWidget(TabsController *controller, QWidget *parent = nullptr);
     QWidget *currentPage() const { return m_page; }
 
-    // How a tab's page is made; unset, the sales stand-in with its drawer.
+    // How a tab's page is made; unset (or for a tab it does not make), the
+    // content stays empty.
     static void setPageFactory(PageFactory factory);
 
 private:
@@ -41,22 +41,12 @@ private:
     ContentWidget *m_content;
 };
 
-// The sales screen until its own lands: a bar with the menu button over the
-// stand-in, and the side menu in the drawer.
-class SalesStandInPage : public QWidget {
-    Q_OBJECT
+// What the side menu asks of the sales screen: the routes it opens over a
+// held sale, the refund it hands back, the takings question and the exit.
+class SalesMenu {
 public:
-    explicit SalesStandInPage(QWidget *parent = nullptr);
-    DrawerHost *drawer() const { return m_drawer; }
-    SliderView *slider() const;
-
-    // What the side menu asks of the sales controller, as far as its
-    // stand-in answers.
-    static SliderMenuActions menuActions(std::function<void()> closeDrawer);
+    static SliderMenuActions actions(std::function<void()> closeDrawer);
     // The takings question; unset, the confirmation dialog asks it.
     using Confirm = std::function<QCoro::Task<bool>(QString question)>;
     static void setConfirm(Confirm confirm);
-
-private:
-    DrawerHost *m_drawer;
 };

@@ -73,7 +73,7 @@ HomePage::HomePage(std::shared_ptr<HomeController> controller, HomeScreenActions
 
     QPointer<HomePage> self = this;
     m_drawer = new DrawerHost(m_inner, [self]() -> QWidget * {
-        return new SliderView(SalesStandInPage::menuActions([self] {
+        return new SliderView(SalesMenu::actions([self] {
             if (self)
                 self->m_drawer->closeDrawer();
         }));

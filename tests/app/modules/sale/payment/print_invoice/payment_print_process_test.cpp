@@ -56,9 +56,9 @@ PrintCommands ticket(const QString &text)
     return PrintCommands(QList<QByteArray>{ticketBytes(text)}, 0);
 }
 
-class StandInInvoice : public InvoiceContentSource {
+class LedgerInvoice : public InvoiceContentSource {
 public:
-    StandInInvoice(std::shared_ptr<Ledger> ledger, QString id)
+    LedgerInvoice(std::shared_ptr<Ledger> ledger, QString id)
         : m_ledger(std::move(ledger))
         , m_id(std::move(id))
     {
@@ -99,9 +99,9 @@ private:
     QString m_id;
 };
 
-class StandInJobList : public JobListContentSource {
+class LedgerJobList : public JobListContentSource {
 public:
-    explicit StandInJobList(std::shared_ptr<Ledger> ledger)
+    explicit LedgerJobList(std::shared_ptr<Ledger> ledger)
         : m_ledger(std::move(ledger))
     {
     }
@@ -119,9 +119,9 @@ private:
     std::shared_ptr<Ledger> m_ledger;
 };
 
-class StandInSlip : public PaymentSlipContentSource {
+class LedgerSlip : public PaymentSlipContentSource {
 public:
-    StandInSlip(std::shared_ptr<Ledger> ledger, QString id)
+    LedgerSlip(std::shared_ptr<Ledger> ledger, QString id)
         : m_ledger(std::move(ledger))
         , m_id(std::move(id))
     {
@@ -195,13 +195,13 @@ public:
         builders.invoice = [this](std::optional<qint64>, QString id, bool) {
             ++ledger->invoicesMade;
             ledger->documents << id;
-            return std::make_unique<StandInInvoice>(ledger, id);
+            return std::make_unique<LedgerInvoice>(ledger, id);
         };
         builders.jobList = [this](std::optional<qint64>, QString, bool) {
-            return std::make_unique<StandInJobList>(ledger);
+            return std::make_unique<LedgerJobList>(ledger);
         };
         builders.paymentSlip = [this](QString id) {
-            return std::make_unique<StandInSlip>(ledger, id);
+            return std::make_unique<LedgerSlip>(ledger, id);
         };
     }
     void TearDown() override
