@@ -1,13 +1,8 @@
 #include "sim_loyalty.h"
 
 #include "api_server/base_api_handler.h"
+#include "common/logging/log_redaction.h"
 #include "common/pos_error.h"
-#include "data/basic/customer_brief.h"
-#include "dataservices/model/loyalty/gift_card_info_dto.h"
-#include "dataservices/model/loyalty/gift_card_requests.h"
-#include "dataservices/model/loyalty/member_brief.h"
-#include "dataservices/model/loyalty/member_detail_dto.h"
-#include "dataservices/model/loyalty/member_requests.h"
 #include "sim_auth.h"
 #include "sim_http.h"
 #include "utils/time/time_text.h"
@@ -627,14 +622,17 @@ bool isLoyaltyPath(const QString &path)
 
 void addRoutes(HttpRouter &api, Context context)
 {
-    // The request log masks the loyalty secrets and a person's data by their
-    // records' marks, whichever records this program happens to link.
-    GiftCardVerificationReq::schema();
-    PaymentVerifyReq::schema();
-    CustomerBrief::schema();
-    MemberBrief::schema();
-    MemberDetailDTO::schema();
-    GiftCardInfoDTO::schema();
+    // The request log masks the loyalty backend's secrets and a person's data,
+    // named as the wire names them.
+    LogRedaction::addSecretKeys({QStringLiteral("paymentPassword"), QStringLiteral("paymentKey"),
+                                 QStringLiteral("verifyCode"), QStringLiteral("loginCode"),
+                                 QStringLiteral("cusName"), QStringLiteral("customerName"),
+                                 QStringLiteral("userName"), QStringLiteral("alias"),
+                                 QStringLiteral("contactName"), QStringLiteral("birthday"),
+                                 QStringLiteral("mobile"), QStringLiteral("cellTel"),
+                                 QStringLiteral("telephone"), QStringLiteral("phone"),
+                                 QStringLiteral("phoneNumber"), QStringLiteral("fax"),
+                                 QStringLiteral("email"), QStringLiteral("address")});
     api.addRoute(QByteArray(), QStringLiteral("/vs/<rest|.*>"),
                  [context](ServerRequest r, QStringList) { return serveLoyalty(context, r); });
 }

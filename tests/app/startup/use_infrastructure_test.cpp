@@ -4,6 +4,7 @@
 #include "data/model/custom_menu_group.h"
 #include "data/model/custom_menu_item_dto.h"
 #include "dataservices/data_service_manager.h"
+#include "data/application/data_sync/master_sync_events.h"
 #include "event_bus/infrastructure_events.h"
 #include "provider/data_header.h"
 #include "startup/infra_global.h"

@@ -17,6 +17,7 @@
 #include "dataservices/acc_information_data_service.h"
 #include "dataservices/application/auth_app_service.h"
 #include "dataservices/data_service_manager.h"
+#include "data/application/data_sync/master_sync_events.h"
 #include "event_bus/infrastructure_events.h"
 #include "provider/data_header.h"
 #include "services/print/print_x_service.h"

@@ -33,6 +33,7 @@
 #include "data/products/encoding_relation_brief.h"
 #include "data/products/purchase_price_item_brief.h"
 #include "event_bus/event_bus_util.h"
+#include "data/application/data_sync/master_sync_events.h"
 #include "event_bus/infrastructure_events.h"
 #include "services/sequence/data/bill_number_sync_data_service.h"
 #include "services/sequence/data/bill_sync_data_service.h"

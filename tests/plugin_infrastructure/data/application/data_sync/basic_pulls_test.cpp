@@ -1,5 +1,6 @@
 #include "common/id_generator.h"
 #include "common/secret_store.h"
+#include "data/application/data_sync/master_sync_events.h"
 #include "data/application/data_sync/sync_basic_data_service.h"
 #include "data/basic/customer_brief.h"
 #include "data/log/print_log_brief.h"
