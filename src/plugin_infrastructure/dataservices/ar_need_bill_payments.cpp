@@ -308,10 +308,10 @@ ArNeedBillService::_serverNodeCommitArNeed(ArNeedAddPayReq request)
                                 .arg(line.referSubID ? QString::number(*line.referSubID)
                                                      : QStringLiteral("null"),
                                      invoiceCode));
-                    match->eRefundQuantity = DocumentAmounts::exact(
-                        amountOf(match->eRefundQuantity) + (amountOf(line.quantity).sign() < 0
-                                                                ? -amountOf(line.quantity)
-                                                                : amountOf(line.quantity)));
+                    const Decimal returned = amountOf(line.quantity);
+                    match->eRefundQuantity =
+                        DocumentAmounts::exact(amountOf(match->eRefundQuantity) +
+                                               (returned.sign() < 0 ? -returned : returned));
                 }
                 invoice.eRefundAmount =
                     money(amountOf(invoice.eRefundAmount) - amountOf(converted->billAmount));

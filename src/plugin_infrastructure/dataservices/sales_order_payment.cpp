@@ -49,14 +49,11 @@ JsonNumber money(const Decimal &value)
 }
 
 // Whether a payment fits in what is open on a bill: on an invoice it is no
-// more than the open amount, on a credit note (below zero) no further below.
-bool fitsOpenAmount(const Decimal &open, const Decimal &paid)
+// more than the open amount; on a credit note, whose amounts are below zero,
+// it goes no further below.
+bool fitsOpenAmount(const Decimal &billAmount, const Decimal &open, const Decimal &paid)
 {
-    if (paid.isZero())
-        return true;
-    if (paid.sign() != open.sign())
-        return false;
-    return paid.sign() > 0 ? paid <= open : paid >= open;
+    return billAmount.sign() >= 0 ? paid <= open : paid >= open;
 }
 
 // Everything the payment will write, made before the transaction.
@@ -312,7 +309,7 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
                                  amountOf(topped.totalDeductAmount);
             const Decimal amount =
                 DocumentAmounts::sumOf(paid.paymentItems, &PaymentActivityDTO::payAmount);
-            if (fitsOpenAmount(open, amount)) {
+            if (fitsOpenAmount(amountOf(topped.billAmount), open, amount)) {
                 const Decimal billPaid = amountOf(topped.ePayAmount) + amount;
                 topped.ePayAmount = money(billPaid);
                 topped.eSurcharge = money(
