@@ -9,6 +9,7 @@
 #include "common/pos_error.h"
 #include "data/business/sales_order_local.h"
 #include "data/business/sales_payment_bill_local.h"
+#include "data/common/document_amounts.h"
 #include "dataservices/ar_need_bill_local_service.h"
 #include "dataservices/ar_pay_activity_service.h"
 #include "dataservices/infra_error_codes.h"
@@ -21,7 +22,6 @@
 #include "utils/time/time_text.h"
 
 #include <algorithm>
-#include <cmath>
 
 const QString ArNeedBillService::addAndPayArNeedAction = QStringLiteral("addAndPayArNeed");
 
@@ -35,9 +35,14 @@ constexpr qint64 heldBackStatus = 3;
 
 const CallOptions s_local{.providerType = ProviderTypes::local};
 
-JsonNumber orZero(const std::optional<JsonNumber> &value)
+Decimal amountOf(const std::optional<JsonNumber> &value)
 {
-    return value.value_or(JsonNumber(0));
+    return DocumentAmounts::of(value);
+}
+
+JsonNumber money(const Decimal &value)
+{
+    return DocumentAmounts::money(value);
 }
 
 QString textOf(const std::optional<QString> &text)
@@ -121,26 +126,26 @@ NeedPayment paymentOn(const ArNeedBillLocal &row, const std::optional<SalesOrder
         return writes;
 
     ArNeedBillDTO bill = row.toDTO().value();
-    double paid = 0, surcharge = 0;
-    for (const PaymentActivityDTO &item : *payment.paymentItems) {
-        paid += JsonNumbers::orZero(item.payAmount);
-        surcharge += JsonNumbers::orZero(item.surcharge);
-    }
+    const Decimal paid =
+        DocumentAmounts::sumOf(payment.paymentItems, &PaymentActivityDTO::payAmount);
+    const Decimal surcharge =
+        DocumentAmounts::sumOf(payment.paymentItems, &PaymentActivityDTO::surcharge);
     if (!bill.billAmount)
         throw PosError(
             QStringLiteral("The bill %1 has no billAmount.").arg(textOf(row.needBillCode)));
-    bill.ePayAmount = orZero(bill.ePayAmount) + JsonNumber(paid);
-    bill.eSurcharge = orZero(bill.eSurcharge) + JsonNumber(surcharge);
-    bill.balance = *bill.billAmount - *bill.ePayAmount - orZero(bill.orderDiscount);
+    const Decimal billPaid = amountOf(bill.ePayAmount) + paid;
+    bill.ePayAmount = money(billPaid);
+    bill.eSurcharge = money(amountOf(bill.eSurcharge) + surcharge);
+    bill.balance = money(amountOf(bill.billAmount) - billPaid - amountOf(bill.orderDiscount));
     bill.updateTimestamp = TimeText::nowUtcText();
     // The bill keeps its upload state: the payment row carries the payment up.
     writes.bill = {textOf(row.clientNeedBillID), ArNeedBillLocal::documentColumns(bill)};
 
     if (orderRow) {
         SalesOrderMainDTO order = orderRow->toDTO().value();
-        order.initPaidAmount = orZero(order.initPaidAmount) + JsonNumber(paid);
-        order.eAccountedAmount = orZero(order.eAccountedAmount) + JsonNumber(paid);
-        order.ePayAmount = orZero(order.ePayAmount) + JsonNumber(paid);
+        order.initPaidAmount = money(amountOf(order.initPaidAmount) + paid);
+        order.eAccountedAmount = money(amountOf(order.eAccountedAmount) + paid);
+        order.ePayAmount = money(amountOf(order.ePayAmount) + paid);
         order.updateTimestamp = TimeText::nowUtcText();
         Json columns = Json::object();
         columns["initPaidAmount"] = order.initPaidAmount->toJson();
@@ -303,12 +308,13 @@ ArNeedBillService::_serverNodeCommitArNeed(ArNeedAddPayReq request)
                                 .arg(line.referSubID ? QString::number(*line.referSubID)
                                                      : QStringLiteral("null"),
                                      invoiceCode));
+                    const Decimal returned = amountOf(line.quantity);
                     match->eRefundQuantity =
-                        orZero(match->eRefundQuantity) +
-                        JsonNumber(std::abs(JsonNumbers::orZero(line.quantity)));
+                        DocumentAmounts::exact(amountOf(match->eRefundQuantity) +
+                                               (returned.sign() < 0 ? -returned : returned));
                 }
                 invoice.eRefundAmount =
-                    orZero(invoice.eRefundAmount) - orZero(converted->billAmount);
+                    money(amountOf(invoice.eRefundAmount) - amountOf(converted->billAmount));
                 invoice.eRefundCount = invoice.eRefundCount.value_or(0) + 1;
                 ArPayActivityQC query;
                 query.referMainCode = invoice.needBillCode;

@@ -2,6 +2,7 @@
 
 #include "common/pos_error.h"
 #include "data/business/sales_payment_item_local.h"
+#include "data/common/document_amounts.h"
 #include "provider/db_operations.h"
 #include "provider/restful_data_provider.h"
 #include "utils/number_extensions.h"
@@ -370,21 +371,20 @@ ArPayActivityService::getPaymentCashSummary(QString startTime, QString endTime, 
         const ApiResponse<QList<SalesPaymentLocal>> rows = co_await read;
         if (!rows.isSuccess())
             co_return rows.withoutData<PaymentCashSummaryDTO>();
-        double cash = 0;
-        double cashOut = 0;
+        Decimal cash, cashOut;
         for (const SalesPaymentLocal &row : rows.data.value_or(QList<SalesPaymentLocal>())) {
-            cash += JsonNumbers::orZero(row.cashAmount);
-            cashOut += JsonNumbers::orZero(row.cashOutAmount);
+            cash += DocumentAmounts::of(row.cashAmount);
+            cashOut += DocumentAmounts::of(row.cashOutAmount);
             const SalesPaymentBillReq bill = row.toRequest().value();
             if (!bill.paymentReq || !bill.paymentReq->paymentItems)
                 continue;
             for (const PaymentActivityDTO &item : *bill.paymentReq->paymentItems)
                 if (item.paymentFlag == roundingFlag)
-                    cash -= NumberRounding::toMoney(JsonNumbers::toDouble(item.payAmount));
+                    cash -= DocumentAmounts::of(item.payAmount).rounded(2);
         }
         PaymentCashSummaryDTO summary;
-        summary.cashAmount = cash;
-        summary.cashOutAmount = cashOut;
+        summary.cashAmount = DocumentAmounts::money(cash);
+        summary.cashOutAmount = DocumentAmounts::money(cashOut);
         co_return Answer::success(std::move(summary));
     } catch (const std::exception &e) {
         co_return Answer::failure(e);

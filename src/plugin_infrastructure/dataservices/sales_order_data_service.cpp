@@ -3,6 +3,7 @@
 #include "common/logging/log_util.h"
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
+#include "data/common/document_amounts.h"
 #include "dataservices/infra_error_codes.h"
 #include "provider/db_data_provider.h"
 #include "schedule_task/document_locks.h"
@@ -81,13 +82,13 @@ QCoro::Task<QString> drawNumber(const SalesOrderMainDTO &order)
     co_return *number.data->billNumberCode;
 }
 
-double roundedSum(const SalesOrderMainDTO &order,
-                  std::optional<JsonNumber> SalesOrderItemDTO::*field)
+Decimal roundedSum(const SalesOrderMainDTO &order,
+                   std::optional<JsonNumber> SalesOrderItemDTO::*field)
 {
-    double sum = 0.0;
+    Decimal sum;
     for (const SalesOrderItemDTO &item : *order.items)
-        sum += JsonNumbers::orZero(item.*field);
-    return NumberRounding::toMoney(sum);
+        sum += DocumentAmounts::of(item.*field);
+    return sum.rounded(2);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/service_locator.h"
 #include "data/business/ar_need_bill_local.h"
 #include "data/business/sales_payment_bill_local.h"
+#include "data/common/document_amounts.h"
 #include "dataservices/ar_need_bill_local_service.h"
 #include "dataservices/ar_pay_activity_service.h"
 #include "dataservices/customer_data_service.h"
@@ -21,7 +22,6 @@
 #include "utils/time/time_text.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -38,9 +38,22 @@ bool isDownPayment(const SalesPaymentBillReq &request)
     return type == 2 || type == 3;
 }
 
-JsonNumber orZero(const std::optional<JsonNumber> &value)
+Decimal amountOf(const std::optional<JsonNumber> &value)
 {
-    return value.value_or(JsonNumber(0));
+    return DocumentAmounts::of(value);
+}
+
+JsonNumber money(const Decimal &value)
+{
+    return DocumentAmounts::money(value);
+}
+
+// Whether a payment fits in what is open on a bill: on an invoice it is no
+// more than the open amount; on a credit note, whose amounts are below zero,
+// it goes no further below.
+bool fitsOpenAmount(const Decimal &billAmount, const Decimal &open, const Decimal &paid)
+{
+    return billAmount.sign() >= 0 ? paid <= open : paid >= open;
 }
 
 // Everything the payment will write, made before the transaction.
@@ -262,19 +275,18 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
 
         // Amounts; cash out is no payment of the order.
         if (paid.paymentItems) {
-            double amount = 0;
+            Decimal sum;
             for (const PaymentActivityDTO &item : *paid.paymentItems)
                 if (item.paymentFlag != cashOutFlag)
-                    amount += NumberRounding::toMoney(JsonNumbers::toDouble(item.payAmount));
-            const JsonNumber sum(amount);
-            row.initPaidAmount = orZero(row.initPaidAmount) + sum;
-            row.eAccountedAmount = orZero(row.eAccountedAmount) + sum;
-            row.ePayAmount = orZero(row.ePayAmount) + sum;
+                    sum += amountOf(item.payAmount).rounded(2);
+            row.initPaidAmount = money(amountOf(row.initPaidAmount) + sum);
+            row.eAccountedAmount = money(amountOf(row.eAccountedAmount) + sum);
+            row.ePayAmount = money(amountOf(row.ePayAmount) + sum);
             row.eAccountedCount = row.eAccountedCount.value_or(0) + 1;
             row.syncStatus = 1;
             columns["ePayAmount"] = row.ePayAmount->toJson();
             if (isDownPayment(request)) {
-                row.eDownPaymentAmount = orZero(row.eDownPaymentAmount) + sum;
+                row.eDownPaymentAmount = money(amountOf(row.eDownPaymentAmount) + sum);
                 columns["eDownPaymentAmount"] = row.eDownPaymentAmount->toJson();
             }
             columns["initPaidAmount"] = row.initPaidAmount->toJson();
@@ -293,53 +305,57 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
             const ArNeedBillLocal &billRow = stored.bills.first();
             bill = billRow.toDTO().value();
             ArNeedBillDTO topped = bill;
-            const double open = JsonNumbers::orZero(topped.billAmount) -
-                                JsonNumbers::orZero(topped.ePayAmount) -
-                                JsonNumbers::orZero(topped.totalDeductAmount);
-            const double amount = paid.getTotalPaidAmount();
-            if (open >= amount) {
-                topped.ePayAmount = orZero(topped.ePayAmount) + JsonNumber(amount);
-                topped.eSurcharge =
-                    orZero(topped.eSurcharge) + JsonNumber(paid.getTotalSurchargeAmount());
-                topped.eSpecialCharge =
-                    orZero(topped.eSpecialCharge) + JsonNumber(paid.getTotalSpecialChargeAmount());
+            const Decimal open = amountOf(topped.billAmount) - amountOf(topped.ePayAmount) -
+                                 amountOf(topped.totalDeductAmount);
+            const Decimal amount =
+                DocumentAmounts::sumOf(paid.paymentItems, &PaymentActivityDTO::payAmount);
+            if (fitsOpenAmount(amountOf(topped.billAmount), open, amount)) {
+                const Decimal billPaid = amountOf(topped.ePayAmount) + amount;
+                topped.ePayAmount = money(billPaid);
+                topped.eSurcharge = money(
+                    amountOf(topped.eSurcharge) +
+                    DocumentAmounts::sumOf(paid.paymentItems, &PaymentActivityDTO::surcharge));
+                topped.eSpecialCharge = money(
+                    amountOf(topped.eSpecialCharge) +
+                    DocumentAmounts::sumOf(paid.paymentItems, &PaymentActivityDTO::specialCharge));
                 topped.balance =
-                    orZero(topped.billAmount) - *topped.ePayAmount - orZero(topped.orderDiscount);
+                    money(amountOf(topped.billAmount) - billPaid - amountOf(topped.orderDiscount));
                 topped.updateTimestamp = TimeText::nowUtcText();
                 writes.toppedUpBill = {topped.clientNeedBillID.value_or(QString()),
                                        ArNeedBillLocal::documentColumns(topped)};
             } else {
                 // Kept as the cloud expects: the bill stays, the payment is
-                // still recorded under its code.
-                logI(QStringLiteral("Payment on order %1 exceeds the open amount of bill %2 "
+                // still recorded under its code. Only a true overpayment
+                // comes here, so it is logged as the fault it is.
+                logE(QStringLiteral("Payment on order %1 exceeds the open amount of bill %2 "
                                     "(open %3, paid %4): the bill is left unchanged")
                          .arg(order.orderCode.value_or(QString()),
-                              bill.needBillCode.value_or(QString()), QString::number(open),
-                              QString::number(amount)));
+                              bill.needBillCode.value_or(QString()), open.toString(),
+                              amount.toString()));
             }
         } else {
             SalesOrderToArNeedConverter converter;
             auto converting = converter.convert(order, paid.machineID.value_or(QString()), request);
             bill = co_await converting;
             bill.clientNeedBillID = paid.requestID;
-            JsonNumber rounding = 0.0, surcharge = 0.0, special = 0.0, tips = 0.0, cashOut = 0.0;
+            Decimal rounding, surcharge, special, tips, cashOut;
             QString methods;
             for (const PaymentActivityDTO &item :
                  paid.paymentItems.value_or(QList<PaymentActivityDTO>())) {
                 if (item.paymentFlag == roundingFlag)
-                    rounding = rounding + orZero(item.payAmount);
-                surcharge = surcharge + orZero(item.surcharge);
-                special = special + orZero(item.specialCharge);
-                tips = tips + orZero(item.tips);
-                cashOut = cashOut + orZero(item.cashOut);
+                    rounding += amountOf(item.payAmount);
+                surcharge += amountOf(item.surcharge);
+                special += amountOf(item.specialCharge);
+                tips += amountOf(item.tips);
+                cashOut += amountOf(item.cashOut);
                 methods += item.ssCode.value_or(QString()) + QLatin1Char(';');
             }
             if (paid.paymentItems) {
-                bill.eRoundingAmount = rounding;
-                bill.eSurcharge = surcharge;
-                bill.eSpecialCharge = special;
-                bill.eTips = tips;
-                bill.eCashOut = cashOut;
+                bill.eRoundingAmount = money(rounding);
+                bill.eSurcharge = money(surcharge);
+                bill.eSpecialCharge = money(special);
+                bill.eTips = money(tips);
+                bill.eCashOut = money(cashOut);
                 bill.paymentMethods = methods;
             }
             // A credit note booked on credit stays home, like its booking,
@@ -380,23 +396,21 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
                         if (!line.referSubID || line.referSubID != item.orderSubID)
                             continue;
                         if (line.matInCode && !line.matInCode->isEmpty())
-                            item.eAccountedQuantity =
-                                orZero(item.eAccountedQuantity) + orZero(line.quantity);
+                            item.eAccountedQuantity = DocumentAmounts::exact(
+                                amountOf(item.eAccountedQuantity) + amountOf(line.quantity));
                         break;
                     }
                 }
             }
             if (!columns.contains("eAccountedAmount")) {
                 columns["eAccountedAmount"] =
-                    (orZero(row.eAccountedAmount) + orZero(bill.billAmount)).toJson();
+                    money(amountOf(row.eAccountedAmount) + amountOf(bill.billAmount)).toJson();
                 if (!invoicedBefore)
                     columns["eAccountedCount"] = row.eAccountedCount.value_or(0) + 1;
             }
             const bool allInvoiced = std::none_of(
                 order.items->cbegin(), order.items->cend(), [](const SalesOrderItemDTO &item) {
-                    return JsonNumbers::orZero(item.eAccountedQuantity) -
-                               JsonNumbers::orZero(item.quantity) <
-                           0;
+                    return amountOf(item.eAccountedQuantity) < amountOf(item.quantity);
                 });
             if (allInvoiced)
                 order.eAccountState = 1;
@@ -420,9 +434,8 @@ SalesOrderDataService::_serverNodeUpdatePayment(SalesPaymentBillReq request)
                 for (SalesOrderItemDTO &original : *refunded.items) {
                     if (!original.orderSubID || original.orderSubID != item.referSubID)
                         continue;
-                    original.eReturnStockQuantity =
-                        orZero(original.eReturnStockQuantity) +
-                        JsonNumber(std::abs(JsonNumbers::orZero(item.quantity)));
+                    original.eReturnStockQuantity = DocumentAmounts::exact(
+                        amountOf(original.eReturnStockQuantity) - amountOf(item.quantity));
                     // Checked here, under the refunded order's lock: another
                     // till may have returned the same units meanwhile.
                     if (NumberCompare::greaterThan(JsonNumbers::orZero(original.eReturnStockQuantity),

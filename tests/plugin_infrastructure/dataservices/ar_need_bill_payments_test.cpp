@@ -13,6 +13,7 @@
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/log_capture.h"
 #include "support/loopback_node.h"
+#include "utils/decimal.h"
 
 #include <gmock/gmock.h>
 
@@ -512,6 +513,30 @@ TEST_P(ArNeedBillPaymentsTest, APaymentOnABillRaisesTheBillAndItsOrderOnce)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1]["syncStatus"], 0);
     EXPECT_EQ(bill("INV-1")["bill"]["balance"], 5.0);
+}
+
+// Payments of cents on a stored bill: the bill and its order keep the exact
+// decimal sums, as the shortest texts of what they store.
+TEST_P(ArNeedBillPaymentsTest, PaymentsOnABillAddUpToTheExactDecimalSum)
+{
+    storeBillOfOrder();
+    const double amounts[] = {12.34, 0.1, 0.2, 27.71};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(awaitTask(m_bills.addNeedPayment(payment(QStringLiteral("PAY%1").arg(i),
+                                                             amounts[i], i == 0 ? 0.1 : 0.2)))
+                        .isSuccess());
+    const auto text = [](const Json &value) {
+        return numberText(value.get<double>()).toStdString();
+    };
+    const Json b = bill("INV-1")["bill"];
+    EXPECT_EQ(text(b["ePayAmount"]), "90.35");
+    EXPECT_EQ(text(b["eSurcharge"]), "0.7");
+    EXPECT_EQ(text(b["balance"]), "4.65");
+    const Json o = order();
+    for (const char *field : {"initPaidAmount", "eAccountedAmount", "ePayAmount"}) {
+        EXPECT_EQ(text(o[field]), "90.35") << field;
+        EXPECT_EQ(text(o["order"][field]), "90.35") << field;
+    }
 }
 
 // A new bill, an invoice refunded by a credit note and a bill paid later:

@@ -5,7 +5,9 @@
 #include "data/basic/pay_con_brief.h"
 #include "data/business/ar_need_bill_local.h"
 #include "data/business/sales_payment_bill_local.h"
+#include "data/common/document_amounts.h"
 #include "data/products/material_info_brief.h"
+#include "dataservices/ar_pay_activity_service.h"
 #include "dataservices/data_service_registrations.h"
 #include "dataservices/infra_error_codes.h"
 #include "dataservices/sales_order_data_service.h"
@@ -13,6 +15,8 @@
 #include "support/loopback_node.h"
 
 #include <gmock/gmock.h>
+
+#include <random>
 
 namespace {
 namespace sales_order_payment_test {
@@ -69,11 +73,11 @@ protected:
         order.clientOrderMainID = id;
         order.deptCode = QStringLiteral("D001");
         order.billDate = QStringLiteral("2026-12-20T10:00:00.000");
-        JsonNumber total = 0.0;
+        Decimal total;
         for (const SalesOrderItemDTO &item : items)
-            total = total + item.fAmount.value_or(0);
-        order.totalFAmount = total;
-        order.totalBillAmount = total;
+            total += DocumentAmounts::of(item.fAmount);
+        order.totalFAmount = DocumentAmounts::money(total);
+        order.totalBillAmount = order.totalFAmount;
         if (!refunds.isEmpty())
             order.referMainCode = refunds;
         order.items = std::move(items);
@@ -427,6 +431,207 @@ TEST_P(SalesOrderPaymentTest, TheLastUnitOfALineIsReturnedOnlyOnce)
     // The other line still takes its own units back.
     saveOrder("third", {line(1, -2, -20, 2)}, original);
     EXPECT_TRUE(pay("third", payment("R3", {{-20}}, 5)).isSuccess());
+}
+
+// Amounts in whole cents: the oracle of every stored sum.
+using Cents = qint64;
+
+double amountOf(Cents cents)
+{
+    return double(cents) / 100;
+}
+
+// The shortest text of a stored amount; what a document says it is.
+std::string storedText(const Json &value)
+{
+    return value.is_number() ? numberText(value.get<double>()).toStdString() : value.dump();
+}
+
+std::string centsText(Cents cents)
+{
+    return numberText(amountOf(cents)).toStdString();
+}
+
+// One payment request and what it books in cents.
+struct Tender {
+    QList<Pay> lines;
+    Cents paid = 0;
+    // Cash net of change, rounding included (the payment row's cash), and
+    // without rounding (the cash summary's).
+    Cents cash = 0;
+    Cents cashRounded = 0;
+};
+
+Tender plainTender(const QList<Cents> &parts)
+{
+    Tender tender;
+    for (Cents part : parts) {
+        tender.lines.append({amountOf(part), 0});
+        tender.paid += part;
+    }
+    return tender;
+}
+
+// Pays `due` in 1 to 3 parts; the last part is often cash, rounded to five
+// cents and tendered in whole tens with change.
+Tender seededTender(Cents due, std::mt19937 &dice)
+{
+    Tender tender;
+    const int parts = std::uniform_int_distribution<int>(1, 3)(dice);
+    Cents left = due;
+    for (int i = 1; i < parts && left > 1; ++i) {
+        const Cents part = std::uniform_int_distribution<Cents>(1, left - 1)(dice);
+        tender.lines.append({amountOf(part), 0});
+        left -= part;
+    }
+    tender.paid = due;
+    if (std::bernoulli_distribution(0.3)(dice)) {
+        tender.lines.append({amountOf(left), 0});
+        return tender;
+    }
+    const Cents rounded = (left + 2) / 5 * 5;
+    const Cents given = (rounded / 1000 + 1) * 1000;
+    tender.lines.append({amountOf(given), 3});
+    tender.lines.append({amountOf(rounded - given), 1});
+    if (left != rounded)
+        tender.lines.append({amountOf(left - rounded), 2});
+    tender.cash = left;
+    tender.cashRounded = rounded;
+    return tender;
+}
+
+struct PaidOrder {
+    std::string name;
+    QList<Cents> lines;
+    // Sent one after another; a second one tops up the invoice of the first.
+    QList<Tender> requests;
+};
+
+// Orders paid through the services, in one request or two, each read back
+// from SQLite against its exact decimal sums: the order's paid amounts, the
+// invoice's amount, paid amount and balance (0 once paid in full), each
+// payment row's cash and the day's cash summary.
+TEST_P(SalesOrderPaymentTest, StoredAmountsAreTheExactSumsOfTheTenders)
+{
+    QList<PaidOrder> orders{
+        {"two payments, 71.12 then 112.84",
+         {3556, 5129, 2175, 5763, 1773},
+         {plainTender({7112}), plainTender({11284})}},
+        {"73.36 then 49.06 + 14.74",
+         {9060, 695, 3961},
+         {plainTender({7336}), plainTender({4906, 1474})}},
+        {"three lines then three lines",
+         {4282, 319, 5034, 8234, 2608, 5629},
+         {plainTender({11128, 3383, 6320}), plainTender({1737, 2825, 713})}},
+        {"two lines then two lines",
+         {9170, 5212, 8307, 730, 3896},
+         {plainTender({8797, 4544}), plainTender({7853, 6121})}},
+        // A refund's credit note is topped up towards its negative amount.
+        {"a refund paid back in three parts",
+         {-3333, -1667},
+         {plainTender({-2000}), plainTender({-1000}), plainTender({-2000})}},
+        {"65.37 cash with change and rounding", {3512, 3025}, {}},
+    };
+    {
+        Tender cash;
+        cash.lines = {{70.00, 3}, {-4.65, 1}, {0.02, 2}};
+        cash.paid = 6537;
+        cash.cash = 6537;
+        cash.cashRounded = 6535;
+        orders.last().requests = {cash};
+    }
+    std::mt19937 dice(20261230);
+    for (int i = 0; i < 150; ++i) {
+        PaidOrder order;
+        order.name = "seeded " + std::to_string(i);
+        const int lines = std::uniform_int_distribution<int>(2, 6)(dice);
+        Cents total = 0;
+        for (int l = 0; l < lines; ++l) {
+            order.lines.append(std::uniform_int_distribution<Cents>(1, 9999)(dice));
+            total += order.lines.last();
+        }
+        if (std::bernoulli_distribution(0.5)(dice)) {
+            order.requests.append(seededTender(total, dice));
+        } else {
+            const Cents first = std::uniform_int_distribution<Cents>(1, total - 1)(dice);
+            order.requests.append(seededTender(first, dice));
+            order.requests.append(seededTender(total - first, dice));
+        }
+        orders.append(order);
+    }
+
+    Cents dayCash = 0;
+    for (qsizetype o = 0; o < orders.size(); ++o) {
+        const PaidOrder &paid = orders[o];
+        SCOPED_TRACE(paid.name);
+        QList<SalesOrderItemDTO> lines;
+        for (qsizetype l = 0; l < paid.lines.size(); ++l)
+            lines.append(line(l + 1, paid.lines[l] < 0 ? -1 : 1, amountOf(paid.lines[l])));
+        const QString id = QStringLiteral("O%1").arg(o);
+        saveOrder(id, lines);
+        for (qsizetype r = 0; r < paid.requests.size(); ++r) {
+            const auto answer =
+                pay(id, payment(QStringLiteral("%1-P%2").arg(id).arg(r), paid.requests[r].lines));
+            ASSERT_TRUE(answer.isSuccess()) << answer.message.toStdString();
+            dayCash += paid.requests[r].cashRounded;
+        }
+    }
+
+    std::map<std::string, Json> stored, bills, rows;
+    for (Json row : sqliteCli(dbFile(), QStringLiteral("SELECT clientOrderMainID, ePayAmount, "
+                                                       "initPaidAmount, eAccountedAmount FROM "
+                                                       "xs_order")))
+        stored[row["clientOrderMainID"].get<std::string>()] = row;
+    for (Json row : sqliteCli(dbFile(), QStringLiteral("SELECT clientNeedBillID, billAmount, "
+                                                       "jsonContent FROM ar_needbill")))
+        bills[row["clientNeedBillID"].get<std::string>()] = row;
+    for (Json row : sqliteCli(dbFile(), QStringLiteral("SELECT requestID, cashAmount FROM "
+                                                       "xs_payment_activity")))
+        rows[row["requestID"].get<std::string>()] = row;
+
+    int wrong = 0;
+    for (qsizetype o = 0; o < orders.size(); ++o) {
+        const PaidOrder &paid = orders[o];
+        SCOPED_TRACE(paid.name);
+        const std::string id = "O" + std::to_string(o);
+        Cents total = 0, tendered = 0;
+        for (Cents cents : paid.lines)
+            total += cents;
+        for (const Tender &tender : paid.requests)
+            tendered += tender.paid;
+        ASSERT_EQ(tendered, total);
+        const Json &row = stored[id];
+        const Json bill = PosJson::parse(
+            QByteArray::fromStdString(bills[id + "-P0"]["jsonContent"].get<std::string>()));
+        const std::pair<std::string, Json> figures[] = {
+            {"order ePayAmount", row["ePayAmount"]},
+            {"order initPaidAmount", row["initPaidAmount"]},
+            {"order eAccountedAmount", row["eAccountedAmount"]},
+            {"bill column billAmount", bills[id + "-P0"]["billAmount"]},
+            {"bill billAmount", bill["billAmount"]},
+            {"bill ePayAmount", bill["ePayAmount"]},
+        };
+        for (const auto &[name, value] : figures) {
+            EXPECT_EQ(storedText(value), centsText(total)) << name;
+            wrong += storedText(value) != centsText(total);
+        }
+        EXPECT_EQ(storedText(bill["balance"]), centsText(0)) << "bill balance";
+        wrong += storedText(bill["balance"]) != centsText(0);
+        for (qsizetype r = 0; r < paid.requests.size(); ++r) {
+            const Json &cashRow = rows[id + "-P" + std::to_string(r)];
+            EXPECT_EQ(storedText(cashRow["cashAmount"]), centsText(paid.requests[r].cash))
+                << "cash of payment " << r;
+        }
+        if (HasFailure() && wrong > 12)
+            break;
+    }
+
+    ArPayActivityService activities;
+    const auto summary = awaitTask(
+        activities.getPaymentCashSummary(QStringLiteral("2026-12-20T00:00:00.000"),
+                                         QStringLiteral("2026-12-21T00:00:00.000"), QString()));
+    ASSERT_TRUE(summary.hasSuccessData()) << summary.message.toStdString();
+    EXPECT_EQ(storedText(summary.data->cashAmount.toJson()), centsText(dayCash));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, SalesOrderPaymentTest, ::testing::Values(false, true),

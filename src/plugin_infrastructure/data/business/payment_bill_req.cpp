@@ -1,21 +1,17 @@
 #include "payment_bill_req.h"
 
+#include "data/common/document_amounts.h"
+
 template class RecordSchema<PaymentBillReq>;
 
 namespace {
 
+// Summed exactly; the nearest real of that sum reads back as it.
 template<typename Select>
 double sumOver(const std::optional<QList<PaymentActivityDTO>> &lines,
                std::optional<JsonNumber> PaymentActivityDTO::*value, Select select)
 {
-    double total = 0;
-    if (!lines)
-        return total;
-    for (const PaymentActivityDTO &line : *lines) {
-        if (select(line))
-            total += JsonNumbers::orZero(line.*value);
-    }
-    return total;
+    return DocumentAmounts::sumOf(lines, value, select).toDouble();
 }
 
 bool everyLine(const PaymentActivityDTO &)

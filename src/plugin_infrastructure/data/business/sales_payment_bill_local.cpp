@@ -1,5 +1,6 @@
 #include "sales_payment_bill_local.h"
 
+#include "data/common/document_amounts.h"
 #include "utils/time/time_text.h"
 
 template class RecordSchema<SalesPaymentLocal>;
@@ -19,8 +20,8 @@ SalesPaymentLocal SalesPaymentLocal::fromRequest(std::optional<QString> deptCode
     row.requestID = payment.requestID;
     row.needBillCode = payment.needBillCode;
     row.machineID = payment.machineID;
-    row.cashAmount = payment.getTotalPayment(3, 2, 1);
-    row.cashOutAmount = payment.getTotalPayment(4);
+    row.cashAmount = DocumentAmounts::money(Decimal::fromDouble(payment.getTotalPayment(3, 2, 1)));
+    row.cashOutAmount = DocumentAmounts::money(Decimal::fromDouble(payment.getTotalPayment(4)));
     row.buzType = payment.buzType;
     row.operateAt = TimeText::nowLocalText();
     row.jsonContent = PosJson::dump(request.toJson());

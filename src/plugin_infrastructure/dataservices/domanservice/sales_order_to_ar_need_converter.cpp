@@ -2,13 +2,12 @@
 
 #include "common/pos_error.h"
 #include "config/infrastructure_options.h"
+#include "data/common/document_amounts.h"
 #include "dataservices/infra_error_codes.h"
 #include "dataservices/material_info_data_service.h"
 #include "startup/infra_global.h"
 #include "utils/number_extensions.h"
 #include "utils/time/time_text.h"
-
-#include <cmath>
 
 const QString SalesOrderToArNeedConverter::downPaymentIdentityCode = QStringLiteral("downpayment");
 
@@ -26,10 +25,14 @@ bool isDownPayment(const SalesPaymentBillReq &payment)
     return type == 2 || type == 3;
 }
 
-bool sameAmount(const JsonNumber &a, const JsonNumber &b)
+Decimal amountOf(const std::optional<JsonNumber> &value)
 {
-    return !NumberCompare::greaterThan(a.toDouble(), b.toDouble()) &&
-           !NumberCompare::lessThan(a.toDouble(), b.toDouble());
+    return DocumentAmounts::of(value);
+}
+
+JsonNumber money(const Decimal &value)
+{
+    return DocumentAmounts::money(value);
 }
 
 } // namespace
@@ -113,7 +116,7 @@ QCoro::Task<ArNeedBillDTO> SalesOrderToArNeedConverter::convert(SalesOrderMainDT
     bill.makerName = order.makerName;
     bill.makeTime = TimeText::nowUtcText();
     bill.updateTimestamp = bill.makeTime;
-    bill.orderDiscount = orZero(order.orderDiscount) + orZero(order.promotionDiscount);
+    bill.orderDiscount = money(amountOf(order.orderDiscount) + amountOf(order.promotionDiscount));
     bill.orderDiscountRate = order.orderDiscountRate;
     bill.discountType = 1;
     bill.remark = order.remark;
@@ -124,10 +127,8 @@ QCoro::Task<ArNeedBillDTO> SalesOrderToArNeedConverter::convert(SalesOrderMainDT
 
     QList<ArNeedBillItemDTO> lines;
     if (isDownPayment(payment)) {
-        JsonNumber amount = 0;
-        for (const PaymentActivityDTO &item :
-             paid.paymentItems.value_or(QList<PaymentActivityDTO>()))
-            amount = amount + orZero(item.payAmount);
+        const Decimal amount =
+            DocumentAmounts::sumOf(paid.paymentItems, &PaymentActivityDTO::payAmount);
         auto building = buildDownpaymentItem(amount.toDouble());
         lines.append(co_await building);
     } else {
@@ -135,9 +136,8 @@ QCoro::Task<ArNeedBillDTO> SalesOrderToArNeedConverter::convert(SalesOrderMainDT
             if (!item.quantity)
                 throw PosError(QStringLiteral("A line of order %1 has no quantity.")
                                    .arg(order.orderCode.value_or(QString())));
-            const double remaining =
-                item.quantity->toDouble() - JsonNumbers::orZero(item.eAccountedQuantity);
-            if (std::abs(remaining) < 0.00001 || item.voidFlag)
+            const Decimal remaining = amountOf(item.quantity) - amountOf(item.eAccountedQuantity);
+            if (consideredAsZero(remaining.toDouble()) || item.voidFlag)
                 continue;
             lines.append(lineOf(item, lines.size() + 1));
         }
@@ -155,48 +155,44 @@ QCoro::Task<ArNeedBillDTO> SalesOrderToArNeedConverter::calBillAmount(ArNeedBill
         co_return bill;
     QList<ArNeedBillItemDTO> &lines = *bill.items;
 
-    JsonNumber linesAmount = 0;
+    Decimal linesAmount;
     bool hasDownPaymentLine = false;
     for (const ArNeedBillItemDTO &line : lines) {
-        linesAmount = linesAmount + orZero(line.fAmount);
+        linesAmount += amountOf(line.fAmount);
         if (line.materialIdentityCode &&
             line.materialIdentityCode->toLower() == downPaymentIdentityCode)
             hasDownPaymentLine = true;
     }
     // The final invoice of an order invoiced whole at once subtracts the
     // deposits taken before.
-    const double deposits = JsonNumbers::orZero(order.eDownPaymentAmount);
-    if (sameAmount(linesAmount, orZero(order.totalBillAmount)) && deposits > 0 &&
-        !hasDownPaymentLine) {
-        auto building = buildDownpaymentItem(-1 * deposits);
+    const Decimal deposits = amountOf(order.eDownPaymentAmount);
+    if (linesAmount.rounded(4) == amountOf(order.totalBillAmount).rounded(4) &&
+        deposits.sign() > 0 && !hasDownPaymentLine) {
+        auto building = buildDownpaymentItem((-deposits).toDouble());
         lines.append(co_await building);
     }
 
-    JsonNumber billAmount = 0;
-    JsonNumber gstAmount = 0;
-    JsonNumber deductAmount = 0;
+    Decimal billAmount, gstAmount, deductAmount;
     for (const ArNeedBillItemDTO &line : lines) {
-        billAmount = billAmount + orZero(line.fAmount);
-        gstAmount = gstAmount + orZero(line.gstAmount);
-        deductAmount = deductAmount + orZero(line.deductAmount);
+        billAmount += amountOf(line.fAmount);
+        gstAmount += amountOf(line.gstAmount);
+        deductAmount += amountOf(line.deductAmount);
     }
     // Cash out is counted in here, unlike in the payment update's paid
     // amount: each of the two keeps its own rule.
-    JsonNumber paid = 0.0;
-    if (payment.paymentReq && payment.paymentReq->paymentItems) {
-        paid = 0;
+    Decimal paid;
+    if (payment.paymentReq && payment.paymentReq->paymentItems)
         for (const PaymentActivityDTO &item : *payment.paymentReq->paymentItems)
-            paid = paid + orZero(item.payAmount) + orZero(item.cashOut);
-    }
-    bill.billAmount = billAmount;
-    bill.totalGSTAmount = gstAmount;
-    bill.ePayAmount = paid;
-    bill.totalDeductAmount = deductAmount;
-    bill.balance = billAmount - paid - orZero(bill.orderDiscount);
+            paid += amountOf(item.payAmount) + amountOf(item.cashOut);
+    bill.billAmount = money(billAmount);
+    bill.totalGSTAmount = money(gstAmount);
+    bill.ePayAmount = money(paid);
+    bill.totalDeductAmount = money(deductAmount);
+    bill.balance = money(billAmount - paid - amountOf(bill.orderDiscount));
     co_return bill;
 }
 
-QCoro::Task<ArNeedBillItemDTO> SalesOrderToArNeedConverter::buildDownpaymentItem(double amount)
+QCoro::Task<ArNeedBillItemDTO> SalesOrderToArNeedConverter::buildDownpaymentItem(double value)
 {
     MaterialInfoDataService products;
     auto lookup = products.queryUniqueMaterialInfo(downPaymentIdentityCode);
@@ -215,18 +211,22 @@ QCoro::Task<ArNeedBillItemDTO> SalesOrderToArNeedConverter::buildDownpaymentItem
     line.unitCode = product.hsUnitCode;
     if (product.gstRate)
         line.gstRate = *product.gstRate;
-    const bool positive = amount > 0;
+    const Decimal amount = Decimal::fromDouble(value);
+    const bool positive = amount.sign() > 0;
     const JsonNumber quantity = positive ? 1 : -1;
-    const JsonNumber price = positive ? amount : -1 * amount;
+    const Decimal price = positive ? amount : -amount;
+    const JsonNumber priceNumber = money(price);
+    const JsonNumber lineAmount = money(amount);
     line.quantity = quantity;
-    line.billPrice = price;
-    line.normalPrice = price;
-    line.price = price;
-    line.primePrice = price;
-    line.billAmount = quantity * price;
-    line.gstAmount = quantity * JsonNumber(price.toDouble() * product.gstRate.value_or(0) / 100);
-    line.primeAmount = quantity * price;
-    line.fAmount = quantity * price;
+    line.billPrice = priceNumber;
+    line.normalPrice = priceNumber;
+    line.price = priceNumber;
+    line.primePrice = priceNumber;
+    line.billAmount = lineAmount;
+    line.gstAmount =
+        quantity * JsonNumber(priceNumber.toDouble() * product.gstRate.value_or(0) / 100);
+    line.primeAmount = lineAmount;
+    line.fAmount = lineAmount;
     line.deductAmount = 0;
     line.deductRate = 0;
     co_return line;

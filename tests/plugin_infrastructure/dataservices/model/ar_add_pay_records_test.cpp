@@ -5,6 +5,7 @@
 #include "dataservices/data_service_registrations.h"
 #include "dataservices/model/ar/ar_need_add_pay_req.h"
 #include "support/failure_of.h"
+#include "utils/decimal.h"
 
 #include <gmock/gmock.h>
 
@@ -101,15 +102,15 @@ TEST(ArNeedAddPayReqTest, BillAmountsComeFromTheLinesAndThePaymentItems)
                   R"("deductAmount":1},{"fAmount":20.0,"gstAmount":1.82}]})"));
         request.calBillAmount(bill);
         const Json written = bill.toJson();
-        EXPECT_EQ(written["billAmount"], 120.0);
-        EXPECT_NEAR(written["totalGSTAmount"].get<double>(), 10.91, 1e-9);
-        EXPECT_EQ(written["totalDeductAmount"], 1);
-        for (const auto &[key, value] : c.expected.items()) {
-            if (value.is_number_float())
-                EXPECT_NEAR(written[key].get<double>(), value.get<double>(), 1e-9) << key;
-            else
-                EXPECT_EQ(written[key], value) << key;
-        }
+        // Each amount is the exact decimal sum, written as its shortest text.
+        const auto text = [](const Json &value) {
+            return value.is_number() ? numberText(value.get<double>()).toStdString() : value.dump();
+        };
+        EXPECT_EQ(text(written["billAmount"]), "120.0");
+        EXPECT_EQ(text(written["totalGSTAmount"]), "10.91");
+        EXPECT_EQ(text(written["totalDeductAmount"]), "1.0");
+        for (const auto &[key, value] : c.expected.items())
+            EXPECT_EQ(text(written[key]), text(value)) << key;
     }
 
     // A bill without lines is left as it is.

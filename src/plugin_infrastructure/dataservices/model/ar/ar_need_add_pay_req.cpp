@@ -1,6 +1,7 @@
 #include "ar_need_add_pay_req.h"
 
 #include "common/pos_error.h"
+#include "data/common/document_amounts.h"
 #include "data/products/material_dimensions_brief.h"
 #include "dataservices/material_dimensions_data_service.h"
 #include "dataservices/material_info_data_service.h"
@@ -150,33 +151,27 @@ void ArNeedAddPayReq::calBillAmount(ArNeedBillDTO &bill) const
 {
     if (!bill.items)
         return;
-    JsonNumber amount = 0, gst = 0, deduct = 0;
-    for (const ArNeedBillItemDTO &item : *bill.items) {
-        amount = amount + orZero(item.fAmount);
-        gst = gst + orZero(item.gstAmount);
-        deduct = deduct + orZero(item.deductAmount);
-    }
-    bill.billAmount = amount;
-    bill.totalGSTAmount = gst;
-    bill.totalDeductAmount = deduct;
+    using DocumentAmounts::money;
+    using DocumentAmounts::of;
+    using DocumentAmounts::sumOf;
+    bill.billAmount = money(sumOf(bill.items, &ArNeedBillItemDTO::fAmount));
+    bill.totalGSTAmount = money(sumOf(bill.items, &ArNeedBillItemDTO::gstAmount));
+    bill.totalDeductAmount = money(sumOf(bill.items, &ArNeedBillItemDTO::deductAmount));
     if (paymentReq && paymentReq->paymentItems) {
         // Kept as the add-and-pay bill has always been booked: the paid
         // amount is the items' payAmount alone, cash out not taken off.
-        JsonNumber paid = 0;
-        for (const PaymentActivityDTO &payment : *paymentReq->paymentItems)
-            paid = paid + orZero(payment.payAmount);
-        bill.ePayAmount = paid;
+        bill.ePayAmount = money(sumOf(paymentReq->paymentItems, &PaymentActivityDTO::payAmount));
         if (!bill.paymentMethods)
             bill.paymentMethods = QString();
         for (const PaymentActivityDTO &payment : *paymentReq->paymentItems) {
             if (payment.paymentFlag == roundingFlag)
-                bill.eRoundingAmount = orZero(bill.eRoundingAmount) + orZero(payment.payAmount);
-            bill.eSurcharge = orZero(bill.eSurcharge) + orZero(payment.surcharge);
-            bill.eSpecialCharge = orZero(bill.eSpecialCharge) + orZero(payment.specialCharge);
-            bill.eTips = orZero(bill.eTips) + orZero(payment.tips);
-            bill.eCashOut = orZero(bill.eCashOut) + orZero(payment.cashOut);
+                bill.eRoundingAmount = money(of(bill.eRoundingAmount) + of(payment.payAmount));
+            bill.eSurcharge = money(of(bill.eSurcharge) + of(payment.surcharge));
+            bill.eSpecialCharge = money(of(bill.eSpecialCharge) + of(payment.specialCharge));
+            bill.eTips = money(of(bill.eTips) + of(payment.tips));
+            bill.eCashOut = money(of(bill.eCashOut) + of(payment.cashOut));
             *bill.paymentMethods += payment.ssCode.value_or(QString()) + QLatin1Char(';');
         }
     }
-    bill.balance = orZero(bill.billAmount) - orZero(bill.ePayAmount) - orZero(bill.orderDiscount);
+    bill.balance = money(of(bill.billAmount) - of(bill.ePayAmount) - of(bill.orderDiscount));
 }
