@@ -69,32 +69,7 @@ const RecordSchema<JobListPrintItemModel> &JobListPrintItemModel::schema()
     using R = JobListPrintItemModel;
     static const RecordSchema<JobListPrintItemModel> s{
         QStringLiteral("JobListPrintItemModel"),
-        {
-            F::integer("lineNo", &R::lineNo),
-            F::text("materialIdentityCode", &R::materialIdentityCode),
-            F::text("materialDescription", &R::materialDescription),
-            F::text("materialDescription2", &R::materialDescription2),
-            F::text("materialDescription3", &R::materialDescription3),
-            F::text("materialDescription4", &R::materialDescription4),
-            F::text("unitName", &R::unitName),
-            F::text("hsUnitName", &R::hsUnitName),
-            F::text("subModel", &R::subModel),
-            F::text("model", &R::model),
-            F::text("normalPrice", &R::normalPrice),
-            F::text("salePrice", &R::salePrice),
-            F::text("primePrice", &R::primePrice),
-            F::text("price", &R::price),
-            F::text("hsUnitPrimePrice", &R::hsUnitPrimePrice),
-            F::text("quantity", &R::quantity),
-            F::text("hsUnitQty", &R::hsUnitQty),
-            F::text("gst", &R::gst),
-            F::text("preGst", &R::preGst),
-            F::text("discountAmount", &R::discountAmount),
-            F::text("discountRate", &R::discountRate),
-            F::text("fAmount", &R::fAmount),
-            F::text("remark", &R::remark),
-            F::text("primeAmount", &R::primeAmount),
-            F::text("normaAmount", &R::normaAmount),
+        F::spliced({PrintModelFields::lineTextsLead<R>(), {
             plainText("imagePathUrl", &R::imagePathUrl),
             plainText("netSize", &R::netSize),
             plainText("packageSize", &R::packageSize),
@@ -110,7 +85,7 @@ const RecordSchema<JobListPrintItemModel> &JobListPrintItemModel::schema()
             PrintModelFields::truthFlag("showDesc3", &R::showDesc3),
             PrintModelFields::truthFlag("showDesc4", &R::showDesc4),
             F::text("itemIndexNo", &R::itemIndexNo),
-        }};
+        }})};
     return s;
 }
 

@@ -8,33 +8,8 @@
 #include <optional>
 
 // One line of a job list. Texts are already formatted.
-class JobListPrintItemModel : public JsonRecord<JobListPrintItemModel> {
+class JobListPrintItemModel : public JsonRecord<JobListPrintItemModel>, public PrintLineTexts {
 public:
-    std::optional<qint64> lineNo;
-    std::optional<QString> materialIdentityCode;
-    std::optional<QString> materialDescription;
-    std::optional<QString> materialDescription2;
-    std::optional<QString> materialDescription3;
-    std::optional<QString> materialDescription4;
-    std::optional<QString> unitName;
-    std::optional<QString> hsUnitName;
-    std::optional<QString> subModel;
-    std::optional<QString> model;
-    std::optional<QString> normalPrice;
-    std::optional<QString> salePrice;
-    std::optional<QString> primePrice;
-    std::optional<QString> price;
-    std::optional<QString> hsUnitPrimePrice;
-    std::optional<QString> quantity;
-    std::optional<QString> hsUnitQty;
-    std::optional<QString> gst;
-    std::optional<QString> preGst;
-    std::optional<QString> discountAmount;
-    std::optional<QString> discountRate;
-    std::optional<QString> fAmount;
-    std::optional<QString> remark;
-    std::optional<QString> primeAmount;
-    std::optional<QString> normaAmount;
     QString imagePathUrl;
     QString netSize;
     QString packageSize;

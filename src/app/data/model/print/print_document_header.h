@@ -90,3 +90,33 @@ struct PrintDocumentHeader {
     std::optional<QString> itemsQty;
     std::optional<QString> specialChargeName;
 };
+
+// The texts of a line that receipts and job lists share, in the order both
+// write them.
+struct PrintLineTexts {
+    std::optional<qint64> lineNo;
+    std::optional<QString> materialIdentityCode;
+    std::optional<QString> materialDescription;
+    std::optional<QString> materialDescription2;
+    std::optional<QString> materialDescription3;
+    std::optional<QString> materialDescription4;
+    std::optional<QString> unitName;
+    std::optional<QString> hsUnitName;
+    std::optional<QString> subModel;
+    std::optional<QString> model;
+    std::optional<QString> normalPrice;
+    std::optional<QString> salePrice;
+    std::optional<QString> primePrice;
+    std::optional<QString> price;
+    std::optional<QString> hsUnitPrimePrice;
+    std::optional<QString> quantity;
+    std::optional<QString> hsUnitQty;
+    std::optional<QString> gst;
+    std::optional<QString> preGst;
+    std::optional<QString> discountAmount;
+    std::optional<QString> discountRate;
+    std::optional<QString> fAmount;
+    std::optional<QString> remark;
+    std::optional<QString> primeAmount;
+    std::optional<QString> normaAmount;
+};

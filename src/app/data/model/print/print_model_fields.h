@@ -144,6 +144,39 @@ template<typename R> std::vector<FieldDef<R>> documentHeaderMiddle()
     };
 }
 
+// The leading keys of a line (PrintLineTexts).
+template<typename R> std::vector<FieldDef<R>> lineTextsLead()
+{
+    using F = Fields<R>;
+    return {
+        F::integer("lineNo", &R::lineNo),
+        F::text("materialIdentityCode", &R::materialIdentityCode),
+        F::text("materialDescription", &R::materialDescription),
+        F::text("materialDescription2", &R::materialDescription2),
+        F::text("materialDescription3", &R::materialDescription3),
+        F::text("materialDescription4", &R::materialDescription4),
+        F::text("unitName", &R::unitName),
+        F::text("hsUnitName", &R::hsUnitName),
+        F::text("subModel", &R::subModel),
+        F::text("model", &R::model),
+        F::text("normalPrice", &R::normalPrice),
+        F::text("salePrice", &R::salePrice),
+        F::text("primePrice", &R::primePrice),
+        F::text("price", &R::price),
+        F::text("hsUnitPrimePrice", &R::hsUnitPrimePrice),
+        F::text("quantity", &R::quantity),
+        F::text("hsUnitQty", &R::hsUnitQty),
+        F::text("gst", &R::gst),
+        F::text("preGst", &R::preGst),
+        F::text("discountAmount", &R::discountAmount),
+        F::text("discountRate", &R::discountRate),
+        F::text("fAmount", &R::fAmount),
+        F::text("remark", &R::remark),
+        F::text("primeAmount", &R::primeAmount),
+        F::text("normaAmount", &R::normaAmount),
+    };
+}
+
 // The keys both write last, after their line lists.
 template<typename R> std::vector<FieldDef<R>> documentHeaderEnd()
 {

@@ -46,32 +46,7 @@ const RecordSchema<SalesOrderItemPrintModel> &SalesOrderItemPrintModel::schema()
     using R = SalesOrderItemPrintModel;
     static const RecordSchema<SalesOrderItemPrintModel> s{
         QStringLiteral("SalesOrderItemPrintModel"),
-        {
-            F::integer("lineNo", &R::lineNo),
-            F::text("materialIdentityCode", &R::materialIdentityCode),
-            F::text("materialDescription", &R::materialDescription),
-            F::text("materialDescription2", &R::materialDescription2),
-            F::text("materialDescription3", &R::materialDescription3),
-            F::text("materialDescription4", &R::materialDescription4),
-            F::text("unitName", &R::unitName),
-            F::text("hsUnitName", &R::hsUnitName),
-            F::text("subModel", &R::subModel),
-            F::text("model", &R::model),
-            F::text("normalPrice", &R::normalPrice),
-            F::text("salePrice", &R::salePrice),
-            F::text("primePrice", &R::primePrice),
-            F::text("price", &R::price),
-            F::text("hsUnitPrimePrice", &R::hsUnitPrimePrice),
-            F::text("quantity", &R::quantity),
-            F::text("hsUnitQty", &R::hsUnitQty),
-            F::text("gst", &R::gst),
-            F::text("preGst", &R::preGst),
-            F::text("discountAmount", &R::discountAmount),
-            F::text("discountRate", &R::discountRate),
-            F::text("fAmount", &R::fAmount),
-            F::text("remark", &R::remark),
-            F::text("primeAmount", &R::primeAmount),
-            F::text("normaAmount", &R::normaAmount),
+        F::spliced({PrintModelFields::lineTextsLead<R>(), {
             F::text("imagePathUrl", &R::imagePathUrl),
             F::text("netSize", &R::netSize),
             F::text("packageSize", &R::packageSize),
@@ -81,7 +56,7 @@ const RecordSchema<SalesOrderItemPrintModel> &SalesOrderItemPrintModel::schema()
             PrintModelFields::computed<R>("pricePrint", [](const R &line) { return Json(line.pricePrint()); }),
             F::placeholder("materialAttributes"),
             F::placeholder("materialSortName"),
-        }};
+        }})};
     return s;
 }
 
