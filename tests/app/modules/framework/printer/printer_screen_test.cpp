@@ -83,7 +83,9 @@ TEST_F(PrinterScreenTest, ANetworkTestTicketPrintsCentredWithTheTimeAndOkStoresT
     // A typed port is stored with the printer; the print port stays the deployment's.
     type(QStringLiteral("printerPort"), QStringLiteral("9300"));
     tap(QStringLiteral("printTestTicket"));
-    const Json job = awaitJob(1);
+    SnackBar *snack = awaitPrintSnack();
+    ASSERT_NE(snack, nullptr);
+    const Json job = m_printer->awaitJob(1);
     ASSERT_FALSE(job.is_null());
     const QStringList lines = PrinterSimProcess::linesOf(job);
     ASSERT_GE(lines.size(), 2) << m_printer->transcript(1).toStdString();
@@ -92,8 +94,6 @@ TEST_F(PrinterScreenTest, ANetworkTestTicketPrintsCentredWithTheTimeAndOkStoresT
     EXPECT_EQ(lines.value(1), QStringLiteral("2026-12-29T10:15:30.250"));
     EXPECT_TRUE(m_printer->transcript(1).trimmed().endsWith(QStringLiteral("[CUT full]")))
         << m_printer->transcript(1).toStdString();
-    SnackBar *snack = awaitSnack();
-    ASSERT_NE(snack, nullptr);
     EXPECT_EQ(snack->title(), Texts::lookup(QStringLiteral("success")));
 
     tap(QStringLiteral("printerOk"));

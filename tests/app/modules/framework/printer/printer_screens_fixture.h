@@ -79,6 +79,21 @@ protected:
         return m_printer->awaitJob(number);
     }
 
+    // The snack bar that ends a print, moving the print's pauses on meanwhile.
+    // The clock stops once it shows, so that its own timer cannot take it
+    // away again while a slow machine is still writing the job out.
+    SnackBar *awaitPrintSnack()
+    {
+        SnackBar *snack = nullptr;
+        spinUntil([&] {
+            snack = qobject_cast<SnackBar *>(m_window->overlays()->topmost());
+            if (snack && !snack->isFinished())
+                return true;
+            m_clock->advance(25);
+            return false;
+        });
+        return snack && !snack->isFinished() ? snack : nullptr;
+    }
     // The newest snack bar, once one shows.
     SnackBar *awaitSnack()
     {
