@@ -227,7 +227,8 @@ QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
             Entry<PrintLogBrief>{.endpoint = QStringLiteral("datasync/print-log"),
                                  .logText = QStringLiteral("sync print log data dbVersion:"),
                                  // A local print waiting for upload goes up first.
-                                 .keepStatuses = {1, 3}}),
+                                 .keepStatuses = {1, 3},
+                                 .receivedStatus = 2}),
         {CustomerBrief::tableName(), std::nullopt,
          [this](DbVersion version) { return syncCustomerData(std::move(version)); },
          s_customerPageSize},
@@ -295,6 +296,7 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::syncCustomerData(DbVersion v
         .keyOf = [](const CustomerBrief &row) { return basicTextKey(row.cusCode); },
         // A customer changed at the till goes up first and comes back later.
         .keepStatuses = {1, 3},
+        .receivedStatus = 2,
         .beforeWrite =
             [&db](QList<CustomerBrief> received) { return customerRows(db, std::move(received)); },
         .afterWrite = [this](QList<CustomerBrief> written) -> QCoro::Task<> {
