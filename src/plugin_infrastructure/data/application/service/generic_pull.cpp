@@ -188,7 +188,7 @@ void logKeptRows(const QString &table, const QList<std::pair<Json, Json>> &kept)
         for (const auto &[key, received] : kept) {
             const std::string name = table.toStdString() + '\n' + key.dump();
             if (s_logged.emplace(name, std::hash<std::string>()(received.dump())).second)
-                keys.append(PosJson::dump(key));
+                keys.append(key.is_string() ? PosJson::toQString(key) : PosJson::dump(key));
         }
     }
     if (keys.isEmpty())
