@@ -41,8 +41,8 @@ QCoro::Task<QList<std::pair<QString, qint64>>> countByTable(DbDataProvider &db)
     QList<std::pair<QString, qint64>> counts;
     if (terms.isEmpty())
         co_return counts;
-    auto read = db.rawQuery(QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")),
-                            std::move(args));
+    auto read =
+        db.rawQuery(QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")), std::move(args));
     const QList<Json> rows = co_await read;
     if (rows.isEmpty())
         co_return counts;

@@ -207,7 +207,8 @@ QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
                 .endpoint = QStringLiteral("datasync/text-templates"),
                 .logText = QStringLiteral("sync text template data dbVersion:"),
                 .keyName = QStringLiteral("identityCode"),
-                .keyOf = [](const TextTemplateBrief &row) { return basicTextKey(row.identityCode); },
+                .keyOf =
+                    [](const TextTemplateBrief &row) { return basicTextKey(row.identityCode); },
                 // A template received for an identity held under another
                 // templateCode replaces it.
                 .deleteBy = QStringLiteral("identityCode"),

@@ -94,14 +94,13 @@ const std::vector<PushedKind> &pushedKinds()
          "syncStatus = 1"},
         {"payment", "xs_payment_activity", "requestID", "datasync/local-datas", "5|P1",
          [] {
-             const Json request{{"clientOrderMainID", "O9"},
-                                {"paymentReq",
-                                 {{"requestID", "P1"},
-                                  {"deptCode", "D001"},
-                                  {"paymentItems", Json::array()}}}};
-             SalesPaymentLocal row = SalesPaymentLocal::fromRequest(
-                 QStringLiteral("D001"), QStringLiteral("O9"), 1,
-                 SalesPaymentBillReq::fromJson(request));
+             const Json request{
+                 {"clientOrderMainID", "O9"},
+                 {"paymentReq",
+                  {{"requestID", "P1"}, {"deptCode", "D001"}, {"paymentItems", Json::array()}}}};
+             SalesPaymentLocal row =
+                 SalesPaymentLocal::fromRequest(QStringLiteral("D001"), QStringLiteral("O9"), 1,
+                                                SalesPaymentBillReq::fromJson(request));
              ASSERT_EQ(awaitTask(DbDataProvider::instance().add(row)), 1);
          },
          "syncStatus = 1", false},
@@ -124,8 +123,8 @@ const std::vector<PushedKind> &pushedKinds()
          "syncStatus = 1, baseAmount = 30", false},
         {"cash float", "gy_cashfloat", "requestID", "cashfloat", "CF1",
          [] {
-             put<CashFloatReq>(
-                 Json{{"requestID", "CF1"}, {"deptCode", "D001"}, {"cashIn", 50}, {"syncStatus", 1}});
+             put<CashFloatReq>(Json{
+                 {"requestID", "CF1"}, {"deptCode", "D001"}, {"cashIn", 50}, {"syncStatus", 1}});
          },
          "syncStatus = 1, cashIn = 70", false},
         {"cash declaration", "gy_cashdeclaration", "requestID", "cashdeclaration", "CD1",
@@ -144,8 +143,10 @@ const std::vector<PushedKind> &pushedKinds()
          "syncStatus = 1, machineID = 'M2'", false},
         {"attendance", "gy_attendance", "clientAttID", "data/attendance", "AT1",
          [] {
-             put<AttendanceBrief>(Json{
-                 {"clientAttID", "AT1"}, {"deptCode", "D001"}, {"userCode", "u1"}, {"syncStatus", 1}});
+             put<AttendanceBrief>(Json{{"clientAttID", "AT1"},
+                                       {"deptCode", "D001"},
+                                       {"userCode", "u1"},
+                                       {"syncStatus", 1}});
          },
          "syncStatus = 1, userCode = 'u2'"},
         {"print log", "gy_printlog", "clientAttID", "data/print-log", "PL1",
@@ -168,15 +169,16 @@ const std::vector<PushedKind> &pushedKinds()
          "syncStatus = 1, loginMsg = 'again'", false},
         {"customer", "gy_customer", "clientCusID", "data/endpoint", "C1",
          [] {
-             put<CustomerBrief>(
-                 Json{{"clientCusID", "C1"}, {"cusName", "Ann"}, {"syncStatus", 1}});
+             put<CustomerBrief>(Json{{"clientCusID", "C1"}, {"cusName", "Ann"}, {"syncStatus", 1}});
          },
          "syncStatus = 1, cusName = 'Bea'"},
         // The cloud answers with a code of its own; the row keeps its key.
         {"customer with a till code", "gy_customer", "clientCusID", "data/endpoint", "C2",
          [] {
-             put<CustomerBrief>(Json{
-                 {"clientCusID", "C2"}, {"cusCode", "TILL-1"}, {"cusName", "Cy"}, {"syncStatus", 1}});
+             put<CustomerBrief>(Json{{"clientCusID", "C2"},
+                                     {"cusCode", "TILL-1"},
+                                     {"cusName", "Cy"},
+                                     {"syncStatus", 1}});
          },
          "syncStatus = 1, cusName = 'Dee'"},
     };
@@ -185,8 +187,7 @@ const std::vector<PushedKind> &pushedKinds()
 
 // The terminal's push and pull cycles, as its schedules run them, against
 // the simulator; one row of a pushed kind goes through them.
-class UploadOnceTest : public CloudSimFixture,
-                       public ::testing::WithParamInterface<PushedKind> {
+class UploadOnceTest : public CloudSimFixture, public ::testing::WithParamInterface<PushedKind> {
 protected:
     void SetUp() override
     {
@@ -240,8 +241,8 @@ protected:
         m_clock->advance(30 * 1000);
         PullDataExecutor executor;
         QStringList tables;
-        for (const SyncDataDefine &define : SyncBasicDataService(DbDataProvider::instance())
-                                                .listSyncDataDefines())
+        for (const SyncDataDefine &define :
+             SyncBasicDataService(DbDataProvider::instance()).listSyncDataDefines())
             tables.append(define.tableName);
         const ApiResponse<int> pulled =
             awaitTask(executor.pullData(m_sync->_listPullDataDefines(tables)));
@@ -270,21 +271,25 @@ protected:
 
     Json status(const PushedKind &kind) const
     {
-        const Json rows = sqliteCli(dbFile(), QStringLiteral("SELECT syncStatus FROM %1 WHERE %2 = "
-                                                             "'%3'")
-                                                  .arg(kind.table, kind.keyColumn,
-                                                       kind.receiptKey.section('|', -1)));
+        const Json rows = sqliteCli(
+            dbFile(), QStringLiteral("SELECT syncStatus FROM %1 WHERE %2 = "
+                                     "'%3'")
+                          .arg(kind.table, kind.keyColumn, kind.receiptKey.section('|', -1)));
         return rows.size() == 1 ? rows.at(0).at("syncStatus") : Json("rows: " + rows.dump());
     }
 
     static void change(const PushedKind &kind)
     {
-        awaitTask(DbDataProvider::instance().executeSql(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(kind.table, kind.change, kind.keyColumn),
-            {Json(kind.receiptKey.section('|', -1))}));
+        awaitTask(
+            DbDataProvider::instance().executeSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                                      .arg(kind.table, kind.change, kind.keyColumn),
+                                                  {Json(kind.receiptKey.section('|', -1))}));
     }
 
-    qint64 waitingRows() { return awaitTask(m_monitor->recountToPushDataRows(DbDataProvider::instance())); }
+    qint64 waitingRows()
+    {
+        return awaitTask(m_monitor->recountToPushDataRows(DbDataProvider::instance()));
+    }
 
     // The cycles after a kind's row went up: a pull, then a push that sends
     // nothing, leaving nothing waiting.
