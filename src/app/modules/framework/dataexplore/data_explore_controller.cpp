@@ -34,10 +34,23 @@ void DataExploreController::onReady()
 {
     fetchVersionInfo();
     recountWaitingRows();
+    if (!m_monitor || !m_runEnds.empty())
+        return;
+    // A run's end writes the tables' marks: "Last Submit" shows the upload
+    // that succeeded last, not the one of the screen's opening.
+    const auto reloadWhenDone = [this](bool running) {
+        if (!running)
+            fetchVersionInfo();
+    };
+    m_runEnds.push_back(m_monitor->bindableIsPushing().addNotifier(
+        [this, reloadWhenDone] { reloadWhenDone(m_monitor->isPushing()); }));
+    m_runEnds.push_back(m_monitor->bindableIsPulling().addNotifier(
+        [this, reloadWhenDone] { reloadWhenDone(m_monitor->isPulling()); }));
 }
 
 void DataExploreController::onClose()
 {
+    m_runEnds.clear();
     m_loads.invalidate();
 }
 
@@ -68,12 +81,16 @@ QCoro::Task<> DataExploreController::refreshCache()
     const std::shared_ptr<DataBaseSyncXService> sync = m_sync;
     if (!sync)
         co_return;
+    const std::weak_ptr<bool> alive = m_alive;
     PullDefaultBasicDataOptions options;
     options.force = true;
     auto task = sync->pullDefaultBasicData(std::move(options));
     // The monitor's flags and times show how it went.
     const ApiResponse<int> pulled = co_await task;
     Q_UNUSED(pulled);
+    // A failed run leaves the monitor busy: its reasons are loaded here.
+    if (!alive.expired())
+        fetchVersionInfo();
 }
 
 QCoro::Task<> DataExploreController::submitNow()
@@ -81,11 +98,14 @@ QCoro::Task<> DataExploreController::submitNow()
     const std::shared_ptr<DataBaseSyncXService> sync = m_sync;
     if (!sync)
         co_return;
+    const std::weak_ptr<bool> alive = m_alive;
     // A second press while one runs waits on the tables' own locks, so no
     // row goes up twice.
     auto task = sync->pushDefaultBusinessData(true);
     const ApiResponse<int> pushed = co_await task;
     Q_UNUSED(pushed);
+    if (!alive.expired())
+        fetchVersionInfo();
 }
 
 void DataExploreController::updateProcess(double step, bool complete)

@@ -6,11 +6,13 @@
 #include "core/screen_controller_base.h"
 
 #include <QPointer>
+#include <QPropertyNotifier>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <vector>
 
 class AppCircularProgressDialog;
 class BindingScope;
@@ -28,7 +30,8 @@ public:
     DataExploreState &state() { return m_state; }
     const std::shared_ptr<DataSyncMonitorXService> &monitor() const { return m_monitor; }
 
-    // Loads the marks and counts the waiting rows from the file.
+    // Loads the marks and counts the waiting rows from the file; the marks
+    // load again whenever a pull or push run ends, forced or scheduled.
     void onReady() override;
     void onClose() override;
 
@@ -65,6 +68,7 @@ private:
     std::shared_ptr<DataSyncMonitorXService> m_monitor;
     std::shared_ptr<DataBaseSyncXService> m_sync;
     LoadGeneration m_loads;
+    std::vector<QPropertyNotifier> m_runEnds;
     bool m_reloading = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -235,8 +235,14 @@ QCoro::Task<> DataBaseSyncXService::completePush()
     // meanwhile still wait.
     qint64 waiting = monitor().toPushDataRows();
     try {
-        auto count = PushWaitingRows::count(DbDataProvider::instance());
-        waiting = co_await count;
+        auto count = PushWaitingRows::countByTable(DbDataProvider::instance());
+        const QList<std::pair<QString, qint64>> byTable = co_await count;
+        waiting = 0;
+        // One line per kind, however many of its rows wait.
+        for (const auto &[table, rows] : byTable) {
+            logI(QStringLiteral("%1: %2 rows still wait for upload").arg(table).arg(rows));
+            waiting += rows;
+        }
     } catch (const std::exception &e) {
         logE(QStringLiteral("the rows waiting for upload were not counted"), e);
     }

@@ -167,6 +167,7 @@ QCoro::Task<WriteResult> mergePage(DbDataProvider &db, QList<typename K::Doc> re
     // Ids given in this page, so that a code received twice gets one.
     QHash<QString, QString> givenIds;
     QList<Row> rows;
+    QList<std::pair<Json, Json>> kept;
     for (const typename K::Doc &doc : received) {
         QString id = K::id(doc);
         const QString code = K::code(doc);
@@ -186,14 +187,15 @@ QCoro::Task<WriteResult> mergePage(DbDataProvider &db, QList<typename K::Doc> re
         }
         if (copy) {
             if (waitsForUpload(copy->syncStatus)) {
-                logI(QStringLiteral("pulled %1 %2 not written: the local copy waits for upload")
-                         .arg(QLatin1String(K::what), code));
+                kept.append(std::pair<Json, Json>(Json(code), doc.toJson()));
                 continue;
             }
             if (K::passOver(doc, *copy))
                 continue;
             id = K::rowId(*copy);
         }
+        // The cloud's copy of a document uploaded from here leaves it uploaded.
+        const bool uploaded = copy && copy->syncStatus == 2;
         if (id.isEmpty() && !code.isEmpty())
             id = givenIds.value(code);
         if (id.isEmpty()) {
@@ -201,8 +203,12 @@ QCoro::Task<WriteResult> mergePage(DbDataProvider &db, QList<typename K::Doc> re
             if (!code.isEmpty())
                 givenIds.insert(code, id);
         }
-        rows.append(K::row(doc, id));
+        Row row = K::row(doc, id);
+        if (uploaded)
+            row.syncStatus = 2;
+        rows.append(std::move(row));
     }
+    GenericPull::logKeptRows(Row::tableName(), kept);
     // The write checks the statuses again in its transaction: a row that
     // became waiting since the read is kept too.
     auto write = GenericPull::writeRows<Row>(db, std::move(rows), {.keepStatuses = {1, 3}});

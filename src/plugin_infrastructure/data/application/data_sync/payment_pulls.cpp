@@ -41,10 +41,11 @@ QCoro::Task<WriteResult> mergeActivities(DbDataProvider &db, QList<ChannelPaymen
         ChannelPaySyncDataService activities(db);
         auto merge = activities.mergePulledActivities(std::move(page));
         const ChannelPaySyncDataService::PulledActivities result = co_await merge;
-        for (const QString &kept : result.kept)
-            logI(QStringLiteral("%1: the activity %2 is not written, its local row or a local "
-                                "activity of its order waits for upload")
-                     .arg(ChannelPaymentActivity::tableName(), kept));
+        // Kept because its local row or a local activity of its order waits.
+        QList<std::pair<Json, Json>> kept;
+        for (const QString &activity : result.kept)
+            kept.append(std::pair<Json, Json>(Json(activity), Json()));
+        GenericPull::logKeptRows(ChannelPaymentActivity::tableName(), kept);
         co_return WriteResult::success(result.written);
     } catch (const std::exception &e) {
         co_return WriteResult::failure(e);
@@ -111,6 +112,7 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::_syncCashDeclarationData(DbV
         // A declaration waiting for upload, or a closing one not yet
         // completed, is never replaced by the cloud's older copy.
         .keepStatuses = s_waitingStatuses,
+        .receivedStatus = 2,
     };
     auto task = GenericPull::pullOnce(*this, m_db, std::move(declarations), std::move(version));
     co_return co_await task;

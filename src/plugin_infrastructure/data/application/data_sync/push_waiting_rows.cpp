@@ -17,7 +17,7 @@ QStringList markedTables(const std::vector<TableDefine> &defines)
     return tables;
 }
 
-QCoro::Task<qint64> count(DbDataProvider &db)
+QCoro::Task<QList<std::pair<QString, qint64>>> countByTable(DbDataProvider &db)
 {
     auto listTables =
         db.rawQuery(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
@@ -26,22 +26,42 @@ QCoro::Task<qint64> count(DbDataProvider &db)
     for (const Json &row : stored)
         present.insert(QString::fromStdString(row.value("name", std::string())).toLower());
 
+    QStringList tables;
     QStringList terms;
     SqlArgs args;
     for (const QString &table : markedTables(db.defines())) {
         if (!present.contains(table.toLower()))
             continue;
-        terms.append(QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 = ?)")
-                         .arg(table, TableUpgrade::s_syncStatusColumn));
+        terms.append(QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 = ?) AS t%3")
+                         .arg(table, TableUpgrade::s_syncStatusColumn)
+                         .arg(tables.size()));
         args.append(Json(1));
+        tables.append(table);
     }
+    QList<std::pair<QString, qint64>> counts;
     if (terms.isEmpty())
-        co_return 0;
-    auto read = db.rawQuery(QStringLiteral("SELECT ") + terms.join(QStringLiteral(" + ")) +
-                                QStringLiteral(" AS n"),
-                            std::move(args));
+        co_return counts;
+    auto read =
+        db.rawQuery(QStringLiteral("SELECT ") + terms.join(QStringLiteral(", ")), std::move(args));
     const QList<Json> rows = co_await read;
-    co_return rows.isEmpty() ? 0 : rows.first().value("n", qint64(0));
+    if (rows.isEmpty())
+        co_return counts;
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const qint64 n = rows.first().value(QStringLiteral("t%1").arg(i).toStdString(), qint64(0));
+        if (n > 0)
+            counts.append({tables.at(i), n});
+    }
+    co_return counts;
+}
+
+QCoro::Task<qint64> count(DbDataProvider &db)
+{
+    auto byTable = countByTable(db);
+    const QList<std::pair<QString, qint64>> counts = co_await byTable;
+    qint64 sum = 0;
+    for (const auto &[table, n] : counts)
+        sum += n;
+    co_return sum;
 }
 
 } // namespace PushWaitingRows

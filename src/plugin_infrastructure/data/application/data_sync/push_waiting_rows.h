@@ -4,8 +4,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QList>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class DbDataProvider;
@@ -17,8 +19,12 @@ namespace PushWaitingRows {
 // The tables among `defines` that carry the upload mark, in their order.
 QStringList markedTables(const std::vector<TableDefine> &defines);
 
-// Rows in syncStatus 1 over every registered table with the mark that the
-// file holds, counted by one statement over their upload-mark indexes.
+// Rows in syncStatus 1 of every registered table with the mark that the
+// file holds, counted by one statement over their upload-mark indexes; the
+// tables with none left out.
+QCoro::Task<QList<std::pair<QString, qint64>>> countByTable(DbDataProvider &db);
+
+// Their sum.
 QCoro::Task<qint64> count(DbDataProvider &db);
 
 } // namespace PushWaitingRows

@@ -208,7 +208,8 @@ QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
                 .endpoint = QStringLiteral("datasync/text-templates"),
                 .logText = QStringLiteral("sync text template data dbVersion:"),
                 .keyName = QStringLiteral("identityCode"),
-                .keyOf = [](const TextTemplateBrief &row) { return basicTextKey(row.identityCode); },
+                .keyOf =
+                    [](const TextTemplateBrief &row) { return basicTextKey(row.identityCode); },
                 // A template received for an identity held under another
                 // templateCode replaces it.
                 .deleteBy = QStringLiteral("identityCode"),
@@ -228,7 +229,8 @@ QList<SyncDataDefine> SyncBasicDataService::basicTailDefines()
             Entry<PrintLogBrief>{.endpoint = QStringLiteral("datasync/print-log"),
                                  .logText = QStringLiteral("sync print log data dbVersion:"),
                                  // A local print waiting for upload goes up first.
-                                 .keepStatuses = {1, 3}}),
+                                 .keepStatuses = {1, 3},
+                                 .receivedStatus = 2}),
         {CustomerBrief::tableName(), std::nullopt,
          [this](DbVersion version) { return syncCustomerData(std::move(version)); },
          s_customerPageSize},
@@ -296,6 +298,7 @@ QCoro::Task<ApiResponse<int>> SyncBasicDataService::syncCustomerData(DbVersion v
         .keyOf = [](const CustomerBrief &row) { return basicTextKey(row.cusCode); },
         // A customer changed at the till goes up first and comes back later.
         .keepStatuses = {1, 3},
+        .receivedStatus = 2,
         .beforeWrite =
             [&db](QList<CustomerBrief> received) { return customerRows(db, std::move(received)); },
         .afterWrite = [this](QList<CustomerBrief> written) -> QCoro::Task<> {

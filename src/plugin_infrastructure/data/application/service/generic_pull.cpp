@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QException>
+#include <QMutex>
 #include <QThreadPool>
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -143,16 +144,19 @@ int writeInto(SqliteConnection &connection, const TableDefine &define, QList<Jso
     }
     DbOperations::BatchInserter inserter(connection, table, &written);
     int count = 0;
+    QList<std::pair<Json, Json>> kept;
     for (Json &row : rows) {
         if (!held.empty() && row.contains(idKey) && held.contains(row.at(idKey))) {
             // The local change goes up first and comes back with a later pull.
-            logI(QStringLiteral("%1: the local row %2 waits for upload and is kept")
-                     .arg(table, PosJson::dump(row.at(idKey))));
+            kept.append(std::pair<Json, Json>(row.at(idKey), std::move(row)));
             continue;
         }
+        if (rule.receivedStatus)
+            row["syncStatus"] = *rule.receivedStatus;
         count += inserter.insert(std::move(row)) ? 1 : 0;
     }
     inserter.flush();
+    logKeptRows(table, kept);
     return count;
 }
 
@@ -170,6 +174,30 @@ QList<Json> takeRows(QFuture<QList<Json>> &rows)
 }
 
 } // namespace
+
+void logKeptRows(const QString &table, const QList<std::pair<Json, Json>> &kept)
+{
+    if (kept.isEmpty())
+        return;
+    // Consecutive pulls overlap by a minute and receive the same copy again.
+    static QMutex s_mutex;
+    static std::set<std::pair<std::string, std::size_t>> s_logged;
+    QStringList keys;
+    {
+        const QMutexLocker lock(&s_mutex);
+        for (const auto &[key, received] : kept) {
+            const std::string name = table.toStdString() + '\n' + key.dump();
+            if (s_logged.emplace(name, std::hash<std::string>()(received.dump())).second)
+                keys.append(key.is_string() ? PosJson::toQString(key) : PosJson::dump(key));
+        }
+    }
+    if (keys.isEmpty())
+        return;
+    logI(QStringLiteral("%1: %2 local rows wait for upload and are kept over the cloud's copy: %3")
+             .arg(table)
+             .arg(keys.size())
+             .arg(keys.join(QStringLiteral(", "))));
+}
 
 QCoro::Task<int> writeBatches(DbDataProvider &db, std::vector<TableRows> tables)
 {
@@ -306,7 +334,8 @@ QCoro::Task<WriteResult> writePage(Table table, DbDataProvider &db, AnyRecords i
             std::vector<TableRows> batch;
             batch.push_back(table->rows(handOver(), {.deleteBy = table->deleteBy,
                                                      .deleteKeys = keys,
-                                                     .keepStatuses = table->keepStatuses}));
+                                                     .keepStatuses = table->keepStatuses,
+                                                     .receivedStatus = table->receivedStatus}));
             auto task = writeBatches(db, std::move(batch));
             written = co_await task;
         }

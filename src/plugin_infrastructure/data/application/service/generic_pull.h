@@ -188,6 +188,10 @@ template<typename T, typename R = T> struct Entry {
     // Local rows in these syncStatus values wait for upload and are not
     // replaced; the record still counts as received.
     QList<int> keepStatuses = {};
+    // The syncStatus the received rows are stored in; unset: as received.
+    // The cloud keeps an upload as it was sent (waiting), so a table the
+    // terminal uploads stores the cloud's copy as uploaded (2).
+    std::optional<qint64> receivedStatus = {};
     // Paged pulls answer the rows written instead of the records received.
     bool countWritten = false;
     // A paged pull keeps its window of requests full (each page taken out is
@@ -213,7 +217,13 @@ struct WriteRule {
     // A JSON array of the values to delete by.
     Json deleteKeys = Json::array();
     QList<int> keepStatuses = {};
+    std::optional<qint64> receivedStatus = {};
 };
+
+// Logs the received rows not written because their local rows wait for
+// upload: one line per table and write, naming each conflict (the key and
+// the cloud's copy) only the first time the process meets it.
+void logKeptRows(const QString &table, const QList<std::pair<Json, Json>> &kept);
 
 // The rows of one table within a batch. They are made from the records on
 // the thread pool from the moment the batch is put together, and taken by
@@ -300,6 +310,7 @@ struct PullTable {
     std::function<Json(const AnyRecords &, qsizetype)> keyAt;
     QString deleteBy;
     QList<int> keepStatuses;
+    std::optional<qint64> receivedStatus;
     bool countWritten = false;
     bool pipelined = true;
     ErasedBeforeWrite beforeWrite;
@@ -337,6 +348,7 @@ template<typename T, typename R> std::shared_ptr<const PullTable> erase(Entry<T,
     }
     table->deleteBy = std::move(entry.deleteBy);
     table->keepStatuses = std::move(entry.keepStatuses);
+    table->receivedStatus = entry.receivedStatus;
     table->countWritten = entry.countWritten;
     table->pipelined = entry.pipelined;
     table->beforeWrite = entry.beforeWrite.erased();

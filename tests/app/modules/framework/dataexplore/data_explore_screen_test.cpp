@@ -182,6 +182,20 @@ TEST_F(DataExploreScreenTest, TheDiscShowsTheFilesCountAndSubmitNowSendsEachRowO
     EXPECT_EQ(requestCount(QStringLiteral("/cashfloat")), 5);
     EXPECT_EQ(requestCount(QStringLiteral("/data/print-log")), 3);
     EXPECT_EQ(sim().admin("GET", QStringLiteral("rows/cash-floats")).size(), 5u);
+
+    // "Last Submit" shows this run's upload, not the marks the screen opened with.
+    const Json pushedAt =
+        rows(QStringLiteral("SELECT lastPushAt FROM gy_dbversion WHERE id = 'gy_cashfloat'"));
+    ASSERT_EQ(pushedAt.size(), 1u);
+    const QString submitted = BrannixDateTime::getSecondDetailString(
+        QDateTime::fromString(PosJson::toQString(pushedAt[0].at("lastPushAt")), Qt::ISODateWithMs)
+            .toLocalTime());
+    EXPECT_TRUE(spinUntil([&] {
+        for (QWidget *row : shownRows())
+            if (cellOf(row, "explorerPush") == submitted)
+                return true;
+        return false;
+    })) << submitted.toStdString();
 }
 
 TEST_F(DataExploreScreenTest, TheListShowsThePulledAndPushedTablesWithTheirFailures)

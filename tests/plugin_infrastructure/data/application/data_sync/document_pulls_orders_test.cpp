@@ -553,8 +553,9 @@ TEST_F(DocumentPullsTest, ABillIsPassedOverWhenItsCopyIsRecentOrTheTerminalBille
         if (cases[i].written) {
             ++written;
             EXPECT_EQ(row.at("remark"), Json("cloud"));
-            // A pulled bill has no status.
-            EXPECT_TRUE(row.at("syncStatus").is_null());
+            // A pulled bill has no status of its own; one uploaded from here
+            // stays uploaded.
+            EXPECT_EQ(row.at("syncStatus"), cases[i].status == 2 ? Json(2) : Json());
         } else {
             EXPECT_EQ(row.at("remark"), Json("local"));
             EXPECT_EQ(row.at("syncStatus"), cases[i].status ? Json(*cases[i].status) : Json());
