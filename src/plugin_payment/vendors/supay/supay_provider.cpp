@@ -549,7 +549,8 @@ void SupayProvider::showTimeout(const std::shared_ptr<Flow> &flow)
     if (flow->done || flow->stage != Flow::Stage::polling)
         return;
     flow->stage = Flow::Stage::timedOut;
-    // The customer may confirm still: Close asks once more before it fails.
+    // The customer may confirm still: Close asks once more, and what is
+    // still paying then ends unconfirmed.
     flow->failAction = [this, flow] {
         if (flow->done || flow->stage == Flow::Stage::finishing)
             return;
@@ -586,22 +587,22 @@ QCoro::Task<> SupayProvider::finalQuery(std::shared_ptr<Flow> flow)
     const GatewayAnswer<Transaction> last = co_await m_client.detail(flow->trxid);
     if (alive.expired() || flow->done)
         co_return;
-    // Still paying is not paid: the caller hears of a failure, and a retry
-    // of the reference follows that payment instead of paying again.
+    // Only the gateway's final word ends the payment; still paying may yet
+    // be paid on the phone, so it stays open to be looked up before any new
+    // charge.
     if (last.answer && ours(flow, *last.answer) &&
         last.answer->getTransStatus() != PayStatus::paying) {
         deliver(flow, purchaseResultOf(flow->purchaseRequest, *last.answer));
         co_return;
     }
-    if (!last.answer) {
+    if (!last.answer)
         LogHelper::instance().error(QStringLiteral("Fetch transaction failed"), last.error);
-        // No word from the gateway: the payment may have gone through.
-        if (!last.refused) {
-            deliverFailed(flow, flow->refNo, unconfirmedCode, unconfirmedText);
-            co_return;
-        }
+    // The gateway knows no payment that it never acknowledged: nothing to pay.
+    if (!last.answer && last.refused && flow->refNo.isEmpty()) {
+        deliverFailed(flow, flow->refNo, QString(), QString());
+        co_return;
     }
-    deliverFailed(flow, flow->refNo, QString(), QString());
+    deliverFailed(flow, flow->refNo, unconfirmedCode, unconfirmedText);
 }
 
 // The refund.
