@@ -22,8 +22,8 @@ QByteArray receiptText(const QString &copy, const QString &ref, qint64 cents, bo
 QString surchargeAnalysis(qint64 cents)
 {
     const QString value = QString::number(cents);
-    const QString tag = QStringLiteral("SUR") + QString::number(value.size()).rightJustified(3, u'0') +
-                        value;
+    const QString tag =
+        QStringLiteral("SUR") + QString::number(value.size()).rightJustified(3, u'0') + value;
     return QString::number(tag.size()).rightJustified(3, u'0') + tag;
 }
 
@@ -276,8 +276,8 @@ void LinklyPeer::finishTransaction()
     const bool sign = running.outcome == SimOutcome::signature && running.type == QLatin1Char('P');
     connection->queue.clear();
     connection->queue.push_back(linkly_wire::frame(linkly_wire::receiptHeaderBody('C')));
-    connection->queue.push_back(linkly_wire::frame(receiptText(
-        QStringLiteral("CUSTOMER COPY"), running.txnRef, charged, false)));
+    connection->queue.push_back(linkly_wire::frame(
+        receiptText(QStringLiteral("CUSTOMER COPY"), running.txnRef, charged, false)));
     connection->queue.push_back(linkly_wire::frame(linkly_wire::receiptHeaderBody('M')));
     connection->queue.push_back(linkly_wire::frame(
         receiptText(QStringLiteral("MERCHANT COPY"), running.txnRef, charged, sign)));

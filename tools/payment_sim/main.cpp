@@ -54,10 +54,11 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("backend-port"),
                       QStringLiteral("adyen: the payment-record backend's HTTP port."),
                       QStringLiteral("port"), QStringLiteral("0")});
-    parser.addOption({QStringLiteral("surcharge-rate"),
-                      QStringLiteral("linkly: the terminal's own surcharge on purchases, in percent "
-                                     "(1.5 for 1.5 %), reported under \"SUR\"."),
-                      QStringLiteral("percent"), QStringLiteral("0")});
+    parser.addOption(
+        {QStringLiteral("surcharge-rate"),
+         QStringLiteral("linkly: the terminal's own surcharge on purchases, in percent "
+                        "(1.5 for 1.5 %), reported under \"SUR\"."),
+         QStringLiteral("percent"), QStringLiteral("0")});
     parser.process(app);
 
     const QString vendor = parser.value(QStringLiteral("vendor"));

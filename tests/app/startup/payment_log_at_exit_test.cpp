@@ -6,7 +6,6 @@
 #include "support/child_process.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -16,8 +15,9 @@ namespace payment_log_at_exit_test {
 
 // The test program starts a copy of itself that runs the application's
 // start-up, logs through the payment plug-in as a card or QR payment does,
-// and quits as "Exit" does. The plug-in's logger must be gone before the
-// clock and the event loop it flushes on: the copy ends with code 0.
+// and quits as "Exit" does. The plug-in's logger and the services must be
+// gone before the clock and the event loop their timers post to: the copy
+// ends with code 0.
 TEST(PaymentLogAtExitTest, AProcessThatLoggedThroughThePaymentPlugInQuitsWithCodeZero)
 {
     if (qEnvironmentVariableIsSet("POS_PAYMENT_LOG_AT_EXIT")) {
@@ -28,20 +28,12 @@ TEST(PaymentLogAtExitTest, AProcessThatLoggedThroughThePaymentPlugInQuitsWithCod
         QCoreApplication::exec();
         return;
     }
-    QProcess copy;
-    endWithTestProgram(copy);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("POS_PAYMENT_LOG_AT_EXIT"), QStringLiteral("1"));
-    copy.setProcessEnvironment(environment);
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=PaymentLogAtExitTest.*")});
-    ASSERT_TRUE(copy.waitForStarted(30000));
-    ASSERT_TRUE(copy.waitForFinished(90000));
-    const std::string output = copy.readAll().toStdString();
-    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(copy.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    const TestProgramCopy copy = runTestProgramCopy(QStringLiteral("PaymentLogAtExitTest.*"),
+                                                    QStringLiteral("POS_PAYMENT_LOG_AT_EXIT"));
+    ASSERT_TRUE(copy.finished) << copy.output;
+    EXPECT_NE(copy.output.find("[  PASSED  ] 1 test"), std::string::npos) << copy.output;
+    EXPECT_EQ(copy.status, QProcess::NormalExit) << copy.output;
+    EXPECT_EQ(copy.code, 0) << copy.output;
 }
 
 } // namespace payment_log_at_exit_test

@@ -177,7 +177,8 @@ TEST_F(LinklyFramesTest, TheReassemblerCutsByLengthWhateverTheReadsLookLike)
         EXPECT_TRUE(reassembler.feed(txn.left(3)).isEmpty());
         const QString logged = dayLog().mid(before.size());
         EXPECT_EQ(logged.count(QStringLiteral("Linkly: skipped")), 2);
-        EXPECT_TRUE(logged.contains(QStringLiteral("skipped 1048580 bytes"))) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QStringLiteral("skipped 1048580 bytes")))
+            << logged.toStdString();
     }
 
     // A stream of noise never grows the buffer past its bound.

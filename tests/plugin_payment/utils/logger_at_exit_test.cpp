@@ -10,7 +10,6 @@
 #include "vendors/linkly/linkly_provider.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -46,20 +45,12 @@ TEST_F(LoggerAtExitTest, ACardPaymentThenTheQuitEndsTheProcessWithCodeZero)
         QCoreApplication::exec();
         return;
     }
-    QProcess copy;
-    endWithTestProgram(copy);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("POS_PAYMENT_LOGGER_AT_EXIT"), QStringLiteral("1"));
-    copy.setProcessEnvironment(environment);
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=LoggerAtExitTest.*")});
-    ASSERT_TRUE(copy.waitForStarted(30000));
-    ASSERT_TRUE(copy.waitForFinished(90000));
-    const std::string output = copy.readAll().toStdString();
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(copy.exitCode(), 0) << output;
+    const TestProgramCopy copy = runTestProgramCopy(QStringLiteral("LoggerAtExitTest.*"),
+                                                    QStringLiteral("POS_PAYMENT_LOGGER_AT_EXIT"));
+    ASSERT_TRUE(copy.finished) << copy.output;
+    EXPECT_NE(copy.output.find("[  PASSED  ] 1 test"), std::string::npos) << copy.output;
+    EXPECT_EQ(copy.status, QProcess::NormalExit) << copy.output;
+    EXPECT_EQ(copy.code, 0) << copy.output;
 }
 
 } // namespace logger_at_exit_test

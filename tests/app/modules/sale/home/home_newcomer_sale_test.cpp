@@ -19,6 +19,8 @@
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
+#include "data/application/data_sync/data_base_sync_x_service.h"
+#include "data/application/data_sync/data_sync_monitor_x_service.h"
 #include "data/basic/acc_information_setting.h"
 #include "data/basic/customer_brief.h"
 #include "data/basic/pay_con_brief.h"
@@ -38,6 +40,8 @@
 #include "global_widgets/home_keypad/home_digit_keyboard.h"
 #include "global_widgets/input/app_input_field.h"
 #include "global_widgets/loading/app_loading.h"
+#include "modules/framework/tabs/drawer_host.h"
+#include "modules/framework/tabs/slider_view.h"
 #include "modules/sale/holdorder/holdorder_page.h"
 #include "modules/sale/holdorder/widgets/hold_order_screen_widget.h"
 #include "modules/sale/home/home_controller.h"
@@ -49,6 +53,9 @@
 #include "modules/sale/home/widgets/panel_product_widget.h"
 #include "modules/sale/loyalty/customersearch/customer_search_widget.h"
 #include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
+#include "modules/sale/payment/screen_new_widget.h"
+#include "modules/sale/payment/widgets/order_payment_summary_widget.h"
+#include "modules/sale/paymentmethod/widgets/payment_card.h"
 #include "modules/sale/productselector/productselector_controller.h"
 #include "modules/sale/productselector/widgets/product_panel_widget.h"
 #include "modules/sale/productselector/widgets/product_selector_widget.h"
@@ -58,18 +65,11 @@
 #include "modules/sale/salesorder/widgets/orders_widget.h"
 #include "modules/sale/salesorder/widgets/refund_widget.h"
 #include "modules/sale/salesorder/widgets/screen_widget.h"
-#include "modules/framework/tabs/drawer_host.h"
-#include "modules/framework/tabs/slider_view.h"
-#include "modules/sale/payment/screen_new_widget.h"
-#include "modules/sale/paymentmethod/widgets/payment_card.h"
-#include "modules/sale/payment/widgets/order_payment_summary_widget.h"
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
 #include "services/print/print_x_service.h"
 #include "services/print/transport/printer_access.h"
 #include "services/sequence/service/sequence_service.h"
-#include "data/application/data_sync/data_base_sync_x_service.h"
-#include "data/application/data_sync/data_sync_monitor_x_service.h"
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
@@ -712,13 +712,15 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(linkly.ledger().size(), 1) << "one charge";
     const qint64 chargedCents = linkly.ledger().first().cents;
-    const QString charged = NumberDisplay::toMoneyString(Decimal::fromMantissa(chargedCents, 2).toDouble());
+    const QString charged =
+        NumberDisplay::toMoneyString(Decimal::fromMantissa(chargedCents, 2).toDouble());
     EXPECT_EQ(keyAmount, charged) << "the card key's amount is what the terminal charged";
     // The Summary's total is the sale's due; with its surcharge beside it, it
     // makes the charge.
     const auto moneyOf = [](QString shown) { return Decimal::parse(shown.remove(u'$')); };
     ASSERT_FALSE(summaryTotal.isEmpty() || summarySurcharge.isEmpty());
-    EXPECT_EQ(moneyOf(summaryTotal) + moneyOf(summarySurcharge), Decimal::fromMantissa(chargedCents, 2))
+    EXPECT_EQ(moneyOf(summaryTotal) + moneyOf(summarySurcharge),
+              Decimal::fromMantissa(chargedCents, 2))
         << "the Summary's total " << summaryTotal.toStdString() << " and surcharge "
         << summarySurcharge.toStdString() << " against the charge " << charged.toStdString();
     qint64 purchaseCents = 0;
@@ -727,7 +729,8 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
             purchaseCents = request.cents;
     ASSERT_GT(linkly.surchargeCents(purchaseCents), 0);
     EXPECT_EQ(summarySurcharge,
-              NumberDisplay::toMoneyString(Decimal::fromMantissa(linkly.surchargeCents(purchaseCents), 2).toDouble()))
+              NumberDisplay::toMoneyString(
+                  Decimal::fromMantissa(linkly.surchargeCents(purchaseCents), 2).toDouble()))
         << "the Summary's surcharge is the terminal's";
     EXPECT_EQ(summarySurcharge, keySurcharge) << "the Summary's surcharge is the key's";
     const QString cardJob = path(QStringLiteral("printer/job-3.json"));
