@@ -430,6 +430,43 @@ TEST_F(SupayProviderTest, ARefundPassesTheBalanceRulesAndEndsWithTheGatewaysAnsw
     EXPECT_EQ(refunds, 2);
 }
 
+// The gateway carried the refund out, but neither its answer nor any look-up
+// came back: the refund is not known to have failed, so it stays open to be
+// looked up, and sending it again finds it and refunds nothing twice.
+TEST_F(SupayProviderTest, ARefundNeverConfirmedEndsUnconfirmedAndIsFoundOnTheRetry)
+{
+    const QString refNo = paid("T1", 30);
+    ASSERT_FALSE(refNo.isEmpty());
+    SimFaultRule lostRefund;
+    lostRefund.kind = ExchangeKind::refund;
+    lostRefund.effect = SimFault::lostReply;
+    peer().faults().add(lostRefund);
+    SimFaultRule lostQueries;
+    lostQueries.kind = ExchangeKind::statusQuery;
+    lostQueries.effect = SimFault::lostReply;
+    lostQueries.count = 0;
+    peer().faults().add(lostQueries);
+    TaskProbe<RefundResponse> probe(
+        provider().refundAsync(SupayWorld::refundOf("T1-R1", refNo, 10), true, {}));
+    drive(probe, 600);
+    ASSERT_TRUE(probe.done());
+    EXPECT_FALSE(probe.value().transSuccess());
+    EXPECT_EQ(probe.value().responseCode, SupayProvider::unconfirmedCode);
+
+    peer().faults().clear();
+    TaskProbe<RefundResponse> again(
+        provider().refundAsync(SupayWorld::refundOf("T1-R1", refNo, 10), false, {}));
+    drive(again);
+    ASSERT_TRUE(again.done());
+    EXPECT_TRUE(again.value().transSuccess());
+    EXPECT_EQ(peer().requestsOf(refundPath), 1);
+    int refunds = 0;
+    for (const SimCharge &charge : peer().ledger())
+        refunds += charge.kind == QLatin1String("refund") ? 1 : 0;
+    EXPECT_EQ(refunds, 1);
+    EXPECT_EQ(m_host->openCount(), 0);
+}
+
 TEST_F(SupayProviderTest, ScanCancelAndCancelWhilePollingEachDeliverExactlyOnce)
 {
     peer().setConfirmMs(60'000);

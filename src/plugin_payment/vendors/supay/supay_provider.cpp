@@ -718,9 +718,11 @@ void SupayProvider::refundAnswered(const std::shared_ptr<Flow> &flow,
     } else if (!answer.answer) {
         LogHelper::instance().error(QStringLiteral("Fetch transaction failed"), answer.error);
     }
+    // The refund may have gone through: looked up before any other.
     if (tick.last)
-        showRefundFailure(flow, refundResultOf(request, false, failedCode, refundFailedText),
-                          refundFailedText);
+        showRefundFailure(flow,
+                          refundResultOf(request, false, unconfirmedCode, refundUnconfirmedText),
+                          refundUnconfirmedText);
 }
 
 void SupayProvider::showRefundFailure(const std::shared_ptr<Flow> &flow,
@@ -745,12 +747,17 @@ QCoro::Task<> SupayProvider::finalRefundQuery(std::shared_ptr<Flow> flow)
     const GatewayAnswer<QrRefundResponse> last = co_await m_client.queryRefund(request.txnRef);
     if (alive.expired() || flow->done)
         co_return;
-    if (last.answer && last.answer->thirdPartyRefundId == request.txnRef && last.answer->success &&
-        last.answer->getTransStatus() == PayStatus::success) {
+    const bool ours = last.answer && last.answer->thirdPartyRefundId == request.txnRef;
+    if (ours && last.answer->success && last.answer->getTransStatus() == PayStatus::success) {
         deliver(flow, refundResultOf(request, true, last.answer->errorCode, last.answer->message));
         co_return;
     }
-    deliver(flow, refundResultOf(request, false, failedCode, refundFailedText));
+    // Only the gateway's word that the refund failed ends it as failed.
+    if (ours && last.answer->getTransStatus() != PayStatus::paying) {
+        deliver(flow, refundResultOf(request, false, failedCode, refundFailedText));
+        co_return;
+    }
+    deliver(flow, refundResultOf(request, false, unconfirmedCode, refundUnconfirmedText));
 }
 
 } // namespace payment::supay

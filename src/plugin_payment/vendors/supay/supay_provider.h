@@ -37,6 +37,8 @@ public:
     static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
     static inline const QString unconfirmedText = QStringLiteral(
         "The gateway did not confirm the result. Check the payment before charging again.");
+    static inline const QString refundUnconfirmedText = QStringLiteral(
+        "The gateway did not confirm the refund. Check it before refunding again.");
 
     SupayProvider();
     ~SupayProvider() override;
