@@ -43,8 +43,9 @@ until [[ -s "$ready" ]]; do
   sleep 0.2
 done
 cloud="http://127.0.0.1:$port"
-# A Linkly card terminal beside the cloud, on loopback.
-"$build/tools/payment_sim/payment_sim" --vendor linkly --port "$linkly_port" &
+# A Linkly card terminal beside the cloud, on loopback. It adds its own
+# surcharge, the demo card method's 1.5 %, and reports it as a real one does.
+"$build/tools/payment_sim/payment_sim" --vendor linkly --port "$linkly_port" --surcharge-rate 1.5 &
 paysim=$!
 echo "Payment simulator: Linkly terminal on 127.0.0.1:$linkly_port"
 # A Fiserv terminal at the next port, for a backup terminal; its settings point there.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QProcess>
 
 #include <csignal>
@@ -20,4 +21,33 @@ inline void endWithTestProgram(QProcess &process)
         if (getppid() != parent)
             _exit(127);
     });
+}
+
+// A copy of this test program run to its end with only the cases of the
+// filter and the variable set to "1", for a case that plays the copy's part
+// when it finds the variable: how the copy ended and what it printed.
+struct TestProgramCopy {
+    bool finished = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    std::string output;
+};
+
+inline TestProgramCopy runTestProgramCopy(const QString &filter, const QString &variable,
+                                          int timeoutMs = 90000)
+{
+    QProcess copy;
+    endWithTestProgram(copy);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variable, QStringLiteral("1"));
+    copy.setProcessEnvironment(environment);
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=") + filter});
+    TestProgramCopy ended;
+    ended.finished = copy.waitForStarted(30000) && copy.waitForFinished(timeoutMs);
+    ended.status = copy.exitStatus();
+    ended.code = copy.exitCode();
+    ended.output = copy.readAll().toStdString();
+    return ended;
 }

@@ -17,7 +17,22 @@ QByteArray receiptText(const QString &copy, const QString &ref, qint64 cents, bo
     return linkly_wire::receiptTextBody(text);
 }
 
+// The purchase-analysis data of a surcharge: the length of what follows in
+// three digits, then "SUR", the value's length in three digits and the cents.
+QString surchargeAnalysis(qint64 cents)
+{
+    const QString value = QString::number(cents);
+    const QString tag =
+        QStringLiteral("SUR") + QString::number(value.size()).rightJustified(3, u'0') + value;
+    return QString::number(tag.size()).rightJustified(3, u'0') + tag;
+}
+
 } // namespace
+
+qint64 LinklyPeer::surchargeCents(qint64 purchaseCents) const
+{
+    return (purchaseCents * m_surchargeBasisPoints + 5000) / 10000;
+}
 
 Json LinklyPeer::SeenRequest::toJson() const
 {
@@ -231,6 +246,11 @@ void LinklyPeer::finishTransaction()
     result.purchaseCents = running.purchaseCents;
     result.stan = m_nextPeerRef;
     result.authCode = 100000 + m_nextPeerRef;
+    const qint64 surcharge =
+        approved && running.type == QLatin1Char('P') ? surchargeCents(running.purchaseCents) : 0;
+    if (surcharge > 0)
+        result.purchaseAnalysisData = surchargeAnalysis(surcharge);
+    const qint64 charged = running.purchaseCents + surcharge;
     if (!approved) {
         result.responseCode =
             running.outcome == SimOutcome::offline ? QStringLiteral("X0") : QStringLiteral("05");
@@ -243,7 +263,7 @@ void LinklyPeer::finishTransaction()
                          running.type == QLatin1Char('P') ? QStringLiteral("purchase")
                                                           : QStringLiteral("refund"),
                          QStringLiteral("L%1").arg(m_nextPeerRef, 6, 10, QLatin1Char('0')),
-                         running.txnRef, running.purchaseCents});
+                         running.txnRef, charged});
     }
     ++m_nextPeerRef;
     m_last = Last{result, approved};
@@ -256,11 +276,11 @@ void LinklyPeer::finishTransaction()
     const bool sign = running.outcome == SimOutcome::signature && running.type == QLatin1Char('P');
     connection->queue.clear();
     connection->queue.push_back(linkly_wire::frame(linkly_wire::receiptHeaderBody('C')));
-    connection->queue.push_back(linkly_wire::frame(receiptText(
-        QStringLiteral("CUSTOMER COPY"), running.txnRef, running.purchaseCents, false)));
+    connection->queue.push_back(linkly_wire::frame(
+        receiptText(QStringLiteral("CUSTOMER COPY"), running.txnRef, charged, false)));
     connection->queue.push_back(linkly_wire::frame(linkly_wire::receiptHeaderBody('M')));
     connection->queue.push_back(linkly_wire::frame(
-        receiptText(QStringLiteral("MERCHANT COPY"), running.txnRef, running.purchaseCents, sign)));
+        receiptText(QStringLiteral("MERCHANT COPY"), running.txnRef, charged, sign)));
     connection->result = linkly_wire::frame(linkly_wire::transactionBody(result));
     connection->resultFaults = running.faults;
     sendNext(connection);

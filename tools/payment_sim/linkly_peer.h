@@ -40,6 +40,12 @@ public:
     SimFaultPlan &faults() { return m_faults; }
     void pushOutcome(SimOutcome outcome) { m_outcomes.push_back(outcome); }
     void setProcessingMs(qint64 ms) { m_processingMs = ms; }
+    // The terminal's own surcharge on a purchase, in percent of its amount
+    // (1.5 for 1.5 %): charged on top and reported under the tag "SUR" of the
+    // purchase-analysis data, as a real terminal reports it. None by default.
+    void setSurchargePercent(double percent) { m_surchargeBasisPoints = qRound64(percent * 100); }
+    // The surcharge of a purchase of these cents, rounded half up to a cent.
+    qint64 surchargeCents(qint64 purchaseCents) const;
     // The last transaction, as if an earlier sale had run before.
     void setLastTransaction(const QString &txnRef, QChar type, qint64 cents, bool approved);
 
@@ -90,6 +96,7 @@ private:
     SimFaultPlan m_faults;
     std::deque<SimOutcome> m_outcomes;
     qint64 m_processingMs = defaultProcessingMs;
+    qint64 m_surchargeBasisPoints = 0;
     std::optional<Running> m_running;
     std::optional<Last> m_last;
     QList<SimCharge> m_ledger;

@@ -54,6 +54,11 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("backend-port"),
                       QStringLiteral("adyen: the payment-record backend's HTTP port."),
                       QStringLiteral("port"), QStringLiteral("0")});
+    parser.addOption(
+        {QStringLiteral("surcharge-rate"),
+         QStringLiteral("linkly: the terminal's own surcharge on purchases, in percent "
+                        "(1.5 for 1.5 %), reported under \"SUR\"."),
+         QStringLiteral("percent"), QStringLiteral("0")});
     parser.process(app);
 
     const QString vendor = parser.value(QStringLiteral("vendor"));
@@ -90,6 +95,7 @@ int main(int argc, char **argv)
             adyenBackend.listen(quint16(parser.value(QStringLiteral("backend-port")).toUInt()));
         bound = adyen.port();
     } else if (vendor == QLatin1String("linkly")) {
+        linkly.setSurchargePercent(parser.value(QStringLiteral("surcharge-rate")).toDouble());
         listening = linkly.listen(port);
         bound = linkly.port();
     } else if (vendor == QLatin1String("fiserv")) {

@@ -199,10 +199,13 @@ QCoro::Task<> showSettingsProblem(QString text)
 
 StartupParts applicationStartupParts()
 {
-    // The windows go before the application object does.
+    // The windows go before the application object does, and then the
+    // services: their timers run on the clock and the event loop, which the
+    // static destructors would outlive.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
         cashierRoot().reset();
         displayRoot().reset();
+        ServiceLocator::reset();
     });
     StartupParts parts;
     parts.installHttpOverrides = [] { MyHttpOverrides::install(); };

@@ -10,9 +10,11 @@
 #include "data/application/service/support_archive.h"
 #include "logger_file_output.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -22,6 +24,9 @@ namespace payment {
 namespace {
 
 std::unique_ptr<LogHelper> s_logHelper;
+// The application that releases the logger when it quits, and whether it has.
+QPointer<QCoreApplication> s_releasingApp;
+bool s_released = false;
 
 QString elapsedSince(qint64 ms)
 {
@@ -37,13 +42,36 @@ QString elapsedSince(qint64 ms)
 
 LogHelper &LogHelper::instance()
 {
-    if (!s_logHelper)
+    if (!s_logHelper) {
         s_logHelper.reset(new LogHelper);
+        releaseAtQuit();
+    }
     return *s_logHelper;
 }
 
 void LogHelper::resetForTests()
 {
+    s_logHelper.reset();
+    s_released = false;
+}
+
+// A logger left to the static destructors would outlive the clock and the
+// event loop that its flush timer posts to.
+void LogHelper::releaseAtQuit()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || s_releasingApp == app)
+        return;
+    s_releasingApp = app;
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, &LogHelper::release);
+}
+
+void LogHelper::release()
+{
+    s_released = true;
+    if (!s_logHelper)
+        return;
+    s_logHelper->m_file->flush();
     s_logHelper.reset();
 }
 
@@ -51,6 +79,7 @@ LogHelper::LogHelper()
     : m_start(Clock::instance().nowLocal())
 {
     m_file = std::make_unique<LoggerFileOutput>();
+    m_file->setWriteThrough(s_released);
     m_console = std::make_unique<ConsoleLogOutput>();
     m_file->init();
     m_console->init();

@@ -42,9 +42,14 @@ public:
 
     // The next use makes a fresh logger, as a new process would.
     static void resetForTests();
+    // Writes what waits and lets the logger go while the clock and the event
+    // loop still run; the application's quit does it. A line logged later
+    // is written at once, with no timer.
+    static void release();
 
 private:
     LogHelper();
+    static void releaseAtQuit();
     void log(LogLevel level, const QString &text, const std::optional<QString> &error);
 
     QDateTime m_start;

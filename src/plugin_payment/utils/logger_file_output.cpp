@@ -16,7 +16,8 @@ QString LoggerFileOutput::stampOf(const QDateTime &local)
 void LoggerFileOutput::init()
 {
     openFile();
-    armTimer();
+    if (!m_writeThrough)
+        armTimer();
 }
 
 void LoggerFileOutput::armTimer()
@@ -61,7 +62,7 @@ void LoggerFileOutput::output(const LogOutputEvent &event)
         m_pending.remove(0, excess);
         m_dropped += excess;
     }
-    if (m_pending.size() > flushAtLines)
+    if (m_writeThrough || m_pending.size() > flushAtLines)
         flush();
 }
 

@@ -29,6 +29,9 @@ public:
 
     // Writes the waiting lines; on a failure they wait for the next flush.
     void flush();
+    // Every line written as it comes and no timer started: for a logger made
+    // once the application has quit. Set before init.
+    void setWriteThrough(bool on) { m_writeThrough = on; }
     int pendingCount() const { return int(m_pending.size()); }
     QStringList pendingForTests() const { return m_pending; }
     // Written as one "n lines dropped" line ahead of the next flush.
@@ -45,6 +48,7 @@ private:
     std::optional<QString> m_day;
     QStringList m_pending;
     qint64 m_dropped = 0;
+    bool m_writeThrough = false;
     ClockTimer m_timer;
 };
 

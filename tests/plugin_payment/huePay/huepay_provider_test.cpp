@@ -449,6 +449,9 @@ TEST_F(HuePayProviderTest, AGatewayAnsweringTenSecondsLateIsAskedOneQueryAtATime
     ASSERT_TRUE(probe.done());
     EXPECT_FALSE(probe.value().success);
     EXPECT_EQ(probe.value().responseText, HuePayProvider::timeoutText);
+    // The customer may still pay the shown code: the order is looked up
+    // before anything is charged again.
+    EXPECT_EQ(probe.value().responseCode, "UNCONFIRMED");
     EXPECT_EQ(seen("status"), HuePayProvider::payCodeQueries);
     EXPECT_EQ(peer().maxStatusInFlight(), 1);
     EXPECT_FALSE(m_provider->isPolling("SLOW-1"));

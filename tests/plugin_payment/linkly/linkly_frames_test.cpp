@@ -10,9 +10,12 @@
 #include "vendors/linkly/linkly_responses.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -168,7 +171,14 @@ TEST_F(LinklyFramesTest, TheReassemblerCutsByLengthWhateverTheReadsLookLike)
         EXPECT_LE(reassembler.buffered(), 4);
         EXPECT_EQ(reassembler.feed(QByteArray(1024 * 1024, '#') + txn), QList<QByteArray>{txn});
         EXPECT_EQ(reassembler.buffered(), 0);
-        EXPECT_EQ(dayLog().mid(before.size()).count(QStringLiteral("Linkly: skipped")), 2);
+        // Within the second of the first line the count waits for the next.
+        EXPECT_EQ(dayLog().mid(before.size()).count(QStringLiteral("Linkly: skipped")), 1);
+        m_clock->advance(1000);
+        EXPECT_TRUE(reassembler.feed(txn.left(3)).isEmpty());
+        const QString logged = dayLog().mid(before.size());
+        EXPECT_EQ(logged.count(QStringLiteral("Linkly: skipped")), 2);
+        EXPECT_TRUE(logged.contains(QStringLiteral("skipped 1048580 bytes")))
+            << logged.toStdString();
     }
 
     // A stream of noise never grows the buffer past its bound.
@@ -422,6 +432,29 @@ TEST_F(LinklyFramesTest, MutatedFramesNeverThrowNorReadAsApprovedUnlessTheFlagSa
         }
     }
     EXPECT_GT(approved, 0);
+
+    // A terminal that sends nothing but "#", a few bytes a read: the skipped
+    // bytes are counted and logged at most once a second, so the day log
+    // gets a line or two, not one a read, and the work stays linear.
+    const QString before = dayLog();
+    FrameReassembler flooded;
+    std::mt19937 sizes(20261230);
+    QElapsedTimer took;
+    took.start();
+    qsizetype fed = 0;
+    int reads = 0;
+    for (int n = 0; fed < 1024 * 1024; fed += n, ++reads) {
+        n = int(std::uniform_int_distribution<>(1, 7)(sizes));
+        ASSERT_TRUE(flooded.feed(QByteArray(n, '#')).isEmpty());
+        ASSERT_LE(flooded.buffered(), 4);
+        if (reads % 100'000 == 99'999)
+            m_clock->advance(1000);
+    }
+    const qint64 elapsed = took.elapsed();
+    std::printf("1 MB of \"#\" in %d reads framed in %lld ms\n", reads, qint64(elapsed));
+    const qsizetype lines = dayLog().mid(before.size()).count(QStringLiteral("Linkly: skipped"));
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, 5);
 }
 
 TEST_F(LinklyFramesTest, LastTransactionTrainingModeAndReceiptsAndKindsNotDecoded)

@@ -430,6 +430,43 @@ TEST_F(SupayProviderTest, ARefundPassesTheBalanceRulesAndEndsWithTheGatewaysAnsw
     EXPECT_EQ(refunds, 2);
 }
 
+// The gateway carried the refund out, but neither its answer nor any look-up
+// came back: the refund is not known to have failed, so it stays open to be
+// looked up, and sending it again finds it and refunds nothing twice.
+TEST_F(SupayProviderTest, ARefundNeverConfirmedEndsUnconfirmedAndIsFoundOnTheRetry)
+{
+    const QString refNo = paid("T1", 30);
+    ASSERT_FALSE(refNo.isEmpty());
+    SimFaultRule lostRefund;
+    lostRefund.kind = ExchangeKind::refund;
+    lostRefund.effect = SimFault::lostReply;
+    peer().faults().add(lostRefund);
+    SimFaultRule lostQueries;
+    lostQueries.kind = ExchangeKind::statusQuery;
+    lostQueries.effect = SimFault::lostReply;
+    lostQueries.count = 0;
+    peer().faults().add(lostQueries);
+    TaskProbe<RefundResponse> probe(
+        provider().refundAsync(SupayWorld::refundOf("T1-R1", refNo, 10), true, {}));
+    drive(probe, 600);
+    ASSERT_TRUE(probe.done());
+    EXPECT_FALSE(probe.value().transSuccess());
+    EXPECT_EQ(probe.value().responseCode, SupayProvider::unconfirmedCode);
+
+    peer().faults().clear();
+    TaskProbe<RefundResponse> again(
+        provider().refundAsync(SupayWorld::refundOf("T1-R1", refNo, 10), false, {}));
+    drive(again);
+    ASSERT_TRUE(again.done());
+    EXPECT_TRUE(again.value().transSuccess());
+    EXPECT_EQ(peer().requestsOf(refundPath), 1);
+    int refunds = 0;
+    for (const SimCharge &charge : peer().ledger())
+        refunds += charge.kind == QLatin1String("refund") ? 1 : 0;
+    EXPECT_EQ(refunds, 1);
+    EXPECT_EQ(m_host->openCount(), 0);
+}
+
 TEST_F(SupayProviderTest, ScanCancelAndCancelWhilePollingEachDeliverExactlyOnce)
 {
     peer().setConfirmMs(60'000);
@@ -449,9 +486,12 @@ TEST_F(SupayProviderTest, ScanCancelAndCancelWhilePollingEachDeliverExactlyOnce)
         qint64 confirmMs;
         qint64 cancelAtMs;
         bool success;
+        const char *code;
     } cases[] = {
-        {"the customer still deciding", 60'000, 6'500, false},
-        {"the customer paid between two ticks", 61'000, 61'500, true},
+        // The gateway still waits for the phone: the outcome is not known,
+        // so the tender stays open to be looked up, never charged anew.
+        {"the customer still deciding", 60'000, 6'500, false, "UNCONFIRMED"},
+        {"the customer paid between two ticks", 61'000, 61'500, true, "success"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -473,6 +513,7 @@ TEST_F(SupayProviderTest, ScanCancelAndCancelWhilePollingEachDeliverExactlyOnce)
         ASSERT_TRUE(m_host->press("Cancel"));
         ASSERT_TRUE(spinUntil([&] { return probe.done(); }, 3000));
         EXPECT_EQ(probe.value().transSuccess(), c.success);
+        EXPECT_EQ(probe.value().responseCode, c.code);
         EXPECT_EQ(probe.value().txnRef, ref);
         // One more question, then never again.
         EXPECT_EQ(peer().requestsOf(detailPath), queries + 1);
@@ -526,11 +567,11 @@ TEST_P(SupayLastTickTest, TheNinetiethTickShowsTimeoutAndItsOwnQueryStillCounts)
     settle(50);
     EXPECT_EQ(probe.done(), c.success);
     if (!c.success) {
-        // Close asks once more, and still paying is a failure.
+        // Close asks once more; still paying is not known to have failed.
         ASSERT_TRUE(m_host->press("Close"));
         ASSERT_TRUE(spinUntil([&] { return probe.done(); }, 3000));
         EXPECT_TRUE(probe.value().refNo.startsWith("SP"));
-        EXPECT_EQ(probe.value().responseCode, "");
+        EXPECT_EQ(probe.value().responseCode, SupayProvider::unconfirmedCode);
     }
     ASSERT_TRUE(probe.done());
     EXPECT_EQ(probe.value().transSuccess(), c.success);
@@ -552,6 +593,67 @@ INSTANTIATE_TEST_SUITE_P(Supay, SupayLastTickTest, ::testing::ValuesIn(s_lastTic
                                  name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              return name;
                          });
+
+// The customer confirms on the phone after the till stopped waiting. The
+// purchase ended unconfirmed, so the payment screen keeps the tender and its
+// reference; sending it again finds the payment at the gateway and charges
+// nothing a second time.
+TEST_F(SupayProviderTest, AConfirmationAfterTheCloseIsFoundByTheLookUpAndChargedOnce)
+{
+    const struct {
+        const char *name;
+        bool timedOut;
+    } cases[] = {
+        {"Cancel while the gateway still waits", false},
+        {"Close after the time-out", true},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        peer().reset();
+        // Past the 180 s of polling.
+        peer().setConfirmMs(200'000);
+        const QString ref = QStringLiteral("K%1").arg(++n);
+        TaskProbe<PurchaseResponse> probe(
+            provider().purchaseAsync(SupayWorld::sale(ref, 10), true, {}, {}));
+        ASSERT_TRUE(m_world->scan());
+        ASSERT_TRUE(awaitRequests(instantPayPath, 1));
+        settle(100);
+        if (c.timedOut) {
+            for (int tick = 1; tick <= SupayProvider::pollTicks; ++tick) {
+                m_clock->advance(SupayProvider::pollIntervalMs);
+                ASSERT_TRUE(awaitRequests(detailPath, tick));
+                ASSERT_TRUE(spinUntil([&] { return !provider().pollInFlight(); }, 2000));
+            }
+            ASSERT_TRUE(m_host->texts().contains(SupayProvider::timeoutText));
+            ASSERT_TRUE(m_host->press("Close"));
+        } else {
+            for (qint64 at = 0; at < 6'500; at += 500) {
+                m_clock->advance(500);
+                settle(10);
+            }
+            ASSERT_TRUE(spinUntil([&] { return !provider().pollInFlight(); }, 2000));
+            ASSERT_TRUE(m_host->press("Cancel"));
+        }
+        ASSERT_TRUE(spinUntil([&] { return probe.done(); }, 3000));
+        EXPECT_FALSE(probe.value().transSuccess());
+        EXPECT_EQ(probe.value().responseCode, SupayProvider::unconfirmedCode);
+        EXPECT_TRUE(peer().ledger().isEmpty());
+
+        m_clock->advance(200'000);
+        settle(50);
+        ASSERT_EQ(peer().ledger().size(), 1) << "the customer paid on the phone";
+        TaskProbe<PurchaseResponse> again(
+            provider().purchaseAsync(SupayWorld::sale(ref, 10), false, {}, {}));
+        drive(again, 20, false);
+        ASSERT_TRUE(again.done());
+        EXPECT_TRUE(again.value().transSuccess());
+        EXPECT_EQ(again.value().txnRef, ref);
+        EXPECT_EQ(peer().requestsOf(instantPayPath), 1);
+        EXPECT_EQ(peer().ledger().size(), 1);
+        EXPECT_EQ(m_host->openCount(), 0);
+    }
+}
 
 TEST_F(SupayProviderTest, PollsNeverOverlapAgainstAGatewayThatAnswersTenSecondsLate)
 {

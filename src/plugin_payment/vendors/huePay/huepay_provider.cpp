@@ -458,7 +458,7 @@ void HuePayProvider::startPolling(const std::shared_ptr<Purchase> &purchase, int
             const std::shared_ptr<Polling> live = weak.lock();
             if (live && tick.last)
                 finishPolling(live, failedPurchase(live->waiters.constLast()->request,
-                                                   PayStatus::failed, timeoutText));
+                                                   unconfirmedCode, timeoutText));
         });
 }
 
@@ -485,9 +485,10 @@ void HuePayProvider::pollAnswered(const std::shared_ptr<Polling> &polling,
         finishPolling(polling, resultOf(*record));
         return;
     }
+    // The customer may still pay after the last query.
     if (tick.last)
         finishPolling(polling, failedPurchase(polling->waiters.constLast()->request,
-                                              PayStatus::failed, timeoutText));
+                                              unconfirmedCode, timeoutText));
 }
 
 void HuePayProvider::finishPolling(const std::shared_ptr<Polling> &polling,

@@ -1,5 +1,6 @@
 #include "linkly_requests.h"
 
+#include "common/clock.h"
 #include "extensions/field_extensions.h"
 #include "utils/logger.h"
 #include "utils/strict_number.h"
@@ -86,10 +87,28 @@ QList<QByteArray> FrameReassembler::feed(const QByteArray &bytes)
         at += piece;
         skipped += frameBuffered(frames);
     }
-    if (skipped > 0)
-        LogHelper::instance().error(
-            QStringLiteral("Linkly: skipped %1 bytes that start no frame").arg(skipped));
+    m_unlogged += skipped;
+    logSkipped(false);
     return frames;
+}
+
+void FrameReassembler::clear()
+{
+    m_buffer.clear();
+    logSkipped(true);
+}
+
+void FrameReassembler::logSkipped(bool due)
+{
+    if (m_unlogged == 0)
+        return;
+    const qint64 now = Clock::instance().nowMsecsSinceEpoch();
+    if (!due && m_loggedAtMs && now - *m_loggedAtMs < skipLogIntervalMs)
+        return;
+    LogHelper::instance().error(
+        QStringLiteral("Linkly: skipped %1 bytes that start no frame").arg(m_unlogged));
+    m_unlogged = 0;
+    m_loggedAtMs = now;
 }
 
 qsizetype FrameReassembler::frameBuffered(QList<QByteArray> &frames)

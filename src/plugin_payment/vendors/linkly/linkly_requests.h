@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace payment::linkly {
 
 // What the builder frames; the kind picks the body.
@@ -55,17 +57,20 @@ private:
 
 // Cuts the byte stream into whole frames by "#" and the length field, so a
 // frame split across reads or joined to the next one still arrives whole.
-// Bytes that do not start a frame are skipped up to the next "#", with one
-// log line a read; the buffer never holds more than maxBuffered bytes, and
-// the work is linear in the bytes read.
+// Bytes that do not start a frame are skipped up to the next "#"; they are
+// counted and logged at most once a second on the process clock, so a noisy
+// line costs the day log a line a second, not one a read. The buffer never
+// holds more than maxBuffered bytes, and the work is linear in the bytes read.
 class FrameReassembler {
 public:
     static constexpr qsizetype maxBuffered = 64 * 1024;
     static constexpr int minFrameLength = 7;
+    static constexpr qint64 skipLogIntervalMs = 1000;
 
     // The whole frames completed by these bytes, in order.
     QList<QByteArray> feed(const QByteArray &bytes);
-    void clear() { m_buffer.clear(); }
+    // Also logs the skipped bytes not logged yet.
+    void clear();
     qsizetype buffered() const { return m_buffer.size(); }
 
     // A frame's text; invalid UTF-8 becomes U+FFFD with one log line.
@@ -75,8 +80,12 @@ private:
     // Appends the whole frames of the buffer and keeps the rest; answers
     // how many bytes were skipped.
     qsizetype frameBuffered(QList<QByteArray> &frames);
+    void logSkipped(bool due);
 
     QByteArray m_buffer;
+    // Skipped since the last line, and when that line was written.
+    qsizetype m_unlogged = 0;
+    std::optional<qint64> m_loggedAtMs;
 };
 
 } // namespace payment::linkly

@@ -549,7 +549,8 @@ void SupayProvider::showTimeout(const std::shared_ptr<Flow> &flow)
     if (flow->done || flow->stage != Flow::Stage::polling)
         return;
     flow->stage = Flow::Stage::timedOut;
-    // The customer may confirm still: Close asks once more before it fails.
+    // The customer may confirm still: Close asks once more, and what is
+    // still paying then ends unconfirmed.
     flow->failAction = [this, flow] {
         if (flow->done || flow->stage == Flow::Stage::finishing)
             return;
@@ -586,22 +587,22 @@ QCoro::Task<> SupayProvider::finalQuery(std::shared_ptr<Flow> flow)
     const GatewayAnswer<Transaction> last = co_await m_client.detail(flow->trxid);
     if (alive.expired() || flow->done)
         co_return;
-    // Still paying is not paid: the caller hears of a failure, and a retry
-    // of the reference follows that payment instead of paying again.
+    // Only the gateway's final word ends the payment; still paying may yet
+    // be paid on the phone, so it stays open to be looked up before any new
+    // charge.
     if (last.answer && ours(flow, *last.answer) &&
         last.answer->getTransStatus() != PayStatus::paying) {
         deliver(flow, purchaseResultOf(flow->purchaseRequest, *last.answer));
         co_return;
     }
-    if (!last.answer) {
+    if (!last.answer)
         LogHelper::instance().error(QStringLiteral("Fetch transaction failed"), last.error);
-        // No word from the gateway: the payment may have gone through.
-        if (!last.refused) {
-            deliverFailed(flow, flow->refNo, unconfirmedCode, unconfirmedText);
-            co_return;
-        }
+    // The gateway knows no payment that it never acknowledged: nothing to pay.
+    if (!last.answer && last.refused && flow->refNo.isEmpty()) {
+        deliverFailed(flow, flow->refNo, QString(), QString());
+        co_return;
     }
-    deliverFailed(flow, flow->refNo, QString(), QString());
+    deliverFailed(flow, flow->refNo, unconfirmedCode, unconfirmedText);
 }
 
 // The refund.
@@ -717,9 +718,11 @@ void SupayProvider::refundAnswered(const std::shared_ptr<Flow> &flow,
     } else if (!answer.answer) {
         LogHelper::instance().error(QStringLiteral("Fetch transaction failed"), answer.error);
     }
+    // The refund may have gone through: looked up before any other.
     if (tick.last)
-        showRefundFailure(flow, refundResultOf(request, false, failedCode, refundFailedText),
-                          refundFailedText);
+        showRefundFailure(flow,
+                          refundResultOf(request, false, unconfirmedCode, refundUnconfirmedText),
+                          refundUnconfirmedText);
 }
 
 void SupayProvider::showRefundFailure(const std::shared_ptr<Flow> &flow,
@@ -744,12 +747,17 @@ QCoro::Task<> SupayProvider::finalRefundQuery(std::shared_ptr<Flow> flow)
     const GatewayAnswer<QrRefundResponse> last = co_await m_client.queryRefund(request.txnRef);
     if (alive.expired() || flow->done)
         co_return;
-    if (last.answer && last.answer->thirdPartyRefundId == request.txnRef && last.answer->success &&
-        last.answer->getTransStatus() == PayStatus::success) {
+    const bool ours = last.answer && last.answer->thirdPartyRefundId == request.txnRef;
+    if (ours && last.answer->success && last.answer->getTransStatus() == PayStatus::success) {
         deliver(flow, refundResultOf(request, true, last.answer->errorCode, last.answer->message));
         co_return;
     }
-    deliver(flow, refundResultOf(request, false, failedCode, refundFailedText));
+    // Only the gateway's word that the refund failed ends it as failed.
+    if (ours && last.answer->getTransStatus() != PayStatus::paying) {
+        deliver(flow, refundResultOf(request, false, failedCode, refundFailedText));
+        co_return;
+    }
+    deliver(flow, refundResultOf(request, false, unconfirmedCode, refundUnconfirmedText));
 }
 
 } // namespace payment::supay

@@ -15,7 +15,8 @@ namespace payment::supay {
 // code, instant pay sends it, and the transaction's detail is polled every
 // two seconds until it is final. Every operation delivers exactly one
 // result: a start whose answer was lost is looked up by its reference, and
-// a cancel while the gateway may still take the payment asks it once more.
+// a cancel or a time-out while the gateway may still take the payment asks
+// it once more, and ends "UNCONFIRMED" unless the gateway tells the outcome.
 // A retried reference whose earlier attempt cannot be looked up is asked
 // after, never scanned again; what the gateway never tells ends
 // "UNCONFIRMED".
@@ -36,6 +37,8 @@ public:
     static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
     static inline const QString unconfirmedText = QStringLiteral(
         "The gateway did not confirm the result. Check the payment before charging again.");
+    static inline const QString refundUnconfirmedText = QStringLiteral(
+        "The gateway did not confirm the refund. Check it before refunding again.");
 
     SupayProvider();
     ~SupayProvider() override;

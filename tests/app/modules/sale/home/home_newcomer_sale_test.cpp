@@ -19,6 +19,8 @@
 #include "core/overlay_layer.h"
 #include "core/screen_units.h"
 #include "core/theme/app_theme.h"
+#include "data/application/data_sync/data_base_sync_x_service.h"
+#include "data/application/data_sync/data_sync_monitor_x_service.h"
 #include "data/basic/acc_information_setting.h"
 #include "data/basic/customer_brief.h"
 #include "data/basic/pay_con_brief.h"
@@ -38,6 +40,8 @@
 #include "global_widgets/home_keypad/home_digit_keyboard.h"
 #include "global_widgets/input/app_input_field.h"
 #include "global_widgets/loading/app_loading.h"
+#include "modules/framework/tabs/drawer_host.h"
+#include "modules/framework/tabs/slider_view.h"
 #include "modules/sale/holdorder/holdorder_page.h"
 #include "modules/sale/holdorder/widgets/hold_order_screen_widget.h"
 #include "modules/sale/home/home_controller.h"
@@ -49,6 +53,9 @@
 #include "modules/sale/home/widgets/panel_product_widget.h"
 #include "modules/sale/loyalty/customersearch/customer_search_widget.h"
 #include "modules/sale/payment/print_invoice/print_invoice_after_payment_widget.h"
+#include "modules/sale/payment/screen_new_widget.h"
+#include "modules/sale/payment/widgets/order_payment_summary_widget.h"
+#include "modules/sale/paymentmethod/widgets/payment_card.h"
 #include "modules/sale/productselector/productselector_controller.h"
 #include "modules/sale/productselector/widgets/product_panel_widget.h"
 #include "modules/sale/productselector/widgets/product_selector_widget.h"
@@ -58,17 +65,12 @@
 #include "modules/sale/salesorder/widgets/orders_widget.h"
 #include "modules/sale/salesorder/widgets/refund_widget.h"
 #include "modules/sale/salesorder/widgets/screen_widget.h"
-#include "modules/framework/tabs/drawer_host.h"
-#include "modules/framework/tabs/slider_view.h"
-#include "modules/sale/payment/screen_new_widget.h"
-#include "modules/sale/paymentmethod/widgets/payment_card.h"
 #include "routes/app_pages.h"
 #include "routes/app_routes.h"
 #include "services/print/print_x_service.h"
 #include "services/print/transport/printer_access.h"
 #include "services/sequence/service/sequence_service.h"
-#include "data/application/data_sync/data_base_sync_x_service.h"
-#include "data/application/data_sync/data_sync_monitor_x_service.h"
+#include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 
@@ -508,7 +510,7 @@ protected:
     // the approved tender, the terminal's transactions then number
     // `transactions`, is confirmed as a cash one is, and the sale ends on the
     // result page.
-    void payByCard(qsizetype transactions)
+    void payByCard(qsizetype transactions, const std::function<void()> &approvedShown = {})
     {
         ASSERT_TRUE(waitUntil([&] { return cardCell() != nullptr; }));
         tap([&] { return cardCell(); });
@@ -521,6 +523,8 @@ protected:
                 approved = approved && activity->isPending == false;
             if (approved && !confirmed && paymentScreen() && paymentScreen()->confirmButton()
                 && paymentScreen()->confirmButton()->isVisible()) {
+                if (approvedShown)
+                    approvedShown();
                 tap([&]() -> QWidget * { return paymentScreen()->confirmButton(); });
                 confirmed = true;
             }
@@ -675,6 +679,9 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
 
     // A second sale, paid by card on the simulated Linkly terminal: one
     // charge, one receipt with the terminal's lines, the order stored once.
+    // Like a real one, and as scripts/run.sh starts it, the terminal adds its
+    // own surcharge, the demo card method's 1.5 %, and reports it.
+    linkly.setSurchargePercent(1.5);
     linkly.pushOutcome(SimOutcome::approve);
     ASSERT_TRUE(waitUntil([&] { return page()->scanInput()->hasFocus(); }));
     typeAsScanner(plain);
@@ -684,9 +691,48 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
     // Saved unpaid before the payment opened.
     const QString cardOrderId = order().clientOrderMainID.value_or(QString());
     ASSERT_FALSE(cardOrderId.isEmpty());
-    payByCard(1);
+    // The card key offers the amount with the surcharge; the customer is
+    // charged that, and the Summary says so.
+    auto *keyTotal = cardCell()->findChild<QLabel *>(QStringLiteral("methodTotal"));
+    ASSERT_NE(keyTotal, nullptr);
+    const QString keyAmount = keyTotal->text();
+    QString keySurcharge;
+    for (QLabel *label : cardCell()->findChildren<QLabel *>())
+        if (label->text().endsWith(u'/'))
+            keySurcharge = label->text().chopped(1);
+    ASSERT_FALSE(keySurcharge.isEmpty()) << "the card key shows its surcharge";
+    QString summaryTotal;
+    QString summarySurcharge;
+    payByCard(1, [&] {
+        if (auto *summary = paymentScreen()->findChild<OrderPaymentSummaryWidget *>()) {
+            summaryTotal = summary->shownValue(QStringLiteral("total"));
+            summarySurcharge = summary->shownValue(QStringLiteral("surcharge"));
+        }
+    });
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(linkly.ledger().size(), 1) << "one charge";
+    ASSERT_EQ(linkly.ledger().size(), 1) << "one charge";
+    const qint64 chargedCents = linkly.ledger().first().cents;
+    const QString charged =
+        NumberDisplay::toMoneyString(Decimal::fromMantissa(chargedCents, 2).toDouble());
+    EXPECT_EQ(keyAmount, charged) << "the card key's amount is what the terminal charged";
+    // The Summary's total is the sale's due; with its surcharge beside it, it
+    // makes the charge.
+    const auto moneyOf = [](QString shown) { return Decimal::parse(shown.remove(u'$')); };
+    ASSERT_FALSE(summaryTotal.isEmpty() || summarySurcharge.isEmpty());
+    EXPECT_EQ(moneyOf(summaryTotal) + moneyOf(summarySurcharge),
+              Decimal::fromMantissa(chargedCents, 2))
+        << "the Summary's total " << summaryTotal.toStdString() << " and surcharge "
+        << summarySurcharge.toStdString() << " against the charge " << charged.toStdString();
+    qint64 purchaseCents = 0;
+    for (const LinklyPeer::SeenRequest &request : linkly.requests())
+        if (request.kind == QLatin1String("purchase"))
+            purchaseCents = request.cents;
+    ASSERT_GT(linkly.surchargeCents(purchaseCents), 0);
+    EXPECT_EQ(summarySurcharge,
+              NumberDisplay::toMoneyString(
+                  Decimal::fromMantissa(linkly.surchargeCents(purchaseCents), 2).toDouble()))
+        << "the Summary's surcharge is the terminal's";
+    EXPECT_EQ(summarySurcharge, keySurcharge) << "the Summary's surcharge is the key's";
     const QString cardJob = path(QStringLiteral("printer/job-3.json"));
     for (int i = 0; i < 50 && !QFile::exists(cardJob); ++i) {
         clock->advance(100);
