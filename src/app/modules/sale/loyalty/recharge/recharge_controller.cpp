@@ -9,6 +9,7 @@
 #include "data/model/sales/payment_view_model.h"
 #include "dataservices/application/loyalty_data_service.h"
 #include "dataservices/customer_data_service.h"
+#include "dataservices/infra_error_codes.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "modules/ar/ar_payment_handover.h"
 #include "modules/sale/loyalty/loading_scope.h"
@@ -189,16 +190,25 @@ QCoro::Task<> RechargeController::onRecharge()
     query.cusCode = customer.customerCode;
     query.clientCusID = customer.clientCusId;
     std::optional<CustomerBrief> local;
+    std::optional<QString> unreadable;
     try {
         CustomerDataService customers;
         const ApiResponse<CustomerBrief> found = co_await customers.queryUniqueCustomer(query);
         if (found.hasSuccessData())
             local = found.data;
-    } catch (const std::exception &) {
-        // Not readable: stored again below, as one not found.
+        else if (!found.isSuccess() && found.message != InfraErrorCodes::dataNotExists())
+            unreadable = found.message;
+    } catch (const std::exception &error) {
+        unreadable = QString::fromUtf8(error.what());
     }
     if (!self)
         co_return;
+    // A customer that cannot be read is not a missing one: storing the
+    // member again would make a second customer of it.
+    if (unreadable) {
+        co_await showMessage(*unreadable);
+        co_return;
+    }
     if (!local) {
         // Known only to the loyalty backend: its code is the backend's id.
         const QString id = customer.customerId.value_or(QString());
