@@ -213,7 +213,10 @@ bool exceedsPaid(const SalesOrderMainDTO &order, const QHash<qint64, double> &wh
         // What the earlier refunds gave, as refundAmountFor gave it.
         const double before = whole != wholeAmounts.end()
                                   ? amountUpTo(line, returned, *whole)
-                                  : NumberRounding::toMoney(line.refundablePrice.value_or(0) * returned);
+                                  : NumberRounding::toMoney(
+                                        (BrannixNum::toDigitDecimal(line.refundablePrice.value_or(0)) *
+                                         BrannixNum::toDigitDecimal(returned))
+                                            .toDouble());
         refunded += BrannixNum::toDigitDecimal(before);
     }
     return refunded > Decimal::fromDouble(order.realPayAmount().toDouble()).rounded(2);
