@@ -10,8 +10,27 @@
 
 #include <QPointer>
 
-#include <cmath>
+#include <algorithm>
 #include <exception>
+
+namespace {
+namespace aroutstanding_controller {
+
+Decimal magnitude(const Decimal &value)
+{
+    return value.sign() < 0 ? -value : value;
+}
+
+// The size of an amount, in cents.
+Decimal moneyOf(double amount)
+{
+    return magnitude(Decimal::fromDouble(amount).rounded(2));
+}
+
+} // namespace aroutstanding_controller
+} // namespace
+
+using namespace aroutstanding_controller;
 
 ArOutstandingController::ArOutstandingController()
 {
@@ -72,7 +91,7 @@ QCoro::Task<> ArOutstandingController::fetchOutstandingList()
     // Ticks of the earlier list would fall on other lines.
     state.outstandingList = offered;
     state.selectedIndexes.clear();
-    matchedAmount = 0;
+    matchedAmount = Decimal();
     emit state.listReloaded();
 }
 
@@ -82,24 +101,26 @@ void ArOutstandingController::onItemToggle(int index)
         return;
     ArCloseItemDTO &line = state.outstandingList[index];
     if (state.selectedIndexes.contains(index)) {
-        matchedAmount = (Decimal::fromDouble(matchedAmount) - Decimal::fromDouble(JsonNumbers::orZero(line.payAmount))).toDouble();
+        // Gives back what the tick matched: taken off a paying tender's sum,
+        // added to a refund's.
+        const Decimal ticked = Decimal::fromDouble(JsonNumbers::orZero(line.payAmount));
+        matchedAmount -= isPaying ? ticked : -ticked;
         line.payAmount = JsonNumber(0);
         state.selectedIndexes.removeOne(index);
         emit state.rowChanged(index);
         return;
     }
     // Both directions: what is left of the tender's size.
-    const Decimal left = Decimal::fromDouble(std::abs(toPayAmount)) - Decimal::fromDouble(std::abs(matchedAmount));
-    if (!NumberCompare::greaterThan(left.toDouble(), 0.0)) {
+    const Decimal left = moneyOf(toPayAmount) - magnitude(matchedAmount);
+    if (left.sign() <= 0) {
         GuardedZone::start(showMessage(Texts::lookup(QStringLiteral("matched_complete"))));
         return;
     }
-    const double balance = std::abs(JsonNumbers::orZero(line.needBalance));
-    const double matched = NumberCompare::greaterThan(left.toDouble(), balance) ? balance : left.toDouble();
+    const Decimal matched = std::min(left, moneyOf(JsonNumbers::orZero(line.needBalance)));
     // Stored negative in both directions: the payment screen turns a paying
     // tender's lines round and takes a refund's as they are.
-    line.payAmount = JsonNumber(-matched);
-    matchedAmount = (Decimal::fromDouble(matchedAmount) + (isPaying ? -Decimal::fromDouble(matched) : Decimal::fromDouble(matched))).toDouble();
+    line.payAmount = JsonNumber((-matched).toDouble());
+    matchedAmount += isPaying ? -matched : matched;
     state.selectedIndexes.append(index);
     emit state.rowChanged(index);
 }

@@ -4,6 +4,7 @@
 #include "core/screen_controller_base.h"
 #include "modules/ar/aroutstanding/aroutstanding_state.h"
 #include "routes/route_arguments.h"
+#include "utils/decimal.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -24,7 +25,7 @@ public:
     double toPayAmount = 0;
     std::optional<QString> cusCode;
     // Negative while credits are matched, positive for invoices.
-    double matchedAmount = 0;
+    Decimal matchedAmount;
     bool isPaying = true;
     ShowMessage showMessage;
 

@@ -7,6 +7,7 @@
 #include "core/keyboard_pressed_service.h"
 #include "event_bus/infrastructure_events.h"
 #include "modules/sale/home/sales_dialogs.h"
+#include "modules/sale/loyalty/stored_value_sale.h"
 #include "modules/sale/productselector/sales_product_selector.h"
 #include "core/guarded_zone.h"
 #include "startup/infra_global.h"
@@ -27,6 +28,11 @@ QCoro::Task<> whileAlive(std::shared_ptr<HomeController> self, QCoro::Task<> tas
 QCoro::Task<> answerIgnored(QCoro::Task<bool> task)
 {
     (void)co_await std::move(task);
+}
+
+QCoro::Task<> settlePendingStoredValue()
+{
+    (void)co_await StoredValueSale::settleAll();
 }
 
 // The order model reads the terminal's configuration when it is made.
@@ -110,6 +116,8 @@ QCoro::Task<> HomeController::ready()
 {
     ConfigXService &config = configXService();
     GuardedZone::start(config.initEftPosProvider());
+    // Stored value paid before the terminal stopped is credited now.
+    GuardedZone::start(settlePendingStoredValue());
     co_await orderModel->setDefaultCustomer();
     startKeptAlive(initMemberCodeRule());
     state.productDescIndex = infraOptions().deviceSettings.descriptionIndex;

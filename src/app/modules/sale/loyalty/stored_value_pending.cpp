@@ -44,6 +44,7 @@ QList<PendingCredit> parse(const std::optional<QString> &stored)
         entry.memberCode = text(row, "memberCode");
         entry.cents = integer(row, "cents");
         entry.at = integer(row, "at");
+        entry.bill = text(row, "bill");
         if (!entry.reference.isEmpty())
             entries.append(entry);
     }
@@ -53,13 +54,17 @@ QList<PendingCredit> parse(const std::optional<QString> &stored)
 QString serialise(const QList<PendingCredit> &entries)
 {
     Json rows = Json::array();
-    for (const PendingCredit &entry : entries)
-        rows.push_back(Json{{"kind", kindName(entry.kind)},
-                            {"reference", entry.reference.toStdString()},
-                            {"customerId", entry.customerId.toStdString()},
-                            {"memberCode", entry.memberCode.toStdString()},
-                            {"cents", entry.cents},
-                            {"at", entry.at}});
+    for (const PendingCredit &entry : entries) {
+        Json row{{"kind", kindName(entry.kind)},
+                 {"reference", entry.reference.toStdString()},
+                 {"customerId", entry.customerId.toStdString()},
+                 {"memberCode", entry.memberCode.toStdString()},
+                 {"cents", entry.cents},
+                 {"at", entry.at}};
+        if (!entry.bill.isEmpty())
+            row["bill"] = entry.bill.toStdString();
+        rows.push_back(std::move(row));
+    }
     return QString::fromStdString(rows.dump());
 }
 

@@ -9,9 +9,9 @@
 
 // Stored value that was paid but has not reached the loyalty backend yet: a
 // top-up whose fund activity did not go through, or a sold card whose
-// activation failed. Written before the backend is asked, removed once it
-// answered yes, so that a retry credits what was paid without a second
-// payment.
+// activation failed. Written before the bill is stored, removed once the
+// backend answered yes, so that a retry or a restart credits what was paid
+// without a second payment.
 struct PendingCredit {
     enum class Kind { topUp, giftCard };
 
@@ -23,6 +23,10 @@ struct PendingCredit {
     qint64 cents = 0;
     // Milliseconds since the epoch, on the terminal's clock.
     qint64 at = 0;
+    // The bill's add-and-pay request as JSON text while the bill may not be
+    // stored yet (a top-up's reference is then the payment's request id);
+    // empty once it is.
+    QString bill;
 
     bool operator==(const PendingCredit &) const = default;
 };

@@ -5,6 +5,8 @@
 #include "data/business/sales_payment_bill_req.h"
 #include "data/products/material_info_brief.h"
 #include "data/products/material_unit_brief.h"
+#include "modules/sale/loyalty/stored_value_pending.h"
+#include "dataservices/model/ar/ar_need_add_pay_req.h"
 #include "dataservices/model/common_action_result.h"
 #include "dataservices/model/save_bill_operation_result.h"
 
@@ -71,7 +73,25 @@ struct Payment {
 QCoro::Task<> preparePayment(PaymentViewModel &payment, Payment details,
                              std::function<QCoro::Task<>(QString)> showMessage);
 
-// Stores the bill with the payment, the payment marked with buzType.
-QCoro::Task<Stored> store(ArNeedReq need, SalesPaymentBillReq request, qint64 buzType);
+// The bill with the payment, the payment marked with buzType.
+ArNeedAddPayReq addPayRequest(ArNeedReq need, const SalesPaymentBillReq &request, qint64 buzType);
+// Stores it; a request id stored before answers its bill without a second one.
+QCoro::Task<Stored> store(ArNeedAddPayReq addPay);
+
+// A pending entry after the storing of the bill it kept: once stored, the
+// entry (kept as such) names the bill, a top-up by the bill's number, and
+// keeps no request.
+struct Billed {
+    Stored stored;
+    PendingCredit entry;
+};
+QCoro::Task<Billed> storeKept(PendingCredit entry);
+
+// Credits what the entry was paid for at the loyalty backend: a top-up's
+// fund activity, a sold card's activation, its kept bill stored first. The
+// entry goes once the backend said yes; true then. Nothing is shown.
+QCoro::Task<bool> settle(PendingCredit entry);
+// Every pending entry, as a start leaves them; one refused stays for later.
+QCoro::Task<int> settleAll();
 
 } // namespace StoredValueSale

@@ -41,7 +41,8 @@ FamilyPricingCalculator::calculatePricing(const std::vector<SellPriceOfferReques
     const PricingRuleSet ruleSet(rules);
     SellPricingCalculator calculator;
     calculator.baseOnPricesGetter = m_baseOnPricesGetter;
-    for (SellPriceOfferRequest *line : lines) {
+    // A rule bound to no product matches any line: only the family's take it.
+    for (SellPriceOfferRequest *line : familyLines) {
         QList<SellPricingDefineDiscountStep> steps;
         for (const int position : ruleSet.matches(*line))
             steps.append(ruleSet.step(position));

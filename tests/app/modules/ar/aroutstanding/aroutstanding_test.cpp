@@ -89,7 +89,7 @@ TEST_F(ArOutstandingTest, CreditsMatchTheTenderInTheOrderTickedAndBackReturnsOnl
     matching.onItemToggle(c30);
     matching.onItemToggle(c50);
     EXPECT_EQ(payOf(matching, c50), QStringLiteral("-30.00"));
-    EXPECT_EQ(matching.matchedAmount, -100.0);
+    EXPECT_EQ(matching.matchedAmount, Decimal(-10000, 2));
 
     tap(window->navigator()->currentPage()->findChild<QAbstractButton *>(QStringLiteral("back")));
     ASSERT_TRUE(waitUntil([this] { return chosen->done(); }));
@@ -110,7 +110,7 @@ TEST_F(ArOutstandingTest, ARefreshClearsTheTicksAndEdgeTendersMatchAsExpected)
     EXPECT_EQ(payOf(matching, c25), QStringLiteral("-25.00"));
     awaitTask(matching.fetchOutstandingList());
     EXPECT_TRUE(matching.state.selectedIndexes.isEmpty());
-    EXPECT_EQ(matching.matchedAmount, 0.0);
+    EXPECT_EQ(matching.matchedAmount, Decimal());
 
     // A tender of 0 has nothing to match.
     matching.toPayAmount = 0;
@@ -130,8 +130,68 @@ TEST_F(ArOutstandingTest, MoneyGoingBackMatchesInvoicesUpToTheTendersSize)
     // Stored negative: the payment screen takes a refund's lines as they are.
     EXPECT_EQ(payOf(matching, rowOf(matching, "INV-1")), QStringLiteral("-30.00"));
     EXPECT_EQ(payOf(matching, rowOf(matching, "INV-2")), QStringLiteral("-30.00"));
-    EXPECT_EQ(matching.matchedAmount, 60.0);
+    EXPECT_EQ(matching.matchedAmount, Decimal(6000, 2));
     EXPECT_EQ(matching.result().size(), 2);
+}
+
+// Ticks and unticks in both directions: an untick gives back exactly what
+// its tick took, so the tender's rest is matched by the next tick.
+TEST_F(ArOutstandingTest, AnUntickGivesBackWhatItsTickMatchedInBothDirections)
+{
+    struct Step {
+        const char *code;
+        qint64 matchedCents;
+        const char *pay;
+        bool complete = false;
+    };
+    const struct {
+        const char *name;
+        double toPay;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the customer pays: credits",
+         100,
+         {{"CN-30", -3000, "-30.00"},
+          {"CN-90", -10000, "-70.00"},
+          {"CN-30", -7000, "0.00"},
+          {"CN-50", -10000, "-30.00"},
+          {"CN-90", -3000, "0.00"},
+          {"CN-30", -6000, "-30.00"},
+          {"CN-90", -10000, "-40.00"},
+          {"CN-90", -6000, "0.00"}}},
+        {"money goes back: invoices",
+         -60,
+         {{"INV-30", 3000, "-30.00"},
+          {"INV-50", 6000, "-30.00"},
+          {"INV-30", 3000, "0.00"},
+          {"INV-40", 6000, "-30.00"},
+          {"INV-30", 6000, "0.00", true},
+          {"INV-50", 3000, "0.00"},
+          {"INV-30", 6000, "-30.00"},
+          {"INV-40", 3000, "0.00"},
+          {"INV-40", 6000, "-30.00"}}},
+    };
+    putCloudBills(Json::array({invoice("X1", "INV-30", 30, 0), invoice("X2", "INV-50", 50, 0),
+                               invoice("X3", "INV-40", 40, 0), credit("X4", "CN-30", -30),
+                               credit("X5", "CN-90", -90), credit("X6", "CN-50", -50)}));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        ArOutstandingController &matching = open(c.toPay);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step &step = c.steps[i];
+            SCOPED_TRACE(testing::Message() << "step " << i << " " << step.code);
+            const int row = rowOf(matching, step.code);
+            matching.onItemToggle(row);
+            FakeClock::drainEvents();
+            EXPECT_EQ(matching.matchedAmount.toMinorUnits(), step.matchedCents);
+            EXPECT_EQ(payOf(matching, row), QString::fromLatin1(step.pay));
+            EXPECT_EQ(messages, step.complete ? QStringList{QStringLiteral("Matched completed")} : QStringList());
+            messages.clear();
+        }
+        tap(window->navigator()->currentPage()->findChild<QAbstractButton *>(QStringLiteral("back")));
+        ASSERT_TRUE(waitUntil([this] { return chosen->done(); }));
+    }
 }
 
 } // namespace aroutstanding_test

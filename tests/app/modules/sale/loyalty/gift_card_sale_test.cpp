@@ -4,6 +4,7 @@
 #include "modules/sale/loyalty/giftcard/gift_card_controller.h"
 #include "modules/sale/loyalty/giftcard/gift_card_info_widget.h"
 
+#include "config/storage.h"
 #include "utils/text_tables.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,28 @@ TEST_F(GiftCardSaleTest, APaidCardWhoseActivationFailsIsActivatedLaterWithoutASe
     EXPECT_TRUE(pending().isEmpty());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(waitUntil([&] { return shownInfo() && shownInfo() != info; }));
+}
+
+// A paid card left inactive is activated at the next start, once.
+TEST_F(GiftCardSaleTest, APaidCardLeftInactiveIsActivatedAtTheNextStart)
+{
+    sim().admin("POST", QStringLiteral("faults"),
+                Json{{"method", "POST"}, {"path", "vs/merchant-card/gift-card/activation"}, {"effect", "refusal"},
+                     {"message", "Activation is down."}});
+    activate(lookUp(QStringLiteral("GC-1003")));
+    ASSERT_EQ(pending().size(), 1);
+    sim().admin("DELETE", QStringLiteral("faults"));
+    controller.reset();
+    ServiceLocator::remove<GiftCardController>();
+
+    Storage::resetForTests();
+    EXPECT_EQ(awaitTask(StoredValueSale::settleAll()), 1);
+    EXPECT_EQ(card("GC-1003").value("state", -1), 1);
+    EXPECT_EQ(activations(), 2);
+    EXPECT_TRUE(pending().isEmpty());
+    EXPECT_EQ(storedBills().size(), 1);
+    EXPECT_EQ(storedPayments().size(), 1);
+    EXPECT_EQ(payments->opened, (QStringList{"/payment"})) << "no second payment";
 }
 
 TEST_F(GiftCardSaleTest, AnActivationWhoseAnswerWasLostOwesNothingOnceTheCardShowsActive)

@@ -15,11 +15,20 @@
 #include "modules/sale/loyalty/depositverify/deposit_verify_page.h"
 #include "modules/sale/loyalty/register/register_controller.h"
 
+#include "config/storage.h"
 #include "dataservices/customer_data_service.h"
+#include "provider/sqlite_connection.h"
+#include "support/child_process.h"
 
 #include "utils/text_tables.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 namespace recharge_test {
@@ -479,6 +488,147 @@ TEST_F(RechargeTest, APendingTopUpIsOfferedWhenThePageOpensAgainAndSentUnchanged
     const QList<Json> credits = fundActivities();
     EXPECT_EQ(credits.last().at("amount"), 5025);
     EXPECT_EQ(storedBills().size(), 1) << "no second payment";
+}
+
+// A local customer that cannot be read is not one that is missing: the
+// top-up stops with the read's error, before any payment, and stores no
+// second customer for the member.
+TEST_F(RechargeTest, AFailedReadOfTheLocalCustomerStopsTheTopUpWithItsError)
+{
+    member.customerCode = member.customerId;
+    member.clientCusId.reset();
+    open();
+    controller->rechargeAmountChanged(50.25);
+    const QString table = CustomerBrief::tableName();
+    awaitTask(dbDataProvider().executeSql(QStringLiteral("ALTER TABLE %1 RENAME TO unreadable").arg(table)));
+    CustomerUniqueQuery query;
+    query.cusCode = member.customerCode;
+    const ApiResponse<CustomerBrief> failed = awaitTask(CustomerDataService().queryUniqueCustomer(query));
+    ASSERT_FALSE(failed.isSuccess());
+    awaitTask(controller->onRecharge());
+    awaitTask(dbDataProvider().executeSql(QStringLiteral("ALTER TABLE unreadable RENAME TO %1").arg(table)));
+    EXPECT_EQ(messages, QStringList{failed.message});
+    EXPECT_TRUE(payments->opened.isEmpty());
+    EXPECT_EQ(controller->customer.customerCode, member.customerCode) << "kept as it came";
+    EXPECT_FALSE(controller->customer.clientCusId.has_value());
+}
+
+// What a start finds pending is credited once, whether the backend refused
+// the credit or took it and lost its answer, and the top-up is not billed
+// again.
+TEST_F(RechargeTest, AStartCreditsAPendingTopUpOnceWhateverTheBackendDidWithIt)
+{
+    const struct {
+        const char *name;
+        Json fault;
+        qint64 afterPayment;
+    } cases[] = {
+        {"refused", Json{{"effect", "refusal"}, {"message", "Deposit service down."}}, 5000},
+        {"credited, the reply lost", Json{{"effect", "status"}, {"status", 500}, {"commit", true}}, 10025},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        sim().admin("DELETE", QStringLiteral("faults"));
+        LoyaltyPeer::patchRow("loyalty-members", QStringLiteral("C1"), Json{{"balance", 5000}});
+        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM %1").arg(ArNeedBillLocal::tableName())));
+        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM %1").arg(SalesPaymentLocal::tableName())));
+        open();
+        controller->rechargeAmountChanged(50.25);
+        payments->payOnPayment = false;
+        awaitTask(controller->onRecharge());
+        failFundActivities(each.fault);
+        EXPECT_FALSE(awaitTask(controller->doPaymentOrder(cashPayment())).isSuccess());
+        EXPECT_EQ(balanceOf("C1"), each.afterPayment);
+        controller.reset();
+        sim().admin("DELETE", QStringLiteral("faults"));
+
+        // The next start, as a new process reads the store.
+        Storage::resetForTests();
+        EXPECT_EQ(awaitTask(StoredValueSale::settleAll()), 1);
+        EXPECT_EQ(balanceOf("C1"), 10025) << "credited once";
+        EXPECT_TRUE(pending().isEmpty());
+        EXPECT_EQ(storedBills().size(), 1);
+        EXPECT_EQ(storedPayments().size(), 1);
+        EXPECT_EQ(awaitTask(StoredValueSale::settleAll()), 0);
+        EXPECT_EQ(balanceOf("C1"), 10025);
+    }
+}
+
+// The copy of this program that the next test kills: it tops up and dies
+// with SIGKILL as the bill is about to be written, its store's path written
+// first to the file named by POS_TOPUP_KILLED_STORE.
+TEST_F(RechargeTest, DISABLED_TopUpKilledAsItsBillIsWritten)
+{
+    const QString named = qEnvironmentVariable("POS_TOPUP_KILLED_STORE");
+    if (named.isEmpty())
+        GTEST_SKIP() << "run by the test below";
+    QFile out(named);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(root().toUtf8() + '\n' + Storage::storeFilePath().toUtf8());
+    out.close();
+    open();
+    controller->rechargeAmountChanged(50.25);
+    payments->payOnPayment = false;
+    awaitTask(controller->onRecharge());
+    const QString bills = ArNeedBillLocal::tableName();
+    SqliteConnection::setStatementObserverForTests([bills](const QString &sql) {
+        if (sql.contains(QLatin1String("INSERT"), Qt::CaseInsensitive) && sql.contains(bills))
+            std::raise(SIGKILL);
+    });
+    (void)awaitTask(controller->doPaymentOrder(cashPayment()));
+    SqliteConnection::setStatementObserverForTests(nullptr);
+    ADD_FAILURE() << "the bill was stored without the kill";
+}
+
+// A top-up killed with SIGKILL after the payment, as its bill is written:
+// what it left pending is billed and credited once at the next start.
+TEST_F(RechargeTest, ATopUpKilledAsItsBillIsWrittenIsBilledAndCreditedOnceAtTheNextStart)
+{
+    QTemporaryDir folder;
+    const QString named = folder.filePath(QStringLiteral("store"));
+    QProcess copy;
+    endWithTestProgram(copy);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("POS_TOPUP_KILLED_STORE"), named);
+    copy.setProcessEnvironment(environment);
+    copy.setProcessChannelMode(QProcess::ForwardedChannels);
+    copy.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=RechargeTest.DISABLED_TopUpKilledAsItsBillIsWritten"),
+                QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(copy.waitForFinished(-1));
+    ASSERT_EQ(copy.exitStatus(), QProcess::CrashExit) << "not killed";
+    QFile path(named);
+    ASSERT_TRUE(path.open(QIODevice::ReadOnly));
+    const QStringList written = QString::fromUtf8(path.readAll()).split(QLatin1Char('\n'));
+    ASSERT_EQ(written.size(), 2);
+    // No store at all: nothing was ever kept.
+    QFile store(written[1]);
+    const Json left = store.open(QIODevice::ReadOnly) ? PosJson::parse(store.readAll()) : Json::object();
+    store.close();
+    // A killed program leaves its folder behind.
+    QDir(written[0]).removeRecursively();
+    const auto kept = left.find(StoredValuePending::storageKey);
+    ASSERT_TRUE(kept != left.end() && kept->is_string()) << "the killed top-up left nothing pending";
+
+    // This terminal starts on what the killed one left: its store, and its
+    // database without the bill (the copy's catalogue and member are this one's).
+    awaitTask(Storage::instance().setString(QString::fromLatin1(StoredValuePending::storageKey),
+                                            PosJson::toQString(*kept)));
+    Storage::resetForTests();
+    ASSERT_TRUE(storedBills().isEmpty());
+    EXPECT_EQ(awaitTask(StoredValueSale::settleAll()), 1);
+    const QList<ArNeedBillDTO> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].needType, 4);
+    EXPECT_DOUBLE_EQ(JsonNumbers::orZero(bills[0].billAmount), 50.25);
+    EXPECT_EQ(storedPayments().size(), 1);
+    EXPECT_EQ(balanceOf("C1"), 5000 + 5025);
+    const QList<Json> credits = fundActivities();
+    ASSERT_EQ(credits.size(), 1);
+    EXPECT_EQ(PosJson::toQString(credits[0].at("relateBusinessId")), bills[0].needBillCode.value_or(QString()));
+    EXPECT_TRUE(pending().isEmpty());
+    EXPECT_EQ(awaitTask(StoredValueSale::settleAll()), 0);
+    EXPECT_EQ(balanceOf("C1"), 5000 + 5025);
 }
 
 TEST_F(RechargeTest, OkIsRefusedBeforeAnyPaymentUntilAmountRightAndProductAreThere)

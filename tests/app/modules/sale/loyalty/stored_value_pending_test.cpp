@@ -22,10 +22,10 @@ protected:
         TempFolderFixture::TearDown();
     }
     static PendingCredit entry(PendingCredit::Kind kind, const char *reference, const char *customer, qint64 cents,
-                               qint64 at)
+                               qint64 at, const char *bill = "")
     {
         return {kind, QString::fromLatin1(reference), QString::fromLatin1(customer), QStringLiteral("VIP00001"),
-                cents, at};
+                cents, at, QString::fromLatin1(bill)};
     }
 };
 
@@ -34,7 +34,8 @@ TEST_F(StoredValuePendingTest, EntriesOutliveARestartAndGoOnlyWhenCredited)
     using Kind = PendingCredit::Kind;
     const PendingCredit topUp = entry(Kind::topUp, "AR-0210-1", "C1", 5025, 2000);
     const PendingCredit older = entry(Kind::topUp, "AR-0210-0", "C1", 1000, 1000);
-    const PendingCredit card = entry(Kind::giftCard, "GC-1003", "", 2000, 3000);
+    // A card paid for whose bill may not be stored yet keeps the bill's request.
+    const PendingCredit card = entry(Kind::giftCard, "GC-1003", "", 2000, 3000, R"({"needReq":{"billAmount":20.0}})");
     for (const PendingCredit &each : {topUp, older, card})
         awaitTask(StoredValuePending::put(each));
     // The same bill again replaces its entry: one credit per bill.

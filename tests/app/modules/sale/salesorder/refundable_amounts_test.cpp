@@ -90,6 +90,18 @@ TEST(RefundableAmountsTest, SharesTheCouponOverPaidLinesAndNetsEachLine)
          {0},
          {LineOut{10, 99, 3.3333}}},
         {"a line of quantity 0 has no unit price", {{1, 0, 10, 10, 1}}, 10, 0, {0}, {LineOut{9, 0.82, 0}}},
+        {"a share above a line's net amount goes to the other lines",
+         {{1, 1, 10, 10, 9}, {2, 1, 10, 10}},
+         20,
+         4,
+         {-1, -3},
+         {LineOut{0, 0, 0}, LineOut{7, 0.64, 7}}},
+        {"what is left is shared by the other lines' billed amounts",
+         {{1, 1, 5, 5, 4.99}, {2, 1, 5, 5}, {3, 2, 2.5, 5}},
+         15,
+         9,
+         {-0.01, -4.5, -4.49},
+         {LineOut{0, 0, 0}, LineOut{0.5, 0.05, 0.5}, LineOut{0.51, 0.05, 0.255}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

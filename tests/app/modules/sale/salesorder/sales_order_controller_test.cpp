@@ -358,6 +358,93 @@ TEST_F(SalesOrderRefundTest, LeavingAndEnteringAgainStartsFromTheStoredOrder)
     EXPECT_FALSE(awaitTask(controller->buildRefundModel())) << "no line to refund: nothing happens";
 }
 
+// Orders whose coupon, shared by billed amounts, would take more off a
+// deeply discounted line than the line was sold for. Every order is refunded
+// line by line in every order of its lines: no refund is below 0, together
+// they never pass what was paid beside the coupon, and all of them give it.
+TEST_F(SalesOrderRefundTest, DeepDiscountsAndCouponsRefundLineByLineWithinWhatWasPaid)
+{
+    storeRows<SettlementBrief>(Json::array({PaidOrderBuilder::couponMethod()}));
+    storeCustomer("C1", "Bea Brown");
+    storeReasons();
+    struct Line {
+        double quantity;
+        double price;
+        double discount = 0;
+        bool scale = false;
+        bool isVoid = false;
+    };
+    const struct {
+        const char *name;
+        std::vector<Line> lines;
+        double coupon;
+    } cases[] = {
+        {"10.00 with 9.00 off beside 10.00, a coupon of 4.00", {{1, 10, 9}, {1, 10}}, 4},
+        {"two lines sold for little, a void line between",
+         {{2, 15, 28}, {1, 20}, {1, 7, 0, false, true}, {3, 4.99, 14}},
+         9},
+        {"one cent left on a line, the rest shared in halves", {{1, 5, 4.99}, {1, 5}, {2, 2.5}}, 9},
+        {"a weighed line nearly given away", {{0.75, 12, 8.5, true}, {2, 3}}, 5},
+        {"no line goes below 0: shared by billed amounts", {{3, 10}, {1, 10}}, 4.44},
+        {"the coupon takes all but a cent", {{1, 6, 5}, {2, 2}, {1, 0.5}}, 5.49},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto build = [&](const QString &code) {
+            PaidOrderBuilder built(QStringLiteral("C-%1").arg(code), code);
+            for (const Line &line : c.lines) {
+                if (line.isVoid)
+                    built.voidLine(line.quantity, line.price);
+                else if (line.scale)
+                    built.scaleLine(line.quantity, line.price, line.discount);
+                else
+                    built.line(line.quantity, line.price, line.discount);
+            }
+            built.coupon(c.coupon);
+            return built;
+        };
+        std::vector<qint64> refundOrder;
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            if (!c.lines[i].isVoid)
+                refundOrder.push_back(qint64(i + 1));
+        const Decimal paid = Decimal::fromDouble(build(QStringLiteral("X")).paidAmount()) - Decimal::fromDouble(c.coupon);
+        do {
+            const QString code = QStringLiteral("SO-%1").arg(++round, 6, 10, QLatin1Char('0'));
+            SCOPED_TRACE(code.toStdString());
+            PaidOrderBuilder built = build(code);
+            Decimal given;
+            for (const qint64 subId : refundOrder) {
+                awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM ") + SalesOrderLocal::tableName()));
+                awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM ") + ArNeedBillLocal::tableName()));
+                built.store();
+                awaitTask(controller->fetchData());
+                awaitTask(controller->selectOrder(0));
+                awaitTask(controller->toRefundPage(true));
+                const QList<int> positions = controller->refundLinePositions();
+                int position = -1;
+                for (int p = 0; p < positions.size(); ++p)
+                    if (line(p).orderSubID == subId)
+                        position = p;
+                ASSERT_GE(position, 0);
+                const double quantity = JsonNumbers::orZero(line(position).quantity);
+                controller->selectRefundLine(position);
+                awaitTask(controller->confirmRefundQuantity(quantity));
+                const std::shared_ptr<OrderViewModel> model = awaitTask(controller->buildRefundModel());
+                ASSERT_TRUE(model) << "line " << subId << " refused";
+                ASSERT_EQ(model->orderItemList.size(), 1);
+                const Decimal amount = -Decimal::fromDouble(JsonNumbers::orZero(model->orderItemList.at(0)->billAmount));
+                EXPECT_GE(amount, Decimal()) << "line " << subId << ": " << amount.toString().toStdString();
+                given += amount;
+                EXPECT_LE(given, paid) << "after line " << subId << ": " << given.toString().toStdString();
+                built.returned(subId, quantity);
+            }
+            EXPECT_EQ(given, paid) << given.toString().toStdString();
+        } while (std::next_permutation(refundOrder.begin(), refundOrder.end()));
+    }
+    EXPECT_TRUE(dialogs->scriptDone());
+}
+
 // Random paid orders (coupons, discounts, void and scale lines, lay-bys),
 // each refunded in random parts until nothing is left or four refunds were
 // made; what each refund order gives back is summed per line.
@@ -393,8 +480,7 @@ TEST_F(SalesOrderRefundTest, RandomPartialRefundsStayWithinEachLineAndWhatTheOrd
             }
         }
         const double total = built.total();
-        // A coupon of at most half the order: shared by billed amounts, a
-        // larger one can leave a discounted line less than nothing.
+        // A coupon of at most half the order, shared by billed amounts.
         if (chance(0.5))
             built.coupon(std::floor(uniform(0, std::min(total / 2, 10.0)) * 100) / 100);
         if (chance(0.3))

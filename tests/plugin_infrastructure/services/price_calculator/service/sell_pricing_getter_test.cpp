@@ -101,6 +101,23 @@ TEST(SellPricingGetterTest, FamiliesPriceTheirLinesTogether)
          },
          {lineOf(1, A, 2), lineOf(2, B, 2)},
          {{1, 2.00, 4.00, 7, 2}, {2, 2.00, 4.00, 7, 2}}},
+        // The keep rule is bound to no product: only the family's lines take it.
+        {"a keep family leaves another product of the request at its own price",
+         [&](PricingDataSet &d, SellBillPriceMainReq &r) {
+             addProduct(d, QStringLiteral("C"), 5.00);
+             inFamily(r, d, familyOf(7, 1, 3, 2.00, true));
+         },
+         {lineOf(1, A, 3), lineOf(2, QStringLiteral("C"), 4)},
+         {{1, 2.00, 6.00, 7, 2}, {2, 5.00, 20.00, std::nullopt, std::nullopt}}},
+        {"a keep bundle spreads over its own lines only",
+         [&](PricingDataSet &d, SellBillPriceMainReq &r) {
+             addProduct(d, QStringLiteral("C"), 5.00);
+             inFamily(r, d, familyOf(7, 2, 3, 10.00, true));
+         },
+         {lineOf(1, QStringLiteral("C"), 3), lineOf(2, A, 2), lineOf(3, B, 2)},
+         {{1, 5.00, 15.00, std::nullopt, std::nullopt},
+          {2, 3.335, 6.67, 7, 2},
+          {3, 3.3317, 40.0 / 3.0 - 6.67, 7, 2}}},
         {"an invalid family prices nothing",
          [&](PricingDataSet &d, SellBillPriceMainReq &r) {
              auto family = bundle;

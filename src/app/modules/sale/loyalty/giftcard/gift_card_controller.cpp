@@ -215,7 +215,7 @@ QCoro::Task<> GiftCardController::onGiftCardSale(QPointer<QWidget> infoDialog)
             co_return;
         const std::optional<PendingCredit> paid = co_await StoredValuePending::cardOf(card->cardCode.value_or(QString()));
         if (paid) {
-            co_await activatePaid(*card, std::move(infoDialog));
+            co_await activatePaid(*card, *paid, std::move(infoDialog));
             co_return;
         }
         co_await sellCard(*card, std::move(infoDialog));
@@ -228,9 +228,17 @@ QCoro::Task<> GiftCardController::onGiftCardSale(QPointer<QWidget> infoDialog)
     co_await giftCardActivate(std::move(infoDialog));
 }
 
-QCoro::Task<> GiftCardController::activatePaid(GiftCardInfoDTO card, QPointer<QWidget> infoDialog)
+QCoro::Task<> GiftCardController::activatePaid(GiftCardInfoDTO card, PendingCredit paid, QPointer<QWidget> infoDialog)
 {
     const QString code = card.cardCode.value_or(QString());
+    // Paid, but stopped before its bill was stored: the bill first.
+    if (!paid.bill.isEmpty()) {
+        const StoredValueSale::Billed billed = co_await StoredValueSale::storeKept(paid);
+        if (!billed.stored.saved.hasSuccessData()) {
+            co_await showMessage(billed.stored.answer.message);
+            co_return;
+        }
+    }
     const bool active = co_await activateCard(card);
     if (!active)
         co_return;
@@ -304,25 +312,32 @@ QCoro::Task<ApiResponse<CommonActionResult>> GiftCardController::doPaymentOrder(
     bill.cusCode = configXService().defaultCustomerCode;
     bill.lineRemark = QStringLiteral("gift card sale");
     bill.requestID = paymentViewModel->paymentRequestID;
-    ArNeedReq need = StoredValueSale::needRequest(*giftCardProduct, bill);
-    QCoro::Task<StoredValueSale::Stored> storing = StoredValueSale::store(std::move(need), std::move(request), s_cardBuzType);
-    const StoredValueSale::Stored stored = co_await std::move(storing);
-    if (!self || !stored.saved.hasSuccessData())
-        co_return stored.answer;
-    // Paid: kept until the card is active, so a failed activation is
-    // finished later without a second payment.
+    // Kept before the bill is stored, until the card is active: a failed
+    // activation or a stop at any step is finished later without a second
+    // payment.
     PendingCredit entry;
     entry.kind = PendingCredit::Kind::giftCard;
     entry.reference = card.cardCode.value_or(QString());
     entry.cents = Decimal::fromDouble(bill.amount).toMinorUnits();
     entry.at = Clock::instance().nowMsecsSinceEpoch();
+    const ArNeedAddPayReq addPay =
+        StoredValueSale::addPayRequest(StoredValueSale::needRequest(*giftCardProduct, bill), request, s_cardBuzType);
+    entry.bill = QString::fromStdString(addPay.toJson().dump());
     co_await StoredValuePending::put(entry);
+    const StoredValueSale::Billed billed = co_await StoredValueSale::storeKept(entry);
+    if (!billed.stored.saved.hasSuccessData()) {
+        // Refused: nothing is booked, and the payment screen shows why.
+        co_await StoredValuePending::remove(PendingCredit::Kind::giftCard, entry.reference);
+        co_return billed.stored.answer;
+    }
+    if (!self)
+        co_return billed.stored.answer;
     const bool active = co_await activateCard(card);
     if (active)
         co_await StoredValuePending::remove(PendingCredit::Kind::giftCard, entry.reference);
     if (self)
         m_soldAndActive = active;
-    co_return stored.answer;
+    co_return billed.stored.answer;
 }
 
 QCoro::Task<> GiftCardController::getGiftCardMaterial()

@@ -72,7 +72,7 @@ private:
     // Sends the activation; a refusal is shown. True once active.
     QCoro::Task<bool> activateCard(GiftCardInfoDTO card);
     // Activates a card paid for earlier, without a second payment.
-    QCoro::Task<> activatePaid(GiftCardInfoDTO card, QPointer<QWidget> infoDialog);
+    QCoro::Task<> activatePaid(GiftCardInfoDTO card, PendingCredit paid, QPointer<QWidget> infoDialog);
     QCoro::Task<> sellCard(GiftCardInfoDTO card, QPointer<QWidget> infoDialog);
     QCoro::Task<> initPaymentModel(QString customerCode, QString customerName, double amount);
     QCoro::Task<> giftCardPayDialog();

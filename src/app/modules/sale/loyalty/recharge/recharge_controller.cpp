@@ -9,6 +9,7 @@
 #include "data/model/sales/payment_view_model.h"
 #include "dataservices/application/loyalty_data_service.h"
 #include "dataservices/customer_data_service.h"
+#include "dataservices/infra_error_codes.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "modules/ar/ar_payment_handover.h"
 #include "modules/sale/loyalty/loading_scope.h"
@@ -189,16 +190,25 @@ QCoro::Task<> RechargeController::onRecharge()
     query.cusCode = customer.customerCode;
     query.clientCusID = customer.clientCusId;
     std::optional<CustomerBrief> local;
+    std::optional<QString> unreadable;
     try {
         CustomerDataService customers;
         const ApiResponse<CustomerBrief> found = co_await customers.queryUniqueCustomer(query);
         if (found.hasSuccessData())
             local = found.data;
-    } catch (const std::exception &) {
-        // Not readable: stored again below, as one not found.
+        else if (!found.isSuccess() && found.message != InfraErrorCodes::dataNotExists())
+            unreadable = found.message;
+    } catch (const std::exception &error) {
+        unreadable = QString::fromUtf8(error.what());
     }
     if (!self)
         co_return;
+    // A customer that cannot be read is not a missing one: storing the
+    // member again would make a second customer of it.
+    if (unreadable) {
+        co_await showMessage(*unreadable);
+        co_return;
+    }
     if (!local) {
         // Known only to the loyalty backend: its code is the backend's id.
         const QString id = customer.customerId.value_or(QString());
@@ -275,7 +285,6 @@ QCoro::Task<> RechargeController::initPaymentModel(QString customerCode, QString
 
 QCoro::Task<ApiResponse<CommonActionResult>> RechargeController::doPaymentOrder(SalesPaymentBillReq request)
 {
-    QPointer<RechargeController> self(this);
     if (!rechargeProduct)
         co_return ApiResponse<CommonActionResult>::failure(Texts::lookup(QStringLiteral("select_recharge_product")));
     StoredValueSale::Bill bill;
@@ -285,52 +294,29 @@ QCoro::Task<ApiResponse<CommonActionResult>> RechargeController::doPaymentOrder(
     bill.clientCusID = customer.clientCusId;
     bill.lineRemark = QStringLiteral("recharge");
     bill.requestID = paymentViewModel->paymentRequestID;
-    ArNeedReq need = StoredValueSale::needRequest(*rechargeProduct, bill);
-    QCoro::Task<StoredValueSale::Stored> storing =
-        StoredValueSale::store(std::move(need), std::move(request), s_topUpBuzType);
-    const StoredValueSale::Stored stored = co_await std::move(storing);
-    if (!self || !stored.saved.hasSuccessData())
-        co_return stored.answer;
-    // Kept before the backend is asked: paid money is never lost to a
-    // refusal or a lost answer, and is sent again under the same bill.
+    // Kept before the bill is stored: money taken is credited after a stop
+    // at any step, under the one bill its request id books.
     PendingCredit entry;
     entry.kind = PendingCredit::Kind::topUp;
-    entry.reference = stored.saved.data->billNumberCode.value_or(QString());
+    entry.reference = bill.requestID.value_or(QString());
     entry.customerId = customer.customerId.value_or(QString());
     entry.memberCode = customer.memberCode.value_or(QString());
     entry.cents = centsOf(paymentViewModel->salesAmount.value());
     entry.at = Clock::instance().nowMsecsSinceEpoch();
+    const ArNeedAddPayReq addPay = StoredValueSale::addPayRequest(StoredValueSale::needRequest(*rechargeProduct, bill),
+                                                                  request, s_topUpBuzType);
+    entry.bill = QString::fromStdString(addPay.toJson().dump());
     co_await StoredValuePending::put(entry);
-    const bool credited = co_await credit(entry);
+    const StoredValueSale::Billed billed = co_await StoredValueSale::storeKept(entry);
+    if (!billed.stored.saved.hasSuccessData()) {
+        // Refused: nothing is booked, and the payment screen shows why.
+        co_await StoredValuePending::remove(PendingCredit::Kind::topUp, entry.reference);
+        co_return billed.stored.answer;
+    }
+    const bool credited = co_await StoredValueSale::settle(billed.entry);
     if (!credited)
         co_return ApiResponse<CommonActionResult>::failure(Texts::lookup(QStringLiteral("deposit_fail")));
-    co_return stored.answer;
-}
-
-QCoro::Task<bool> RechargeController::credit(PendingCredit entry)
-{
-    FundActivityReq request;
-    request.merchantId = configXService().merchantID;
-    request.branchId = configXService().branchID;
-    request.customerId = entry.customerId;
-    request.memberCode = entry.memberCode;
-    request.relateBusinessId = entry.reference;
-    // Cents again on the wire; kept as cents so nothing is lost to rounding.
-    request.amount = double(entry.cents) / 100;
-    request.operateBy = infraOptions().authSettings.userCode;
-    request.activityTime = Clock::instance().nowMsecsSinceEpoch();
-    bool credited = false;
-    try {
-        LoyaltyDataService service;
-        const ApiResponse<RechargeResp> answer =
-            co_await service.loyaltyDeposit(LoyaltyPaths::fundActivities(entry.customerId), request);
-        credited = answer.hasSuccessData();
-    } catch (const std::exception &) {
-        // Kept pending, sent again later.
-    }
-    if (credited)
-        co_await StoredValuePending::remove(PendingCredit::Kind::topUp, entry.reference);
-    co_return credited;
+    co_return billed.stored.answer;
 }
 
 QCoro::Task<> RechargeController::afterPayment()
@@ -361,7 +347,7 @@ QCoro::Task<bool> RechargeController::resendPending()
     bool credited = false;
     {
         LoadingScope loading;
-        credited = co_await credit(*entry);
+        credited = co_await StoredValueSale::settle(*entry);
     }
     if (!self)
         co_return credited;

@@ -74,8 +74,6 @@ private:
     QCoro::Task<> onSaveCustomer();
     QCoro::Task<> initPaymentModel(QString customerCode, QString customerName, QString email, QString clientId,
                                    double amount);
-    // The fund activity of a kept entry; removed once credited.
-    QCoro::Task<bool> credit(PendingCredit entry);
 
     bool m_busy = false;
 };

@@ -1,5 +1,6 @@
 #include "refundable_amounts.h"
 
+#include "data/model/sales/amount_sharing.h"
 #include "utils/number_extensions.h"
 
 #include <algorithm>
@@ -14,9 +15,80 @@ double orZero(const std::optional<JsonNumber> &value)
     return JsonNumbers::orZero(value);
 }
 
+Decimal decimalOf(const std::optional<JsonNumber> &value)
+{
+    return BrannixNum::toDigitDecimal(orZero(value));
+}
+
 double taxFactor(const SalesOrderItemDTO &line)
 {
     return orZero(line.gstRate) / 100 + 1;
+}
+
+// What the line was sold for: its bill amount less its own and the order's
+// discounts, never below 0.
+Decimal soldFor(const SalesOrderItemDTO &line)
+{
+    const Decimal net = decimalOf(line.billAmount) - decimalOf(line.deductAmount) - decimalOf(line.sharedDiscountAmt);
+    return std::max(net, Decimal());
+}
+
+// A positive amount over the weights, each share but the last in cents and
+// the last the rest. Where a share would pass what its line was sold for,
+// the line keeps what it was sold for and the rest goes over the other lines
+// in the same proportions, so no line is refunded less than nothing.
+QList<Decimal> shareWithinSold(const Decimal &total, const QList<Decimal> &weights, const QList<Decimal> &sold)
+{
+    QList<Decimal> shares = shareMoneyAmount(total, weights, std::nullopt);
+    const qsizetype count = weights.size();
+    const auto capped = [&](qsizetype i) { return weights[i].sign() > 0; };
+    bool fits = true;
+    for (qsizetype i = 0; i < count; ++i)
+        fits = fits && (!capped(i) || shares[i] <= sold[i]);
+    if (total.sign() <= 0 || fits)
+        return shares;
+
+    // A line that takes more than it was sold for at the current rate keeps
+    // only that; the rate of the others only grows, so each round is final.
+    QList<bool> full(count, false);
+    Decimal rest = total;
+    for (bool more = true; more;) {
+        more = false;
+        Decimal base;
+        for (qsizetype i = 0; i < count; ++i)
+            if (!full[i])
+                base += weights[i];
+        if (base.sign() <= 0)
+            break;
+        const Decimal left = rest;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (full[i] || !capped(i) || left * weights[i] <= sold[i] * base)
+                continue;
+            full[i] = true;
+            rest -= sold[i];
+            more = true;
+        }
+    }
+    QList<Decimal> freeWeights;
+    QList<Decimal> freeSold;
+    bool allCapped = true;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (full[i])
+            continue;
+        freeWeights.append(weights[i]);
+        freeSold.append(sold[i]);
+        allCapped = allCapped && capped(i);
+    }
+    // The caps only move a cent of rounding between the lines here.
+    const QList<Decimal> freeShares =
+        shareMoneyAmount(rest, freeWeights, allCapped ? std::optional(freeSold) : std::nullopt);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        shares[i] = full[i] ? sold[i] : freeShares[next++];
+    // More than every line was sold for: the last takes the rest, as before.
+    if (freeShares.isEmpty())
+        shares[count - 1] += rest;
+    return shares;
 }
 
 } // namespace
@@ -48,50 +120,46 @@ QHash<qint64, double> shareDeductAmount(const SalesOrderMainDTO &order, double a
     const QList<SalesOrderItemDTO> lines = order.items.value_or(QList<SalesOrderItemDTO>());
     // A void line was not paid for: it takes no share, and the divisor is
     // what the paid lines were billed, not the order's total.
-    Decimal billed;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).voidFlag)
-            continue;
-        billed += BrannixNum::toDigitDecimal(orZero(lines.at(i).billAmount));
-        last = i;
-    }
-    const double divisor = billed.toDouble();
-    if (last < 0 || consideredAsZero(divisor))
-        return shares;
-    double shared = 0;
-    for (qsizetype i = 0; i < last; ++i) {
-        const SalesOrderItemDTO &line = lines.at(i);
+    QList<qint64> paid;
+    QList<Decimal> billed;
+    QList<Decimal> sold;
+    Decimal base;
+    for (const SalesOrderItemDTO &line : lines) {
         if (line.voidFlag)
             continue;
-        const double share = -NumberRounding::toMoney(amount * orZero(line.billAmount) / divisor);
-        shared += share;
-        shares.insert(line.orderSubID.value_or(0), share);
+        paid.append(line.orderSubID.value_or(0));
+        billed.append(decimalOf(line.billAmount));
+        sold.append(soldFor(line));
+        base += billed.last();
     }
-    shares.insert(lines.at(last).orderSubID.value_or(0), NumberRounding::toMoney(-amount - shared));
+    if (paid.isEmpty() || consideredAsZero(base.toDouble()))
+        return shares;
+    const QList<Decimal> parts = shareWithinSold(BrannixNum::toDigitDecimal(amount), billed, sold);
+    for (qsizetype i = 0; i < paid.size(); ++i)
+        shares.insert(paid[i], (-parts[i]).toDouble());
     return shares;
 }
 
 void calcRefundablePriceByDeductAmount(SalesOrderItemDTO &line, double share)
 {
     const double factor = taxFactor(line);
-    const double primePrice =
-        NumberRounding::toPrice(BrannixNum::toDigitDecimal(orZero(line.billPrice)) / BrannixNum::toDigitDecimal(factor));
+    const double primePrice = NumberRounding::toPrice(decimalOf(line.billPrice) / BrannixNum::toDigitDecimal(factor));
     line.primePrice = primePrice;
-    line.primeAmount = NumberRounding::toMoney(
-        (BrannixNum::toDigitDecimal(orZero(line.quantity)) * BrannixNum::toDigitDecimal(primePrice)).toDouble());
-    const double billAmount = orZero(line.billAmount);
-    const double refundable = billAmount - share - orZero(line.deductAmount) - orZero(line.sharedDiscountAmt);
-    line.refundableAmount = refundable;
+    line.primeAmount =
+        NumberRounding::toMoney((decimalOf(line.quantity) * BrannixNum::toDigitDecimal(primePrice)).toDouble());
+    const Decimal billAmount = decimalOf(line.billAmount);
+    const Decimal refundable = billAmount - BrannixNum::toDigitDecimal(share) - decimalOf(line.deductAmount) -
+                               decimalOf(line.sharedDiscountAmt);
+    line.refundableAmount = refundable.toDouble();
     if (refundable == billAmount) {
         line.refundablePrice = orZero(line.billPrice);
         return;
     }
-    const double net = refundable / factor;
-    line.gstAmount = NumberRounding::toMoney(
-        (BrannixNum::toDigitDecimal(refundable) - BrannixNum::toDigitDecimal(net)).toDouble());
+    const double net = refundable.toDouble() / factor;
+    line.gstAmount = NumberRounding::toMoney((refundable - BrannixNum::toDigitDecimal(net)).toDouble());
     const double quantity = orZero(line.quantity);
-    line.refundablePrice = consideredAsZero(quantity) ? 0.0 : NumberRounding::toPrice(refundable / quantity);
+    line.refundablePrice =
+        consideredAsZero(quantity) ? 0.0 : NumberRounding::toPrice(refundable / BrannixNum::toDigitDecimal(quantity));
 }
 
 void calRefundableAmount(SalesOrderMainDTO &order, double couponPayAmount)
@@ -145,10 +213,13 @@ bool exceedsPaid(const SalesOrderMainDTO &order, const QHash<qint64, double> &wh
         // What the earlier refunds gave, as refundAmountFor gave it.
         const double before = whole != wholeAmounts.end()
                                   ? amountUpTo(line, returned, *whole)
-                                  : NumberRounding::toMoney(line.refundablePrice.value_or(0) * returned);
+                                  : NumberRounding::toMoney(
+                                        (BrannixNum::toDigitDecimal(line.refundablePrice.value_or(0)) *
+                                         BrannixNum::toDigitDecimal(returned))
+                                            .toDouble());
         refunded += BrannixNum::toDigitDecimal(before);
     }
-    return NumberCompare::greaterThan(refunded.toDouble(), order.realPayAmount().toDouble());
+    return refunded > Decimal::fromDouble(order.realPayAmount().toDouble()).rounded(2);
 }
 
 } // namespace RefundableAmounts
