@@ -2,6 +2,7 @@
 
 #include "common/unimplemented_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include "utils/logger.h"
 #include "utils/number_extensions.h"
@@ -130,11 +131,12 @@ qint64 askedCents(double amount)
     }
 }
 
-QString resultFault(const TransResultFields &result, double askedAmount, double askedCashOut,
+// `askedTotal` is the request's amount with its surcharge, tip and cash-out.
+QString resultFault(const TransResultFields &result, double askedAmount, double askedTotal,
                     double cashback)
 {
     const qint64 asked = askedCents(std::fabs(askedAmount));
-    const qint64 extras = asked + askedCents(std::fabs(askedCashOut));
+    const qint64 extras = std::max(asked, askedCents(std::fabs(askedTotal)));
     QString fault = figureFault("the amount", result.amount, asked);
     if (fault.isEmpty() && asked > 0 && PaymentCents::exact(result.amount) == 0)
         fault = QStringLiteral("the amount is nothing");
@@ -164,14 +166,16 @@ QString BaseProvider::approvalFault(const PurchaseRequest &request, const Purcha
 {
     if (!result.transSuccess())
         return QString();
-    return resultFault(result, request.amount, request.cashOut, result.cashback);
+    const double total = std::fabs(request.amount) + std::fabs(request.surcharge) +
+                         std::fabs(request.tip) + std::fabs(request.cashOut);
+    return resultFault(result, request.amount, total, result.cashback);
 }
 
 QString BaseProvider::approvalFault(const RefundRequest &request, const RefundResponse &result)
 {
     if (!result.transSuccess())
         return QString();
-    return resultFault(result, request.amount, 0, 0);
+    return resultFault(result, request.amount, request.amount, 0);
 }
 
 PurchaseResponse BaseProvider::checkedApproval(const PurchaseRequest &request,

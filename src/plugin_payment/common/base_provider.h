@@ -70,7 +70,7 @@ public:
     // Why an approval's figures cannot be; empty when they can. The amount,
     // surcharge, tip and cash-out are finite, not negative and whole cents;
     // the amount is more than nothing and at most what was asked, and each of
-    // the others at most the request's amount and cash-out together.
+    // the others at most the request's whole (amount, surcharge, tip, cash-out).
     static QString approvalFault(const PurchaseRequest &request, const PurchaseResponse &result);
     static QString approvalFault(const RefundRequest &request, const RefundResponse &result);
     // The result as delivered, or, for an approval that cannot be, the

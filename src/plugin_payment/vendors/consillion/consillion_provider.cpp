@@ -43,15 +43,19 @@ bool isRunningState(const QString &status)
 }
 
 // Whether the machine counted what is due for this payment: its deposit less
-// its change. A "completed" without that money is no payment.
+// its change. A "completed" without that money is no payment; after a fault
+// the machine may keep more, the change it still owes being given by hand.
 bool paidInFull(const std::optional<PaymentOperationStatus> &status, double due)
 {
     if (!status)
         return false;
     try {
         const PaymentAmounts amounts = status->getAmounts();
-        return (Decimal::fromDouble(amounts.deposited) - Decimal::fromDouble(amounts.dispensed))
-                   .rounded(2) == Decimal::fromDouble(due).rounded(2);
+        const Decimal kept =
+            (Decimal::fromDouble(amounts.deposited) - Decimal::fromDouble(amounts.dispensed))
+                .rounded(2);
+        const Decimal owed = Decimal::fromDouble(due).rounded(2);
+        return status->status == QLatin1String("completed") ? kept == owed : kept >= owed;
     } catch (const std::exception &) {
         return false;
     }
