@@ -73,6 +73,8 @@ QCoro::Task<PurchaseResponse> ScriptedPaymentProvider::purchaseAsync(PurchaseReq
                                               partialAmount > 0 ? partialAmount : request.amount,
                                               request.surcharge, request.tip, request.currency);
         response.cashback = request.cashOut;
+        if (garble)
+            garble(response);
         m_charges[request.txnRef] += 1;
         m_purchases.insert(request.txnRef, response);
         if (step == Step::chargeThenLoseReply)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <utility>
 
 // A provider over an in-memory ledger keyed by txnRef. Each transaction call
@@ -53,6 +55,8 @@ public:
     QString cardType = QStringLiteral("VISA");
     // Above 0: a purchase approval takes only this much (a partial approval).
     double partialAmount = 0;
+    // Set: rewrites each approval as a garbled answer would carry it.
+    std::function<void(TransResultFields &)> garble;
 
     const QList<Call> &calls() const { return m_calls; }
     // Charges (approved or lost) made for the reference.

@@ -1,6 +1,7 @@
 #include "data_service_api_handler.h"
 
 #include "api_server/node_relay.h"
+#include "common/pos_error.h"
 #include "common/worker_job.h"
 #include "dataservices/data_service_manager.h"
 #include "startup/infra_global.h"
@@ -43,10 +44,26 @@ QCoro::Task<ServerReply> runRoute(RouteShape shape, ServerRequest request, QStri
         call.parentId.reset();
     }
     call.body = RequestExtensions::getBodyJson(request);
-    auto task = service->serveNodeCallAsync(
-        std::move(call), CallOptions{.headers = forwardedHeaders(request),
-                                     .providerType = effectiveProviderType(request)});
-    ApiResponse<Json> answer = co_await task;
+    ApiResponse<Json> answer;
+    std::optional<QString> unreadable;
+    try {
+        auto task = service->serveNodeCallAsync(
+            std::move(call), CallOptions{.headers = forwardedHeaders(request),
+                                         .providerType = effectiveProviderType(request)});
+        answer = co_await task;
+    } catch (const PosError &e) {
+        // The data layer answers its own failures; what escapes it is a body
+        // it could not read, which is the caller's fault.
+        unreadable = exceptionText(e);
+    } catch (const Json::exception &e) {
+        unreadable = exceptionText(e);
+    }
+    if (unreadable) {
+        ServerReply refused = buildApiErrorResponse(*unreadable);
+        refused.status = 400;
+        refused.failureText = *unreadable;
+        co_return refused;
+    }
     if (!answer.data || !answer.data->is_array() || answer.data->size() < s_workerListRows)
         co_return buildApiResponse(answer);
     // A long list is written off the loop, which meanwhile serves the other

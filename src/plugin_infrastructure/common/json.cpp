@@ -3,16 +3,131 @@
 #include "io_timings.h"
 #include "pos_error.h"
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Deeper than any document or answer nests; text nesting deeper is refused.
+constexpr std::size_t maxDepth = 64;
+
+// Builds the tree from the parser's events. Text from outside may nest without
+// end or carry objects of many members: nesting is refused past maxDepth before
+// anything deeper is built, and each object being read keeps an index of its
+// keys, because the ordered object finds a key by walking its members.
+class TreeBuilder {
+public:
+    using Object = Json::object_t;
+
+    explicit TreeBuilder(Json &root) : m_root(root) {}
+
+    const std::string &error() const { return m_error; }
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool v) { return add(v); }
+    bool number_integer(Json::number_integer_t v) { return add(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return add(v); }
+    bool number_float(Json::number_float_t v, const std::string &) { return add(v); }
+    bool string(std::string &v) { return add(std::move(v)); }
+    bool binary(Json::binary_t &v) { return add(Json::binary(std::move(v))); }
+
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object()
+    {
+        m_keys.pop_back();
+        m_open.pop_back();
+        return true;
+    }
+    bool end_array()
+    {
+        m_open.pop_back();
+        return true;
+    }
+
+    bool key(std::string &name)
+    {
+        Object &object = m_open.back()->get_ref<Object &>();
+        auto [at, fresh] = m_keys.back().try_emplace(name, object.size());
+        if (fresh)
+            object.emplace_back(std::move(name), nullptr);
+        // A repeated key keeps its first place and takes the last value.
+        m_slot = &(object.begin() + std::ptrdiff_t(at->second))->second;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &e)
+    {
+        m_error = e.what();
+        return false;
+    }
+
+private:
+    template<typename V> Json *place(V &&value)
+    {
+        if (m_open.empty()) {
+            m_root = Json(std::forward<V>(value));
+            return &m_root;
+        }
+        Json *parent = m_open.back();
+        if (parent->is_array()) {
+            auto &list = parent->get_ref<Json::array_t &>();
+            list.emplace_back(std::forward<V>(value));
+            return &list.back();
+        }
+        *m_slot = Json(std::forward<V>(value));
+        return m_slot;
+    }
+    template<typename V> bool add(V &&value)
+    {
+        place(std::forward<V>(value));
+        return true;
+    }
+    bool open(Json empty)
+    {
+        if (m_open.size() >= maxDepth) {
+            m_error = "nesting deeper than " + std::to_string(maxDepth);
+            return false;
+        }
+        const bool object = empty.is_object();
+        m_open.push_back(place(std::move(empty)));
+        if (object)
+            m_keys.emplace_back();
+        return true;
+    }
+
+    Json &m_root;
+    std::vector<Json *> m_open;
+    std::vector<std::unordered_map<std::string, std::size_t>> m_keys;
+    Json *m_slot = nullptr;
+    std::string m_error;
+};
+
+// The one reader of JSON text; answers the reason when the text is refused.
+std::optional<Json> read(const QByteArray &text, std::string &error)
+{
+    Json root;
+    TreeBuilder builder(root);
+    if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &builder)) {
+        error = builder.error();
+        return std::nullopt;
+    }
+    return root;
+}
+
+} // namespace
+
 namespace PosJson {
 
 Json parse(const QByteArray &text)
 {
     const IoTimings::Measure measure(IoTimings::Step::parsing);
-    try {
-        return Json::parse(text.constData(), text.constData() + text.size());
-    } catch (const Json::parse_error &e) {
-        throw PosError(QStringLiteral("invalid JSON: %1").arg(QString::fromUtf8(e.what())));
-    }
+    std::string error;
+    std::optional<Json> value = read(text, error);
+    if (!value)
+        throw PosError(QStringLiteral("invalid JSON: %1").arg(QString::fromStdString(error)));
+    return std::move(*value);
 }
 
 Json parse(const QString &text)
@@ -22,10 +137,8 @@ Json parse(const QString &text)
 
 std::optional<Json> tryParse(const QByteArray &text)
 {
-    Json value = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
+    std::string error;
+    return read(text, error);
 }
 
 QString dump(const Json &value, int indent)

@@ -540,7 +540,13 @@ qint64 exact(double amount)
 
 qint64 rounded(double amount)
 {
-    return qint64(std::llround(amount * 100));
+    const double cents = std::round(amount * 100);
+    // NaN, infinity and the amounts past the cents' range are no amount to pay.
+    if (!std::isfinite(cents) || cents >= 9223372036854775808.0 ||
+        cents < -9223372036854775808.0)
+        throw PosError(
+            QStringLiteral("The amount %1 cannot be paid in cents").arg(numberText(amount)));
+    return qint64(cents);
 }
 
 } // namespace PaymentCents

@@ -67,6 +67,23 @@ public:
                                        const QString &responseCode = QString(),
                                        const QString &responseText = QString());
 
+    // Why an approval's figures cannot be; empty when they can. The amount,
+    // surcharge, tip and cash-out are finite, not negative and whole cents;
+    // the amount is more than nothing and at most what was asked, and each of
+    // the others at most the request's whole (amount, surcharge, tip, cash-out).
+    static QString approvalFault(const PurchaseRequest &request, const PurchaseResponse &result);
+    static QString approvalFault(const RefundRequest &request, const RefundResponse &result);
+    // The result as delivered, or, for an approval that cannot be, the
+    // unconfirmed result: never approved and never failed, but looked up
+    // before anything is charged again.
+    static PurchaseResponse checkedApproval(const PurchaseRequest &request,
+                                            PurchaseResponse result);
+    static RefundResponse checkedApproval(const RefundRequest &request, RefundResponse result);
+
+    static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
+    static inline const QString notUnderstoodText = QStringLiteral(
+        "The approval could not be read. Check the last transaction before charging again.");
+
 protected:
     Json m_settings = Json::object();
 

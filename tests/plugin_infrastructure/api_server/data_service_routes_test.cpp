@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+#include <tuple>
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -240,23 +243,30 @@ TEST_F(DataServiceRoutesTest, AbsentOrUnreadableBodiesOfOptionalConditionsReadEv
     // The array is no object and the text no JSON: both are logged.
     EXPECT_THAT(logs.text(), HasSubstr("Request body not read: the body is not a JSON object"));
 
-    // Required bodies and fields: 500, nothing runs.
-    const std::pair<const char *, const char *> required[] = {
-        {"/raw/query-list", ""},
-        {"/map/query-list", R"j({"whereArgs":[]})j"},
-        {"/condition/query-pager", "null"},
-        {"/clear-and-list", R"j({"whereSql":"1 = 1"})j"},
-        {"/clear", "[]"},
-        {"/filter/query-list", "not json"},
+    // Required bodies and fields, or members of another kind: the caller's
+    // fault, 400 with the failure envelope, and nothing runs.
+    const std::tuple<const char *, const char *, const char *> unreadable[] = {
+        {"POST", "/raw/query-list", ""},
+        {"POST", "/map/query-list", R"j({"whereArgs":[]})j"},
+        {"POST", "/condition/query-pager", "null"},
+        {"POST", "/clear-and-list", R"j({"whereSql":"1 = 1"})j"},
+        {"POST", "/clear", "[]"},
+        {"POST", "/filter/query-list", "not json"},
+        {"POST", "/list", R"j({"entityList":-0})j"},
+        {"POST", "/list", R"j({"entityList":[7]})j"},
+        {"POST", "/list/query-list", R"j({"ids":{"a":1}})j"},
+        {"POST", "/conditions/query-list", R"j({"whereSql":[]})j"},
+        {"PUT", "/partial/values/field", R"j({"map":{"amount":0}})j"},
     };
-    for (const auto &[tail, body] : required) {
-        SCOPED_TRACE(tail);
-        EXPECT_EQ(send("POST", s_rows + QString::fromUtf8(tail), QByteArray(body)).status, 500);
+    for (const auto &[method, tail, body] : unreadable) {
+        SCOPED_TRACE(std::string(tail) + " " + body);
+        const Answer answer = send(method, s_rows + QString::fromUtf8(tail), QByteArray(body));
+        EXPECT_EQ(answer.status, 400);
+        const Json envelope = answer.json();
+        EXPECT_EQ(envelope.value("code", ""), "1001");
+        EXPECT_FALSE(envelope.value("message", "").empty());
     }
-    EXPECT_EQ(send("PUT", s_rows + QStringLiteral("/partial/values/field"),
-                   QByteArray(R"j({"map":{"amount":0}})j"))
-                  .status,
-              500);
+    EXPECT_EQ(send("POST", s_rows + QStringLiteral("/list"), QByteArray(4096, '[')).status, 400);
     EXPECT_EQ(storedRows().size(), 2u);
 }
 

@@ -515,7 +515,8 @@ TEST_F(ServerNodeTest, DataServiceRoutesAnswerUnknownServicesAndMissingBodies)
          {QByteArray(), QByteArray("null"), QByteArray("[]"), QByteArray("not json")}) {
         const Answer answer =
             send("POST", QStringLiteral("/api/test-sync-row/data-service"), shopHeaders(), body);
-        EXPECT_EQ(answer.status, 500) << body.toStdString();
+        EXPECT_EQ(answer.status, 400) << body.toStdString();
+        EXPECT_EQ(answer.json()["code"], "1001") << body.toStdString();
     }
     EXPECT_EQ(storedRows().size(), 0u);
 

@@ -221,6 +221,22 @@ TEST_F(NumberExtensionsTest, PercentTexts)
               "1e+300 is outside the range of whole percents");
 }
 
+TEST_F(NumberExtensionsTest, PaymentCentsOfAmountsNoTerminalTakes)
+{
+    EXPECT_EQ(PaymentCents::rounded(12.5), 1250);
+    EXPECT_EQ(PaymentCents::rounded(-0.125), -13);
+    EXPECT_EQ(PaymentCents::rounded(9.2e15), 920000000000000000);
+    EXPECT_EQ(PaymentCents::exact(19.99), 1999);
+    // Each once gave -9223372036854775808 cents, sent on to the terminal.
+    for (const double amount : {double(NAN), double(INFINITY), -double(INFINITY), 9.3e16, 1e300,
+                                -9.3e16}) {
+        EXPECT_THROW(PaymentCents::rounded(amount), PosError) << amount;
+        EXPECT_THROW(PaymentCents::exact(amount), PosError) << amount;
+    }
+    EXPECT_EQ(failureOf([] { PaymentCents::rounded(9.3e16); }),
+              "The amount 93000000000000000.0 cannot be paid in cents");
+}
+
 TEST_F(NumberExtensionsTest, DecimalPlacesOfIntegersAndReals)
 {
     EXPECT_EQ(NumberDisplay::getDecimalPlaces(3.0), 1);

@@ -265,6 +265,9 @@ TEST_F(ConsillionProviderTest, EveryWayOutDeliversOneResult)
          ConsillionProvider::notStartedText, 0, false},
         {"cancel rolls back", Script::complete, "cancel", false, ConsillionProvider::cancelledText, 0, false},
         {"exit after a jam", Script::jam, "exit", false, "Generic error", 0, false},
+        // The start's answer empty, then "completed" with nothing deposited: not paid.
+        {"completed without the cash", Script::completesEmpty, {}, false,
+         ConsillionProvider::unconfirmedText, 0, false},
     };
     int ref = 0;
     for (const Row &row : rows) {

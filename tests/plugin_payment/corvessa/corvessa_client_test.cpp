@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
+
 namespace {
 namespace corvessa_client_test {
 
@@ -107,17 +109,34 @@ TEST_F(CorvessaClientTest, EachFormCarriesTheCallsFieldsInOrderThenTheFiveRegist
         EXPECT_EQ(seen.value("TransactionMode"), "ASYNC");
     }
 
-    // The log-on and the poll carry the register fields too; the poll goes
-    // to its address unchanged, here under another host name.
+    // The log-on and the poll carry the register fields too.
     const TransactionResponse logon = await(CommonApi::logon(m_request));
     EXPECT_FALSE(logon.data.pollingUrl.has_value());
     EXPECT_EQ(m_env->cloud.requests().last().names(),
               QStringList{"TransactionType"} + registerFieldNames);
-    m_env->cloud.setPollOrigin(
-        QStringLiteral("https://localhost:%1").arg(m_env->cloud.port()));
+    // Those fields carry the merchant's token: an address elsewhere than the
+    // card cloud over HTTPS is never asked.
     const TransactionResponse sale = await(TransactionApi::purchase(m_request, 5, 0));
     const QString address = sale.data.pollingUrl.value_or("");
-    ASSERT_TRUE(address.startsWith("https://localhost:"));
+    const QString path = QUrl(address).path();
+    const int port = m_env->cloud.port();
+    const QString elsewhere[] = {
+        QStringLiteral("https://localhost:%1").arg(port) + path,
+        QStringLiteral("http://127.0.0.1:%1").arg(port) + path,
+        QStringLiteral("https://127.0.0.1:%1").arg(port + 1) + path,
+        QStringLiteral("https://user@127.0.0.1:%1").arg(port) + path,
+        QStringLiteral("https://evil.example.test") + path,
+        QStringLiteral("//evil.example.test") + path,
+        QStringLiteral("https:"),
+        QStringLiteral("s:"),
+    };
+    const qsizetype seenBefore = m_env->cloud.requests().size();
+    for (const QString &refused : elsewhere) {
+        SCOPED_TRACE(refused.toStdString());
+        EXPECT_THROW((void)await(TransactionApi::polling(m_request, refused)), CorvessaCallError);
+    }
+    EXPECT_EQ(m_env->cloud.requests().size(), seenBefore);
+    ASSERT_TRUE(address.startsWith(m_env->cloud.origin()));
     const PollingResponse polled = await(TransactionApi::polling(m_request, address));
     EXPECT_EQ(polled.transactionId, sale.transactionId);
     const CorvessaCloudPeer::SeenRequest &poll = m_env->cloud.requests().last();

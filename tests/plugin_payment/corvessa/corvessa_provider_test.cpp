@@ -386,6 +386,11 @@ TEST_F(CorvessaProviderTest, EveryEarlyEndDeliversExactlyOneResult)
         {"an answer without PollingUrl polls nothing; Cancel ends it unconfirmed",
          [](CorvessaCloudPeer &cloud) { cloud.omitNextPollingUrl(); }, "Cancel", false,
          CorvessaProvider::unconfirmedCode, 0},
+        {"a PollingUrl on another host is never asked; Cancel ends it unconfirmed",
+         [](CorvessaCloudPeer &cloud) {
+             cloud.setPollOrigin(QStringLiteral("https://localhost:%1").arg(cloud.port()));
+         },
+         "Cancel", false, CorvessaProvider::unconfirmedCode, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,6 +436,7 @@ TEST_F(CorvessaProviderTest, EveryEarlyEndDeliversExactlyOneResult)
         EXPECT_FALSE(m_provider->busy());
         if (refused)
             awaitTask(m_provider->init(m_env->pairedSettings().toJson()));
+        m_env->cloud.setPollOrigin(QString());
     }
 }
 

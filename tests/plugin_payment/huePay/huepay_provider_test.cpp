@@ -160,6 +160,49 @@ TEST_F(HuePayProviderTest, ScanPayEndsAtOnceOnSucceedAndPollsAPendingPaymentToIt
     EXPECT_FALSE(m_host->loadingShown());
 }
 
+TEST_F(HuePayProviderTest, AnApprovalWhoseFiguresCannotBeIsUnconfirmedNeverApproved)
+{
+    // Mutated SUCCEED records of a 12.50 sale; the gateway's amount is in cents.
+    const struct {
+        const char *name;
+        std::function<void(Json &)> rewrite;
+        bool approved;
+    } rows[] = {
+        {"sound, with a fee", [](Json &r) { r["customerBearsTheServiceFee"] = "0.25"; }, true},
+        {"no amount", [](Json &r) { r.erase("amount"); }, false},
+        {"amount NaN", [](Json &r) { r["amount"] = "NaN"; }, false},
+        {"a fraction of a cent", [](Json &r) { r["amount"] = ".5"; }, false},
+        {"amount zero", [](Json &r) { r["amount"] = "0"; }, false},
+        {"amount below zero", [](Json &r) { r["amount"] = "-1250"; }, false},
+        {"amount above the request", [](Json &r) { r["amount"] = "1251"; }, false},
+        {"amount huge", [](Json &r) { r["amount"] = "1e300"; }, false},
+        {"fee infinite", [](Json &r) { r["customerBearsTheServiceFee"] = "inf"; }, false},
+        {"fee NaN", [](Json &r) { r["customerBearsTheServiceFee"] = "nan"; }, false},
+        {"fee below zero", [](Json &r) { r["customerBearsTheServiceFee"] = "-0.5"; }, false},
+        {"fee huge", [](Json &r) { r["customerBearsTheServiceFee"] = "9e18"; }, false},
+        {"fee of part of a cent", [](Json &r) { r["customerBearsTheServiceFee"] = "0.125"; },
+         false},
+    };
+    int ref = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        peer().reset();
+        peer().setPaymentRewrite(row.rewrite);
+        const QString order = QStringLiteral("ODD-%1").arg(++ref);
+        TaskProbe<PurchaseResponse> probe(
+            m_provider->purchaseAsync(HuePayGateway::sale(order, 12.5), true, {}, {}));
+        scan(QStringLiteral("28 1234 5678"));
+        drive(probe);
+        ASSERT_TRUE(probe.done());
+        const PurchaseResponse &result = probe.value();
+        EXPECT_EQ(result.transSuccess(), row.approved);
+        EXPECT_EQ(result.responseCode, row.approved ? PayStatus::success : "UNCONFIRMED");
+        EXPECT_EQ(result.txnRef, order);
+        EXPECT_EQ(result.amount, 12.5);
+    }
+    peer().setPaymentRewrite({});
+}
+
 TEST_F(HuePayProviderTest, PayCodeShowsTheLinkAndPollsUntilTheCustomerHasPaidThroughTheAdminRoute)
 {
     useMethod(payCodeMethod);

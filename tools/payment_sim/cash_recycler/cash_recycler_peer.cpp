@@ -229,7 +229,8 @@ CashRecyclerPeer::Script CashRecyclerPeer::scriptFromName(const QString &name, b
         {QStringLiteral("faultAfterDeposit"), Script::faultAfterDeposit},
         {QStringLiteral("jam"), Script::jam},
         {QStringLiteral("noTransactionId"), Script::noTransactionId},
-        {QStringLiteral("refuse"), Script::refuse}};
+        {QStringLiteral("refuse"), Script::refuse},
+        {QStringLiteral("completesEmpty"), Script::completesEmpty}};
     for (const auto &[known, script] : names) {
         if (known == name) {
             if (ok)
@@ -370,6 +371,14 @@ void CashRecyclerPeer::startOperation(const std::shared_ptr<Exchange> &exchange,
     operation->phase = payment ? QStringLiteral("depositRunning") : QStringLiteral("running");
     operation->missingCents = payment ? operation->cents : 0;
     (payment ? m_payment : m_withdrawal) = operation;
+    if (script == Script::completesEmpty) {
+        // A garbled machine: it says done, and took nothing.
+        operation->status = QStringLiteral("completed");
+        operation->phase = payment ? QStringLiteral("dispenseDone") : QStringLiteral("done");
+        operation->missingCents = 0;
+        reply(exchange, 200, QByteArray(), faults);
+        return;
+    }
     const QByteArray answer =
         PosJson::dumpUtf8(Json{{"transactionId", QStringLiteral("TX%1").arg(m_nextId++, 6, 10, QLatin1Char('0'))}});
     if (faults.has(SimFault::lostReply)) {

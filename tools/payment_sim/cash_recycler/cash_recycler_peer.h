@@ -28,6 +28,7 @@ public:
         jam,               // jams before the deposit is done; the cash goes back
         noTransactionId,   // the start answers without a "transactionId"
         refuse,            // the start is refused: "busy"
+        completesEmpty,    // the start answers an empty body; "completed" with no cash in
     };
 
     struct SeenRequest {

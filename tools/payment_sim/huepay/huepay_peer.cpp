@@ -415,6 +415,8 @@ Json HuePayPeer::record(const Payment &payment) const
     data["createTime"] = peerTimeText(payment.created);
     data["endTime"] = peerTimeText(payment.ended);
     data["status"] = payment.status;
+    if (m_rewrite)
+        m_rewrite(data);
     return data;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "sim_fault_plan.h"
 
 #include <QAbstractHttpServer>
@@ -60,6 +62,8 @@ public:
     // scan pay, 400 without a link for the pay-code way).
     void pushOutcome(SimOutcome outcome) { m_outcomes.push_back(outcome); }
     SimFaultPlan &faults() { return m_faults; }
+    // Rewrites every payment record the gateway answers, as a mutated answer.
+    void setPaymentRewrite(std::function<void(Json &)> rewrite) { m_rewrite = std::move(rewrite); }
 
     // The customer scans a shown code: the order behind the link (or the
     // order id itself) is paid. False for an unknown or settled order.
@@ -109,6 +113,7 @@ private:
     qint64 m_nextToken = 1;
     qint64 m_nextId = 1;
     QList<std::shared_ptr<Payment>> m_payments;
+    std::function<void(Json &)> m_rewrite;
     QList<std::shared_ptr<RefundRecord>> m_refunds;
     QList<SimCharge> m_ledger;
     QList<SeenRequest> m_requests;

@@ -94,10 +94,11 @@ Json redactEmbedded(const Json &value, int depth)
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos || (text[first] != '{' && text[first] != '['))
         return value;
-    const Json inner = Json::parse(text, nullptr, false);
-    if (inner.is_discarded())
+    const std::optional<Json> inner =
+        PosJson::tryParse(QByteArray(text.data(), qsizetype(text.size())));
+    if (!inner)
         return value;
-    return redactValue(inner, depth + 1).dump();
+    return redactValue(*inner, depth + 1).dump();
 }
 
 Json maskTailValue(const Json &value)

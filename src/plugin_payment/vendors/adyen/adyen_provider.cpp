@@ -453,8 +453,14 @@ AdyenProvider::Outcome AdyenProvider::outcomeOf(const PurchaseRequest &request,
     // was asked and never nothing.
     if (!amounts)
         return notUnderstood(QStringLiteral("a partial approval without its amount"));
-    const qint64 authorised = PaymentCents::rounded(amounts->authorizedAmount);
-    const qint64 asked = PaymentCents::rounded(request.amount);
+    qint64 authorised = 0;
+    qint64 asked = 0;
+    try {
+        authorised = PaymentCents::rounded(amounts->authorizedAmount);
+        asked = PaymentCents::rounded(request.amount);
+    } catch (const std::exception &) {
+        authorised = 0; // not a figure: refused below
+    }
     if (authorised <= 0 || authorised > asked)
         return notUnderstood(QStringLiteral("a partial approval of %1 for %2")
                                  .arg(amounts->authorizedAmount)

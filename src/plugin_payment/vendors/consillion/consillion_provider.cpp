@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "plugin_payment.h"
 #include "provider/network_access.h"
+#include "utils/decimal.h"
 #include "utils/local_storage.h"
 #include "utils/logger.h"
 #include "vendors/consillion/consillion_settings_dialog.h"
@@ -39,6 +40,25 @@ namespace consillion_provider {
 bool isRunningState(const QString &status)
 {
     return status == QLatin1String("running") || status == QLatin1String("starting");
+}
+
+// Whether the machine counted what is due for this payment: its deposit less
+// its change. A "completed" without that money is no payment; after a fault
+// the machine may keep more, the change it still owes being given by hand.
+bool paidInFull(const std::optional<PaymentOperationStatus> &status, double due)
+{
+    if (!status)
+        return false;
+    try {
+        const PaymentAmounts amounts = status->getAmounts();
+        const Decimal kept =
+            (Decimal::fromDouble(amounts.deposited) - Decimal::fromDouble(amounts.dispensed))
+                .rounded(2);
+        const Decimal owed = Decimal::fromDouble(due).rounded(2);
+        return status->status == QLatin1String("completed") ? kept == owed : kept >= owed;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 // A status outside 2xx: the machine read the request and refused it.
@@ -411,7 +431,13 @@ QCoro::Task<> ConsillionProvider::cancelPayment(std::shared_ptr<Operation> opera
             co_return;
         bool answered = false;
         try {
-            status = (co_await PaymentApi::status()).status;
+            const PaymentOperationStatus now = co_await PaymentApi::status();
+            status = now.status;
+            OperationSnapshot snapshot;
+            snapshot.status = now.status;
+            snapshot.lines = now.getDisplay();
+            snapshot.payment = now;
+            operation->last = std::move(snapshot);
             answered = true;
         } catch (const std::exception &error) {
             Q_UNUSED(error);
@@ -431,6 +457,18 @@ void ConsillionProvider::succeed(const std::shared_ptr<Operation> &operation)
 {
     if (operation->done)
         return;
+    const std::optional<PaymentOperationStatus> counted =
+        operation->last ? operation->last->payment : std::nullopt;
+    if (operation->purchase && !paidInFull(counted, operation->purchaseRequest.amount)) {
+        const PaymentAmounts amounts = counted ? counted->getAmounts() : PaymentAmounts{};
+        LogHelper::instance().error(
+            QStringLiteral("Consillion payment %1 completed with %2 deposited, %3 given back "
+                           "for %4 due")
+                .arg(operation->txnRef(), numberText(amounts.deposited),
+                     numberText(amounts.dispensed), numberText(operation->purchaseRequest.amount)));
+        fail(operation, unconfirmedText, unconfirmedCode);
+        return;
+    }
     finish(operation);
     if (operation->purchase) {
         PurchaseResponse result;

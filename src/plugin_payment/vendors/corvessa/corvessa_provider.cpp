@@ -249,7 +249,11 @@ QCoro::Task<> CorvessaProvider::send(std::shared_ptr<Operation> op)
         showFinished(failure, {}, [this, op, code, text] { deliverFailed(op, code, text); });
         co_return;
     }
-    const QString url = answer->data.pollingUrl.value_or(QString());
+    QString url = answer->data.pollingUrl.value_or(QString());
+    if (!url.isEmpty() && !m_request.mayFollow(url)) {
+        LogHelper::instance().error(QStringLiteral("Corvessa PollingUrl refused: ") + url);
+        url.clear();
+    }
     if (url.isEmpty()) {
         // Nothing to ask: the dialog keeps its Cancel, which ends the call.
         LogHelper::instance().error(QStringLiteral("Corvessa answer without a PollingUrl"));
@@ -410,9 +414,11 @@ void CorvessaProvider::deliverCompleted(const std::shared_ptr<Operation> &op,
     if (op->purchase) {
         auto result = resultOf<PurchaseResponse>(op->purchaseRequest, answer);
         result.cashback = op->purchaseRequest.cashOut;
-        op->purchaseResult.deliver(result);
+        // A tip or surcharge that cannot be makes the approval unconfirmed.
+        op->purchaseResult.deliver(checkedApproval(op->purchaseRequest, std::move(result)));
     } else {
-        op->refundResult.deliver(resultOf<RefundResponse>(op->refundRequest, answer));
+        op->refundResult.deliver(checkedApproval(
+            op->refundRequest, resultOf<RefundResponse>(op->refundRequest, answer)));
     }
 }
 

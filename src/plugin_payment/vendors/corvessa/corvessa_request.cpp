@@ -85,8 +85,27 @@ QCoro::Task<Json> Request::put(QString path)
     co_return answer;
 }
 
+bool Request::mayFollow(const QString &address) const
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    if (url.isRelative())
+        return url.host().isEmpty() && address.startsWith(QLatin1Char('/'));
+    const QUrl base(baseUrl());
+    return url.scheme() == QLatin1String("https") && base.scheme() == QLatin1String("https") &&
+           !url.host().isEmpty() && url.host() == base.host() &&
+           url.port(443) == base.port(443) && url.userInfo().isEmpty();
+}
+
 QCoro::Task<Json> Request::get(QString address)
 {
+    if (!mayFollow(address)) {
+        // The register's fields and the merchant's token go to the card cloud only.
+        LogHelper::instance().error(QStringLiteral("Corvessa address refused: ") + address);
+        throw CorvessaCallError(QStringLiteral("The Corvessa address is not the card cloud's"),
+                                std::nullopt, false);
+    }
     QUrl url(address);
     if (url.isRelative())
         url = QUrl(baseUrl() + address);

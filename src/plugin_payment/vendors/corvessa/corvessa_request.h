@@ -58,8 +58,12 @@ public:
     // PUT to the path below the base address with the register fields only.
     QCoro::Task<Json> put(QString path);
     // GET of the address with the register fields only; an absolute address
-    // is used unchanged.
+    // is used unchanged when mayFollow allows it, and refused otherwise.
     QCoro::Task<Json> get(QString address);
+    // Whether an address an answer names may be asked with the register's
+    // fields: below the base address, or over HTTPS on the card cloud's own
+    // host and port.
+    bool mayFollow(const QString &address) const;
 
     PaymentHttpClient &http() { return m_http; }
 

@@ -379,7 +379,7 @@ void FiservProvider::onLine(const QString &line)
         return;
     Json answer;
     try {
-        answer = Json::parse(line.toStdString());
+        answer = PosJson::parse(line.toUtf8());
     } catch (const std::exception &) {
         LogHelper::instance().error(QStringLiteral("Fiserv unreadable line dropped"));
         return;

@@ -211,7 +211,8 @@ PurchaseResponse HuePayProvider::resultOf(const HuePayOrderResponse &record,
 void HuePayProvider::deliver(const std::shared_ptr<Purchase> &purchase,
                              const PurchaseResponse &result)
 {
-    purchase->result.deliver(result);
+    // An approval whose figures cannot be is no approval; it is looked up.
+    purchase->result.deliver(checkedApproval(purchase->request, result));
 }
 
 void HuePayProvider::fail(const std::shared_ptr<Purchase> &purchase, const QString &text)

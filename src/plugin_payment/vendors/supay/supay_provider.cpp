@@ -209,7 +209,8 @@ PurchaseResponse SupayProvider::purchaseResultOf(const PurchaseRequest &request,
     result.cashback = request.cashOut;
     result.responseCode = transaction.txStatusEn;
     result.responseText = transaction.txStatusChn;
-    return result;
+    // A fee below zero, past the request or no number at all is no approval.
+    return checkedApproval(request, std::move(result));
 }
 
 bool SupayProvider::ours(const std::shared_ptr<Flow> &flow, const Transaction &transaction) const

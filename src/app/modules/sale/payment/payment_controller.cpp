@@ -144,7 +144,14 @@ qint64 PaymentController::centsOf(double amount)
 QCoro::Task<> PaymentController::depositPayVerify(PaymentTender tender)
 {
     const std::shared_ptr<bool> alive = m_alive;
-    const qint64 cents = centsOf(numberOr0(tender->payAmount));
+    qint64 cents = 0;
+    try {
+        cents = centsOf(numberOr0(tender->payAmount));
+    } catch (const std::exception &e) {
+        // No amount to verify: the tender stays pending.
+        logE(QStringLiteral("depositPayVerify"), e);
+        co_return;
+    }
     const std::optional<bool> answer =
         co_await DepositVerifyPage::show(paymentViewModel->memberCode, cents);
     if (*alive)

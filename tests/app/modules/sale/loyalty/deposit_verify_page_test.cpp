@@ -1,4 +1,5 @@
 
+#include "common/pos_error.h"
 #include "config/config_x_service.h"
 #include "core/main_window.h"
 #include "core/overlay_layer.h"
@@ -234,6 +235,8 @@ TEST_F(DepositVerifyTest, CancellingLeavesTheTenderPending)
     EXPECT_EQ(PaymentController::centsOf(19.99), 1999);
     EXPECT_EQ(PaymentController::centsOf(0.29), 29);
     EXPECT_EQ(PaymentController::centsOf(1234.56), 123456);
+    for (const double amount : {double(NAN), double(INFINITY), 9.3e16})
+        EXPECT_THROW(PaymentController::centsOf(amount), PosError) << amount;
 }
 
 } // namespace deposit_verify_page_test

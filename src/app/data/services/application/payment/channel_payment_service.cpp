@@ -266,6 +266,9 @@ QCoro::Task<> ChannelPaymentService::_doPurchase(ChannelPayCommand command,
         request.tip = requiredChannelNumber(command.tips, "tips");
         request.currency = currency;
         request.items = QList<Json>{Json{{"name", "Goods Payment"}}};
+        // Refused before any terminal is asked: none takes NaN or such cents.
+        for (const double figure : {request.amount, request.surcharge, request.cashOut, request.tip})
+            PaymentCents::rounded(figure);
 
         const std::shared_ptr<BaseProvider> provider = _getProvider(command.linkToDevice);
         const double amount = request.amount;
@@ -286,9 +289,11 @@ QCoro::Task<> ChannelPaymentService::_doPurchase(ChannelPayCommand command,
             queueReceipt(std::move(job));
         };
         const QPointer<QWidget> context = outlets().context();
-        PurchaseResponse response =
-            co_await provider->purchaseAsync(std::move(request), command.isNewRequest, context,
-                                             display);
+        const PurchaseRequest asked = request;
+        // An approval whose figures cannot be is recorded as nothing, and looked up.
+        PurchaseResponse delivered = co_await provider->purchaseAsync(
+            std::move(request), command.isNewRequest, context, display);
+        PurchaseResponse response = BaseProvider::checkedApproval(asked, std::move(delivered));
         channelLog(QStringLiteral("====== Channel Pay doPurchase response ======%1: %2")
                  .arg(channelOrderNo(command), PosJson::dump(loggedForm(response))));
         const auto terminal = std::make_shared<const PurchaseResponse>(response);
@@ -330,6 +335,7 @@ QCoro::Task<> ChannelPaymentService::_doRefund(ChannelPayCommand command,
         request.amount =
             channelMoney(Decimal::fromDouble(std::fabs(requiredChannelNumber(command.payAmount, "payAmount"))));
         request.currency = currency;
+        PaymentCents::rounded(request.amount);
         // Never more than the paid transaction has left; the terminal is not asked.
         if (originalBalance && qRound64(request.amount * 100) > qRound64(*originalBalance * 100)) {
             failure = Texts::lookupPositional(QStringLiteral("refund_balance_insufficient_message"),
@@ -340,8 +346,10 @@ QCoro::Task<> ChannelPaymentService::_doRefund(ChannelPayCommand command,
 
         const std::shared_ptr<BaseProvider> provider = _getProvider(command.linkToDevice);
         const QPointer<QWidget> context = outlets().context();
-        RefundResponse response =
+        const RefundRequest asked = request;
+        RefundResponse delivered =
             co_await provider->refundAsync(std::move(request), command.isNewRequest, context);
+        RefundResponse response = BaseProvider::checkedApproval(asked, std::move(delivered));
         channelLog(QStringLiteral("====== Channel Pay doRefund response ======%1: %2")
                  .arg(channelOrderNo(command), PosJson::dump(loggedForm(response))));
         const auto terminal = std::make_shared<const RefundResponse>(response);

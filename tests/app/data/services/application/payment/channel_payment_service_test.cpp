@@ -325,6 +325,78 @@ TEST_F(ChannelPaymentTest, FailuresBeforeAResultAreShownAndCallBackFalse)
     }
 }
 
+TEST_F(ChannelPaymentTest, AmountsNoTerminalTakesAreRefusedBeforeItIsAsked)
+{
+    const struct {
+        const char *name;
+        std::function<void(ChannelPayCommand &)> change;
+    } cases[] = {
+        {"amount NaN", [](ChannelPayCommand &c) { c.payAmount = double(NAN); }},
+        {"amount past the cents", [](ChannelPayCommand &c) { c.payAmount = 9.3e16; }},
+        {"surcharge infinite", [](ChannelPayCommand &c) { c.surcharge = double(INFINITY); }},
+        {"tip NaN", [](ChannelPayCommand &c) { c.tips = double(NAN); }},
+        {"cash-out huge", [](ChannelPayCommand &c) { c.cashOut = 1e300; }},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        ChannelPayCommand command = tender(QStringLiteral("N-%1").arg(++index));
+        c.change(command);
+        const Callback done = pay(command);
+        EXPECT_EQ(done.result, false);
+        EXPECT_EQ(m_messages.size(), 1);
+    }
+    EXPECT_TRUE(m_card->calls().isEmpty());
+}
+
+TEST_F(ChannelPaymentTest, AnApprovalWhoseFiguresCannotBeStaysOpenAndIsNeverRecorded)
+{
+    using Fields = TransResultFields;
+    const struct {
+        const char *name;
+        std::function<void(Fields &)> garble;
+    } cases[] = {
+        {"approval of nothing", [](Fields &r) { r.amount = 0; }},
+        {"amount NaN", [](Fields &r) { r.amount = double(NAN); }},
+        {"a fraction of a cent", [](Fields &r) { r.amount = 0.005; }},
+        {"amount above the request", [](Fields &r) { r.amount = 10.01; }},
+        {"amount below zero", [](Fields &r) { r.amount = -10; }},
+        {"surcharge infinite", [](Fields &r) { r.surcharge = double(INFINITY); }},
+        {"surcharge below zero", [](Fields &r) { r.surcharge = -0.5; }},
+        {"surcharge huge", [](Fields &r) { r.surcharge = 1e17; }},
+        {"tip NaN", [](Fields &r) { r.tip = double(NAN); }},
+        {"tip of part of a cent", [](Fields &r) { r.tip = 0.125; }},
+        {"cash-out infinite",
+         [](Fields &r) { static_cast<PurchaseResponse &>(r).cashback = double(INFINITY); }},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        m_card->garble = c.garble;
+        const QString key = QStringLiteral("G-%1").arg(++index);
+        const Callback done = pay(tender(key));
+        ASSERT_TRUE(done.terminal);
+        EXPECT_FALSE(done.terminal->transSuccess());
+        EXPECT_TRUE(ChannelPaymentService::isUnconfirmed(*done.terminal));
+        // Open, to be looked up before any new charge; nothing recorded.
+        EXPECT_EQ(activity(key)["status"], 1);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+    }
+    EXPECT_EQ(transactions().size(), 0u);
+    // A sound approval with its surcharge and tip is recorded.
+    m_card->garble = [](Fields &r) {
+        r.surcharge = 0.15;
+        r.tip = 2;
+    };
+    const Callback sound = pay(tender(QStringLiteral("G-OK")));
+    ASSERT_TRUE(sound.terminal);
+    EXPECT_TRUE(sound.terminal->transSuccess());
+    EXPECT_EQ(activity("G-OK")["status"], 2);
+    EXPECT_EQ(transactions().size(), 1u);
+}
+
 TEST_F(ChannelPaymentTest, ARefusedStartShowsItsTextAndNeverCallsBack)
 {
     sql(QStringLiteral("CREATE TRIGGER refuse_start BEFORE INSERT ON "
