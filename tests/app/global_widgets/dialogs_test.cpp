@@ -282,6 +282,27 @@ TEST_F(DialogsTest, BottomSheetChoicesMarksAndDrag)
     }
 }
 
+// A sheet takes the theme's dialog colour, as the other dialogs do: a white
+// sheet on the dark theme hid its light texts.
+TEST_F(DialogsTest, TheBottomSheetIsPaintedInTheThemesDialogColour)
+{
+    for (const char *theme : {"blue", "dark"}) {
+        SCOPED_TRACE(theme);
+        AppTheme::apply(QString::fromLatin1(theme));
+        TaskProbe<std::optional<QVariant>> sheet(AppDialog::showBottomSheetDialog(
+            {{QVariant(1), QStringLiteral("Cash")}}, QStringLiteral("Tender")));
+        FakeClock::drainEvents();
+        auto *panel = top()->findChild<QWidget *>(QStringLiteral("sheet"));
+        ASSERT_NE(panel, nullptr);
+        const QImage drawn = panel->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() - 3).rgb(),
+                  AppTheme::current().dialogBackground.rgb());
+        window.overlays()->closeAll();
+        FakeClock::drainEvents();
+    }
+    AppTheme::apply(QStringLiteral("blue"));
+}
+
 TEST_F(DialogsTest, BottomViewHeaderChoices)
 {
     struct Case {

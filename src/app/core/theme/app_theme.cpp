@@ -137,14 +137,15 @@ ThemeData makeMandyRed()
 
 // Our dark scheme: the coral of the raised buttons as primary, light text on
 // the blue-grey page, and a light inverse surface so the highlight (which
-// reads it in dark mode) stands out on the page.
+// reads it in dark mode) stands out on the page. Its background, which a
+// selected row is filled with, is lighter than the page, so the row shows.
 ThemeData makeDark()
 {
     ColorScheme scheme = lightScheme({
         0xFFEA7C69, kWhite,     0xFF6B2E24, 0xFFFFDAD3, 0xFF65B0F6, 0xFF00315A, 0xFF1D4A72,
         0xFFD1E4FF, 0xFF50D1AA, 0xFF003829, 0xFF00513D, 0xFF6FF7C6, 0xFFFF7CA3, 0xFF3A0A18,
         0xFF93000A, 0xFFFFDAD6, 0xFF1F1D2B, 0xFFE4E3E3, 0xFF2D303E, 0xFFC4C4CC, 0xFF8E8E99,
-        kBlack,     0xFFE4E3E3, 0xFF252836, 0xFF9E3B2B, 0xFF252836, 0xFFE4E3E3,
+        kBlack,     0xFFE4E3E3, 0xFF252836, 0xFF9E3B2B, 0xFF3A3E52, 0xFFE4E3E3,
     });
     scheme.dark = true;
 
@@ -208,6 +209,14 @@ void applyToApplication()
     body.setFamily(theme.fontFamily);
     QApplication::setFont(body);
     QApplication::setPalette(AppTheme::palette(theme));
+    // The style draws a check box's square (and a radio button's circle) in
+    // the base colour inside an outline darker than the page: on the dark page
+    // both vanish, so they take the scheme's light outline colour instead.
+    QPalette boxes = AppTheme::palette(theme);
+    if (theme.colorScheme.dark)
+        boxes.setColor(QPalette::Base, theme.colorScheme.outline);
+    QApplication::setPalette(boxes, "QCheckBox");
+    QApplication::setPalette(boxes, "QRadioButton");
     app->setStyleSheet(AppTheme::styleSheet(theme));
 }
 

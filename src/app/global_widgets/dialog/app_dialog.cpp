@@ -248,7 +248,7 @@ private:
     Mark m_mark;
 };
 
-// The white sheet with rounded top corners.
+// The sheet with rounded top corners, in the theme's dialog colour.
 class SheetPanel : public QWidget {
 public:
     using QWidget::QWidget;
@@ -268,7 +268,7 @@ protected:
         outline.arcTo(QRectF(box.right() - 2 * radius, box.top(), 2 * radius, 2 * radius), 90, -90);
         outline.lineTo(box.bottomRight());
         outline.closeSubpath();
-        painter.fillPath(outline, Qt::white);
+        painter.fillPath(outline, AppTheme::current().dialogBackground);
     }
 };
 

@@ -109,6 +109,8 @@ TEST_P(ThemeColoursTest, ColourStylesFollowTheAppliedTheme)
     EXPECT_EQ(AppColorStyle::highlight(), argb(expected.highlight));
     EXPECT_EQ(AppColorStyle::backgroundNormal(), argb(expected.backgroundNormal));
     EXPECT_EQ(AppColorStyle::backgroundHighlight(), argb(expected.backgroundHighlight));
+    // A selected row is filled with it: it must differ from the page.
+    EXPECT_NE(AppColorStyle::backgroundHighlight(), AppColorStyle::backgroundNormal());
     EXPECT_EQ(AppColorStyle::onBackground(), argb(expected.onBackground));
     EXPECT_EQ(AppColorStyle::line(), argb(expected.line));
     EXPECT_EQ(AppColorStyle::error(), argb(expected.error));
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ThemeColours{"mandyred", 0xFFCD5758, 0xFF261A1A, 0xFFFFFFFF, 0xFFFBF1F1,
                                    0xFF131212, 0x1F000000, 0xFF790000},
                       // Dark mode reads the inverse surface, light on the dark page.
-                      ThemeColours{"dark", 0xFFEA7C69, 0xFFE4E3E3, 0xFF252836, 0xFF252836,
+                      ThemeColours{"dark", 0xFFEA7C69, 0xFFE4E3E3, 0xFF252836, 0xFF3A3E52,
                                    0xFFE4E3E3, 0x1AFFFFFF, 0xFFFF7CA3},
                       // Unknown names show the blue theme in light mode.
                       ThemeColours{"purple", 0xFF004881, 0xFF006875, 0xFFFFFFFF, 0xFFEBF0F5,
@@ -146,6 +148,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ThemeColours> &info) {
         return std::string(info.param.name);
     });
+
+// The style fills a check box's square with the base colour and outlines it
+// darker than the page; on the dark page the square must still stand out.
+TEST(AppThemeTest, CheckBoxesAndRadioButtonsShowOnTheDarkPage)
+{
+    AppTheme::apply(QStringLiteral("dark"));
+    for (const char *kind : {"QCheckBox", "QRadioButton"}) {
+        const QColor square = QApplication::palette(kind).color(QPalette::Base);
+        const QColor page = QApplication::palette().color(QPalette::Window);
+        EXPECT_GT(qAbs(square.lightness() - page.lightness()), 60) << kind;
+    }
+    AppTheme::apply(QStringLiteral("blue"));
+    EXPECT_EQ(QApplication::palette("QCheckBox").color(QPalette::Base),
+              QApplication::palette().color(QPalette::Base));
+}
 
 TEST(AppThemeTest, ApplyingSignalsOnlyAChange)
 {

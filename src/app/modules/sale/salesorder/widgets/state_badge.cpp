@@ -1,5 +1,6 @@
 #include "state_badge.h"
 
+#include "core/screen_units.h"
 #include "core/theme/app_styles.h"
 #include "utils/text_tables.h"
 
@@ -30,7 +31,8 @@ void SalesStateBadge::paint(QPainter &painter, const QRect &area, bool paid)
 {
     painter.save();
     QFont font = painter.font();
-    font.setPixelSize(12);
+    // Scaled as the rows' text is, so a wide window's badge stays readable.
+    font.setPixelSize(qMax(12, qRound(ScreenUnits::sp(12))));
     painter.setFont(font);
     const QString label = text(paid);
     const int width = painter.fontMetrics().horizontalAdvance(label) + 16;
