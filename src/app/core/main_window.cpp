@@ -26,6 +26,9 @@ MainWindow::MainWindow(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The screen sizes the window, never its pages: a page that asks for
+    // more room than the screen has would push the window past its edges.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(m_pages);
     if (!primaryWindow())
         primaryWindow() = this;
