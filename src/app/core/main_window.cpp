@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/overlay_layer.h"
+#include "core/wheel_guard.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -32,6 +33,7 @@ MainWindow::MainWindow(QWidget *parent)
     layout->addWidget(m_pages);
     if (!primaryWindow())
         primaryWindow() = this;
+    WheelGuard::install();
 }
 
 // The routes' controllers close while the pages still exist.
