@@ -160,5 +160,33 @@ TEST_F(ArCloseHistoryTest, EveryHeadingFitsItsColumnAtBothSizes)
     }
 }
 
+// The headings' widths are relative: the columns share the table's whole
+// width in those parts, whatever its size.
+TEST_F(ArCloseHistoryTest, TheColumnsShareTheWholeWidthOfTheTable)
+{
+    const int shares[] = {50, 42, 33, 40, 40, 33};
+    const int sum = 238;
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080), QSize(1100, 700)}) {
+        SCOPED_TRACE(size.width());
+        resize(size);
+        auto controller = std::make_shared<ArCloseHistoryController>();
+        ArCloseHistoryScreenWidget screen(controller);
+        screen.setParent(window.get());
+        screen.resize(size.width(), size.height() - 100);
+        screen.show();
+        FakeClock::drainEvents();
+        const QHeaderView *header = screen.table()->horizontalHeader();
+        const int width = screen.table()->viewport()->width();
+        ASSERT_GT(width, size.width() / 2);
+        int total = 0;
+        for (int column = 0; column < screen.model()->columnCount(); ++column) {
+            SCOPED_TRACE(column);
+            total += header->sectionSize(column);
+            EXPECT_NEAR(header->sectionSize(column), width * shares[column] / double(sum), 6.0);
+        }
+        EXPECT_NEAR(total, width, 1);
+    }
+}
+
 } // namespace arclose_history_test
 } // namespace
