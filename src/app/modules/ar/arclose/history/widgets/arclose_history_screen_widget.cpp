@@ -187,12 +187,12 @@ ArCloseHistoryScreenWidget::ArCloseHistoryScreenWidget(std::shared_ptr<ArCloseHi
         m_table->setColumnHidden(4, true);
         header->setSectionResizeMode(QHeaderView::Stretch);
         header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        // A long heading takes two lines rather than losing its ends.
-        header->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
-        header->setFixedHeight(2 * header->fontMetrics().lineSpacing() + 12);
     } else {
         ColumnShares::apply(m_table, s_columnShares);
     }
+    // A long heading takes two lines rather than losing its ends.
+    header->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
+    header->setFixedHeight(2 * header->fontMetrics().lineSpacing() + 12);
     QPointer<ArCloseHistoryScreenWidget> self(this);
     connect(m_table, &QTableView::clicked, this, [self](const QModelIndex &index) {
         if (!self || index.row() >= self->m_model->recordCount())
