@@ -163,7 +163,8 @@ QCoro::Task<> CashDeclarationController::saveOpeningCashDeclaration(CashDeclarat
 {
     const std::shared_ptr<CashDeclarationController> keep = shared_from_this();
     // The opening starts the period where the till's last declaration ended.
-    if (!co_await periodSummaryRead())
+    const bool period = co_await periodSummaryRead();
+    if (!period)
         co_return;
     QString failure;
     try {
@@ -200,7 +201,8 @@ QCoro::Task<> CashDeclarationController::saveOpeningCashDeclaration(CashDeclarat
 QCoro::Task<std::optional<QString>> CashDeclarationController::saveClosingCashDeclaration()
 {
     const std::shared_ptr<CashDeclarationController> keep = shared_from_this();
-    if (!co_await periodSummaryRead())
+    const bool period = co_await periodSummaryRead();
+    if (!period)
         co_return std::nullopt;
     QString failure;
     try {
