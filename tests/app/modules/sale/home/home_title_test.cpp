@@ -1,8 +1,5 @@
-#include "support/sales/sales_home_fixture.h"
+#include "app/modules/sale/sales_window_fixture.h"
 
-#include "core/main_window.h"
-#include "core/overlay_layer.h"
-#include "core/screen_units.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/buttons/connectivity_widget.h"
 #include "modules/sale/home/home_page.h"
@@ -18,41 +15,25 @@ namespace home_title_test {
 
 // The sales page's title with the demo's names: its manager, its warehouse
 // and the custom menu's switch.
-class HomeTitleTest : public SalesHomeFixture {
+class HomeTitleTest : public SalesWindowFixture {
 protected:
     void SetUp() override
     {
-        SalesHomeFixture::SetUp();
+        SalesWindowFixture::SetUp();
         options().authSettings.personName = QStringLiteral("Demo Manager");
         home->state.warehouseName = QStringLiteral("Demo Shop City store room");
         home->state.customMenuEnabled = true;
-        window = std::make_unique<MainWindow>();
-        ScreenUnits::instance()->attach(window.get());
     }
-
-    void TearDown() override
-    {
-        window->overlays()->closeAll();
-        FakeClock::drainEvents();
-        window.reset();
-        ScreenUnits::instance()->attach(nullptr);
-        SalesHomeFixture::TearDown();
-    }
-
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(HomeTitleTest, TheClockTheWarehouseAndTheNameShowWholeBesideEachOther)
 {
     for (const QSize size : {QSize(1280, 800), QSize(1194, 834), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
-        window->resize(size);
-        ScreenUnits::instance()->update(size);
+        resize(size);
         auto *page = new HomePage(home);
         window->pages()->addWidget(page);
         window->pages()->setCurrentWidget(page);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // The clock's first tick gives it its text.
         clock->advance(1000);
         FakeClock::drainEvents();
