@@ -612,6 +612,19 @@ void CloudSim::buildRoutes()
                     .arg(rows);
             co_return ServerReply{200, {{"content-type", "text/html; charset=utf-8"}}, page.toUtf8()};
         });
+    // The maker's release notes, as the what's-new screen shows them.
+    m_root->addRoute(
+        "GET", QStringLiteral("/support/release-notes"),
+        [](ServerRequest, QStringList) -> QCoro::Task<ServerReply> {
+            co_return ServerReply{
+                200,
+                {{"content-type", "text/html; charset=utf-8"}},
+                QByteArrayLiteral(
+                    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Release notes</title>"
+                    "</head><body style=\"font-family: sans-serif; margin: 24px;\"><h1>Release notes</h1>"
+                    "<p>This terminal runs against the cloud simulator. The notes of each release are "
+                    "published here by the support site.</p></body></html>")};
+        });
     for (const Resource &resource : ResourceTable::resources())
         addResourceRoute(resource);
     addAuthRoutes(*m_api);

@@ -39,6 +39,8 @@ void writeDeployment(const DemoTerminal &terminal)
     deployment.defaultMerchantID = terminal.merchantId;
     // The simulator answers the loyalty calls as well, at the same address.
     deployment.loyaltyServerAddress = terminal.cloudAddress;
+    // Its support page holds the release notes of the what's-new screen.
+    deployment.releaseNotesUrl = terminal.cloudAddress + QStringLiteral("/support/release-notes");
     deployment.secretStore = QStringLiteral("file");
     if (!terminal.trustedCertificatesPath.isEmpty())
         deployment.trustedCertificates = terminal.trustedCertificatesPath;

@@ -2,6 +2,7 @@
 
 #include "core/navigator.h"
 #include "core/overlay_layer.h"
+#include "core/wheel_guard.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -26,9 +27,13 @@ MainWindow::MainWindow(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The screen sizes the window, never its pages: a page that asks for
+    // more room than the screen has would push the window past its edges.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(m_pages);
     if (!primaryWindow())
         primaryWindow() = this;
+    WheelGuard::install();
 }
 
 // The routes' controllers close while the pages still exist.

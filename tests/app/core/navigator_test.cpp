@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -388,6 +389,23 @@ TEST_F(NavigatorTest, AnUnknownRouteOpensNothing)
     navigator()->offAll(homeRoute);
     EXPECT_EQ(navigator()->pushNamed({QStringLiteral("/nowhere"), {}}), nullptr);
     EXPECT_EQ(navigator()->routeNames(), QStringList({"/home"}));
+}
+
+// The window keeps the size its screen gave it, whatever its pages ask for:
+// a page that cannot fit is cut, the window is not pushed off the screen.
+TEST(MainWindowTest, APageWiderOrTallerThanTheWindowLeavesItsSize)
+{
+    MainWindow window;
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *page = new QWidget;
+    window.pages()->addWidget(page);
+    window.pages()->setCurrentWidget(page);
+    page->setMinimumSize(1500, 1200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(800, 600));
+    EXPECT_EQ(window.pages()->size(), QSize(800, 600));
 }
 
 } // namespace navigator_test

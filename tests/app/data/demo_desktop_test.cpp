@@ -1,6 +1,8 @@
 #include "app/startup/app_infrastructure_fixture.h"
 #include "data/model/custom_menu_group.h"
 #include "data/model/custom_table/desktop_model.h"
+#include "data/products/material_info_brief.h"
+#include "data/services/custom_menu_group_service.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,38 @@ TEST_F(DemoDesktopTest, TheDemoMenuOfD001PullsWithTwoPagesOfCatalogueProducts)
         EXPECT_EQ(row.at("showOnSelectPanel"), false);
     }
     EXPECT_EQ(offsetMethods, 1);
+}
+
+// Pulled as a terminal pulls its data, every button of the demo's menu names
+// a product of the catalogue that the desktop shows and sells.
+TEST_F(DemoDesktopTest, EveryButtonOfTheDemoMenuShowsAndSellsItsProduct)
+{
+    // The channel identity the application gives every terminal, and no bound channel.
+    m_options->deviceSettings.salesChannels = QStringList{QStringLiteral("POS-SALE")};
+    m_options->deviceSettings.bindChannels.reset();
+    for (const SyncDataDefine &define : m_sync->_listDefaultPullDataDefines()) {
+        DbVersion version;
+        version.id = define.tableName;
+        const ApiResponse<int> pulled = awaitTask(define.syncAction(version));
+        ASSERT_TRUE(pulled.isSuccess()) << define.tableName.toStdString() << ": " << pulled.message.toStdString();
+    }
+    CustomMenuQuery query;
+    query.deptCode = QStringLiteral("D001");
+    query.clientGroupID = QStringLiteral("DEMO-MENU");
+    CustomMenuGroupService menus;
+    const ApiResponse<CustomMenuGroupDTO> group = awaitTask(menus.queryOneCustomMenu(query));
+    ASSERT_TRUE(group.isSuccess() && group.data) << group.message.toStdString();
+    const DesktopModel desktop = DesktopModel::fromMenuGroup(*group.data, 1);
+    int buttons = 0;
+    for (const MenuPageModel &page : desktop.pageItems)
+        for (const MenuPositionModel &button : page.menuItems) {
+            SCOPED_TRACE(button.materialCode.toStdString());
+            ++buttons;
+            EXPECT_FALSE(button.title.isEmpty()) << "an unlabelled tile";
+            ASSERT_TRUE(button.materialInfo && button.materialInfo->is_object()) << "a tile that sells nothing";
+            EXPECT_EQ(MaterialInfoBrief::fromJson(*button.materialInfo).materialCode, button.materialCode);
+        }
+    EXPECT_EQ(buttons, 15);
 }
 
 } // namespace demo_desktop_test

@@ -103,6 +103,8 @@ TEST_F(DemoSetupTest, AFirstRunSetsUpTheTerminalAndALaterOneCorrectsOnlyAddressA
     // The loyalty calls go to the same simulator.
     EXPECT_EQ(deployment.at("loyaltyServerAddress"), "http://127.0.0.1:18765");
     EXPECT_EQ(deployment.at("defaultMerchantID"), "MERCHANT-A");
+    // The what's-new screen shows the simulator's release notes.
+    EXPECT_EQ(deployment.at("releaseNotesUrl"), "http://127.0.0.1:18765/support/release-notes");
     EXPECT_EQ(readJson(QStringLiteral("data/qivpos/secrets.json")).at("deptUser/passwordSalt"),
               "salt-1");
     EXPECT_EQ(QFile::permissions(m_dir.filePath(QStringLiteral("data/qivpos/secrets.json"))) &
@@ -124,6 +126,8 @@ TEST_F(DemoSetupTest, AFirstRunSetsUpTheTerminalAndALaterOneCorrectsOnlyAddressA
     EXPECT_EQ(later.at("merchantID"), "MERCHANT-B");
     EXPECT_EQ(readJson(QStringLiteral("data/qivpos/deployment.json")).at("loyaltyServerAddress"),
               "http://127.0.0.1:18999");
+    EXPECT_EQ(readJson(QStringLiteral("data/qivpos/deployment.json")).at("releaseNotesUrl"),
+              "http://127.0.0.1:18999/support/release-notes");
     EXPECT_EQ(readJson(QStringLiteral("data/qivpos/secrets.json")).at("deptUser/passwordSalt"),
               "salt-2");
     // Nothing outside the terminal's folders.

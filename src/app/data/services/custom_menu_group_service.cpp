@@ -166,7 +166,10 @@ CustomMenuGroupService::_getMenuItemsMaterialInfoList(QString clientGroupID)
     MaterialInfoFilter filter;
     const InfrastructureOptions &options = infraOptions();
     filter.deptCode = options.deptCode;
-    filter.salesChannels = options.deviceSettings.salesChannels;
+    // As the product grid asks: the channels bound to the terminal, else its
+    // channel identities ("POS-SALE" names an identity, not a channel).
+    filter.salesChannels = options.deviceSettings.bindChannels;
+    filter.channelIdentityCodes = options.deviceSettings.salesChannels;
     filter.materialCodes = codes;
     filter.pageSize = materialLookUpLimit;
     MaterialInfoDataService products;

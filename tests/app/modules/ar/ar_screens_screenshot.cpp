@@ -288,6 +288,10 @@ std::vector<ArShot> shots()
         all.push_back({QStringLiteral("ar/%1_1194x834").arg(QLatin1String(scene.name)), {1194, 834}, scene.scene});
         all.push_back({QStringLiteral("ar/%1_720x1280_2x").arg(QLatin1String(scene.name)), {360, 640}, scene.scene, 2});
     }
+    // The screens that share the width by relative parts, at the shops' sizes too.
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)})
+        all.push_back({QStringLiteral("ar/arclosehistory_%1x%2").arg(size.width()).arg(size.height()), size,
+                       Scene::history});
     return all;
 }
 

@@ -28,11 +28,31 @@ PaginationTile::PaginationTile(Kind kind, QWidget *parent)
     }
 }
 
+QFont PaginationTile::nameFont()
+{
+    QFont font = AppTextStyle::normalRegular().font();
+    font.setPixelSize(qMax(9, qRound(AppFontSizeExtension::asp(14))));
+    return font;
+}
+
 void PaginationTile::setPage(int page, QString name, bool current)
 {
     m_page = page;
     m_current = current;
     setText(name);
+    // A one-word name too long for the tile widens it, so that it is not
+    // cut; longer names take a second line.
+    if (m_kind == Kind::page) {
+        const int longestWord = [&] {
+            int widest = 0;
+            const QFontMetrics metrics(nameFont());
+            for (const QString &word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widest = qMax(widest, metrics.horizontalAdvance(word));
+            return widest;
+        }();
+        setFixedWidth(qBound(qRound(ScreenUnits::w(80)), longestWord + 2 * namePadding + 2,
+                             qRound(ScreenUnits::w(200))));
+    }
     update();
 }
 
@@ -46,13 +66,12 @@ void PaginationTile::paintEvent(QPaintEvent *)
         p.setPen(QPen(m_current ? AppColorStyle::primary() : AppColorStyle::line(), 1));
         p.setBrush(m_current ? QColor::fromRgba(0xFFEDF2FE) : QColor(Qt::transparent));
         p.drawRoundedRect(box, radius, radius);
-        QFont font = AppTextStyle::normalRegular().font();
-        font.setPixelSize(qMax(9, qRound(AppFontSizeExtension::asp(14))));
+        const QFont font = nameFont();
         p.setFont(font);
         QColor ink(Qt::black);
         ink.setAlphaF(0.87);
         p.setPen(m_current ? AppColorStyle::primary() : ink);
-        const QRectF inner = box.adjusted(8, 2, -8, -2);
+        const QRectF inner = box.adjusted(namePadding, 2, -namePadding, -2);
         TileText::drawCentred(p, inner, text(), font, 2);
         return;
     }

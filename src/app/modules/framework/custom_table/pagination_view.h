@@ -23,6 +23,9 @@ public:
     int page() const { return m_page; }
     bool isCurrent() const { return m_current; }
     void setPage(int page, QString name, bool current);
+    // The font the names are drawn in, and the room between name and edge.
+    static QFont nameFont();
+    static constexpr int namePadding = 8;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -162,6 +162,10 @@ QCoro::Task<> CashDeclarationController::saveOpeningCashDeclaration(CashDeclarat
                                                                     std::function<void(std::any)> close)
 {
     const std::shared_ptr<CashDeclarationController> keep = shared_from_this();
+    // The opening starts the period where the till's last declaration ended.
+    const bool period = co_await periodSummaryRead();
+    if (!period)
+        co_return;
     QString failure;
     try {
         setCashDeclaration(declaration);
@@ -197,13 +201,8 @@ QCoro::Task<> CashDeclarationController::saveOpeningCashDeclaration(CashDeclarat
 QCoro::Task<std::optional<QString>> CashDeclarationController::saveClosingCashDeclaration()
 {
     const std::shared_ptr<CashDeclarationController> keep = shared_from_this();
-    // A closing counted against a summary not yet read would keep a wrong
-    // start and opening for good.
-    if (m_openingSummary == SummaryLoad::loading)
-        co_await qCoro(this, &CashDeclarationController::openingSummaryLoaded);
-    else if (m_openingSummary != SummaryLoad::loaded)
-        (void)co_await loadLastOpeningRelateInfo();
-    if (m_openingSummary != SummaryLoad::loaded)
+    const bool period = co_await periodSummaryRead();
+    if (!period)
         co_return std::nullopt;
     QString failure;
     try {
@@ -252,6 +251,16 @@ QCoro::Task<std::optional<bool>> CashDeclarationController::saveCashDeclarationP
     if (!ticketDone)
         co_return std::nullopt;
     co_return true;
+}
+
+QCoro::Task<bool> CashDeclarationController::periodSummaryRead()
+{
+    const std::shared_ptr<CashDeclarationController> keep = shared_from_this();
+    if (m_openingSummary == SummaryLoad::loading)
+        co_await qCoro(this, &CashDeclarationController::openingSummaryLoaded);
+    else if (m_openingSummary != SummaryLoad::loaded)
+        (void)co_await loadLastOpeningRelateInfo();
+    co_return m_openingSummary == SummaryLoad::loaded;
 }
 
 QCoro::Task<bool> CashDeclarationController::offerTicket()

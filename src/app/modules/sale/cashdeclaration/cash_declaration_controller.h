@@ -98,6 +98,9 @@ signals:
 
 private:
     QCoro::Task<bool> offerTicket();
+    // The till's current period read before a declaration is filled from it:
+    // a declaration stored without it would keep a wrong start and opening.
+    QCoro::Task<bool> periodSummaryRead();
 
     std::shared_ptr<SalesDialogs> m_dialogs;
     std::unique_ptr<CashDeclarationProcess> m_process;

@@ -7,6 +7,8 @@
 #include "modules/sale/home/more/ar_refund_after_credit_widget.h"
 #include "modules/sale/home/more/credit_note_offset.h"
 #include "data/business/sales_payment_bill_local.h"
+#include "dataservices/ar_need_bill_service.h"
+#include "dataservices/model/ar/ar_need_id_set.h"
 #include "support/sqlite_cli.h"
 #include "utils/number_extensions.h"
 

@@ -22,11 +22,14 @@
 #include "support/event_loop_wait.h"
 #include "support/fake_clock.h"
 #include "support/task_probe.h"
+#include "support/wheel_steps.h"
 #include "utils/text_tables.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QLabel>
 #include <QTest>
@@ -261,6 +264,33 @@ TEST_F(ConfigurationPageTest, NoStoredSecretShowsOnTheScreenOrInItsCctvDialog)
         EXPECT_TRUE(texts.filter(secret).isEmpty()) << secret.toStdString();
     window->overlays()->closeAll();
     FakeClock::drainEvents();
+}
+
+TEST_F(ConfigurationPageTest, TheWheelScrollsThePageOverTheCustomerDisplayBoxAndLeavesItsChoice)
+{
+    QPointer<QComboBox> box = shown<QComboBox>("customerDisplay");
+    ASSERT_TRUE(box);
+    ASSERT_GT(box->count(), 1) << "a choice the wheel could move to";
+    ASSERT_EQ(box->currentIndex(), 0) << "the wheel turned down moves off the first";
+    QScrollArea *area = nullptr;
+    for (QWidget *up = box->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea *>(up);
+    ASSERT_NE(area, nullptr);
+    area->verticalScrollBar()->setValue(0);
+    area->ensureWidgetVisible(box);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_LT(bar->value(), bar->maximum()) << "room to scroll down";
+    const QString display = controller->state.displayId;
+    const QString toggle = shown<QAbstractButton>("customerDisplayButton")->text();
+    const int scrolled = bar->value();
+    wheel_steps::turn(box, -1);
+    QCoreApplication::processEvents();
+    // A new choice builds the body again.
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_EQ(controller->state.displayId, display);
+    EXPECT_EQ(shown<QAbstractButton>("customerDisplayButton")->text(), toggle);
+    EXPECT_GT(bar->value(), scrolled) << "the page did not scroll";
 }
 
 } // namespace configuration_page_test

@@ -8,6 +8,7 @@
 #include "global_widgets/pin/screen_lock.h"
 #include "modules/framework/about/about_controller.h"
 #include "modules/framework/about/about_page.h"
+#include "modules/framework/weblink/web_page_view.h"
 #include "modules/framework/whatsnew/whatsnew_controller.h"
 #include "modules/framework/whatsnew/whatsnew_page.h"
 #include "routes/app_routes.h"
@@ -146,6 +147,25 @@ TEST_F(WhatsnewScreenTest, BothScreensShowTheVersionBuildAndTheSignedInUser)
     AboutScreenWidget panel(std::make_shared<AboutController>());
     EXPECT_EQ(panel.findChild<QLabel *>(QStringLiteral("aboutUserName"))->text(), QString());
     EXPECT_EQ(panel.findChild<QLabel *>(QStringLiteral("aboutLoginTime"))->text(), QString());
+}
+
+// The demo's deployment names the simulator's page: the notes half shows it.
+TEST_F(WhatsnewScreenTest, TheReleaseNotesOfTheSimulatorShowBesideThePanel)
+{
+    DeploymentConfig deployment;
+    deployment.releaseNotesUrl = sim().baseUrl() + QStringLiteral("/support/release-notes");
+    DeploymentConfig::write(deployment);
+    navigator()->push(AppRoutes::whatsnew, NoArguments{});
+    FakeClock::drainEvents();
+    auto *page = qobject_cast<WhatsnewPage *>(navigator()->currentPage());
+    ASSERT_NE(page, nullptr);
+    WebPageView *notes = page->body()->notes();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(spinUntil([notes] { return notes->pageTitle() == QLatin1String("Release notes"); }, 60000))
+        << notes->pageTitle().toStdString();
+    navigator()->back();
+    FakeClock::drainEvents();
+    DeploymentConfig::write(DeploymentConfig());
 }
 
 TEST_F(WhatsnewScreenTest, TheDeveloperTestShowsOnlyOnATestTerminalWithATestAddress)

@@ -70,7 +70,8 @@ protected:
     std::shared_ptr<CashDeclarationController> controller;
 };
 
-TEST_F(CashDeclarationControllerTest, AnOpeningAfterAClosedDayCarriesTheCashLeftAndNoPeriod)
+// The opening starts the cash period where the last closing ended it.
+TEST_F(CashDeclarationControllerTest, AnOpeningAfterAClosedDayStartsAtTheClosingAndCarriesTheCashLeft)
 {
     storeDeclaration("close-0", false, 180.0, "2024-03-04T18:00:00.000", 2, 150.0);
     awaitTask(controller->loadLastClosingRelateInfo());
@@ -86,7 +87,7 @@ TEST_F(CashDeclarationControllerTest, AnOpeningAfterAClosedDayCarriesTheCashLeft
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->isOpening);
     EXPECT_EQ(row->opening, JsonNumber(0.0));
-    EXPECT_EQ(row->startDateTime.value_or(QStringLiteral("<none>")), QString());
+    EXPECT_EQ(row->startDateTime.value_or(QStringLiteral("<none>")), QStringLiteral("2024-03-04T18:00:00.000"));
     EXPECT_EQ(row->closingCashIn, JsonNumber(150.0));
     EXPECT_EQ(row->totalAmount, JsonNumber(100.0));
     EXPECT_EQ(row->hundredDollar, 1);

@@ -136,7 +136,12 @@ TEST_F(CashDialogsTest, TheOpeningCountIsStoredPrintedAndNotAskedAgain)
     EXPECT_EQ(row.at("syncStatus"), 1);
     EXPECT_EQ(row.at("totalAmount"), 200.0);
     EXPECT_EQ(row.at("opening"), 0.0);
-    EXPECT_EQ(row.at("startDateTime"), "");
+    // The till's first period starts a year back, as its summary reads it.
+    const QDateTime start = QDateTime::fromString(QString::fromStdString(row.at("startDateTime").get<std::string>()), Qt::ISODateWithMs);
+    const QDateTime end = QDateTime::fromString(QString::fromStdString(row.at("endDateTime").get<std::string>()), Qt::ISODateWithMs);
+    ASSERT_TRUE(start.isValid()) << row.dump();
+    EXPECT_GE(start.secsTo(end), 31536000);
+    EXPECT_LE(start.secsTo(end), 31536000 + 60);
     EXPECT_EQ(row.at("hundredDollar"), 2);
     EXPECT_EQ(row.at("userCode"), "manager");
 

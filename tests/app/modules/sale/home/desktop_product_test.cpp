@@ -324,6 +324,25 @@ TEST_F(PaginationViewTest, GroupsArrowsAndPicks)
     EXPECT_TRUE(picked.isEmpty());
 }
 
+TEST_F(PaginationViewTest, APageNameShowsWholeOnItsTile)
+{
+    QList<MenuPageModel> pages = namedPages(3);
+    pages[0].pageName = QStringLiteral("Favourites");
+    pages[1].pageName = QStringLiteral("More");
+    pages[2].pageName = QStringLiteral("Hot drinks and cold drinks");
+    PaginationView strip(pages, 1, 3, 3, [](int) {}, QStringLiteral("home"));
+    const QFontMetrics metrics(PaginationTile::nameFont());
+    const int narrowest = qRound(ScreenUnits::w(80));
+    for (PaginationTile *tile : strip.tiles()) {
+        SCOPED_TRACE(tile->text().toStdString());
+        EXPECT_GE(tile->width(), narrowest);
+        // Words are never cut; a long name breaks between them.
+        for (const QString &word : tile->text().split(QLatin1Char(' ')))
+            EXPECT_LE(metrics.horizontalAdvance(word), tile->width() - 2 * PaginationTile::namePadding);
+    }
+    EXPECT_EQ(strip.tiles().at(1)->width(), narrowest);
+}
+
 // The desktop on the sales page of the shop's controller.
 class DesktopOnSalesPageTest : public SalesHomeFixture {
 protected:

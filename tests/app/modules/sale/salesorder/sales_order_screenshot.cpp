@@ -158,6 +158,8 @@ std::vector<Shot> shots()
         {"sale_detail_1920x1080_dark", View::sale, {1920, 1080}, "dark"},
         {"refund_order_1194x834", View::refundOrder, {1194, 834}},
         {"refund_panel_1194x834", View::refund, {1194, 834}},
+        {"refund_panel_1280x800", View::refund, {1280, 800}},
+        {"sale_detail_1280x800", View::sale, {1280, 800}},
         {"refund_panel_1194x834_zh", View::refund, {1194, 834}, "blue", "zh"},
         {"reason_sheet_1194x834", View::reasonSheet, {1194, 834}},
         {"reason_sheet_1920x1080_dark", View::reasonSheet, {1920, 1080}, "dark"},

@@ -17,6 +17,7 @@
 #include "utils/text_tables.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -114,17 +115,30 @@ HomeTitle::HomeTitle(HomeController *controller, Actions actions, QWidget *paren
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(12);
 
-    m_name = new HomeNameLabel(this);
+    // The name with the clock and connectivity beside it, or below it when
+    // the row is short of room.
+    m_who = new QWidget(this);
+    auto *who = new QGridLayout(m_who);
+    who->setContentsMargins(0, 0, 0, 0);
+    who->setHorizontalSpacing(12);
+    who->setVerticalSpacing(0);
+    m_name = new HomeNameLabel(m_who);
     AppTextStyle::h2().applyTo(m_name);
     connect(m_name, &HomeNameLabel::tapped, this, [this] { lockFromTitle(m_controller); });
-    row->addWidget(m_name);
-    auto *clock = new CurrentTimeWidget(AppTextStyle::normalRegular(), false, {}, this);
+    who->addWidget(m_name, 0, 0);
+    m_clockRow = new QWidget(m_who);
+    auto *clockRow = new QHBoxLayout(m_clockRow);
+    clockRow->setContentsMargins(0, 0, 0, 0);
+    clockRow->setSpacing(12);
+    auto *clock = new CurrentTimeWidget(AppTextStyle::normalRegular(), false, {}, m_clockRow);
     clock->setObjectName(QStringLiteral("homeClock"));
-    row->addWidget(clock);
+    clockRow->addWidget(clock);
     m_clock = clock;
     m_connectivity = new ConnectivityWidget(
-        controller ? shownKind(controller->state.connectivity.value()) : ConnectionKind::none, this);
-    row->addWidget(m_connectivity);
+        controller ? shownKind(controller->state.connectivity.value()) : ConnectionKind::none, m_clockRow);
+    clockRow->addWidget(m_connectivity);
+    who->addWidget(m_clockRow, 0, 1);
+    row->addWidget(m_who);
     row->addStretch(0);
 
     // Custom-menu desktop: the switch shows itself while the menu is enabled.
@@ -176,6 +190,7 @@ void HomeTitle::showWarehouse()
     const QString name = m_controller ? m_controller->state.warehouseName.value() : QString();
     m_warehouse->setLabel(name.isEmpty() ? Texts::lookup(QStringLiteral("select_warehouses_title"))
                                          : name);
+    placeClock();
 }
 
 void HomeTitle::showMenuSwitch()
@@ -183,6 +198,32 @@ void HomeTitle::showMenuSwitch()
     const bool shown = m_controller && m_controller->state.customMenuEnabled.value()
                        && m_controller->state.showCustomMenu.value();
     m_search->setVisible(!shown);
+    placeClock();
+}
+
+void HomeTitle::placeClock()
+{
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    const int gap = row->spacing();
+    // The clock's widest time, so that its ticking never moves it.
+    const int clock = qMax(m_clock->sizeHint().width(),
+                           m_clock->fontMetrics().horizontalAdvance(QStringLiteral("Wed 30/12/2026 23:59:59")));
+    const int clockRow = clock + 12 + m_connectivity->sizeHint().width();
+    int others = row->contentsMargins().left() + row->contentsMargins().right() + gap
+                 + m_warehouse->sizeHint().width();
+    if (!m_switch->isHidden())
+        others += gap + m_switch->sizeHint().width();
+    if (!m_search->isHidden())
+        others += gap + m_search->minimumWidth();
+    const bool below = width() < others + m_name->sizeHint().width() + 12 + clockRow;
+    auto *who = static_cast<QGridLayout *>(m_who->layout());
+    const int at = who->indexOf(m_clockRow);
+    int line = 0, column = 0, lines = 0, columns = 0;
+    who->getItemPosition(at, &line, &column, &lines, &columns);
+    if ((line == 1) == below)
+        return;
+    who->removeWidget(m_clockRow);
+    who->addWidget(m_clockRow, below ? 1 : 0, below ? 0 : 1, Qt::AlignLeft);
 }
 
 void HomeTitle::submitSearch(const QString &text)
@@ -258,7 +299,5 @@ MobileHomeTitle::MobileHomeTitle(HomeController *controller, std::function<void(
 void HomeTitle::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Name, warehouse and search need about 440 px; the clock is the one
-    // piece the cashier can do without.
-    m_clock->setVisible(width() >= 560);
+    placeClock();
 }

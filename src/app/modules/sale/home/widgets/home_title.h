@@ -50,17 +50,20 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // A portrait window leaves the title little room: the clock gives way.
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showWarehouse();
     void showMenuSwitch();
+    // Beside the name while the row has room for all, else below it.
+    void placeClock();
     void submitSearch(const QString &text);
     void giveFocusBack();
 
     QPointer<HomeController> m_controller;
+    QWidget *m_who;
     HomeNameLabel *m_name;
+    QWidget *m_clockRow;
     QWidget *m_clock = nullptr;
     ConnectivityWidget *m_connectivity;
     QWidget *m_switch;

@@ -43,6 +43,10 @@ void SalesOrderScreenWidget::showPanels()
 {
     const bool selected = m_controller->state.selectedOrder.value().has_value();
     const bool refund = m_controller->state.refundMode.value();
-    m_detail->setVisible(selected && !refund);
-    m_refund->setVisible(selected && refund);
+    // The panel that goes hides first: for a moment both shown would ask
+    // the window for room for both.
+    QWidget *shown = refund ? static_cast<QWidget *>(m_refund) : m_detail;
+    QWidget *hidden = refund ? static_cast<QWidget *>(m_detail) : m_refund;
+    hidden->setVisible(false);
+    shown->setVisible(selected);
 }

@@ -74,7 +74,20 @@ TEST(ArCloseHistoryRulesTest, ChoicesBalancesAndTotalsReadAsTheCashierExpects)
               (QStringList{"Payment Amount=" + m(80), "Overpay Amount=" + m(7), "Total Credit=" + m(60), "Balance=" + m(12)}));
 }
 
-class ArCloseHistoryTest : public ArCloudFixture {};
+class ArCloseHistoryTest : public ArCloudFixture {
+protected:
+    // The screen of a fresh controller in the window, at that size.
+    std::unique_ptr<ArCloseHistoryScreenWidget> shownScreen(QSize size)
+    {
+        resize(size);
+        auto screen = std::make_unique<ArCloseHistoryScreenWidget>(std::make_shared<ArCloseHistoryController>());
+        screen->setParent(window.get());
+        screen->resize(size.width(), size.height() - 100);
+        screen->show();
+        FakeClock::drainEvents();
+        return screen;
+    }
+};
 
 TEST_F(ArCloseHistoryTest, ItemDatesFollowTheAccountsPattern)
 {
@@ -133,13 +146,8 @@ TEST_F(ArCloseHistoryTest, EveryHeadingFitsItsColumnAtBothSizes)
 {
     for (const QSize size : {QSize(1194, 834), QSize(360, 640)}) {
         SCOPED_TRACE(size.width());
-        resize(size);
-        auto controller = std::make_shared<ArCloseHistoryController>();
-        ArCloseHistoryScreenWidget screen(controller);
-        screen.setParent(window.get());
-        screen.resize(size.width(), size.height() - 100);
-        screen.show();
-        FakeClock::drainEvents();
+        const std::unique_ptr<ArCloseHistoryScreenWidget> shown = shownScreen(size);
+        const ArCloseHistoryScreenWidget &screen = *shown;
         const QHeaderView *header = screen.table()->horizontalHeader();
         const QFontMetrics metrics = header->fontMetrics();
         const int flags = int(header->defaultAlignment());
@@ -157,6 +165,29 @@ TEST_F(ArCloseHistoryTest, EveryHeadingFitsItsColumnAtBothSizes)
             EXPECT_LE(laidOut.width(), room);
             EXPECT_LE(laidOut.height(), header->height());
         }
+    }
+}
+
+// The headings' widths are relative: the columns share the table's whole
+// width in those parts, whatever its size.
+TEST_F(ArCloseHistoryTest, TheColumnsShareTheWholeWidthOfTheTable)
+{
+    const int shares[] = {50, 42, 33, 40, 40, 33};
+    const int sum = 238;
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080), QSize(1100, 700)}) {
+        SCOPED_TRACE(size.width());
+        const std::unique_ptr<ArCloseHistoryScreenWidget> shown = shownScreen(size);
+        const ArCloseHistoryScreenWidget &screen = *shown;
+        const QHeaderView *header = screen.table()->horizontalHeader();
+        const int width = screen.table()->viewport()->width();
+        ASSERT_GT(width, size.width() / 2);
+        int total = 0;
+        for (int column = 0; column < screen.model()->columnCount(); ++column) {
+            SCOPED_TRACE(column);
+            total += header->sectionSize(column);
+            EXPECT_NEAR(header->sectionSize(column), width * shares[column] / double(sum), 6.0);
+        }
+        EXPECT_NEAR(total, width, 1);
     }
 }
 

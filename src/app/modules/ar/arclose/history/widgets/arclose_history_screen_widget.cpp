@@ -1,5 +1,6 @@
 #include "arclose_history_screen_widget.h"
 
+#include "core/column_shares.h"
 #include "core/guarded_zone.h"
 #include "core/screen_units.h"
 #include "core/theme/app_styles.h"
@@ -30,7 +31,10 @@ namespace arclose_history_screen {
 
 constexpr const char *s_columns[] = {"time", "operator", "machine_id", "total_pay_amount", "deduction_amount",
                                      "closed_balance"};
+// The headings' relative widths.
+const QList<int> s_columnShares{50, 42, 33, 40, 40, 33};
 constexpr const char *s_itemColumns[] = {"date", "detail_activity", "due_date", "amount", "paid", "closed_balance"};
+constexpr int s_itemShares[] = {42, 60, 42, 36, 36, 36};
 
 QString money(const std::optional<JsonNumber> &value)
 {
@@ -183,14 +187,12 @@ ArCloseHistoryScreenWidget::ArCloseHistoryScreenWidget(std::shared_ptr<ArCloseHi
         m_table->setColumnHidden(4, true);
         header->setSectionResizeMode(QHeaderView::Stretch);
         header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-        // A long heading takes two lines rather than losing its ends.
-        header->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
-        header->setFixedHeight(2 * header->fontMetrics().lineSpacing() + 12);
     } else {
-        // Whole headers and times; the last column takes what is left.
-        header->setSectionResizeMode(QHeaderView::ResizeToContents);
-        header->setStretchLastSection(true);
+        ColumnShares::apply(m_table, s_columnShares);
     }
+    // A long heading takes two lines rather than losing its ends.
+    header->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
+    header->setFixedHeight(2 * header->fontMetrics().lineSpacing() + 12);
     QPointer<ArCloseHistoryScreenWidget> self(this);
     connect(m_table, &QTableView::clicked, this, [self](const QModelIndex &index) {
         if (!self || index.row() >= self->m_model->recordCount())
@@ -323,6 +325,8 @@ void ArCloseHistoryScreenWidget::rebuildDetail()
     } else {
         auto *items = new QGridLayout;
         items->setHorizontalSpacing(8);
+        for (int c = 0; c < int(std::size(s_itemShares)); ++c)
+            items->setColumnStretch(c, s_itemShares[c]);
         for (int c = 0; c < int(std::size(s_itemColumns)); ++c)
             items->addWidget(cell(Texts::lookup(QString::fromLatin1(s_itemColumns[c])), AppTextStyle::smallSemibold(), content,
                                   c >= 3 ? Qt::AlignRight : Qt::AlignLeft),
