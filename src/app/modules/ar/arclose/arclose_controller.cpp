@@ -54,7 +54,8 @@ QString withIndex(const QString &key, int index)
 
 double parsedAmount(const QString &text)
 {
-    return StrictNumber::typedOrZero(text);
+    // A sign is read so that a negative line is refused aloud.
+    return StrictNumber::typedOrZero(text, true);
 }
 
 } // namespace arclose

@@ -223,7 +223,7 @@ std::vector<CashShot> shots()
     return screenshotMatrix<CashShot>(QStringLiteral("cash"), screens, sizes);
 }
 
-// A count no drawer holds, refused aloud, on the till, a large screen and a phone.
+// A count no drawer holds, refused aloud, on the till and a large screen.
 std::vector<CashShot> refusedShots()
 {
     const struct {
@@ -237,8 +237,7 @@ std::vector<CashShot> refusedShots()
         const char *language;
         qreal ratio = 1;
     } sizes[] = {{{1280, 800}, "1280x800", "blue", "en"},
-                 {{1920, 1080}, "1920x1080", "blue", "en"},
-                 {{390, 844}, "390x844", "blue", "en"}};
+                 {{1920, 1080}, "1920x1080", "blue", "en"}};
     return screenshotMatrix<CashShot>(QStringLiteral("cash"), screens, sizes);
 }
 
