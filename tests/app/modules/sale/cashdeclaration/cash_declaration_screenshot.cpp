@@ -201,43 +201,36 @@ TEST_P(CashDeclarationScreenshot, TheDialogFitsItsWindow)
     ScreenshotTool::expectReadable(window.get(), false);
 }
 
+struct CashScreen {
+    Screen screen;
+    const char *name;
+};
+struct CashSize {
+    QSize size;
+    const char *suffix;
+    const char *theme;
+    const char *language;
+    qreal ratio = 1;
+};
+
 std::vector<CashShot> shots()
 {
-    const struct {
-        Screen screen;
-        const char *name;
-    } screens[] = {{Screen::openingEmpty, "opening"},      {Screen::openingCounted, "opening_counted"},
-                   {Screen::closing, "closing"},           {Screen::resultShort, "closing_result_short"},
-                   {Screen::resultExact, "closing_result_exact"}, {Screen::cashIn, "cash_in"}};
-    const struct {
-        QSize size;
-        const char *suffix;
-        const char *theme;
-        const char *language;
-        qreal ratio = 1;
-    } sizes[] = {{{1194, 834}, "1194x834", "blue", "en"},
-                 {{1920, 1080}, "1920x1080", "blue", "en"},
-                 {{1194, 834}, "1194x834_dark", "dark", "en"},
-                 {{1920, 1080}, "1920x1080_dark", "dark", "en"},
-                 {{1194, 834}, "1194x834_zh", "blue", "zh"}};
+    const CashScreen screens[] = {{Screen::openingEmpty, "opening"},      {Screen::openingCounted, "opening_counted"},
+                                  {Screen::closing, "closing"},           {Screen::resultShort, "closing_result_short"},
+                                  {Screen::resultExact, "closing_result_exact"}, {Screen::cashIn, "cash_in"}};
+    const CashSize sizes[] = {{{1194, 834}, "1194x834", "blue", "en"},
+                              {{1920, 1080}, "1920x1080", "blue", "en"},
+                              {{1194, 834}, "1194x834_dark", "dark", "en"},
+                              {{1920, 1080}, "1920x1080_dark", "dark", "en"},
+                              {{1194, 834}, "1194x834_zh", "blue", "zh"}};
     return screenshotMatrix<CashShot>(QStringLiteral("cash"), screens, sizes);
 }
 
 // A count no drawer holds, refused aloud, on the till and a large screen.
 std::vector<CashShot> refusedShots()
 {
-    const struct {
-        Screen screen;
-        const char *name;
-    } screens[] = {{Screen::openingRefused, "opening_refused"}};
-    const struct {
-        QSize size;
-        const char *suffix;
-        const char *theme;
-        const char *language;
-        qreal ratio = 1;
-    } sizes[] = {{{1280, 800}, "1280x800", "blue", "en"},
-                 {{1920, 1080}, "1920x1080", "blue", "en"}};
+    const CashScreen screens[] = {{Screen::openingRefused, "opening_refused"}};
+    const CashSize sizes[] = {{{1280, 800}, "1280x800", "blue", "en"}, {{1920, 1080}, "1920x1080", "blue", "en"}};
     return screenshotMatrix<CashShot>(QStringLiteral("cash"), screens, sizes);
 }
 
