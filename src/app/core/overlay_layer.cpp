@@ -46,12 +46,18 @@ QPointer<OverlayEntry> OverlayLayer::open(OverlayEntry *entry)
 {
     entry->setParent(m_host);
     m_entries.append(entry);
-    connect(entry, &OverlayEntry::finished, this, [this, entry] {
+    // A modal entry takes the focus; the field that had it gets it back, so
+    // that typing goes on where it was.
+    const QPointer<QWidget> focused = entry->isModal() ? QApplication::focusWidget() : nullptr;
+    connect(entry, &OverlayEntry::finished, this, [this, entry, focused] {
         forget(entry);
         if (entry->isBeingDestroyed())
             return;
+        const bool hadFocus = entry->isAncestorOf(QApplication::focusWidget()) || entry->hasFocus();
         entry->hide();
         entry->deleteLater();
+        if (hadFocus && focused && focused->isVisible() && focused->isEnabled() && !blocked(focused))
+            focused->setFocus(Qt::PopupFocusReason);
     });
     connect(entry, &QObject::destroyed, this, [this, entry] { forget(entry); });
     place(entry);

@@ -1,6 +1,7 @@
 #include "customer_data_service.h"
 
 #include "utils/string_util.h"
+#include "utils/strict_number.h"
 
 #include "common/id_generator.h"
 #include "config/infrastructure_options.h"
@@ -33,6 +34,36 @@ ApiResponse<QList<CustomerBrief>> sortedByName(ApiResponse<QList<CustomerBrief>>
     if (answer.data)
         sortByName(*answer.data);
     return answer;
+}
+
+// What people put between a phone number's digits.
+constexpr QLatin1StringView kMobileSeparators(" -.()");
+
+QString withoutSeparators(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text)
+        if (!kMobileSeparators.contains(c) && !c.isSpace())
+            plain.append(c);
+    return plain;
+}
+
+QString withoutLeadingZeros(const QString &digits)
+{
+    qsizetype zeros = 0;
+    while (zeros < digits.size() && digits.at(zeros) == u'0')
+        ++zeros;
+    return digits.mid(zeros);
+}
+
+// The same in SQL, for a column: separators out, then the leading zeros.
+QString nationalDigitsSql(const char *column)
+{
+    QString sql = QStringLiteral("IFNULL(%1, '')").arg(QLatin1String(column));
+    for (const QChar c : kMobileSeparators)
+        sql = QStringLiteral("REPLACE(%1, '%2', '')").arg(sql, QString(QChar(c)));
+    return QStringLiteral("LTRIM(%1, '0')").arg(sql);
 }
 
 } // namespace
@@ -73,6 +104,35 @@ CustomerDataService::queryUniqueCustomer(CustomerUniqueQuery query)
     co_return co_await firstOf(std::move(condition));
 }
 
+CustomerDataService::MobileKey CustomerDataService::mobileKey(const QString &text)
+{
+    QString plain = withoutSeparators(text);
+    MobileKey key;
+    if (plain.startsWith(u'+')) {
+        key.international = true;
+        plain.remove(0, 1);
+    } else if (plain.startsWith(QLatin1String("00"))) {
+        key.international = true;
+        plain.remove(0, 2);
+    }
+    if (!StrictNumber::digitsOnly(plain))
+        return {};
+    key.digits = key.international ? plain : withoutLeadingZeros(plain);
+    return key;
+}
+
+bool CustomerDataService::mobileMatches(const MobileKey &key, const QString &region, const QString &mobile)
+{
+    if (key.digits.isEmpty() || mobile.isEmpty())
+        return false;
+    const QString national = withoutLeadingZeros(withoutSeparators(mobile));
+    if (!key.international)
+        return national.contains(key.digits);
+    QString code = region;
+    code.remove(u'+');
+    return (code + national).contains(key.digits);
+}
+
 CustomerCondition CustomerDataService::customerSearch(CustomerQuery &query)
 {
     const QString text = query.searchText.value_or(QString());
@@ -98,6 +158,16 @@ CustomerCondition CustomerDataService::customerSearch(CustomerQuery &query)
     for (const QString &column : columns) {
         likes.append(column + QStringLiteral(" like ?"));
         condition.whereArgs.append(pattern);
+    }
+    // The mobile as people write it: with or without its trunk zero, with
+    // its country code, with blanks or dashes inside.
+    const MobileKey key = mobileKey(text);
+    if (isSet(query.byMobile) && !key.digits.isEmpty()) {
+        const QString national = nationalDigitsSql("cellTel");
+        likes.append(key.international
+                         ? QStringLiteral("(REPLACE(IFNULL(region, ''), '+', '') || %1) LIKE ?").arg(national)
+                         : national + QStringLiteral(" LIKE ?"));
+        condition.whereArgs.append(Json(u'%' + key.digits + u'%'));
     }
     condition.whereSql = likes.join(QStringLiteral(" OR "));
     return condition;

@@ -40,6 +40,19 @@ public:
     // all three are set on the query first.
     static CustomerCondition customerSearch(CustomerQuery &query);
 
+    // A typed mobile as searches compare it: the digits alone, without
+    // blanks, dashes, dots or brackets. A number typed with "+" or "00"
+    // before its country code is international and keeps the code; any
+    // other loses its leading zeros, so 0412 555 777 and 412555777 agree.
+    // Empty digits for a text that is no phone number.
+    struct MobileKey {
+        QString digits;
+        bool international = false;
+    };
+    static MobileKey mobileKey(const QString &text);
+    // Whether the stored region ("+61") and mobile hold the key's digits.
+    static bool mobileMatches(const MobileKey &key, const QString &region, const QString &mobile);
+
 protected:
     // Looks the stored customer up by id, then by a mobile or e-mail of a
     // customer not stopped, then by code. A failed look-up answers "1001"

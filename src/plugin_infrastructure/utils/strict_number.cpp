@@ -69,6 +69,17 @@ std::optional<qint64> readInteger(QStringView text, Rule rule)
     return digits ? std::optional<qint64>(digits->value) : std::nullopt;
 }
 
+std::optional<Decimal> readTyped(QStringView text, bool sign)
+{
+    return read(text.trimmed(), Rule{.sign = sign, .point = true});
+}
+
+double typedOrZero(QStringView text, bool sign)
+{
+    const std::optional<Decimal> value = readTyped(text, sign);
+    return value ? value->toDouble() : 0.0;
+}
+
 bool digitsOnly(QStringView text)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), isDigit);

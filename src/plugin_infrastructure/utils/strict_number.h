@@ -31,4 +31,11 @@ std::optional<qint64> readInteger(QStringView text, Rule rule = {});
 // (codes whose digits are read as text).
 bool digitsOnly(QStringView text);
 
+// A number a person typed into a field: white space around it is dropped,
+// then digits and at most one point, and a leading sign only where the field
+// takes one. "1e3", "NaN" or "inf" are no number here, as in device bytes.
+std::optional<Decimal> readTyped(QStringView text, bool sign = false);
+// The same for the fields that hold a double: 0 when the text is no number.
+double typedOrZero(QStringView text, bool sign = false);
+
 } // namespace StrictNumber

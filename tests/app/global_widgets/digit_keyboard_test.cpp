@@ -6,14 +6,17 @@
 #include "core/theme/app_styles.h"
 #include "core/theme/app_theme.h"
 #include "global_widgets/digit_keyboard/digit_key_entry.h"
+#include "global_widgets/dialog/app_dialog.h"
 #include "global_widgets/digit_keyboard/digit_keyboard.h"
 #include "global_widgets/input/app_input_field.h"
 #include "global_widgets/loading/app_loading.h"
 
 #include "support/fake_clock.h"
+#include "support/task_probe.h"
 
 #include "utils/text_tables.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -270,6 +273,39 @@ TEST_F(DigitKeyboardTest, ALentControllerKeepsItsTextWithoutTheDisplay)
     QTest::mouseClick(keyboard.key(QStringLiteral("AC")), Qt::LeftButton);
     EXPECT_EQ(lent.text(), QString());
     EXPECT_EQ(values, (QList<std::optional<double>>{34.0, std::nullopt}));
+}
+
+TEST_F(DigitKeyboardTest, AKeyboardsKeysPressThePadsOwnInTheDialogThatHoldsIt)
+{
+    QStringList closed;
+    DigitKeyboardSettings settings;
+    settings.maxValue = 100;
+    settings.extend2 = Texts::lookup(QStringLiteral("exit"));
+    settings.extend3 = Texts::lookup(QStringLiteral("ok"));
+    settings.onExtendClick = [&closed](const QString &label, const QString &text) {
+        closed.append(label + QLatin1Char(':') + text);
+    };
+    auto *keyboard = new DigitKeyboard(AppTextStyle::largeRegular(), 60, 80, settings);
+    TaskProbe<std::any> dialog(AppDialog::show(keyboard));
+    FakeClock::drainEvents();
+    // The pad holds the focus its dialog took: typing reaches it unaimed.
+    ASSERT_EQ(QApplication::focusWidget(), keyboard);
+    const auto type = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1x2.5e"));
+    EXPECT_EQ(keyboard->text(), QStringLiteral("12.5"));
+    type(Qt::Key_Backspace);
+    EXPECT_EQ(keyboard->text(), QStringLiteral("12."));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_7, Qt::KeypadModifier);
+    type(Qt::Key_Enter);
+    EXPECT_EQ(closed, QStringList{settings.extend3 + QStringLiteral(":12.7")});
+    // Over the limit Enter is refused as a tap on "ok" is.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("101"));
+    type(Qt::Key_Return);
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_EQ(keyboard->text(), QStringLiteral("101"));
+    AppLoading::dismiss();
+    top()->finish({});
+    FakeClock::drainEvents();
 }
 
 } // namespace digit_keyboard_test

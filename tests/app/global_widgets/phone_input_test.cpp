@@ -82,6 +82,10 @@ TEST(PhoneNumbers, StoredMobileLosesOnlyALeadingCode)
         // A Singapore number may begin with 65 itself.
         {{"SG", "+65", "6512 3456"}, "65123456"},
         {{"CN", "+86", "138 1234 5678"}, "13812345678"},
+        // Digits only, whatever was typed between them.
+        {{"AU", "+61", "0412-555-777"}, "0412555777"},
+        {{"AU", "+61", "(04) 1255.5777"}, "0412555777"},
+        {{"AU", "+61", "+61 412-555-777"}, "412555777"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PhoneNumbers::storedMobile(c.value), QString::fromLatin1(c.stored)) << c.value.number.toStdString();

@@ -168,6 +168,52 @@ TEST_F(CustomerSupplierDataServicesTest, ASearchLooksInTheFlaggedColumnsAndSorts
     EXPECT_TRUE(idsOf(awaitTask(m_customers.queryCustomers(search("   ")))).contains("blank"));
 }
 
+TEST_F(CustomerSupplierDataServicesTest, AMobileIsFoundAsPeopleWriteIt)
+{
+    // A member registered at the till keeps its number apart from the
+    // region and without the trunk zero; the cloud's customers carry it.
+    // Two more differ from the member only by that zero or by the country.
+    store({{{"clientCusID", "registered"}, {"cusName", "a registered"}, {"region", "+61"}, {"cellTel", "412555777"}},
+           {{"clientCusID", "zero"}, {"cusName", "b zero"}, {"region", "+61"}, {"cellTel", "0412555777"}},
+           {{"clientCusID", "kiwi"}, {"cusName", "c kiwi"}, {"region", "+64"}, {"cellTel", "412555777"}},
+           {{"clientCusID", "seeded"}, {"cusName", "d seeded"}, {"region", "+61"}, {"cellTel", "0412000001"}},
+           {{"clientCusID", "spaced"}, {"cusName", "e spaced"}, {"region", "+61"}, {"cellTel", "0412 000-002"}},
+           {{"clientCusID", "neighbour"}, {"cusName", "f neighbour"}, {"region", "+61"}, {"cellTel", "0412555778"}}});
+    const QStringList member{"registered", "zero", "kiwi"};
+    const QStringList australian{"registered", "zero"};
+    const struct {
+        const char *text;
+        QStringList ids;
+    } cases[] = {
+        {"0412555777", member},
+        {"412555777", member},
+        {"+61412555777", australian},
+        {"+61 412 555 777", australian},
+        {"0061412555777", australian},
+        {"0412 555 777", member},
+        {"0412-555-777", member},
+        {"(04) 1255 5777", member},
+        {"+64412555777", {"kiwi"}},
+        {"0412000001", {"seeded"}},
+        {"412000001", {"seeded"}},
+        {"+61412000001", {"seeded"}},
+        {"+61 412 000 001", {"seeded"}},
+        {"0412000002", {"spaced"}},
+        {"+61412000002", {"spaced"}},
+        {"0412555779", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const std::optional<bool> byMobile : {std::optional<bool>(true), std::optional<bool>()}) {
+            const auto answer = awaitTask(m_customers.queryCustomers(search(c.text, byMobile)));
+            ASSERT_TRUE(answer.hasSuccessData()) << answer.message.toStdString();
+            EXPECT_EQ(idsOf(answer), c.ids);
+        }
+    }
+    // The number is no search of the e-mail or the name.
+    EXPECT_TRUE(idsOf(awaitTask(m_customers.queryCustomers(search("0412555777", false, true, true)))).isEmpty());
+}
+
 TEST_F(CustomerSupplierDataServicesTest, NamesAreFoundAsGivenAndAFailedQueryAnswersFailure)
 {
     store({{{"clientCusID", "1"}, {"cusName", "Bob Smith"}},

@@ -66,5 +66,43 @@ TEST(StrictNumberTest, DigitsSignPointAndBlanksOnlyWhereTheFieldAllowsThem)
     EXPECT_FALSE(StrictNumber::digitsOnly(u"1234`"));
 }
 
+TEST(StrictNumberTest, TypedNumbersAreDigitsOnePointAndASignOnlyWhereAllowed)
+{
+    const std::nullopt_t none = std::nullopt;
+    const struct {
+        const char *text;
+        bool sign;
+        std::optional<Decimal> value;
+    } cases[] = {
+        {"12.50", false, dec("12.50")},
+        {" 7 ", false, dec("7")},
+        {"\t3.\n", false, dec("3")},
+        {".5", false, dec("0.5")},
+        {"-4.5", true, dec("-4.5")},
+        {"+4", true, dec("4")},
+        {"-4.5", false, none},
+        {"1e3", false, none},
+        {"9e-1", false, none},
+        {"67.32E20", true, none},
+        {"NaN", false, none},
+        {"inf", true, none},
+        {"-inf", true, none},
+        {"0x10", false, none},
+        {"1,000", false, none},
+        {"1.2.3", false, none},
+        {"1 000", false, none},
+        {".", false, none},
+        {"-", true, none},
+        {"", false, none},
+        {"１２", false, none},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(StrictNumber::readTyped(text, c.sign), c.value);
+        EXPECT_EQ(StrictNumber::typedOrZero(text, c.sign), c.value ? c.value->toDouble() : 0.0);
+    }
+}
+
 } // namespace strict_number_test
 } // namespace

@@ -1,6 +1,7 @@
 #include "digit_key_entry.h"
 
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QLocale>
 
@@ -83,8 +84,9 @@ void DigitKeyEntry::pickQuick(const QString &value)
 void DigitKeyEntry::check()
 {
     const QString text = m_text();
-    bool isNumber = false;
-    const double number = text.toDouble(&isNumber);
+    const std::optional<Decimal> typed = StrictNumber::readTyped(text, true);
+    const bool isNumber = typed.has_value();
+    const double number = typed ? typed->toDouble() : 0.0;
     m_error.clear();
     if (isNumber && m_rules.maxValue && number > *m_rules.maxValue)
         m_error = Texts::lookupPositional(QStringLiteral("input_number_max_limit"),

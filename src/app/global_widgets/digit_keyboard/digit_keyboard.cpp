@@ -5,11 +5,87 @@
 #include "global_widgets/input/app_input_field.h"
 #include "core/guarded_zone.h"
 
+#include "utils/text_tables.h"
+
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+namespace {
+namespace digit_keyboard {
+
+// A physical keyboard's keys pressed as the pad's own: digits, the point,
+// the minus, Backspace as "C" and Enter as "ok". The pad takes the focus
+// once shown, unless a field outside it holds it.
+class PadKeys : public QObject {
+public:
+    explicit PadKeys(DigitKeyboard *pad)
+        : QObject(pad)
+        , m_pad(pad)
+    {
+        pad->setFocusPolicy(Qt::StrongFocus);
+        pad->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_pad)
+            return false;
+        if (event->type() == QEvent::Show) {
+            // After the dialog that holds the pad has taken the focus.
+            QMetaObject::invokeMethod(this, [this] { takeFocus(); }, Qt::QueuedConnection);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        AppButton *button = keyFor(*static_cast<QKeyEvent *>(event));
+        if (!button)
+            return false;
+        button->click();
+        return true;
+    }
+
+private:
+    void takeFocus()
+    {
+        QWidget *holder = QApplication::focusWidget();
+        if (m_pad->isVisible() && (!holder || holder == m_pad || holder->isAncestorOf(m_pad)))
+            m_pad->setFocus(Qt::OtherFocusReason);
+    }
+
+    AppButton *keyFor(const QKeyEvent &key) const
+    {
+        if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return nullptr;
+        switch (key.key()) {
+        case Qt::Key_Backspace:
+            return m_pad->key(QStringLiteral("C"));
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return m_pad->key(Texts::lookup(QStringLiteral("ok")));
+        case Qt::Key_Period:
+        case Qt::Key_Comma:
+            return m_pad->key(QStringLiteral("."));
+        case Qt::Key_Minus:
+            return m_pad->key(QStringLiteral("-"));
+        default:
+            break;
+        }
+        if (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9)
+            return m_pad->key(QString(QChar(u'0' + (key.key() - Qt::Key_0))));
+        return nullptr;
+    }
+
+    DigitKeyboard *m_pad;
+};
+
+} // namespace digit_keyboard
+} // namespace
 
 DigitKeyboard::DigitKeyboard(TextStyle style, qreal keyHeight, qreal keyWidth,
                              DigitKeyboardSettings settings, QWidget *parent)
@@ -199,6 +275,7 @@ DigitKeyboard::DigitKeyboard(TextStyle style, qreal keyHeight, qreal keyWidth,
         m_settings.extendFooter->setParent(this);
         column->addWidget(m_settings.extendFooter);
     }
+    new digit_keyboard::PadKeys(this);
 }
 
 QString DigitKeyboard::text() const

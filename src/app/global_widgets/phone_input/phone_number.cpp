@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -119,8 +120,11 @@ bool lengthAccepted(const PhoneCountry &country, const QString &text, bool zeroR
 
 QString storedMobile(const PhoneValue &value)
 {
+    // Digits only, as the loyalty backend takes the number and as searches
+    // compare it: what people type between the digits goes.
     QString number = value.number;
-    number.remove(QLatin1Char(' '));
+    static const QRegularExpression separators(QStringLiteral("[\\s().-]"));
+    number.remove(separators);
     QString code = value.dialCode;
     if (code.startsWith(QLatin1Char('+')))
         code = code.mid(1);

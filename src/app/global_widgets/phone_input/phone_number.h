@@ -49,9 +49,9 @@ int maxLengthOf(const PhoneCountry &country, bool zeroRule);
 // country's lengths; any other text, the empty one too, passes.
 bool lengthAccepted(const PhoneCountry &country, const QString &text, bool zeroRule);
 
-// The number as stored, without blanks: a dialling code leading it is taken
-// off once, with its "+", or without it when the rest is still too long for
-// a national number.
+// The number as stored, without blanks, dashes, dots or brackets: a
+// dialling code leading it is taken off once, with its "+", or without it
+// when the rest is still too long for a national number.
 QString storedMobile(const PhoneValue &value);
 
 } // namespace PhoneNumbers

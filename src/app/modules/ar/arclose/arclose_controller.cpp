@@ -23,6 +23,7 @@
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <cmath>
 #include <QPointer>
@@ -53,9 +54,8 @@ QString withIndex(const QString &key, int index)
 
 double parsedAmount(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    // A sign is read so that a negative line is refused aloud.
+    return StrictNumber::typedOrZero(text, true);
 }
 
 } // namespace arclose

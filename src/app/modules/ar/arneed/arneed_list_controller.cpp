@@ -25,6 +25,7 @@
 #include "utils/number_extensions.h"
 #include "utils/time/brannix_date_time.h"
 #include "utils/time/time_text.h"
+#include "utils/strict_number.h"
 
 #include <QPointer>
 
@@ -52,11 +53,10 @@ bool filteredKind(qint64 kind)
 
 std::optional<JsonNumber> boundOf(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
+    const std::optional<Decimal> value = StrictNumber::readTyped(text, true);
+    if (!value)
         return std::nullopt;
-    return JsonNumber(value);
+    return JsonNumber(value->toDouble());
 }
 
 std::optional<QString> trimmedOrNone(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
+#include "utils/strict_number.h"
 
 
 namespace ArRefundRules {
@@ -102,9 +103,7 @@ double parseEntry(const QString &text)
 {
     QString plain = text;
     plain.remove(QLatin1Char(','));
-    bool ok = false;
-    const double value = plain.trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    return StrictNumber::typedOrZero(plain, true);
 }
 
 double previewAmount(double quantity, double price, bool scalable)

@@ -18,6 +18,7 @@
 #include "common/service_locator.h"
 #include "config/infrastructure_options.h"
 #include "utils/decimal.h"
+#include "utils/strict_number.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 
@@ -121,19 +122,18 @@ void ConfigurationController::setClosingCashInText(const QString &text)
         state.closingCashInDefaultAmount = Decimal();
         return;
     }
-    try {
-        const Decimal amount = Decimal::parse(trimmed);
-        if (amount.sign() < 0) {
-            texts.closingCashInAmount.clear();
-            state.closingCashInDefaultAmount = Decimal();
-            m_dialogs->toast(Texts::lookup("default_amount_cannot_less_than_zero"));
-            refresh();
-            return;
-        }
-        state.closingCashInDefaultAmount = amount;
-    } catch (const std::exception &) {
-        // Kept as typed: the save refuses it with its message.
+    // Unreadable text is kept as typed: the save refuses it with its message.
+    const std::optional<Decimal> amount = StrictNumber::readTyped(trimmed, true);
+    if (!amount)
+        return;
+    if (amount->sign() < 0) {
+        texts.closingCashInAmount.clear();
+        state.closingCashInDefaultAmount = Decimal();
+        m_dialogs->toast(Texts::lookup("default_amount_cannot_less_than_zero"));
+        refresh();
+        return;
     }
+    state.closingCashInDefaultAmount = *amount;
 }
 
 QString ConfigurationController::closingCashInSymbol()

@@ -1,12 +1,12 @@
 #include "configuration_validator.h"
 
 #include "utils/decimal.h"
+#include "utils/strict_number.h"
 #include "utils/ipv4_address.h"
 
 #include <QHostAddress>
 #include <QUrl>
 
-#include <cmath>
 
 namespace {
 
@@ -27,11 +27,8 @@ bool isAmount(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return true;
-    try {
-        return Decimal::parse(text.trimmed()).sign() >= 0;
-    } catch (const std::exception &) {
-        return false;
-    }
+    const std::optional<Decimal> amount = StrictNumber::readTyped(text, true);
+    return amount && amount->sign() >= 0;
 }
 
 } // namespace
@@ -50,11 +47,10 @@ std::optional<double> ConfigurationValues::lockTime(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return 5.0;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0)
+    const std::optional<Decimal> minutes = StrictNumber::readTyped(trimmed);
+    if (!minutes)
         return std::nullopt;
-    return value;
+    return minutes->toDouble();
 }
 
 std::optional<qint64> ConfigurationValues::port(const QString &text)

@@ -13,9 +13,9 @@
 #include "routes/route_arguments.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <exception>
 
@@ -154,13 +154,12 @@ bool ProductInfoController::setPrice(int row, PriceField field, const QString &t
         return false;
     // Digits with an optional fraction: no sign, so a negative entry keeps
     // the last valid price as a non-number does.
-    static const QRegularExpression s_number(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    const QString typed = text.trimmed();
     double price = 0.0;
-    if (!typed.isEmpty()) {
-        if (!s_number.match(typed).hasMatch())
+    if (!text.trimmed().isEmpty()) {
+        const std::optional<Decimal> typed = StrictNumber::readTyped(text);
+        if (!typed)
             return false;
-        price = typed.toDouble();
+        price = typed->toDouble();
     }
     MaterialUnitPriceBrief &entry = rows[row];
     (field == PriceField::sales ? entry.consultSalePrice : entry.wholeSalePrice) = price;

@@ -14,6 +14,9 @@
 #include "startup/infra_global.h"
 #include "utils/decimal.h"
 #include "utils/time/time_text.h"
+#include "utils/strict_number.h"
+
+#include <algorithm>
 
 #include <qcoro/qcorosignal.h>
 
@@ -84,13 +87,25 @@ Decimal CashDeclarationController::calculateCashTotal() const
     return CashDenominations::total(denominationCounts);
 }
 
-void CashDeclarationController::updateDenomination(int index, const QString &text)
+bool CashDeclarationController::updateDenomination(int index, const QString &text)
 {
     denominationCounts[size_t(index)] = CashDenominations::countOf(text);
     denominationTexts[size_t(index)] = text;
     const Decimal total = calculateCashTotal();
     state.cashTotal = total;
     currentCashAmount = total.toFixedString(2);
+    return CashDenominations::countAccepted(text);
+}
+
+bool CashDeclarationController::countsAccepted() const
+{
+    return std::all_of(denominationTexts.begin(), denominationTexts.end(),
+                       [](const QProperty<QString> &field) { return CashDenominations::countAccepted(field.value()); });
+}
+
+SalesText CashDeclarationController::countRefusal()
+{
+    return SalesText(QStringLiteral("input_number_max_limit"), {QString::number(CashDenominations::maxCount)});
 }
 
 bool CashDeclarationController::amountEdited(const QString &text)
@@ -99,14 +114,7 @@ bool CashDeclarationController::amountEdited(const QString &text)
     // A sign typed first is no amount yet: the next key decides.
     if (text == QStringLiteral("-"))
         return true;
-    Decimal typed(0, 2);
-    if (!text.isEmpty()) {
-        try {
-            typed = Decimal::parse(text);
-        } catch (const std::exception &) {
-            typed = Decimal(0, 2);
-        }
-    }
+    const Decimal typed = StrictNumber::readTyped(text, true).value_or(Decimal(0, 2));
     if (typed.sign() < 0) {
         currentCashAmount = QString();
         state.cashTotal = Decimal(0, 2);
@@ -162,6 +170,10 @@ QCoro::Task<> CashDeclarationController::saveOpeningCashDeclaration(CashDeclarat
                                                                     std::function<void(std::any)> close)
 {
     const std::shared_ptr<CashDeclarationController> keep = shared_from_this();
+    if (!countsAccepted()) {
+        co_await dialogs().message(countRefusal());
+        co_return;
+    }
     // The opening starts the period where the till's last declaration ended.
     const bool period = co_await periodSummaryRead();
     if (!period)
@@ -201,6 +213,10 @@ QCoro::Task<> CashDeclarationController::saveOpeningCashDeclaration(CashDeclarat
 QCoro::Task<std::optional<QString>> CashDeclarationController::saveClosingCashDeclaration()
 {
     const std::shared_ptr<CashDeclarationController> keep = shared_from_this();
+    if (!countsAccepted()) {
+        co_await dialogs().message(countRefusal());
+        co_return std::nullopt;
+    }
     const bool period = co_await periodSummaryRead();
     if (!period)
         co_return std::nullopt;

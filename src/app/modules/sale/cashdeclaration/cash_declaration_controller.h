@@ -21,6 +21,7 @@
 #include <optional>
 
 class SalesDialogs;
+struct SalesText;
 
 // Where a till stands, by its newest declaration.
 enum class CashDeclarationPhase {
@@ -57,7 +58,13 @@ public:
     std::array<QProperty<QString>, CashDenominations::count> denominationTexts;
 
     // A count field edited: the count, the total and the amount field follow.
-    void updateDenomination(int index, const QString &text);
+    // False for a count no drawer holds: it stays in its field, counts
+    // nothing, and no save goes on while it is there.
+    bool updateDenomination(int index, const QString &text);
+    // Whether every count field holds a count a drawer can; else the save is
+    // refused with countRefusal().
+    bool countsAccepted() const;
+    static SalesText countRefusal();
     Decimal calculateCashTotal() const;
     // The amount field edited: the typed amount replaces the counts. False,
     // with the field emptied and the total 0, for a negative amount: the

@@ -1,5 +1,8 @@
 #include "cash_denominations.h"
 
+#include "utils/strict_number.h"
+#include "utils/text_tables.h"
+
 namespace CashDenominations {
 
 const std::array<CashDenomination, count> &all()
@@ -22,16 +25,21 @@ const std::array<CashDenomination, count> &all()
 
 qint64 countOf(const QString &text)
 {
-    // Nine digits keep a count × 100 far inside the decimal's range.
-    if (text.isEmpty() || text.size() > 9)
-        return 0;
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c.unicode() < u'0' || c.unicode() > u'9')
-            return 0;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value;
+    const std::optional<qint64> count = StrictNumber::readInteger(text);
+    return count && *count <= maxCount ? *count : 0;
+}
+
+bool countAccepted(const QString &text)
+{
+    if (text.isEmpty())
+        return true;
+    const std::optional<qint64> count = StrictNumber::readInteger(text);
+    return count && *count <= maxCount;
+}
+
+QString countRefusal()
+{
+    return Texts::lookupPositional(QStringLiteral("input_number_max_limit"), {QString::number(maxCount)});
 }
 
 Decimal total(const std::array<qint64, count> &counts)

@@ -31,9 +31,17 @@ inline constexpr int gridColumns = 3;
 // 0.05 first: the order of the sum and of the grids (the tickets list 100 first).
 const std::array<CashDenomination, count> &all();
 
+// The most pieces of one note or coin a count takes. No drawer holds more,
+// while a scanner read into a count field makes hundreds of millions.
+inline constexpr qint64 maxCount = 9999;
+
 // A count field's text as a count: whole numbers of digits only; any other
-// text, a sign or a point included, counts 0.
+// text, a sign or a point included, and a count above maxCount, counts 0.
 qint64 countOf(const QString &text);
+// Whether the text is a count a drawer can hold (an empty field is none yet).
+bool countAccepted(const QString &text);
+// The words that refuse a count above maxCount.
+QString countRefusal();
 
 // Σ count × value, exact; counts in the order of all().
 Decimal total(const std::array<qint64, count> &counts);

@@ -17,6 +17,7 @@
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
 #include "utils/time/time_text.h"
+#include "utils/strict_number.h"
 
 #include <QPointer>
 
@@ -56,12 +57,10 @@ std::optional<Decimal> CashfloatController::amountOf(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    Decimal amount;
-    try {
-        amount = Decimal::parse(trimmed).rounded(2);
-    } catch (const std::exception &) {
+    const std::optional<Decimal> typed = StrictNumber::readTyped(trimmed);
+    if (!typed)
         return std::nullopt;
-    }
+    const Decimal amount = typed->rounded(2);
     if (NumberCompare::lessThanOrEqualTo(amount.toDouble(), 0.0))
         return std::nullopt;
     return amount;

@@ -14,6 +14,7 @@
 #include "routes/app_routes.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -26,14 +27,7 @@ namespace finalise_takings_page {
 // What "ok" takes from the keypad: nothing typed, or no number, is 0.
 Decimal typedAmount(const QString &text)
 {
-    const QString typed = text.trimmed();
-    if (typed.isEmpty())
-        return Decimal();
-    try {
-        return Decimal::parse(typed);
-    } catch (const std::exception &) {
-        return Decimal();
-    }
+    return StrictNumber::readTyped(text).value_or(Decimal());
 }
 
 // The keypad of one count, in a dialog of its own.

@@ -4,6 +4,7 @@
 #include "modules/sale/home/sales_dialogs.h"
 #include "utils/number_extensions.h"
 #include "utils/string_util.h"
+#include "utils/strict_number.h"
 
 #include <algorithm>
 
@@ -156,10 +157,10 @@ QCoro::Task<> HomeController::addPromotionRewards()
 QCoro::Task<> HomeController::onKeypadModePress(QString modeKey, QString text)
 {
     const bool minus = text == QStringLiteral("-");
-    const auto read = [](const std::optional<QString> &cut) -> std::optional<double> {
-        bool ok = false;
-        const double value = cut.value_or(QString()).toDouble(&ok);
-        return ok ? std::optional<double>(value) : std::nullopt;
+    // Quantities may go below zero; prices, rates and steps take no sign.
+    const auto read = [](const std::optional<QString> &cut, bool sign = false) -> std::optional<double> {
+        const std::optional<Decimal> value = StrictNumber::readTyped(cut.value_or(QString()), sign);
+        return value ? std::optional<double>(value->toDouble()) : std::nullopt;
     };
     if (modeKey == QStringLiteral("plu")) {
         if (!minus) {
@@ -177,7 +178,7 @@ QCoro::Task<> HomeController::onKeypadModePress(QString modeKey, QString text)
     } else if (modeKey == QStringLiteral("qty")) {
         if (minus) {
             co_await onActionButtonPress(OrderButtonActions::negativeQty);
-        } else if (const std::optional<double> quantity = read(simplifyDecimal(text, 3))) {
+        } else if (const std::optional<double> quantity = read(simplifyDecimal(text, 3), true)) {
             co_await onActionButtonPress(OrderButtonActions::changeQty, *quantity);
         }
     } else if (modeKey == QStringLiteral("price")) {

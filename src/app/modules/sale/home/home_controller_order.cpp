@@ -14,6 +14,7 @@
 #include "utils/number_extensions.h"
 #include "utils/string_util.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -524,6 +525,11 @@ void HomeController::changeVoidSourceQty(SalesOrderItemDTO &voidLine, SalesOrder
 QCoro::Task<> HomeController::onActionButtonPress(OrderButtonActions action, QVariant attach)
 {
     const auto number = [&attach]() -> std::optional<double> {
+        // A text is what someone typed: read by the strict rule.
+        if (attach.typeId() == QMetaType::QString) {
+            const std::optional<Decimal> typed = StrictNumber::readTyped(attach.toString(), true);
+            return typed ? std::optional<double>(typed->toDouble()) : std::nullopt;
+        }
         bool ok = false;
         const double value = attach.toDouble(&ok);
         return attach.isValid() && ok ? std::optional<double>(value) : std::nullopt;

@@ -15,6 +15,7 @@
 #include "modules/sale/home/dialogs/serial_no_input_widget.h"
 #include "modules/sale/home/widgets/product_picker_sheet.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,9 +132,7 @@ QCoro::Task<double> SalesDialogsOverlay::priceInput(SalesOrderItemDTO line)
     QWidget *pad = numberPad(Texts::lookup(QStringLiteral("manual_input_price")), 2,
                              Texts::lookup(QStringLiteral("manul_price_tips")));
     const std::optional<QString> typed = co_await AppDialog::showFor<QString>(pad);
-    bool ok = false;
-    const double price = typed ? typed->toDouble(&ok) : 0.0;
-    co_return ok ? price : 0.0;
+    co_return typed ? StrictNumber::typedOrZero(*typed) : 0.0;
 }
 
 QCoro::Task<LineNumberAnswer> SalesDialogsOverlay::lineNumberInput(SalesText title, int decimals,
@@ -176,7 +175,7 @@ QCoro::Task<LineNumberAnswer> SalesDialogsOverlay::lineNumberInput(SalesText tit
     if (!typed || typed->isEmpty())
         co_return LineNumberAnswer{};
     // A text that does not read as a number counts as 0.
-    co_return LineNumberAnswer{typed->toDouble(), false};
+    co_return LineNumberAnswer{StrictNumber::typedOrZero(*typed, true), false};
 }
 
 QCoro::Task<ScaleAlertChoice> SalesDialogsOverlay::scaleAlert()

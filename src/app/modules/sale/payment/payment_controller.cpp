@@ -24,6 +24,7 @@
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -510,11 +511,11 @@ QCoro::Task<double> PaymentController::onShowPaymentInputDialog(
     settings.extend3 = okText;
     settings.paddingWidth = mobile ? 12 : ScreenUnits::w(16);
     QPointer<QWidget> guard(content);
-    settings.onExtendClick = [answer, okText, guard](const QString &label, const QString &text) {
+    // A sign only where the dialog takes amounts below zero.
+    const bool allowSign = minValue && *minValue < 0;
+    settings.onExtendClick = [answer, okText, guard, allowSign](const QString &label, const QString &text) {
         if (label == okText) {
-            bool ok = false;
-            const double value = text.trimmed().toDouble(&ok);
-            *answer = ok ? value : 0;
+            *answer = StrictNumber::typedOrZero(text, allowSign);
         }
         if (guard)
             DialogHandle::of(guard).close();

@@ -17,6 +17,7 @@
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -541,9 +542,7 @@ QCoro::Task<> ScreenNewWidget::editPayingAmount(bool forCashOut)
     std::weak_ptr<PaymentController> weak = controller;
     settings.onExtendClick = [okText, guard, weak, forCashOut](const QString &label, const QString &text) {
         if (label == okText) {
-            bool ok = false;
-            const double typed = text.trimmed().toDouble(&ok);
-            const double value = ok ? NumberRounding::toPrecision(typed, 3) : 0;
+            const double value = NumberRounding::toPrecision(StrictNumber::typedOrZero(text), 3);
             if (const auto c = weak.lock()) {
                 if (forCashOut)
                     c->paymentViewModel->cashOutInput = value;

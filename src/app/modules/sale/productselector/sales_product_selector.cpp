@@ -6,6 +6,7 @@
 #include "plugin_scale.h"
 #include "startup/infra_global.h"
 #include "config/infrastructure_options.h"
+#include "utils/strict_number.h"
 
 #include <algorithm>
 
@@ -241,15 +242,8 @@ QCoro::Task<SalesProductSelector::Weight> SalesProductSelector::onShowWeightInpu
         const std::optional<QString> typed = co_await m_dialogs.weightInput();
         if (!typed)
             co_return Weight{false, std::nullopt};
-        Decimal value;
-        const QString text = typed->trimmed();
-        if (!text.isEmpty()) {
-            try {
-                value = Decimal::parse(text).rounded(3);
-            } catch (...) {
-                value = Decimal();
-            }
-        }
+        // A signed weight is no weight either: it is refused below as 0.
+        const Decimal value = StrictNumber::readTyped(*typed).value_or(Decimal()).rounded(3);
         // A weight of nothing would add a line that weighs nothing.
         if (value > Decimal())
             co_return Weight{true, value.toDouble()};

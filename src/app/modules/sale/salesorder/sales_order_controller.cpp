@@ -12,6 +12,7 @@
 #include "modules/sale/salesorder/open_order_payment.h"
 #include "modules/sale/salesorder/order_listing.h"
 #include "startup/infra_global.h"
+#include "utils/strict_number.h"
 
 #include <QPointer>
 
@@ -22,11 +23,10 @@ namespace {
 
 std::optional<JsonNumber> priceBound(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || text.trimmed().isEmpty())
+    const std::optional<Decimal> value = StrictNumber::readTyped(text, true);
+    if (!value)
         return std::nullopt;
-    return JsonNumber(value);
+    return JsonNumber(value->toDouble());
 }
 
 bool permitted(const char *functionCode)

@@ -124,6 +124,21 @@ TEST(ConfigurationValidatorTest, AnswersTheFirstRefusedEntryInScreenOrder)
         {"cash-in below 0", [](ConfigurationEntries &e) { e.closingCashInAmount = QStringLiteral("-0.01"); },
          refused("closingCashInAmount", "closing_cash_in_invalid")},
         {"cash-in empty", [](ConfigurationEntries &e) { e.closingCashInAmount.clear(); }, std::nullopt},
+        {"cash-in 250.50", [](ConfigurationEntries &e) { e.closingCashInAmount = QStringLiteral(" 250.50 "); },
+         std::nullopt},
+        // Typed amounts are digits and one point: no exponent, no name of a number.
+        {"cash-in 1e3", [](ConfigurationEntries &e) { e.closingCashInAmount = QStringLiteral("1e3"); },
+         refused("closingCashInAmount", "closing_cash_in_invalid")},
+        {"cash-in 9e-1", [](ConfigurationEntries &e) { e.closingCashInAmount = QStringLiteral("9e-1"); },
+         refused("closingCashInAmount", "closing_cash_in_invalid")},
+        {"cash-in NaN", [](ConfigurationEntries &e) { e.closingCashInAmount = QStringLiteral("NaN"); },
+         refused("closingCashInAmount", "closing_cash_in_invalid")},
+        {"cash-in 67.32E20", [](ConfigurationEntries &e) { e.closingCashInAmount = QStringLiteral("67.32E20"); },
+         refused("closingCashInAmount", "closing_cash_in_invalid")},
+        {"minutes 1e1", [](ConfigurationEntries &e) { e.lockScreenTime = QStringLiteral("1e1"); },
+         refused("lockScreenTime", "lock_time_invalid")},
+        {"minutes inf", [](ConfigurationEntries &e) { e.lockScreenTime = QStringLiteral("inf"); },
+         refused("lockScreenTime", "lock_time_invalid")},
         {"port x, not a node", [](ConfigurationEntries &e) { e.machinePort = QStringLiteral("x"); }, std::nullopt},
         {"node port x",
          [](ConfigurationEntries &e) {
@@ -598,6 +613,21 @@ TEST_F(ConfigurationControllerTest, ANegativeCashInEmptiesTheFieldWithAToast)
     EXPECT_EQ(screen.texts.closingCashInAmount, QString());
     EXPECT_TRUE(screen.state.closingCashInDefaultAmount.isZero());
     EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("toast ") + text("default_amount_cannot_less_than_zero")});
+}
+
+TEST_F(ConfigurationControllerTest, ATypedCashInWithAnExponentIsNoAmount)
+{
+    store(baseRecord());
+    ConfigurationController &screen = loaded();
+    for (const char *typed : {"1e3", "9e-1", "67.32E20", "NaN", "0x10"}) {
+        SCOPED_TRACE(typed);
+        screen.setClosingCashInText(QStringLiteral("12.5"));
+        screen.setClosingCashInText(QString::fromLatin1(typed));
+        // Kept as typed for the save to refuse; never read as a number.
+        EXPECT_EQ(screen.texts.closingCashInAmount, QString::fromLatin1(typed));
+        EXPECT_EQ(screen.state.closingCashInDefaultAmount.toFixedString(2), QStringLiteral("12.50"));
+    }
+    EXPECT_EQ(dialogs->messages(), QStringList());
 }
 
 TEST_F(ConfigurationControllerTest, DesktopChoicesFollowTheDepartmentsGroups)

@@ -188,6 +188,65 @@ TEST_F(CashDeclarationControllerTest, TheStartValueIsAPlainNumberWrittenOnce)
     EXPECT_EQ(controller->state.cashTotal.value().toFixedString(2), QStringLiteral("0.00"));
 }
 
+TEST_F(CashDeclarationControllerTest, ACountNoDrawerHoldsIsRefusedAndNeverStored)
+{
+    const struct {
+        const char *typed;
+        bool accepted;
+        const char *total;
+    } cases[] = {
+        {"2", true, "200.00"},
+        {"9999", true, "999900.00"},
+        {"10000", false, "0.00"},
+        // 2, then a scanner's read of 9300000000088, as far as the field takes it.
+        {"293000000", false, "0.00"},
+        {"-3", false, "0.00"},
+        {"2.5", false, "0.00"},
+        {"1e3", false, "0.00"},
+        {"", true, "0.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(controller->updateDenomination(10, QString::fromLatin1(c.typed)), c.accepted);
+        EXPECT_EQ(controller->state.cashTotal.value().toFixedString(2), QString::fromLatin1(c.total));
+        EXPECT_EQ(controller->countsAccepted(), c.accepted);
+    }
+    // Refused, the count stays in its field for the cashier to mend, and no
+    // opening is stored with it.
+    controller->updateDenomination(9, QStringLiteral("1"));
+    controller->updateDenomination(10, QStringLiteral("293000000"));
+    dialogs->expect(QStringLiteral("message"), {}, QStringLiteral("input_number_max_limit"));
+    EXPECT_FALSE(saveOpening().has_value());
+    EXPECT_TRUE(dialogs->scriptDone());
+    EXPECT_EQ(dialogs->lastMessageArgs, QStringList{QStringLiteral("9999")});
+    EXPECT_EQ(controller->denominationTexts[10].value(), QStringLiteral("293000000"));
+    EXPECT_FALSE(stored(controller->requestID).has_value());
+    controller->updateDenomination(10, QStringLiteral("2"));
+    dialogs->expect(QStringLiteral("confirm"), false, QStringLiteral("need_declaration_print_tips"));
+    EXPECT_TRUE(isInt(saveOpening(), 1));
+    ASSERT_TRUE(stored(controller->requestID));
+    EXPECT_EQ(stored(controller->requestID)->totalAmount, JsonNumber(250.0));
+}
+
+TEST_F(CashDeclarationControllerTest, ATypedAmountIsDigitsAndOnePointOnly)
+{
+    const struct {
+        const char *typed;
+        bool accepted;
+        const char *total;
+    } cases[] = {
+        {"12.50", true, "12.50"}, {" 7 ", true, "7.00"},  {"1e3", true, "0.00"}, {"9e-1", true, "0.00"},
+        {"67.32E20", true, "0.00"}, {"NaN", true, "0.00"}, {"inf", true, "0.00"}, {"1.2.3", true, "0.00"},
+        {"-4", false, "0.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        controller->startAt(Decimal(5, 0));
+        EXPECT_EQ(controller->amountEdited(QString::fromLatin1(c.typed)), c.accepted);
+        EXPECT_EQ(controller->state.cashTotal.value().toFixedString(2), QString::fromLatin1(c.total));
+    }
+}
+
 TEST_F(CashDeclarationControllerTest, OneViewMakesTheControllerAndTakesItAwayAgain)
 {
     ServiceLocator::remove<CashDeclarationController>();

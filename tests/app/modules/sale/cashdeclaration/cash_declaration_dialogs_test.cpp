@@ -434,6 +434,46 @@ TEST_F(CashDialogsTest, TheCountFormCountsWholePiecesAndATypedAmountReplacesThem
     EXPECT_EQ(rows.at(0).at("fiveCent"), 3);
 }
 
+TEST_F(CashDialogsTest, AScannerReadIntoACountIsRefusedAndNoOpeningIsStoredWithIt)
+{
+    TaskProbe<bool> asked(openingDeclaration(home));
+    ASSERT_TRUE(waitUntil([&] { return shown<CashDeclarationOpeningDialog>() != nullptr; }));
+    CashDeclarationController &controller = shown<CashDeclarationOpeningDialog>()->controller();
+    const QString refusal = Texts::lookupPositional(QStringLiteral("input_number_max_limit"), {QStringLiteral("9999")});
+    const auto warning = [&] {
+        auto *shown = window->findChild<QLabel *>(QStringLiteral("snackBarMessage"));
+        return shown ? shown->text() : QString();
+    };
+
+    // 2 typed, then the scanner's code and Enter into the focused field.
+    typeInto(count("hundredDollar"), QStringLiteral("2"));
+    QTest::keyClicks(count("hundredDollar")->edit(), QStringLiteral("9300000000088"));
+    QTest::keyClick(count("hundredDollar")->edit(), Qt::Key_Return);
+    EXPECT_EQ(count("hundredDollar")->text(), QStringLiteral("293000000"));
+    EXPECT_EQ(controller.denominationCounts[10], 0);
+    EXPECT_EQ(controller.state.cashTotal.value().toFixedString(2), QStringLiteral("0.00"));
+    EXPECT_EQ(warning(), refusal);
+    dialogs->expect(QStringLiteral("message"), {}, QStringLiteral("input_number_max_limit"));
+    press(shown<CashDeclarationOpeningDialog>(), "submit");
+    FakeClock::drainEvents();
+    EXPECT_TRUE(dialogs->scriptDone());
+    EXPECT_FALSE(asked.done());
+    EXPECT_EQ(sqliteCli(dbFile(), QStringLiteral("SELECT * FROM gy_cashdeclaration")).size(), 0u);
+
+    // A pasted count is held to the same limit; one a drawer holds is taken.
+    typeInto(count("hundredDollar"), QString());
+    QApplication::clipboard()->setText(QStringLiteral("12345"));
+    count("hundredDollar")->edit()->paste();
+    EXPECT_EQ(controller.denominationCounts[10], 0);
+    EXPECT_FALSE(controller.countsAccepted());
+    typeInto(count("hundredDollar"), QString());
+    QApplication::clipboard()->setText(QStringLiteral("9999"));
+    count("hundredDollar")->edit()->paste();
+    EXPECT_EQ(controller.denominationCounts[10], 9999);
+    EXPECT_EQ(controller.state.cashTotal.value().toFixedString(2), QStringLiteral("999900.00"));
+    EXPECT_TRUE(controller.countsAccepted());
+}
+
 TEST_F(CashDialogsTest, TheCurrencySignFollowsTheAccount)
 {
     const auto account = options().parameterSettings.accInformation;

@@ -30,7 +30,7 @@
 namespace {
 namespace cash_declaration_screenshot {
 
-enum class Screen { openingEmpty, openingCounted, closing, resultShort, resultExact, cashIn };
+enum class Screen { openingEmpty, openingCounted, openingRefused, closing, resultShort, resultExact, cashIn };
 
 struct CashShot {
     ScreenshotShot shot;
@@ -134,6 +134,7 @@ protected:
         switch (screen) {
         case Screen::openingEmpty:
         case Screen::openingCounted:
+        case Screen::openingRefused:
             probe = std::make_unique<TaskProbe<bool>>(done(CashDeclarationOpeningDialog::show(
                 text("opening_cash_declaration_control"), text("opening_cash"))));
             settleDatabase();
@@ -141,6 +142,11 @@ protected:
                 count("hundredDollar", "2");
                 count("twentyDollar", "3");
                 count("fiveCent", "4");
+            }
+            if (screen == Screen::openingRefused) {
+                // 2, then a scanner's read into the focused count.
+                count("twentyDollar", "3");
+                count("hundredDollar", "29300000000088");
             }
             break;
         case Screen::closing:
@@ -195,33 +201,46 @@ TEST_P(CashDeclarationScreenshot, TheDialogFitsItsWindow)
     ScreenshotTool::expectReadable(window.get(), false);
 }
 
+struct CashScreen {
+    Screen screen;
+    const char *name;
+};
+struct CashSize {
+    QSize size;
+    const char *suffix;
+    const char *theme;
+    const char *language;
+    qreal ratio = 1;
+};
+
 std::vector<CashShot> shots()
 {
-    const struct {
-        Screen screen;
-        const char *name;
-    } screens[] = {{Screen::openingEmpty, "opening"},      {Screen::openingCounted, "opening_counted"},
-                   {Screen::closing, "closing"},           {Screen::resultShort, "closing_result_short"},
-                   {Screen::resultExact, "closing_result_exact"}, {Screen::cashIn, "cash_in"}};
-    const struct {
-        QSize size;
-        const char *suffix;
-        const char *theme;
-        const char *language;
-        qreal ratio = 1;
-    } sizes[] = {{{1194, 834}, "1194x834", "blue", "en"},
-                 {{1920, 1080}, "1920x1080", "blue", "en"},
-                 {{1194, 834}, "1194x834_dark", "dark", "en"},
-                 {{1920, 1080}, "1920x1080_dark", "dark", "en"},
-                 {{1194, 834}, "1194x834_zh", "blue", "zh"}};
+    const CashScreen screens[] = {{Screen::openingEmpty, "opening"},      {Screen::openingCounted, "opening_counted"},
+                                  {Screen::closing, "closing"},           {Screen::resultShort, "closing_result_short"},
+                                  {Screen::resultExact, "closing_result_exact"}, {Screen::cashIn, "cash_in"}};
+    const CashSize sizes[] = {{{1194, 834}, "1194x834", "blue", "en"},
+                              {{1920, 1080}, "1920x1080", "blue", "en"},
+                              {{1194, 834}, "1194x834_dark", "dark", "en"},
+                              {{1920, 1080}, "1920x1080_dark", "dark", "en"},
+                              {{1194, 834}, "1194x834_zh", "blue", "zh"}};
     return screenshotMatrix<CashShot>(QStringLiteral("cash"), screens, sizes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cash, CashDeclarationScreenshot, ::testing::ValuesIn(shots()),
-                         [](const ::testing::TestParamInfo<CashShot> &info) {
-                             QString name = info.param.shot.name.mid(5);
-                             return name.replace(QLatin1Char('/'), QLatin1Char('_')).toStdString();
-                         });
+// A count no drawer holds, refused aloud, on the till and a large screen.
+std::vector<CashShot> refusedShots()
+{
+    const CashScreen screens[] = {{Screen::openingRefused, "opening_refused"}};
+    const CashSize sizes[] = {{{1280, 800}, "1280x800", "blue", "en"}, {{1920, 1080}, "1920x1080", "blue", "en"}};
+    return screenshotMatrix<CashShot>(QStringLiteral("cash"), screens, sizes);
+}
+
+const auto cashShotName = [](const ::testing::TestParamInfo<CashShot> &info) {
+    QString name = info.param.shot.name.mid(5);
+    return name.replace(QLatin1Char('/'), QLatin1Char('_')).toStdString();
+};
+
+INSTANTIATE_TEST_SUITE_P(Cash, CashDeclarationScreenshot, ::testing::ValuesIn(shots()), cashShotName);
+INSTANTIATE_TEST_SUITE_P(CashRefused, CashDeclarationScreenshot, ::testing::ValuesIn(refusedShots()), cashShotName);
 
 } // namespace cash_declaration_screenshot
 } // namespace

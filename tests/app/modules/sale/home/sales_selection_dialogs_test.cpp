@@ -20,6 +20,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -279,6 +282,29 @@ TEST_P(SalesSelectionDialogsTest, TheVariantSelectorInListMode)
     ASSERT_EQ(selector->tiles().size(), 2);
     EXPECT_EQ(badged(selector->tiles()), QStringList{QStringLiteral("Red")});
     tap(button(selector, "ok"));
+    ASSERT_TRUE(asked.done());
+    EXPECT_EQ(asked.value()->matInCode, QStringLiteral("R"));
+}
+
+TEST_P(SalesSelectionDialogsTest, AScanWhileTheVariantSelectorIsOpenIsRefusedAloud)
+{
+    MaterialAttach attach;
+    attach.materials = QList<MaterialBrief>{variantOf("R", "Red"), variantOf("B", "Blue")};
+    TaskProbe<std::optional<MaterialBrief>> asked(dialogs.selectVariant(attach, QStringLiteral("Shirt")));
+    FakeClock::drainEvents();
+    ASSERT_TRUE(shown<ProductVariablesSelector>());
+    // A scanner types its code and Enter into whatever holds the focus.
+    QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QTest::keyClicks(focused, QStringLiteral("9300000000088"));
+    QTest::keyClick(focused, Qt::Key_Return);
+    FakeClock::drainEvents();
+    EXPECT_EQ(messageShown(), QStringLiteral("Please select a variable."));
+    EXPECT_FALSE(asked.done());
+    EXPECT_TRUE(shown<ProductVariablesSelector>()->isVisible());
+    // The message closed, the selector still answers.
+    window.overlays()->closeTopmost();
+    FakeClock::drainEvents();
+    tap(button(shown<ProductVariablesSelector>(), "ok"));
     ASSERT_TRUE(asked.done());
     EXPECT_EQ(asked.value()->matInCode, QStringLiteral("R"));
 }

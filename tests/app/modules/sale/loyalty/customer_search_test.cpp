@@ -126,6 +126,36 @@ TEST_F(CustomerSearchTest, AMemberOfALocalCustomerAddsThatCustomerOnceAndNoRowLe
     EXPECT_EQ(names(search->state.customerList.value()), (QStringList{"Smithers", "Olivia local"}));
 }
 
+TEST_F(CustomerSearchTest, AMobileIsFoundAsPeopleWriteItHereAndAtTheBackend)
+{
+    // Registered at this till: the number apart from its region, without the
+    // trunk zero. Noah is the simulator's demo member "+61" "0412000002",
+    // not a customer of the shop.
+    storeRows<CustomerBrief>(Json::array({{{"clientCusID", "c-5"}, {"cusCode", "L5"}, {"cusName", "Newcomer"},
+                                           {"region", "+61"}, {"cellTel", "412555777"}, {"deptCode", "D1"}}}));
+    const auto search = makeSearch(false);
+    const struct {
+        const char *text;
+        QStringList names;
+    } cases[] = {
+        {"0412555777", {"Newcomer"}},
+        {"412555777", {"Newcomer"}},
+        {"+61412555777", {"Newcomer"}},
+        {"0412 555-777", {"Newcomer"}},
+        {"0412000002", {"Noah Brown"}},
+        {"412000002", {"Noah Brown"}},
+        {"+61412000002", {"Noah Brown"}},
+        {"+61 412 000 002", {"Noah Brown"}},
+        {"0412-000-002", {"Noah Brown"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        awaitTask(search->searchCustomerAsync(QString::fromLatin1(c.text)));
+        EXPECT_EQ(names(search->state.customerList.value()), c.names);
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(CustomerSearchTest, OfflineTheSearchAsksNoMembers)
 {
     online = false;

@@ -114,6 +114,39 @@ TEST_F(LoyaltyControllerTest, TheSearchFiltersInMemoryAndOneHitShowsItsMemberAcc
     EXPECT_FALSE(loyalty->state.currentItem.value().has_value());
 }
 
+TEST_F(LoyaltyControllerTest, TheSearchFindsAMobileAsPeopleWriteIt)
+{
+    // Noah is the simulator's member "+61" "0412000002"; a member registered
+    // here keeps "412555777" apart from its "+61".
+    storeRows<CustomerBrief>(Json::array({{{"clientCusID", "c-5"}, {"cusCode", "L5"}, {"cusName", "Newcomer"},
+                                           {"region", "+61"}, {"cellTel", "412555777"}, {"deptCode", "D1"}}}));
+    makeController();
+    load(LoyaltyController::membersTab);
+    const struct {
+        int tab;
+        const char *text;
+        QStringList names;
+    } cases[] = {
+        {LoyaltyController::membersTab, "0412000002", {"N Noah Brown"}},
+        {LoyaltyController::membersTab, "412000002", {"N Noah Brown"}},
+        {LoyaltyController::membersTab, "+61412000002", {"N Noah Brown"}},
+        {LoyaltyController::membersTab, "0412 000-002", {"N Noah Brown"}},
+        {LoyaltyController::customersTab, "0412555777", {"N Newcomer"}},
+        {LoyaltyController::customersTab, "412555777", {"N Newcomer"}},
+        {LoyaltyController::customersTab, "+61412555777", {"N Newcomer"}},
+        {LoyaltyController::customersTab, "+61 412-555-777", {"N Newcomer"}},
+        {LoyaltyController::customersTab, "+64412555777", {}},
+    };
+    for (const auto &c : cases) {
+        if (loyalty->tabIndex.value() != c.tab) {
+            loyalty->onSearchChanged(QString());
+            load(c.tab);
+        }
+        loyalty->onSearchChanged(QString::fromLatin1(c.text));
+        EXPECT_EQ(shown(), c.names) << c.text;
+    }
+}
+
 TEST_F(LoyaltyControllerTest, ALocalMemberShownStandsAsItsLocalCustomerAndOpensOnThePhone)
 {
     mobile = true;

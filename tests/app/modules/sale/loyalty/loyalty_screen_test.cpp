@@ -4,6 +4,7 @@
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/index_list/index_list_view.h"
 #include "global_widgets/input/app_input_field.h"
+#include "global_widgets/loading/app_loading.h"
 #include "modules/sale/loyalty/customer/customer_content_widget.h"
 #include "modules/sale/loyalty/customer/loyalty_page.h"
 #include "modules/sale/loyalty/customer/loyalty_screen_widget.h"
@@ -129,6 +130,31 @@ TEST_F(LoyaltyScreenTest, ASearchWithAsManyHitsAsBeforeRedrawsTheRows)
     EXPECT_EQ(rowNames(), QStringList{QStringLiteral("ann")});
     // The one hit shows its details.
     EXPECT_TRUE(waitUntil([this] { return label("customerName") == QStringLiteral("ann"); }));
+}
+
+TEST_F(LoyaltyScreenTest, TypingGoesOnIntoTheSearchWhileItsOneHitOpensAndTheTabsKeepIt)
+{
+    open();
+    AppInputField *search = page()->screen()->searchField();
+    // "ol" already leaves one member, whose account is fetched meanwhile.
+    QTest::keyClicks(search->edit(), QStringLiteral("olivia"));
+    EXPECT_EQ(search->edit()->text(), QStringLiteral("olivia"));
+    ASSERT_TRUE(waitUntil([] { return controllerOf()->state.memberInfo.value().has_value(); }));
+    EXPECT_EQ(rowNames(), QStringList{QStringLiteral("Olivia local")});
+    EXPECT_EQ(label("customerName"), QStringLiteral("Olivia local"));
+
+    // The members' list loads under the same text, and shows what it finds.
+    tap(find<QWidget>(QStringLiteral("membersTab")));
+    ASSERT_TRUE(waitUntil([this] {
+        return controllerOf()->tabIndex.value() == LoyaltyController::membersTab &&
+               controllerOf()->state.listTitle.value() == QStringLiteral("Members") && !AppLoading::isShowing();
+    }));
+    EXPECT_EQ(search->edit()->text(), QStringLiteral("olivia"));
+    EXPECT_EQ(rowNames(), QStringList{QStringLiteral("Olivia local")});
+    EXPECT_EQ(label("itemCount"), QStringLiteral("1"));
+    search->edit()->clear();
+    QTest::keyClicks(search->edit(), QStringLiteral("+61 412 000 002"));
+    EXPECT_EQ(rowNames(), QStringList{QStringLiteral("Noah Brown")});
 }
 
 TEST_F(LoyaltyScreenTest, PickingForTheSaleClosesTheScreenWithTheEntry)

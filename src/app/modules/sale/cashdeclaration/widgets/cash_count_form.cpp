@@ -114,7 +114,11 @@ CashCountForm::CashCountForm(Decimal initialAmount, const QString &title, const 
         field->edit()->setValidator(digits);
         m_counts[size_t(i)] = field;
         connect(field->edit(), &QLineEdit::textEdited, this,
-                [this, i](const QString &text) { m_binding->updateDenomination(i, text); });
+                [this, i](const QString &text) {
+                    if (!m_binding->updateDenomination(i, text))
+                        SnackBarTips::showWarningSnackBar(Texts::lookup(QStringLiteral("tips_title")),
+                                                          CashDenominations::countRefusal());
+                });
         m_watches.push_back(follow(controller.denominationTexts[size_t(i)], field));
         grid->addWidget(value, denomination.row, denomination.column * 2);
         grid->addWidget(field, denomination.row, denomination.column * 2 + 1);

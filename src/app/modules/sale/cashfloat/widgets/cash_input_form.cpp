@@ -43,7 +43,11 @@ CashInputForm::CashInputForm(QWidget *parent)
         if (!mobile)
             settings.width = ScreenUnits::w(110);
         settings.textAlign = Qt::AlignLeft;
-        settings.onChanged = [this](const QString &) { calcSummary(); };
+        settings.onChanged = [this](const QString &text) {
+            if (!CashDenominations::countAccepted(text))
+                refuseCount();
+            calcSummary();
+        };
         auto *field = new AppInputField(kind, settings, body);
         field->setObjectName(fieldKey.arg(QString::fromLatin1(denomination.key)));
         field->edit()->setValidator(digits);
@@ -79,7 +83,15 @@ CashInputForm::CashInputForm(QWidget *parent)
     setBottomInset(CustomKeyboards::instance()->inset());
     connect(CustomKeyboards::instance(), &CustomKeyboards::insetChanged, this, &CashInputForm::setBottomInset);
 
-    auto *footer = SalesDialogChrome::cancelOkRow(this, [this] { DialogHandle::of(this).close(m_total.value()); });
+    auto *footer = SalesDialogChrome::cancelOkRow(this, [this] {
+        // A count no drawer holds is refused, not left out of the total.
+        for (const AppInputField *field : m_fields)
+            if (!CashDenominations::countAccepted(field->text())) {
+                refuseCount();
+                return;
+            }
+        DialogHandle::of(this).close(m_total.value());
+    });
     AppDialogFormSettings size;
     const int windowHeight = ScreenUnits::instance()->windowSize().height();
     size.width = mobile ? SalesDialogChrome::phoneWidth() : ScreenUnits::w(720);
@@ -87,6 +99,11 @@ CashInputForm::CashInputForm(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new AppDialogForm(title, body, footer, size, this));
+}
+
+void CashInputForm::refuseCount()
+{
+    SnackBarTips::showWarningSnackBar(Texts::lookup(QStringLiteral("tips_title")), CashDenominations::countRefusal());
 }
 
 void CashInputForm::calcSummary()

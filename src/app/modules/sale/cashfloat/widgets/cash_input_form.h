@@ -35,6 +35,7 @@ public:
 
 private:
     void calcSummary();
+    void refuseCount();
     void setBottomInset(int inset);
 
     std::array<AppInputField *, CashDenominations::count> m_fields{};

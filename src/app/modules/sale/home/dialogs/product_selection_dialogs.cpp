@@ -11,6 +11,7 @@
 #include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "global_widgets/barcode_keyboard_listener.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -191,6 +192,14 @@ ProductVariablesSelector::ProductVariablesSelector(const MaterialAttach &attach,
     form(this, header, m_body, cancelOkRow(this, [this] { confirm(); }),
          QSizeF(ScreenUnits::w(620), qMin(ScreenUnits::h(800), screenHeight - ScreenUnits::h(40))),
          qMin(560, screenHeight - 80));
+    // The scanner's keys reach this dialog, not the sales screen: a scan is
+    // refused aloud with the selector's own words, never dropped unseen.
+    auto *scans = new BarcodeKeyboardListener(new QWidget, [](const QString &code) {
+        if (!code.trimmed().isEmpty())
+            GuardedZone::start(AppDialog::showMessageDialog(Texts::lookup(QStringLiteral("select_one_variable_message"))));
+    }, this);
+    scans->setObjectName(QStringLiteral("scanRefusal"));
+    scans->setFixedSize(0, 0);
 }
 
 QList<PaymentCard *> ProductVariablesSelector::tiles() const

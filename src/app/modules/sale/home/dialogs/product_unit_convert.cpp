@@ -12,6 +12,7 @@
 #include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -57,11 +58,10 @@ double UnitConversion::ratio(const MaterialUnitBrief &unit)
 
 std::optional<double> UnitConversion::read(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (text.trimmed().isEmpty() || !ok)
+    const std::optional<Decimal> value = StrictNumber::readTyped(text);
+    if (!value)
         return std::nullopt;
-    return value;
+    return value->toDouble();
 }
 
 UnitConversion::UnitConversion(QList<MaterialUnitBrief> &units, const QString &unitCode, double quantity,

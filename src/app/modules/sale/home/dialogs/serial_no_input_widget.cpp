@@ -9,6 +9,7 @@
 #include "global_widgets/form/app_dialog_form.h"
 #include "global_widgets/input/app_input_field.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,11 +50,10 @@ std::optional<JsonNumber> SerialNoInputWidget::quantityOf(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return JsonNumber(1);
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
+    const std::optional<Decimal> value = StrictNumber::readTyped(text);
+    if (!value)
         return std::nullopt;
-    return JsonNumber(value);
+    return JsonNumber(value->toDouble());
 }
 
 SerialNoInputWidget::SerialNoInputWidget(qint64 trackingType, QList<SalesSerialSubDTO> &serialList, QWidget *parent)

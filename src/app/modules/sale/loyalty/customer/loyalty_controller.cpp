@@ -212,9 +212,21 @@ void LoyaltyController::showEntries(QList<CustomerItem> entries)
 {
     currentItems = std::move(entries);
     m_search = LoyaltyIndex::SearchIndex(currentItems);
-    state.shownRows = std::nullopt;
-    state.itemCount = int(currentItems.size());
+    // A list loaded under a search shows what the search text finds.
+    if (m_searchText.isEmpty()) {
+        state.shownRows = std::nullopt;
+        state.itemCount = int(currentItems.size());
+    } else {
+        const QList<int> hits = filtered();
+        state.shownRows = hits;
+        state.itemCount = int(hits.size());
+    }
     state.customerList = currentItems;
+}
+
+QList<int> LoyaltyController::filtered() const
+{
+    return m_search.matches(m_searchText);
 }
 
 void LoyaltyController::fail(const QString &message)
@@ -229,24 +241,25 @@ void LoyaltyController::fail(const QString &message)
 
 void LoyaltyController::onSearchChanged(const QString &text)
 {
+    m_searchText = text;
     if (text.isEmpty()) {
         state.shownRows = std::nullopt;
         state.itemCount = int(currentItems.size());
         state.customerList = currentItems;
         return;
     }
-    const QList<int> hits = m_search.matches(text);
+    const QList<int> hits = filtered();
     // The entries stay shared with the tab's list: only their rows are kept.
     state.shownRows = hits;
     state.customerList = currentItems;
     state.itemCount = int(hits.size());
     if (hits.size() == 1)
-        LoyaltyTasks::startHeld(weak_from_this().lock(), onItemDetail(currentItems.at(hits.constFirst())));
+        LoyaltyTasks::startHeld(weak_from_this().lock(), onItemDetail(currentItems.at(hits.constFirst()), true));
     else
         state.currentItem = std::nullopt;
 }
 
-QCoro::Task<> LoyaltyController::onItemDetail(CustomerItem item)
+QCoro::Task<> LoyaltyController::onItemDetail(CustomerItem item, bool quietly)
 {
     state.showDetail = false;
     if (m_arrow) {
@@ -256,20 +269,24 @@ QCoro::Task<> LoyaltyController::onItemDetail(CustomerItem item)
     }
     const QString memberCode = LoyaltyText::orEmpty(item.memberCode);
     state.currentItem = std::move(item);
-    co_await fetchMemberInfo(memberCode);
-    if (isMobile()) {
+    co_await fetchMemberInfo(memberCode, quietly);
+    // On the phone the panel would hide the search field being typed into:
+    // the one hit of a search opens when tapped.
+    if (isMobile() && !quietly) {
         state.showCustomerContent = true;
         state.showDetail = true;
     }
 }
 
-QCoro::Task<> LoyaltyController::fetchMemberInfo(QString memberCode)
+QCoro::Task<> LoyaltyController::fetchMemberInfo(QString memberCode, bool quietly)
 {
     const LoadGeneration::Ticket ticket = m_details.next();
     state.memberInfo = std::nullopt;
     if (memberCode.isEmpty())
         co_return;
-    const LoadingScope loading;
+    std::optional<LoadingScope> loading;
+    if (!quietly)
+        loading.emplace();
     LoyaltyDataService loyalty;
     const Fetched<MemberDetailDTO> found =
         co_await fetched(loyalty.getMemberDetail(memberCode, configXService().branchID));

@@ -52,9 +52,13 @@ public:
     // The local customers into localCustomerItems and -Records only.
     QCoro::Task<> resetInventoryCusList();
 
+    // Filters the tab's list; every load of a tab keeps the text's filter.
     void onSearchChanged(const QString &text);
-    QCoro::Task<> onItemDetail(CustomerItem item);
-    QCoro::Task<> fetchMemberInfo(QString memberCode);
+    // quietly: no loading indicator and, on the phone, no panel over the
+    // list, for the one hit of a search, so that the typing goes on into
+    // the field.
+    QCoro::Task<> onItemDetail(CustomerItem item, bool quietly = false);
+    QCoro::Task<> fetchMemberInfo(QString memberCode, bool quietly = false);
     // The chosen entry as its local customer or as built from its account.
     void buildMemberInfo();
     void onShowDetail();
@@ -94,10 +98,13 @@ private:
     QCoro::Task<> loadMembers(LoadGeneration::Ticket ticket);
     void showEntries(QList<CustomerItem> entries);
     void fail(const QString &message);
+    // The shown rows of the search text over the tab's entries.
+    QList<int> filtered() const;
 
     LoadGeneration m_loads;
     LoadGeneration m_details;
     LoyaltyIndex::SearchIndex m_search;
+    QString m_searchText;
     QVariantAnimation *m_arrow = nullptr;
     bool m_selecting = false;
 };

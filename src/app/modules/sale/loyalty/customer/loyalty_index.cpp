@@ -1,5 +1,6 @@
 #include "loyalty_index.h"
 
+#include "dataservices/customer_data_service.h"
 #include "utils/pinyin.h"
 
 #include <QHash>
@@ -156,7 +157,7 @@ LoyaltyIndex::SearchIndex::SearchIndex(const QList<CustomerItem> &items)
         m_keys.append({loyalty_index::lowered(item.memberCode) + separator + mobile + separator +
                            loyalty_index::lowered(item.email) + separator + loyalty_index::lowered(item.customerName) +
                            separator + loyalty_index::lowered(item.hardwareCode),
-                       mobile});
+                       mobile, item.region.value_or(QString())});
     }
 }
 
@@ -173,10 +174,12 @@ QList<int> LoyaltyIndex::SearchIndex::matches(const QString &text) const
     const bool zeros = stripped != needle;
     const QStringMatcher whole(needle);
     const QStringMatcher withoutZeros(stripped);
+    const CustomerDataService::MobileKey phone = CustomerDataService::mobileKey(text);
     for (qsizetype i = 0; i < m_keys.size(); ++i) {
         const Keys &keys = m_keys.at(i);
         // An all-zero text strips to nothing, which every mobile holds.
-        if (whole.indexIn(keys.joined) >= 0 || (zeros && !keys.mobile.isEmpty() && withoutZeros.indexIn(keys.mobile) >= 0))
+        if (whole.indexIn(keys.joined) >= 0 || (zeros && !keys.mobile.isEmpty() && withoutZeros.indexIn(keys.mobile) >= 0) ||
+            CustomerDataService::mobileMatches(phone, keys.region, keys.mobile))
             hits.append(int(i));
     }
     return hits;

@@ -53,7 +53,8 @@ public:
 
     // Positions of the entries one of whose member code, mobile, e-mail,
     // name or card code holds the text, ignoring case; the mobile also
-    // matches the text without its leading zeros.
+    // matches the text without its leading zeros, and a number as people
+    // write it (blanks or dashes inside, a country code before it).
     QList<int> matches(const QString &text) const;
     qsizetype size() const { return m_keys.size(); }
 
@@ -63,6 +64,7 @@ private:
         // by a separator no typed text holds: one scan per entry.
         QString joined;
         QString mobile;
+        QString region;
     };
     QList<Keys> m_keys;
 };

@@ -11,6 +11,7 @@
 #include "dataservices/application/loyalty_data_service.h"
 #include "dataservices/customer_data_service.h"
 #include "global_widgets/dialog/app_dialog.h"
+#include "global_widgets/phone_input/phone_number.h"
 #include "modules/sale/loyalty/customer/customer_content_widget.h"
 #include "utils/decimal.h"
 #include "utils/text_tables.h"
@@ -61,6 +62,22 @@ CustomerItem memberRow(const MemberBrief &member)
     return item;
 }
 
+
+// The backend holds a member's mobile apart from its region, as it was
+// registered, with or without the trunk zero: a number is asked for by its
+// national digits without that zero, which both forms contain.
+QString memberSearchKey(const QString &text)
+{
+    const CustomerDataService::MobileKey key = CustomerDataService::mobileKey(text);
+    if (key.digits.isEmpty())
+        return text;
+    if (!key.international)
+        return key.digits;
+    const std::optional<PhoneValue> phone = PhoneNumbers::parse(QLatin1Char('+') + key.digits);
+    if (!phone)
+        return text;
+    return CustomerDataService::mobileKey(phone->number).digits;
+}
 
 } // namespace
 
@@ -166,7 +183,7 @@ QCoro::Task<> CustomerSearchController::searchCustomerAsync(QString text)
             const bool online = isOnline ? isOnline() : configXService().isOnline;
             if (online) {
                 LoyaltyDataService loyalty;
-                const ApiResponse<MemberListRecord> found = co_await loyalty.listMembersQuery(text);
+                const ApiResponse<MemberListRecord> found = co_await loyalty.listMembersQuery(memberSearchKey(text));
                 if (!m_searches.isCurrent(ticket))
                     co_return;
                 const QList<MemberBrief> members = found.isSuccess() && found.data

@@ -1,6 +1,7 @@
 #include "amount_input_validator.h"
 
 #include "utils/decimal.h"
+#include "utils/strict_number.h"
 
 #include <exception>
 #include <optional>
@@ -14,13 +15,7 @@ std::optional<Decimal> readAmount(const QString &text)
     QString digits = text;
     if (digits.endsWith(QLatin1Char('.')))
         digits.chop(1);
-    if (digits.isEmpty())
-        return std::nullopt;
-    try {
-        return Decimal::parse(digits);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    return StrictNumber::readTyped(digits);
 }
 
 } // namespace amount_input

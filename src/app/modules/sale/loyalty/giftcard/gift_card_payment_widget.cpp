@@ -14,6 +14,7 @@
 
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -88,7 +89,7 @@ GiftCardPaymentWidget::GiftCardPaymentWidget(GiftCardController *controller, QWi
         [this, self] {
             if (!m_controller)
                 return;
-            const double value = m_amount->text().isEmpty() ? 0 : m_amount->text().toDouble();
+            const double value = StrictNumber::typedOrZero(m_amount->text());
             GuardedZone::start(m_controller->giftCardVerify(value, m_password->text(), self));
         });
     m_ok = buttons.confirm;

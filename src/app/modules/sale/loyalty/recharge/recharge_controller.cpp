@@ -17,6 +17,7 @@
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QDateTime>
 
@@ -39,13 +40,7 @@ qint64 centsOf(double amount)
 // The amount typed, 0 when it is no number.
 Decimal typedAmount(const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return Decimal();
-    try {
-        return Decimal::parse(text.trimmed());
-    } catch (const std::exception &) {
-        return Decimal();
-    }
+    return StrictNumber::readTyped(text).value_or(Decimal());
 }
 
 } // namespace recharge_controller

@@ -14,6 +14,7 @@
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,13 +29,7 @@ namespace recharge_widget {
 // The keypad's text as an amount: empty or no number gives 0.
 double keypadAmount(const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return 0;
-    try {
-        return Decimal::parse(text.trimmed()).toDouble();
-    } catch (const std::exception &) {
-        return 0;
-    }
+    return StrictNumber::typedOrZero(text);
 }
 
 QLabel *label(const QString &text, const TextStyle &style, Qt::Alignment align, const char *name = nullptr)

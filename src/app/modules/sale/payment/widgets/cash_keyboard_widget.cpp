@@ -10,6 +10,7 @@
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -30,10 +31,7 @@ Decimal wholeDecimal(int value)
 // A typed or offered amount: no number counts as 0, kept to three decimals.
 double dialogAmount(const QString &text)
 {
-    const QString trimmed = text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed();
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    return ok ? NumberRounding::toPrecision(value, 3) : 0;
+    return NumberRounding::toPrecision(StrictNumber::typedOrZero(text), 3);
 }
 
 void startConfirm(const CashKeyBoardWidget::OnConfirm &onConfirm, double value)

@@ -10,6 +10,7 @@
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,9 +23,7 @@ namespace {
 // A field's text as a number; empty or no number counts as 0.
 double fieldNumber(const AppInputField *field)
 {
-    bool ok = false;
-    const double value = field->text().trimmed().toDouble(&ok);
-    return ok ? value : 0;
+    return StrictNumber::typedOrZero(field->text());
 }
 
 // value × numerator ÷ denominator on exact decimals; none when the

@@ -19,6 +19,7 @@
 #include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -255,9 +256,7 @@ QCoro::Task<std::optional<double>> ProductSelectorWidget::askQuantity(double rem
             handle.close();
             return;
         }
-        bool ok = false;
-        const double typed = text.toDouble(&ok);
-        handle.close(ok && std::isfinite(typed) ? NumberRounding::toPrecision(typed, 2) : 0.0);
+        handle.close(NumberRounding::toPrecision(StrictNumber::typedOrZero(text), 2));
     };
     // Keys a finger can hit, and a pad that fits the window.
     const QSize window = ScreenUnits::instance()->windowSize();

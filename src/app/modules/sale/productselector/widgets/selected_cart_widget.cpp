@@ -13,6 +13,7 @@
 #include "core/guarded_zone.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -259,10 +260,9 @@ QWidget *SelectedCartWidget::buildRow(int index)
     // A typed 0 or an emptied box waits for the next digit; a step to 0
     // takes the entry out.
     QObject::connect(field->box(), &QLineEdit::textEdited, row, [weak, index](const QString &text) {
-        bool ok = false;
-        const double typed = text.toDouble(&ok);
+        const double typed = StrictNumber::typedOrZero(text);
         const auto controller = weak.lock();
-        if (controller && ok && NumberCompare::greaterThan(typed, 0.0)
+        if (controller && NumberCompare::greaterThan(typed, 0.0)
             && index < controller->state.salesProductItems.size()) {
             controller->state.salesProductItems[index].quantity = typed;
             controller->clacSalesProductItems();

@@ -11,6 +11,7 @@
 #include "modules/sale/salesorder/sales_order_controller.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
+#include "utils/strict_number.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,11 +111,10 @@ RefundWidget::RefundWidget(std::shared_ptr<SalesOrderController> controller, QWi
     keys.extend2Style = Buttons::primary;
     QPointer<QLineEdit> input(m_input);
     keys.onExtendClick = [c, input](const QString &, const QString &text) {
-        bool ok = false;
-        const double value = text.trimmed().toDouble(&ok);
+        const std::optional<Decimal> value = StrictNumber::readTyped(text, true);
         if (input)
             input->clear();
-        GuardedZone::start(c->confirmRefundQuantity(ok ? std::optional<double>(value) : std::nullopt));
+        GuardedZone::start(c->confirmRefundQuantity(value ? std::optional<double>(value->toDouble()) : std::nullopt));
     };
     const qreal keyHeight = 40;
     const qreal keyWidth = 52;

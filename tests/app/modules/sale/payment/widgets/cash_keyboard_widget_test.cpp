@@ -186,5 +186,29 @@ TEST_F(CashKeyBoardWidgetTest, TheOptionsDialogConfirmsTypedAndOfferedAmounts)
     EXPECT_EQ(offered.size(), 3);
 }
 
+TEST_F(CashKeyBoardWidgetTest, ATypedAmountIsReadByTheStrictRule)
+{
+    CashKeyBoardWidget *keys = place(23.47);
+    const QString options = Texts::lookup(QStringLiteral("cash_options"));
+    const QString ok = Texts::lookup(QStringLiteral("ok"));
+    const struct {
+        const char *typed;
+        double offered;
+    } cases[] = {
+        {"12.5", 12.5}, {" 7 ", 7}, {"9e-1", 0}, {"67.32E20", 0}, {"NaN", 0}, {"inf", 0}, {"1e3", 0}, {"-5", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        offered.clear();
+        tap(key(keys, options));
+        ASSERT_TRUE(optionsPad());
+        // What reached the pad's text, however it was typed.
+        optionsPad()->controller()->setText(QString::fromLatin1(c.typed));
+        tap(optionsPad()->key(ok));
+        EXPECT_EQ(offered, QList<double>{c.offered});
+        EXPECT_FALSE(optionsDialog());
+    }
+}
+
 } // namespace cash_keyboard_widget_test
 } // namespace
