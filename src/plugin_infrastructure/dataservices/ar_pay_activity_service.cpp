@@ -4,6 +4,7 @@
 #include "data/business/sales_payment_item_local.h"
 #include "provider/db_operations.h"
 #include "provider/restful_data_provider.h"
+#include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/time/time_text.h"
 
@@ -353,38 +354,58 @@ ArPayActivityService::updatePaymentByHandNumber(QString needBillCode, QString ha
     }
 }
 
+QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>>
+ArPayActivityService::queryPaymentsOfPeriod(QString startTime, QString endTime, QString machineID)
+{
+    QString where = QStringLiteral("operateAt >= ? AND operateAt < ?");
+    // Bounds in the one form the rows' own times are written in, so a
+    // bound without milliseconds or with a zone cannot move a row across it.
+    SqlArgs args{Json(TimeText::asLocalText(startTime)), Json(TimeText::asLocalText(endTime))};
+    if (!machineID.isEmpty()) {
+        where += QStringLiteral(" AND machineID = ?");
+        args.append(Json(machineID));
+    }
+    auto read = queryListAsync({.whereArgs = std::move(args),
+                                .whereSql = std::move(where),
+                                .orderBy = QStringLiteral("operateAt")});
+    co_return co_await read;
+}
+
+QList<ArPayActivityBrief> ArPayActivityService::activitiesOf(const SalesPaymentLocal &row)
+{
+    if (row.buzType == creditSaleBuzType)
+        return {};
+    const SalesPaymentBillReq bill = row.toRequest().value();
+    if (!bill.paymentReq || !bill.paymentReq->paymentItems)
+        return {};
+    return _buildPaymentActivityList(*bill.paymentReq);
+}
+
 QCoro::Task<ApiResponse<PaymentCashSummaryDTO>>
 ArPayActivityService::getPaymentCashSummary(QString startTime, QString endTime, QString machineID)
 {
     using Answer = ApiResponse<PaymentCashSummaryDTO>;
     try {
-        QString where = QStringLiteral("operateAt >= ? AND operateAt < ?");
-        // Bounds in the one form the rows' own times are written in, so a
-        // bound without milliseconds or with a zone cannot move a row across it.
-        SqlArgs args{Json(TimeText::asLocalText(startTime)), Json(TimeText::asLocalText(endTime))};
-        if (!machineID.isEmpty()) {
-            where += QStringLiteral(" AND machineID = ?");
-            args.append(Json(machineID));
-        }
-        auto read = queryListAsync({.whereArgs = std::move(args), .whereSql = std::move(where)});
+        auto read = queryPaymentsOfPeriod(std::move(startTime), std::move(endTime),
+                                          std::move(machineID));
         const ApiResponse<QList<SalesPaymentLocal>> rows = co_await read;
         if (!rows.isSuccess())
             co_return rows.withoutData<PaymentCashSummaryDTO>();
-        double cash = 0;
-        double cashOut = 0;
+        Decimal cash;
+        Decimal cashOut;
         for (const SalesPaymentLocal &row : rows.data.value_or(QList<SalesPaymentLocal>())) {
-            cash += JsonNumbers::orZero(row.cashAmount);
-            cashOut += JsonNumbers::orZero(row.cashOutAmount);
+            cash += Decimal::fromDouble(JsonNumbers::orZero(row.cashAmount));
+            cashOut += Decimal::fromDouble(JsonNumbers::orZero(row.cashOutAmount));
             const SalesPaymentBillReq bill = row.toRequest().value();
             if (!bill.paymentReq || !bill.paymentReq->paymentItems)
                 continue;
             for (const PaymentActivityDTO &item : *bill.paymentReq->paymentItems)
                 if (item.paymentFlag == roundingFlag)
-                    cash -= NumberRounding::toMoney(JsonNumbers::toDouble(item.payAmount));
+                    cash -= Decimal::fromDouble(JsonNumbers::orZero(item.payAmount)).rounded(2);
         }
         PaymentCashSummaryDTO summary;
-        summary.cashAmount = cash;
-        summary.cashOutAmount = cashOut;
+        summary.cashAmount = cash.toDouble();
+        summary.cashOutAmount = cashOut.toDouble();
         co_return Answer::success(std::move(summary));
     } catch (const std::exception &e) {
         co_return Answer::failure(e);
