@@ -442,7 +442,6 @@ void seedReceivables(Seeder &seeder, const Json &customer, const QHash<QString, 
             Json item = Json::object();
             item["needBillSubID"] = qint64(items.size()) + 1;
             item["materialCode"] = line.materialCode;
-            item["matInCode"] = line.materialCode;
             item["materialName"] = productNames.value(QString::fromLatin1(line.materialCode));
             item["quantity"] = sign * line.quantity;
             item["price"] = line.price;

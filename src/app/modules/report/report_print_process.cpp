@@ -139,8 +139,8 @@ QCoro::Task<DailyReportPrintModel> ReportPrintProcess::buildPrintDataModel()
     for (const Payments &payment : report.dailySummary.payments.value_or(QList<Payments>()))
         paid += JsonNumbers::orZero(payment.payAmount);
     model.totalPaidAmount = JsonNumber(NumberRounding::toMoney(paid));
-    model.displayStartReportDate = report_print::labelled("start_time", BrannixDateTime::getDetailString(report.startDate));
-    model.displayEndReportDate = report_print::labelled("end_time", BrannixDateTime::getDetailString(report.endDate));
+    model.displayStartReportDate = report_print::labelled("report_date", BrannixDateTime::getDetailString(report.startDate));
+    model.displayEndReportDate = report_print::labelled("report_date", BrannixDateTime::getDetailString(report.endDate));
     if (!report.machineID.isEmpty())
         model.displayMachineID = report_print::labelled("machine_id", report.machineID);
     model.displayPrintTime = report_print::labelled("print_time", BrannixDateTime::getDetailString(Clock::instance().nowLocal()));
@@ -181,17 +181,15 @@ QCoro::Task<QByteArray> ReportPrintProcess::buildTicketContent(const EscPosGener
 QCoro::Task<QByteArray> ReportPrintProcess::buildHeaderPrintContent(const EscPosGenerator &generator)
 {
     const std::optional<SupplierBrief> shop = co_await findSupplier();
+    if (!shop)
+        co_return QByteArray();
     const EscTextStyle centred = report_print::styled(EscAlign::center);
-    QByteArray bytes;
-    // The shop's lines need its company record; the title is printed without one too.
-    if (shop) {
-        bytes += report_print::line(generator, shop->supplierName.value_or(QString()).toUpper(),
-                                    report_print::styled(EscAlign::center, true));
-        if (!shop->address.value_or(QString()).isEmpty())
-            bytes += report_print::line(generator, *shop->address, centred);
-        bytes += report_print::line(generator, report_print::labelled("abn", shop->abn.value_or(QString())), centred);
-        bytes += report_print::line(generator, report_print::labelled("tel", shop->telephone.value_or(QString())), centred);
-    }
+    QByteArray bytes = report_print::line(generator, shop->supplierName.value_or(QString()).toUpper(),
+                            report_print::styled(EscAlign::center, true));
+    if (!shop->address.value_or(QString()).isEmpty())
+        bytes += report_print::line(generator, *shop->address, centred);
+    bytes += report_print::line(generator, report_print::labelled("abn", shop->abn.value_or(QString())), centred);
+    bytes += report_print::line(generator, report_print::labelled("tel", shop->telephone.value_or(QString())), centred);
     bytes += generator.divider();
     bytes += report_print::line(generator, Texts::lookup(QStringLiteral("daily_report")),
                   report_print::styled(EscAlign::center, true, 2));
@@ -249,9 +247,9 @@ QByteArray ReportPrintProcess::buildSummaryFieldsPrintContent(const EscPosGenera
 
 QByteArray ReportPrintProcess::buildFooterPrintContent(const EscPosGenerator &generator) const
 {
-    // The period's two ends, each under its own label.
-    QByteArray bytes = report_print::line(generator, report_print::labelled("start_time", BrannixDateTime::getDetailString(report.startDate)));
-    bytes += report_print::line(generator, report_print::labelled("end_time", BrannixDateTime::getDetailString(report.endDate)));
+    // The period's end is told from its start by its own label.
+    QByteArray bytes = report_print::line(generator, report_print::labelled("report_date", BrannixDateTime::getDetailString(report.startDate)));
+    bytes += report_print::line(generator, report_print::labelled("to", BrannixDateTime::getDetailString(report.endDate)));
     if (!report.machineID.isEmpty())
         bytes += report_print::line(generator, report_print::labelled("machine_id", report.machineID));
     bytes += report_print::line(generator, report_print::labelled("print_time", BrannixDateTime::getDetailString(Clock::instance().nowLocal())));

@@ -351,10 +351,6 @@ QCoro::Task<> PaymentPrintProcess::sendEmailAction(std::optional<QString> addres
         dialog = QString::fromUtf8(e.what());
     }
     AppLoading::dismiss();
-    // After the loading is gone: the toast takes its place, and dismissing
-    // the loading would take the toast with it.
-    if (!toast.isEmpty())
-        AppLoading::showToast(toast);
     if (!dialog.isEmpty())
         co_await AppDialog::showMessageDialog(dialog);
 }
@@ -386,10 +382,6 @@ QCoro::Task<> PaymentPrintProcess::shareAction(bool printLayout)
         dialog = QString::fromUtf8(e.what());
     }
     AppLoading::dismiss();
-    // After the loading is gone: the toast takes its place, and dismissing
-    // the loading would take the toast with it.
-    if (!toast.isEmpty())
-        AppLoading::showToast(toast);
     if (!dialog.isEmpty())
         co_await AppDialog::showMessageDialog(dialog);
 }
