@@ -11,6 +11,7 @@
 #include "common/pos_error.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <random>
 
@@ -232,6 +233,26 @@ void seedMasterData(Seeder &seeder)
         row["maxDiscountCashValue"] = 50;
         seeder.put("all-org-depts", row);
 
+        // The shop's own company, linked to its department: every ticket's
+        // heading (name, address, tax number, telephone) is read from it.
+        Json company = Json::object();
+        company["supplierCode"] = QStringLiteral("SUP-") + QString::fromLatin1(dept[0]);
+        company["identityCode"] = company["supplierCode"];
+        company["supplierName"] = dept[1];
+        company["innerOrg"] = true;
+        company["linkAsDeptCode"] = dept[0];
+        company["stopFlag"] = false;
+        const bool city = qstrcmp(dept[0], "D001") == 0;
+        company["address"] = city ? "12 George Street" : "3 Wharf Road";
+        company["suburb"] = city ? "Sydney" : "Balmain";
+        company["state"] = "NSW";
+        company["postCode"] = city ? "2000" : "2041";
+        company["country"] = "Australia";
+        company["telephone"] = city ? "02 9000 0001" : "02 9000 0002";
+        company["email"] = row["replyTo"];
+        company["abn"] = city ? "51 824 753 556" : "53 004 085 616";
+        seeder.put("suppliers", company);
+
         Json warehouse = Json::object();
         warehouse["wareHouseCode"] = QStringLiteral("WH-") + QString::fromLatin1(dept[0]);
         warehouse["identityCode"] = QStringLiteral("WH-") + QString::fromLatin1(dept[0]);
@@ -379,7 +400,7 @@ Json customer(int number, const QString &cusCode, const QString &name, const QSt
 
 // The trade customer's open receivables at the first shop: two invoices
 // (the second with two serial numbers) and a credit note, made today.
-void seedReceivables(Seeder &seeder, const Json &customer)
+void seedReceivables(Seeder &seeder, const Json &customer, const QHash<QString, QString> &productNames)
 {
     // The bill times are zoneless local texts, as the terminal reads them:
     // UTC ones put the bills on another day for part of the shop's day.
@@ -401,6 +422,9 @@ void seedReceivables(Seeder &seeder, const Json &customer)
         row["clientArNeedMainID"] = clientId;
         row["needType"] = needType;
         row["billCode"] = needType == 3 ? "0220" : "0210";
+        // Made from a sale (or a refund) of the shop, as a receipt names it.
+        row["referBillCode"] = "1220";
+        row["referMainCode"] = QStringLiteral("SO-DEMO-%1").arg(id - 900000, 4, 10, QLatin1Char('0'));
         row["checkState"] = 1;
         row["deptCode"] = s_depts[0][0];
         row["cusCode"] = customer.value("cusCode", Json());
@@ -418,6 +442,7 @@ void seedReceivables(Seeder &seeder, const Json &customer)
             Json item = Json::object();
             item["needBillSubID"] = qint64(items.size()) + 1;
             item["materialCode"] = line.materialCode;
+            item["materialName"] = productNames.value(QString::fromLatin1(line.materialCode));
             item["quantity"] = sign * line.quantity;
             item["price"] = line.price;
             item["billPrice"] = line.price;
@@ -444,8 +469,10 @@ void seedReceivables(Seeder &seeder, const Json &customer)
     bill(900003, "CN-DEMO-0001", 3, {{"P000001", 1, 12.5, {}}});
 }
 
-void seedCustomers(Seeder &seeder, std::mt19937_64 &random)
+// The customers; answers the trade customer whose receivables are seeded.
+Json seedCustomers(Seeder &seeder, std::mt19937_64 &random)
 {
+    Json trade;
     seeder.put("endpoint-customers",
                customer(0, QStringLiteral("C0000"), QStringLiteral("Walk-in customer"),
                         QStringLiteral("POS-DEFAULT-USER"), "RETAIL", "COD", random));
@@ -456,7 +483,7 @@ void seedCustomers(Seeder &seeder, std::mt19937_64 &random)
         Json row = customer(i, cusCode, name, cusCode, i % 5 == 0 ? "TRADE" : "RETAIL",
                             i % 5 == 0 ? "NET30" : "COD", random);
         if (i == 5)
-            seedReceivables(seeder, row);
+            trade = row;
         seeder.put("endpoint-customers", std::move(row));
         if (i <= 10) {
             Json relation = Json::object();
@@ -466,6 +493,7 @@ void seedCustomers(Seeder &seeder, std::mt19937_64 &random)
             seeder.put("cus-person-relation", relation);
         }
     }
+    return trade;
 }
 
 struct Category {
@@ -534,7 +562,8 @@ const char *sampleKind(qint64 number)
 }
 
 void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Category> &leaves,
-                  qint64 products, bool uniform, Json &samples, const QString &filesBase)
+                  qint64 products, bool uniform, Json &samples, const QString &filesBase,
+                  QHash<QString, QString> &names)
 {
     qint64 unitPricePid = 1;
     qint64 relationPid = 1;
@@ -572,6 +601,7 @@ void seedProducts(Seeder &seeder, std::mt19937_64 &random, const std::vector<Cat
                                   : storedValue ? QString::fromLatin1(storedValue)
                                                 : materialCode;
         product["materialName"] = deposit ? QStringLiteral("Down payment") : name;
+        names.insert(materialCode, deposit ? QStringLiteral("Down payment") : name);
         product["materialName2"] = nullptr;
         product["materialName3"] = nullptr;
         product["materialName4"] = nullptr;
@@ -995,10 +1025,12 @@ Json seed(SimStore &store, qint64 nowMs, quint64 seed, qint64 products, const QS
         seeder.put(collection, std::move(row));
     const Json users = seedPeople(seeder, passwordSalt);
     seedNumberingRules(seeder);
-    seedCustomers(seeder, random);
+    const Json trade = seedCustomers(seeder, random);
     const std::vector<Category> leaves = seedCategories(seeder);
     Json samples = Json::array();
-    seedProducts(seeder, random, leaves, products, uniformProducts, samples, filesBase);
+    QHash<QString, QString> productNames;
+    seedProducts(seeder, random, leaves, products, uniformProducts, samples, filesBase, productNames);
+    seedReceivables(seeder, trade, productNames);
     seedPromotions(seeder, products);
     seedCustomMenu(seeder, samples, products);
     Json holdTicket = Json::object();

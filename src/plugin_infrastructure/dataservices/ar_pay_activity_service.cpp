@@ -5,6 +5,7 @@
 #include "data/common/document_amounts.h"
 #include "provider/db_operations.h"
 #include "provider/restful_data_provider.h"
+#include "utils/decimal.h"
 #include "utils/number_extensions.h"
 #include "utils/time/time_text.h"
 
@@ -354,20 +355,40 @@ ArPayActivityService::updatePaymentByHandNumber(QString needBillCode, QString ha
     }
 }
 
+QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>>
+ArPayActivityService::queryPaymentsOfPeriod(QString startTime, QString endTime, QString machineID)
+{
+    QString where = QStringLiteral("operateAt >= ? AND operateAt < ?");
+    // Bounds in the one form the rows' own times are written in, so a
+    // bound without milliseconds or with a zone cannot move a row across it.
+    SqlArgs args{Json(TimeText::asLocalText(startTime)), Json(TimeText::asLocalText(endTime))};
+    if (!machineID.isEmpty()) {
+        where += QStringLiteral(" AND machineID = ?");
+        args.append(Json(machineID));
+    }
+    auto read = queryListAsync({.whereArgs = std::move(args),
+                                .whereSql = std::move(where),
+                                .orderBy = QStringLiteral("operateAt")});
+    co_return co_await read;
+}
+
+QList<ArPayActivityBrief> ArPayActivityService::activitiesOf(const SalesPaymentLocal &row)
+{
+    if (row.buzType == creditSaleBuzType)
+        return {};
+    const SalesPaymentBillReq bill = row.toRequest().value();
+    if (!bill.paymentReq || !bill.paymentReq->paymentItems)
+        return {};
+    return _buildPaymentActivityList(*bill.paymentReq);
+}
+
 QCoro::Task<ApiResponse<PaymentCashSummaryDTO>>
 ArPayActivityService::getPaymentCashSummary(QString startTime, QString endTime, QString machineID)
 {
     using Answer = ApiResponse<PaymentCashSummaryDTO>;
     try {
-        QString where = QStringLiteral("operateAt >= ? AND operateAt < ?");
-        // Bounds in the one form the rows' own times are written in, so a
-        // bound without milliseconds or with a zone cannot move a row across it.
-        SqlArgs args{Json(TimeText::asLocalText(startTime)), Json(TimeText::asLocalText(endTime))};
-        if (!machineID.isEmpty()) {
-            where += QStringLiteral(" AND machineID = ?");
-            args.append(Json(machineID));
-        }
-        auto read = queryListAsync({.whereArgs = std::move(args), .whereSql = std::move(where)});
+        auto read = queryPaymentsOfPeriod(std::move(startTime), std::move(endTime),
+                                          std::move(machineID));
         const ApiResponse<QList<SalesPaymentLocal>> rows = co_await read;
         if (!rows.isSuccess())
             co_return rows.withoutData<PaymentCashSummaryDTO>();

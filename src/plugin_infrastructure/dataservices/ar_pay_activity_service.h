@@ -69,6 +69,15 @@ public:
     [[nodiscard]] QCoro::Task<ApiResponse<PaymentCashSummaryDTO>>
     getPaymentCashSummary(QString startTime, QString endTime, QString machineID);
 
+    // The rows that summary reads: every payment the till took in the span,
+    // of sales, refunds, receivable bills and top-ups alike.
+    [[nodiscard]] QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>>
+    queryPaymentsOfPeriod(QString startTime, QString endTime, QString machineID);
+
+    // A row's activities as a document's read has them: none for a
+    // credit-sale row, items of no amount left out.
+    static QList<ArPayActivityBrief> activitiesOf(const SalesPaymentLocal &row);
+
     // Whether a payment row of that request id is stored; for the repeat
     // checks of the writers, on their connection and inside their transaction.
     static bool isBooked(SqliteConnection &connection, const QString &requestID);

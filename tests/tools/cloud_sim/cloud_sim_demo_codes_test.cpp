@@ -9,6 +9,8 @@
 #include "data/basic/pay_con_brief.h"
 #include "data/basic/person_brief.h"
 #include "data/basic/settlement_brief.h"
+#include "data/basic/supplier_brief.h"
+#include "data/business/ar_need_bill_dto.h"
 #include "data/basic/ware_house_brief.h"
 #include "data/products/dept_product_sales_channel_brief.h"
 #include "data/products/family_promotion_main_brief.h"
@@ -261,6 +263,42 @@ TEST_F(CloudSimDemoCodesTest, CustomersNameSeededTypesAndPayConditionsAndTheDefa
         }
     }
     EXPECT_EQ(walkIn, 1);
+}
+
+// Every ticket heads with the shop's company (linked to its department), and
+// a receivable bill's receipt needs its type, what it was made from and its
+// department; its lines name their products.
+TEST_F(CloudSimDemoCodesTest, EachShopHasItsCompanyAndEachReceivableWhatItsReceiptPrints)
+{
+    QMap<QString, SupplierBrief> companies;
+    for (const SupplierBrief &company : records<SupplierBrief>("suppliers"))
+        companies.insert(company.linkAsDeptCode.value_or(QString()), company);
+    for (const DeptBriefDTO &dept : records<DeptBriefDTO>("all-org-depts")) {
+        const QString code = dept.deptCode.value_or(QString());
+        SCOPED_TRACE(code.toStdString());
+        ASSERT_TRUE(companies.contains(code));
+        EXPECT_EQ(companies[code].supplierName, dept.deptName);
+        EXPECT_FALSE(companies[code].abn.value_or(QString()).isEmpty());
+        EXPECT_FALSE(companies[code].address.value_or(QString()).isEmpty());
+        EXPECT_FALSE(companies[code].telephone.value_or(QString()).isEmpty());
+    }
+
+    QMap<QString, QString> names;
+    for (const Json &product : rows("material-infos"))
+        names.insert(PosJson::toQString(product.at("materialCode")),
+                     PosJson::toQString(product.at("materialName")));
+    const QList<ArNeedBillDTO> bills = records<ArNeedBillDTO>("ar-needs");
+    ASSERT_EQ(bills.size(), 3);
+    for (const ArNeedBillDTO &bill : bills) {
+        SCOPED_TRACE(bill.needBillCode.value_or(QString()).toStdString());
+        for (const std::optional<QString> *field : {&bill.billCode, &bill.referBillCode, &bill.deptCode})
+            EXPECT_FALSE(field->value_or(QString()).isEmpty());
+        ASSERT_TRUE(bill.items && !bill.items->isEmpty());
+        for (const ArNeedBillItemDTO &line : *bill.items) {
+            EXPECT_FALSE(line.materialName.value_or(QString()).isEmpty());
+            EXPECT_EQ(line.materialName, names.value(line.materialCode.value_or(QString())));
+        }
+    }
 }
 
 TEST_F(CloudSimDemoCodesTest, UnitsWarehousesChannelsAndTheCardTerminalLinkToWhatTheTerminalLooksFor)

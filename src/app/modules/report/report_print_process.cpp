@@ -247,8 +247,9 @@ QByteArray ReportPrintProcess::buildSummaryFieldsPrintContent(const EscPosGenera
 
 QByteArray ReportPrintProcess::buildFooterPrintContent(const EscPosGenerator &generator) const
 {
+    // The period's end is told from its start by its own label.
     QByteArray bytes = report_print::line(generator, report_print::labelled("report_date", BrannixDateTime::getDetailString(report.startDate)));
-    bytes += report_print::line(generator, report_print::labelled("report_date", BrannixDateTime::getDetailString(report.endDate)));
+    bytes += report_print::line(generator, report_print::labelled("to", BrannixDateTime::getDetailString(report.endDate)));
     if (!report.machineID.isEmpty())
         bytes += report_print::line(generator, report_print::labelled("machine_id", report.machineID));
     bytes += report_print::line(generator, report_print::labelled("print_time", BrannixDateTime::getDetailString(Clock::instance().nowLocal())));

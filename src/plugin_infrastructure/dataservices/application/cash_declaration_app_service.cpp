@@ -6,6 +6,7 @@
 #include "dataservices/cash_declaration_data_service.h"
 #include "dataservices/cash_float_data_service.h"
 #include "dataservices/infra_error_codes.h"
+#include "utils/decimal.h"
 #include "utils/string_util.h"
 #include "utils/time/time_text.h"
 
@@ -14,12 +15,18 @@ namespace {
 // 365 days, however many the last year had.
 constexpr qint64 s_noDeclarationLookBackSecs = 31'536'000;
 
+Decimal amountOf(const std::optional<JsonNumber> &value)
+{
+    return Decimal::fromDouble(JsonNumbers::orZero(value));
+}
+
 // Counted cash plus the cash taken and put in, less the cash taken out.
 JsonNumber expectedCash(const std::optional<JsonNumber> &counted,
                         const WillIncrementValue &movements)
 {
-    return counted.value_or(0) + movements.cashReceived.value_or(0) + movements.cashIn.value_or(0) -
-           movements.cashOut.value_or(0);
+    return (amountOf(counted) + amountOf(movements.cashReceived) + amountOf(movements.cashIn) -
+            amountOf(movements.cashOut))
+        .toDouble();
 }
 
 void requireSummaryQueryText(const std::optional<QString> &value, const QString &name)
@@ -162,14 +169,14 @@ CashDeclarationAppService::_withMovements(CashDeclarationInfoDTO summary, QStrin
     auto readFloats = floats.queryCashFlow(floatQuery);
     const ApiResponse<QList<CashFloatReq>> floatRows = co_await readFloats;
     if (floatRows.hasSuccessData()) {
-        JsonNumber cashIn = 0;
-        JsonNumber cashOut = 0;
+        Decimal cashIn;
+        Decimal cashOut;
         for (const CashFloatReq &row : *floatRows.data) {
-            cashIn = cashIn + row.cashIn.value_or(0);
-            cashOut = cashOut + row.cashOut.value_or(0);
+            cashIn += amountOf(row.cashIn);
+            cashOut += amountOf(row.cashOut);
         }
-        movements.cashIn = cashIn;
-        movements.cashOut = cashOut;
+        movements.cashIn = cashIn.toDouble();
+        movements.cashOut = cashOut.toDouble();
     }
     ArPayActivityService payments;
     auto readCash = payments.getPaymentCashSummary(start, end, machineID);
@@ -177,7 +184,8 @@ CashDeclarationAppService::_withMovements(CashDeclarationInfoDTO summary, QStrin
     if (cash.hasSuccessData()) {
         movements.cashReceived = cash.data->cashAmount;
         // Cash-out amounts of payments are negative: this adds the cash handed out.
-        movements.cashOut = movements.cashOut.value_or(0) - cash.data->cashOutAmount;
+        movements.cashOut =
+            (amountOf(movements.cashOut) - amountOf(cash.data->cashOutAmount)).toDouble();
     }
     summary.expectedAmount = expectedCash(counted, movements);
     co_return summary;

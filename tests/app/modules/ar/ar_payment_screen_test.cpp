@@ -265,6 +265,11 @@ TEST_F(ArPaymentScreenTest, AnInvoicePaidInCashIsSettledInTheListAndAfterThePush
             const int row = rowOf(c.code);
             return row >= 0 && bills.state.needList.value().at(row).isPaid();
         }));
+        // The detail beside the list shows the bill as the payment left it.
+        ASSERT_TRUE(waitUntil([&] {
+            const ArNeedBillDTO shown = bills.state.currentNeed.value();
+            return shown.needBillCode == QLatin1String(c.code) && shown.isPaid();
+        }));
 
         // The push takes the payment up, counted once on the bill; the
         // cloud's closing then has nothing of it.

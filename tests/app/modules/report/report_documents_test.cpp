@@ -73,7 +73,8 @@ QList<TicketRow> ticketRows(const Json &job)
                    row.texts.first().count(QLatin1Char('-')) == row.texts.first().size();
         if (!row.rule && row.texts.size() == 1 && row.x <= 0 && !rows.isEmpty() && rows.last().texts.size() == 2 &&
             rows.last().x <= 0) {
-            rows.last().texts.first() += row.texts.first();
+            // The ticket breaks labels between words: the blank is the break.
+            rows.last().texts.first() += u' ' + row.texts.first();
             continue;
         }
         rows.append(row);

@@ -215,11 +215,18 @@ QCoro::Task<> ArNeedListController::afterPayment()
 {
     QPointer<ArNeedListController> self(this);
     paymentViewModel->paymentRequestID.reset();
+    const ArNeedBillDTO paid = state.currentNeed.value();
     co_await clearOrder();
     if (!self)
         co_return;
-    GuardedZone::start([](QPointer<ArNeedListController> controller) -> QCoro::Task<> {
+    GuardedZone::start([](QPointer<ArNeedListController> controller, ArNeedBillDTO bill) -> QCoro::Task<> {
         if (controller)
             co_await controller->fetchArNeedListData();
-    }(self));
+        // The detail shows the bill as the payment left it, unless the
+        // cashier has opened another meanwhile.
+        const std::optional<QString> shown = controller ? controller->state.currentNeed.value().clientNeedBillID
+                                                        : std::nullopt;
+        if (controller && shown && !shown->isEmpty() && shown == bill.clientNeedBillID)
+            (void)co_await controller->fetchOneArNeed(std::move(bill));
+    }(self, paid));
 }

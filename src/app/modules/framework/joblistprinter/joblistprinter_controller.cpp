@@ -410,7 +410,7 @@ QCoro::Task<PrintResult> JoblistprinterController::testPrinter(TicketPrinter pri
     const EscPosGenerator generator(6);
     const QByteArray bytes = generator.reset() + generator.feed(2) +
                              generator.text(QStringLiteral("Test Print"), {.align = EscAlign::center}) +
-                             generator.text(PrinterTestPrint::timeText(QStringLiteral("T"))) +
+                             generator.text(PrinterTestPrint::timeText()) +
                              generator.feed(2) + generator.cut(true);
     co_return co_await PrinterTestPrint::send(std::move(printer), bytes);
 }

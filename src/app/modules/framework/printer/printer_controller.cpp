@@ -256,7 +256,7 @@ QByteArray PrinterController::testReceiptCommand() const
 {
     const EscPosGenerator generator(6);
     return generator.reset() + generator.text(QStringLiteral("Test Print"), {.align = EscAlign::center}) +
-           generator.text(PrinterTestPrint::timeText(QStringLiteral("T")));
+           generator.text(PrinterTestPrint::timeText());
 }
 
 QByteArray PrinterController::testTsplCommand() const
@@ -266,7 +266,7 @@ QByteArray PrinterController::testTsplCommand() const
     label.cls();
     label.size(40, 30);
     label.text(QStringLiteral("Test Print"), 140, 60);
-    label.text(PrinterTestPrint::timeText(QStringLiteral(" ")), 50, 90);
+    label.text(PrinterTestPrint::timeText(), 50, 90);
     label.text(QStringLiteral("This is a test label"), 50, 120);
     label.print(1);
     return label.getCommand();

@@ -11,13 +11,13 @@
 #include "services/print/print_x_service.h"
 #include "startup/infra_global.h"
 #include "utils/text_tables.h"
+#include "utils/time/brannix_date_time.h"
 
 namespace PrinterTestPrint {
 
-QString timeText(const QString &dateTimeSeparator)
+QString timeText()
 {
-    return Clock::instance().nowLocal().toString(QStringLiteral("yyyy-MM-dd") + dateTimeSeparator +
-                                                 QStringLiteral("HH:mm:ss.zzz"));
+    return BrannixDateTime::getSecondDetailString(Clock::instance().nowLocal());
 }
 
 void showNotice(bool success, const QString &message)

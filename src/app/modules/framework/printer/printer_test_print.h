@@ -15,8 +15,8 @@ namespace PrinterTestPrint {
 
 inline constexpr qint64 noticeMs = 1000;
 
-// Local time with milliseconds (a millisecond clock has no microseconds to show).
-QString timeText(const QString &dateTimeSeparator);
+// Local time as the tickets write it, to the second (d/M/yyyy HH:mm:ss).
+QString timeText();
 // A translated "success" or "error" over the message.
 void showNotice(bool success, const QString &message);
 // The built-in printer through its serial port, every other kind through

@@ -9,6 +9,7 @@
 #include "config/infrastructure_options.h"
 #include "core/guarded_zone.h"
 #include "core/save_guard.h"
+#include "dataservices/ar_pay_activity_service.h"
 #include "dataservices/finalise_taking_data_service.h"
 #include "modules/sale/finalisetakings/takings_amounts.h"
 #include "modules/sale/finalisetakings/takings_page_frame.h"
@@ -19,6 +20,7 @@
 #include "utils/time/time_text.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 
 #include <exception>
@@ -174,7 +176,16 @@ QCoro::Task<> FinaliseTakingsController::fetchTakingItems()
         if (!bills.isSuccess())
             throw PosError(failureText(bills));
 
-        record = foldTakings(active, bills.data.value_or(QList<ArNeedBillDTO>()));
+        const QList<ArNeedBillDTO> billList = bills.data.value_or(QList<ArNeedBillDTO>());
+        // The drawer's payments of the period that no bill of it holds, as
+        // the cash declaration counts them.
+        auto askPayments = reads.payments(startText, endText, machineID);
+        const ApiResponse<QList<SalesPaymentLocal>> payments = co_await askPayments;
+        if (!payments.isSuccess())
+            throw PosError(failureText(payments));
+        record = foldTakings(
+            active, billList,
+            paymentsBeyond(billList, payments.data.value_or(QList<SalesPaymentLocal>())));
         record.machineID = machineID;
         record.localStartTime = startText;
         record.localEndTime = endText;
@@ -195,9 +206,24 @@ QCoro::Task<> FinaliseTakingsController::fetchTakingItems()
     publish(std::move(record));
 }
 
+QList<ArPayActivityBrief>
+FinaliseTakingsController::paymentsBeyond(const QList<ArNeedBillDTO> &bills,
+                                          const QList<SalesPaymentLocal> &rows)
+{
+    QSet<std::pair<QString, QString>> held;
+    for (const ArNeedBillDTO &bill : bills)
+        held.insert({bill.deptCode.value_or(QString()), bill.needBillCode.value_or(QString())});
+    QList<ArPayActivityBrief> beyond;
+    for (const SalesPaymentLocal &row : rows)
+        if (!held.contains({row.deptCode.value_or(QString()), row.needBillCode.value_or(QString())}))
+            beyond.append(ArPayActivityService::activitiesOf(row));
+    return beyond;
+}
+
 FinaliseTakingBillBrief
 FinaliseTakingsController::foldTakings(const QList<SettlementBrief> &methods,
-                                       const QList<ArNeedBillDTO> &bills)
+                                       const QList<ArNeedBillDTO> &bills,
+                                       const QList<ArPayActivityBrief> &otherPayments)
 {
     const SettlementBrief *cash = nullptr;
     const SettlementBrief *change = nullptr;
@@ -215,6 +241,37 @@ FinaliseTakingsController::foldTakings(const QList<SettlementBrief> &methods,
             found = work.insert(code, WorkLine{code, name, Decimal(), {}, {}, 0, 0});
         return *found;
     };
+    // Each line keeps the net, the payments in full and the refunds apart:
+    // full plus refund is the net.
+    const auto fold = [&](const ArPayActivityBrief &activity, bool refundBill) {
+        if (skippedFlag(activity.paymentFlag))
+            return;
+        const Decimal amount = TakingsAmounts::of(activity.payAmount);
+        const QString code = activity.ssCode.value_or(QString());
+        if (change && code == change->ssCode.value_or(QString())) {
+            if (!cash)
+                throw PosError(QStringLiteral("Change was given without a cash payment method"));
+            WorkLine &line =
+                lineFor(cash->ssCode.value_or(QString()), cash->ssName.value_or(QString()));
+            line.recorded += amount;
+            line.full = line.full.value_or(Decimal());
+            if (refundBill)
+                line.refund = line.refund.value_or(Decimal()) + amount;
+            else
+                *line.full += amount;
+            return;
+        }
+        WorkLine &line = lineFor(code, activity.ssName.value_or(QString()));
+        line.recorded += amount;
+        line.full = line.full.value_or(Decimal());
+        if (amount.sign() < 0 || refundBill) {
+            line.refund = line.refund.value_or(Decimal()) + amount;
+            ++line.refunds;
+        } else {
+            *line.full += amount;
+            ++line.payments;
+        }
+    };
 
     Decimal salesAmount;
     Decimal discountAmount;
@@ -230,40 +287,20 @@ FinaliseTakingsController::foldTakings(const QList<SettlementBrief> &methods,
             ++refunds;
             for (const ArPayActivityBrief &activity : activities)
                 refundAmount += TakingsAmounts::of(activity.payAmount);
+            // The tax given back, whichever sign the bill stores it with.
+            const Decimal returned = TakingsAmounts::of(bill.totalGSTAmount);
+            gst -= returned.sign() < 0 ? -returned : returned;
         } else {
             ++sales;
             salesAmount += TakingsAmounts::of(bill.billAmount);
             discountAmount += TakingsAmounts::of(bill.totalDeductAmount);
             gst += TakingsAmounts::of(bill.totalGSTAmount);
         }
-        for (const ArPayActivityBrief &activity : activities) {
-            if (skippedFlag(activity.paymentFlag))
-                continue;
-            const Decimal amount = TakingsAmounts::of(activity.payAmount);
-            const QString code = activity.ssCode.value_or(QString());
-            if (change && code == change->ssCode.value_or(QString())) {
-                if (!cash)
-                    throw PosError(
-                        QStringLiteral("Change was given without a cash payment method"));
-                WorkLine &line =
-                    lineFor(cash->ssCode.value_or(QString()), cash->ssName.value_or(QString()));
-                line.recorded += amount;
-                line.full = line.full.value_or(Decimal()) + amount;
-                if (refundBill)
-                    line.refund = line.refund.value_or(Decimal()) + amount;
-                continue;
-            }
-            WorkLine &line = lineFor(code, activity.ssName.value_or(QString()));
-            line.recorded += amount;
-            line.full = line.full.value_or(Decimal()) + amount;
-            if (amount.sign() < 0 || refundBill) {
-                line.refund = line.refund.value_or(Decimal()) + amount;
-                ++line.refunds;
-            } else {
-                ++line.payments;
-            }
-        }
+        for (const ArPayActivityBrief &activity : activities)
+            fold(activity, refundBill);
     }
+    for (const ArPayActivityBrief &activity : otherPayments)
+        fold(activity, false);
 
     QList<FinaliseTakingBillSubBrief> lines;
     Decimal recorded;

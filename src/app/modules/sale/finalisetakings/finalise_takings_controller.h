@@ -3,6 +3,7 @@
 #include "core/screen_controller_base.h"
 #include "data/basic/settlement_brief.h"
 #include "data/business/ar_need_bill_dto.h"
+#include "data/business/sales_payment_bill_local.h"
 #include "modules/sale/finalisetakings/finalise_takings_state.h"
 #include "utils/decimal.h"
 
@@ -38,16 +39,22 @@ public:
     void onReady() override;
     void onClose() override;
 
-    // Reads the payment methods, the terminal's last record and the period's
-    // bills, and publishes the record once. A failed read publishes the empty
+    // Reads the payment methods, the terminal's last record, the period's
+    // bills and its payment rows, and publishes the record once. A failed read publishes the empty
     // record of today with the read's message.
     QCoro::Task<> fetchTakingItems();
 
     // The record of a period from the methods and bills read: lines folded
-    // per method, the cash method first, and the bill totals. Throws PosError
-    // for a change payment without a cash method.
-    static FinaliseTakingBillBrief foldTakings(const QList<SettlementBrief> &methods,
-                                               const QList<ArNeedBillDTO> &bills);
+    // per method, the cash method first, and the bill totals. `otherPayments`
+    // are taken in the period on bills outside it (a receivable's payment):
+    // they fold into the lines as payments of a sale, in no bill total.
+    // Throws PosError for a change payment without a cash method.
+    static FinaliseTakingBillBrief
+    foldTakings(const QList<SettlementBrief> &methods, const QList<ArNeedBillDTO> &bills,
+                const QList<ArPayActivityBrief> &otherPayments = {});
+    // The activities of the payment rows whose bill is not among `bills`.
+    static QList<ArPayActivityBrief> paymentsBeyond(const QList<ArNeedBillDTO> &bills,
+                                                    const QList<SalesPaymentLocal> &rows);
     // The record a failed gathering shows: today from 00:00 to now, zeros.
     FinaliseTakingBillBrief emptyRecord() const;
 

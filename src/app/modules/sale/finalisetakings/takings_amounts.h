@@ -25,6 +25,13 @@ inline JsonNumber money(const Decimal &value)
     return JsonNumber(value.rounded(2).toDouble());
 }
 
+// What a line took in payments before its refunds: the recorded net less
+// the refunds. Older records hold the net in fullRecordedAmount too.
+template<typename Line> JsonNumber paidInFull(const Line &line)
+{
+    return money(of(line.recordedAmount) - of(line.refundAmount));
+}
+
 // A count held as a number; empty is 0.
 inline qint64 count(const std::optional<JsonNumber> &value)
 {

@@ -1,6 +1,7 @@
 #include "takings_reads.h"
 
 #include "dataservices/ar_need_bill_service.h"
+#include "dataservices/ar_pay_activity_service.h"
 #include "dataservices/finalise_taking_data_service.h"
 #include "dataservices/settlement_data_service.h"
 
@@ -31,6 +32,14 @@ QCoro::Task<ApiResponse<QList<FinaliseTakingBillBrief>>> records(TakingRecordQue
     co_return co_await service.queryFinaliseTakingsAsync(std::move(query));
 }
 
+QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>> payments(QString start, QString end,
+                                                            QString machineID)
+{
+    ArPayActivityService service;
+    co_return co_await service.queryPaymentsOfPeriod(std::move(start), std::move(end),
+                                                     std::move(machineID));
+}
+
 } // namespace takings_reads
 } // namespace
 
@@ -43,5 +52,5 @@ TakingsReads &TakingsReads::current()
 TakingsReads TakingsReads::defaults()
 {
     return {&takings_reads::paymentMethods, &takings_reads::lastRecord, &takings_reads::bills,
-            &takings_reads::records};
+            &takings_reads::records, &takings_reads::payments};
 }

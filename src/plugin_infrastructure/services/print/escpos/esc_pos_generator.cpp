@@ -157,8 +157,25 @@ QByteArray EscPosGenerator::row(const QList<EscColumn> &columns) const
                 if (width >= column.capacity)
                     break;
             }
-            const QList<uint> piece = column.rest.first(taken);
-            column.rest.remove(0, taken);
+            // A line that would end inside a word ends at the blank before
+            // it, when the line has one; the blank itself is not printed.
+            qsizetype skipped = 0;
+            if (taken < column.rest.size() && column.rest[taken] != u' ') {
+                qsizetype blank = taken - 1;
+                while (blank > 0 && column.rest[blank] != u' ')
+                    --blank;
+                if (blank > 0) {
+                    taken = blank;
+                    skipped = 1;
+                }
+            } else if (taken < column.rest.size()) {
+                skipped = 1;
+            }
+            QList<uint> piece = column.rest.first(taken);
+            column.rest.remove(0, taken + skipped);
+            if (skipped > 0)
+                for (width = 0; const uint code : piece)
+                    width += EscTextEncoder::displayWidth(code);
             more = more || !column.rest.isEmpty();
 
             const double free = std::max(0.0, column.spanDots - width * column.charDots);

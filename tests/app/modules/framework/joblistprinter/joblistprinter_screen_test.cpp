@@ -200,7 +200,7 @@ TEST_F(JoblistprinterScreenTest, TestTicketsGoToTheNetworkPrinterAndUsbDevicesKe
     ASSERT_FALSE(job.is_null());
     const QStringList lines = PrinterSimProcess::linesOf(job);
     EXPECT_TRUE(lines.contains(QStringLiteral("Test Print"))) << m_printer->transcript(1).toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("2024-03-01T10:00:00.000")))
+    EXPECT_TRUE(lines.contains(QStringLiteral("1/3/2024 10:00:00")))
         << m_printer->transcript(1).toStdString();
     EXPECT_TRUE(m_printer->transcript(1).contains(QStringLiteral("[CUT full]")));
     EXPECT_EQ(takeSnack().section(QLatin1Char(':'), 0, 0), Texts::lookup(QStringLiteral("success")));

@@ -91,7 +91,7 @@ TEST_F(PrinterScreenTest, ANetworkTestTicketPrintsCentredWithTheTimeAndOkStoresT
     ASSERT_GE(lines.size(), 2) << m_printer->transcript(1).toStdString();
     EXPECT_EQ(lines.value(0), QStringLiteral("Test Print"));
     EXPECT_EQ(job.at("events").at(0).at("align"), 1);
-    EXPECT_EQ(lines.value(1), QStringLiteral("2026-12-29T10:15:30.250"));
+    EXPECT_EQ(lines.value(1), QStringLiteral("29/12/2026 10:15:30"));
     EXPECT_TRUE(m_printer->transcript(1).trimmed().endsWith(QStringLiteral("[CUT full]")))
         << m_printer->transcript(1).toStdString();
     EXPECT_EQ(snack->title(), Texts::lookup(QStringLiteral("success")));
@@ -131,7 +131,7 @@ TEST_F(PrinterScreenTest, AStoredLabelPrinterPrintsTheTestLabelThenTheCut)
     EXPECT_TRUE(transcript.contains(QStringLiteral("[LABEL TSPL"))) << transcript.toStdString();
     EXPECT_TRUE(transcript.contains(QStringLiteral("@140,60 Test Print"))) << transcript.toStdString();
     EXPECT_TRUE(transcript.contains(QStringLiteral("@50,120 This is a test label")));
-    EXPECT_TRUE(transcript.contains(QStringLiteral("@50,90 2024-03-01 10:00:00.000"))) << transcript.toStdString();
+    EXPECT_TRUE(transcript.contains(QStringLiteral("@50,90 1/3/2024 10:00:00"))) << transcript.toStdString();
     // The cut follows the label's own commands (the simulator reads it as bytes
     // outside the label language).
     EXPECT_TRUE(transcript.section(QStringLiteral("This is a test label"), 1).contains(QStringLiteral("[UNKNOWN")));

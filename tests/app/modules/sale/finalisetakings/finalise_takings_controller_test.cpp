@@ -65,17 +65,31 @@ std::vector<GatherCase> TakingsGatherTest::foldCases()
          "1 40 40 0/0 0 0 0 40"},
         {"a cash refund of 20 is one refund of its line and of the record",
          Json::array({bill("R1", "10:00:00.000", -20.0, Json::array({pay("CASH", -20.0, 3)}), 3)}),
-         {"CASH -20.00 -20.00 0/1 -20.00", "CARD 0.00 - 0/0 -", "EFT 0.00 - 0/0 -"},
+         {"CASH -20.00 0.00 0/1 -20.00", "CARD 0.00 - 0/0 -", "EFT 0.00 - 0/0 -"},
          "0 0 0 1/1 -20 0 0 -20"},
+        {"a cash refund larger than the day's cash sales leaves the drawer short",
+         Json::array({bill("S1", "10:00:00.000", 5.0, Json::array({pay("CASH", 5.0, 3)})),
+                      bill("R1", "11:00:00.000", -20.0, Json::array({pay("CASH", -20.0, 3)}), 3)}),
+         {"CASH -15.00 5.00 1/1 -20.00", "CARD 0.00 - 0/0 -", "EFT 0.00 - 0/0 -"},
+         "1 5 5 1/1 -20 0 0 -15"},
+        {"a refund's tax is given back, whichever sign its bill holds it with",
+         Json::array({bill("S1", "10:00:00.000", 22.0, Json::array({pay("CARD", 22.0)}), 1,
+                           {{"totalGSTAmount", 2.0}}),
+                      bill("R1", "11:00:00.000", -5.5, Json::array({pay("CARD", -5.5)}), 3,
+                           {{"totalGSTAmount", -0.5}}),
+                      bill("R2", "11:01:00.000", -1.1, Json::array({pay("CARD", -1.1)}), 3,
+                           {{"totalGSTAmount", 0.1}})}),
+         {"CASH 0.00 - 0/0 -", "CARD 15.40 22.00 1/2 -6.60", "EFT 0.00 - 0/0 -"},
+         "1 22 22 2/2 -6.6 0 1.4 15.4"},
         {"a negative payment on a sales bill refunds its line; the bill is still a sale",
          Json::array({bill("S1", "10:00:00.000", 5.0,
                            Json::array({pay("CARD", 15.0), pay("CARD", -10.0)}))}),
-         {"CASH 0.00 - 0/0 -", "CARD 5.00 5.00 1/1 -10.00", "EFT 0.00 - 0/0 -"},
+         {"CASH 0.00 - 0/0 -", "CARD 5.00 15.00 1/1 -10.00", "EFT 0.00 - 0/0 -"},
          "1 5 5 0/0 0 0 0 5"},
         {"rounding is in no line but in its refund bill's total",
          Json::array({bill("R1", "10:00:00.000", -20.0,
                            Json::array({pay("CASH", -20.05, 3), pay("RND", 0.05, 2)}), 3)}),
-         {"CASH -20.05 -20.05 0/1 -20.05", "CARD 0.00 - 0/0 -", "EFT 0.00 - 0/0 -"},
+         {"CASH -20.05 0.00 0/1 -20.05", "CARD 0.00 - 0/0 -", "EFT 0.00 - 0/0 -"},
          "0 0 0 1/1 -20 0 0 -20.05"},
         {"a second cash method, stopped, single-tender and virtual methods are in no line",
          Json::array({bill("S1", "10:00:00.000", 40.0,
@@ -168,6 +182,72 @@ TEST_F(TakingsGatherTest, PaymentsStoredApartFromTheirBillsFoldAlike)
             EXPECT_EQ(totalsOf(record), c.totals);
         }
     }
+}
+
+// Payments the till took today on bills the period does not hold: an invoice
+// of yesterday, another till's bill. They are the drawer's as the cash
+// declaration counts them; a payment on a bill of the period counts once.
+TEST_F(TakingsGatherTest, PaymentsTakenInThePeriodOnBillsOutsideItFoldAsPaymentsOnce)
+{
+    storeBills(Json::array({{{"clientNeedBillID", "INV1"},
+                             {"needBillCode", "INV1"},
+                             {"needType", 1},
+                             {"deptCode", "D1"},
+                             {"localBillTime", "2024-03-04T16:00:00.000"},
+                             {"billAmount", 25.0}},
+                            bill("S1", "10:00:00.000", 10.0, Json::array()),
+                            bill("X1", "10:30:00.000", 7.0, Json::array(), 1,
+                                 {{"machineID", "T2"}})}));
+    struct Row {
+        const char *request;
+        const char *bill;
+        const char *machine;
+        const char *at;
+        Json item;
+        qint64 buzType;
+    };
+    const Row rows[] = {
+        {"P1", "INV1", "T1", "2024-03-05T09:00:00.000", pay("CASH", 25.0, 3), 0},
+        {"P2", "S1", "T1", "2024-03-05T10:00:00.000", pay("CASH", 10.0, 3), 0},
+        {"P3", "X1", "T1", "2024-03-05T10:30:00.000", pay("CARD", 7.0), 0},
+        // Yesterday's, another till's and a sale on credit's are not this drawer's today.
+        {"P4", "INV1", "T1", "2024-03-04T16:00:00.000", pay("CASH", 3.0, 3), 0},
+        {"P5", "INV1", "T2", "2024-03-05T11:00:00.000", pay("CASH", 4.0, 3), 0},
+        {"P6", "INV1", "T1", "2024-03-05T11:30:00.000", pay("CARD", 5.0), 3},
+    };
+    QList<SalesPaymentLocal> stored;
+    for (const Row &row : rows) {
+        PaymentBillReq payment;
+        payment.requestID = QString::fromLatin1(row.request);
+        payment.needBillCode = QString::fromLatin1(row.bill);
+        payment.machineID = QString::fromLatin1(row.machine);
+        payment.buzType = row.buzType;
+        payment.paymentItems = QList<PaymentActivityDTO>{PaymentActivityDTO::fromJson(row.item)};
+        SalesPaymentBillReq request;
+        request.paymentReq = payment;
+        SalesPaymentLocal local =
+            SalesPaymentLocal::fromRequest(QStringLiteral("D1"), std::nullopt, 2, request);
+        local.operateAt = QString::fromLatin1(row.at);
+        stored.append(local);
+    }
+    ASSERT_EQ(awaitTask(dbDataProvider().addList<SalesPaymentLocal>(stored)), int(stored.size()));
+
+    const auto controller = gathered();
+    ASSERT_TRUE(controller->state.gatherFailure.value().isEmpty())
+        << controller->state.gatherFailure.value().toStdString();
+    const FinaliseTakingBillBrief record = controller->state.takingBill.value();
+    EXPECT_EQ(linesOf(record), (QStringList{"CASH 35.00 35.00 2/0 -", "CARD 7.00 7.00 1/0 -",
+                                            "EFT 0.00 - 0/0 -"}));
+    // Only the day's own bill is a sale.
+    EXPECT_EQ(totalsOf(record), QStringLiteral("1 10 10 0/0 0 0 0 42"));
+
+    // A failed read of the payments is a failed gathering.
+    TakingsReads::current().payments =
+        [](QString, QString, QString) -> QCoro::Task<ApiResponse<QList<SalesPaymentLocal>>> {
+        co_return ApiResponse<QList<SalesPaymentLocal>>::failure(
+            QStringLiteral("payments refused"));
+    };
+    EXPECT_EQ(gathered()->state.gatherFailure.value(), QStringLiteral("payments refused"));
 }
 
 TEST_F(TakingsGatherTest, TheNextPeriodStartsExactlyAtTheLastEndFoundByMachineAlone)

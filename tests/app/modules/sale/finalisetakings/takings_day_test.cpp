@@ -5,6 +5,9 @@
 #include "data/basic/dept_user_brief.h"
 #include "data/basic/person_brief.h"
 #include "data/business/finalise_taking_bill_brief.h"
+#include "data/business/ar_need_bill_local.h"
+#include "data/business/payment_bill_req.h"
+#include "dataservices/ar_need_bill_service.h"
 #include "common/service_locator.h"
 #include "modules/framework/tabs/slider_view.h"
 #include "modules/sale/finalisetakings/finalise_takings_controller.h"
@@ -127,11 +130,41 @@ public:
         }));
     }
 
+    // Yesterday's invoice of a trade customer, pulled from the cloud, paid
+    // in cash on this till as the invoice list books it.
+    void payInvoiceInCash(double amount)
+    {
+        ArNeedBillDTO invoice = ArNeedBillDTO::fromJson({{"clientNeedBillID", "INV-1"},
+                                                         {"needBillCode", "INV-1"},
+                                                         {"needType", 1},
+                                                         {"billCode", "0210"},
+                                                         {"deptCode", "D1"},
+                                                         {"cusCode", "C1"},
+                                                         {"billDate", "2024-03-04T16:00:00.000"},
+                                                         {"localBillTime", "2024-03-04T16:00:00.000"},
+                                                         {"billAmount", amount},
+                                                         {"balance", amount}});
+        ASSERT_EQ(awaitTask(dbDataProvider().addList<ArNeedBillLocal>(
+                      {ArNeedBillLocal::fromDTO(invoice)})),
+                  1);
+        PaymentBillReq payment;
+        payment.requestID = QStringLiteral("PAY-INV-1");
+        payment.deptCode = QStringLiteral("D1");
+        payment.machineID = configXService().machineID;
+        payment.needBillCode = invoice.needBillCode;
+        payment.buzType = 6;
+        payment.paymentItems = QList<PaymentActivityDTO>{PaymentActivityDTO::fromJson(
+            {{"ssCode", "CASH"}, {"ssName", "Cash"}, {"payAmount", amount}, {"paymentFlag", 3}})};
+        const ApiResponse<CommonActionResult> booked =
+            awaitTask(ArNeedBillService().addNeedPayment(payment));
+        ASSERT_TRUE(booked.isSuccess()) << booked.message.toStdString();
+    }
+
     std::unique_ptr<TaskProbe<bool>> paying;
     std::shared_ptr<ScriptedPaymentProvider> terminal = std::make_shared<ScriptedPaymentProvider>();
 };
 
-TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTakings)
+TEST_F(TakingsDayTest, CashWithChangeACardSaleACashRefundAndAnInvoicePaidAreEachTheirLinesTakings)
 {
     // Three milks and two teas, 14.30, paid with a 20 note.
     sellInCash({"9300000000011", "9300000000011", "9300000000011", "930000000035", "930000000035"},
@@ -140,6 +173,8 @@ TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTak
     sellByCard();
     clock->advance(60'000);
     refundInCash();
+    clock->advance(60'000);
+    payInvoiceInCash(25.0);
     // The refund moved the clock by its own polls: the takings start at a set time.
     clock->advanceTo(QDateTime(QDate(2024, 3, 5), QTime(12, 0), Qt::UTC));
 
@@ -179,9 +214,10 @@ TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTak
     ASSERT_TRUE(record.items && record.items->size() == 2);
     const FinaliseTakingBillSubBrief &cash = record.items->at(0);
     EXPECT_EQ(cash.ssCode, QStringLiteral("CASH"));
-    // The sale's 14.30 less the 3.30 paid back.
-    EXPECT_EQ(JsonNumbers::orZero(cash.recordedAmount), 11.0);
-    EXPECT_EQ(JsonNumbers::orZero(cash.paymentCount), 1.0);
+    // The sale's 14.30 and the invoice's 25.00, less the 3.30 paid back.
+    EXPECT_EQ(JsonNumbers::orZero(cash.recordedAmount), 36.0);
+    EXPECT_EQ(JsonNumbers::orZero(cash.fullRecordedAmount), 39.3);
+    EXPECT_EQ(JsonNumbers::orZero(cash.paymentCount), 2.0);
     EXPECT_EQ(JsonNumbers::orZero(cash.refundCount), 1.0);
     EXPECT_EQ(JsonNumbers::orZero(cash.refundAmount), -3.3);
     const FinaliseTakingBillSubBrief &card = record.items->at(1);
@@ -190,7 +226,9 @@ TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTak
     EXPECT_EQ(JsonNumbers::orZero(card.paymentCount), 1.0);
     EXPECT_EQ(record.numberOfSales, 2);
     EXPECT_EQ(JsonNumbers::orZero(record.salesAmount), 18.7);
-    EXPECT_EQ(JsonNumbers::orZero(record.totalRecordedAmount), 15.4);
+    EXPECT_EQ(JsonNumbers::orZero(record.totalRecordedAmount), 40.4);
+    // The sales' tax less the refunded milk's.
+    EXPECT_EQ(JsonNumbers::orZero(record.gst), 1.4);
     EXPECT_EQ(record.refundNumber, 1);
     EXPECT_EQ(JsonNumbers::orZero(record.refundAmount), -3.3);
     EXPECT_EQ(record.machineID, QStringLiteral("POS-1"));
@@ -205,14 +243,15 @@ TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTak
     tap(screen->calculatorButton(QStringLiteral("CASH")));
     auto *form = window->findChild<CashInputForm *>(QStringLiteral("CashInputForm"));
     ASSERT_TRUE(form);
-    for (const char *piece : {"count_tenDollar", "count_oneDollar"}) {
+    for (const char *piece :
+         {"count_twentyDollar", "count_tenDollar", "count_fiveDollar", "count_oneDollar"}) {
         QLineEdit *edit = form->findChild<AppInputField *>(QString::fromLatin1(piece))->edit();
         edit->setFocus(Qt::MouseFocusReason);
         QTest::keyClicks(edit, QStringLiteral("1"));
     }
     tap(form->findChild<AppButton *>(QStringLiteral("ok")));
     EXPECT_EQ(screen->cellText(QStringLiteral("diff_CASH")), QStringLiteral("$0.00"));
-    EXPECT_EQ(screen->cellText(QStringLiteral("totalCounted")), QStringLiteral("$11.00"));
+    EXPECT_EQ(screen->cellText(QStringLiteral("totalCounted")), QStringLiteral("$36.00"));
     tap(screen->countCell(QStringLiteral("CARD")));
     auto *pad = window->findChild<DigitKeyboard *>();
     ASSERT_TRUE(pad);
@@ -220,7 +259,7 @@ TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTak
         tap(pad->key(QString(key)));
     tap(pad->key(Texts::lookup(QStringLiteral("ok"))));
     ASSERT_TRUE(waitUntil([&] {
-        return screen->cellText(QStringLiteral("totalCounted")) == QStringLiteral("$15.40");
+        return screen->cellText(QStringLiteral("totalCounted")) == QStringLiteral("$40.40");
     }));
     EXPECT_EQ(screen->cellText(QStringLiteral("diff_CARD")), QStringLiteral("$0.00"));
     EXPECT_EQ(screen->cellText(QStringLiteral("totalDiff")), QStringLiteral("$0.00"));
@@ -240,7 +279,7 @@ TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTak
     EXPECT_EQ(row.at("localBillTime"), "2024-03-05T00:00:00.000");
     const Json lines = Json::parse(row.at("jsonDetail").get<std::string>());
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines.at(0).at("countedAmount"), 11.0);
+    EXPECT_EQ(lines.at(0).at("countedAmount"), 36.0);
     EXPECT_EQ(lines.at(1).at("countedAmount"), 4.4);
     EXPECT_EQ(row.at("numberOfSales"), 2);
     EXPECT_EQ(row.at("createBy"), manager.toStdString());
@@ -253,8 +292,10 @@ TEST_F(TakingsDayTest, CashWithChangeACardSaleAndACashRefundAreEachTheirLinesTak
                history->detailPanel()->isVisible();
     }));
     const QStringList panel = history->detailLines();
-    for (const char *line : {"Machine ID | POS-1", "Operator | Mia", "Cash | $11.00 | $11.00 | $0.00",
-                             "Card | $4.40 | $4.40 | $0.00"})
+    for (const char *line :
+         {"Machine ID | POS-1", "Operator | Mia", "Cash | $36.00 | $36.00 | $0.00",
+          "Card | $4.40 | $4.40 | $0.00", "2 Payments | $39.30", "1 Refund | $-3.30",
+          "G.S.T. | $1.40"})
         EXPECT_TRUE(panel.contains(QString::fromLatin1(line)))
             << line << " in\n" << panel.join(u'\n').toStdString();
 

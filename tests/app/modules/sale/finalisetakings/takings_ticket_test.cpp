@@ -201,7 +201,7 @@ TEST_F(TakingsTicketTest, TheTemplatesModelKeepsTotalsAndSalesKeysInTheirOrder)
     EXPECT_EQ(json.at("localEndTime"), "5/3/2024 17:08");
     EXPECT_EQ(
         json.at("paymentItems").at(0).at("paymentAmounts").dump(),
-        R"([{"paymentCount":"2 Payment","recordedAmount":"$35.50"},{"paymentCount":"1 Refund","recordedAmount":"$-4.50"}])");
+        R"([{"paymentCount":"2 Payment","recordedAmount":"$40.00"},{"paymentCount":"1 Refund","recordedAmount":"$-4.50"}])");
     EXPECT_EQ(json.at("cashItems").size(), 2u);
 
     FinaliseTakingBillBrief bare = takings("LocationSummary");

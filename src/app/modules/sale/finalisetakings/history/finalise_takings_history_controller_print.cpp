@@ -28,8 +28,8 @@ namespace takings_ticket {
 QString differenceOf(const std::optional<JsonNumber> &recorded,
                      const std::optional<JsonNumber> &counted)
 {
-    return NumberDisplay::toMoneyString(JsonNumbers::orZero(recorded) -
-                                        JsonNumbers::orZero(counted));
+    return TakingsAmounts::moneyText(
+        TakingsAmounts::money(TakingsAmounts::of(recorded) - TakingsAmounts::of(counted)));
 }
 
 QString wholeOf(const std::optional<qint64> &value)
@@ -41,6 +41,15 @@ QString wholeOf(const std::optional<qint64> &value)
 bool printed(const FinaliseTakingBillSubBrief &item)
 {
     return item.countedAmount.has_value() || item.recordedAmount.has_value();
+}
+
+// The end in the tickets' date form ("5/3/2025 17:08"); now without one.
+QString endTimeText(const FinaliseTakingBillBrief &record)
+{
+    const std::optional<QDateTime> end =
+        record.localEndTime ? TimeText::tryParse(*record.localEndTime, TimeText::Zoneless::Local)
+                            : std::nullopt;
+    return BrannixDateTime::getDetailString(end.value_or(Clock::instance().nowLocal()));
 }
 
 QByteArray twoColumnRow(const EscPosGenerator &g, const QString &label, const QString &value)
@@ -126,11 +135,7 @@ FinaliseTakingsHistoryController::buildPrintDataModel(const FinaliseTakingBillBr
         model.supplierAbn = supplier->abn;
         model.supplierTelephone = supplier->telephone;
     }
-    const std::optional<QDateTime> end =
-        record.localEndTime ? TimeText::tryParse(*record.localEndTime, TimeText::Zoneless::Local)
-                            : std::nullopt;
-    model.localEndTime =
-        BrannixDateTime::getDetailString(end.value_or(Clock::instance().nowLocal()));
+    model.localEndTime = endTimeText(record);
     model.machineID = record.machineID;
     model.createByName = record.createByName;
     const QList<FinaliseTakingBillSubBrief> items =
@@ -152,7 +157,7 @@ FinaliseTakingsHistoryController::buildPrintDataModel(const FinaliseTakingBillBr
             PaymentAmount paid;
             paid.paymentCount = QString::number(TakingsAmounts::count(item.paymentCount)) +
                                 QStringLiteral(" Payment");
-            paid.recordedAmount = TakingsAmounts::moneyText(item.recordedAmount);
+            paid.recordedAmount = TakingsAmounts::moneyText(TakingsAmounts::paidInFull(item));
             QList<PaymentAmount> amounts{paid};
             if (TakingsAmounts::count(item.refundCount) > 0) {
                 PaymentAmount refunded;
@@ -226,7 +231,7 @@ FinaliseTakingsHistoryController::builtInTicket(const FinaliseTakingBillBrief &r
     if (!isSummary(record)) {
         if (!record.localEndTime)
             throw PosError(QStringLiteral("The takings record has no end time"));
-        bytes += twoColumnRow(g, QStringLiteral("Time"), *record.localEndTime);
+        bytes += twoColumnRow(g, QStringLiteral("Time"), endTimeText(record));
         bytes +=
             twoColumnRow(g, QStringLiteral("Machine ID"), record.machineID.value_or(QString()));
         bytes +=
@@ -265,7 +270,7 @@ FinaliseTakingsHistoryController::builtInTicket(const FinaliseTakingBillBrief &r
             bytes += twoColumnRow(g,
                                   QString::number(TakingsAmounts::count(item.paymentCount)) +
                                       QStringLiteral(" Payment"),
-                                  TakingsAmounts::moneyText(item.recordedAmount));
+                                  TakingsAmounts::moneyText(TakingsAmounts::paidInFull(item)));
             if (TakingsAmounts::count(item.refundCount) > 0)
                 bytes += twoColumnRow(g,
                                       QString::number(TakingsAmounts::count(item.refundCount)) +

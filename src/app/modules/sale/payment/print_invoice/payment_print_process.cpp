@@ -260,6 +260,7 @@ QCoro::Task<> PaymentPrintProcess::doPrintAction(PrintContentTypes type,
 {
     AppLoading::show();
     QString dialog;
+    QString toast;
     try {
         std::optional<TicketPrinter> target = printer ? printer : configXService().defaultPrinter;
         const bool ticketMethod =
@@ -275,7 +276,7 @@ QCoro::Task<> PaymentPrintProcess::doPrintAction(PrintContentTypes type,
                 if (!silence)
                     dialog = buildFailure;
             } else if (!result.success && !result.message.isEmpty()) {
-                AppLoading::showToast(result.message);
+                toast = result.message;
             } else if (result.success && type == PrintContentTypes::printTicket) {
                 // Later prints of this bill are copies.
                 co_await invoiceProcessor()->markInvoiceAsPrinted();
@@ -290,6 +291,10 @@ QCoro::Task<> PaymentPrintProcess::doPrintAction(PrintContentTypes type,
         }
     }
     AppLoading::dismiss();
+    // After the loading is gone: the toast takes its place, and dismissing
+    // the loading would take the toast with it.
+    if (!toast.isEmpty())
+        AppLoading::showToast(toast);
     if (!dialog.isEmpty())
         co_await AppDialog::showMessageDialog(dialog);
 }

@@ -421,6 +421,14 @@ TEST_F(PaymentPrintProcessTest, AFailedReceiptMarksNothingAndIsNotRetried)
     EXPECT_EQ(ledger->invoiceMarks, 0);
     EXPECT_EQ(ledger->jobListMarks, 0);
     EXPECT_TRUE(receipts.jobs().isEmpty());
+    // The cashier is told why on a toast that outlasts the print's loading.
+    OverlayEntry *toast = AppLoading::current();
+    ASSERT_NE(toast, nullptr);
+    QStringList texts;
+    for (QLabel *label : toast->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_FALSE(texts.join(QString()).trimmed().isEmpty());
+    AppLoading::dismiss();
 }
 
 // Job lists go to the printers their content names, a kitchen and a bar

@@ -476,21 +476,22 @@ void HistoryScreenWidget::rebuildDetail()
                     true, content));
     const QList<FinaliseTakingBillSubBrief> items =
         record.items.value_or(QList<FinaliseTakingBillSubBrief>());
-    for (const FinaliseTakingBillSubBrief &item : items) {
-        const double recorded = JsonNumbers::orZero(item.recordedAmount);
-        const double counted = JsonNumbers::orZero(item.countedAmount);
+    const auto difference = [](const std::optional<JsonNumber> &recorded,
+                               const std::optional<JsonNumber> &counted) {
+        return TakingsAmounts::moneyText(
+            TakingsAmounts::money(TakingsAmounts::of(recorded) - TakingsAmounts::of(counted)));
+    };
+    for (const FinaliseTakingBillSubBrief &item : items)
         m_detail->addWidget(summaryCell(
             {item.ssName.value_or(QString()), TakingsAmounts::moneyText(item.countedAmount),
              TakingsAmounts::moneyText(item.recordedAmount),
-             NumberDisplay::toMoneyString(NumberRounding::toMoney(recorded - counted))},
+             difference(item.recordedAmount, item.countedAmount)},
             false, content));
-    }
-    const double totalRecorded = JsonNumbers::orZero(record.totalRecordedAmount);
-    const double totalCounted = JsonNumbers::orZero(record.totalCountedAmount);
     m_detail->addWidget(summaryCell({QStringLiteral("general.total"),
                                      TakingsAmounts::moneyText(record.totalCountedAmount),
                                      TakingsAmounts::moneyText(record.totalRecordedAmount),
-                                     NumberDisplay::toMoneyString(totalRecorded - totalCounted)},
+                                     difference(record.totalRecordedAmount,
+                                                record.totalCountedAmount)},
                                     true, content));
     m_detail->addWidget(separator(content));
     m_detail->addWidget(
@@ -506,7 +507,8 @@ void HistoryScreenWidget::rebuildDetail()
         if (payments > 0)
             m_detail->addWidget(textCell(
                 QString::number(payments) + u' ' + Texts::lookup(QStringLiteral("payments")),
-                TakingsAmounts::moneyText(item.fullRecordedAmount), normal, normal, content));
+                TakingsAmounts::moneyText(TakingsAmounts::paidInFull(item)), normal, normal,
+                content));
         if (refunds > 0)
             m_detail->addWidget(
                 textCell(QString::number(refunds) + u' ' + Texts::lookup(QStringLiteral("refund")),
