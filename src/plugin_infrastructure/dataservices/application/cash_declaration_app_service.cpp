@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/pos_error.h"
+#include "data/common/document_amounts.h"
 #include "dataservices/ar_pay_activity_service.h"
 #include "dataservices/cash_declaration_data_service.h"
 #include "dataservices/cash_float_data_service.h"
@@ -15,18 +16,14 @@ namespace {
 // 365 days, however many the last year had.
 constexpr qint64 s_noDeclarationLookBackSecs = 31'536'000;
 
-Decimal amountOf(const std::optional<JsonNumber> &value)
-{
-    return Decimal::fromDouble(JsonNumbers::orZero(value));
-}
-
 // Counted cash plus the cash taken and put in, less the cash taken out.
 JsonNumber expectedCash(const std::optional<JsonNumber> &counted,
                         const WillIncrementValue &movements)
 {
-    return (amountOf(counted) + amountOf(movements.cashReceived) + amountOf(movements.cashIn) -
-            amountOf(movements.cashOut))
-        .toDouble();
+    return DocumentAmounts::money(DocumentAmounts::of(counted) +
+                                  DocumentAmounts::of(movements.cashReceived) +
+                                  DocumentAmounts::of(movements.cashIn) -
+                                  DocumentAmounts::of(movements.cashOut));
 }
 
 void requireSummaryQueryText(const std::optional<QString> &value, const QString &name)
@@ -172,11 +169,11 @@ CashDeclarationAppService::_withMovements(CashDeclarationInfoDTO summary, QStrin
         Decimal cashIn;
         Decimal cashOut;
         for (const CashFloatReq &row : *floatRows.data) {
-            cashIn += amountOf(row.cashIn);
-            cashOut += amountOf(row.cashOut);
+            cashIn += DocumentAmounts::of(row.cashIn);
+            cashOut += DocumentAmounts::of(row.cashOut);
         }
-        movements.cashIn = cashIn.toDouble();
-        movements.cashOut = cashOut.toDouble();
+        movements.cashIn = DocumentAmounts::money(cashIn);
+        movements.cashOut = DocumentAmounts::money(cashOut);
     }
     ArPayActivityService payments;
     auto readCash = payments.getPaymentCashSummary(start, end, machineID);
@@ -185,7 +182,8 @@ CashDeclarationAppService::_withMovements(CashDeclarationInfoDTO summary, QStrin
         movements.cashReceived = cash.data->cashAmount;
         // Cash-out amounts of payments are negative: this adds the cash handed out.
         movements.cashOut =
-            (amountOf(movements.cashOut) - amountOf(cash.data->cashOutAmount)).toDouble();
+            DocumentAmounts::money(DocumentAmounts::of(movements.cashOut) -
+                                   DocumentAmounts::of(cash.data->cashOutAmount));
     }
     summary.expectedAmount = expectedCash(counted, movements);
     co_return summary;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/common/document_amounts.h"
 #include "data/common/json_number.h"
 #include "utils/decimal.h"
 #include "utils/number_extensions.h"
@@ -13,17 +14,8 @@
 namespace TakingsAmounts {
 
 // Empty is 0.
-inline Decimal of(const std::optional<JsonNumber> &value)
-{
-    if (!value)
-        return Decimal();
-    return value->isInteger() ? Decimal(value->integer()) : Decimal::fromDouble(value->toDouble());
-}
-
-inline JsonNumber money(const Decimal &value)
-{
-    return JsonNumber(value.rounded(2).toDouble());
-}
+using DocumentAmounts::money;
+using DocumentAmounts::of;
 
 // What a line took in payments before its refunds: the recorded net less
 // the refunds. Older records hold the net in fullRecordedAmount too.
