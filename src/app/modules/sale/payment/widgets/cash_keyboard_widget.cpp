@@ -22,6 +22,14 @@ namespace {
 constexpr int kShownKeys = 6;
 constexpr int kExtraKeys = 4;
 constexpr int kMobileColumns = 3;
+// Below this window width six keys in a row do not fit beside the totals
+// (a portrait tablet): they take the phone's rows of three.
+constexpr int kOneRowWindowWidth = 800;
+
+bool inRowsOfThree(const QWidget *widget)
+{
+    return Responsive::isMobile(widget) || widget->window()->width() < kOneRowWindowWidth;
+}
 
 Decimal wholeDecimal(int value)
 {
@@ -110,7 +118,8 @@ void CashKeyBoardWidget::rebuild()
     m_labels = calcNumbers(m_amount);
     m_extras = m_labels.mid(kShownKeys, kExtraKeys);
     const bool mobile = Responsive::isMobile(this);
-    m_builtMobile = mobile;
+    const bool rows = inRowsOfThree(this);
+    m_builtMobile = rows;
     const int gap = mobile ? 8 : qRound(ScreenUnits::w(8));
     m_grid->setHorizontalSpacing(gap);
     m_grid->setVerticalSpacing(gap);
@@ -126,7 +135,7 @@ void CashKeyBoardWidget::rebuild()
         auto *button = new AppButton(Buttons::action, key, this);
         button->setObjectName(QStringLiteral("cashKey"));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        if (mobile)
+        if (rows)
             m_grid->addWidget(button, i / kMobileColumns, i % kMobileColumns);
         else
             m_grid->addWidget(button, 0, i);
@@ -139,7 +148,7 @@ bool CashKeyBoardWidget::event(QEvent *event)
 {
     // The arrangement follows the window the keys land in.
     if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) &&
-        Responsive::isMobile(this) != m_builtMobile)
+        inRowsOfThree(this) != m_builtMobile)
         rebuild();
     return QWidget::event(event);
 }
