@@ -1,4 +1,5 @@
 #include "app/startup/app_infrastructure_fixture.h"
+#include "common/logging/log_redaction.h"
 #include "common/clock.h"
 #include "data/infrastructure/default_sync_tables.h"
 #include "data/model/custom_menu_group.h"
@@ -225,4 +226,23 @@ TEST(UseInfrastructureResetTest, ChangesDuringAResetAreServedByOneMoreResetAfter
 }
 
 } // namespace use_infrastructure_test
+} // namespace
+
+namespace {
+namespace log_redaction_keys_test {
+
+// In the whole application, records register their secret and personal keys
+// while the program's statics are still being made. The built-in keys must
+// be whole by then: an empty key matched before every ':' and '=' and masked
+// every value of the payment log.
+TEST(LogRedactionKeysTest, InTheWholeApplicationNoKeyIsEmptyAndPlainValuesStayReadable)
+{
+    for (const QString &key : LogRedaction::secretKeys())
+        EXPECT_FALSE(key.trimmed().isEmpty()) << "an empty secret key";
+    EXPECT_TRUE(LogRedaction::isSecretKey(LogRedaction::nodeCredentialHeader));
+    const QString answer = QStringLiteral(R"(Result={"txnRef":"R-1","status":"APPROVED","amount":12.5}, code : 00)");
+    EXPECT_EQ(LogRedaction::redactText(answer), answer);
+}
+
+} // namespace log_redaction_keys_test
 } // namespace

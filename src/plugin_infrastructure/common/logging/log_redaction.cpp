@@ -36,7 +36,7 @@ QStringList builtInKeys()
             QStringLiteral("merchantAccessToken"),
             // A member search's text: a name, a mobile or a member code.
             QStringLiteral("searchKey"),
-            nodeCredentialHeader};
+            QString::fromLatin1(nodeCredentialHeaderName)};
 }
 
 const QStringList &builtInTailKeys()

@@ -17,8 +17,11 @@ namespace LogRedaction {
 
 inline const QString mask = QStringLiteral("***");
 
-// Header by which a client terminal proves itself to the server node.
-inline const QString nodeCredentialHeader = QStringLiteral("X-Node-Credential");
+// Header by which a client terminal proves itself to the server node. The
+// name is a constant so that the key list, which records fill while the
+// program's statics are still being made, never reads it before it exists.
+inline constexpr char nodeCredentialHeaderName[] = "X-Node-Credential";
+inline const QString nodeCredentialHeader = QString::fromLatin1(nodeCredentialHeaderName);
 
 // Keys whose values keep their last four characters, so that a member or
 // card can still be told apart in the log: "VIP00001" → "***0001".
