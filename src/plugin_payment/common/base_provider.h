@@ -80,7 +80,13 @@ public:
                                             PurchaseResponse result);
     static RefundResponse checkedApproval(const RefundRequest &request, RefundResponse result);
 
+    // A result that is neither approved nor failed: the payment keeps its
+    // reference pending and is looked up before anything is charged again.
     static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
+    // Its text for a card terminal; a gateway or the cash machine words its own.
+    static inline const QString unconfirmedText = QStringLiteral(
+        "The terminal did not confirm the result. Check its last transaction before charging "
+        "again.");
     static inline const QString notUnderstoodText = QStringLiteral(
         "The approval could not be read. Check the last transaction before charging again.");
 

@@ -26,10 +26,6 @@ public:
     static constexpr qint64 resultWindowMs = 180'000;
     static constexpr qint64 queryTimeoutMs = 30'000;
     static constexpr qint64 outcomeWindowMs = 180'000;
-    static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
-    static inline const QString unconfirmedText = QStringLiteral(
-        "The terminal did not confirm the result. Check its last transaction before charging "
-        "again.");
     static inline const QString pageLeftText =
         QStringLiteral("The payment page ended before it reported a result.");
     static inline const QString checkingText = QStringLiteral("Checking the terminal…");

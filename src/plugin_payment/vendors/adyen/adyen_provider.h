@@ -37,10 +37,6 @@ public:
     static inline const QString genericText =
         QStringLiteral("Something wrong, please try again.");
     static inline const QString checkingText = QStringLiteral("Checking the terminal…");
-    static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
-    static inline const QString unconfirmedText = QStringLiteral(
-        "The terminal did not confirm the result. Check its last transaction before charging "
-        "again.");
     static inline const QString originalNotFoundText =
         QStringLiteral("Original Adyen transaction not found.");
     static inline const QString noBalanceAccountText = QStringLiteral(

@@ -23,7 +23,6 @@ public:
         QStringLiteral("The cash machine did not start the payment.");
     static inline const QString cancelledText = QStringLiteral("Cancelled.");
     static inline const QString busyText = QStringLiteral("Ignored, request already in progress");
-    static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
     static inline const QString unconfirmedText = QStringLiteral(
         "The cash machine did not confirm the payment. Check its last operation before taking "
         "cash again.");

@@ -33,10 +33,6 @@ public:
     static inline const QString confirmPairedText = QStringLiteral("Confirm Paired");
     static inline const QString busyText = QStringLiteral("Ignored, request already in progress");
     static inline const QString cancelledText = QStringLiteral("Cancelled.");
-    static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
-    static inline const QString unconfirmedText = QStringLiteral(
-        "The terminal did not confirm the result. Check its last transaction before charging "
-        "again.");
 
     CorvessaProvider();
     ~CorvessaProvider() override;

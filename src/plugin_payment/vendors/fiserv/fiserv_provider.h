@@ -38,10 +38,6 @@ public:
     static inline const QString waitingText =
         QStringLiteral("Please follow the Terminal to process transaction");
     static inline const QString checkingText = QStringLiteral("Checking the terminal…");
-    static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
-    static inline const QString unconfirmedText = QStringLiteral(
-        "The terminal did not confirm the result. Check its last transaction before charging "
-        "again.");
     static inline const QString guardText = QStringLiteral("Ignored, request already in progress");
 
     FiservProvider();

@@ -31,9 +31,6 @@ public:
     static inline const QString emptyRefText = QStringLiteral("订单号为空，支付失败");
     static inline const QString emptyItemsText = QStringLiteral("products不能为空");
     static inline const QString timeoutText = QStringLiteral("支付超时");
-    // A polling that ends without the order's final status: never paid again
-    // before the order is looked up.
-    static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
     static inline const QString noMerchantText = QStringLiteral("HuePay merchant id is not set.");
     static inline const QString noPayCodeText = QStringLiteral("Payment code not available.");
     static inline const QString cancelledText = QStringLiteral("Cancelled.");

@@ -37,10 +37,6 @@ public:
     static inline const QString offlineText =
         QStringLiteral("The PINpad is offline, please check your network connection.");
     static inline const QString checkingText = QStringLiteral("Checking the terminal…");
-    static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
-    static inline const QString unconfirmedText = QStringLiteral(
-        "The terminal did not confirm the result. Check its last transaction before charging "
-        "again.");
     static inline const QString guardText = QStringLiteral("Ignored, request already in progress");
     static inline const QString tooLargeText = QStringLiteral("Amount too large for the terminal.");
 

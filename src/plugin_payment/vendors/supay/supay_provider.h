@@ -34,7 +34,6 @@ public:
     static inline const QString failedCode = QStringLiteral("500");
     static inline const QString cancelledText = QStringLiteral("Cancelled.");
     // A payment whose outcome the gateway never told: never paid again.
-    static inline const QString unconfirmedCode = QStringLiteral("UNCONFIRMED");
     static inline const QString unconfirmedText = QStringLiteral(
         "The gateway did not confirm the result. Check the payment before charging again.");
     static inline const QString refundUnconfirmedText = QStringLiteral(

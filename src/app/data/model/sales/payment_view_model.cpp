@@ -24,7 +24,8 @@ Decimal amountDecimal(double value)
 bool isCashKind(const PaymentActivityDTO &tender)
 {
     const qint64 kind = tender.paymentFlag.value_or(0);
-    return kind == 1 || kind == 2 || kind == 3;
+    return kind == SettlementKind::change || kind == SettlementKind::rounding ||
+           kind == SettlementKind::cash;
 }
 
 // Tenders a device or service confirms: their amount is theirs to set once
@@ -33,9 +34,12 @@ bool isConfirmedElsewhere(const PaymentActivityDTO &tender)
 {
     const qint64 kind = tender.paymentFlag.value_or(0);
     const qint64 link = tender.linkDeviceFlag.value_or(0);
-    if (kind == 6 || kind == 8 || kind == 10)
+    if (kind == SettlementKind::receivableItems || kind == SettlementKind::receivableOffset ||
+        kind == SettlementKind::virtualCurrency)
         return true;
-    return link == 1 || link == 2 || link == 7 || link == 9 || link == 10 || link == 12;
+    return link == SettlementLink::eftpos || link == SettlementLink::giftCard ||
+           link == SettlementLink::customerDeposit || link == SettlementLink::points ||
+           link == SettlementLink::supay || link == SettlementLink::eftposSecond;
 }
 
 } // namespace
@@ -311,14 +315,14 @@ bool PaymentViewModel::removePaymentActivity(const PaymentTender &tender)
         return false;
     const qint64 link = tender->linkDeviceFlag.value_or(0);
     // Cleared only once the coupon's tender is really gone.
-    if (link == 8) {
+    if (link == SettlementLink::coupon) {
         voucherDiscountOfSum = 0;
         couponId = QString();
     }
     paymentActivityCount = int(paymentActivityList.size());
     if (!paymentActivityList.isEmpty())
         selectPaymentActivity(int(paymentActivityList.size()) - 1);
-    if (link == 9) {
+    if (link == SettlementLink::points) {
         const Decimal left = amountDecimal(pointDeductEquAmountSum.value())
                              - tenderDecimal(tender->payAmount);
         pointDeductEquAmountSum = left.sign() < 0 ? 0 : left.toDouble();

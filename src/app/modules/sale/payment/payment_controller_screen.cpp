@@ -90,7 +90,9 @@ QList<PaymentController::OfferedMethod> PaymentController::offeredPaymentMethods
     for (const SettlementBrief &method : payment.settlementList) {
         const qint64 kind = method.kind.value_or(-1);
         const qint64 link = method.linkToDevice.value_or(-1);
-        if (!anyKind(kind, {0, 6, 8, 10}) || !method.showOnSelectPanel ||
+        if (!anyKind(kind, {SettlementKind::ordinary, SettlementKind::receivableItems,
+                            SettlementKind::receivableOffset, SettlementKind::virtualCurrency}) ||
+            !method.showOnSelectPanel ||
             link == SettlementLink::coupon)
             continue;
         if (link == SettlementLink::points && !pointsAllowed)
@@ -103,12 +105,18 @@ QList<PaymentController::OfferedMethod> PaymentController::offeredPaymentMethods
               NumberCompare::greaterThan(method.redeemRule->redeemAmount.value_or(0), 0)))
             continue;
         if (refund && type == 0) {
-            if (anyKind(kind, {6, 8, 10}) || anyKind(link, {2, 7, 9}))
+            if (anyKind(kind, {SettlementKind::receivableItems, SettlementKind::receivableOffset,
+                               SettlementKind::virtualCurrency}) ||
+                anyKind(link, {SettlementLink::giftCard, SettlementLink::customerDeposit,
+                               SettlementLink::points}))
                 continue;
-            if (anyKind(link, {1, 10, 12}) && !refersToSale)
+            if (anyKind(link, {SettlementLink::eftpos, SettlementLink::supay,
+                               SettlementLink::eftposSecond}) &&
+                !refersToSale)
                 continue;
         }
-        if (type == 2 && (anyKind(kind, {6, 8}) || link == SettlementLink::customerDeposit))
+        if (type == 2 && (anyKind(kind, {SettlementKind::receivableItems, SettlementKind::receivableOffset}) ||
+                          link == SettlementLink::customerDeposit))
             continue;
         if (type == 7 && link == SettlementLink::giftCard)
             continue;

@@ -418,7 +418,7 @@ QCoro::Task<bool> ChannelPaymentService::_record(ChannelPaymentTransaction trans
 bool ChannelPaymentService::isUnconfirmed(const TransResultFields &result)
 {
     // The code every plug-in delivers when its look-up window ends unanswered.
-    return !result.transSuccess() && result.responseCode == QLatin1String("UNCONFIRMED");
+    return !result.transSuccess() && result.responseCode == BaseProvider::unconfirmedCode;
 }
 
 QCoro::Task<> ChannelPaymentService::_processPaymentData(ChannelPayCommand command,
