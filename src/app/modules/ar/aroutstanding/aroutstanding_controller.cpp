@@ -1,5 +1,7 @@
 #include "aroutstanding_controller.h"
 
+#include "data/common/document_amounts.h"
+
 #include "config/config_x_service.h"
 #include "core/guarded_zone.h"
 #include "dataservices/application/ar_close_bill_service.h"
@@ -22,9 +24,9 @@ Decimal magnitude(const Decimal &value)
 }
 
 // The size of an amount, in cents.
-Decimal moneyOf(double amount)
+Decimal moneyOf(const Decimal &amount)
 {
-    return magnitude(Decimal::fromDouble(amount).rounded(2));
+    return magnitude(amount.rounded(2));
 }
 
 } // namespace aroutstanding_controller
@@ -103,7 +105,7 @@ void ArOutstandingController::onItemToggle(int index)
     if (state.selectedIndexes.contains(index)) {
         // Gives back what the tick matched: taken off a paying tender's sum,
         // added to a refund's.
-        const Decimal ticked = Decimal::fromDouble(JsonNumbers::orZero(line.payAmount));
+        const Decimal ticked = DocumentAmounts::of(line.payAmount);
         matchedAmount -= isPaying ? ticked : -ticked;
         line.payAmount = JsonNumber(0);
         state.selectedIndexes.removeOne(index);
@@ -111,15 +113,15 @@ void ArOutstandingController::onItemToggle(int index)
         return;
     }
     // Both directions: what is left of the tender's size.
-    const Decimal left = moneyOf(toPayAmount) - magnitude(matchedAmount);
+    const Decimal left = moneyOf(Decimal::fromDouble(toPayAmount)) - magnitude(matchedAmount);
     if (left.sign() <= 0) {
         GuardedZone::start(showMessage(Texts::lookup(QStringLiteral("matched_complete"))));
         return;
     }
-    const Decimal matched = std::min(left, moneyOf(JsonNumbers::orZero(line.needBalance)));
+    const Decimal matched = std::min(left, moneyOf(DocumentAmounts::of(line.needBalance)));
     // Stored negative in both directions: the payment screen turns a paying
     // tender's lines round and takes a refund's as they are.
-    line.payAmount = JsonNumber((-matched).toDouble());
+    line.payAmount = DocumentAmounts::money(-matched);
     matchedAmount += isPaying ? -matched : matched;
     state.selectedIndexes.append(index);
     emit state.rowChanged(index);

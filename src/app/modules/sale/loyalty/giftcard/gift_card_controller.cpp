@@ -356,7 +356,7 @@ QCoro::Task<> GiftCardController::giftCardPayDialog()
     }
 }
 
-QCoro::Task<> GiftCardController::giftCardVerify(double amount, QString password,
+QCoro::Task<> GiftCardController::giftCardVerify(Decimal amount, QString password,
                                                  QPointer<QWidget> paymentDialog)
 {
     SaveGuard guard(m_verifying);
@@ -364,7 +364,7 @@ QCoro::Task<> GiftCardController::giftCardVerify(double amount, QString password
         co_return;
     const std::optional<GiftCardInfoDTO> card = state.cardInfo.value();
     const QString typed = password.trimmed();
-    if (!(amount > 0)) {
+    if (amount.sign() <= 0) {
         co_await showMessage(Texts::lookup(QStringLiteral("input_amount_to_used")));
         co_return;
     }
@@ -386,7 +386,7 @@ QCoro::Task<> GiftCardController::giftCardVerify(double amount, QString password
     request.cardCode = card->cardCode.value_or(QString());
     request.paymentPassword = typed;
     // Sent in cents by the request itself.
-    request.paymentAmount = amount;
+    request.paymentAmount = amount.rounded(2).toDouble();
     LoyaltyDataService service;
     const ApiResponse<BooleanResult> answer = co_await service.giftCardVerification(request);
     if (!isConfirmed(answer)) {
@@ -395,7 +395,7 @@ QCoro::Task<> GiftCardController::giftCardVerify(double amount, QString password
     }
     GiftCardPayResult result;
     result.paid = true;
-    result.payAmount = amount;
+    result.payAmount = amount.rounded(2).toDouble();
     result.cardCode = card->cardCode.value_or(QString());
     if (paymentDialog)
         DialogHandle::of(paymentDialog).close(result);

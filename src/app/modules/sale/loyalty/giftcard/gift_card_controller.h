@@ -4,6 +4,7 @@
 
 #include "core/screen_controller_base.h"
 #include "data/business/sales_payment_bill_req.h"
+#include "utils/decimal.h"
 #include "dataservices/model/common_action_result.h"
 #include "dataservices/model/loyalty/gift_card_pay_result.h"
 #include "modules/sale/loyalty/stored_value_sale.h"
@@ -60,7 +61,7 @@ public:
     // then the card activated; a failed activation keeps the card pending.
     QCoro::Task<ApiResponse<CommonActionResult>> doPaymentOrder(SalesPaymentBillReq request);
     // OK of the payment dialog; closes it with the result once verified.
-    QCoro::Task<> giftCardVerify(double amount, QString password, QPointer<QWidget> paymentDialog);
+    QCoro::Task<> giftCardVerify(Decimal amount, QString password, QPointer<QWidget> paymentDialog);
 
     // The most the payment dialog takes: the amount asked, at most the balance.
     double maxPayAmount() const;

@@ -89,7 +89,7 @@ GiftCardPaymentWidget::GiftCardPaymentWidget(GiftCardController *controller, QWi
         [this, self] {
             if (!m_controller)
                 return;
-            const double value = StrictNumber::typedOrZero(m_amount->text());
+            const Decimal value = StrictNumber::readTyped(m_amount->text()).value_or(Decimal());
             GuardedZone::start(m_controller->giftCardVerify(value, m_password->text(), self));
         });
     m_ok = buttons.confirm;
