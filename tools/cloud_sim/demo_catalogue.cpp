@@ -434,8 +434,12 @@ void seedReceivables(Seeder &seeder, const Json &customer, const QHash<QString, 
         row["billDate"] = made;
         row["localBillTime"] = made;
         row["makeTime"] = made;
+        // The shop's manager made the sale; the receipt names the cashier so.
+        row["maker"] = "manager";
+        row["makerName"] = QStringLiteral("Manager ") + QString::fromLatin1(s_depts[0][1]).section(QLatin1Char(' '), -1);
         row["dueDate"] = due;
         double amount = 0;
+        double gst = 0;
         Json items = Json::array();
         for (const Line &line : lines) {
             const double sign = needType == 3 ? -1 : 1;
@@ -448,6 +452,14 @@ void seedReceivables(Seeder &seeder, const Json &customer, const QHash<QString, 
             item["billPrice"] = line.price;
             item["fAmount"] = money(sign * line.quantity * line.price);
             item["billAmount"] = item["fAmount"];
+            // The billed products are plain ones: sold by the piece at their
+            // normal price, GST included, so the receipt prints no RRP.
+            item["unitCode"] = "EA";
+            item["unitName"] = "Each";
+            item["normalPrice"] = line.price;
+            item["gstRate"] = 10;
+            item["gstAmount"] = money(item["fAmount"].get<double>() / 11);
+            gst += item["gstAmount"].get<double>();
             Json serials = Json::array();
             for (const QString &serial : line.serials)
                 serials.push_back(Json{{"serialNumber", serial}, {"serialNumberQuantity", 1}});
@@ -458,6 +470,7 @@ void seedReceivables(Seeder &seeder, const Json &customer, const QHash<QString, 
         }
         row["items"] = std::move(items);
         row["billAmount"] = money(amount);
+        row["totalGSTAmount"] = money(gst);
         row["ePayAmount"] = 0;
         row["orderDiscount"] = 0;
         row["balance"] = money(amount);

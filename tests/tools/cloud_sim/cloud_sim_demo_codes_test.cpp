@@ -31,6 +31,7 @@
 #include <QSet>
 
 #include "dataservices/domanservice/sales_order_to_ar_need_converter.h"
+#include "utils/number_extensions.h"
 
 #include <gtest/gtest.h>
 
@@ -266,8 +267,8 @@ TEST_F(CloudSimDemoCodesTest, CustomersNameSeededTypesAndPayConditionsAndTheDefa
 }
 
 // Every ticket heads with the shop's company (linked to its department), and
-// a receivable bill's receipt needs its type, what it was made from and its
-// department; its lines name their products.
+// a receivable bill's receipt needs its type, what it was made from, its
+// department and its cashier; its lines name their products and units.
 TEST_F(CloudSimDemoCodesTest, EachShopHasItsCompanyAndEachReceivableWhatItsReceiptPrints)
 {
     QMap<QString, SupplierBrief> companies;
@@ -293,11 +294,21 @@ TEST_F(CloudSimDemoCodesTest, EachShopHasItsCompanyAndEachReceivableWhatItsRecei
         SCOPED_TRACE(bill.needBillCode.value_or(QString()).toStdString());
         for (const std::optional<QString> *field : {&bill.billCode, &bill.referBillCode, &bill.deptCode})
             EXPECT_FALSE(field->value_or(QString()).isEmpty());
+        EXPECT_EQ(bill.makerName, QStringLiteral("Manager City"));
         ASSERT_TRUE(bill.items && !bill.items->isEmpty());
+        double gst = 0;
         for (const ArNeedBillItemDTO &line : *bill.items) {
             EXPECT_FALSE(line.materialName.value_or(QString()).isEmpty());
             EXPECT_EQ(line.materialName, names.value(line.materialCode.value_or(QString())));
+            // The receipt prints "quantity x price/unit", and an RRP only
+            // where the normal price differs from the price sold at.
+            EXPECT_EQ(line.unitName, QStringLiteral("Each"));
+            EXPECT_EQ(line.normalPrice, line.price);
+            EXPECT_EQ(line.gstRate, 10.0);
+            EXPECT_EQ(line.gstAmount, NumberRounding::toMoney(JsonNumbers::orZero(line.fAmount) / 11));
+            gst += JsonNumbers::orZero(line.gstAmount);
         }
+        EXPECT_EQ(bill.totalGSTAmount, NumberRounding::toMoney(gst));
     }
 }
 
