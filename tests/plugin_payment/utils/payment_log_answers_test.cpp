@@ -1,11 +1,5 @@
 #include "support/fake_clock.h"
-#include "support/temp_folder_fixture.h"
-#include "utils/logger.h"
-
-#include "common/app_folders.h"
-
-#include <QDir>
-#include <QFile>
+#include "support/payment_log_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,27 +16,8 @@ struct LoggedAnswer {
     std::vector<const char *> readable;
 };
 
-class PaymentLogAnswersTest : public TempFolderFixture,
-                              public testing::WithParamInterface<LoggedAnswer> {
+class PaymentLogAnswersTest : public PaymentLogFixture, public testing::WithParamInterface<LoggedAnswer> {
 protected:
-    void SetUp() override
-    {
-        TempFolderFixture::SetUp();
-        LogHelper::resetForTests();
-    }
-    void TearDown() override
-    {
-        LogHelper::resetForTests();
-        TempFolderFixture::TearDown();
-    }
-
-    QString dayText() const
-    {
-        QFile file(QDir(AppFolders::documents())
-                       .filePath(QStringLiteral("qiv_plugin_payment/2026-12-20.log")));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
     ScopedFakeClock m_clock{QDateTime(QDate(2026, 12, 20), QTime(14, 30), Qt::UTC)};
 };
 
@@ -51,7 +26,7 @@ TEST_P(PaymentLogAnswersTest, StatusAmountAndReferenceStayReadableAndTheCardNumb
     const LoggedAnswer &answer = GetParam();
     LogHelper::instance().info(QString::fromUtf8(answer.line));
     m_clock->advance(500);
-    const QString text = dayText();
+    const QString text = dayText(QStringLiteral("2026-12-20"));
     for (const char *readable : answer.readable)
         EXPECT_TRUE(text.contains(QString::fromUtf8(readable))) << readable << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("4111111111111111"))) << text.toStdString();

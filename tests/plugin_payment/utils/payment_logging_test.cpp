@@ -1,7 +1,7 @@
 #include "plugin_payment.h"
 #include "support/await_task.h"
 #include "support/fake_clock.h"
-#include "support/temp_folder_fixture.h"
+#include "support/payment_log_fixture.h"
 #include "utils/card_data_mask.h"
 #include "utils/logger.h"
 #include "utils/logger_file_output.h"
@@ -23,23 +23,8 @@ using payment::LogHelper;
 // 2026-12-20 15:30 in Berlin.
 const QDateTime s_start(QDate(2026, 12, 20), QTime(14, 30), Qt::UTC);
 
-class PaymentLoggingTest : public TempFolderFixture {
+class PaymentLoggingTest : public PaymentLogFixture {
 protected:
-    void SetUp() override
-    {
-        TempFolderFixture::SetUp();
-        LogHelper::resetForTests();
-    }
-    void TearDown() override
-    {
-        LogHelper::resetForTests();
-        TempFolderFixture::TearDown();
-    }
-
-    QString logFolder() const
-    {
-        return QDir(AppFolders::documents()).filePath(QStringLiteral("qiv_plugin_payment"));
-    }
     void putFile(const QString &name, const QByteArray &bytes = "x\n") const
     {
         QDir().mkpath(logFolder());
@@ -49,10 +34,7 @@ protected:
     }
     QStringList dayLines() const
     {
-        QFile file(QDir(logFolder()).filePath(QStringLiteral("2026-12-20.log")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return dayText(QStringLiteral("2026-12-20")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     static LogOutputEvent lines(LogLevel level, int count, const QString &prefix = "line ")
     {

@@ -118,17 +118,24 @@ protected:
     {
         CloudSimFixture::SetUp();
         DbDataProvider::resetForTests();
-        sim().resetDemo();
+        seedCloud();
         useDepartment(QStringLiteral("D001"));
         m_options->providerType = ProviderTypes::local;
         m_options->deviceSettings.machineSimpleFlag = QStringLiteral("M1");
         ServiceLocator::put<DataServiceManager>(std::make_shared<DataServiceManager>());
         InfrastructureStartup::registerServices({});
-        awaitTask(InfrastructureStartup::initDatabase(
-            false, {PayConBrief::tableDefine(), ReturnReasonBrief::tableDefine(),
-                    SettlementBrief::tableDefine(), SupplierBrief::tableDefine()}));
+        awaitTask(InfrastructureStartup::initDatabase(false, extraTables()));
         m_sync = ServiceLocator::get<DataBaseSyncXService>();
         m_monitor = ServiceLocator::get<DataSyncMonitorXService>();
+    }
+
+    // What the cloud holds before the terminal starts.
+    virtual void seedCloud() { sim().resetDemo(); }
+    // The tables the terminal keeps beside the data layer's own.
+    virtual std::vector<TableDefine> extraTables() const
+    {
+        return {PayConBrief::tableDefine(), ReturnReasonBrief::tableDefine(), SettlementBrief::tableDefine(),
+                SupplierBrief::tableDefine()};
     }
 
     void TearDown() override

@@ -1,4 +1,5 @@
 #include "local_documents.h"
+#include "sync_engine_fixture.h"
 
 #include "common/app_folders.h"
 #include "common/service_locator.h"
@@ -187,37 +188,16 @@ const std::vector<PushedKind> &pushedKinds()
 
 // The terminal's push and pull cycles, as its schedules run them, against
 // the simulator; one row of a pushed kind goes through them.
-class UploadOnceTest : public CloudSimFixture, public ::testing::WithParamInterface<PushedKind> {
+class UploadOnceTest : public SyncEngineFixture, public ::testing::WithParamInterface<PushedKind> {
 protected:
-    void SetUp() override
+    // An empty cloud with the shop's department: the pulls bring back only
+    // what this terminal sent.
+    void seedCloud() override
     {
-        CloudSimFixture::SetUp();
-        DbDataProvider::resetForTests();
         sim().resetEmpty();
-        sim().admin("POST", QStringLiteral("rows/all-org-depts"),
-                    Json::array({Json{{"deptCode", "D001"}}}));
-        useDepartment(QStringLiteral("D001"));
-        m_options->providerType = ProviderTypes::local;
-        m_options->deviceSettings.machineSimpleFlag = QStringLiteral("M1");
-        ServiceLocator::put<DataServiceManager>(std::make_shared<DataServiceManager>());
-        InfrastructureStartup::registerServices({});
-        awaitTask(InfrastructureStartup::initDatabase(false, businessExtraTableDefines()));
-        m_sync = ServiceLocator::get<DataBaseSyncXService>();
-        m_monitor = ServiceLocator::get<DataSyncMonitorXService>();
+        sim().admin("POST", QStringLiteral("rows/all-org-depts"), Json::array({Json{{"deptCode", "D001"}}}));
     }
-
-    void TearDown() override
-    {
-        m_sync.reset();
-        m_monitor.reset();
-        DbDataProvider::resetForTests();
-        CloudSimFixture::TearDown();
-    }
-
-    QString dbFile() const
-    {
-        return AppFolders::join(localAppData(), QStringLiteral("tesvar/Database/tesvar.db"));
-    }
+    std::vector<TableDefine> extraTables() const override { return businessExtraTableDefines(); }
 
     // Every table of the push list, in its order.
     static QStringList pushedTables()
@@ -306,9 +286,6 @@ protected:
         EXPECT_EQ(waitingRows(), 0);
     }
 
-    ScopedFakeClock m_clock{QDateTime(QDate(2026, 12, 21), QTime(9, 0, 0, 250), Qt::UTC)};
-    std::shared_ptr<DataBaseSyncXService> m_sync;
-    std::shared_ptr<DataSyncMonitorXService> m_monitor;
 };
 
 TEST_P(UploadOnceTest, ARowGoesUpOnceAndStaysUploadedThroughThePull)
