@@ -4,6 +4,7 @@
 #include "common/pos_error.h"
 #include "config/config_x_service.h"
 #include "config/deployment_config.h"
+#include "data/common/document_amounts.h"
 #include "data/basic/settlement_brief.h"
 #include "dataservices/ar_pay_activity_service.h"
 #include "dataservices/application/image_data_service.h"
@@ -31,6 +32,13 @@ using JsonNumbers::orZero;
 constexpr qint64 refundNeedType = 3;
 constexpr qint64 depositNeedType = 4;
 constexpr qint64 conditionTemplateType = 3;
+
+// The money text of an exact amount, rounded to the cent before the one
+// formatter sees it: 0.145 is "$0.15", never the double's "$0.14".
+QString moneyText(const Decimal &amount)
+{
+    return NumberDisplay::toMoneyString(amount.rounded(2).toDouble());
+}
 
 // The stored text of a plain-text template, when there is one.
 QCoro::Task<std::optional<QString>> conditionText(QString code)
@@ -124,7 +132,8 @@ SalesOrderItemPrintModel lineOf(const ArNeedBillItemDTO &line, qint64 lineNo, bo
     item.primeAmount = NumberDisplay::toMoneyString(sign * orZero(line.primeAmount));
     if (!refund)
         item.remark = line.remarkSub;
-    item.normaAmount = NumberDisplay::toMoneyString(sign * orZero(line.normalPrice) * quantity);
+    item.normaAmount = moneyText(DocumentAmounts::of(line.normalPrice) * DocumentAmounts::of(line.quantity) *
+                                 Decimal(qint64(refund ? -1 : 1)));
 
     if (line.serialItems) {
         QList<StockSerialSubPrintModel> serials;
@@ -153,49 +162,51 @@ SalesOrderItemPrintModel lineOf(const ArNeedBillItemDTO &line, qint64 lineNo, bo
 
 void fillTotals(SalesOrderPrintModel &model, const ArNeedBillDTO &bill)
 {
+    using DocumentAmounts::of;
     const bool refund = bill.needType == refundNeedType;
-    const double sign = refund ? -1 : 1;
-    const double B = orZero(bill.billAmount);
-    const double D = orZero(bill.orderDiscount);
-    const double R = orZero(bill.eRoundingAmount);
-    const double S = orZero(bill.eSurcharge);
-    const double X = orZero(bill.eSpecialCharge);
-    const double C = orZero(bill.eCashOut);
-    const double T = orZero(bill.eTips);
-    const double P = orZero(bill.ePayAmount);
-    const double L = orZero(bill.totalDeductAmount);
-    const double G = orZero(bill.totalGSTAmount);
+    const Decimal sign(qint64(refund ? -1 : 1));
+    const Decimal B = of(bill.billAmount);
+    const Decimal D = of(bill.orderDiscount);
+    const Decimal R = of(bill.eRoundingAmount);
+    const Decimal S = of(bill.eSurcharge);
+    const Decimal X = of(bill.eSpecialCharge);
+    const Decimal C = of(bill.eCashOut);
+    const Decimal T = of(bill.eTips);
+    const Decimal P = of(bill.ePayAmount);
+    const Decimal L = of(bill.totalDeductAmount);
+    const Decimal G = of(bill.totalGSTAmount);
     const QList<ArNeedBillItemDTO> lines = bill.items.value_or(QList<ArNeedBillItemDTO>());
 
-    model.subTotalFAmount = NumberDisplay::toMoneyString(sign * B);
-    model.totalFAmount = NumberDisplay::toMoneyString(sign * (B - D - R + S + X + C + T));
-    model.totalBillAmount = NumberDisplay::toMoneyString(sign * (B + L));
-    model.totalDeductAmount = NumberDisplay::toMoneyString(sign * (L + D));
-    model.totalGSTAmount = NumberDisplay::toMoneyString(sign * G);
-    model.totalPaidAmount = NumberDisplay::toMoneyString(sign * (P - R + S + X + C + T));
-    const auto charge = [sign](double amount) {
-        return consideredAsZero(amount) ? std::nullopt : std::optional<QString>(NumberDisplay::toMoneyString(sign * amount));
+    model.subTotalFAmount = moneyText(sign * B);
+    model.totalFAmount = moneyText(sign * (B - D - R + S + X + C + T));
+    model.totalBillAmount = moneyText(sign * (B + L));
+    model.totalDeductAmount = moneyText(sign * (L + D));
+    model.totalGSTAmount = moneyText(sign * G);
+    model.totalPaidAmount = moneyText(sign * (P - R + S + X + C + T));
+    // A charge below a cent's thousandth is none.
+    const auto charge = [sign](const std::optional<JsonNumber> &amount) {
+        return consideredAsZero(orZero(amount)) ? std::nullopt : std::optional<QString>(moneyText(sign * of(amount)));
     };
-    model.eRoundingAmount = charge(R);
-    model.eSurcharge = charge(S);
-    model.eSpecialCharge = charge(X);
-    model.eCashOut = charge(C);
-    model.eTips = charge(T);
-    model.balance = NumberDisplay::toMoneyString(sign * (B - D - P));
+    model.eRoundingAmount = charge(bill.eRoundingAmount);
+    model.eSurcharge = charge(bill.eSurcharge);
+    model.eSpecialCharge = charge(bill.eSpecialCharge);
+    model.eCashOut = charge(bill.eCashOut);
+    model.eTips = charge(bill.eTips);
+    model.balance = moneyText(sign * (B - D - P));
 
-    double prime = 0;
-    double primeGst = 0;
-    double normal = 0;
+    Decimal prime;
+    Decimal primeGst;
+    Decimal normal;
     for (const ArNeedBillItemDTO &line : lines) {
-        prime += sign * orZero(line.primeAmount);
-        primeGst += sign * orZero(line.primeAmount) * orZero(line.gstRate) / 100;
-        normal += orZero(line.normalPrice) * orZero(line.quantity);
+        prime += sign * of(line.primeAmount);
+        primeGst += sign * of(line.primeAmount) * of(line.gstRate) * Decimal(qint64(1), 2);
+        normal += of(line.normalPrice) * of(line.quantity);
     }
-    model.totalPrimeAmount = NumberDisplay::toMoneyString(prime);
-    model.totalPrimeGstAmount = NumberDisplay::toMoneyString(primeGst);
-    const double saving = normal - B + D;
-    if (!refund && NumberCompare::greaterThan(saving, 0))
-        model.totalSavingAmount = NumberDisplay::toMoneyString(saving);
+    model.totalPrimeAmount = moneyText(prime);
+    model.totalPrimeGstAmount = moneyText(primeGst);
+    const Decimal saving = normal - B + D;
+    if (!refund && saving.rounded(4).sign() > 0)
+        model.totalSavingAmount = moneyText(saving);
 }
 
 // The bill's payments with their signs: a refund's payments count against

@@ -4,6 +4,7 @@
 #include "config/config_x_service.h"
 #include "core/main_window.h"
 #include "core/navigator.h"
+#include "data/common/document_amounts.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
 #include "dataservices/application/loyalty_data_service.h"
@@ -210,7 +211,7 @@ QCoro::Task<> OpenOrderPayment::fetchValidCouponInfo(QString customerId, SalesOr
     request.customerId = customerId;
     request.orderNo = order.orderCode;
     // Currency amounts: the request writes them as cents itself.
-    request.totalAmount = JsonNumbers::orZero(order.totalBillAmount) - paidAmount;
+    request.totalAmount = (DocumentAmounts::of(order.totalBillAmount) - Decimal::fromDouble(paidAmount)).toDouble();
     request.prePayTime = Clock::instance().nowLocal();
     QList<CouponValidMenuItemReq> lines;
     for (const SalesOrderItemDTO &line : order.items.value_or(QList<SalesOrderItemDTO>())) {
@@ -227,8 +228,8 @@ QCoro::Task<> OpenOrderPayment::fetchValidCouponInfo(QString customerId, SalesOr
 QList<SalesOrderMainDTO> OpenOrderPayment::withPayment(QList<SalesOrderMainDTO> orders, const QString &id,
                                                        const PaymentViewModel &payment)
 {
-    const double paid = payment.getTotalPaidAmount();
-    if (consideredAsZero(paid) || id.isEmpty())
+    const Decimal paid = Decimal::fromDouble(payment.getTotalPaidAmount());
+    if (paid.rounded(2).isZero() || id.isEmpty())
         return orders;
     const int noteType = payment.paymentNoteType.value();
     for (SalesOrderMainDTO &order : orders) {
@@ -236,9 +237,9 @@ QList<SalesOrderMainDTO> OpenOrderPayment::withPayment(QList<SalesOrderMainDTO> 
             continue;
         if (order.eAccountedCount.value_or(0) == 0)
             order.eAccountedCount = 1;
-        order.eAccountedAmount = JsonNumbers::orZero(order.eAccountedAmount) + paid;
+        order.eAccountedAmount = DocumentAmounts::money(DocumentAmounts::of(order.eAccountedAmount) + paid);
         if (noteType == 2 || noteType == 3)
-            order.eDownPaymentAmount = JsonNumbers::orZero(order.eDownPaymentAmount) + paid;
+            order.eDownPaymentAmount = DocumentAmounts::money(DocumentAmounts::of(order.eDownPaymentAmount) + paid);
     }
     return orders;
 }

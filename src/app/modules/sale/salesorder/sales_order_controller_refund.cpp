@@ -1,6 +1,7 @@
 #include "sales_order_controller.h"
 
 #include "config/config_x_service.h"
+#include "data/common/document_amounts.h"
 #include "data/model/sales/order_view_model.h"
 #include "data/model/sales/payment_view_model.h"
 #include "dataservices/ar_need_bill_service.h"
@@ -239,9 +240,9 @@ QCoro::Task<std::shared_ptr<OrderViewModel>> SalesOrderController::buildRefundMo
         OrderViewModel::calcPriceAndAmount(line, ChangeOrderTypeEnum::quantity);
         // The refund gives its share of the line's amount, not the rounded
         // unit price times the units.
-        const double amount = NumberRounding::toMoney(source.refundableAmount.value_or(0));
-        if (!consideredAsZero(JsonNumbers::orZero(line.billAmount) + amount)) {
-            line.billAmount = -amount;
+        const Decimal amount = Decimal::fromDouble(source.refundableAmount.value_or(0)).rounded(2);
+        if (!(DocumentAmounts::of(line.billAmount) + amount).isZero()) {
+            line.billAmount = DocumentAmounts::money(-amount);
             OrderViewModel::calcPriceAndAmount(line, ChangeOrderTypeEnum::pricing);
         }
         model->orderItemList.append(std::make_shared<SalesOrderItemDTO>(line));

@@ -174,6 +174,45 @@ TEST_F(InvoiceProcessTest, PaymentSignsFollowTheDocumentAndTheReturnFlag)
     }
 }
 
+// Sums whose exact value ends in a half cent: 1.45 at 10 % is 0.145 of tax,
+// and 1.5 kg at 1.49 (2.235) less the 2.00 billed saves 0.235. In doubles
+// they fall just below the half and round down.
+TEST_F(InvoiceProcessTest, TotalsOfThreeDecimalSumsRoundTheExactHalfCentUp)
+{
+    const struct {
+        const char *name;
+        qint64 needType;
+        const char *billCode;
+        const char *primeGst;
+        std::optional<QString> saving;
+        const char *normal;
+    } cases[] = {
+        {"invoice", 1, "0210", "$0.15", QStringLiteral("$0.24"), "$2.24"},
+        {"refund", 3, "0220", "$-0.15", std::nullopt, "$-2.24"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillCase kind{c.name, c.needType, c.billCode};
+        ArNeedBillDTO bill = billOf(kind, QStringLiteral("half-%1").arg(++n));
+        bill.billAmount = 2.0;
+        bill.orderDiscount = 0.0;
+        bill.items = QList<ArNeedBillItemDTO>{lineOf(R"({"needBillSubID": 1, "materialCode": "M2",
+            "materialIdentityCode": "BEEF", "materialName": "Beef", "unitName": "kg", "unitRatio": 1,
+            "quantity": 1.5, "normalPrice": 1.49, "price": 1.3333, "billPrice": 1.3333, "billAmount": 2.0,
+            "fAmount": 2.0, "primePrice": 0.9667, "primeAmount": 1.45, "gstRate": 10, "gstAmount": 0.55,
+            "scalable": true})")};
+        storeBill(bill);
+        InvoiceProcessor processor(std::nullopt, *bill.clientNeedBillID, false);
+        const std::optional<SalesOrderPrintModel> model = awaitTask(processor._buildPrintDataModel());
+        ASSERT_TRUE(model.has_value());
+        EXPECT_EQ(model->totalPrimeGstAmount, QString::fromLatin1(c.primeGst));
+        EXPECT_EQ(model->totalSavingAmount, c.saving);
+        ASSERT_TRUE(model->items && model->items->size() == 1);
+        EXPECT_EQ(model->items->first().normaAmount, QString::fromLatin1(c.normal)) << "the line the saving adds";
+    }
+}
+
 TEST_F(InvoiceProcessTest, TerminalPaymentsDecideExistEftpos)
 {
     const struct {

@@ -4,6 +4,7 @@
 #include "data/business/ar_need_bill_local.h"
 #include "modules/sale/laybyorder/unpaid_sale_order_controller.h"
 #include "modules/sale/payment/coupon/coupon_cell.h"
+#include "modules/sale/salesorder/open_order_payment.h"
 #include "modules/sale/salesorder/sales_order_controller.h"
 
 #include "support/cloud_sim/cloud_sim_fixture.h"
@@ -158,6 +159,47 @@ TEST_F(OpenOrderPaymentScreenTest, AMembersCouponIsPaidFirstAndThePaymentScreenT
     ASSERT_NE(paid, after.end());
     EXPECT_TRUE(paid->isPaid()) << "listed again once the payment screen closed";
     EXPECT_TRUE(orders->orderViewModel->orderItemList.isEmpty());
+}
+
+// The row shown until the list is read again carries the money sum of what
+// was invoiced and this payment: 0.1 and 0.2 are 0.3, where the doubles make
+// 0.30000000000000004; a down payment adds to its own sum too.
+TEST(OpenOrderPaymentRowTest, TheListedRowAddsThePaymentAsMoney)
+{
+    const struct {
+        const char *name;
+        int noteType;
+        double invoiced;
+        double down;
+        QList<double> tenders;
+        double accounted;
+        std::optional<double> downAfter;
+    } cases[] = {
+        {"invoice", 1, 0.1, 0.0, {0.2}, 0.3, 0.0},
+        {"down payment", 2, 0.1, 0.1, {0.2}, 0.3, 0.3},
+        {"two tenders", 3, 71.12, 71.12, {110.0, 0.04}, 181.16, 181.16},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SalesOrderMainDTO order;
+        order.clientOrderMainID = QStringLiteral("O-1");
+        order.eAccountedCount = 1;
+        order.eAccountedAmount = c.invoiced;
+        order.eDownPaymentAmount = c.down;
+        PaymentViewModel payment;
+        payment.paymentNoteType = c.noteType;
+        for (const double amount : c.tenders) {
+            auto tender = std::make_shared<PaymentActivityDTO>();
+            tender->ssCode = QStringLiteral("CASH");
+            tender->payAmount = amount;
+            payment.paymentActivityList.append(tender);
+        }
+        const QList<SalesOrderMainDTO> listed =
+            OpenOrderPayment::withPayment({order}, QStringLiteral("O-1"), payment);
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_EQ(JsonNumbers::orZero(listed.first().eAccountedAmount), c.accounted);
+        EXPECT_EQ(JsonNumbers::toDouble(listed.first().eDownPaymentAmount), c.downAfter);
+    }
 }
 
 } // namespace unpaid_sale_order_payment_test

@@ -145,6 +145,25 @@ TEST_F(GiftCardTest, ForPaymentOnlyAnActiveCardOfThisBranchOpensThePaymentDialog
     EXPECT_EQ(controller()->maxPayAmount(), 50.0);
 }
 
+// What is due as the doubles of a tender leave it: 70.00 given, 4.65 back and
+// 0.02 of rounding make 65.36999999999999. The card holds 100, so the whole
+// 65.37 can be typed and no more.
+TEST_F(GiftCardTest, TheMostTheCardPaysIsTheDueInCentsAsTheCashierTypesIt)
+{
+    const double due = 70.00 - 4.65 + 0.02;
+    GuardedZone::start(GiftCardSearchWidget::show(due, {}, {}));
+    ASSERT_TRUE(spinUntil([this] { return shown<GiftCardSearchWidget>(); }));
+    lookUp(QStringLiteral("GC-1002"));
+    ASSERT_TRUE(spinUntil([this] { return shown<GiftCardPaymentWidget>(); }));
+    EXPECT_EQ(controller()->maxPayAmount(), 65.37);
+    GiftCardPaymentWidget *pay = shown<GiftCardPaymentWidget>();
+    for (const auto &[typed, kept] : {std::pair{"65.37", "65.37"}, std::pair{"65.38", "65.37"}}) {
+        pay->amountField()->edit()->clear();
+        QTest::keyClicks(pay->amountField()->edit(), QString::fromLatin1(typed));
+        EXPECT_EQ(pay->amountField()->text(), QString::fromLatin1(kept)) << typed;
+    }
+}
+
 TEST_F(GiftCardTest, APassedCheckHandsTheAmountAndCardToThePaymentAndARefusalKeepsTheDialog)
 {
     std::optional<GiftCardPayResult> paid;

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <vector>
 
 namespace {
 namespace recharge_test {
@@ -153,6 +154,36 @@ protected:
         effect["method"] = "POST";
         effect["path"] = (QStringLiteral("vs/merchant-card/") + sim().merchant() + QStringLiteral("/fund-activities/*")).toStdString();
         sim().admin("POST", QStringLiteral("faults"), effect);
+    }
+
+    // How the credit of a paid top-up fails, with the member's balance it
+    // leaves: refused, or made and its answer lost.
+    struct CreditFault {
+        const char *name;
+        Json fault;
+        qint64 afterPayment;
+    };
+    static std::vector<CreditFault> creditFaults()
+    {
+        return {
+            {"refused", Json{{"effect", "refusal"}, {"message", "Deposit service down."}}, 5000},
+            {"credited, the reply lost", Json{{"effect", "status"}, {"status", 500}, {"commit", true}}, 10025},
+        };
+    }
+    // A 50.25 top-up of the card at 50.00, from an empty store, prepared on
+    // the payment screen and left for the test to confirm; its credit fails
+    // as `fault` says.
+    void prepareTopUpFailing(const Json &fault)
+    {
+        sim().admin("DELETE", QStringLiteral("faults"));
+        LoyaltyPeer::patchRow("loyalty-members", QStringLiteral("C1"), Json{{"balance", 5000}});
+        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM %1").arg(ArNeedBillLocal::tableName())));
+        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM %1").arg(SalesPaymentLocal::tableName())));
+        open();
+        controller->rechargeAmountChanged(50.25);
+        payments->payOnPayment = false;
+        awaitTask(controller->onRecharge());
+        failFundActivities(fault);
     }
 
     CustomerItem member;
@@ -409,32 +440,15 @@ TEST_F(RechargeTest, ANewMemberTopsUpInCashAndPaysASaleFromTheDepositOnce)
 
 TEST_F(RechargeTest, AFailedCreditIsKeptAndSentAgainUnderTheSameBillCreditingOnce)
 {
-    const struct {
-        const char *name;
-        Json fault;
-        qint64 afterFirst;
-    } cases[] = {
-        {"refused", Json{{"effect", "refusal"}, {"message", "Deposit service down."}}, 5000},
-        {"credited, the reply lost", Json{{"effect", "status"}, {"status", 500}, {"commit", true}}, 10025},
-    };
-    for (const auto &each : cases) {
+    for (const CreditFault &each : creditFaults()) {
         SCOPED_TRACE(each.name);
-        sim().admin("DELETE", QStringLiteral("faults"));
         const qsizetype creditsBefore = fundActivities().size();
-        LoyaltyPeer::patchRow("loyalty-members", QStringLiteral("C1"), Json{{"balance", 5000}});
-        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM %1").arg(ArNeedBillLocal::tableName())));
-        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM %1").arg(SalesPaymentLocal::tableName())));
-        open();
-        controller->rechargeAmountChanged(50.25);
-        // The payment screen is prepared, then left: this test confirms.
-        payments->payOnPayment = false;
-        awaitTask(controller->onRecharge());
-        failFundActivities(each.fault);
+        prepareTopUpFailing(each.fault);
         const SalesPaymentBillReq request = cashPayment();
         const ApiResponse<CommonActionResult> first = awaitTask(controller->doPaymentOrder(request));
         EXPECT_EQ(first.code, QStringLiteral("1001"));
         EXPECT_EQ(first.message, QStringLiteral("Charging failed, please try again"));
-        EXPECT_EQ(balanceOf("C1"), each.afterFirst);
+        EXPECT_EQ(balanceOf("C1"), each.afterPayment);
         ASSERT_EQ(pending().size(), 1);
         const PendingCredit kept = pending().at(0);
         EXPECT_EQ(kept.customerId, QStringLiteral("C1"));
@@ -518,25 +532,9 @@ TEST_F(RechargeTest, AFailedReadOfTheLocalCustomerStopsTheTopUpWithItsError)
 // again.
 TEST_F(RechargeTest, AStartCreditsAPendingTopUpOnceWhateverTheBackendDidWithIt)
 {
-    const struct {
-        const char *name;
-        Json fault;
-        qint64 afterPayment;
-    } cases[] = {
-        {"refused", Json{{"effect", "refusal"}, {"message", "Deposit service down."}}, 5000},
-        {"credited, the reply lost", Json{{"effect", "status"}, {"status", 500}, {"commit", true}}, 10025},
-    };
-    for (const auto &each : cases) {
+    for (const CreditFault &each : creditFaults()) {
         SCOPED_TRACE(each.name);
-        sim().admin("DELETE", QStringLiteral("faults"));
-        LoyaltyPeer::patchRow("loyalty-members", QStringLiteral("C1"), Json{{"balance", 5000}});
-        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM %1").arg(ArNeedBillLocal::tableName())));
-        awaitTask(dbDataProvider().executeSql(QStringLiteral("DELETE FROM %1").arg(SalesPaymentLocal::tableName())));
-        open();
-        controller->rechargeAmountChanged(50.25);
-        payments->payOnPayment = false;
-        awaitTask(controller->onRecharge());
-        failFundActivities(each.fault);
+        prepareTopUpFailing(each.fault);
         EXPECT_FALSE(awaitTask(controller->doPaymentOrder(cashPayment())).isSuccess());
         EXPECT_EQ(balanceOf("C1"), each.afterPayment);
         controller.reset();

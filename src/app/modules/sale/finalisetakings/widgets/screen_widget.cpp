@@ -7,6 +7,7 @@
 #include "modules/framework/login/login_icons.h"
 #include "modules/sale/cashfloat/cash_drawer.h"
 #include "modules/sale/finalisetakings/finalise_takings_controller.h"
+#include "modules/sale/finalisetakings/takings_amounts.h"
 #include "modules/sale/finalisetakings/takings_page_frame.h"
 #include "utils/number_extensions.h"
 #include "utils/text_tables.h"
@@ -30,6 +31,13 @@ enum TakingsColumn {
     diffColumn,
     columnCount
 };
+
+// What was recorded less what was counted, as money.
+QString differenceText(const std::optional<JsonNumber> &recorded, const std::optional<JsonNumber> &counted)
+{
+    using TakingsAmounts::of;
+    return NumberDisplay::toMoneyString(TakingsAmounts::money(of(recorded) - of(counted)).toDouble());
+}
 
 // The name and the counted field of a line; a tap anywhere asks for the count.
 class CountCell : public QWidget {
@@ -171,11 +179,9 @@ void TakingsScreenWidget::rebuild()
            Texts::lookup(QStringLiteral("taking.counted")),
            Texts::lookup(QStringLiteral("taking.recorded")),
            Texts::lookup(QStringLiteral("taking.diff")), QStringLiteral("Head"), head);
-    const double counted = JsonNumbers::orZero(bill.totalCountedAmount);
-    const double recorded = JsonNumbers::orZero(bill.totalRecordedAmount);
-    addRow(Texts::lookup(QStringLiteral("general.total")), NumberDisplay::toMoneyString(counted),
-           NumberDisplay::toMoneyString(recorded),
-           NumberDisplay::toMoneyString(NumberRounding::toMoney(recorded - counted)),
+    addRow(Texts::lookup(QStringLiteral("general.total")), TakingsAmounts::moneyText(bill.totalCountedAmount),
+           TakingsAmounts::moneyText(bill.totalRecordedAmount),
+           differenceText(bill.totalRecordedAmount, bill.totalCountedAmount),
            QStringLiteral("Total"), head);
     m_grid->itemAtPosition(row - 1, countedColumn)
         ->widget()
@@ -235,13 +241,11 @@ void TakingsScreenWidget::rebuild()
             });
             m_grid->addWidget(calculator, row, slotColumn, Qt::AlignCenter);
         }
-        const double lineRecorded = JsonNumbers::orZero(line.recordedAmount);
-        const double lineCounted = JsonNumbers::orZero(line.countedAmount);
-        m_grid->addWidget(cell(NumberDisplay::toMoneyString(lineRecorded),
+        m_grid->addWidget(cell(TakingsAmounts::moneyText(line.recordedAmount),
                                QStringLiteral("recorded_") + code, text, Qt::AlignRight, m_table),
                           row, recordedColumn);
         m_grid->addWidget(
-            cell(NumberDisplay::toMoneyString(NumberRounding::toMoney(lineRecorded - lineCounted)),
+            cell(differenceText(line.recordedAmount, line.countedAmount),
                  QStringLiteral("diff_") + code, text, Qt::AlignRight, m_table),
             row, diffColumn);
         m_grid->setRowMinimumHeight(row, rowHeight);

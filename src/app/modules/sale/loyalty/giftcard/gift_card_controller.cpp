@@ -7,6 +7,7 @@
 #include "core/guarded_zone.h"
 #include "core/navigator.h"
 #include "core/save_guard.h"
+#include "data/common/document_amounts.h"
 #include "global_widgets/dialog/app_dialog.h"
 #include "modules/ar/ar_payment_handover.h"
 #include "modules/sale/loyalty/loading_scope.h"
@@ -66,8 +67,10 @@ std::shared_ptr<GiftCardController> giftCardControllerForLookup()
 double GiftCardController::maxPayAmount() const
 {
     const std::optional<GiftCardInfoDTO> card = state.cardInfo.value();
-    const double balance = card ? JsonNumbers::orZero(card->cardBalance) : 0;
-    return std::min(state.amountToPay.value(), balance);
+    // The due in cents: carried as a double, it may be a hair below them.
+    const Decimal balance = card ? DocumentAmounts::of(card->cardBalance) : Decimal();
+    const Decimal due = Decimal::fromDouble(state.amountToPay.value()).rounded(2);
+    return std::min(due, balance).toDouble();
 }
 
 QCoro::Task<> GiftCardController::startLookup(QString cardCode, bool forPayment, double amountToPay,
