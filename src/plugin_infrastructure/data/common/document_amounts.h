@@ -2,6 +2,7 @@
 
 #include "data/common/json_number.h"
 #include "utils/decimal.h"
+#include "utils/number_extensions.h"
 
 #include <QList>
 
@@ -24,6 +25,13 @@ inline Decimal of(const std::optional<JsonNumber> &value)
 inline JsonNumber money(const Decimal &value)
 {
     return JsonNumber(value.rounded(2).toDouble());
+}
+
+// The money text of an exact amount, rounded to the cent before the one
+// formatter sees it: 0.145 is "$0.15", never the nearest double's "$0.14".
+inline QString moneyText(const Decimal &value)
+{
+    return NumberDisplay::toMoneyString(value.rounded(2).toDouble());
 }
 
 // A sum that is no money (a quantity), kept exact; a sum of whole numbers

@@ -33,12 +33,7 @@ constexpr qint64 refundNeedType = 3;
 constexpr qint64 depositNeedType = 4;
 constexpr qint64 conditionTemplateType = 3;
 
-// The money text of an exact amount, rounded to the cent before the one
-// formatter sees it: 0.145 is "$0.15", never the double's "$0.14".
-QString moneyText(const Decimal &amount)
-{
-    return NumberDisplay::toMoneyString(amount.rounded(2).toDouble());
-}
+using DocumentAmounts::moneyText;
 
 // The stored text of a plain-text template, when there is one.
 QCoro::Task<std::optional<QString>> conditionText(QString code)

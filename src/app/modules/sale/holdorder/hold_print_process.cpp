@@ -5,6 +5,7 @@
 #include "common/service_locator.h"
 #include "config/config_x_service.h"
 #include "config/deployment_config.h"
+#include "data/common/document_amounts.h"
 #include "data/common/json_number.h"
 #include "dataservices/application/image_data_service.h"
 #include "dataservices/dept_data_service.h"
@@ -98,7 +99,8 @@ SalesOrderItemPrintModel itemRow(const SalesOrderItemDTO &line, qint64 lineNo, b
     row.discountRate = NumberDisplay::toPercentString(orZero(line.deductRate));
     row.fAmount = money(sign * orZero(line.fAmount));
     row.primeAmount = money(sign * orZero(line.primeAmount));
-    row.normaAmount = money(sign * orZero(line.normalPrice) * quantity);
+    row.normaAmount = DocumentAmounts::moneyText(DocumentAmounts::of(line.normalPrice) * DocumentAmounts::of(line.quantity) *
+                                                 Decimal(qint64(refund ? -1 : 1)));
     if (!refund)
         row.remark = line.remarkSub;
     row.imagePathUrl = line.imagePathUrl;
@@ -201,6 +203,7 @@ QString HoldPrintProcess::buildMaterialDescription(const SalesOrderItemDTO &line
 
 QCoro::Task<std::optional<SalesOrderPrintModel>> HoldPrintProcess::buildPrintDataModel(SalesOrderMainDTO order)
 {
+    using DocumentAmounts::of;
     using JsonNumbers::orZero;
     SupplierUniqueQuery supplierQuery;
     supplierQuery.linkAsDeptCode = order.deptCode;
@@ -256,27 +259,27 @@ QCoro::Task<std::optional<SalesOrderPrintModel>> HoldPrintProcess::buildPrintDat
     model.totalFAmount = money(orZero(order.totalFAmount));
     model.subTotalFAmount = money(orZero(order.totalBillAmount));
     model.totalBillAmount = money(orZero(order.totalFAmount));
-    model.totalDeductAmount = money(orZero(order.totalDeductAmount) + orZero(order.orderDiscount));
+    model.totalDeductAmount = DocumentAmounts::moneyText(of(order.totalDeductAmount) + of(order.orderDiscount));
     model.totalGSTAmount = money(orZero(order.totalGSTAmount));
 
     if (!order.items)
         co_return std::nullopt;
-    double normalSum = 0;
-    double primeSum = 0;
-    double primeGstSum = 0;
-    double quantitySum = 0;
+    Decimal normalSum;
+    Decimal primeSum;
+    Decimal primeGstSum;
+    Decimal quantitySum;
     for (const SalesOrderItemDTO &line : *order.items) {
-        normalSum += orZero(line.normalPrice) * orZero(line.quantity);
-        primeSum += orZero(line.primeAmount);
-        primeGstSum += orZero(line.primeAmount) * orZero(line.gstRate) / 100;
-        quantitySum += orZero(line.quantity);
+        normalSum += of(line.normalPrice) * of(line.quantity);
+        primeSum += of(line.primeAmount);
+        primeGstSum += of(line.primeAmount) * of(line.gstRate) * Decimal(qint64(1), 2);
+        quantitySum += of(line.quantity);
     }
-    model.totalPrimeAmount = money(primeSum);
-    model.totalPrimeGstAmount = money(primeGstSum);
-    const double saving = normalSum - orZero(order.totalBillAmount) + orZero(order.orderDiscount);
-    if (NumberCompare::greaterThan(saving, 0.0))
-        model.totalSavingAmount = money(saving);
-    model.itemsQty = NumberDisplay::toQuantityString(std::abs(quantitySum));
+    model.totalPrimeAmount = DocumentAmounts::moneyText(primeSum);
+    model.totalPrimeGstAmount = DocumentAmounts::moneyText(primeGstSum);
+    const Decimal saving = normalSum - of(order.totalBillAmount) + of(order.orderDiscount);
+    if (saving.rounded(4).sign() > 0)
+        model.totalSavingAmount = DocumentAmounts::moneyText(saving);
+    model.itemsQty = NumberDisplay::toQuantityString(std::abs(quantitySum.toDouble()));
 
     const bool refund = order.orderType.value_or(0) == 5;
     QList<SalesOrderItemPrintModel> rows;

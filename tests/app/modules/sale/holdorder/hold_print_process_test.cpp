@@ -249,6 +249,22 @@ TEST_F(HoldTicketModelTest, TheKeysFollowTheOrder)
              EXPECT_TRUE(milk.at("remark").is_null());
              EXPECT_EQ(data.at("items")[3].at("quantity"), "1");
          }},
+        {"sums of three decimals round their exact half cent up",
+         [](SalesOrderMainDTO &order) {
+             SalesOrderItemDTO beef = order.items->first();
+             beef.quantity = JsonNumber(1.5);
+             beef.normalPrice = JsonNumber(1.49);
+             beef.primeAmount = JsonNumber(1.45);
+             beef.gstRate = JsonNumber(10.0);
+             order.items = QList<SalesOrderItemDTO>{beef};
+             order.totalBillAmount = JsonNumber(2.0);
+             order.orderDiscount = JsonNumber(0.0);
+         },
+         [](const Json &data) {
+             EXPECT_EQ(data.at("totalPrimeGstAmount"), "$0.15");
+             EXPECT_EQ(data.at("totalSavingAmount"), "$0.24");
+             EXPECT_EQ(data.at("items")[0].at("normaAmount"), "$2.24") << "the line the saving adds";
+         }},
         {"an empty remark gives no notes", [](SalesOrderMainDTO &order) { order.remark = QString(); },
          [](const Json &data) { EXPECT_TRUE(data.at("notes").is_null()); }},
     };
