@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/drained_wait.h"
 #include "support/fake_clock.h"
 
 #include "core/main_window.h"
@@ -40,16 +41,7 @@ protected:
     // A fake clock moves on; the real one passes by itself.
     virtual void passTime(qint64 ms) { (void)ms; }
 
-    // The loop runs until done holds: the database answers on a thread of its own.
-    [[nodiscard]] static bool waitUntil(const std::function<bool()> &done)
-    {
-        return QTest::qWaitFor(
-            [&done] {
-                FakeClock::drainEvents();
-                return done();
-            },
-            30000);
-    }
+    [[nodiscard]] static bool waitUntil(const std::function<bool()> &done) { return waitDrained(done); }
 
     // As a cashier does, a press waits until the spinner is gone: the
     // loading overlay takes presses.
