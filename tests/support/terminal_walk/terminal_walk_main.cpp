@@ -97,7 +97,9 @@ TEST_F(CardSaleThenExitWalk, ACardSaleThenExit)
     tap(screen()->panel()->actions()->button(QStringLiteral("continue_to_payment")));
     payByCard();
     ASSERT_FALSE(HasFatalFailure());
-    tap([&]() -> QWidget * { return resultPage() ? resultPage()->findChild<AppButton *>(QStringLiteral("resultExit")) : nullptr; });
+    tap([&]() -> QWidget * {
+        return resultPage() ? resultPage()->findChild<AppButton *>(QStringLiteral("resultExit")) : nullptr;
+    });
     ASSERT_TRUE(waitUntil([&] { return resultPage() == nullptr && liveLines() == 0; }));
 
     // "Exit" in the side menu: the closing count is left for later, and the
