@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/drained_wait.h"
 #include "support/sales/sales_home_fixture.h"
 
 #include "core/main_window.h"
@@ -70,17 +71,7 @@ public:
         FakeClock::drainEvents();
     }
 
-    // Runs the loop until done holds: the database answers on a thread of
-    // its own, so draining the queue once may come too early.
-    [[nodiscard]] static bool waitUntil(const std::function<bool()> &done)
-    {
-        return QTest::qWaitFor(
-            [&done] {
-                FakeClock::drainEvents();
-                return done();
-            },
-            30000);
-    }
+    [[nodiscard]] static bool waitUntil(const std::function<bool()> &done) { return waitDrained(done); }
 
     // Waits for what the database was asked so far (it answers in order),
     // then delivers the answers.

@@ -12,6 +12,7 @@
 #include "support/printer_sim/printer_sim_process.h"
 #include "support/sales/sales_database.h"
 #include "support/sales/sales_routes.h"
+#include "support/sales/till_steps.h"
 
 #include "config/config_x_service.h"
 #include "core/main_window.h"
@@ -113,8 +114,11 @@ QString demoBarcode(const char *kind)
 // The terminal's own pages on the demo catalogue's D001, in a cashier window
 // that a new cashier signs in to; only the payment screen is played by the
 // route fixture, which pays the order in cash.
-class HomeNewcomerSaleTest : public DataServiceFixture {
+class HomeNewcomerSaleTest : public DataServiceFixture, protected TillSteps {
 protected:
+    MainWindow *tillWindow() const override { return window.get(); }
+    void passTime(qint64 ms) override { clock->advance(ms); }
+
     void SetUp() override
     {
         moreTableDefines = SalesDatabase::saleTableDefines();
@@ -153,128 +157,13 @@ protected:
         DataServiceFixture::TearDown();
     }
 
-    // The loop runs until done holds: the database answers on a thread of its own.
-    [[nodiscard]] static bool waitUntil(const std::function<bool()> &done)
-    {
-        return QTest::qWaitFor(
-            [&done] {
-                FakeClock::drainEvents();
-                return done();
-            },
-            30000);
-    }
-
-    // As a cashier does, a press waits until the spinner is gone: the
-    // loading overlay takes presses.
-    // The widget is looked up once the spinner is gone: a screen may rebuild
-    // a button (the payment's confirm key after a tender) while it shows.
-    void tap(const std::function<QWidget *()> &find)
-    {
-        ASSERT_TRUE(waitUntil([] { return !AppLoading::isShowing(); }));
-        QWidget *widget = find();
-        ASSERT_NE(widget, nullptr);
-        ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-        FakeClock::drainEvents();
-    }
-
-    void tap(QWidget *widget)
-    {
-        const QPointer<QWidget> guard(widget);
-        ASSERT_NE(widget, nullptr);
-        tap([guard] { return guard.data(); });
-    }
-
-    OverlayEntry *topDialog() const { return window->overlays()->topmost(); }
-
-    // Waits for a dialog that holds a button of that name and presses it.
-    void press(const QString &button, const QString &label = {})
-    {
-        AppButton *found = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            found = nullptr;
-            OverlayEntry *top = topDialog();
-            if (!top)
-                return false;
-            for (AppButton *each : top->findChildren<AppButton *>(button))
-                if (each->isVisible() && (label.isEmpty() || each->settings().text == label))
-                    found = each;
-            return found != nullptr;
-        })) << button.toStdString() << ' ' << label.toStdString();
-        tap(found);
-    }
-
-    // The message of the topmost dialog, once one shows.
-    QString message()
-    {
-        QLabel *text = nullptr;
-        EXPECT_TRUE(waitUntil([&] {
-            text = topDialog() ? topDialog()->findChild<QLabel *>(QStringLiteral("message")) : nullptr;
-            return text != nullptr;
-        }));
-        return text ? text->text() : QString();
-    }
-
-    HomePage *page() const { return window->findChild<HomePage *>(); }
-    HomeController &home() const { return *page()->controller(); }
-    OrderViewModel &order() const { return *home().orderModel; }
-    HomeScreenWidget *screen() const { return qobject_cast<HomeScreenWidget *>(page()->body()); }
-    HomeDigitKeyBoard *keypad() const { return screen()->panel()->actions()->keypad(); }
-    OrderHeaderWidget *header() const { return page()->headerBox()->findChild<OrderHeaderWidget *>(); }
-    qsizetype liveLines() const { return order().showOrderItemList().size(); }
-
-    void typeAsScanner(const QString &code)
-    {
-        ASSERT_TRUE(waitUntil([] { return !AppLoading::isShowing(); }));
-        for (const QChar ch : code) {
-            QTest::keyClick(page()->scanInput(), ch.toLatin1());
-            clock->advance(15);
-        }
-        QTest::keyClick(page()->scanInput(), Qt::Key_Return);
-        FakeClock::drainEvents();
-    }
-
-    void keys(const QString &text)
-    {
-        for (const QChar ch : text)
-            tap(keypad()->key(QString(ch)));
-    }
-
     // A demo user signs in and counts 100 as the opening float; the sales
     // screen then waits for a scan.
     void openTheTill(const QString &userCode)
     {
         ASSERT_TRUE(SalesDatabase::signIn(userCode).isSuccess());
         window->navigator()->offAll(AppRoutes::tabs);
-        CashDeclarationOpeningDialog *opening = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            return (opening = window->findChild<CashDeclarationOpeningDialog *>()) != nullptr;
-        }));
-        QLineEdit *amount = opening->countForm()->amountField()->edit();
-        amount->setFocus();
-        amount->selectAll();
-        QTest::keyClicks(amount, QStringLiteral("100"));
-        press(QStringLiteral("submit"));
-        // No opening ticket: the sale's jobs keep their numbers.
-        press(QStringLiteral("cancel"), Texts::lookup(QStringLiteral("no")));
-        ASSERT_TRUE(waitUntil([&] { return !window->findChild<CashDeclarationOpeningDialog *>(); }));
-        ASSERT_TRUE(page());
-        ASSERT_TRUE(screen());
-        ASSERT_TRUE(waitUntil([&] { return page()->scanInput()->hasFocus(); }));
-    }
-
-    // The first scan asks for the warehouse; the second adds the line.
-    void scanFirst(const QString &code)
-    {
-        typeAsScanner(code);
-        EXPECT_EQ(message(), Texts::lookup(QStringLiteral("warehouse_not_config")));
-        press(QStringLiteral("confirm"));
-        press(QStringLiteral("choice"));
-        ASSERT_TRUE(waitUntil([&] { return !home().state.warehouseCode.value().isEmpty(); }));
-        EXPECT_EQ(liveLines(), 0);
-        ASSERT_TRUE(waitUntil([&] { return page()->scanInput()->hasFocus(); }));
-        typeAsScanner(code);
-        ASSERT_TRUE(waitUntil([&] { return liveLines() == 1; }));
+        countOpeningFloat();
     }
 
     // A product of the page that a tap adds at once: one variant, one unit,
@@ -470,9 +359,6 @@ protected:
         printer.reset();
     }
 
-    ScreenNewWidget *paymentScreen() const { return window->findChild<ScreenNewWidget *>(); }
-    PrintInvoiceAfterPaymentWidget *resultPage() const { return window->findChild<PrintInvoiceAfterPaymentWidget *>(); }
-
     // The method cells the payment screen offers, by code.
     QStringList offeredMethods() const
     {
@@ -494,16 +380,6 @@ protected:
                 best = key;
         }
         return best;
-    }
-
-    // The cells may be laid out again once the methods are read: each look
-    // finds the one shown now.
-    QWidget *cardCell() const
-    {
-        for (QWidget *cell : window->findChildren<QWidget *>(QStringLiteral("paymentMethodCell")))
-            if (cell->isVisible() && cell->property("ssCode") == QStringLiteral("CARD"))
-                return cell;
-        return nullptr;
     }
 
     // The rest of the due goes to the card: the terminal works on the clock;
