@@ -173,7 +173,7 @@ std::vector<Shot> shots()
     names.reserve(8);
     std::vector<Shot> list;
     for (const auto &[name, view] : {std::pair{"desktop", View::desktop}, std::pair{"credit_offset", View::offset}}) {
-        for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+        for (const QSize size : {QSize(1280, 800), QSize(1920, 1080), QSize(390, 844)}) {
             names.push_back(std::string(name) + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height()));
             list.push_back({names.back().c_str(), view, size});
         }
