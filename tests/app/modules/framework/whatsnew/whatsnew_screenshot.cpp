@@ -17,6 +17,7 @@
 #include "startup/infra_global.h"
 
 #include <QDir>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,9 @@ TEST_P(InfoScreenshot, TheInformationScreensFitTheWindow)
     const QString path = ScreenshotTool::capture(&window, base);
     ASSERT_FALSE(path.isEmpty());
     ScreenshotTool::expectReadable(&window, true);
+    // The panels scroll up and down only: nothing is left beyond the right edge.
+    for (const QScrollBar *bar : window.findChildren<QScrollBar *>())
+        EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible()) << bar->parent()->objectName().toStdString();
     ServiceLocator::remove<InfrastructureOptions>();
     ServiceLocator::remove<ConfigXService>();
 }
