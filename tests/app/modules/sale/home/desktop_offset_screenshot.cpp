@@ -12,6 +12,7 @@
 #include "modules/sale/home/more/credit_note_offset.h"
 #include "modules/sale/home/widgets/desktop_product_widget.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStackedWidget>
@@ -162,6 +163,18 @@ TEST_P(DesktopOffsetScreenshot, TheViewFitsItsWindow)
         if (param.view == View::offset && phone) {
             EXPECT_GE(button->height(), 44) << qPrintable(button->objectName());
         }
+    }
+    // The page strip's tiles side by side inside the window, none over another.
+    QList<QRect> tiles;
+    for (const QAbstractButton *tile : window.findChildren<QAbstractButton *>()) {
+        const QString name = tile->objectName();
+        if (!tile->isVisibleTo(&window) || !name.startsWith(QStringLiteral("page")))
+            continue;
+        const QRect box(tile->mapTo(&window, QPoint()), tile->size());
+        EXPECT_TRUE(window.rect().contains(box)) << qPrintable(name);
+        for (const QRect &other : std::as_const(tiles))
+            EXPECT_FALSE(box.intersects(other)) << qPrintable(name);
+        tiles.append(box);
     }
     window.overlays()->closeAll();
     FakeClock::drainEvents();
