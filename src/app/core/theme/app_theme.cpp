@@ -212,9 +212,13 @@ void applyToApplication()
     // The style draws a check box's square (and a radio button's circle) in
     // the base colour inside an outline darker than the page: on the dark page
     // both vanish, so they take the scheme's light outline colour instead.
+    // The tick and the dot are drawn in the text colour, light on that light
+    // square: they take the page's dark colour, so a chosen one shows.
     QPalette boxes = AppTheme::palette(theme);
-    if (theme.colorScheme.dark)
+    if (theme.colorScheme.dark) {
         boxes.setColor(QPalette::Base, theme.colorScheme.outline);
+        boxes.setColor(QPalette::Text, boxes.color(QPalette::Window));
+    }
     QApplication::setPalette(boxes, "QCheckBox");
     QApplication::setPalette(boxes, "QRadioButton");
     app->setStyleSheet(AppTheme::styleSheet(theme));

@@ -3,6 +3,11 @@
 #include "core/theme/app_theme.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -162,6 +167,42 @@ TEST(AppThemeTest, CheckBoxesAndRadioButtonsShowOnTheDarkPage)
     AppTheme::apply(QStringLiteral("blue"));
     EXPECT_EQ(QApplication::palette("QCheckBox").color(QPalette::Base),
               QApplication::palette().color(QPalette::Base));
+}
+
+// The mark inside a box is what tells on from off: on the dark page a chosen
+// radio button and a ticked box must look plainly unlike an empty one.
+template<typename Box> QImage boxPicture(bool checked, QStyle::SubElement indicator)
+{
+    Box box(QStringLiteral("Graphic print mode"));
+    box.setChecked(checked);
+    box.ensurePolished();
+    box.resize(box.sizeHint());
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    const QRect square = box.style()->subElementRect(indicator, &option, &box);
+    return box.grab(square).toImage();
+}
+
+// The largest difference of lightness between two pictures of one size.
+int markContrast(const QImage &on, const QImage &off)
+{
+    int most = 0;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            most = qMax(most, qAbs(on.pixelColor(x, y).lightness() - off.pixelColor(x, y).lightness()));
+    return most;
+}
+
+TEST(AppThemeTest, AChosenRadioButtonAndATickedBoxShowTheirMarkOnTheDarkPage)
+{
+    AppTheme::apply(QStringLiteral("dark"));
+    EXPECT_GT(markContrast(boxPicture<QRadioButton>(true, QStyle::SE_RadioButtonIndicator),
+                           boxPicture<QRadioButton>(false, QStyle::SE_RadioButtonIndicator)),
+              80);
+    EXPECT_GT(markContrast(boxPicture<QCheckBox>(true, QStyle::SE_CheckBoxIndicator),
+                           boxPicture<QCheckBox>(false, QStyle::SE_CheckBoxIndicator)),
+              80);
+    AppTheme::apply(QStringLiteral("blue"));
 }
 
 TEST(AppThemeTest, ApplyingSignalsOnlyAChange)

@@ -292,6 +292,11 @@ std::vector<ArShot> shots()
     for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)})
         all.push_back({QStringLiteral("ar/arclosehistory_%1x%2").arg(size.width()).arg(size.height()), size,
                        Scene::history});
+    // The bills and their payment, at the shops' sizes and on a phone.
+    for (const QSize size : {QSize(1280, 800), QSize(1920, 1080), QSize(390, 844)})
+        for (const auto &scene : {scenes[0], scenes[4]})
+            all.push_back({QStringLiteral("ar/%1_%2x%3").arg(QLatin1String(scene.name)).arg(size.width()).arg(size.height()),
+                           size, scene.scene});
     return all;
 }
 

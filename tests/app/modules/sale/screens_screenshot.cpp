@@ -272,6 +272,9 @@ std::vector<ScreensShot> shots()
     all.push_back({{QStringLiteral("sales/product_selector_cart_720x1280_zh"), {720, 1280}, QStringLiteral("blue"),
                     QStringLiteral("zh")},
                    Screen::selectorCart});
+    all.push_back({{QStringLiteral("sales/customer_search_1920x1080"), {1920, 1080}}, Screen::customerSearch});
+    all.push_back({{QStringLiteral("sales/customer_search_1920x1080_dark"), {1920, 1080}, QStringLiteral("dark")},
+                   Screen::customerSearch});
     all.push_back({{QStringLiteral("sales/held_orders_1280x800_zh"), {1280, 800}, QStringLiteral("blue"),
                     QStringLiteral("zh")},
                    Screen::heldOrders});

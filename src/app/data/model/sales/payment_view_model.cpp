@@ -42,6 +42,23 @@ bool isConfirmedElsewhere(const PaymentActivityDTO &tender)
            link == SettlementLink::supay || link == SettlementLink::eftposSecond;
 }
 
+// The card terminal behind a method, by the configuration's EFTPOS type (the
+// backup terminal's for the backup link): Worldline's hosted page is sent the
+// amount alone and its terminal reports no surcharge, so a surcharge shown
+// for it would be neither charged nor recorded. Every other terminal either
+// takes the till's surcharge with the amount or applies and reports its own.
+bool terminalChargesSurcharge(const SettlementBrief &method)
+{
+    constexpr qint64 worldline = 6;
+    const qint64 link = method.linkToDevice.value_or(SettlementLink::none);
+    if (link != SettlementLink::eftpos && link != SettlementLink::eftposSecond)
+        return true;
+    const ConfigXService &config = configXService();
+    const qint64 type =
+        link == SettlementLink::eftposSecond ? config.eftPosBackupType : config.eftPosType;
+    return type != worldline;
+}
+
 } // namespace
 
 PaymentViewModel::PaymentViewModel(QObject *parent)
@@ -230,9 +247,14 @@ double PaymentViewModel::getPaymentMethodSpecialCharge(const SettlementBrief &me
     return NumberRounding::toMoney(base / Decimal(qint64(100)));
 }
 
+bool PaymentViewModel::showsSurcharge(const SettlementBrief &method) const
+{
+    return !isRefund && method.surchargeEnable() && terminalChargesSurcharge(method);
+}
+
 double PaymentViewModel::getPaymentMethodSurcharge(const SettlementBrief &method) const
 {
-    if (isRefund || !method.surchargeEnable())
+    if (!showsSurcharge(method))
         return 0;
     const Decimal charged =
         amountDecimal(remainingDue.value()) + amountDecimal(getPaymentMethodSpecialCharge(method));

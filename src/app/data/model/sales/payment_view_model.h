@@ -115,6 +115,9 @@ public:
     void calcRounding(const PaymentTender &tender, std::optional<double> inputValue = std::nullopt,
                       bool remove = false);
     double getPaymentMethodSpecialCharge(const SettlementBrief &method) const;
+    // Whether the method's key and tender carry the till's surcharge: not on a
+    // refund, and not for a terminal that neither takes it nor reports its own.
+    bool showsSurcharge(const SettlementBrief &method) const;
     double getPaymentMethodSurcharge(const SettlementBrief &method) const;
     double getShowPaymentMethodTotalPayable(const SettlementBrief &method) const;
     bool getFullPaymentComplete() const;

@@ -274,8 +274,12 @@ QByteArray PrinterController::testTsplCommand() const
 
 QCoro::Task<PrintResult> PrinterController::printReceiveTest()
 {
-    if (!m_selectedPrinter)
-        co_return PrintResult{false, QString()};
+    // The button shows before an address is typed: say why nothing prints.
+    if (!m_selectedPrinter) {
+        const QString message = Texts::lookup(QStringLiteral("should_config_printer"));
+        co_await AppDialog::showMessageDialog(message);
+        co_return PrintResult{false, message};
+    }
     const bool label =
         m_state.isLabelPrinter && m_selectedPrinter->typePrinter == ExtraPrinterType::network;
     const QByteArray bytes = label ? testTsplCommand() : testReceiptCommand();

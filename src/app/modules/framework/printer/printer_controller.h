@@ -46,7 +46,8 @@ public:
     QCoro::Task<> setPort(QString text);
     // Drops the choice; USB lists its printers again.
     QCoro::Task<> changePrinterType(ExtraPrinterType type);
-    // The outcome, also shown as a snack bar ("success" or "error").
+    // The outcome, also shown as a snack bar ("success" or "error"); with no
+    // printer chosen, the message "should_config_printer".
     QCoro::Task<PrintResult> printReceiveTest();
     QCoro::Task<PrintResult> printCommand(QByteArray bytes);
     QByteArray testReceiptCommand() const;

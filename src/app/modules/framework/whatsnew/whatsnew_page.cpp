@@ -7,6 +7,7 @@
 
 #include "core/main_window.h"
 #include "core/navigator.h"
+#include "core/screen_units.h"
 #include "core/theme/app_theme.h"
 #include "global_widgets/buttons/qiv_scaffold.h"
 
@@ -21,11 +22,17 @@ WhatsnewScreenWidget::WhatsnewScreenWidget(std::shared_ptr<WhatsnewController> c
     , m_controller(std::move(controller))
 {
     setObjectName(QStringLiteral("WhatsnewScreenWidget"));
-    auto *row = new QHBoxLayout(this);
+    // Three parts to seven across; a phone's three tenths cannot hold the
+    // user's card, so there the notes go under the information instead.
+    const bool mobile = ScreenUnits::instance()->isMobile();
+    QBoxLayout *row = mobile ? static_cast<QBoxLayout *>(new QVBoxLayout(this)) : new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(_buildLeftPanel(), 3);
-    row->addWidget(_buildRightPanel(), 7);
+    QWidget *information = _buildLeftPanel();
+    if (mobile)
+        information->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    row->addWidget(information, mobile ? 0 : 3);
+    row->addWidget(_buildRightPanel(), mobile ? 1 : 7);
 }
 
 QWidget *WhatsnewScreenWidget::_buildLeftPanel()

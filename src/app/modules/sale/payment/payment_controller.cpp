@@ -310,7 +310,7 @@ QCoro::Task<PaymentTender> PaymentController::newPayment(SettlementBrief method,
     if (!refund && method.specialChargeEnable())
         specialCharge = NumberRounding::toMoney(percentOf(method.specialChargeRate.value_or(0), amount));
     std::optional<double> surcharge;
-    if (!refund && method.surchargeEnable()) {
+    if (paymentViewModel->showsSurcharge(method)) {
         const double base =
             NumberRounding::toMoney((payDec(amount) + payDec(specialCharge.value_or(0))).toDouble());
         surcharge = percentOf(method.surchargeRate.value_or(0), base);

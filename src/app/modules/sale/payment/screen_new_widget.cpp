@@ -592,7 +592,8 @@ void ScreenNewWidget::fillMethods()
         QHBoxLayout *charges = snCentredRow();
         const bool refund = payment.isRefund;
         const bool special = method.specialChargeEnable() && !consideredAsZero(method.specialChargeRate.value_or(0)) && !refund;
-        const bool surcharge = method.surchargeEnable() && !consideredAsZero(method.surchargeRate.value_or(0)) && !refund;
+        const bool surcharge =
+            payment.showsSurcharge(method) && !consideredAsZero(method.surchargeRate.value_or(0));
         const TextStyle small = AppTextStyle::smallRegular().withColor(AppColorStyle::onBackground());
         if (special)
             charges->addWidget(snStyled(snMoney(payment.getPaymentMethodSpecialCharge(method)) + u'/', small));

@@ -226,6 +226,51 @@ TEST_F(PaymentViewModelTest, MethodChargesOnTheRemainingDue)
     }
 }
 
+// A card key shows the till's surcharge only where it will be charged: by a
+// terminal that takes it with the amount (Fiserv, SPI, the cloud's pages) or
+// that applies its own at that rate and reports it (Linkly, Corvessa, Adyen).
+// The Worldline page gets the amount alone and reports none.
+TEST_F(PaymentViewModelTest, TheKeysSurchargeIsWhatTheTerminalBehindTheMethodCharges)
+{
+    struct Case {
+        const char *name;
+        qint64 link;
+        qint64 eftPosType;
+        qint64 backupType;
+        bool charged;
+    };
+    const QList<Case> cases = {
+        {"Fiserv takes it", SettlementLink::eftpos, 7, 0, true},
+        {"SPI takes it", SettlementLink::eftpos, 9, 0, true},
+        {"Linkly reports it", SettlementLink::eftpos, 4, 0, true},
+        {"Corvessa reports it", SettlementLink::eftpos, 10, 0, true},
+        {"Adyen reports it", SettlementLink::eftpos, 11, 0, true},
+        {"a cloud terminal takes it", SettlementLink::eftpos, 1, 0, true},
+        {"the cloud's own page takes it", SettlementLink::eftpos, 0, 0, true},
+        {"Worldline neither takes nor reports it", SettlementLink::eftpos, 6, 7, false},
+        {"the backup terminal decides its own key", SettlementLink::eftposSecond, 7, 6, false},
+        {"a backup Fiserv behind a Worldline", SettlementLink::eftposSecond, 6, 7, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_config->eftPosType = c.eftPosType;
+        m_config->eftPosBackupType = c.backupType;
+        SettlementBrief card = method("CARD", 2, 1.5);
+        card.linkToDevice = c.link;
+        init(100, 0);
+        EXPECT_EQ(m_model.showsSurcharge(card), c.charged);
+        EXPECT_DOUBLE_EQ(m_model.getPaymentMethodSurcharge(card), c.charged ? 1.53 : 0);
+        EXPECT_DOUBLE_EQ(m_model.getShowPaymentMethodTotalPayable(card), c.charged ? 103.53 : 102);
+    }
+    // A method the cashier settles by hand keeps the till's surcharge whatever the terminal.
+    m_config->eftPosType = 6;
+    SettlementBrief manual = method("MANUAL", 0, 1.5);
+    manual.linkToDevice = SettlementLink::none;
+    init(100, 0);
+    EXPECT_TRUE(m_model.showsSurcharge(manual));
+    EXPECT_DOUBLE_EQ(m_model.getPaymentMethodSurcharge(manual), 1.5);
+}
+
 TEST_F(PaymentViewModelTest, PayConditionSetsNoteTypeAndDelivery)
 {
     struct Case {

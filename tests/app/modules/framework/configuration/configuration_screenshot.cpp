@@ -173,7 +173,10 @@ std::vector<ConfigurationShot> shots()
                  // A phone of 720 x 1280 pixels at a ratio of 2: the phone layout.
                  {{360, 640}, "720x1280_2x", "blue", "en", 2},
                  {{1194, 834}, "1194x834_dark", "dark", "en"},
-                 {{1194, 834}, "1194x834_zh", "blue", "zh"}};
+                 {{1194, 834}, "1194x834_zh", "blue", "zh"},
+                 {{1280, 800}, "1280x800", "blue", "en"},
+                 {{1920, 1080}, "1920x1080", "blue", "en"},
+                 {{390, 844}, "390x844", "blue", "en"}};
     return screenshotMatrix<ConfigurationShot>(QStringLiteral("configuration"), scenes, sizes);
 }
 

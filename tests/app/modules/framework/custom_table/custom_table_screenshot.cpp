@@ -170,7 +170,8 @@ std::vector<EditorShot> shots()
     } sizes[] = {{{1194, 834}, "1194x834", "blue", "en"},
                  {{1920, 1080}, "1920x1080", "blue", "en"},
                  {{1194, 834}, "1194x834_dark", "dark", "en"},
-                 {{1194, 834}, "1194x834_zh", "blue", "zh"}};
+                 {{1194, 834}, "1194x834_zh", "blue", "zh"},
+                 {{1280, 800}, "1280x800", "blue", "en"}};
     std::vector<EditorShot> all;
     for (const auto &scene : scenes)
         for (const auto &size : sizes)

@@ -1,3 +1,4 @@
+#include "app/modules/framework/dialog_probe.h"
 #include "app/modules/framework/printer/printer_screens_fixture.h"
 
 #include "core/snack_bar.h"
@@ -155,6 +156,21 @@ TEST_F(PrinterScreenTest, ARefusedConnectionShowsTheErrorWithTheTransportsText)
     ASSERT_NE(snack, nullptr);
     EXPECT_EQ(snack->title(), Texts::lookup(QStringLiteral("error")));
     EXPECT_EQ(snack->message(), QStringLiteral("connect fail"));
+}
+
+TEST_F(PrinterScreenTest, ATestTicketWithNoPrinterChosenAsksForOne)
+{
+    open();
+    tap(QStringLiteral("printerType_network"));
+    // No address typed: no printer is chosen, so nothing can print.
+    ASSERT_FALSE(controller().selectedPrinter().has_value());
+    tap(QStringLiteral("printTestTicket"));
+    OverlayEntry *dialog = DialogProbe::awaitDialog(m_window->overlays(), QStringLiteral("messageDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(DialogProbe::messageOf(dialog), Texts::lookup(QStringLiteral("should_config_printer")));
+    dialog->finish(true);
+    FakeClock::drainEvents();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("jobs/job-1.json"))));
 }
 
 TEST_F(PrinterScreenTest, ListedPrintersAreChosenAgainByNameAndAddress)

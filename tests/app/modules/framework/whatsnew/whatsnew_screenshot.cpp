@@ -17,6 +17,7 @@
 #include "startup/infra_global.h"
 
 #include <QDir>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,9 @@ TEST_P(InfoScreenshot, TheInformationScreensFitTheWindow)
     const QString path = ScreenshotTool::capture(&window, base);
     ASSERT_FALSE(path.isEmpty());
     ScreenshotTool::expectReadable(&window, true);
+    // The panels scroll up and down only: nothing is left beyond the right edge.
+    for (const QScrollBar *bar : window.findChildren<QScrollBar *>())
+        EXPECT_FALSE(bar->orientation() == Qt::Horizontal && bar->isVisible()) << bar->parent()->objectName().toStdString();
     ServiceLocator::remove<InfrastructureOptions>();
     ServiceLocator::remove<ConfigXService>();
 }
@@ -90,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
         InfoShot{QStringLiteral("about_zh_1194x834"), QSize(1194, 834), Screen::about,
                  QStringLiteral("zh")},
         InfoShot{QStringLiteral("whatsnew_1194x834"), QSize(1194, 834), Screen::whatsnew},
+        InfoShot{QStringLiteral("about_1280x800"), QSize(1280, 800), Screen::about},
+        InfoShot{QStringLiteral("about_1920x1080"), QSize(1920, 1080), Screen::about},
+        InfoShot{QStringLiteral("about_390x844"), QSize(390, 844), Screen::about},
+        InfoShot{QStringLiteral("whatsnew_1280x800"), QSize(1280, 800), Screen::whatsnew},
+        InfoShot{QStringLiteral("whatsnew_1920x1080"), QSize(1920, 1080), Screen::whatsnew},
+        InfoShot{QStringLiteral("whatsnew_390x844"), QSize(390, 844), Screen::whatsnew},
         InfoShot{QStringLiteral("setting_1194x834"), QSize(1194, 834), Screen::setting}),
     [](const ::testing::TestParamInfo<InfoShot> &info) { return info.param.name.toStdString(); });
 

@@ -199,6 +199,16 @@ TEST_P(CashDeclarationScreenshot, TheDialogFitsItsWindow)
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(QImage(path).size(), ScreenshotTool::pictureSize(window.get(), param.shot));
     ScreenshotTool::expectReadable(window.get(), false);
+    // The dialog and every field a cashier types into, across, inside the window.
+    QWidget *frame = window->findChild<QWidget *>(QStringLiteral("alertFrame"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(window->rect().contains(QRect(frame->mapTo(window.get(), QPoint()), frame->size())));
+    for (AppInputField *field : frame->findChildren<AppInputField *>()) {
+        if (!field->isVisible())
+            continue;
+        const QRect across(field->mapTo(frame, QPoint()), field->size());
+        EXPECT_TRUE(across.left() >= 0 && across.right() < frame->width()) << field->objectName().toStdString();
+    }
 }
 
 struct CashScreen {
@@ -222,7 +232,10 @@ std::vector<CashShot> shots()
                               {{1920, 1080}, "1920x1080", "blue", "en"},
                               {{1194, 834}, "1194x834_dark", "dark", "en"},
                               {{1920, 1080}, "1920x1080_dark", "dark", "en"},
-                              {{1194, 834}, "1194x834_zh", "blue", "zh"}};
+                              {{1194, 834}, "1194x834_zh", "blue", "zh"},
+                              {{1280, 800}, "1280x800", "blue", "en"},
+                              {{390, 844}, "390x844", "blue", "en"},
+                              {{360, 640}, "360x640", "blue", "en"}};
     return screenshotMatrix<CashShot>(QStringLiteral("cash"), screens, sizes);
 }
 

@@ -1,6 +1,7 @@
 #include "app/modules/sale/finalisetakings/takings_fixture.h"
 
 #include "core/guarded_zone.h"
+#include "core/theme/app_theme.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/date_field/date_field.h"
 #include "modules/sale/finalisetakings/history/finalise_takings_history_controller.h"
@@ -296,6 +297,27 @@ TEST_F(TakingsHistoryViewTest, TheSummaryRowSelectsTheSummaryWithoutTheRecordsOw
         })) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Cash | $15.00 | $16.00 | $1.00")))
         << lines.join(u'\n').toStdString();
+}
+
+// The selected row keeps its grey in the dark theme too, so its words must
+// turn dark on it: light words on that grey cannot be read.
+TEST_F(TakingsHistoryViewTest, TheSelectedRowsWordsShowOnItsGreyInTheDarkTheme)
+{
+    record("A", "09:00:00.000", "U1", "T1", 1, 10.0, Json::array({line("CASH", 10.0, 12.0, 1, 0)}));
+    AppTheme::apply(QStringLiteral("dark"));
+    HistoryScreenWidget *screen = open();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->rows().size(), 1);
+    tap(screen->rows().at(0));
+    ASSERT_TRUE(screen->rows().at(0)->isSelected());
+    const QImage shot = screen->rows().at(0)->grab().toImage();
+    const int grey = QColor::fromRgba(HistoryScreenWidget::selectedColour).lightness();
+    int contrast = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            contrast = qMax(contrast, qAbs(shot.pixelColor(x, y).lightness() - grey));
+    AppTheme::apply(QStringLiteral("blue"));
+    EXPECT_GT(contrast, 100);
 }
 
 TEST_F(TakingsHistoryViewTest, TheFilterBarsChoicesAndDatesRefetchTheRecords)

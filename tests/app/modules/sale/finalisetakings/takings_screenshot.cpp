@@ -173,6 +173,9 @@ std::vector<TakingsShot> shots()
                  {{1920, 1080}, "1920x1080", "blue", "en"},
                  {{1194, 834}, "1194x834_dark", "dark", "en"},
                  {{1194, 834}, "1194x834_zh", "blue", "zh"},
+                 {{1280, 800}, "1280x800", "blue", "en"},
+                 {{1920, 1080}, "1920x1080_dark", "dark", "en"},
+                 {{390, 844}, "390x844", "blue", "en"},
                  // A phone of 720 x 1280 pixels at a ratio of 2.
                  {{360, 640}, "720x1280_2x", "blue", "en", 2}};
     std::vector<TakingsShot> all;

@@ -12,6 +12,7 @@
 #include "modules/sale/home/more/credit_note_offset.h"
 #include "modules/sale/home/widgets/desktop_product_widget.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStackedWidget>
@@ -163,6 +164,18 @@ TEST_P(DesktopOffsetScreenshot, TheViewFitsItsWindow)
             EXPECT_GE(button->height(), 44) << qPrintable(button->objectName());
         }
     }
+    // The page strip's tiles side by side inside the window, none over another.
+    QList<QRect> tiles;
+    for (const QAbstractButton *tile : window.findChildren<QAbstractButton *>()) {
+        const QString name = tile->objectName();
+        if (!tile->isVisibleTo(&window) || !name.startsWith(QStringLiteral("page")))
+            continue;
+        const QRect box(tile->mapTo(&window, QPoint()), tile->size());
+        EXPECT_TRUE(window.rect().contains(box)) << qPrintable(name);
+        for (const QRect &other : std::as_const(tiles))
+            EXPECT_FALSE(box.intersects(other)) << qPrintable(name);
+        tiles.append(box);
+    }
     window.overlays()->closeAll();
     FakeClock::drainEvents();
 }
@@ -173,7 +186,7 @@ std::vector<Shot> shots()
     names.reserve(8);
     std::vector<Shot> list;
     for (const auto &[name, view] : {std::pair{"desktop", View::desktop}, std::pair{"credit_offset", View::offset}}) {
-        for (const QSize size : {QSize(1280, 800), QSize(390, 844)}) {
+        for (const QSize size : {QSize(1280, 800), QSize(1920, 1080), QSize(390, 844)}) {
             names.push_back(std::string(name) + "_" + std::to_string(size.width()) + "x" + std::to_string(size.height()));
             list.push_back({names.back().c_str(), view, size});
         }

@@ -135,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HomeShot{shot("order_1280x800", {1280, 800}), true},
                       HomeShot{shot("order_1194x834", {1194, 834}), true},
                       HomeShot{shot("order_1920x1080_dark", {1920, 1080}, "dark"), true},
+                      HomeShot{shot("order_1920x1080", {1920, 1080}), true},
                       HomeShot{shot("order_1280x800_zh", {1280, 800}, "blue", "zh"), true},
                       HomeShot{shot("empty_390x844", {390, 844})},
                       HomeShot{shot("order_390x844", {390, 844}), true},

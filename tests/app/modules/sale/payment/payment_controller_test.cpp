@@ -147,9 +147,12 @@ TEST_F(PaymentControllerTest, ChargesFollowTheMethodAndARefundGetsNone)
         double amount;
         std::optional<double> special;
         double surcharge;
+        qint64 eftPosType = 7;
     };
     const Case cases[] = {
         {"card 1.5 % and 2 %", kCard, false, 100, 1.5, 2.03},
+        // The Worldline page is sent the amount alone and reports no surcharge.
+        {"card on a Worldline terminal", kCard, false, 100, 1.5, 0, 6},
         {"refund", kCard, true, 100, std::nullopt, 0},
         {"ordinary method with rates", method("BANK", 0, 0, 2, 1.5), false, 100, 1.5, 2.03},
         {"cash ignores rates", method("CASH2", 3, 0, 2, 1.5), false, 100, std::nullopt, 0},
@@ -159,6 +162,7 @@ TEST_F(PaymentControllerTest, ChargesFollowTheMethodAndARefundGetsNone)
         SCOPED_TRACE(c.name);
         payment->clearPaymentActivity();
         payment->isRefund = c.refund;
+        configXService().eftPosType = c.eftPosType;
         const PaymentTender made = tender(c.method, c.amount);
         ASSERT_TRUE(made);
         EXPECT_EQ(JsonNumbers::toDouble(made->specialCharge), c.special);

@@ -208,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("blue"), QStringLiteral("zh")},
         PaymentShot{QStringLiteral("payment/step0_720x1280"), QSize(720, 1280), Scene::firstStep},
         PaymentShot{QStringLiteral("payment/step0_1280x800"), QSize(1280, 800), Scene::firstStep},
+        PaymentShot{QStringLiteral("payment/step0_1920x1080"), QSize(1920, 1080), Scene::firstStep},
         PaymentShot{QStringLiteral("payment/tenders_390x844"), QSize(390, 844), Scene::tenders},
         PaymentShot{QStringLiteral("payment/step0_390x844"), QSize(390, 844), Scene::firstStep},
         PaymentShot{QStringLiteral("payment/step1_change_390x844"), QSize(390, 844), Scene::secondStep},

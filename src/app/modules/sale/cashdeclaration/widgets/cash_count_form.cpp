@@ -51,7 +51,8 @@ CashCountForm::CashCountForm(Decimal initialAmount, const QString &title, const 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    auto *header = new QHBoxLayout;
+    // On a phone the drawer's button goes under the title, which needs the width.
+    QBoxLayout *header = mobile ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
     auto *heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("title"));
     heading->setWordWrap(true);
@@ -61,7 +62,7 @@ CashCountForm::CashCountForm(Decimal initialAmount, const QString &title, const 
     header->addWidget(heading, 1);
     m_drawer = CashDeclarationParts::button(Buttons::action, "open_drawer", {}, this);
     CashDrawer::bindButton(m_drawer);
-    header->addWidget(m_drawer);
+    header->addWidget(m_drawer, 0, mobile ? Qt::AlignLeft : Qt::Alignment());
     column->addLayout(header);
     column->addWidget(CashDeclarationParts::line(this));
 
@@ -99,7 +100,7 @@ CashCountForm::CashCountForm(Decimal initialAmount, const QString &title, const 
     panelColumn->addWidget(CashDeclarationParts::line(panel));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(mobile ? 6 : 16);
-    grid->setVerticalSpacing(8);
+    grid->setVerticalSpacing(mobile ? 4 : 8);
     const InputFields kind = configXService().customKeyboardEnabled ? InputFields::customNumber : InputFields::number;
     // Counts are whole pieces: neither a sign nor a point is typed.
     auto *digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), this);
@@ -107,7 +108,7 @@ CashCountForm::CashCountForm(Decimal initialAmount, const QString &title, const 
         const CashDenomination &denomination = CashDenominations::all()[size_t(i)];
         auto *value = new QLabel(NumberDisplay::toMoneyString(denomination.value.toDouble()), panel);
         AppTextStyle::normalMedium().applyTo(value);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setAlignment(mobile ? Qt::AlignLeft | Qt::AlignBottom : Qt::AlignRight | Qt::AlignVCenter);
         GenericTextfieldSettings settings;
         auto *field = new AppInputField(kind, settings, panel);
         field->setObjectName(QStringLiteral("count_%1").arg(QString::fromLatin1(denomination.key)));
@@ -120,12 +121,23 @@ CashCountForm::CashCountForm(Decimal initialAmount, const QString &title, const 
                                                           CashDenominations::countRefusal());
                 });
         m_watches.push_back(follow(controller.denominationTexts[size_t(i)], field));
-        grid->addWidget(value, denomination.row, denomination.column * 2);
-        grid->addWidget(field, denomination.row, denomination.column * 2 + 1);
+        if (mobile) {
+            // A phone's third of the panel is too narrow for both side by side.
+            grid->addWidget(value, denomination.row * 2, denomination.column);
+            grid->addWidget(field, denomination.row * 2 + 1, denomination.column);
+        } else {
+            grid->addWidget(value, denomination.row, denomination.column * 2);
+            grid->addWidget(field, denomination.row, denomination.column * 2 + 1);
+        }
     }
     // The empty fourth cell keeps its width, so the columns line up.
-    for (int c = 0; c < CashDenominations::gridColumns * 2; ++c)
-        grid->setColumnStretch(c, c % 2 ? 2 : 1);
+    if (mobile) {
+        for (int c = 0; c < CashDenominations::gridColumns; ++c)
+            grid->setColumnStretch(c, 1);
+    } else {
+        for (int c = 0; c < CashDenominations::gridColumns * 2; ++c)
+            grid->setColumnStretch(c, c % 2 ? 2 : 1);
+    }
     panelColumn->addLayout(grid);
     column->addWidget(panel);
 }

@@ -18,11 +18,8 @@ CashDeclarationClosingDialog::CashDeclarationClosingDialog(const QString &title,
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("CashDeclarationClosingDialog"));
-    const int window = ScreenUnits::instance()->windowSize().width();
-    setFixedWidth(qMin(qRound(ScreenUnits::w(620)), window - 40));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 16);
-    column->setSpacing(12);
+    const DialogFrame frame = dialogFrame(this, 620, 12);
+    QVBoxLayout *column = frame.body;
     m_form = new CashCountForm(Decimal(0, 1), title, amountLabel, this);
     column->addWidget(m_form);
     QPointer<CashDeclarationClosingDialog> self(this);
@@ -38,7 +35,7 @@ CashDeclarationClosingDialog::CashDeclarationClosingDialog(const QString &title,
         if (self)
             GuardedZone::start(self->submit());
     }, this);
-    column->addLayout(buttonRow({cancel, leave, submitButton}));
+    addButtons(frame, {cancel, leave, submitButton});
 }
 
 void CashDeclarationClosingDialog::showEvent(QShowEvent *event)

@@ -45,13 +45,12 @@ CashDeclarationClosingMain::CashDeclarationClosingMain(QString requestID, QWidge
     , m_requestID(std::move(requestID))
 {
     setObjectName(QStringLiteral("CashDeclarationClosingMain"));
-    const int window = ScreenUnits::instance()->windowSize().width();
-    setFixedWidth(qMin(qRound(ScreenUnits::w(600)), window - 40));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 16);
-    column->setSpacing(10);
+    const DialogFrame frame = dialogFrame(this, 600, 10);
+    QVBoxLayout *column = frame.body;
+    const bool mobile = ScreenUnits::instance()->isMobile();
 
-    auto *header = new QHBoxLayout;
+    // On a phone the drawer's button goes under the title, which needs the width.
+    QBoxLayout *header = mobile ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
     auto *heading = new QLabel(text("closing_cash_declaration_control"), this);
     heading->setObjectName(QStringLiteral("title"));
     heading->setWordWrap(true);
@@ -59,14 +58,15 @@ CashDeclarationClosingMain::CashDeclarationClosingMain(QString requestID, QWidge
     header->addWidget(heading, 1);
     AppButton *drawer = button(Buttons::action, "open_drawer", {}, this);
     CashDrawer::bindButton(drawer);
-    header->addWidget(drawer);
+    header->addWidget(drawer, 0, mobile ? Qt::AlignLeft : Qt::Alignment());
     column->addLayout(header);
     column->addWidget(line(this));
 
     const QColor highlight = AppColorStyle::highlight();
     const QColor hint = AppColorStyle::hint();
-    auto *columns = new QHBoxLayout;
-    columns->setSpacing(16);
+    // The expected and the counted side by side; on a phone one under the other.
+    QBoxLayout *columns = mobile ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
+    columns->setSpacing(mobile ? 6 : 16);
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
     valueRow(left, text("cash_expected"), "expectedAmount", this, highlight);
@@ -76,12 +76,13 @@ CashDeclarationClosingMain::CashDeclarationClosingMain(QString requestID, QWidge
     valueRow(left, QStringLiteral(" - ") + text("cash_float_out"), "cashOut", this, hint);
     valueRow(left, text("start_time"), "startTime", this, highlight);
     columns->addLayout(left, 1);
-    columns->addWidget(line(this, true));
+    columns->addWidget(line(this, !mobile));
     auto *right = new QVBoxLayout;
     right->setSpacing(6);
     valueRow(right, text("counted_cash"), "totalAmount", this, highlight);
     valueRow(right, text("cash_difference"), "cashDifference", this, hint);
-    right->addStretch();
+    if (!mobile)
+        right->addStretch();
     valueRow(right, text("end_time"), "endTime", this, highlight);
     columns->addLayout(right, 1);
     column->addLayout(columns);
@@ -106,7 +107,7 @@ CashDeclarationClosingMain::CashDeclarationClosingMain(QString requestID, QWidge
         if (self)
             GuardedZone::start(self->exitSession());
     }, this);
-    column->addLayout(buttonRow({leave, finish}));
+    addButtons(frame, {leave, finish});
 
     CashDeclarationController &controller = *m_binding;
     m_watches.push_back(controller.cashDeclarationInfo.addNotifier([this] { showSummary(); }));

@@ -27,16 +27,15 @@ CashDeclarationOpeningDialog::CashDeclarationOpeningDialog(const QString &title,
     setObjectName(QStringLiteral("CashDeclarationOpeningDialog"));
     CashDeclarationController &controller = *m_binding;
     GuardedZone::start(controller.loadLastClosingRelateInfo());
-    const int window = ScreenUnits::instance()->windowSize().width();
-    setFixedWidth(qMin(qRound(ScreenUnits::w(720)), window - 40));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 16);
-    column->setSpacing(12);
+    const DialogFrame frame = dialogFrame(this, 720, 12);
+    QVBoxLayout *column = frame.body;
     m_form = new CashCountForm(Decimal(0, 1), title, amountLabel, this);
     column->addWidget(m_form);
 
-    auto *summary = new QHBoxLayout;
-    summary->setSpacing(16);
+    // Side by side, the notes twice as wide; on a phone the notes go under the values.
+    const bool mobile = ScreenUnits::instance()->isMobile();
+    QBoxLayout *summary = mobile ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
+    summary->setSpacing(mobile ? 10 : 16);
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
     m_cashIn = valueRow(left, Texts::lookup(QStringLiteral("cash_in_amount")), "cashInAmount", this);
@@ -44,7 +43,7 @@ CashDeclarationOpeningDialog::CashDeclarationOpeningDialog(const QString &title,
     QLabel *start = valueRow(left, Texts::lookup(QStringLiteral("start_time")), "startTime", this);
     start->setText(BrannixDateTime::getDetailString(Clock::instance().nowLocal()));
     summary->addLayout(left, 1);
-    summary->addWidget(line(this, true));
+    summary->addWidget(line(this, !mobile));
     auto *right = new QVBoxLayout;
     right->setSpacing(6);
     auto *notesCaption = new QLabel(Texts::lookup(QStringLiteral("notes")), this);
@@ -58,8 +57,9 @@ CashDeclarationOpeningDialog::CashDeclarationOpeningDialog(const QString &title,
     connect(m_notes->edit(), &QLineEdit::textEdited, this,
             [this](const QString &text) { m_binding->reasonText = text; });
     right->addWidget(m_notes);
-    right->addStretch();
-    summary->addLayout(right, 2);
+    if (!mobile)
+        right->addStretch();
+    summary->addLayout(right, mobile ? 0 : 2);
     column->addLayout(summary);
 
     QPointer<CashDeclarationOpeningDialog> self(this);
@@ -71,7 +71,7 @@ CashDeclarationOpeningDialog::CashDeclarationOpeningDialog(const QString &title,
         if (self)
             GuardedZone::start(self->submit());
     }, this);
-    column->addLayout(buttonRow({cancel, submitButton}));
+    addButtons(frame, {cancel, submitButton});
 
     const auto showMoney = [](QLabel *label, const Decimal &value) {
         label->setText(NumberDisplay::toMoneyString(value.toDouble()));

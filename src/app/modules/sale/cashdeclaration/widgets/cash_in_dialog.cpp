@@ -16,11 +16,8 @@ CashInDialog::CashInDialog(Decimal initialAmount, const QString &title, const QS
     , m_requestID(std::move(requestID))
 {
     setObjectName(QStringLiteral("CashInDialog"));
-    const int window = ScreenUnits::instance()->windowSize().width();
-    setFixedWidth(qMin(qRound(ScreenUnits::w(600)), window - 40));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 16);
-    column->setSpacing(12);
+    const DialogFrame frame = dialogFrame(this, 600, 12);
+    QVBoxLayout *column = frame.body;
     m_form = new CashCountForm(initialAmount, title, amountLabel, this);
     column->addWidget(m_form);
     QPointer<CashInDialog> self(this);
@@ -34,7 +31,7 @@ CashInDialog::CashInDialog(Decimal initialAmount, const QString &title, const QS
         if (self)
             DialogHandle::of(self).close();
     }, this);
-    column->addLayout(buttonRow({none, confirm}));
+    addButtons(frame, {none, confirm});
 }
 
 void CashInDialog::showEvent(QShowEvent *event)

@@ -210,9 +210,11 @@ void DesktopProductWidget::showStrip()
         return;
     }
     QPointer<HomeController> owner = m_controller;
+    // Six tiles and the arrows are wider than a phone: it shows three at a time.
+    const int shown = std::min(pages, ScreenUnits::instance()->isMobile() ? 3 : 6);
     m_strip = new PaginationView(
         desktop->pageItems, std::max(m_controller->state.desktopPageIndex.value() + 1, 1), pages,
-        std::min(pages, 6),
+        shown,
         [owner](int page) {
             if (owner)
                 owner->state.desktopPageIndex = page - 1;

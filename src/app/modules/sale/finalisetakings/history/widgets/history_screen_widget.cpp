@@ -2,6 +2,7 @@
 
 #include "core/guarded_zone.h"
 #include "core/screen_units.h"
+#include "core/theme/app_theme.h"
 #include "global_widgets/buttons/app_button.h"
 #include "global_widgets/date_field/date_field.h"
 #include "modules/sale/finalisetakings/history/finalise_takings_history_controller.h"
@@ -149,6 +150,7 @@ TakingsHistoryRow::TakingsHistoryRow(const QStringList &texts, int height, const
                                      QWidget *parent)
     : QWidget(parent)
     , m_texts(texts)
+    , m_style(style)
 {
     setFixedHeight(height);
     auto *layout = new QHBoxLayout(this);
@@ -160,6 +162,7 @@ TakingsHistoryRow::TakingsHistoryRow(const QStringList &texts, int height, const
         QLabel *cell = text(texts.value(i), style, Qt::AlignLeft, this);
         cell->setContentsMargins(8, 0, 4, 0);
         cell->setObjectName(QStringLiteral("cell%1").arg(i));
+        m_cells.append(cell);
         layout->addWidget(cell, kWeights[i]);
     }
 }
@@ -169,6 +172,13 @@ void TakingsHistoryRow::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
+    // The dark theme's light words vanish on the selection's light grey:
+    // there they take the page's dark colour while the row is selected.
+    if (AppTheme::current().isDark()) {
+        const TextStyle style = selected ? m_style.withColor(AppColorStyle::backgroundNormal()) : m_style;
+        for (QLabel *cell : std::as_const(m_cells))
+            style.applyTo(cell);
+    }
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "core/theme/app_styles.h"
 #include "modules/sale/finalisetakings/history/finalise_takings_history_state.h"
 
+#include <QList>
 #include <QPropertyNotifier>
 #include <QWidget>
 
@@ -14,6 +15,7 @@ class AppButton;
 class AppDateField;
 class FinaliseTakingsHistoryController;
 class QComboBox;
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -36,6 +38,8 @@ protected:
 
 private:
     QStringList m_texts;
+    TextStyle m_style;
+    QList<QLabel *> m_cells;
     bool m_selected = false;
 };
 
