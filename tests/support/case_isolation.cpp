@@ -1,6 +1,8 @@
 #include "case_isolation.h"
 
+#include "common/logging/logger_manager.h"
 #include "common/service_locator.h"
+#include "utils/logger.h"
 #include "utils/number_extensions.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,10 @@ class CaseIsolation : public ::testing::EmptyTestEventListener {
         // The start-up's currency hook reads the options it registered.
         setCurrencyHook({});
         ServiceLocator::reset();
+        // The loggers opened their day files in the case's own folders; the
+        // next case's lines belong in its folders.
+        LoggerManager::resetForTests();
+        payment::LogHelper::resetForTests();
     }
 };
 
