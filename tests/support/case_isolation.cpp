@@ -2,6 +2,10 @@
 
 #include "common/logging/logger_manager.h"
 #include "common/service_locator.h"
+#include "config/cloud_token_renewal.h"
+#include "config/pin_attempt_limiter.h"
+#include "config/storage.h"
+#include "utils/local_storage.h"
 #include "utils/logger.h"
 #include "utils/number_extensions.h"
 
@@ -20,6 +24,12 @@ class CaseIsolation : public ::testing::EmptyTestEventListener {
         // next case's lines belong in its folders.
         LoggerManager::resetForTests();
         payment::LogHelper::resetForTests();
+        // The settings were read from the case's file; what one case stored
+        // there must not reach the next.
+        Storage::resetForTests();
+        payment::LocalStorage::resetForTests();
+        PinAttemptLimiter::resetForTests();
+        CloudTokenRenewal::resetForTests();
     }
 };
 
