@@ -205,6 +205,29 @@ TEST_F(KeyboardStripTest, EachCustomKindShowsItsPadInAStripAtTheBottom)
     EXPECT_EQ(keyboards->inset(), 0);
 }
 
+// A dialog goes away with its field still focused (a right code scanned
+// in): the strip closes as the field is deleted, while the dialog's panels
+// are half gone, and the page gets its height back.
+TEST_F(KeyboardStripTest, ADialogDeletedWithItsFieldFocusedClosesTheStrip)
+{
+    auto *entry = new OverlayEntry(true);
+    auto *panel = new QWidget(entry);
+    auto *column = new QVBoxLayout(panel);
+    auto *field = new AppInputField(InputFields::customNumber, {}, panel);
+    column->addWidget(field);
+    window.overlays()->open(entry);
+    field->edit()->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_NE(CustomKeyboards::instance()->strip(), nullptr);
+    ASSERT_EQ(page->body()->height(), 768 - 360);
+
+    delete entry;
+    EXPECT_EQ(CustomKeyboards::instance()->strip(), nullptr);
+    EXPECT_EQ(CustomKeyboards::instance()->inset(), 0);
+    FakeClock::drainEvents();
+    EXPECT_EQ(page->body()->height(), 768);
+}
+
 TEST_F(KeyboardStripTest, OnAWideWindowTheStripAndKeyBlockScale)
 {
     resize(QSize(1920, 1080));

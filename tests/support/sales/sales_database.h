@@ -166,6 +166,9 @@ public:
                 << std::strerror(errno);
             builtFile() = built;
         } else {
+            // A case run earlier in this process may have emptied or changed
+            // the simulator; the copy's shop must be there again.
+            sim.resetDemo();
             closeAndCheckpoint(dbFile);
             for (const char *suffix : {"", "-wal", "-shm"})
                 QFile::remove(dbFile + QLatin1String(suffix));

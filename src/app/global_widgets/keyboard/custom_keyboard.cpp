@@ -214,15 +214,27 @@ void CustomKeyboards::fit()
     setInsets(height);
 }
 
+// Not findChildren: a field deleted with the focus closes the strip while a
+// panel above it is deleting its children, whose list then holds a null
+// entry for the child going away; that child's tree is skipped here.
+void CustomKeyboards::insetPagesUnder(QObject *parent, int height)
+{
+    for (QObject *child : parent->children()) {
+        if (!child)
+            continue;
+        if (auto *page = qobject_cast<QivScaffold *>(child))
+            page->setBottomInset(height);
+        insetPagesUnder(child, height);
+    }
+}
+
 void CustomKeyboards::setInsets(int height)
 {
     // With no strip up no page holds an inset; the window may be going away.
     if (height == 0 && m_inset == 0)
         return;
-    if (m_window) {
-        for (QivScaffold *page : m_window->findChildren<QivScaffold *>())
-            page->setBottomInset(height);
-    }
+    if (m_window)
+        insetPagesUnder(m_window, height);
     if (height == m_inset)
         return;
     m_inset = height;

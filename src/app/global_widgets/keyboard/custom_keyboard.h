@@ -126,6 +126,7 @@ private:
     void openFor(QLineEdit *field, const QString &typeName);
     void fit();
     void setInsets(int height);
+    static void insetPagesUnder(QObject *parent, int height);
 
     QHash<QString, Registration> m_keyboards;
     QStringList m_order;

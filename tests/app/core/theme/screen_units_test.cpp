@@ -193,9 +193,18 @@ TEST(AppTextStyleTest, SizesAndWeightsOfTheNamedStyles)
         EXPECT_EQ(named.style.weight, named.weight);
         EXPECT_FALSE(named.style.color.isValid());
     }
-    // The nominal sizes keep their order whatever the window's ratio.
-    EXPECT_DOUBLE_EQ(AppFontSize::largeMax() / AppFontSize::large(), 18.0 / 16);
-    EXPECT_DOUBLE_EQ(AppFontSize::h1() / AppFontSize::mini(), 28.0 / 10);
+}
+
+// Each size is fixed at its own first use, which in one process may come
+// after another case changed the window: the ratios are the scaling's.
+TEST_F(ScreenUnitsTest, TheScalingKeepsTheNominalSizesRatiosAtEveryWindow)
+{
+    for (const QSize window : {QSize(390, 844), ScreenUnits::desktopDesign, QSize(2388, 1668)}) {
+        SCOPED_TRACE(window.width());
+        ScreenUnits::instance()->update(window);
+        EXPECT_DOUBLE_EQ(AppFontSizeExtension::asp(18) / AppFontSizeExtension::asp(16), 18.0 / 16);
+        EXPECT_DOUBLE_EQ(AppFontSizeExtension::asp(28) / AppFontSizeExtension::asp(10), 28.0 / 10);
+    }
 }
 
 TEST(ResponsiveTest, MobileAndDesktopBoundaries)

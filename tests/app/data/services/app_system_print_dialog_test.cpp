@@ -4,6 +4,7 @@
 #include "services/print/print_x_service.h"
 
 #include "support/await_task.h"
+#include "support/event_loop_wait.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // No printer is installed here: the dialog prints into a PDF file, which is
 // read back as a PDF reader reads it.
@@ -107,6 +110,13 @@ TEST(AppSystemPrintDialogTest, PrintNormalWaitsForTheDialogAndCancelPrintsNothin
     PrintXService service;
     const PrintResult printed = awaitTask(service.printNormal(QStringLiteral("<h1>Invoice 42</h1>"), true));
     SystemPrintDialog::setInstance(nullptr);
+    // The dialog goes on a later turn of the loop, whole: its deletion must
+    // not find its guard's count already spent.
+    EXPECT_TRUE(spinUntil([] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::none_of(windows.begin(), windows.end(),
+                            [](QWidget *window) { return qobject_cast<QPrintDialog *>(window) != nullptr; });
+    }));
     EXPECT_EQ(seen, 1);
     EXPECT_FALSE(printed.success);
     EXPECT_FALSE(QFile::exists(file));

@@ -12,6 +12,7 @@
 #include "support/cloud_sim/cloud_sim_fixture.h"
 #include "support/cloud_sim/pull_text_templates.h"
 #include "support/event_loop_wait.h"
+#include "support/printer_sim/hanging_up_printer.h"
 #include "support/printer_sim/printer_sim_tickets.h"
 
 #include <QLabel>
@@ -99,8 +100,9 @@ protected:
         return report;
     }
 
-    // The printer's pause between chunks runs on the fake clock.
-    void print(ReportPrintProcess::Report report)
+    // The printer's pause between chunks runs on the fake clock; it moves on
+    // once clockMayMove holds.
+    void print(ReportPrintProcess::Report report, const std::function<bool()> &clockMayMove = {})
     {
         bool finished = false;
         QCoro::Task<> running = finishing(printDailyReport(std::move(report)), &finished);
@@ -110,6 +112,8 @@ protected:
                 m_messages << messageOf(dialog);
                 qobject_cast<OverlayEntry *>(dialog)->finish();
             } else if (!finished) {
+                if (clockMayMove)
+                    spinUntil([&] { return finished || clockMayMove(); });
                 clock.clock().advance(PrintCommands::defaultDelayMs);
             }
         }

@@ -73,8 +73,11 @@ TEST_F(ReportPrintProcessTest, NoPrinterAsksForOneAndARefusingPrinterGivesAToast
     EXPECT_EQ(m_messages, (QStringList{Texts::lookup(QStringLiteral("should_config_printer"))}));
 
     m_messages.clear();
-    startPrinter(QStringLiteral("close"));
-    print(sampleReport());
+    HangingUpPrinter hangingUp;
+    ASSERT_TRUE(hangingUp.start());
+    printTicketsOn(hangingUp.port(), access);
+    // The ticket waits at its first pause until the printer has hung up.
+    print(sampleReport(), [&] { return hangingUp.hungUp(); });
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u',').toStdString();
     EXPECT_FALSE(toastTexts().join(QString()).trimmed().isEmpty());
 }

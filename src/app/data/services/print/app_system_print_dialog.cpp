@@ -94,7 +94,10 @@ QCoro::Task<bool> AppSystemPrintDialog::print(QByteArray pdf, QPageLayout layout
     // The dialog refers to the printer until it is gone.
     QObject::connect(dialog.data(), &QObject::destroyed, [printer] {});
     dialog->open();
-    const int result = co_await DialogFinished{dialog, QDialog::Rejected, {}};
+    // A named awaiter: GCC 12 destroys a temporary one in a co_await twice,
+    // which let the dialog's guard go twice and its count be freed early.
+    DialogFinished finished{dialog, QDialog::Rejected, {}};
+    const int result = co_await finished;
     if (dialog)
         dialog->deleteLater();
     if (result != QDialog::Accepted)

@@ -1,5 +1,6 @@
 #include "app/modules/sale/cashfloat/cash_float_ticket_fixture.h"
 #include "app/modules/sale/sales_window_fixture.h"
+#include "support/printer_sim/hanging_up_printer.h"
 #include "support/task_probe.h"
 #include "app/modules/sale/ticking_timer.h"
 
@@ -261,17 +262,19 @@ TEST_F(CashFloatFormTest, TwoClicksInOneTurnStoreOneRowPrintOnceAndShowNoMessage
 
 TEST_F(CashFloatFormTest, APrinterThatHangsUpIsAToastAfterTheFormHasClosed)
 {
-    PrinterSimProcess closing(path(QStringLiteral("closing")), QStringLiteral("close"));
-    ASSERT_TRUE(closing.start());
-    configXService().defaultPrinter->port = QString::number(closing.port());
-    printXService().setTransportSettings({closing.port(), QString()});
+    HangingUpPrinter hangingUp;
+    ASSERT_TRUE(hangingUp.start());
+    configXService().defaultPrinter->port = QString::number(hangingUp.port());
+    printXService().setTransportSettings({hangingUp.port(), QString()});
     CashFloatForm *form = open();
     ASSERT_TRUE(form);
     typeInto(form->amountField(), QStringLiteral("40"));
     dialogs->expect(QStringLiteral("confirm"), true, printQuestion());
     tap(find(form, "ok"));
     ASSERT_TRUE(settled([&] { return closed(0); }));
-    // The print goes on without the form and tells of its failure itself.
+    // The print goes on without the form and tells of its failure itself;
+    // its first pause waits for the hang-up.
+    ASSERT_TRUE(spinUntil([&] { return hangingUp.hungUp(); }));
     driveUntil([&] { return !dialogs->toasts().isEmpty(); });
     EXPECT_EQ(dialogs->toasts().size(), 1);
     EXPECT_EQ(storedEntries().size(), 1) << "the stored entry stays";
