@@ -5,6 +5,7 @@
 #include "config/cloud_token_renewal.h"
 #include "config/pin_attempt_limiter.h"
 #include "config/storage.h"
+#include "services/print/stored_printers.h"
 #include "utils/local_storage.h"
 #include "utils/logger.h"
 #include "utils/number_extensions.h"
@@ -30,6 +31,8 @@ class CaseIsolation : public ::testing::EmptyTestEventListener {
         payment::LocalStorage::resetForTests();
         PinAttemptLimiter::resetForTests();
         CloudTokenRenewal::resetForTests();
+        // The printer devices one case stored are not the next case's.
+        StoredPrinters::resetForTests();
     }
 };
 

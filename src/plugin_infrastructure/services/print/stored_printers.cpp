@@ -61,4 +61,9 @@ QCoro::Task<> refresh()
     storedList() = std::move(printers);
 }
 
+void resetForTests()
+{
+    storedList().clear();
+}
+
 } // namespace StoredPrinters

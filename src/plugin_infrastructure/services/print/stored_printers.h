@@ -23,5 +23,7 @@ QList<TicketPrinter> current();
 QList<TicketPrinter> withDefault(std::optional<TicketPrinter> machinePrinter);
 // A failed read keeps the list it had.
 [[nodiscard]] QCoro::Task<> refresh();
+// Forgets the devices read, as a new process would.
+void resetForTests();
 
 } // namespace StoredPrinters
