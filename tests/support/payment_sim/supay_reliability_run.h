@@ -82,9 +82,9 @@ inline SupayCustomerPlan planSupayCustomer(SupayPeer &peer, std::mt19937 &random
 struct SupayCustomerTally {
     int timeoutsClosed = 0;
     int cancelsWhilePaying = 0;
-    // Unconfirmed tenders sent again, and those found paid at the gateway.
+    // Unconfirmed tenders sent again, and those that then ended paid.
     int lookUps = 0;
-    int foundPaid = 0;
+    int endedPaid = 0;
 };
 
 } // namespace supay_reliability_detail
@@ -170,7 +170,7 @@ inline ReliabilityCounts runSupayReliability(const ReliabilityOptions &options)
                 if (!probe->done())
                     break;
                 result = probe->value();
-                customer.foundPaid += result.transSuccess() ? 1 : 0;
+                customer.endedPaid += result.transSuccess() ? 1 : 0;
             }
             if (!probe->done()) {
                 successOf.insert(ref, false);
@@ -208,8 +208,8 @@ inline ReliabilityCounts runSupayReliability(const ReliabilityOptions &options)
     reliability_detail::tally(counts, chargesOf, refsOfSale, successOf, unconfirmedRefs);
     std::fprintf(stderr,
                  "supay: %d time-outs closed, %d cancels while paying, %d unconfirmed tenders "
-                 "sent again, %d of them found paid\n",
+                 "sent again, %d of them ended paid\n",
                  customer.timeoutsClosed, customer.cancelsWhilePaying, customer.lookUps,
-                 customer.foundPaid);
+                 customer.endedPaid);
     return counts;
 }
