@@ -690,6 +690,9 @@ TEST_F(SupayProviderTest, ALostOrForeignAnswerIsLookedUpByTheReferenceAndTakenOn
         // drops unanswered; the same ids make that harmless.
         int instantPays;
         bool lookedUp;
+        // The gateway holds a declined payment of the same reference, as
+        // after a pending tender sent again pays anew.
+        bool declinedBefore = false;
     } cases[] = {
         {"instant pay's reply lost", ExchangeKind::purchase, SimFault::lostReply, true, 1, 1, true},
         {"instant pay's reply unreadable", ExchangeKind::purchase, SimFault::garbage, true, 1, 1,
@@ -698,6 +701,8 @@ TEST_F(SupayProviderTest, ALostOrForeignAnswerIsLookedUpByTheReferenceAndTakenOn
          true, 1, 2, false},
         {"another sale's detail first", ExchangeKind::statusQuery, SimFault::staleLast, true, 1, 1,
          false},
+        {"the reference's declined payment's detail first", ExchangeKind::statusQuery,
+         SimFault::staleLast, true, 1, 1, false, true},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -705,16 +710,23 @@ TEST_F(SupayProviderTest, ALostOrForeignAnswerIsLookedUpByTheReferenceAndTakenOn
         peer().reset();
         peer().setConfirmMs(3000);
         peer().addForeignPayment("FOREIGN", 700);
+        const QString ref = QStringLiteral("F%1").arg(++n);
+        if (c.declinedBefore) {
+            peer().addForeignPayment(ref, 1000);
+            peer().setStatus(ref, "failed");
+        }
         SimFaultRule rule;
         rule.kind = c.kind;
         rule.effect = c.fault;
         peer().faults().add(rule);
-        const QString ref = QStringLiteral("F%1").arg(++n);
         TaskProbe<PurchaseResponse> probe(
             provider().purchaseAsync(SupayWorld::sale(ref, 10), true, {}, {}));
         ASSERT_TRUE(m_world->scan());
         drive(probe);
         ASSERT_TRUE(probe.done());
+        // Whatever the gateway still does lands in its ledger.
+        m_clock->advance(10'000);
+        settle(50);
         EXPECT_EQ(probe.value().transSuccess(), c.success);
         EXPECT_EQ(probe.value().txnRef, ref);
         EXPECT_EQ(peer().ledger().size(), c.charges);

@@ -5,10 +5,18 @@
 
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <memory>
+
 // The QR gateway's sales under a seeded random fault plan, counted as the
 // terminals' runs count them. The customer takes a random time to confirm;
 // a cashier scans whenever asked and closes every failure; a till restart
-// retries the reference with fresh false.
+// retries the reference with fresh false. Now and then the customer is
+// still deciding when the till stops waiting: the cashier closes the
+// "Timeout", or presses Cancel while the gateway still reports paying, and
+// the customer confirms on the phone afterwards. An unconfirmed tender
+// stays pending, as on the payment screen, and is sent again under its own
+// reference with fresh false until the gateway tells its outcome.
 namespace supay_reliability_detail {
 
 inline const SimFault s_supayChargeFaults[] = {SimFault::lostReply,    SimFault::lostRequest,
@@ -43,10 +51,48 @@ inline void planSupayFaults(SupayPeer &peer, std::mt19937 &random, ExchangeKind 
     peer.pushOutcome(chance(0.2) ? SimOutcome::decline : SimOutcome::approve);
 }
 
+// What the cashier does while the customer is still deciding.
+struct SupayCustomerPlan {
+    enum class Kind { none, closeAfterTimeout, cancelWhilePaying };
+    Kind kind = Kind::none;
+    // Seconds of the clock after the scan before the cashier presses Cancel.
+    int cancelAfter = 0;
+};
+
+// Sets how long the customer takes for the next payment: past the polls'
+// window for a time-out, or well after a cancel pressed a few seconds in.
+inline SupayCustomerPlan planSupayCustomer(SupayPeer &peer, std::mt19937 &random)
+{
+    using payment::supay::SupayProvider;
+    SupayCustomerPlan plan;
+    const double roll = std::uniform_real_distribution<double>(0, 1)(random);
+    if (roll < 0.04) {
+        plan.kind = SupayCustomerPlan::Kind::closeAfterTimeout;
+        peer.setConfirmMs(SupayProvider::pollTicks * SupayProvider::pollIntervalMs + 5'000 +
+                          qint64(random() % 60) * 1000);
+    } else if (roll < 0.08) {
+        plan.kind = SupayCustomerPlan::Kind::cancelWhilePaying;
+        plan.cancelAfter = 2 + int(random() % 6);
+        peer.setConfirmMs(15'000 + qint64(random() % 46) * 1000);
+    }
+    return plan;
+}
+
+// The faults beyond the gateway's that a run met, and what came of them.
+struct SupayCustomerTally {
+    int timeoutsClosed = 0;
+    int cancelsWhilePaying = 0;
+    // Unconfirmed tenders sent again, and those that then ended paid.
+    int lookUps = 0;
+    int endedPaid = 0;
+};
+
 } // namespace supay_reliability_detail
 
 inline ReliabilityCounts runSupayReliability(const ReliabilityOptions &options)
 {
+    using payment::supay::SupayProvider;
+    using supay_reliability_detail::SupayCustomerPlan;
     using supay_test_support::SupayWorld;
     QTemporaryDir folder;
     ScopedFakeClock clock;
@@ -59,6 +105,27 @@ inline ReliabilityCounts runSupayReliability(const ReliabilityOptions &options)
     const auto chance = [&random](double p) {
         return std::uniform_real_distribution<double>(0, 1)(random) < p;
     };
+    supay_reliability_detail::SupayCustomerTally customer;
+    // A step at a time, so that the "Timeout" the cashier closes is seen;
+    // the cashier's Cancel on the processing dialog comes once the planned
+    // seconds after the scan have passed.
+    const auto purchase = [&](const PurchaseRequest &request, bool fresh,
+                              const SupayCustomerPlan &plan) {
+        auto probe = std::make_unique<TaskProbe<PurchaseResponse>>(
+            world.provider->purchaseAsync(request, fresh, {}, {}));
+        for (int step = 0; step < 900 && !probe->done(); ++step) {
+            if (plan.kind == SupayCustomerPlan::Kind::cancelWhilePaying &&
+                step == plan.cancelAfter + 1 &&
+                host->texts().contains(SupayProvider::processingText) &&
+                host->press(QStringLiteral("Cancel")))
+                ++customer.cancelsWhilePaying;
+            if (host->texts().contains(SupayProvider::timeoutText))
+                ++customer.timeoutsClosed;
+            world.drive(clock.clock(), host.host(), *probe, 1, true, true);
+        }
+        return probe;
+    };
+
     QHash<QString, bool> successOf;
     QSet<QString> unconfirmedRefs;
     QHash<QString, QStringList> refsOfSale;
@@ -70,6 +137,8 @@ inline ReliabilityCounts runSupayReliability(const ReliabilityOptions &options)
             refsOfSale[QString::number(sale)].append(ref);
             const PurchaseRequest request = SupayWorld::sale(ref, amount);
             supay_reliability_detail::planSupayFaults(world.peer, random, ExchangeKind::purchase);
+            const SupayCustomerPlan plan =
+                supay_reliability_detail::planSupayCustomer(world.peer, random);
             bool fresh = true;
             if (chance(0.05)) {
                 // Abandoned half-way, as when the till restarts.
@@ -80,15 +149,35 @@ inline ReliabilityCounts runSupayReliability(const ReliabilityOptions &options)
                 world.makeProvider();
                 fresh = false;
             }
-            TaskProbe<PurchaseResponse> probe(world.provider->purchaseAsync(request, fresh, {}, {}));
-            world.drive(clock.clock(), host.host(), probe, 900, true, true);
-            if (!probe.done()) {
+            std::unique_ptr<TaskProbe<PurchaseResponse>> probe = purchase(request, fresh, plan);
+            if (!probe->done()) {
                 successOf.insert(ref, false);
                 break;
             }
-            const PurchaseResponse &result = probe.value();
+            PurchaseResponse result = probe->value();
+            // The pending tender is sent again while the gateway has not
+            // told its outcome; the customer may confirm in the meantime.
+            const auto unconfirmed = [&result] {
+                return result.responseCode == SupayProvider::unconfirmedCode;
+            };
+            for (int lookUp = 0; lookUp < 3 && unconfirmed(); ++lookUp) {
+                clock->advance(60'000);
+                spinUntil([] { return false; }, 2);
+                supay_reliability_detail::planSupayFaults(world.peer, random,
+                                                          ExchangeKind::purchase);
+                ++customer.lookUps;
+                probe = purchase(request, false, {});
+                if (!probe->done())
+                    break;
+                result = probe->value();
+                customer.endedPaid += result.transSuccess() ? 1 : 0;
+            }
+            if (!probe->done()) {
+                successOf.insert(ref, false);
+                break;
+            }
             successOf.insert(ref, result.transSuccess());
-            if (result.responseCode == payment::supay::SupayProvider::unconfirmedCode) {
+            if (unconfirmed()) {
                 unconfirmedRefs.insert(ref);
                 ++counts.unconfirmed;
                 break;
@@ -117,5 +206,10 @@ inline ReliabilityCounts runSupayReliability(const ReliabilityOptions &options)
     for (const SimCharge &charge : world.peer.ledger())
         ++chargesOf[charge.posRef];
     reliability_detail::tally(counts, chargesOf, refsOfSale, successOf, unconfirmedRefs);
+    std::fprintf(stderr,
+                 "supay: %d time-outs closed, %d cancels while paying, %d unconfirmed tenders "
+                 "sent again, %d of them ended paid\n",
+                 customer.timeoutsClosed, customer.cancelsWhilePaying, customer.lookUps,
+                 customer.endedPaid);
     return counts;
 }

@@ -171,6 +171,13 @@ QCoro::Task<PurchaseResponse> SpiProvider::purchaseAsync(PurchaseRequest request
         const std::optional<GetTxnResponse> earlier = co_await queryPage();
         if (alive.expired())
             co_return failedPurchase(request, QString(), notReadyText);
+        // No word from the terminal: the earlier attempt may have been paid,
+        // so nothing is charged until a look-up answers.
+        if (!earlier) {
+            LogHelper::instance().info(
+                QStringLiteral("SPI: %1 could not be looked up").arg(request.txnRef));
+            co_return failedPurchase(request, unconfirmedCode, unconfirmedText);
+        }
         if (const std::optional<PageTxnResult> found = resultFor(earlier, request.txnRef);
             found && std::holds_alternative<PurchaseResponse>(*found)) {
             LogHelper::instance().info(
@@ -197,6 +204,11 @@ QCoro::Task<RefundResponse> SpiProvider::refundAsync(RefundRequest request, bool
         const std::optional<GetTxnResponse> earlier = co_await queryPage();
         if (alive.expired())
             co_return failedRefund(request, QString(), notReadyText);
+        if (!earlier) {
+            LogHelper::instance().info(
+                QStringLiteral("SPI: %1 could not be looked up").arg(request.txnRef));
+            co_return failedRefund(request, unconfirmedCode, unconfirmedText);
+        }
         if (const std::optional<PageTxnResult> found = resultFor(earlier, request.txnRef);
             found && std::holds_alternative<RefundResponse>(*found)) {
             RefundResponse result = std::get<RefundResponse>(*found);

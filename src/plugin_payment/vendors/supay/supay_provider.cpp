@@ -215,10 +215,15 @@ PurchaseResponse SupayProvider::purchaseResultOf(const PurchaseRequest &request,
 
 bool SupayProvider::ours(const std::shared_ptr<Flow> &flow, const Transaction &transaction) const
 {
-    if (transaction.order.thirdPartyTrxId == flow->txnRef())
+    // A reference paid anew after a decline has two payments at the
+    // gateway: once the gateway's id is known, only that one answers.
+    const bool byGatewayId = !flow->trxid.isEmpty() && flow->trxid != flow->txnRef();
+    if (transaction.order.thirdPartyTrxId == flow->txnRef() &&
+        (!byGatewayId || transaction.order.trxid == flow->trxid))
         return true;
-    LogHelper::instance().info(QStringLiteral("Supay detail of another payment dropped: ") +
-                               transaction.order.thirdPartyTrxId);
+    LogHelper::instance().info(QStringLiteral("Supay detail of another payment dropped: %1 %2")
+                                   .arg(transaction.order.thirdPartyTrxId,
+                                        transaction.order.trxid));
     return false;
 }
 
