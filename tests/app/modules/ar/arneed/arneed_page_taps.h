@@ -3,6 +3,7 @@
 #include "app/modules/sale/sales_window_fixture.h"
 
 #include "common/service_locator.h"
+#include "global_widgets/loading/app_loading.h"
 #include "modules/ar/arneed/arneed_list_controller.h"
 #include "modules/ar/arneed/arneed_list_page.h"
 #include "modules/ar/arneed/widgets/arneed_detail_widget.h"
@@ -16,7 +17,8 @@
 namespace ar_test {
 
 // A click on that row of the page's list, until the controller has chosen
-// it and the detail's reads have answered.
+// it and the detail's reads have answered: the bill's read, then its
+// activities', under the loading overlay that the last answer closes.
 inline void tapBillRow(ArNeedListPage *page, int row)
 {
     QListView *list = page->listPane()->list();
@@ -24,7 +26,7 @@ inline void tapBillRow(ArNeedListPage *page, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
     EXPECT_TRUE(SalesWindowFixture::waitUntil([row] {
         const auto controller = ServiceLocator::find<ArNeedListController>();
-        return controller && controller->state.selectedIndex.value() == row;
+        return controller && controller->state.selectedIndex.value() == row && !AppLoading::isShowing();
     }));
     SalesWindowFixture::flushDatabase();
     FakeClock::drainEvents();
