@@ -168,7 +168,9 @@ TEST_F(DisplayProcessTest, TheDisplayRunsAsASecondProcessOnItsScreen)
     url.payAmount = 30.0;
     m_sender.sendOrderPaymentUrl(url);
 
-    ASSERT_TRUE(waitFor([this] { return QFileInfo::exists(snapshot("payment_url")); }))
+    // A picture is there once it reads whole: the display may still be
+    // writing the last one when its file appears.
+    ASSERT_TRUE(waitFor([this] { return !QImage(snapshot("payment_url")).isNull(); }))
         << "the display wrote no pictures into " << m_snapshots.toStdString();
     for (const char *name : {"welcome", "ordering", "paying", "paid", "payment_url"}) {
         SCOPED_TRACE(name);
