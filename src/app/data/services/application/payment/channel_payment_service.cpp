@@ -54,12 +54,16 @@ double channelNumber(const std::optional<JsonNumber> &value)
     return value ? value->toDouble() : 0.0;
 }
 
-// A command amount the terminal needs; absent is a failure of the payment.
+// A command amount the terminal needs; absent, or one no terminal takes
+// (NaN, infinite, past the cents' range), is a failure of the payment before
+// any terminal is asked.
 double requiredChannelNumber(const std::optional<JsonNumber> &value, const char *name)
 {
     if (!value)
         throw PosError(QStringLiteral("%1 is required").arg(QLatin1String(name)));
-    return value->toDouble();
+    const double figure = value->toDouble();
+    PaymentCents::rounded(figure);
+    return figure;
 }
 
 double channelMoney(Decimal value)
@@ -255,7 +259,7 @@ QCoro::Task<> ChannelPaymentService::_doPurchase(ChannelPayCommand command,
         // The exact decimal sum, so that 20.1 + 1.2 goes out as 21.3.
         Decimal total = Decimal::fromDouble(requiredChannelNumber(command.payAmount, "payAmount"));
         if (command.specialCharge)
-            total += Decimal::fromDouble(command.specialCharge->toDouble());
+            total += Decimal::fromDouble(requiredChannelNumber(command.specialCharge, "specialCharge"));
         if (!command.posRefId)
             throw PosError(QStringLiteral("posRefId is required"));
         PurchaseRequest request;
@@ -266,9 +270,8 @@ QCoro::Task<> ChannelPaymentService::_doPurchase(ChannelPayCommand command,
         request.tip = requiredChannelNumber(command.tips, "tips");
         request.currency = currency;
         request.items = QList<Json>{Json{{"name", "Goods Payment"}}};
-        // Refused before any terminal is asked: none takes NaN or such cents.
-        for (const double figure : {request.amount, request.surcharge, request.cashOut, request.tip})
-            PaymentCents::rounded(figure);
+        // The sum of two payable figures may still be past the cents' range.
+        PaymentCents::rounded(request.amount);
 
         const std::shared_ptr<BaseProvider> provider = _getProvider(command.linkToDevice);
         const double amount = request.amount;
@@ -335,7 +338,6 @@ QCoro::Task<> ChannelPaymentService::_doRefund(ChannelPayCommand command,
         request.amount =
             channelMoney(Decimal::fromDouble(std::fabs(requiredChannelNumber(command.payAmount, "payAmount"))));
         request.currency = currency;
-        PaymentCents::rounded(request.amount);
         // Never more than the paid transaction has left; the terminal is not asked.
         if (originalBalance && qRound64(request.amount * 100) > qRound64(*originalBalance * 100)) {
             failure = Texts::lookupPositional(QStringLiteral("refund_balance_insufficient_message"),
