@@ -47,8 +47,9 @@ void ClockTimer::start(qint64 delayMs, std::function<void()> callback)
 {
     stop();
     m_active = true;
+    m_clock = &Clock::instance();
     std::weak_ptr<bool> alive = m_alive;
-    m_id = Clock::instance().startTimer(delayMs, [this, alive, cb = std::move(callback)] {
+    m_id = m_clock->startTimer(delayMs, [this, alive, cb = std::move(callback)] {
         if (alive.expired())
             return;
         m_active = false;
@@ -60,7 +61,10 @@ void ClockTimer::stop()
 {
     if (!m_active)
         return;
-    Clock::instance().cancelTimer(m_id);
+    // Ids are a clock's own: on a clock put in place since, the same number
+    // is another timer.
+    if (m_clock == &Clock::instance())
+        m_clock->cancelTimer(m_id);
     m_active = false;
 }
 

@@ -48,6 +48,7 @@ public:
 
 private:
     Clock::TimerId m_id = 0;
+    Clock *m_clock = nullptr;
     bool m_active = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

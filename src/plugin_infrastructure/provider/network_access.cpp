@@ -178,6 +178,12 @@ QCoro::Task<RawHttpReply> NetworkAccess::send(HttpRequestSpec spec)
             target->abort();
         });
     }
+    // A manager that goes (with the access that made it) deletes its replies
+    // without finishing them: this frame then waits for ever, and its
+    // time-out must not reach the deleted reply.
+    const QMetaObject::Connection replyGone =
+        QObject::connect(reply.get(), &QObject::destroyed, [&deadline] { deadline.stop(); });
+    const auto endReplyGone = qScopeGuard([&replyGone] { QObject::disconnect(replyGone); });
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     deadline.stop();

@@ -470,6 +470,30 @@ TEST_F(ApiDataProviderTest, ARequestOutlivesTheProviderThatMadeIt)
     EXPECT_EQ(answer.data, json(R"({"data":"kept"})"));
 }
 
+// The access goes with a case's services while a request still waits: the
+// request's time-out must not reach the reply its manager deleted.
+TEST_F(ApiDataProviderTest, ARequestWhoseAccessIsGoneKeepsNoTimeOutArmed)
+{
+    ScopedFakeClock clock;
+    m_cloud.on("GET", "/api/gy-user/1", FakeReply::success(Json("kept")).heldUntilReleased());
+    auto access = std::make_shared<NetworkAccess>();
+    HttpRequestSpec spec;
+    spec.method = "GET";
+    spec.url = QUrl(m_cloud.baseUrl() + QStringLiteral("/api/gy-user/1"));
+    spec.timeoutMs = 500;
+    auto task = access->send(spec);
+    ASSERT_TRUE(m_cloud.waitForRequests(1));
+    const int armed = clock->pendingTimers();
+    EXPECT_GE(armed, 1);
+
+    access.reset();
+    FakeClock::drainEvents();
+    EXPECT_EQ(clock->pendingTimers(), armed - 1);
+    clock->advance(1000);
+    EXPECT_FALSE(task.isReady());
+    m_cloud.release();
+}
+
 TEST_F(ApiDataProviderTest, ProvidersShareOneConnectionToTheirPeer)
 {
     EXPECT_TRUE(

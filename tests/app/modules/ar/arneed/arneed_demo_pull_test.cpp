@@ -33,9 +33,13 @@ protected:
         DemoShopFixture::SetUp();
         if (HasFatalFailure())
             return;
-        const QDateTime seeded = TimeText::parse(
-            PosJson::toQString(CloudSimProcess::instance().admin("GET", QStringLiteral("clock"))), TimeText::Zoneless::Utc);
-        clock.clock().setNow(seeded.addSecs(600));
+        // The bills' own day, not the simulator's clock now: in a long run
+        // the shop's midnight may have passed since it made them.
+        const Json bills = CloudSimProcess::instance().admin("GET", QStringLiteral("rows/ar-needs"));
+        ASSERT_FALSE(bills.empty());
+        const QDateTime made = TimeText::parse(PosJson::toQString(bills.front().value("billDate", Json())),
+                                               TimeText::Zoneless::Local);
+        clock.clock().setNow(std::min(made.addSecs(600), QDateTime(made.date(), QTime(23, 59, 59))));
     }
     void TearDown() override
     {

@@ -50,8 +50,10 @@ protected:
     void SetUp() override
     {
         TempFolderFixture::SetUp();
-        m_snapshots = QDir(QStringLiteral(POS_DISPLAY_SNAPSHOT_ROOT))
-                          .filePath(QStringLiteral("offscreen/secondscreen"));
+        // The case's own folder: another run of this case at the same time
+        // (the whole program in one process beside its single entries) would
+        // write the same files.
+        m_snapshots = path(QStringLiteral("snapshots"));
         QFile screens(path(QStringLiteral("screens.json")));
         ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
         screens.write(R"({"screens":[
@@ -91,6 +93,19 @@ protected:
     QString snapshot(const char *name) const
     {
         return QDir(m_snapshots).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+
+    // Where the screens' pictures are looked at; a copy may be overwritten
+    // by another run's, which no check reads.
+    void keepForViewing() const
+    {
+        const QDir shown(QDir(QStringLiteral(POS_DISPLAY_SNAPSHOT_ROOT))
+                             .filePath(QStringLiteral("offscreen/secondscreen")));
+        shown.mkpath(QStringLiteral("."));
+        for (const QString &name : QDir(m_snapshots).entryList({QStringLiteral("*.png")})) {
+            QFile::remove(shown.filePath(name));
+            QFile::copy(QDir(m_snapshots).filePath(name), shown.filePath(name));
+        }
     }
 
     QString m_snapshots;
@@ -134,8 +149,6 @@ SecondOrderData orderOnTheScale()
 
 TEST_F(DisplayProcessTest, TheDisplayRunsAsASecondProcessOnItsScreen)
 {
-    // Pictures of an earlier run would pass for this one's.
-    QDir(m_snapshots).removeRecursively();
     WindowsCDSService &display = WindowsCDSService::instance();
     display.showWindowsSubScreen();
     ASSERT_TRUE(m_sender.secondDisplayAvailable());
@@ -179,6 +192,7 @@ TEST_F(DisplayProcessTest, TheDisplayRunsAsASecondProcessOnItsScreen)
         // The window covers the second screen.
         EXPECT_EQ(picture.size(), kCustomerScreen.size());
     }
+    keepForViewing();
 
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
@@ -206,9 +220,6 @@ TEST_F(DisplayProcessTest, TheDisplayRunsAsASecondProcessOnItsScreen)
 
 TEST_F(DisplayProcessTest, LosingTheChannelEndsTheDisplay)
 {
-    // Its pictures stay out of the folder a person looks at.
-    m_snapshots = path(QStringLiteral("snapshots"));
-    qputenv("QIVPOS_DISPLAY_SNAPSHOTS", m_snapshots.toUtf8());
     WindowsCDSService &display = WindowsCDSService::instance();
     display.showWindowsSubScreen();
     m_sender.sendProfile(QStringLiteral("Harbour Street Market"), QStringLiteral("en"));

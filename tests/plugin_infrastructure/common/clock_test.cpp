@@ -1,0 +1,33 @@
+#include "common/clock.h"
+
+#include "support/fake_clock.h"
+
+#include <QScopeGuard>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A case that puts in a clock of its own while an earlier timer is still
+// armed: each clock numbers its timers from one.
+TEST(ClockTimerTest, StoppingATimerOfAReplacedClockLeavesTheNewClocksTimersRunning)
+{
+    FakeClock first;
+    FakeClock second;
+    const auto restore = qScopeGuard([] { Clock::setInstance(nullptr); });
+    Clock::setInstance(&first);
+    ClockTimer older;
+    older.start(100, [] {});
+
+    Clock::setInstance(&second);
+    bool fired = false;
+    ClockTimer newer;
+    newer.start(100, [&fired] { fired = true; });
+    older.stop();
+    EXPECT_FALSE(older.isActive());
+    EXPECT_EQ(second.pendingTimers(), 1);
+    second.advance(100);
+    EXPECT_TRUE(fired);
+}
+
+} // namespace
