@@ -551,7 +551,7 @@ QString SimEvent::text() const
     return text;
 }
 
-QList<const SimEvent *> SimJob::ofKind(SimEvent::Kind kind) const
+QList<const SimEvent *> SimJob::ofKind(SimEvent::Kind kind) const &
 {
     QList<const SimEvent *> found;
     for (const SimEvent &event : events) {

@@ -65,7 +65,9 @@ struct SimEvent {
 struct SimJob {
     QList<SimEvent> events;
 
-    QList<const SimEvent *> ofKind(SimEvent::Kind kind) const;
+    // Points into this job, so never taken from a temporary one.
+    QList<const SimEvent *> ofKind(SimEvent::Kind kind) const &;
+    QList<const SimEvent *> ofKind(SimEvent::Kind kind) const && = delete;
     // The text of every line and label text, in order.
     QStringList lines() const;
     // A readable transcript: one line per text line, markers for the rest.

@@ -48,9 +48,12 @@ void ClockTimer::start(qint64 delayMs, std::function<void()> callback)
     stop();
     m_active = true;
     m_clock = &Clock::instance();
+    const quint64 run = ++m_run;
     std::weak_ptr<bool> alive = m_alive;
-    m_id = m_clock->startTimer(delayMs, [this, alive, cb = std::move(callback)] {
-        if (alive.expired())
+    m_id = m_clock->startTimer(delayMs, [this, alive, run, cb = std::move(callback)] {
+        // A stop that could not cancel the timer (its clock was replaced
+        // since) ends it here.
+        if (alive.expired() || run != m_run)
             return;
         m_active = false;
         cb();
@@ -61,6 +64,7 @@ void ClockTimer::stop()
 {
     if (!m_active)
         return;
+    ++m_run;
     // Ids are a clock's own: on a clock put in place since, the same number
     // is another timer.
     if (m_clock == &Clock::instance())

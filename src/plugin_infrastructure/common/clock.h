@@ -49,6 +49,7 @@ public:
 private:
     Clock::TimerId m_id = 0;
     Clock *m_clock = nullptr;
+    quint64 m_run = 0;
     bool m_active = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -173,9 +173,10 @@ QCoro::Task<RawHttpReply> NetworkAccess::send(HttpRequestSpec spec)
     bool timedOut = false;
     ClockTimer deadline;
     if (spec.timeoutMs > 0) {
-        deadline.start(spec.timeoutMs, [&timedOut, target = reply.get()] {
+        deadline.start(spec.timeoutMs, [&timedOut, target = QPointer<QNetworkReply>(reply.get())] {
             timedOut = true;
-            target->abort();
+            if (target)
+                target->abort();
         });
     }
     // A manager that goes (with the access that made it) deletes its replies

@@ -30,4 +30,27 @@ TEST(ClockTimerTest, StoppingATimerOfAReplacedClockLeavesTheNewClocksTimersRunni
     EXPECT_TRUE(fired);
 }
 
+// The other way round: stopped while another clock is in place, a timer is
+// not cancelled on its own clock, and must still never fire.
+TEST(ClockTimerTest, ATimerStoppedWhileAnotherClockIsInPlaceNeverFires)
+{
+    FakeClock first;
+    FakeClock second;
+    const auto restore = qScopeGuard([] { Clock::setInstance(nullptr); });
+    Clock::setInstance(&first);
+    bool fired = false;
+    ClockTimer timer;
+    timer.start(100, [&fired] { fired = true; });
+    Clock::setInstance(&second);
+    timer.stop();
+    Clock::setInstance(&first);
+    first.advance(100);
+    EXPECT_FALSE(fired);
+
+    // Started again, it fires once, at its new time.
+    timer.start(50, [&fired] { fired = true; });
+    first.advance(50);
+    EXPECT_TRUE(fired);
+}
+
 } // namespace

@@ -225,7 +225,11 @@ QCoro::Task<> ProductViewModel::doAddAvailableProducts()
         co_return;
     }
     MaterialInfoFilter filter = buildFilter();
+    // The sales page may close, and its model go, while the query runs.
+    const QPointer<ProductViewModel> self(this);
     const ApiResponse<QList<MaterialInfoBrief>> answer = co_await queryProducts(std::move(filter));
+    if (!self)
+        co_return;
     if (answer.isSuccess()) {
         if (answer.data && !answer.data->isEmpty()) {
             loadedProducts.append(*answer.data);

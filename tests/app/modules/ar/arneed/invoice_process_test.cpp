@@ -351,7 +351,8 @@ TEST_F(InvoiceProcessTest, AGiftTicketShowsNoPrice)
         EXPECT_FALSE(line.contains(QLatin1Char('$'))) << line.toStdString();
     for (const char *absent : {"TOTAL:", "PAID:", "Due Amount:", "DUPLICATE"})
         EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QString::fromLatin1(absent))) << absent;
-    const QList<const SimEvent *> cuts = EscPosDecoder::decode(bytes).ofKind(SimEvent::cut);
+    const SimJob job = EscPosDecoder::decode(bytes);
+    const QList<const SimEvent *> cuts = job.ofKind(SimEvent::cut);
     ASSERT_EQ(cuts.size(), 1);
     EXPECT_FALSE(cuts.first()->full);
 }

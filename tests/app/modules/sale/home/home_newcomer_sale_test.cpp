@@ -430,7 +430,10 @@ protected:
     ScopedTestUiHost uiHost;
     LinklyPeer linkly;
     std::unique_ptr<PrinterSimProcess> printer;
-    PrinterAccess access;
+    // Kept past the case: a ticket still being built when it ends (its
+    // payments asked of the cloud) prints through it later, in one process
+    // during another case.
+    PrinterAccess &access = *new PrinterAccess;
     std::shared_ptr<PrintXService> print;
 };
 

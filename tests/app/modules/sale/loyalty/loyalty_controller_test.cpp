@@ -163,6 +163,36 @@ TEST_F(LoyaltyControllerTest, ALocalMemberShownStandsAsItsLocalCustomerAndOpensO
     EXPECT_FALSE(loyalty->state.showDetail.value());
 }
 
+// The member's account answers after the screen has closed: the closed
+// screen's panel stays shut, and nothing asks the page that made it.
+TEST_F(LoyaltyControllerTest, AMemberAnsweringAfterTheScreenClosedOpensNoPanel)
+{
+    mobile = true;
+    makeController();
+    load(LoyaltyController::membersTab);
+    const CustomerItem noah = loyalty->state.shownItems().constFirst();
+    CloudSimProcess &sim = CloudSimProcess::instance();
+    sim.admin("POST", QStringLiteral("faults"),
+              Json{{"method", "GET"},
+                   {"path", "vs/merchant-member/" + sim.merchant().toStdString() + "/members/from-pad"},
+                   {"effect", "hold"}});
+    TaskProbe<bool> opening([](std::shared_ptr<LoyaltyController> c, CustomerItem item) -> QCoro::Task<bool> {
+        co_await c->onItemDetail(std::move(item));
+        co_return true;
+    }(loyalty, noah));
+    ASSERT_TRUE(waitUntil([&] { return sim.admin("GET", QStringLiteral("held")).size() == 1; }));
+    loyalty->onClose();
+    int asked = 0;
+    loyalty->isMobile = [&asked] {
+        ++asked;
+        return true;
+    };
+    sim.admin("POST", QStringLiteral("held/release"), Json::object());
+    ASSERT_TRUE(waitUntil([&] { return opening.done(); }));
+    EXPECT_FALSE(loyalty->state.showDetail.value());
+    EXPECT_EQ(asked, 0);
+}
+
 TEST_F(LoyaltyControllerTest, APickedCloudOnlyMemberIsSavedOnceAndHandedBack)
 {
     makeController();

@@ -69,7 +69,7 @@ ProductPickerSheet::ProductPickerSheet(HomeController *controller, QWidget *pare
     if (controller) {
         m_searchText = controller->state.searchText.addNotifier([this] {
             const QString text = m_controller->state.searchText.value();
-            if (m_search->edit()->text() != text)
+            if (m_search && m_search->edit()->text() != text)
                 m_search->edit()->setText(text);
         });
     }
@@ -82,6 +82,11 @@ ProductPickerSheet::ProductPickerSheet(HomeController *controller, QWidget *pare
 ProductPickerSheet::~ProductPickerSheet()
 {
     qApp->removeEventFilter(this);
+}
+
+AppInputField *ProductPickerSheet::search() const
+{
+    return m_search;
 }
 
 void ProductPickerSheet::fitHeight()
@@ -146,7 +151,7 @@ bool ProductPickerSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_panel->productScroller()->viewport() && event->type() == QEvent::Resize)
         fitRows();
-    if (watched == m_search->edit() && event->type() == QEvent::FocusOut) {
+    if (m_search && watched == m_search->edit() && event->type() == QEvent::FocusOut) {
         if (m_controller)
             m_controller->requestScannerFocusNode();
     }

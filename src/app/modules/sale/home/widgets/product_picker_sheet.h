@@ -20,7 +20,7 @@ public:
     ~ProductPickerSheet() override;
 
     PanelProductWidget *panel() const { return m_panel; }
-    AppInputField *search() const { return m_search; }
+    AppInputField *search() const;
 
     // Opens the sheet as wide as the window and awaits its closing.
     static QCoro::Task<> show(HomeController *controller);
@@ -36,7 +36,8 @@ private:
     void giveFocusBack();
 
     QPointer<HomeController> m_controller;
-    AppInputField *m_search;
+    // Owned by the sheet's header, which may go before the sheet does.
+    QPointer<AppInputField> m_search;
     PanelProductWidget *m_panel;
     QPropertyNotifier m_searchText;
     // One reload at a time: the model's loads must not overlap.

@@ -269,7 +269,8 @@ QCoro::Task<> LoyaltyController::onItemDetail(CustomerItem item, bool quietly)
     }
     const QString memberCode = LoyaltyText::orEmpty(item.memberCode);
     state.currentItem = std::move(item);
-    co_await fetchMemberInfo(memberCode, quietly);
+    if (!co_await fetchMemberInfo(memberCode, quietly))
+        co_return;
     // On the phone the panel would hide the search field being typed into:
     // the one hit of a search opens when tapped.
     if (isMobile() && !quietly) {
@@ -278,12 +279,12 @@ QCoro::Task<> LoyaltyController::onItemDetail(CustomerItem item, bool quietly)
     }
 }
 
-QCoro::Task<> LoyaltyController::fetchMemberInfo(QString memberCode, bool quietly)
+QCoro::Task<bool> LoyaltyController::fetchMemberInfo(QString memberCode, bool quietly)
 {
     const LoadGeneration::Ticket ticket = m_details.next();
     state.memberInfo = std::nullopt;
     if (memberCode.isEmpty())
-        co_return;
+        co_return true;
     std::optional<LoadingScope> loading;
     if (!quietly)
         loading.emplace();
@@ -292,14 +293,15 @@ QCoro::Task<> LoyaltyController::fetchMemberInfo(QString memberCode, bool quietl
         co_await fetched(loyalty.getMemberDetail(memberCode, configXService().branchID));
     // A detail asked for later has taken the panel.
     if (!m_details.isCurrent(ticket))
-        co_return;
+        co_return false;
     if (found.succeeded() && found.answer.data) {
         state.memberInfo = found.answer.data;
         buildMemberInfo();
-        co_return;
+        co_return true;
     }
     if (!found.failure.isEmpty() && showMessage)
         showMessage(found.failure);
+    co_return true;
 }
 
 void LoyaltyController::buildMemberInfo()

@@ -58,7 +58,9 @@ public:
     // list, for the one hit of a search, so that the typing goes on into
     // the field.
     QCoro::Task<> onItemDetail(CustomerItem item, bool quietly = false);
-    QCoro::Task<> fetchMemberInfo(QString memberCode, bool quietly = false);
+    // False once the answer came too late: the screen closed, or a later
+    // detail took the panel.
+    QCoro::Task<bool> fetchMemberInfo(QString memberCode, bool quietly = false);
     // The chosen entry as its local customer or as built from its account.
     void buildMemberInfo();
     void onShowDetail();
