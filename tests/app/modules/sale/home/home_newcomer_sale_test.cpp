@@ -583,10 +583,15 @@ TEST_F(HomeDemoWalkTest, TheDemoSalesArePaidInCashAndByCardPrintedAndUploaded)
     QString summaryTotal;
     QString summarySurcharge;
     payByCard(1, [&] {
-        if (auto *summary = paymentScreen()->findChild<OrderPaymentSummaryWidget *>()) {
+        // The Summary follows the approval on a later turn of the loop.
+        waitUntil([&] {
+            auto *summary = paymentScreen()->findChild<OrderPaymentSummaryWidget *>();
+            if (!summary)
+                return false;
             summaryTotal = summary->shownValue(QStringLiteral("total"));
             summarySurcharge = summary->shownValue(QStringLiteral("surcharge"));
-        }
+            return !summaryTotal.isEmpty() && !summarySurcharge.isEmpty();
+        });
     });
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(linkly.ledger().size(), 1) << "one charge";
