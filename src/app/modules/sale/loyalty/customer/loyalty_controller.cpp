@@ -269,7 +269,8 @@ QCoro::Task<> LoyaltyController::onItemDetail(CustomerItem item, bool quietly)
     }
     const QString memberCode = LoyaltyText::orEmpty(item.memberCode);
     state.currentItem = std::move(item);
-    if (!co_await fetchMemberInfo(memberCode, quietly))
+    const bool stillShown = co_await fetchMemberInfo(memberCode, quietly);
+    if (!stillShown)
         co_return;
     // On the phone the panel would hide the search field being typed into:
     // the one hit of a search opens when tapped.
