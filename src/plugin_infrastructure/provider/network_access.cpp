@@ -173,15 +173,14 @@ QCoro::Task<RawHttpReply> NetworkAccess::send(HttpRequestSpec spec)
     bool timedOut = false;
     ClockTimer deadline;
     if (spec.timeoutMs > 0) {
-        deadline.start(spec.timeoutMs, [&timedOut, target = QPointer<QNetworkReply>(reply.get())] {
+        deadline.start(spec.timeoutMs, [&timedOut, target = reply.get()] {
             timedOut = true;
-            if (target)
-                target->abort();
+            target->abort();
         });
     }
     // A manager that goes (with the access that made it) deletes its replies
     // without finishing them: this frame then waits for ever, and its
-    // time-out must not reach the deleted reply.
+    // time-out, stopped here, never reaches the deleted reply.
     const QMetaObject::Connection replyGone =
         QObject::connect(reply.get(), &QObject::destroyed, [&deadline] { deadline.stop(); });
     const auto endReplyGone = qScopeGuard([&replyGone] { QObject::disconnect(replyGone); });
